@@ -1,0 +1,35 @@
+"""Checks that the packaged library stands alone and exports exactly its entry points.
+
+Usage: check_package.py <package folder>
+"""
+import pathlib
+import re
+import subprocess
+import sys
+
+WINDOWS_LIBRARIES = {"comctl32", "gdi32", "kernel32", "msimg32", "msvcrt", "ole32", "shell32", "shlwapi", "user32",
+                     "winmm", "ws2_32"}
+EXPORT_LIST = pathlib.Path(__file__).parent.parent / "src/hosts/win32/exports.def"
+
+
+def faults(package):
+    library = package / "Syncor.dll"
+    headers = subprocess.check_output(["x86_64-w64-mingw32-objdump", "-p", library], text=True)
+
+    imports = {name.lower() for name in re.findall(r"DLL Name: (\S+)\.dll", headers, re.I)}
+    if foreign := imports - WINDOWS_LIBRARIES:
+        yield f"Imports libraries that Windows may lack: {sorted(foreign)}"
+
+    name_table = headers.partition("[Ordinal/Name Pointer] Table")[2].partition("\n\n")[0]
+    exports = set(re.findall(r"\] (\w+)$", name_table, re.M))
+    if difference := exports ^ set(re.findall(r"^ +(\w+)", EXPORT_LIST.read_text(), re.M)):
+        yield f"The exports differ from {EXPORT_LIST.name}: {sorted(difference)}"
+
+    if (package / "Syncor.vst3/Contents/x86_64-win/Syncor.vst3").read_bytes() != library.read_bytes():
+        yield "The VST 3 bundle holds another library."
+
+
+if __name__ == "__main__":
+    found = list(faults(pathlib.Path(sys.argv[1])))
+    print("\n".join(found) or f"The package is in {sys.argv[1]}/.")
+    sys.exit(1 if found else 0)

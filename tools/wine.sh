@@ -1,0 +1,48 @@
+# Sourced by ./dev: a throw-away Wine prefix and X server that can reach nothing outside the build folder.
+
+# Starts both, with `$1` as the drive D:, and ends them when the script exits.
+start_wine() {
+    [[ -z ${xvfb_pid:-} ]] || return 0
+    export WINEPREFIX=$root/build/wine WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
+    export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=' LC_ALL=C.UTF-8
+    trap stop_wine EXIT
+
+    local display_file=$root/build/display
+    : >"$display_file"
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$display_file" &>/dev/null &
+    xvfb_pid=$!
+    until [[ -s $display_file ]]; do
+        kill -0 $xvfb_pid || fail "Xvfb did not start."
+        sleep 0.1
+    done
+    DISPLAY=:$(<"$display_file")
+    export DISPLAY
+
+    [[ -f $WINEPREFIX/complete ]] || create_wine_prefix
+    ln -sfn "$1" "$WINEPREFIX/dosdevices/d:"
+    # A server that stays makes each start quick. Its services must not inherit the pipes of a test.
+    wineserver -p &>/dev/null </dev/null || true
+    wine wineboot &>/dev/null </dev/null
+}
+
+stop_wine() {
+    wineserver -k &>/dev/null || true
+    kill "$xvfb_pid" &>/dev/null || true
+}
+
+create_wine_prefix() {
+    rm -rf "$WINEPREFIX"
+    {
+        wine wineboot --init
+        # Xvfb has no window manager, and Wine would wait for one.
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+        # A crash must end the program, not open a dialog.
+        wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+        wineserver -w
+    } &>"$root/build/wine.log" </dev/null || fail "The Wine prefix could not be made; see build/wine.log."
+
+    # Tests delete folder trees: no drive or link may lead out of the build folder.
+    find "$WINEPREFIX/dosdevices" -mindepth 1 ! -name c: -delete
+    find "$WINEPREFIX/drive_c/users" -type l -exec sh -c 'rm "$1" && mkdir "$1"' sh {} \;
+    touch "$WINEPREFIX/complete"
+}
