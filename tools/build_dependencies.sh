@@ -24,31 +24,34 @@ apt-get "${apt_options[@]}" -qq update || true # Not every configured source off
 # Unpacks the newest version of a source package that can be had. This does by hand what dpkg-source does, because
 # a mirror may lack the upstream signature file, without which dpkg-source refuses.
 fetch() {
-    local package=$1 version
+    local package=$1 version archive component
     for version in $(apt-cache "${apt_options[@]}" showsrc --only-source "$package" | sed -n 's/^Version: //p' | sort -urV); do
         rm -rf download && mkdir download
-        (cd download && apt-get "${apt_options[@]}" -qq source --only-source --download-only "$package=$version") || true
-        local upstream=(download/*.orig.tar.{gz,bz2,xz}) debian=(download/*.debian.tar.*)
-        for archive in "${upstream[@]}"; do
-            [[ -f $archive && ${#debian[@]} == 1 ]] || continue
-            mkdir "$package"
-            tar -xf "$archive" -C "$package" --strip-components=1
-            tar -xf "${debian[0]}" -C "$package"
-            apply_patches "$package"
-            install -D "$package/debian/copyright" "$prefix/licences/$package.txt"
-            echo "$package $version"
-            return
+        (cd download && apt-get "${apt_options[@]}" -qq source --only-source --download-only "$package=$version") &>/dev/null || true
+        local upstream=(download/*.orig.tar.*[z2]) debian=(download/*.debian.tar.*)
+        ((${#upstream[@]} == 1 && ${#debian[@]} == 1)) || continue
+        unpack "${upstream[0]}" "$package"
+        unpack "${debian[0]}" "$package/debian"
+        for archive in download/*.orig-*.tar.*[z2]; do
+            component=${archive#*.orig-}
+            unpack "$archive" "$package/${component%.tar.*}"
         done
+        apply_patches "$package"
+        install -D -m 644 "$package/debian/copyright" "$prefix/licences/$package.txt"
+        echo "$package $version"
+        return
     done
     echo "No source of $package could be fetched." >&2
     return 1
 }
 
+unpack() { mkdir -p "$2" && tar -xf "$1" -C "$2" --strip-components=1; }
+
 apply_patches() {
     local series=$1/debian/patches/series name
     [[ -f $series ]] || return 0
     sed 's/#.*//' "$series" | while read -r name _; do
-        [[ -z $name ]] || patch -d "$1" -p1 -s -i "debian/patches/$name"
+        [[ -z $name ]] || patch -d "$1" -p1 -s -t -i "debian/patches/$name"
     done
 }
 
