@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+/// The real FFT of one power-of-two length N, in place, on buffers of any alignment.
+///
+/// A spectrum is packed into N floats: the real values of bin 0 and of bin N/2, then the real and imaginary parts of
+/// the bins 1 to N/2 - 1. The transforms allocate nothing, but they use work space inside the object, so an object
+/// serves one thread at a time.
+class RFFT {
+public:
+    RFFT();
+    explicit RFFT(int32_t size);
+    RFFT(RFFT&&) noexcept;
+    RFFT& operator=(RFFT&&) noexcept;
+    ~RFFT();
+
+    /// Builds the tables for `size` points, unless they are there already. Throws when `size` is no power of two.
+    void Setup(int32_t size);
+    /// Frees the tables; the transforms then do nothing until the next `Setup`.
+    void Release();
+
+    /// N, or 0 when not set up.
+    int32_t GetSize() const;
+    /// log2 N, or 0 when not set up.
+    int32_t GetOrder() const;
+
+    /// N samples to their packed spectrum, unscaled.
+    void Forward(float* buffer);
+    /// A packed spectrum to N samples, scaled as `DivideInverse` and `Scale` say.
+    void Inverse(float* buffer);
+
+    /// Multiplies two packed spectra of `size` floats bin by bin. `dst` may be `a` or `b`.
+    static void MultiplySpectra(float* dst, const float* a, const float* b, int32_t size);
+    /// The `size` / 2 magnitudes of a packed spectrum; the first one combines bin 0 and bin N/2. `dst` may be
+    /// `spectrum`.
+    static void Magnitudes(float* dst, const float* spectrum, int32_t size);
+
+    /// `Inverse` divides by N, so that it undoes `Forward`.
+    bool DivideInverse = true;
+    /// A further factor on the result of `Inverse`.
+    float Scale = 1.0f;
+
+private:
+    class Plan;
+    std::unique_ptr<Plan> CurrentPlan;
+};
