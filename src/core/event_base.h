@@ -1,0 +1,130 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/object.h"
+#include "core/weak_ptr.h"
+
+// The part of the event system that is the same for every parameter type; "core/event.h" is the one to read first.
+// All lists here are guarded by the framework-wide lock. Handlers run, and are destroyed, without it.
+
+class REventBase;
+struct ROnNotifyParams;
+
+/// The base of everything that receives events. Its handlers are disconnected when it is destroyed.
+class REventTarget : public RObject, public RWeakReferable {
+public:
+    REventTarget() = default;
+    ~REventTarget() override;
+
+    // Handlers are bound to one object, so a copy starts without connections.
+    REventTarget(const REventTarget& other) : RObject(other), RWeakReferable(other) {}
+    REventTarget& operator=(const REventTarget&) { return *this; }
+
+    /// Removes this object's handlers from every event. A destructor calls it first when destroying the members could
+    /// still raise one of them.
+    void DisconnectAllEvents();
+
+private:
+    friend class REventBase;
+
+    std::vector<REventBase*> Connections;  ///< Each event once, however many handlers it has of this object.
+};
+
+/// A queue of posted records, executed in the order of posting by the thread that drains it.
+class REventProcessor : public RObject {
+public:
+    REventProcessor() = default;
+    ~REventProcessor() override;
+    REventProcessor(const REventProcessor&) = delete;
+    REventProcessor& operator=(const REventProcessor&) = delete;
+
+    /// The framework's processor, which the GUI thread drains.
+    static REventProcessor& Global();
+
+    /// Called by a thread that has posted its finish event here.
+    virtual void Notify() {}
+
+    bool HasQueuedEvents() const;
+
+private:
+    friend class REventBase;
+    friend void RExecuteQueuedEvents(REventProcessor& processor);
+
+    std::vector<REventBase*> Queue;  ///< One entry per posted record.
+};
+
+/// Executes everything that is queued, including what the handlers post meanwhile. Handlers may call it again. When one
+/// throws, its record is used up and the rest stay queued.
+void RExecuteQueuedEvents(REventProcessor& processor = REventProcessor::Global());
+
+/// A list of handlers. It is a target itself, so that one event can raise another.
+class REventBase : public REventTarget {
+public:
+    REventBase() = default;
+    ~REventBase() override;
+    REventBase(const REventBase&) = delete;
+    REventBase& operator=(const REventBase&) = delete;
+
+    bool HasHandlers() const { return AnyHandlers; }
+    void RemoveHandlersOf(REventTarget* target);
+
+protected:
+    using Function = std::function<void(const ROnNotifyParams&)>;
+    using Filter = std::function<bool(const ROnNotifyParams&)>;
+
+    /// One pass over the handlers. It notices when the event is destroyed under it.
+    class Walk {
+    public:
+        /// Handlers that are connected during the walk are called too, unless `Freeze` is.
+        explicit Walk(REventBase& event);
+        ~Walk();
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+        void Freeze() { LastSerial = Event->LastSerial; }
+        void CallHandlers(const ROnNotifyParams& params);
+
+    private:
+        friend class REventBase;
+
+        REventBase* Event;  ///< Null once it is destroyed.
+        Walk* Next = nullptr;
+        uint64_t LastSerial = UINT64_MAX;
+    };
+
+    /// The caller's hold on the framework-wide lock, which `ExecutePosted` ends before it calls the handlers.
+    class Hold;
+
+    void Add(REventTarget* target, Function function, Filter filter);
+    bool AnyHandlerAccepts(const ROnNotifyParams& params) const;
+
+    // For `REvent`, which keeps the posted records. All under the framework-wide lock.
+    void Enqueue(REventProcessor& processor) { processor.Queue.push_back(this); }
+    void Dequeue(REventProcessor& processor);
+    void Deliver(const ROnNotifyParams& params, Hold& hold);
+
+    /// Takes the oldest record that was posted to `processor` and hands it to `Deliver`.
+    virtual void ExecutePosted(REventProcessor&, Hold&) {}
+    virtual void DiscardPosted(REventProcessor&) {}
+
+private:
+    friend class REventTarget;
+    friend class REventProcessor;
+    friend void RExecuteQueuedEvents(REventProcessor& processor);
+
+    struct Handler;
+    using HandlerList = std::vector<std::shared_ptr<const Handler>>;
+
+    void MoveHandlersOf(REventTarget* target, HandlerList& removed);
+    std::shared_ptr<const Handler> HandlerAfter(uint64_t serial) const;
+
+    HandlerList Handlers;  ///< In the order of connection, which is that of their serial numbers.
+    uint64_t LastSerial = 0;
+    Walk* Walks = nullptr;
+    std::atomic<bool> AnyHandlers = false;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "core/event.h"
+#include "core/lock.h"
+#include "core/thread_priority.h"
+
+namespace platform {
+class Thread;
+}
+
+class RThread;
+
+struct ROnThreadNotifyParams : ROnNotifyParams {
+    ROnThreadNotifyParams(RThread* thread);
+
+    RThread* Thread;
+};
+
+/// A thread whose body is `Run`. It can be started again after it was stopped.
+///
+/// A derived class calls `Stop` in its own destructor: by the time this one runs, the body's members are gone.
+class RThread : public RObject {
+public:
+    using Priority = RThreadPriority;
+    static constexpr int32_t kNoExitCode = -2;
+
+    RThread();
+    ~RThread() override;
+
+    /// Creates the system thread, suspended, unless there is one.
+    void Create();
+
+    /// Before or after the start. Creates the system thread.
+    void SetPriority(Priority priority);
+
+    /// Does nothing while there is a started system thread, even one whose body has returned; `WaitFor` forgets it.
+    void Start();
+
+    /// Sets the stop flag and wakes the body, without waiting. Any thread.
+    void RequestStop();
+
+    /// `RequestStop`, then waits for the end. Never from the body itself.
+    void Stop();
+
+    /// True when the thread has ended or never existed; it is then forgotten and the stop flag cleared. After a
+    /// time-out nothing has changed. While the library detaches nothing can be waited for, so the thread is terminated.
+    bool WaitFor(int32_t timeout = kWaitForever);
+
+    /// Ends one `WaitForWakeUp` of the body. Any thread; takes no lock.
+    void WakeUp() { WakeUps.Release(); }
+
+    bool IsCreated() const { return Created; }
+    bool IsStopRequested() const { return StopRequested; }
+
+    /// What `Run` returned, until the thread is forgotten.
+    int32_t GetExitCode() const { return ExitCode; }
+
+    /// Where `OnFinish` is posted to; with null it is not posted.
+    void SetNotifyProcessor(REventProcessor* processor) { NotifyProcessor = processor; }
+
+    REvent<ROnThreadNotifyParams> OnFinish;
+
+protected:
+    /// Must return soon after `IsStopRequested` turns true.
+    virtual int32_t Run() { return 0; }
+
+    /// On the thread itself, after `Run` has returned or thrown an `RException`.
+    virtual void OnFinished() {}
+
+    /// The body's way to sleep. True when it was woken before the time-out.
+    bool WaitForWakeUp(int32_t timeout) { return WakeUps.Acquire(timeout) == RWaitResult::Acquired; }
+
+private:
+    static int32_t Procedure(void* thread);
+    int32_t RunAndNotify();
+    void Forget();
+
+    std::unique_ptr<platform::Thread> SystemThread;  ///< Guarded by `Mutex`, which the procedure never takes.
+    RMutex Mutex;
+    RSemaphore WakeUps;
+    std::atomic<bool> Created = false;
+    std::atomic<bool> StopRequested = false;
+    std::atomic<int32_t> ExitCode = kNoExitCode;
+    std::atomic<REventProcessor*> NotifyProcessor = nullptr;
+};
+
+void RSleep(int32_t milliseconds);

@@ -1,0 +1,5 @@
+#pragma once
+
+#include <cstdint>
+
+enum class RThreadPriority : int32_t { Idle, Lowest, BelowNormal, Normal, AboveNormal, Highest, TimeCritical };
