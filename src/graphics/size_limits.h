@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+// Sizes come from image and style files. These bounds lie far above anything a window shows.
+
+/// The most pixels in a bitmap or a mask: 8192 by 8192, which is 256 MB.
+inline constexpr int64_t kMaxBitmapPixels = int64_t{1} << 26;
+
+/// The largest font size, in pixels.
+inline constexpr double kMaxFontSize = 1024;
+
+/// A polygon with a corner farther than this from the origin is not drawn.
+inline constexpr int32_t kMaxPolygonCoordinate = 1 << 20;
