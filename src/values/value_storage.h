@@ -1,0 +1,39 @@
+#pragma once
+
+#include <concepts>
+
+/// Where a value keeps its number: in itself, or in its owner's variable, which must outlive the value.
+/// A number or a pointer converts to it, as in `RValuePercents(0.5)` and `RValuePercents(&settings.Depth)`.
+template <typename T>
+class RValueStorage {
+public:
+    RValueStorage() = default;
+    RValueStorage(T number) : Local(number), Changed(true) {}
+    /// A null pointer gives a number of its own that starts at 0. A template, so that a literal 0 is a number.
+    template <std::same_as<T> Same>
+    RValueStorage(Same* variable) : Bound(variable), Changed(variable != nullptr) {}
+
+    T Get() const { return Bound ? *Bound : Local; }
+
+    /// Marks the number as assigned, and returns whether it differs from the old one.
+    bool Set(T number) {
+        Changed = true;
+        return SetUnmarked(number);
+    }
+
+    /// An equal number is not written, so that an owner who reads its variable is not disturbed for nothing.
+    bool SetUnmarked(T number) {
+        if (number == Get()) return false;
+        (Bound ? *Bound : Local) = number;
+        return true;
+    }
+
+    bool IsBound() const { return Bound != nullptr; }
+    /// Whether a number was ever given or assigned.
+    bool IsChanged() const { return Changed; }
+
+private:
+    T Local{};
+    T* Bound = nullptr;
+    bool Changed = false;
+};
