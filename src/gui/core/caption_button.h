@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+
+#include "core/event.h"
+#include "core/geometry.h"
+#include "core/string.h"
+#include "gui/core/content_data.h"
+#include "values/value_storage.h"
+
+class RXmlItem;
+
+/// Describes a button for a control's caption bar. It is no control: the style makes one for it each time the caption
+/// is laid out, so repaint the owner after changing a field.
+class RCaptionButton : public REventTarget {
+public:
+    /// `state` is a first value, or a pointer to the owner's variable.
+    RCaptionButton(RString name, RShared<RContentData> content, bool switchable = false,
+                   RValueStorage<bool> state = {});
+
+    /// Raised at once, after the new state is stored.
+    REvent<ROnItemParams<RCaptionButton*>> OnClick;
+
+    /// Also the key of the saved state.
+    RString Name;
+    RShared<RContentData> Content;
+    /// Shown while switched on, unless it is null.
+    RShared<RContentData> SwitchedContent;
+    RValueStorage<bool> State;
+    RSize MinimalClientSize;
+
+    bool Visible = true;
+    bool Enabled = true;
+    bool Switchable;
+    /// A click can switch it off again.
+    bool Unswitchable = true;
+    /// Stands a little apart from its neighbour.
+    bool Separated = false;
+
+    /// What the style keeps for this button.
+    std::unique_ptr<RObject> StyleData;
+
+    /// STML.
+    const RString& GetHelp() const { return Help; }
+    void SetHelp(const RString& help) { Help = help; }
+
+    /// For the style: its button control was clicked and now has this state. A handler may delete the button.
+    void OnToggled(bool switched);
+
+    /// Only a switchable button has a state to keep.
+    void SaveState(RXmlItem& item) const;
+    void LoadState(const RXmlItem& item);
+
+private:
+    RString Help;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/object.h"
+#include "core/string.h"
+#include "values/enumerations.h"
+
+class RControl;
+class RModule;
+class RStyle;
+class RWindowSystem;
+
+/// The root of the GUI, one to a process: it owns the default style and the window system, and knows every window.
+class RWindows : public RObject {
+public:
+    /// Does nothing when the GUI is running already. The calling thread becomes the GUI thread.
+    static void Start(RModule& module, std::unique_ptr<RStyle> style, std::unique_ptr<RWindowSystem> windowSystem);
+    /// Every control must be gone by now.
+    static void Stop();
+    /// Null while there is no GUI. Any thread.
+    static RWindows* Find();
+    /// Throws while there is no GUI.
+    static RWindows& Get();
+
+    /// The pointer is absolute, as a pen is, so controls must not move it.
+    static inline std::atomic<bool> TabletMode = false;
+    /// Set while the documentation is being generated.
+    static inline std::atomic<bool> DocumentationMode = false;
+
+    RModule& GetModule() const { return Module; }
+    RStyle& GetStyle() const { return *Style; }
+    RWindowSystem& GetWindowSystem() const { return *WindowSystem; }
+
+    /// Windows list themselves while they have a native window.
+    void AddTopWindow(RControl& window);
+    void RemoveTopWindow(RControl& window);
+    std::vector<RControl*> GetTopWindows() const;
+
+    /// Shown everywhere in place of the controls' own cursors.
+    std::optional<RStdCursor> GetForcedCursor() const { return ForcedCursor; }
+    /// Shows the change at once.
+    void SetForcedCursor(std::optional<RStdCursor> cursor);
+
+    /// Has the GUI thread woken soon to run the posted events. Any thread.
+    void SetEventsPending();
+
+    /// The help texts of the control's caption buttons and children, as STML.
+    static RString CollectHelp(RControl& control);
+
+private:
+    RWindows(RModule& module, std::unique_ptr<RStyle> style, std::unique_ptr<RWindowSystem> windowSystem);
+    ~RWindows() override;
+
+    RModule& Module;
+    std::unique_ptr<RWindowSystem> WindowSystem;
+    std::unique_ptr<RStyle> Style;
+    std::optional<RStdCursor> ForcedCursor;
+};
