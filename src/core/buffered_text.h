@@ -23,9 +23,8 @@ public:
     /// Lets go of the stream: the input ends with the bytes already buffered.
     void Detach() { Source = nullptr; }
 
-    /// The bytes read ahead. When there are fewer than `minimum` (1 or 2), reads more first; the result is shorter only
-    /// at the end of the input.
-    std::string_view Peek(int32_t minimum = 1);
+    /// The bytes read ahead, after reading more if there were none. Empty only at the end of the input.
+    std::string_view Peek();
     /// Consumes bytes that `Peek` returned.
     void Skip(int32_t count) { Position += count; }
 

@@ -58,6 +58,3 @@ template <typename... Arguments>
 
 /// The system's description of the calling thread's last error, with its trailing line break.
 RString RGetLastErrorText();
-
-/// The diagnostic log. It discards the text: a place for a breakpoint.
-void RLog(const RString& text);

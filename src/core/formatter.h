@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/placeholder.h"
 #include "core/string.h"
 
 #include <array>
@@ -18,8 +19,6 @@
 /// arguments without a placeholder are ignored.
 class RFormatter {
 public:
-    static constexpr int32_t kMaxArguments = 32;
-
     /// Throws when the pattern ends inside a placeholder.
     explicit RFormatter(const RString& pattern);
 
@@ -43,20 +42,17 @@ private:
     struct Slot {
         /// Where in the output the argument goes; negative when the pattern has no such placeholder.
         int32_t Position = -1;
-        /// Tells apart placeholders that stand side by side: the number of placeholders before this one.
+        /// How many placeholders stand before this one. Positions cannot tell that of adjacent ones.
         int32_t Order = 0;
-        int8_t Width = 0;
-        int8_t Precision = 4;
-        char Pad = ' ';
-        bool Hexadecimal = false;
-        bool Sign = false;
+        RPlaceholder Format;
     };
 
-    Slot GetCurrentSlot() const { return Current < ArgumentCount ? Slots[Current] : Slot(); }
+    void AddSlot(const RPlaceholder& placeholder, int32_t order);
+    RPlaceholder GetCurrentFormat() const { return Current < ArgumentCount ? Slots[Current].Format : RPlaceholder(); }
     template <typename T>
     RFormatter& AddInteger(T value);
 
-    std::array<Slot, kMaxArguments> Slots;
+    std::array<Slot, RPlaceholder::kMaxCount> Slots;
     RString Output;
     int32_t ArgumentCount = 0;
     int32_t Current = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/formatter.h"
+#include "core/placeholder.h"
 #include "core/string.h"
 
 #include <array>
@@ -22,7 +22,7 @@ public:
     RScanResult& operator>>(double& target);
     RScanResult& operator>>(RString& target);
 
-    /// How many placeholders the scan passed.
+    /// How many placeholders the scan passed. A read that ends the reading lowers it to the arguments read before.
     int32_t GetCount() const { return Count; }
 
 private:
@@ -36,7 +36,7 @@ private:
     const Argument* TakeNext();
     std::optional<int64_t> ReadInteger(bool stopAtFailure);
 
-    std::array<Argument, RFormatter::kMaxArguments> Arguments;
+    std::array<Argument, RPlaceholder::kMaxCount> Arguments;
     int32_t Count = 0;
     int32_t Next = 0;
 };

@@ -97,7 +97,10 @@ public:
     RString& Append(std::u16string_view text);
     RString& Append(std::string_view text);
     /// The character 0 is not appended.
-    RString& Append(char16_t character);
+    RString& Append(char16_t character) {
+        if (character != 0) *Extend(1) = character;
+        return *this;
+    }
     RString& AppendLineFeed() { return Append(u'\n'); }
     template <typename T>
     auto operator+=(const T& text) -> decltype(Append(text)) {
@@ -211,7 +214,17 @@ private:
     bool IsUnique() const { return !Borrowed && GetHeader().References.load(std::memory_order_acquire) == 1; }
     void Release();
     /// Lengthens the text by `count` characters and returns them for the caller to fill.
-    char16_t* Extend(size_t count);
+    char16_t* Extend(size_t count) {
+        if (!HasRoomFor(count)) Grow(count);
+        char16_t* added = GetWritable() + Length;
+        Length += static_cast<int32_t>(count);
+        added[count] = 0;
+        return added;
+    }
+    bool HasRoomFor(size_t count) const { return IsUnique() && count < static_cast<size_t>(GetCapacity() - Length); }
+    void Grow(size_t count);
+    /// Only while the buffer is unique.
+    char16_t* GetWritable() { return const_cast<char16_t*>(Text); }
     constexpr void Swap(RString& other) {
         std::swap(Text, other.Text);
         std::swap(Length, other.Length);

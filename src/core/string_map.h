@@ -5,6 +5,7 @@
 #include "core/string.h"
 
 #include <array>
+#include <variant>
 
 /// Values by text key, kept sorted without regard to case and accents.
 template <typename T>
@@ -122,3 +123,6 @@ private:
 
 template <typename T>
 using RSmallHashMap = RStringHashMap<T, 8>;
+
+/// A hashed set of texts.
+using RStringListTable = RStringHashMap<std::monostate>;
