@@ -74,26 +74,30 @@ public:
     void RemoveHandlersOf(REventTarget* target);
 
 protected:
+    struct Handler;
     using Function = std::function<void(const ROnNotifyParams&)>;
     using Filter = std::function<bool(const ROnNotifyParams&)>;
 
     /// One pass over the handlers. It notices when the event is destroyed under it.
     class Walk {
     public:
-        /// Handlers that are connected during the walk are called too, unless `Freeze` is.
         explicit Walk(REventBase& event);
         ~Walk();
         Walk(const Walk&) = delete;
         Walk& operator=(const Walk&) = delete;
 
+        /// Leaves out the handlers that are connected from now on.
         void Freeze() { LastSerial = Event->LastSerial; }
         void CallHandlers(const ROnNotifyParams& params);
 
     private:
         friend class REventBase;
 
+        std::shared_ptr<const Handler> Advance(const ROnNotifyParams& params);
+
         REventBase* Event;  ///< Null once it is destroyed.
         Walk* Next = nullptr;
+        uint64_t CurrentSerial = 0;
         uint64_t LastSerial = UINT64_MAX;
     };
 
@@ -117,11 +121,9 @@ private:
     friend class REventProcessor;
     friend void RExecuteQueuedEvents(REventProcessor& processor);
 
-    struct Handler;
     using HandlerList = std::vector<std::shared_ptr<const Handler>>;
 
     void MoveHandlersOf(REventTarget* target, HandlerList& removed);
-    std::shared_ptr<const Handler> HandlerAfter(uint64_t serial) const;
 
     HandlerList Handlers;  ///< In the order of connection, which is that of their serial numbers.
     uint64_t LastSerial = 0;

@@ -33,7 +33,7 @@ public:
 
 private:
     bool Started = false;
-    uint32_t ThreadId = 0;
+    [[maybe_unused]] uint32_t ThreadId = 0;
 };
 
 }  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+using ModuleHandle = void*;
+
+ModuleHandle MainProgramHandle();
+
+/// Empty when the system does not know it.
+std::u16string ModulePath(ModuleHandle module);
+
+/// Null when there is no such export.
+void* FindExport(ModuleHandle module, const char* name);
+
+void UnloadModule(ModuleHandle module);
+
+}  // namespace platform
