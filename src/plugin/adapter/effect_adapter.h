@@ -1,0 +1,121 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/event.h"
+#include "plugin/adapter/preset_trigger.h"
+#include "plugin/audio_plugin.h"
+#include "plugin/effect/event_queues.h"
+#include "plugin/effect/plugin_interface.h"
+#include "plugin/effect/time_info.h"
+#include "plugin/midi/midi_control_settings.h"
+#include "plugin/parameters/parameter_factory.h"
+
+class RAudioEffectPlugin;
+class RAudioEffectPluginHost;
+class RParameterView;
+class RPluginHost;
+
+/// The plug-in whose parameters, processing and settings come from an effect.
+class RAudioEffectPluginToAudioPluginAdapter : public REventTarget, public RAudioPlugin {
+public:
+    RAudioEffectPluginToAudioPluginAdapter();
+    ~RAudioEffectPluginToAudioPluginAdapter() override;
+
+    /// Creates the effect and its parameters and loads the user's default settings. Call it once, before anything
+    /// else. When it throws, the plug-in is good only for deletion.
+    virtual void Initialize(const RString& name, const RString& vendor, RPluginEntry effectInterface,
+                            RSize minimalEditorSize);
+
+    RAudioEffectPlugin& GetEffect() const { return *Effect; }
+    RAudioEffectPluginHost& GetEffectHost() const { return *Host; }
+
+    int32_t GetInputGroupCount() const override;
+    /// Prepares the effect anew and reports a changed latency.
+    void InitProcessing() override;
+    void ProcessUpdate() override;
+    /// Whether the effect gets mid or side in place of left and right.
+    bool IsMidSide() const { return MidSide; }
+
+    void Store(const RStoreRequest& request) override;
+    /// The share of the state that presets, settings slots and the clipboard hold. Not under the editor or the
+    /// parameter lock.
+    void StoreSettings(const RStoreRequest& request);
+
+    /// Has `OnPresetSwitchRequest` raised on the GUI thread or, without a window system, before the next block.
+    /// Any thread.
+    void RequestPresetSwitch(int32_t step);
+    /// Carries the number of presets to step by.
+    REvent<ROnItemParams<int32_t>> OnPresetSwitchRequest;
+
+    RMIDIControlSettings MIDIControl;
+
+    // For the editor. GUI thread.
+
+    /// Tells the host that the user changed the effect's record with this index.
+    void OnParameterEdited(int32_t recordIndex);
+    /// Multiplies the effect's output gain by `factor`, within its range. False when it has no such parameter.
+    bool ApplyOutputGain(double factor);
+
+    /// The panel that shows the effect's parameters, or null. The editor clears it with its contents.
+    RParameterView* ParameterPanel = nullptr;
+    /// The kind of controls that the next panel is built of.
+    REditorMode EditorMode = REditorMode::Sliders;
+
+protected:
+    int32_t GetPluginLatency() override;
+    int32_t GetPluginTail() override;
+    void PrepareForProcessingOnce() override;
+    void OnParametersChanged() override;
+    void Process(float** inputs, float** outputs, int32_t frames) override;
+
+    // The two shares of the state. The caller holds the processing lock and, for a load, the other two as well.
+
+    /// What only the whole state holds.
+    virtual void StorePluginKeys(const RStoreRequest& request);
+    /// The body of `StoreSettings`. A load ends by re-initialising processing.
+    void StoreSettingsLocked(const RStoreRequest& request);
+
+private:
+    static constexpr int32_t kCurrentVersion = 0x070A00;
+    /// The tag under which the effect's host knows this plug-in.
+    static constexpr uint32_t kHostTag = 0;
+
+    template <void (RAudioEffectPluginToAudioPluginAdapter::*Action)()>
+    static void HandleHostOpcode(RPluginHost& host, int32_t value, RPluginArgs& args);
+
+    void SetupChannelNames();
+    void ConnectEffectHost();
+    void CreateParameters();
+    void ReleaseFactoryParameters();
+    void RebuildParameters();
+    void RefreshEditorConnections();
+    void UpdateMaxBufferSize();
+    void InitProcessing_LockedPart();
+    void InitProcessingGUI();
+    void StoreChannelMode(const RStoreRequest& request);
+    void StoreSurroundChannels(const RStoreRequest& request);
+    void StoreMIDIControl(const RStoreRequest& request);
+
+    RPluginEventQueues EventQueues;
+    std::unique_ptr<RAudioEffectPluginHost> Host;
+    RAudioEffectPlugin* Effect = nullptr;
+
+    /// The adapters that stand for the effect's records and objects.
+    std::vector<const AutomationAdapter*> FactoryParameters;
+    RParameterIndexMap ParametersByRecord;
+
+    RTimeInfo TimeInfo;
+    std::atomic<bool> MidSide = false;
+    REvent<> OnProcessingStarted;
+
+    RPresetTrigger PreviousPresetTrigger{"Preset trigger - previous"};
+    RPresetTrigger NextPresetTrigger{"Preset trigger - next"};
+    std::atomic<int32_t> PendingPresetStep = 0;
+
+    /// The version that wrote the loaded state; it is saved back unchanged.
+    int32_t Version = kCurrentVersion;
+};

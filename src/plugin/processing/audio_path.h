@@ -1,0 +1,23 @@
+#pragma once
+
+#include "dsp/filters/auto_gain.h"
+#include "plugin/audio_plugin.h"
+#include "plugin/processing/block_buffers.h"
+#include "plugin/processing/channel_router.h"
+#include "plugin/processing/parameter_ramps.h"
+
+/// What a plug-in keeps from one block to the next. Guarded by its processing and parameter locks.
+struct RAudioPlugin::AudioPath {
+    void Prepare(const RChannelLayout& layout, double sampleRate, int32_t latency, bool autoGain);
+
+    /// The automatic gain's share of a block, before and after the effect. Nothing while it is off.
+    void MeasureInput(int32_t frames);
+    void CompensateGain(int32_t frames);
+
+    bool Initialized = false;
+    RBlockBuffers Buffers;
+    RChannelRouter Router;
+    RParameterRamps Ramps;
+    bool AutoGainActive = false;
+    RAutoGain AutoGain;
+};
