@@ -18,9 +18,9 @@ public:
 
     void Write(const void* data, int32_t size) override;
     int32_t Read(void* data, int32_t size) override;
-    LineResult ReadLine(char* buffer, int32_t size) override;
+    RReadLineResult ReadLine(char* buffer, int32_t size) override;
     /// Stops at the ends of the stream.
-    void Seek(int64_t offset, Origin origin) override;
+    void Seek(int64_t offset, RSeekOrigin origin = RSeekOrigin::Start) override;
     int64_t GetPosition() override { return Position; }
     void Flush() override {}
     bool IsEnd() override { return Position >= Size; }

@@ -27,6 +27,5 @@ private:
     bool ParseMarkup(RMLReader& reader, RAttributeList& attributes);
     bool ParseOpeningTag(RMLReader& reader, RAttributeList& attributes);
     bool ParseClosingTag(RMLReader& reader);
-
-    void ParseSection(RMLReader& reader);
+    bool ParseSection(RMLReader& reader);
 };

@@ -35,7 +35,7 @@ public:
     RString ReadTextUntil(char16_t delimiter);
     /// The text up to `delimiter`: unchanged but for its line ends, or else as by `ReadTextUntil`. Throws at the end.
     RString ReadQuoted(char16_t delimiter, bool normalize);
-    /// The words up to `terminator`, which holds no letters, joined by single spaces. Throws at the end.
+    /// The words up to `terminator`, which holds no blanks, joined by single spaces. Throws at the end.
     RString ReadUntilString(std::u16string_view terminator);
 
 private:
@@ -43,6 +43,8 @@ private:
     /// Returns whether there were any.
     bool SkipBlanks();
     std::u16string_view Take(size_t count);
+    /// Takes characters up to a blank or `delimiter`.
+    std::u16string_view TakeRun(char16_t delimiter);
 
     RBufferedReader* Source = nullptr;
     RString Line;

@@ -53,7 +53,8 @@ public:
     std::span<const uint8_t> GetData() const { return Data; }
 
 private:
-    void Load(std::span<const uint8_t> index, std::span<const uint8_t> data);
+    void LoadIndex(std::span<const uint8_t> index);
+    void ListResources();
 
     std::vector<RResource> Resources;
     std::span<const uint8_t> Data;

@@ -132,11 +132,11 @@ public:
     // Documents. A load replaces the item's content. Malformed markup throws and leaves the item partly filled, so
     // load into a scratch item where the old content must survive a bad file.
 
-    void Save(RStream& stream, bool compact = false, const RString& encoding = "utf-8") const;
+    void Save(RStream& stream, bool compact = false, const RString& encoding = "utf-8"_s) const;
     /// Whatever goes wrong, the old file stays whole.
-    void SaveToFile(const RString& fileName, bool compact = false, const RString& encoding = "utf-8") const;
+    void SaveToFile(const RString& fileName, bool compact = false, const RString& encoding = "utf-8"_s) const;
     /// Writes the compact layout as one zlib stream.
-    void SaveCompressed(RStream& stream, const RString& encoding = "utf-8") const;
+    void SaveCompressed(RStream& stream, const RString& encoding = "utf-8"_s) const;
     /// Writes a resource pack with this item as its index and `data` as its data block.
     void SaveCompressedWithData(RStream& stream, std::span<const uint8_t> data) const;
     void SaveToClipboard(uint32_t format) const;
@@ -181,7 +181,7 @@ private:
     RXmlItem* Parent = nullptr;
     int32_t Index = 0;
     mutable int32_t CachedAttribute = kNone;
-    mutable RXmlItem* CachedSubItem = nullptr;
+    mutable const RXmlItem* CachedSubItem = nullptr;
     ROwnedSlot AttachedObject;
 };
 

@@ -41,6 +41,7 @@ private:
     class Engine;
 
     RStream& GetTarget() const;
+    /// Throws unless the stream is working in that mode.
     Engine& GetEngine(Mode mode) const;
 
     RStream* Target = nullptr;

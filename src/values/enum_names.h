@@ -7,7 +7,7 @@
 
 /// The names under which XML knows the members of `E`: `REnum<RStdIcon>::FromName("help")`.
 ///
-/// It exists for the enumerations of "values/enumerations.h" and "values/locale.h" and for `RThread::Priority`.
+/// It exists for the enumerations of "values/enumerations.h" and "values/locale.h" and for `RThreadPriority`.
 /// Any thread may use it.
 template <typename E>
 class REnum {

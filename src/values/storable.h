@@ -20,5 +20,5 @@ public:
     virtual void LoadFromXml(const RXmlItem& item);
 
     /// The name of the attribute.
-    RString Name = "value";
+    RString Name = "value"_s;
 };

@@ -53,7 +53,7 @@ public:
     /// The size that no increment exceeds, whatever its level.
     T MaxIncrementSize;
     /// The `RFormatter` pattern of the value text.
-    RString Format = "{0}";
+    RString Format = "{0}"_s;
 
 protected:
     virtual RString FormatNumber(T number) const;

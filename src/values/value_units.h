@@ -17,8 +17,6 @@ public:
 
 protected:
     virtual double ParseNumber(const RString& text) const = 0;
-    /// Sets the two increments, or finer ones where the range is less than 100 of the smaller.
-    void FitIncrements(double increment, double maxIncrement);
 };
 
 /// A fraction: 1 is 100%.
