@@ -1,0 +1,63 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "plugin/effect/audio_effect_plugin.h"
+
+/// The base of an effect class `T` whose instances work together in groups. They get the host's time, by which they
+/// can tell that they are processing the same block.
+template <typename T>
+class RAudioEffectMultiPlugin : public RAudioEffectPlugin {
+public:
+    static constexpr int32_t kGroupCount = 26;
+    /// The block time of a group that has seen no block since it was prepared.
+    static constexpr double kNoBlockTime = -1.0;
+
+    /// What all instances of `T` in the process share.
+    struct SharedState {
+        /// Guards the other members. Taken after an instance lock, never before.
+        RLock Lock;
+        /// The instances that registered themselves, in that order.
+        std::vector<T*> Instances;
+        /// The host position of each group's present block.
+        std::array<double, kGroupCount> GroupBlockTime = {};
+    };
+
+    RAudioEffectMultiPlugin() { Description.WantsTimeInfo = true; }
+
+    int32_t Prepare(int32_t channels, double sampleRate) override {
+        RSynchronizer::Locker locker(Shared.Lock);
+        ChannelCount = channels;
+        SampleRate = sampleRate;
+        Shared.GroupBlockTime[GetGroup()] = kNoBlockTime;
+        CountedInCycle = false;
+        return 0;
+    }
+
+    /// Called on the earlier instances when one registers.
+    virtual void InstanceAdded(T& /*other*/) {}
+    /// Called on the remaining instances when one unregisters.
+    virtual void InstanceRemoved(T& /*other*/, int32_t /*formerPosition*/) {}
+    /// Gets the instances of the group that processed the last block, and may shorten that list.
+    virtual void Analyse(std::vector<T*>& /*instances*/) {}
+
+    /// The user may change it at any time: read it once for a piece of work.
+    int32_t GetGroup() const { return std::clamp(GroupIndex->Get(), 0, kGroupCount - 1); }
+
+protected:
+    static inline SharedState Shared;
+
+    /// 0 until `Prepare`.
+    RLiveValue<int32_t> ChannelCount;
+    RLiveValue<double> SampleRate;
+    /// The effect may point this at a parameter's value.
+    const RLiveValue<int32_t>* GroupIndex = &OwnGroupIndex;
+    /// The instance took part in its group's present cycle. Guarded by the shared lock.
+    bool CountedInCycle = false;
+
+private:
+    RLiveValue<int32_t> OwnGroupIndex;
+};
