@@ -16,7 +16,7 @@ public:
     RFFT& operator=(RFFT&&) noexcept;
     ~RFFT();
 
-    /// Builds the tables for `size` points, unless they are there already. Throws when `size` is no power of two.
+    /// Builds the tables for `size` points, unless they are there already. Throws unless `size` is 2, 4, 8, ...
     void Setup(int32_t size);
     /// Frees the tables; the transforms then do nothing until the next `Setup`.
     void Release();

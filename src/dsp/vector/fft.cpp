@@ -1,0 +1,180 @@
+#include "dsp/vector/fft.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "core/exception.h"
+#include "dsp/vector/complex_fft.h"
+
+using fft::Complex4;
+using fft::SplitArray;
+
+namespace {
+
+/// Shorter transforms borrow this length: the spectrum of a signal padded with zeros holds that of the signal itself
+/// in evenly spaced bins.
+constexpr int32_t kMinPlanSize = 2 * fft::ComplexTransform::kMinSize;
+
+/// Four complex numbers that lie in memory as pairs.
+Complex4 LoadPairs(const float* pairs) {
+    const __m128 low = _mm_loadu_ps(pairs), high = _mm_loadu_ps(pairs + 4);
+    return {_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
+void StorePairs(float* pairs, const Complex4& values) {
+    _mm_storeu_ps(pairs, _mm_unpacklo_ps(values.Re.Lanes, values.Im.Lanes));
+    _mm_storeu_ps(pairs + 4, _mm_unpackhi_ps(values.Re.Lanes, values.Im.Lanes));
+}
+
+/// Spreads the packed spectrum of `size` floats over evenly spaced bins of a longer, empty one.
+void SpreadBins(float* wide, const float* spectrum, int32_t size) {
+    for (int32_t i = 0; i < size; i += 2) std::copy_n(spectrum + i, 2, wide + i * (kMinPlanSize / size));
+}
+
+void GatherBins(float* spectrum, const float* wide, int32_t size) {
+    for (int32_t i = 0; i < size; i += 2) std::copy_n(wide + i * (kMinPlanSize / size), 2, spectrum + i);
+}
+
+}  // namespace
+
+/// Transforms the even samples as the real and the odd samples as the imaginary parts of half as many complex points.
+/// Bin k and its mirror image, bin N/2 - k, of that spectrum together yield the same two bins of the real one.
+class RFFT::Plan {
+public:
+    explicit Plan(int32_t size)
+        : Size(size), Half(std::max(size, kMinPlanSize) / 2), Transform(Half), Work(4 * (Half + kArrayGap)) {
+        const fft::UnitRoots roots(2 * Half);
+        Twiddles.reserve(Half / 8);
+        for (int32_t bin = 1; bin < Half / 2; bin += 4) Twiddles.push_back(roots.GetFour(bin, 1));
+    }
+
+    void Forward(float* buffer) {
+        if (Size >= kMinPlanSize) return ForwardWhole(buffer);
+        float wide[kMinPlanSize] = {};
+        std::copy_n(buffer, Size, wide);
+        ForwardWhole(wide);
+        GatherBins(buffer, wide, Size);
+    }
+
+    void Inverse(float* buffer, float scale) {
+        if (Size >= kMinPlanSize) return InverseWhole(buffer, scale);
+        float wide[kMinPlanSize] = {};
+        SpreadBins(wide, buffer, Size);
+        InverseWhole(wide, scale);
+        std::copy_n(wide, Size, buffer);
+    }
+
+    const int32_t Size;
+
+private:
+    /// Keeps the four work arrays, which are walked in step, out of each other's cache sets.
+    static constexpr int64_t kArrayGap = 272;
+
+    SplitArray GetWorkArray(int32_t index) {
+        float* real = Work.data() + 2 * index * (Half + kArrayGap);
+        return {real, real + Half + kArrayGap};
+    }
+
+    void ForwardWhole(float* buffer) {
+        const int64_t half = Half;
+        const SplitArray points = GetWorkArray(0);
+        for (int64_t i = 0; i < half; i += 4) points.Store(i, LoadPairs(buffer + 2 * i));
+
+        const SplitArray z = Transform.Run(points, GetWorkArray(1));
+
+        buffer[0] = z.Re[0] + z.Im[0];
+        buffer[1] = z.Re[0] - z.Im[0];
+        const Complex4* twiddle = Twiddles.data();
+        for (int64_t bin = 1, mirror = half - 4; bin < half / 2; bin += 4, mirror -= 4, ++twiddle) {
+            const Complex4 a = z.Load(bin), b = z.Load(mirror).Reversed();
+            const Complex4 even = {(a.Re + b.Re) * 0.5f, (a.Im - b.Im) * 0.5f};
+            const Complex4 odd = Complex4{(a.Im + b.Im) * 0.5f, (b.Re - a.Re) * 0.5f} * *twiddle;
+            StorePairs(buffer + 2 * bin, even + odd);
+            StorePairs(buffer + 2 * mirror, Complex4{even.Re - odd.Re, odd.Im - even.Im}.Reversed());
+        }
+    }
+
+    void InverseWhole(float* buffer, float scale) {
+        const int64_t half = Half;
+        const SplitArray z = GetWorkArray(0);
+        z.Re[0] = buffer[0] + buffer[1];
+        z.Im[0] = buffer[0] - buffer[1];
+        const Complex4* twiddle = Twiddles.data();
+        for (int64_t bin = 1, mirror = half - 4; bin < half / 2; bin += 4, mirror -= 4, ++twiddle) {
+            const Complex4 a = LoadPairs(buffer + 2 * bin), b = LoadPairs(buffer + 2 * mirror).Reversed();
+            const Complex4 even = {a.Re + b.Re, a.Im - b.Im};
+            const Complex4 odd = Complex4{a.Re - b.Re, a.Im + b.Im} * Complex4{twiddle->Re, 0.0f - twiddle->Im};
+            z.Store(bin, {even.Re - odd.Im, even.Im + odd.Re});
+            z.Store(mirror, Complex4{even.Re + odd.Im, odd.Re - even.Im}.Reversed());
+        }
+
+        const SplitArray points = Transform.Run(z.Swapped(), GetWorkArray(1)).Swapped();
+
+        for (int64_t i = 0; i < half; i += 4) {
+            const Complex4 samples = points.Load(i);
+            StorePairs(buffer + 2 * i, {samples.Re * scale, samples.Im * scale});
+        }
+    }
+
+    const int32_t Half;
+    const fft::ComplexTransform Transform;
+    /// exp(-2 pi i k / N) for the bins k from 1 to N/4.
+    std::vector<Complex4> Twiddles;
+    std::vector<float> Work;
+};
+
+RFFT::RFFT() = default;
+RFFT::RFFT(RFFT&&) noexcept = default;
+RFFT& RFFT::operator=(RFFT&&) noexcept = default;
+RFFT::~RFFT() = default;
+
+RFFT::RFFT(int32_t size) {
+    Setup(size);
+}
+
+void RFFT::Setup(int32_t size) {
+    if (size < 2 || !std::has_single_bit(static_cast<uint32_t>(size))) {
+        RThrow(RErrorCode::InvalidArgument, "Invalid FFT size.");
+    }
+    if (size != GetSize()) CurrentPlan = std::make_unique<Plan>(size);
+}
+
+void RFFT::Release() {
+    CurrentPlan.reset();
+}
+
+int32_t RFFT::GetSize() const {
+    return CurrentPlan ? CurrentPlan->Size : 0;
+}
+
+int32_t RFFT::GetOrder() const {
+    return CurrentPlan ? std::countr_zero(static_cast<uint32_t>(CurrentPlan->Size)) : 0;
+}
+
+void RFFT::Forward(float* buffer) {
+    if (CurrentPlan) CurrentPlan->Forward(buffer);
+}
+
+void RFFT::Inverse(float* buffer) {
+    if (CurrentPlan) CurrentPlan->Inverse(buffer, DivideInverse ? Scale / static_cast<float>(GetSize()) : Scale);
+}
+
+void RFFT::MultiplySpectra(float* dst, const float* a, const float* b, int32_t size) {
+    dst[0] = a[0] * b[0];
+    dst[1] = a[1] * b[1];
+    int32_t i = 2;
+    for (; i + 8 <= size; i += 8) StorePairs(dst + i, LoadPairs(a + i) * LoadPairs(b + i));
+    for (; i < size; i += 2) {
+        const float real = a[i] * b[i] - a[i + 1] * b[i + 1];
+        dst[i + 1] = a[i] * b[i + 1] + a[i + 1] * b[i];
+        dst[i] = real;
+    }
+}
+
+void RFFT::Magnitudes(float* dst, const float* spectrum, int32_t size) {
+    for (int32_t bin = 0; bin < size / 2; ++bin) {
+        const double real = spectrum[2 * bin], imaginary = spectrum[2 * bin + 1];
+        dst[bin] = static_cast<float>(std::sqrt(real * real + imaginary * imaginary));
+    }
+}
