@@ -1,0 +1,164 @@
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/stream.h"
+#include "graphics/bitmap.h"
+
+namespace {
+
+struct Header {
+    uint8_t IdLength;
+    bool HasColorMap;
+    bool IsRunLengthEncoded;
+    uint16_t ColorMapLength;
+    uint8_t ColorMapBits;
+    /// A side of 32768 or more comes out negative.
+    RSize Size;
+    uint8_t PixelBits;
+    bool IsTopDown;
+
+    /// The bitmap's row for the `index`th row of the file.
+    int32_t GetRow(int32_t index) const { return IsTopDown ? index : Size.Height - 1 - index; }
+};
+
+uint16_t ReadWord(const uint8_t* bytes) {
+    return uint16_t(bytes[0] | bytes[1] << 8);
+}
+
+[[noreturn]] void ThrowInvalidHeader() {
+    RThrowInvalidFileContents("Invalid TGA header.");
+}
+
+Header ReadHeader(RStream& stream) {
+    constexpr int32_t kSize = 18;
+    constexpr uint8_t kRunLengthType = 0x08;
+    constexpr uint8_t kTopDownDescriptor = 0x20;
+
+    uint8_t bytes[kSize];
+    if (stream.Read(bytes, kSize) != kSize) RThrowInvalidFileContents("No TGA header present.");
+    return {.IdLength = bytes[0],
+            .HasColorMap = bytes[1] != 0,
+            .IsRunLengthEncoded = (bytes[2] & kRunLengthType) != 0,
+            .ColorMapLength = ReadWord(bytes + 5),
+            .ColorMapBits = bytes[7],
+            .Size = {int16_t(ReadWord(bytes + 12)), int16_t(ReadWord(bytes + 14))},
+            .PixelBits = bytes[16],
+            .IsTopDown = (bytes[17] & kTopDownDescriptor) != 0};
+}
+
+/// Reads rather than seeks, because style pictures come through an inflating stream.
+void SkipImageId(RStream& stream, const Header& header) {
+    std::array<uint8_t, UINT8_MAX> id;
+    stream.Read(id.data(), header.IdLength);
+}
+
+bool IsColorMapValid(const Header& header) {
+    return header.ColorMapLength <= RPalette().size() && (header.ColorMapBits == 24 || header.ColorMapBits == 32);
+}
+
+bool IsPixelDepthValid(const Header& header) {
+    return header.PixelBits == 8 || header.PixelBits == 16 || header.PixelBits == 24 || header.PixelBits == 32;
+}
+
+RColor DecodeColor(const uint8_t* bytes, int32_t size) {
+    switch (size) {
+        case 1: return RColor::FromRGB(bytes[0], bytes[0], bytes[0]);
+        case 2: {
+            // Five bits for each channel and one for alpha, each placed at the top of its byte.
+            const uint16_t word = ReadWord(bytes);
+            const auto channel = [word](int shift) { return uint8_t(word >> shift << 3); };
+            return {channel(0), channel(5), channel(10), uint8_t(word >> 15 << 7)};
+        }
+        case 3: return {bytes[0], bytes[1], bytes[2], kOpaque};
+        default: return {bytes[0], bytes[1], bytes[2], bytes[3]};
+    }
+}
+
+/// Hands out the file's pixels, undecoded, in portions of any length. What is left of the last packet is never read.
+class PixelReader {
+public:
+    PixelReader(RStream& stream, const Header& header, int32_t pixelSize)
+        : Stream(stream), PixelSize(pixelSize), Remaining(header.IsRunLengthEncoded ? 0 : INT32_MAX) {}
+
+    void Read(uint8_t* bytes, int32_t count) {
+        while (count > 0) {
+            if (Remaining == 0) BeginPacket();
+            const int32_t taken = std::min(count, Remaining);
+            if (IsRun) {
+                for (int32_t i = 0; i < taken; ++i) std::copy_n(RunPixel.data(), PixelSize, bytes + i * PixelSize);
+            } else {
+                Stream.ReadRequired(bytes, taken * PixelSize);
+            }
+            bytes += taken * PixelSize;
+            count -= taken;
+            Remaining -= taken;
+        }
+    }
+
+private:
+    void BeginPacket() {
+        constexpr uint8_t kRunFlag = 0x80;
+        uint8_t head = 0;
+        Stream.ReadRequired(&head, 1);
+        IsRun = head & kRunFlag;
+        Remaining = (head & ~kRunFlag) + 1;
+        if (IsRun) Stream.ReadRequired(RunPixel.data(), PixelSize);
+    }
+
+    RStream& Stream;
+    int32_t PixelSize;
+    /// Of the current packet. A file without packets counts as one endless raw packet.
+    int32_t Remaining;
+    bool IsRun = false;
+    std::array<uint8_t, 4> RunPixel{};
+};
+
+RPalette ReadColorMap(RStream& stream, const Header& header) {
+    const int32_t entrySize = header.ColorMapBits / 8;
+    RPalette palette;
+    palette.fill(kBlack);
+    for (size_t i = 0; i < header.ColorMapLength; ++i) {
+        uint8_t entry[4];
+        stream.ReadRequired(entry, entrySize);
+        palette[i] = DecodeColor(entry, entrySize);
+    }
+    return palette;
+}
+
+void ReadIndices(RStream& stream, const Header& header, RBitmap& bitmap) {
+    PixelReader reader(stream, header, 1);
+    for (int32_t i = 0; i < bitmap.GetHeight(); ++i) reader.Read(bitmap.GetIndexRow(header.GetRow(i)), bitmap.GetWidth());
+}
+
+void ReadColors(RStream& stream, const Header& header, RBitmap& bitmap) {
+    const int32_t pixelSize = header.PixelBits / 8;
+    const int32_t width = bitmap.GetWidth();
+    PixelReader reader(stream, header, pixelSize);
+    std::vector<uint8_t> bytes(width * pixelSize);
+    for (int32_t i = 0; i < bitmap.GetHeight(); ++i) {
+        reader.Read(bytes.data(), width);
+        RColor* row = bitmap.GetRow(header.GetRow(i));
+        for (int32_t x = 0; x < width; ++x) row[x] = DecodeColor(&bytes[x * pixelSize], pixelSize);
+    }
+}
+
+}  // namespace
+
+void RBitmap::LoadTGA(RStream& stream, RBitmapAccess access) {
+    ReleasePixels();
+    const Header header = ReadHeader(stream);
+    SkipImageId(stream, header);
+    if (header.HasColorMap && !IsColorMapValid(header)) ThrowInvalidHeader();
+    if (header.Size.IsEmpty()) return;
+
+    if (header.HasColorMap) {
+        CreateIndexed(header.Size, ReadColorMap(stream, header));
+        ReadIndices(stream, header, *this);
+    } else {
+        if (!IsPixelDepthValid(header)) ThrowInvalidHeader();
+        Create(header.Size, access);
+        ReadColors(stream, header, *this);
+    }
+}
