@@ -45,9 +45,14 @@ public:
     void Assign(const RBitmap& source);
     void ReleasePixels();
 
+    // The loaders throw for a damaged file, and then leave what they have read so far.
+
+    /// Grey and palette pictures come out indexed, all others with direct access.
     void LoadPNG(RStream& stream);
+    /// Throws for an empty bitmap.
     void SavePNG(RStream& stream) const;
-    void LoadTGA(RStream& stream);
+    /// A colour-mapped picture comes out indexed, whatever `access` says.
+    void LoadTGA(RStream& stream, RBitmapAccess access = RBitmapAccess::Heap);
     /// Windows only. A picture without any alpha becomes opaque. On failure the bitmap is empty.
     bool LoadFromSysBitmap(const RSysBitmap& source);
     /// Windows only; `icon` is an HICON. On failure the bitmap is empty.
