@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 class RString;
@@ -117,5 +118,6 @@ private:
 /// equal elements end in the same order on every system. `compare(a, b) > 0` means that a goes behind b.
 template <typename T, typename Compare = RCompare>
 void RQuickSort(T* items, int32_t count, Compare compare = {}) {
+    static_assert(!std::is_same_v<decltype(compare(*items, *items)), bool>, "The comparison must be three-way.");
     sort_detail::Sorter<T, Compare>(items, compare).Sort(0, count - 1);
 }
