@@ -1,4 +1,4 @@
-#include "bench.h"
+#include "bench/bench.h"
 #include "core/formatter.h"
 #include "core/string.h"
 
