@@ -197,4 +197,9 @@ struct RPluginParameterDescription {
 void RandomizeDescriptionRecord(RPluginParameterDescription& record, double amount);
 
 /// Whether `amount` asks for values that do not depend on the present ones.
-bool IsFullRandomization(double amount);
+constexpr bool IsFullRandomization(double amount) {
+    return amount == 1;
+}
+
+/// The next draw of the process-wide random sequence, from 0 to 1 inclusive.
+double DrawRandomFraction();

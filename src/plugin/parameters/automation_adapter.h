@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/event_base.h"
 #include "core/string.h"
@@ -66,4 +67,8 @@ public:
     RString Id;
     /// Host indices are given out in the order of this tag.
     int32_t DescriptionTag = 0;
+
+protected:
+    /// What every `SetValue` does first: limits the value to 0..1, or gives nothing for NaN, which is to be ignored.
+    static std::optional<double> AcceptValue(double value);
 };
