@@ -31,7 +31,8 @@ public:
     RAlphaMask() = default;
     explicit RAlphaMask(RSize size) { SetSize(size); }
 
-    /// Makes every value 0 and drops the run list. Throws above `kMaxBitmapPixels`.
+    static bool FitsLimits(RSize size);
+    /// Makes every value 0 and drops the run list. A size beyond the limits throws and leaves the mask empty.
     void SetSize(RSize size);
 
     /// Reads the mask file format. A damaged file throws and leaves what was read so far.

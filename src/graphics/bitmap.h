@@ -30,6 +30,7 @@ class RBitmap : public RBaseBitmap {
 public:
     RBitmap();
     explicit RBitmap(RSize size, RBitmapAccess access = RBitmapAccess::Heap);
+    /// Moving takes the pixels and the clip rectangle, and leaves `other` empty.
     RBitmap(RBitmap&& other) noexcept;
     RBitmap& operator=(RBitmap&& other) noexcept;
     ~RBitmap() override;

@@ -12,6 +12,7 @@ enum class RDrawStateFlag : uint8_t {
     /// Pressed, or switched on.
     Clicked = 8,
 };
+R_FLAG_OPERATORS(RDrawStateFlag)
 
 /// The condition in which a control, or a part of one, is drawn. The style picks colours and pictures by it.
 using RDrawState = RFlags<RDrawStateFlag>;

@@ -118,8 +118,6 @@ public:
     uint8_t ShadowStrength = 0;
 
 private:
-    RPoint ToParent(RPoint point) const;
-
     RDrawer* Parent = nullptr;
     RPoint Offset;
     RSize Size;

@@ -34,9 +34,8 @@ public:
 private:
     struct Line;
 
-    Line MeasureLine(int32_t start) const;
+    Line MeasureLine(size_t start) const;
     int64_t GetFirstLineTop() const;
-    int64_t GetLineLeft(const Line& line) const;
     void PlaceLine(const Line& line, int64_t top, const GlyphVisitor& visit) const;
 
     const RFont& Font;

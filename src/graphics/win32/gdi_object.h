@@ -8,15 +8,17 @@
 /// Whether a wrapper closes its handle.
 enum class RHandleOwnership { Borrowed, Owned };
 
-/// The code of the `RException` "GDI operation error.".
-inline constexpr int32_t kGDIOperationError = 768;
-
 /// Throws "GDI operation error." unless `succeeded`.
 void CheckGDI(bool succeeded);
 
 /// The COLORREF of a colour, which has no alpha.
 constexpr uint32_t ToColorRef(RColor color) {
     return color.Red | color.Green << 8 | color.Blue << 16;
+}
+
+/// The edges of a rectangle as the system wants them: right and bottom lie one past it.
+constexpr RRect ToExclusive(const RRect& rect) {
+    return {rect.Left, rect.Top, RRect::Saturate(int64_t{rect.Right} + 1), RRect::Saturate(int64_t{rect.Bottom} + 1)};
 }
 
 /// A pen, brush, region or bitmap of GDI. Every constructor that makes one throws `RException` when it gets none.
@@ -54,6 +56,7 @@ public:
 
 class RWin32Region : public RGDIObject {
 public:
+    /// An empty rectangle gives an empty region.
     explicit RWin32Region(const RRect& rect);
 
     void Exclude(const RRect& rect);
