@@ -34,6 +34,10 @@ struct RSize {
     constexpr bool IsEmpty() const { return Width < 1 || Height < 1; }
     constexpr RSize operator+(RSize other) const { return {Width + other.Width, Height + other.Height}; }
     constexpr RSize operator-(RSize other) const { return {Width - other.Width, Height - other.Height}; }
+    /// The larger of the two in each direction.
+    [[nodiscard]] constexpr RSize AtLeast(RSize other) const {
+        return {std::max(Width, other.Width), std::max(Height, other.Height)};
+    }
     constexpr bool operator==(const RSize&) const = default;
 };
 

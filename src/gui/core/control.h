@@ -26,9 +26,12 @@ class RContentData;
 class RControl;
 class RCursor;
 class RLayout;
+class RRenderer;
 class RStyle;
 class RWindowDescriptor;
+class RWindowSystem;
 class RXmlItem;
+struct RLayoutSizes;
 
 struct ROnClickParams : ROnNotifyParams {
     ROnClickParams(RObject* sender = nullptr, RPoint position = {}) : ROnNotifyParams(sender), Position(position) {}
@@ -448,6 +451,7 @@ public:
     /// This control when no other can take the focus; null when it joined after the last `RebuildTraversalChain`.
     RControl* FindNextFocusable();
     RControl* FindPreviousFocusable();
+    /// Puts all controls of the window in their order for Tab.
     void RebuildTraversalChain();
     /// Gives the input focus to the native window, or to the dialog that blocks it.
     void SetFocusToWindow();
@@ -578,14 +582,15 @@ private:
     struct PaintState {
         RRect DirtyRect;  ///< Waits for the next paint pass. Guarded by the paint lock.
         RRect PaintRect;  ///< Is painted by the present one.
-        std::unique_ptr<RBitmap> BackBuffer;
+        std::shared_ptr<RBitmap> BackBuffer;
         bool StyleAttached = false;
     };
 
     struct CaptionState {
         RString Text;
         RCaptionType Type = RCaptionType::None;
-        RCaptionOptions Options;
+        RCaptionOptions Options{RCaptionOption::Close, RCaptionOption::Maximize, RCaptionOption::Minimize,
+                                RCaptionOption::Help};
         RShared<RContentData> Content;
         std::vector<std::unique_ptr<RCaptionButton>> Buttons;
     };
@@ -607,9 +612,9 @@ private:
     struct FrameDragState {
         bool Running = false;
         bool Moving = false;
-        RFrameEdges Edges;
-        RPoint Grab;  ///< Of a move.
-        RRect Rect;   ///< Of a resize, on the screen.
+        RFrameEdges Edges{};
+        RPoint Grab{};  ///< Of a move.
+        RRect Rect{};   ///< Of a resize, on the screen.
     };
 
     /// Used on top windows only.
@@ -635,9 +640,75 @@ private:
         bool HasInputFocus = false;
     };
 
-    RLayout& AdoptLayout(std::unique_ptr<RLayout> layout);
-    /// Asks the style how much of the control stays when it is collapsed.
+    /// For a walk over controls that calls their handlers.
+    static std::vector<RWeakPtr<RControl>> Watch(const std::vector<RControl*>& controls);
+    static RWindowSystem& GetWindowSystem();
+    RRenderer& GetRenderer() const;
+    void LeaveWindow();
+    void DetachFromStyle();
+    void PruneHelpButton();
+
+    // Geometry and layout
+    void RepaintPlaceInParent();
+    void RepaintAfterMove(const RRect& before);
+    void ResizeNativeWindow(RSize oldSize, RSize newSize);
+    /// Asks the style how much of the control stays, if it is collapsed.
     void UpdateCollapsedSize();
+    void CollapseLinkedControls(bool collapsed);
+    RLayout& AdoptLayout(std::unique_ptr<RLayout> layout);
+    void LayoutClientArea();
+    RRect ComputeVisibleRect() const;
+    void RunPendingSizePasses();
+    void ApplyWindowShape();
+
+    // Measuring
+    RLayoutSizes MeasureLayouts(SizeSource source);
+    bool MeasureInnerChildren(SizeSource source, RSize& client);
+    RSize ComputeOuterSize(SizeSource source);
+    RSize ChooseAutoSize(RSize needed) const;
+
+    // Painting
+    void CollectPaintRects(const RRect& behind, std::vector<RRect>& overpainted);
+    void PaintTree();
+
+    // Events and mouse
+    bool RouteByPosition(const RWeakPtr<RControl>& child, const RSystemEvent& event);
+    bool RouteByFocus(const RSystemEvent& event);
+    bool ProcessOwnEvent(const RSystemEvent& event);
+    bool FinishUnhandledEvent(const RSystemEvent& event);
+    bool OfferToRegisteredControls(const RSystemEvent& event);
+    void PreProcessEvent(const RSystemEvent& event);
+    void PostProcessEvent(const RSystemEvent& event);
+    void BeginPress(const RSystemEvent& event);
+    void SetHoveredChild(RControl* child);
+    void UpdateHover(RPoint point, RControl* child);
+
+    // Focus
+    RControl* FindFocusable(RControl* TraversalState::*step);
+    RControl& LinkDescendants();
+    void LinkTo(RControl& next);
+    void LeaveTraversalChain();
+
+    // Windows and dialogs
+    void CreateNativeWindow(RControl* owner, const RString& title, bool taskBarButton);
+    void DestroyNativeWindow();
+    void OpenDialog(RControl* owner, bool modeless);
+    void EndModalLoop(RModalValue result);
+    void StopBeingDialog();
+    void CloseDyingWindow();
+    void ReturnFocusToOwner();
+    bool ForEachOwnedWindow(void (RControl::*action)());
+    RControl* GetDialogOwner() const { return Window.OpenAsDialog ? Window.Owner : nullptr; }
+
+    // The frame
+    bool BeginFrameDrag();
+    bool TrackFrameDrag(RPoint point);
+    bool EndFrameDrag(RPoint point);
+    void DropFrameDrag();
+    RRect ComputeFrameDragRect(RPoint point) const;
+    void DrawFrameDragRect(bool draw);
+    void ApplyFrameDragRect(RRect rect);
+    void RunWindowCommand(void (RWindowSystem::*command)(RControl&));
 
     RString Id;
     RControl* const Parent;

@@ -48,7 +48,7 @@ public:
     void UpdateBitmap(const RBitmap& bitmap) override;
 
 private:
-    static RBitmap& PrepareControlBitmap(RControl& control);
+    static std::shared_ptr<RBitmap> PrepareControlBitmap(RControl& control);
     void PaintBackground(const RControl& control, RBitmap& buffer, const RRect& rect) const;
 
     RWindows* Owner = nullptr;
