@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -69,11 +68,11 @@ void RString::Grow(size_t count) {
     Reserve(Length + static_cast<int32_t>(count) + 1);
 }
 
-RString& RString::Append(std::u16string_view text) {
+RString& RString::AppendGrowing(std::u16string_view text) {
     if (text.empty()) return *this;
     // `text` may lie in the buffer that growing is about to give up.
-    const RString previous = HasRoomFor(text.size()) ? RString() : *this;
-    std::memcpy(Extend(text.size()), text.data(), text.size() * sizeof(char16_t));
+    const RString previous = *this;
+    text.copy(Extend(text.size()), text.size());
     return *this;
 }
 

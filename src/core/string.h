@@ -94,7 +94,11 @@ public:
     RString& Append(const RString& text) { return Append(text.View()); }
     RString& Append(const char16_t* text) { return text ? Append(std::u16string_view(text)) : *this; }
     RString& Append(const char* text) { return text ? Append(std::string_view(text)) : *this; }
-    RString& Append(std::u16string_view text);
+    RString& Append(std::u16string_view text) {
+        if (!HasRoomFor(text.size())) return AppendGrowing(text);
+        text.copy(ExtendInPlace(text.size()), text.size());
+        return *this;
+    }
     RString& Append(std::string_view text);
     /// The character 0 is not appended.
     RString& Append(char16_t character) {
@@ -205,7 +209,7 @@ private:
         int32_t BlockSize;
         std::atomic<int32_t> References;
 
-        int32_t GetCapacity() const { return (BlockSize - static_cast<int32_t>(sizeof(Header))) / 2; }
+        int32_t GetCapacity() const { return static_cast<int32_t>((BlockSize - sizeof(Header)) / sizeof(char16_t)); }
     };
 
     static RString FormatInteger(uint64_t magnitude, bool negative, int32_t base, int32_t width, char16_t pad);
@@ -216,13 +220,17 @@ private:
     /// Lengthens the text by `count` characters and returns them for the caller to fill.
     char16_t* Extend(size_t count) {
         if (!HasRoomFor(count)) Grow(count);
+        return ExtendInPlace(count);
+    }
+    char16_t* ExtendInPlace(size_t count) {
         char16_t* added = GetWritable() + Length;
         Length += static_cast<int32_t>(count);
         added[count] = 0;
         return added;
     }
-    bool HasRoomFor(size_t count) const { return IsUnique() && count < static_cast<size_t>(GetCapacity() - Length); }
+    bool HasRoomFor(size_t count) const { return IsUnique() && Length + count < static_cast<size_t>(GetHeader().GetCapacity()); }
     void Grow(size_t count);
+    RString& AppendGrowing(std::u16string_view text);
     /// Only while the buffer is unique.
     char16_t* GetWritable() { return const_cast<char16_t*>(Text); }
     constexpr void Swap(RString& other) {
