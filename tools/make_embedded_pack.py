@@ -119,7 +119,7 @@ def embedded_pack(files):
     contents = {}
     for tag, name, image in pictures():
         SubElement(table, tag, id=name)
-        contents[name] = tga(image)
+        contents[name] = tga(image, footer=tag != "resourceEq")
     for name, path in files:
         SubElement(table, "resource", id=name, compressed="1")
         contents[name] = Path(path).read_bytes()

@@ -17,6 +17,9 @@ from pathlib import Path
 # What the library's reader decodes. It knows no other entity or character reference.
 ENTITIES = str.maketrans({"&": "&amp;", "<": "&lt;", ">": "&gt;", "'": "&apos;", '"': "&quot;", "\n": "&#10;"})
 
+# The optional end of a version 2 TGA file that has no extension areas.
+TGA_FOOTER = bytes(8) + b"TRUEVISION-XFILE.\0"
+
 
 def resource_entries(index):
     """The elements of the index that describe resources."""
@@ -51,12 +54,11 @@ def pack_files(index_path):
                         for entry in resource_entries(index)})
 
 
-def tga(image):
+def tga(image, footer=False):
     """A Pillow image in the form that packs hold pictures in: uncompressed TGA, 32 bits a pixel, top row first."""
     true_colour, top_down, alpha_bits = 2, 0x20, 8
     header = struct.pack("<2xB9xHHBB", true_colour, image.width, image.height, 32, top_down | alpha_bits)
-    footer = bytes(8) + b"TRUEVISION-XFILE.\0"
-    return header + image.convert("RGBA").tobytes("raw", "BGRA") + footer
+    return header + image.convert("RGBA").tobytes("raw", "BGRA") + (TGA_FOOTER if footer else b"")
 
 
 if __name__ == "__main__":
