@@ -1,0 +1,124 @@
+#include <algorithm>
+
+#include "io/xml_item.h"
+#include "plugin/adapter/effect_adapter.h"
+#include "plugin/effect/audio_effect_plugin.h"
+#include "values/enum_names.h"
+
+namespace {
+
+using EffectAdapter = RAudioEffectPluginToAudioPluginAdapter;
+
+/// The last version whose state did not name its version.
+constexpr int32_t kUnnamedVersion = 0x050300;
+
+/// Surround is only offered to a plug-in with at least these channels in a group.
+constexpr int32_t kLeastSurroundChannels = 3;
+
+/// A key that is written only when its value differs from `absent`, which is what a missing key loads as.
+template <typename T>
+void StoreUnlessAbsent(const RStoreRequest& request, const RString& key, std::atomic<T>& value, T absent = {}) {
+    if (!request.IsSaving()) {
+        const RString* text = request.Item.FindAttribute(key);
+        value = text ? static_cast<T>(text->ToInteger()) : absent;
+    } else if (const T current = value; current != absent) {
+        request.Item.SetAttribute(key, current);
+    }
+}
+
+/// Holds the locks that a store needs: a save only keeps the blocks out, a load everything.
+class StoreLocker {
+public:
+    StoreLocker(RAudioPlugin& plugin, const RStoreRequest& request)
+        : Processing(plugin.ProcessingLock),
+          Editor(request.IsSaving() ? nullptr : &plugin.EditorLock),
+          Parameter(request.IsSaving() ? nullptr : &plugin.ParameterLock) {}
+
+private:
+    RSynchronizer::Locker Processing, Editor, Parameter;
+};
+
+}  // namespace
+
+void EffectAdapter::Store(const RStoreRequest& request) {
+    {
+        const StoreLocker locks(*this, request);
+        StorePluginKeys(request);
+        StoreSettingsLocked(request);
+    }
+    RAudioPlugin::Store(request);
+}
+
+void EffectAdapter::StoreSettings(const RStoreRequest& request) {
+    {
+        const StoreLocker locks(*this, request);
+        StoreSettingsLocked(request);
+    }
+    RAudioPlugin::Store(request);
+}
+
+void EffectAdapter::StoreSettingsLocked(const RStoreRequest& request) {
+    if (request.IsSaving()) {
+        Effect->SaveSettings(request.Item);
+    } else {
+        Effect->LoadSettings(request.Item);
+    }
+    if (request.IsSaving()) return;
+    RequestSnap();
+    InitProcessing();
+}
+
+void EffectAdapter::StorePluginKeys(const RStoreRequest& request) {
+    if (request.IsSaving()) {
+        request.Item.SetAttribute("Version", Version);
+    } else {
+        const RString* text = request.Item.FindAttribute("Version");
+        Version = text ? static_cast<int32_t>(text->ToInteger()) : kUnnamedVersion;
+    }
+    StoreChannelMode(request);
+    StoreMIDIControl(request);
+    StoreUnlessAbsent(request, "Bypass", BypassFlag);
+    StoreUnlessAbsent(request, "MaxLFOBlockSize", MaxLFOBlockSize, kDefaultMaxLFOBlockSize);
+}
+
+void EffectAdapter::StoreChannelMode(const RStoreRequest& request) {
+    RXmlItem& item = request.Item;
+    if (request.IsSaving()) {
+        item.SetAttribute("ChannelMode", REnum<RChannelMode>::GetName(ChannelModeSetting));
+    } else if (const RString* name = item.FindAttribute("ChannelMode")) {
+        ChannelModeSetting = REnum<RChannelMode>::FromName(*name);
+    }
+    if (ChannelModeSetting == RChannelMode::Surround) StoreSurroundChannels(request);
+
+    // Earlier versions had only this switch.
+    if (const RString* surround = request.IsSaving() ? nullptr : item.FindAttribute("EnableSurroundProcessing")) {
+        ChannelModeSetting = surround->ToInteger() != 0 ? RChannelMode::Surround : RChannelMode::LeftRight;
+    }
+    if (ChannelModeSetting == RChannelMode::Surround && ChannelsPerGroup < kLeastSurroundChannels) {
+        ChannelModeSetting = RChannelMode::LeftRight;
+    }
+}
+
+void EffectAdapter::StoreSurroundChannels(const RStoreRequest& request) {
+    const RString key = "SurroundChannelsEnable";
+    if (request.IsSaving()) {
+        RString digits;
+        for (const std::atomic<bool>& enabled : SurroundChannelsEnable) digits += enabled ? u'1' : u'0';
+        request.Item.SetAttribute(key, digits);
+        return;
+    }
+    const RString digits = request.Item.GetAttribute(key);
+    for (int32_t channel = 0; channel < std::min(digits.GetLength(), kGroupStride); ++channel) {
+        SurroundChannelsEnable[channel] = digits[channel] != u'0';
+    }
+}
+
+void EffectAdapter::StoreMIDIControl(const RStoreRequest& request) {
+    StoreUnlessAbsent(request, "ControllersEnabled", MIDIControl.ControllersEnabled);
+    StoreUnlessAbsent(request, "NoteControllersEnabled", MIDIControl.NoteControllersEnabled);
+
+    const RStoreRequest trigger{request.Mode, request.Item.GetOrCreateSubItem("PreviousNextPresetController")};
+    StoreUnlessAbsent(trigger, "Enabled", MIDIControl.PreviousNextPreset.Enabled);
+    StoreUnlessAbsent(trigger, "Controller", MIDIControl.PreviousNextPreset.Controller);
+    StoreUnlessAbsent(trigger, "Channel", MIDIControl.PreviousNextPreset.Channel);
+}

@@ -1,0 +1,74 @@
+#include "core/entry_guard.h"
+#include "plugin/audio_plugin.h"
+#include "plugin/automation/update_request_thread.h"
+#include "plugin/plugin_shell.h"
+
+std::unique_ptr<RPluginEditor> RAudioPlugin::NewEditor() {
+    return nullptr;
+}
+
+bool RAudioPlugin::CreateEditor() {
+    return RGuardEntry("RAudioPlugin::CreateEditor", [&] {
+        RPluginShell* shell = RPluginShell::Get();
+        if (!shell) return false;
+        if (const std::optional<bool> tablet = GetTabletMode()) shell->SetTabletMode(*tablet);
+
+        const RSynchronizer::Locker lock(EditorLock);
+        if (OwnedEditor) return false;
+        if (!shell->HasWindowSystem() && !shell->InitializeRWindows()) return false;
+        OwnedEditor = NewEditor();
+        if (!OwnedEditor) return false;
+        Editor = OwnedEditor.get();
+        OwnedEditor->CreateContents();
+
+        AutomationUpdateThread->SetPriority(RThread::Priority::Lowest);
+        AutomationUpdateThread->Start();
+        return true;
+    });
+}
+
+bool RAudioPlugin::RebuildEditor() {
+    return RGuardEntry("RAudioPlugin::CreateEditor", [&] {
+        const RSynchronizer::Locker lock(EditorLock);
+        if (!OwnedEditor) return CreateEditor();
+        OwnedEditor->DestroyContents();
+        OwnedEditor->CreateContents();
+        OwnedEditor->ShrinkToContents();
+        ResizeEditorToDefault();
+        return true;
+    });
+}
+
+void RAudioPlugin::DestroyEditor() {
+    RGuardEntry("RAudioPlugin::DestroyEditor", [&] {
+        const RSynchronizer::Locker lock(EditorLock);
+        if (!OwnedEditor) return;
+        EditorPrepared = EditorOpen = false;
+        const std::unique_ptr<RPluginEditor> editor = std::move(OwnedEditor);
+        Editor = nullptr;
+        editor->DestroyContents();
+    });
+}
+
+void RAudioPlugin::ResizeEditorToDefault() {
+    const RSynchronizer::Locker lock(EditorLock);
+    if (!OwnedEditor) return;
+    EditorPrepared = true;
+    OwnedEditor->Prepare(EditorMinimalClientSize, GetDefaultSize());
+}
+
+bool RAudioPlugin::ResizeEditor(RSize size) {
+    RPluginEditor* editor = GetEditor();
+    if (!editor || !HostAdapter || !HostAdapter->ChangeEditorSize(size)) return false;
+    editor->SetSize(size);
+    return true;
+}
+
+void RAudioPlugin::SetEditorOpen(bool open) {
+    EditorOpen = open;
+    if (RPluginEditor* editor = GetEditor()) editor->SetOpen(open);
+}
+
+void RAudioPlugin::RepaintEditor() {
+    if (RPluginEditor* editor = GetEditor()) editor->Repaint();
+}

@@ -1,0 +1,28 @@
+#include "plugin/processing/audio_path.h"
+
+#include <algorithm>
+
+void RAudioPlugin::AudioPath::Prepare(const RChannelLayout& layout, double sampleRate, int32_t latency, bool autoGain) {
+    Router.Prepare(layout, latency);
+    AutoGainActive = autoGain;
+    if (AutoGainActive) {
+        AutoGain.Latency = latency;
+        AutoGain.Prepare(sampleRate, std::max(layout.InputChannelsPerGroup, layout.OutputChannelsPerGroup));
+    }
+    Initialized = true;
+}
+
+void RAudioPlugin::AudioPath::MeasureInput(int32_t frames) {
+    if (!AutoGainActive) return;
+    const RChannelLayout& layout = Router.GetLayout();
+    if (layout.InputGroups > 0) {
+        AutoGain.MeasureInput(Buffers.Inputs.data(), frames, layout.InputChannelsPerGroup);
+    } else {
+        AutoGain.UseReferenceInput();
+    }
+}
+
+void RAudioPlugin::AudioPath::CompensateGain(int32_t frames) {
+    if (!AutoGainActive) return;
+    AutoGain.ApplyToOutput(Buffers.Outputs.data(), frames, Router.GetLayout().OutputChannelsPerGroup);
+}

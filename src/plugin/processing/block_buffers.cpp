@@ -1,0 +1,76 @@
+#include "plugin/processing/block_buffers.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "dsp/vector/vector.h"
+
+RHostChannels::RHostChannels(float* const* table, int32_t groups, int32_t channelsPerGroup, int32_t declared)
+    : Table(table),
+      Groups(table ? std::min(groups, kMaxChannelGroups) : 0),
+      ChannelsPerGroup(channelsPerGroup),
+      Present(declared > 0 ? std::min(declared, channelsPerGroup) : channelsPerGroup),
+      NoneDeclared(declared == 0) {}
+
+float* RHostChannels::Get(int32_t slot) const {
+    return slot / kGroupStride < Groups && slot % kGroupStride < Present ? Table[slot] : nullptr;
+}
+
+const float* RHostChannels::Resolve(int32_t slot) const {
+    if (NoneDeclared) return Get(slot);
+
+    const int32_t channel = slot % kGroupStride;
+    const float* first = Get(slot - channel);
+    if (!first) return nullptr;
+    if (channel >= Present) return ChannelsPerGroup == 2 ? first : nullptr;
+
+    while (!Table[slot]) --slot;
+    return Table[slot];
+}
+
+bool RHostChannels::IsTruePair() const {
+    return Present == 1 ? Get(0) != nullptr : Resolve(0) != Resolve(1);
+}
+
+void RHostChannels::Silence(int32_t frames) const {
+    ForEachSlot(Groups, Present, [&](int32_t slot) {
+        if (Table[slot]) RVector::Zero(Table[slot], frames);
+    });
+}
+
+void RBlockBuffers::EnsureScratchBuffers(const RChannelLayout& layout, int32_t frames) {
+    const size_t capacity = std::bit_ceil(static_cast<size_t>(frames));
+    ForEachSlot(layout.GetGroupCount(), layout.Width, [&](int32_t slot) {
+        std::vector<float>& storage = Storage[slot];
+        if (storage.size() >= 2 * capacity) return;
+        storage.resize(2 * capacity);
+        Inputs[slot] = storage.data();
+        Outputs[slot] = storage.data() + capacity;
+    });
+}
+
+void RBlockBuffers::ReadInputs(const RHostChannels& host, const RChannelLayout& layout, int32_t frames) {
+    ForEachSlot(layout.GetGroupCount(), layout.Width, [&](int32_t slot) {
+        if (const float* source = host.Resolve(slot)) {
+            RVector::Copy(Inputs[slot], source, frames);
+        } else {
+            RVector::Zero(Inputs[slot], frames);
+        }
+    });
+    ForEachSlot(layout.InputGroups, layout.InputChannelsPerGroup,
+                [&](int32_t slot) { RVector::AddConstant(Inputs[slot], frames, RVector::kDenormalGuard); });
+}
+
+void RBlockBuffers::WriteOutputs(const RHostChannels& host, const RChannelLayout& layout, int32_t frames,
+                                 bool replacing) const {
+    // Backwards, so that a buffer that serves several channels ends up with the first of them.
+    for (int32_t slot = layout.OutputGroups * kGroupStride - 1; slot >= 0; --slot) {
+        float* target = slot % kGroupStride < layout.Width ? host.Get(slot) : nullptr;
+        if (!target) continue;
+        if (replacing) {
+            RVector::Copy(target, Outputs[slot], frames);
+        } else {
+            RVector::Add(target, Outputs[slot], frames);
+        }
+    }
+}
