@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/buffered_text.h"
+#include "core/count_leading.h"
 
+#include <algorithm>
 #include <string_view>
 
 // The two decoding loops that all codecs share. A codec brings a decoder: an object whose `Put(byte, emit)` calls
-// `emit(character)` for each character that the byte completes.
+// `emit(character)` for each character that the byte completes. If it has a `PassesAscii()` that says so, runs of ASCII
+// go around it, which makes long lines several times faster.
 namespace REncoding {
 
 template <typename Decoder>
@@ -28,7 +31,7 @@ RString DecodeWith(Decoder decoder, std::string_view bytes) {
 
 template <typename Decoder>
 bool ReadLineWith(Decoder decoder, RBufferedReader& reader, RString& line) {
-    line.Clear();
+    line.Delete(0);  // Unlike `Clear`, this keeps the buffer for the new line.
     bool ended = false;
     while (!ended) {
         // A byte completes two characters at most.
@@ -43,6 +46,11 @@ bool ReadLineWith(Decoder decoder, RBufferedReader& reader, RString& line) {
         const std::string_view bytes = reader.Peek().substr(0, kBlockSize);
         if (bytes.empty()) return !line.IsEmpty();
         size_t used = 0;
+        if constexpr (requires { decoder.PassesAscii(); }) {
+            const auto isPlain = [](uint8_t c) { return (c >= ' ' && c < 0x80) || c == '\t'; };
+            if (decoder.PassesAscii()) used = RCountLeading(bytes, isPlain);
+            count = std::copy_n(bytes.begin(), used, block) - block;
+        }
         while (used < bytes.size() && !ended) decoder.Put(static_cast<uint8_t>(bytes[used++]), gather);
         reader.Skip(static_cast<int32_t>(used));
         line += std::u16string_view(block, count);

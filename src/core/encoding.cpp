@@ -39,6 +39,8 @@ private:
 
 class Utf8Decoder {
 public:
+    bool PassesAscii() const { return Missing == 0; }
+
     template <typename Emit>
     void Put(uint8_t byte, Emit emit) {
         if (Missing > 0) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/characters.h"
+#include "core/count_leading.h"
 
 namespace {
 
@@ -32,6 +33,11 @@ const Entity* FindByReference(std::u16string_view text) {
     return nullptr;
 }
 
+/// The size of the text when there is none.
+size_t FindAmpersand(std::u16string_view text, size_t start) {
+    return start + RCountLeading(text.substr(start), [](char16_t c) { return c != u'&'; });
+}
+
 }  // namespace
 
 RString RMLEntityTable::Encode(const RString& text) {
@@ -51,7 +57,7 @@ RString RMLEntityTable::Decode(RString text) {
     const std::u16string_view source = text;
     RString result;
     size_t copied = 0;
-    for (size_t i = source.find(u'&'); i != source.npos; i = source.find(u'&', i + 1)) {
+    for (size_t i = FindAmpersand(source, 0); i < source.size(); i = FindAmpersand(source, i + 1)) {
         if (const Entity* entity = FindByReference(source.substr(i))) {
             result.Append(source.substr(copied, i - copied)).Append(entity->Character);
             copied = i + entity->Reference.size();

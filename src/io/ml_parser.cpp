@@ -91,10 +91,12 @@ bool RMLParser::ParseOpeningTag(RMLReader& reader, RAttributeList& attributes) {
     const TagEnd end = ReadAttributes(reader, attributes);
     SortAttributes(attributes);
 
+    if (name[0] == u'?') {
+        ApplyDeclaration(reader, attributes);
+        return false;
+    }
     if (end == TagEnd::Empty && OnElement(name, attributes, false)) return true;
-    if (name[0] != u'?') return OnElement(name, attributes, end != TagEnd::Open);
-    ApplyDeclaration(reader, attributes);
-    return false;
+    return OnElement(name, attributes, end != TagEnd::Open);
 }
 
 bool RMLParser::ParseClosingTag(RMLReader& reader) {

@@ -4,6 +4,7 @@
 
 #include "core/buffered_text.h"
 #include "core/characters.h"
+#include "core/count_leading.h"
 #include "core/exception.h"
 
 namespace {
@@ -16,19 +17,19 @@ constexpr bool IsOrdinary(char16_t c) {
     return c > u'>' || !(RIsBlank(c) || IsSpecial(c));
 }
 
-/// How many characters at the start of `text` pass the test.
-template <typename Test>
-size_t CountLeading(std::u16string_view text, Test test) {
-    size_t count = 0;
-    while (count < text.size() && test(text[count])) ++count;
-    return count;
+size_t CountOrdinary(std::u16string_view text) {
+    return std::ranges::find_if_not(text, [](char16_t c) { return IsOrdinary(c); }) - text.begin();
+}
+
+size_t CountBlanks(std::u16string_view text) {
+    return std::ranges::find_if(text, [](char16_t c) { return !RIsBlank(c); }) - text.begin();
 }
 
 void AppendWords(std::u16string& words, std::u16string_view text) {
     for (;;) {
-        text.remove_prefix(CountLeading(text, RIsBlank));
+        text.remove_prefix(CountBlanks(text));
         if (text.empty()) return;
-        const size_t length = CountLeading(text, [](char16_t c) { return !RIsBlank(c); });
+        const size_t length = RCountLeading(text, [](char16_t c) { return !RIsBlank(c); });
         if (!words.empty()) words += u' ';
         words += text.substr(0, length);
         text.remove_prefix(length);
@@ -65,7 +66,7 @@ char16_t RMLReader::ReadSpecial() {
 }
 
 RString RMLReader::ReadWord() {
-    return RString(Take(IsSpecial(PeekNonBlank()) ? 1 : CountLeading(Rest, [](char16_t c) { return IsOrdinary(c); })));
+    return RString(Take(IsSpecial(PeekNonBlank()) ? 1 : CountOrdinary(Rest)));
 }
 
 RString RMLReader::ReadTextUntil(char16_t delimiter) {
@@ -118,7 +119,7 @@ bool RMLReader::NextLine() {
 bool RMLReader::SkipBlanks() {
     if (!Rest.empty() && !RIsBlank(Rest.front())) return false;
     do {
-        Take(CountLeading(Rest, [](char16_t c) { return RIsBlank(c); }));
+        Take(CountBlanks(Rest));
     } while (Rest.empty() && NextLine());
     return true;
 }
@@ -130,5 +131,5 @@ std::u16string_view RMLReader::Take(size_t count) {
 }
 
 std::u16string_view RMLReader::TakeRun(char16_t delimiter) {
-    return Take(CountLeading(Rest, [delimiter](char16_t c) { return !RIsBlank(c) && c != delimiter; }));
+    return Take(RCountLeading(Rest, [delimiter](char16_t c) { return !RIsBlank(c) && c != delimiter; }));
 }

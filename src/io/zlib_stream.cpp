@@ -62,7 +62,8 @@ public:
     }
 
 private:
-    static constexpr uInt kBlockSize = 4096;
+    /// Each call of `inflate` ends by copying its output into zlib's window, so small blocks would cost time.
+    static constexpr uInt kBlockSize = 32768;
 
     Mode Direction;
     bool Ended = false;

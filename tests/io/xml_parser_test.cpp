@@ -37,7 +37,7 @@ TEST(MLParser, DeliversTagsAndTexts) {
         {"<td width=25% b = \" x  y \"A=5/>", "[td A=5 b= x  y  width=25%][/td A=5 b= x  y  width=25%]"},
         {"<a x=1 y=0 X=2>", "[a X=2 x=1 y=0]"},
         {"< a x=\"&lt;>\" >&amp;< / a >", "[a x=<>](&)[/a]"},
-        {"a<!-- <b/> - -->b<!DOCTYPE x><?pi x=1 ?>c", "(a)(b)(c)"},
+        {"a<!-- <b/> - -->b<!DOCTYPE x><?pi x=1 ?><?pi/>c", "(a)(b)(c)"},
         {"<![cdata[ <b>  &amp; ]]><![OTHER[x]]><![CDATA[ ]]>", "(<b> &amp;)"},
         {"a<=b<>c", "(a)(b)(c)"},
         {"<a><stop/><b>", "[a][stop]"},
