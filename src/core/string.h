@@ -228,7 +228,9 @@ private:
         added[count] = 0;
         return added;
     }
-    bool HasRoomFor(size_t count) const { return IsUnique() && Length + count < static_cast<size_t>(GetHeader().GetCapacity()); }
+    bool HasRoomFor(size_t count) const {
+        return IsUnique() && Length + count < static_cast<size_t>(GetHeader().GetCapacity());
+    }
     void Grow(size_t count);
     RString& AppendGrowing(std::u16string_view text);
     /// Only while the buffer is unique.

@@ -127,7 +127,8 @@ RPalette ReadPalette(Session& session) {
     RPalette palette;
     palette.fill(kBlack);
     for (int i = 0; i < colorCount; ++i) {
-        palette[i] = RColor::FromRGB(colors[i].red, colors[i].green, colors[i].blue, i < alphaCount ? alphas[i] : kOpaque);
+        palette[i] =
+            RColor::FromRGB(colors[i].red, colors[i].green, colors[i].blue, i < alphaCount ? alphas[i] : kOpaque);
     }
     return palette;
 }

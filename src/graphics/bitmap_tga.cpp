@@ -129,7 +129,8 @@ RPalette ReadColorMap(RStream& stream, const Header& header) {
 
 void ReadIndices(RStream& stream, const Header& header, RBitmap& bitmap) {
     PixelReader reader(stream, header, 1);
-    for (int32_t i = 0; i < bitmap.GetHeight(); ++i) reader.Read(bitmap.GetIndexRow(header.GetRow(i)), bitmap.GetWidth());
+    for (int32_t i = 0; i < bitmap.GetHeight(); ++i)
+        reader.Read(bitmap.GetIndexRow(header.GetRow(i)), bitmap.GetWidth());
 }
 
 void ReadColors(RStream& stream, const Header& header, RBitmap& bitmap) {

@@ -205,9 +205,7 @@ TEST(Owned, DeletesOnlyWhatItOwns) {
     slot = borrowed.get();
     slot.Reset();
     EXPECT_EQ(log, "a");
-    {
-        ROwnedSlotGroup group{Logging(log, 'b'), borrowed.get(), Logging(log, 'c')};
-    }
+    { ROwnedSlotGroup group{Logging(log, 'b'), borrowed.get(), Logging(log, 'c')}; }
     EXPECT_EQ(log, "acb");
 }
 

@@ -26,8 +26,13 @@ TEST(NumberText, Integers) {
     EXPECT_EQ(RString::Number(7, 10, 99), Repeat(' ', 98) + "7");
 
     const std::tuple<const char*, int32_t, int64_t, int32_t> readings[] = {
-        {"12ab", 10, 12, 2}, {"12aB", 16, 4779, 4}, {"-102", 2, -2, 3},
-        {"-", 10, 0, 1},     {"+5", 10, 0, 0},      {" 5", 10, 0, 0},   {"18446744073709551615", 10, -1, 20},
+        {"12ab", 10, 12, 2},
+        {"12aB", 16, 4779, 4},
+        {"-102", 2, -2, 3},
+        {"-", 10, 0, 1},
+        {"+5", 10, 0, 0},
+        {" 5", 10, 0, 0},
+        {"18446744073709551615", 10, -1, 20},
     };
     for (const auto& [text, base, value, length] : readings) {
         int32_t consumed = -1;
@@ -99,9 +104,9 @@ TEST(Formatter, Flags) {
 
 TEST(Formatter, PlacesArguments) {
     const std::pair<const char*, const char*> cases[] = {
-        {"{1}-{0}", "b-{1}"}, {"{2}{0}{1}", "c{1}b"}, {"{1}{2}{0}", "bc{1}"}, {"{{0}}", "{0}"},
-        {"{1}|{1}", "|b"},    {"<{2}{5}>", "<c>"},    {"x", "x"},             {"{32}{-1}{999}{1}", "b"},
-        {"a}bc}", "abc"},
+        {"{1}-{0}", "b-{1}"}, {"{2}{0}{1}", "c{1}b"},    {"{1}{2}{0}", "bc{1}"},
+        {"{{0}}", "{0}"},     {"{1}|{1}", "|b"},         {"<{2}{5}>", "<c>"},
+        {"x", "x"},           {"{32}{-1}{999}{1}", "b"}, {"a}bc}", "abc"},
     };
     for (const auto& [pattern, expected] : cases) EXPECT_EQ(RFormat(pattern, "{1}", "b", "c"), expected) << pattern;
 
@@ -115,9 +120,15 @@ TEST(Formatter, PlacesArguments) {
 
 TEST(Scan, SplitsTheTextByThePattern) {
     const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"{0}:{1}.{2}", "10:20", "10|20|"}, {"{0} kHz", "5 \t kHz", "5|"},  {"{1},{0}", "a b,c d", "c|a b|"},
-        {"{{{0}}}", "{7}", "7|"},           {"x{0}", "y1", ""},             {"a {0}", "a1", ""},
-        {"{0}", "", ""},                    {"{40},{-1},{0}", "a,b,c", "c|"}, {"{0},}", "1,2", "1|"},
+        {"{0}:{1}.{2}", "10:20", "10|20|"},
+        {"{0} kHz", "5 \t kHz", "5|"},
+        {"{1},{0}", "a b,c d", "c|a b|"},
+        {"{{{0}}}", "{7}", "7|"},
+        {"x{0}", "y1", ""},
+        {"a {0}", "a1", ""},
+        {"{0}", "", ""},
+        {"{40},{-1},{0}", "a,b,c", "c|"},
+        {"{0},}", "1,2", "1|"},
     };
     for (const auto& [pattern, text, expected] : cases) {
         RScanResult scan = RString::Scan(pattern, text);

@@ -19,9 +19,8 @@ void ShareAmongThreads(T value, Work work) {
 TEST(Sharing, HoldersOfOneValueWriteAndLeaveAtOnce) {
     for (int i = 0; i < 100; ++i) {
         ShareAmongThreads(RString("shared"), [](RString text) { EXPECT_EQ(text += "!", "shared!"); });
-        ShareAmongThreads(RShared<RBuffer>::Create(4096), [](RShared<RBuffer> buffer) {
-            EXPECT_EQ(++buffer.MakeUnique().GetData()[0], 1);
-        });
+        ShareAmongThreads(RShared<RBuffer>::Create(4096),
+                          [](RShared<RBuffer> buffer) { EXPECT_EQ(++buffer.MakeUnique().GetData()[0], 1); });
     }
 }
 

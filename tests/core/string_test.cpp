@@ -140,8 +140,8 @@ TEST(String, Searching) {
     EXPECT_EQ(text.Find("ab", 1), 4);
     EXPECT_EQ(text.ReverseFind(u'a'), 4);
     EXPECT_EQ(text.ReverseFind(u'a', 3), 0);
-    for (int32_t index :
-         {text.FindNoCase("e"), text.FindNoCase(""), text.FindNoCase("b", 7), text.Find("B"), text.ReverseFind('a', -1)}) {
+    for (int32_t index : {text.FindNoCase("e"), text.FindNoCase(""), text.FindNoCase("b", 7), text.Find("B"),
+                          text.ReverseFind('a', -1)}) {
         EXPECT_EQ(index, -1);
     }
 }

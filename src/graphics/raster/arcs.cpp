@@ -53,7 +53,8 @@ void PlotCrossing(const Painter& painter, const ArcCenters& centers, Coordinate 
         if (row > column) plotCorners(row, column, coverage);
     };
     plotMirrored(crossing.Outer, crossing.OuterCoverage);
-    if (crossing.OuterCoverage < kFullCoverage) plotMirrored(crossing.Outer - 1, kFullCoverage - crossing.OuterCoverage);
+    if (crossing.OuterCoverage < kFullCoverage)
+        plotMirrored(crossing.Outer - 1, kFullCoverage - crossing.OuterCoverage);
 }
 
 }  // namespace

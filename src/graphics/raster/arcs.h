@@ -19,7 +19,8 @@ struct ArcCenters {
 /// Draws the four anti-aliased arcs, without the pixels at their ends, which lie level with the centres.
 void DrawArcs(const Painter& painter, const ArcCenters& centers, Coordinate radius);
 
-/// The coverage of a filled circle's pixel, `dx` and `dy` from its centre: full up to the radius, none one pixel beyond.
+/// The coverage of a filled circle's pixel, `dx` and `dy` from its centre: full up to the radius, none one pixel
+/// beyond.
 uint8_t RimCoverage(Coordinate radius, Coordinate dx, Coordinate dy);
 
 }  // namespace raster

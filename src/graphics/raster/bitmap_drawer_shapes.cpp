@@ -66,7 +66,8 @@ void RDrawerToRBitmap::LineToF(RPointF point, RColor color, RColorOp op) {
 void RDrawerToRBitmap::PolyLine(std::span<const RPoint> points, RColor color, RColorOp op) {
     if (!Target || !IsDrawing(op) || points.empty()) return;
     RGuardEntry("RDrawerToRBitmap::PolyLine", [&] {
-        if (auto* surface = FindSurface(*this, color, op)) return surface->DrawPolygon(points, color, RShapeFill::Outline);
+        if (auto* surface = FindSurface(*this, color, op))
+            return surface->DrawPolygon(points, color, RShapeFill::Outline);
         Target->PenPosition = points.front();
         for (const RPoint point : points) DrawLineFromPen(*Target, point, color, op);
     });
@@ -75,7 +76,8 @@ void RDrawerToRBitmap::PolyLine(std::span<const RPoint> points, RColor color, RC
 void RDrawerToRBitmap::FillPolygon(std::span<const RPoint> points, RColor color, RColorOp op) {
     if (!Target) return;
     RGuardEntry("RDrawerToRBitmap::FillPolygon", [&] {
-        if (auto* surface = FindSurface(*this, color, op)) return surface->DrawPolygon(points, color, RShapeFill::Solid);
+        if (auto* surface = FindSurface(*this, color, op))
+            return surface->DrawPolygon(points, color, RShapeFill::Solid);
         raster::FillPolygon(*Target, points, color, op);
     });
 }

@@ -11,7 +11,8 @@ void Painter::Fill(Coordinate left, Coordinate top, Coordinate right, Coordinate
     const RRect area = Clip.Intersection(
         {RRect::Saturate(left), RRect::Saturate(top), RRect::Saturate(right), RRect::Saturate(bottom)});
     if (area.IsEmpty()) return;
-    for (int32_t y = area.Top; y <= area.Bottom; ++y) Blender->Fill(Bitmap.GetRow(y) + area.Left, area.GetWidth(), Color);
+    for (int32_t y = area.Top; y <= area.Bottom; ++y)
+        Blender->Fill(Bitmap.GetRow(y) + area.Left, area.GetWidth(), Color);
 }
 
 }  // namespace raster

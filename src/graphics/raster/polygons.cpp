@@ -33,9 +33,8 @@ std::vector<Edge> MakeEdgeTable(std::span<const RPoint> points) {
         if (from.Y > to.Y) edges.push_back({to, from, false, to.X});
         from = to;
     }
-    RQuickSort(edges.data(), int32_t(edges.size()), [](const Edge& a, const Edge& b) {
-        return a.Top.Y != b.Top.Y ? a.Top.Y - b.Top.Y : a.Top.X - b.Top.X;
-    });
+    RQuickSort(edges.data(), int32_t(edges.size()),
+               [](const Edge& a, const Edge& b) { return a.Top.Y != b.Top.Y ? a.Top.Y - b.Top.Y : a.Top.X - b.Top.X; });
     return edges;
 }
 
