@@ -100,6 +100,6 @@ template <typename Action, RColorOp Candidate = RColorOp::Alphablend>
 constexpr void WithColorOp(RColorOp op, const Action& action) {
     if constexpr (IsDrawing(Candidate)) {
         if (op == Candidate) return action.template operator()<Candidate>();
-        WithColorOp<Action, RColorOp(int32_t(Candidate) + 1)>(op, action);
+        WithColorOp<Action, static_cast<RColorOp>(static_cast<int32_t>(Candidate) + 1)>(op, action);
     }
 }
