@@ -26,7 +26,7 @@ TEST(Upsampler, ReportsTheDelayOfItsStage) {
         bool LinearPhase;
         int32_t Latency;
     } cases[] = {
-        {44100, 1, true, 0},  {44100, 2, true, 768}, {44100, 4, true, 384},
+        {44100, 1, true, 0},   {44100, 2, true, 768},  {44100, 4, true, 384},
         {48000, 8, true, 768}, {96000, 3, true, 2048}, {44100, 4, false, 0},
     };
     for (const auto& [rate, factor, linearPhase, latency] : cases) {
@@ -73,7 +73,8 @@ struct RoundTrip {
 
 double LargestError(const Signal& actual, const Signal& expected, size_t from) {
     double largest = 0;
-    for (size_t i = from; i < actual.size(); ++i) largest = std::max(largest, std::fabs(double{actual[i]} - expected[i]));
+    for (size_t i = from; i < actual.size(); ++i)
+        largest = std::max(largest, std::fabs(double{actual[i]} - expected[i]));
     return largest;
 }
 
