@@ -8,7 +8,7 @@ enum class RFileMode : int32_t {
     Read = 1,
     /// Reads and writes a file that exists.
     Update = 3,
-    /// Deletes any old file first, so save the user's data with `RFile::Save` instead.
+    /// Deletes any old file first, even a read-only one, so save the user's data with `RSaveFileSafely` instead.
     Create = 6,
 };
 
@@ -26,16 +26,23 @@ public:
     void Open(const RString& fileName, RFileMode mode = RFileMode::Read);
     /// Throws when buffered bytes cannot be written. The stream is closed either way.
     virtual void Close();
+    /// Closes the stream, and drops what could not be written.
+    void Abandon() { CloseHandles(); }
+    /// Writes the buffered bytes through to the disk, so that they survive a crash of the system.
+    void Commit();
     const RString& GetFileName() const { return FileName; }
 
     void Write(const void* data, int32_t size) override;
     int32_t Read(void* data, int32_t size) override;
     void Seek(int64_t offset, RSeekOrigin origin = RSeekOrigin::Start) override;
     int64_t GetPosition() override;
+    /// Throws when the bytes cannot be written.
     void Flush() override;
     /// Compares with the size that the file had when it was opened.
     bool IsEnd() override;
+    /// Throws when the file cannot be cut.
     void Truncate() override;
+    /// Leaves the position as it was.
     int64_t GetSize() override;
     bool IsOpen() override { return Input || Output; }
 
@@ -48,6 +55,9 @@ protected:
     /// Closes the stream without closing its handles.
     void Detach() { Input = Output = nullptr; }
     [[noreturn]] void ThrowWriteError() const;
+    [[noreturn]] void ThrowSeekError() const;
+    /// Returns false when buffered bytes could not be written.
+    bool CloseHandles();
 
     RString FileName;
     std::FILE* Input = nullptr;
