@@ -10,20 +10,23 @@
 
 namespace {
 
-/// Both sides transform a fresh copy of the same noise, in place.
-double RatioToFftw(int32_t size) {
-    const Signal samples = Noise(size);
+/// Both sides transform a fresh copy of the same data in place: samples forward, or a spectrum back.
+double RatioToFftw(int32_t size, bool inverse) {
+    const Signal data = Noise(size + 2);
     float* buffer = fftwf_alloc_real(size + 2);
-    const fftwf_plan plan = fftwf_plan_dft_r2c_1d(size, buffer, reinterpret_cast<fftwf_complex*>(buffer), FFTW_MEASURE);
+    auto* bins = reinterpret_cast<fftwf_complex*>(buffer);
+    const fftwf_plan plan = inverse ? fftwf_plan_dft_c2r_1d(size, bins, buffer, FFTW_MEASURE)
+                                    : fftwf_plan_dft_r2c_1d(size, buffer, bins, FFTW_MEASURE);
     RFFT fft(size);
+    fft.DivideInverse = false;
 
     const double ratio = bench::Ratio(
         [&] {
-            std::copy(samples.begin(), samples.end(), buffer);
-            fft.Forward(buffer);
+            std::copy_n(data.begin(), size, buffer);
+            inverse ? fft.Inverse(buffer) : fft.Forward(buffer);
         },
         [&] {
-            std::copy(samples.begin(), samples.end(), buffer);
+            std::copy_n(data.begin(), size + 2, buffer);
             fftwf_execute(plan);
         });
 
@@ -32,8 +35,11 @@ double RatioToFftw(int32_t size) {
     return ratio;
 }
 
-TEST(FftBench, Forward) {
-    for (const int32_t size : {4096, 262144}) bench::Report("fft_" + std::to_string(size), RatioToFftw(size), 3);
+TEST(FftBench, ForwardAndInverse) {
+    for (const int32_t size : {4096, 262144}) {
+        bench::Report("fft_" + std::to_string(size), RatioToFftw(size, false), 3);
+        bench::Report("fft_inverse_" + std::to_string(size), RatioToFftw(size, true), 3);
+    }
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ void RArrayQueue<Sample>::Reserve(int32_t n) {
 
     RVector::Copy(Storage.data(), Storage.data() + Start, Stored);
     Start = 0;
-    if (needed > Storage.size()) Storage.resize(std::bit_ceil(needed));
+    // With room for twice what is needed, the samples move down only after as many have left, which keeps a queue
+    // that is fed and emptied block by block from moving its whole contents every block.
+    if (needed > Storage.size() / 2) Storage.resize(std::bit_ceil(2 * needed));
 }
 
 template <typename Sample>

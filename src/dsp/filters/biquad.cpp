@@ -13,6 +13,9 @@ using std::numbers::pi;
 
 constexpr double kGuard = RVector::kDenormalGuard;
 
+/// The zero of the first-order all-pass, kept just inside the unit circle.
+constexpr double kAllPassZero = -0.999999999999999;
+
 constexpr RBiquadTypeNames kTypeNames[] = {
     {"Peak", "Peak", "peak"},
     {"LowShelf", "Low-shelf", "lowshelf"},
@@ -89,13 +92,13 @@ void RBiquadDesign::Setup(RBiquadType type, double gainDb, double frequency, dou
     switch (type) {
         case RBiquadType::LowPass6: return SetFirstOrder(*this, 1 - pole, 0, pole);
         case RBiquadType::HighPass6: return SetFirstOrder(*this, (1 + pole) / 2, -(1 + pole) / 2 + kGuard, pole);
-        case RBiquadType::AllPass6: return SetFirstOrder(*this, pole, -1 + kGuard, pole);
+        case RBiquadType::AllPass6: return SetFirstOrder(*this, pole, kAllPassZero, pole);
         default: break;
     }
     GainDb = gainDb;
     CosW0 = std::cos(w0);
     Alpha = std::sin(w0) / (2 * q);
-    ComputeCoefficients(std::pow(10.0, gainDb / 40));
+    ComputeCoefficients(std::pow(10.0, gainDb * 0.5 * 0.05));
 }
 
 void RBiquadDesign::ComputeCoefficients(double a) {
@@ -140,7 +143,8 @@ void RBiquadCascade<N>::DesignKWeighting(double sampleRate) {
 
     RBiquadDesign& highPass = Sections[1];
     highPass.Setup(RBiquadType::HighPass, 0, 38.05, sampleRate, 0.5);
-    const double makeUpGain = std::pow(10.0, 0.0432 / 20);
+    // +0.0432 dB.
+    const double makeUpGain = std::pow(10.0, 0.00216);
     highPass.B0 *= makeUpGain;
     highPass.B1 *= makeUpGain;
     highPass.B2 *= makeUpGain;

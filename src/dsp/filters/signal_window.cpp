@@ -41,7 +41,7 @@ double WindowValue(const RSignalWindow& window, int32_t i) {
         case Kind::Hann: return tooShort ? 1 : 0.5 - 0.5 * std::cos(2 * pi * t);
         case Kind::Blackman: return tooShort ? 1 : 0.42 - 0.5 * std::cos(2 * pi * t) + 0.08 * std::cos(4 * pi * t);
         case Kind::Cosine: return std::sin(pi * t);
-        case Kind::Lanczos: return x == 0 ? 1 : std::sin(x) / x;  // Without the usual factor of pi.
+        case Kind::Lanczos: return std::fabs(x) < 1e-50 ? 1 : std::sin(x) / x;  // Without the usual factor of pi.
         case Kind::Bartlett: return tooShort ? 1 : 1 - std::fabs(x);
         case Kind::Gauss: return std::exp(-0.5 * (x / 0.4) * (x / 0.4));
         case Kind::Kaiser: return KaiserValue(i, n, window.KaiserAttenuation);

@@ -87,6 +87,29 @@ TEST(Biquad, StateOutlivesANewDesignButNotANaN) {
     EXPECT_EQ(x[1], 1e-15f);
 }
 
+TEST(Biquad, DesignsTheCoefficientsOfTheCookbook) {
+    constexpr double kGuard = 1e-15f;
+    RBiquadDesign peak;
+    peak.Setup(RBiquadType::Peak, 0, 1000, kRate, 2);
+    const double c = peak.CosW0, alpha = peak.Alpha;
+    EXPECT_EQ(c, std::cos(2 * std::numbers::pi * 1000 / kRate));
+    EXPECT_EQ(peak.B0, 1 + kGuard);
+    EXPECT_DOUBLE_EQ(peak.B1, -2 * c / (1 + alpha) + kGuard);
+    EXPECT_DOUBLE_EQ(peak.B2, (1 - alpha) / (1 + alpha) + kGuard);
+    EXPECT_EQ(peak.ChangeCount, 1);
+
+    RBiquadDesign allPass;
+    allPass.Setup(RBiquadType::AllPass6, 0, 1000, kRate, 1);
+    EXPECT_EQ(allPass.B1, -0.999999999999999);
+    EXPECT_EQ(allPass.B0, allPass.NegA1);
+
+    RBiquadCascade<10> butterworth;
+    butterworth.DesignButterworthLowPass(1000, kRate, 2);
+    EXPECT_NEAR(butterworth.Sections[0].Q, 1.306563, 1e-6);
+    EXPECT_NEAR(butterworth.Sections[1].Q, 0.541196, 1e-6);
+    EXPECT_EQ(butterworth.SectionsInUse, 2);
+}
+
 TEST(Biquad, RefusesTypesWithoutASecondOrderDesign) {
     RBiquadDesign design;
     design.Type = RBiquadType::LowPass6;

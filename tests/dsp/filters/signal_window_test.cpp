@@ -42,10 +42,34 @@ TEST(SignalWindow, KaiserIsCentredOnHalfItsLength) {
     EXPECT_EQ(window.WindowValues, Signal(4, 1));
 }
 
+TEST(SignalWindow, SumsLongWindowsClosely) {
+    RSignalWindow window;
+    window.Generate(4096, Kind::Hann);
+    EXPECT_NEAR(window.Sum, 2047.5, 1e-3);
+    EXPECT_NEAR(window.Energy, 4095 * 0.375, 1e-2);
+    window.Generate(4096, Kind::Rectangular);
+    EXPECT_EQ(window.Sum, 4096);
+    EXPECT_EQ(window.Energy, 4096);
+}
+
+TEST(SignalWindow, BesselSeriesStopsAfterTwentyFiveTerms) {
+    EXPECT_EQ(RSignalWindow::BesselI0(0), 1);
+    EXPECT_NEAR(RSignalWindow::BesselI0(3), std::cyl_bessel_i(0, 3.0), 1e-7 * std::cyl_bessel_i(0, 3.0));
+    double partial = 1, root = 1;
+    for (int32_t k = 1; k <= 25; ++k) {
+        root *= 60.0 / 2 / k;
+        partial += root * root;
+    }
+    EXPECT_DOUBLE_EQ(RSignalWindow::BesselI0(60), partial);
+    EXPECT_LT(partial, std::cyl_bessel_i(0, 60.0) / 2);
+}
+
 TEST(SignalWindow, RefusesAnUnknownType) {
     RSignalWindow window;
     EXPECT_EQ(ThrownMessage([&] { window.Generate(7, Kind{9}); }), "Unknown signal window type.");
     EXPECT_EQ(window.Length, 7);
+    EXPECT_EQ(window.Type, Kind{9});
+    EXPECT_EQ(window.WindowValues.size(), 7u);
 }
 
 }  // namespace
