@@ -13,7 +13,7 @@
 #include "io/module.h"
 #include "plugin/audio_plugin_adapter.h"
 #include "plugin/channel_mode.h"
-#include "plugin/midi/midi_state.h"
+#include "plugin/midi/midi_processor.h"
 #include "plugin/plugin_configuration.h"
 
 class RAutoGain;
@@ -29,9 +29,12 @@ enum class RParameterType : int32_t;
 
 /// A plug-in as every host adapter sees it: audio path, parameters, state and editor, in no particular format.
 ///
+/// MIDI from the host goes to its `RMIDIProcessor` operations on the audio thread, before the block; they fan out to
+/// the plug-in's MIDI listeners, its children.
+///
 /// Its locks are re-entrant and are taken in the order processing, editor, parameter. The audio thread only tries the
 /// processing lock, so whoever holds it silences the blocks that arrive meanwhile.
-class RAudioPlugin : public RMIDIState, public RPluginConfiguration {
+class RAudioPlugin : public RMIDIProcessor, public RPluginConfiguration {
 public:
     /// A parameter object; see "plugin/parameters/automation_adapter.h".
     class AutomationAdapter;

@@ -28,6 +28,7 @@ RAudioEffectPluginToAudioPluginAdapter::RAudioEffectPluginToAudioPluginAdapter()
     MaxLFOBlockSize = kInitialMaxLFOBlockSize;
     EventQueues.GetEditorMode = [this] { return static_cast<int32_t>(EditorMode); };
     OnProcessingStarted.Connect(this, &RAudioEffectPluginToAudioPluginAdapter::InitProcessingGUI);
+    OnPresetSwitchRequest.Connect(this, [this](const ROnItemParams<int32_t>& step) { SwitchPreset(step.Item); });
 }
 
 RAudioEffectPluginToAudioPluginAdapter::~RAudioEffectPluginToAudioPluginAdapter() {
@@ -50,6 +51,7 @@ void RAudioEffectPluginToAudioPluginAdapter::Initialize(const RString& name, con
     SetupChannelNames();
     ConnectEffectHost();
     CreateParameters();
+    CreateControllerParameters();
     CreateCustomParameter(*this, PreviousPresetTrigger.Record, {});
     CreateCustomParameter(*this, NextPresetTrigger.Record, {});
     UpdateAutomationAdapters();
@@ -72,6 +74,10 @@ void RAudioEffectPluginToAudioPluginAdapter::SetupChannelNames() {
             InputChannelNames.Add(SideChainName(bus, busCount, channel, surround));
         }
     }
+}
+
+void RAudioEffectPluginToAudioPluginAdapter::SwitchPreset(int32_t step) {
+    if (Presets) Presets->SwitchPreset(step);
 }
 
 int32_t RAudioEffectPluginToAudioPluginAdapter::GetInputGroupCount() const {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/event.h"
+#include "core/geometry.h"
+#include "plugin/adapter/plugin_presets.h"
 #include "plugin/adapter/preset_trigger.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/effect/event_queues.h"
@@ -53,6 +55,36 @@ public:
 
     RMIDIControlSettings MIDIControl;
 
+    // MIDI from the host. Audio thread, before the block. Each applies the controller tables after the fan-out.
+
+    bool ProcessMIDIController(int32_t offset, double time, uint8_t channel, uint8_t controller, double value) override;
+    void ProcessAftertouch(int32_t offset, double time, uint8_t channel, uint8_t note, double value) override;
+    void ProcessPitchBend(int32_t offset, double time, uint8_t channel, double bend) override;
+    void ProcessNote(RMIDINoteEvent& event) override;
+
+    /// For MIDI learn, posted to the GUI thread: x is the channel from 1 to 16, y the controller or pseudo-controller.
+    /// Every note message also posts the velocity controller of note-ons.
+    REvent<ROnItemParams<RPoint>> OnMIDIController;
+    /// x is the channel from 1 to 16, y the note.
+    REvent<ROnItemParams<RPoint>> OnMIDINote;
+
+    /// The notes held while note controllers are enabled. Audio thread.
+    int32_t GetHeldNoteCount() const { return HeldNoteCount; }
+
+    // Presets
+
+    /// Null until a higher layer installs them; the plug-in does not own them.
+    RPluginPresets* Presets = nullptr;
+    /// The position of the present preset among all presets; kept in the settings.
+    std::atomic<int32_t> CurrentPresetIndex = 0;
+
+    // Random settings. Not on the audio thread; the blocks meanwhile are silenced.
+
+    /// 1 picks new values; less moves each parameter by up to that fraction of its travel.
+    void GenerateRandomSettings(double amount);
+    /// Mixes stored presets into a new one. Above 0 when it did; 0 without presets or after a failure.
+    int32_t GenerateRandomSettingsSmart();
+
     // For the editor. GUI thread.
 
     /// Tells the host that the user changed the effect's record with this index.
@@ -99,6 +131,18 @@ private:
     void StoreChannelMode(const RStoreRequest& request);
     void StoreSurroundChannels(const RStoreRequest& request);
     void StoreMIDIControl(const RStoreRequest& request);
+    void StoreCurrentPresetIndex(const RStoreRequest& request);
+    /// Makes the fields of the controller tables host parameters.
+    void CreateControllerParameters();
+    void SwitchPreset(int32_t step);
+
+    /// Sets the parameter of every enabled controller of `controller` on `channel` (1 to 16) from `value` (0 to 1).
+    void ProcessControllers(int32_t channel, int32_t controller, double value);
+    /// The preset controller of the MIDI settings steps once per crossing of a third.
+    void TestPresetController(int32_t channel, int32_t controller, double value);
+    void ApplyNoteControllers(const RMIDINoteEvent& event, int32_t channel);
+    /// For MIDI learn; only with a window system.
+    static void PostLearn(REvent<ROnItemParams<RPoint>>& event, RObject* sender, int32_t channel, int32_t number);
 
     RPluginEventQueues EventQueues;
     std::unique_ptr<RAudioEffectPluginHost> Host;
@@ -115,6 +159,10 @@ private:
     RPresetTrigger PreviousPresetTrigger{"Preset trigger - previous"};
     RPresetTrigger NextPresetTrigger{"Preset trigger - next"};
     std::atomic<int32_t> PendingPresetStep = 0;
+
+    /// Also cleared when processing starts.
+    std::atomic<int32_t> HeldNoteCount = 0;
+    uint8_t LastNote = 0;
 
     /// The version that wrote the loaded state; it is saved back unchanged.
     int32_t Version = kCurrentVersion;

@@ -4,6 +4,7 @@
 #include "dsp/vector/vector.h"
 #include "plugin/adapter/effect_adapter.h"
 #include "plugin/effect/audio_effect_plugin.h"
+#include "plugin/parameters/automation_adapter.h"
 #include "plugin/plugin_shell.h"
 #include "plugin/processing/channel_layout.h"
 
@@ -27,6 +28,7 @@ void EffectAdapter::InitProcessing_LockedPart() {
         RAudioPlugin::InitProcessing();
         const RChannelLayout& layout = GetChannelLayout();
         MidSide = IsMidSideMode(layout.Mode);
+        HeldNoteCount = 0;
         Effect->StartProcessing(layout.EffectChannels, SampleRate);
     });
 }
@@ -85,5 +87,28 @@ void EffectAdapter::Process(float** inputs, float** outputs, int32_t frames) {
 void EffectAdapter::ProcessUpdate() {
     RGuardEntry("RAudioEffectPluginToAudioPluginAdapter::ProcessUpdate", [&] {
         if (GetEditor()) Effect->ProcessUpdate();
+    });
+}
+
+void EffectAdapter::GenerateRandomSettings(double amount) {
+    RGuardEntry("RAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettings", [&] {
+        const ExclusiveLocker locks(*this);
+        for (AutomationAdapter* adapter : GetAutomationAdapters()) adapter->Randomize(amount);
+        InitProcessing();
+        RequestSnap();
+    });
+}
+
+int32_t EffectAdapter::GenerateRandomSettingsSmart() {
+    return RGuardEntry("RAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsSmart", [&] {
+        const ExclusiveLocker locks(*this);
+        const int32_t built = Presets ? Presets->RandomizePreset() : 0;
+        if (built > 0) {
+            Effect->RandomizeModulators();
+            Effect->RandomizeGroupPresets();
+            InitProcessing();
+            RequestSnap();
+        }
+        return built;
     });
 }

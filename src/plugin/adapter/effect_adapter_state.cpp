@@ -63,9 +63,19 @@ void EffectAdapter::StoreSettingsLocked(const RStoreRequest& request) {
     } else {
         Effect->LoadSettings(request.Item);
     }
+    MIDIControl.StoreControllers(request, *this);
+    StoreCurrentPresetIndex(request);
     if (request.IsSaving()) return;
     RequestSnap();
     InitProcessing();
+}
+
+void EffectAdapter::StoreCurrentPresetIndex(const RStoreRequest& request) {
+    if (request.IsSaving()) {
+        request.Item.SetAttribute("CurrentPresetIndex", CurrentPresetIndex.load());
+    } else if (const RString* index = request.Item.FindAttribute("CurrentPresetIndex")) {
+        CurrentPresetIndex = static_cast<int32_t>(index->ToInteger());
+    }
 }
 
 void EffectAdapter::StorePluginKeys(const RStoreRequest& request) {

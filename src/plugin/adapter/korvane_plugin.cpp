@@ -74,7 +74,8 @@ void RKorvaneAudioEffectPlugin::AnnounceSlot() {
     if (OnSettingsSlotChanged.Post({this})) WakeGuiThread();
 }
 
-void RKorvaneAudioEffectPlugin::ProcessProgramChange(int32_t, double, uint8_t, uint8_t program) {
+void RKorvaneAudioEffectPlugin::ProcessProgramChange(int32_t offset, double time, uint8_t channel, uint8_t program) {
+    RAudioEffectPluginToAudioPluginAdapter::ProcessProgramChange(offset, time, channel, program);
     if (!OnSettingsSlotChanged.HasHandlers()) return;
     OnProgramChange.Post({this, program % kSettingsSlotCount});
     WakeGuiThread();

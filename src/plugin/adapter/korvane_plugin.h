@@ -38,7 +38,7 @@ public:
     REvent<> OnSettingsSlotChanged;
 
     /// Has the GUI thread switch to the slot `program` modulo 8, provided that there is a slot selector. Audio thread.
-    void ProcessProgramChange(int32_t offset, double time, uint8_t channel, uint8_t program);
+    void ProcessProgramChange(int32_t offset, double time, uint8_t channel, uint8_t program) override;
 
     /// Both work between instances, also of different processes. GUI thread.
     void CopySettings();

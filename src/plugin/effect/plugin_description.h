@@ -10,7 +10,7 @@
 #include "plugin/effect/event_queues.h"
 #include "plugin/effect/parameter_description.h"
 
-class RMIDIListener;
+class RMIDIProcessor;
 
 /// What an effect tells the framework about itself. The effect fills it in its constructor and owns every record.
 struct RPluginDescription {
@@ -36,7 +36,7 @@ struct RPluginDescription {
     int32_t MaxBlockSize = std::numeric_limits<int32_t>::max();
 
     /// Gets the MIDI events of every channel.
-    RMIDIListener* MidiListener = nullptr;
+    RMIDIProcessor* MidiListener = nullptr;
 
     RPluginEventQueues EventQueues;
     /// The plug-in points this at its own queues.

@@ -1,19 +1,97 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
-/// The switches of MIDI control. They belong to the plug-in's state, but not to its presets. Any thread.
+#include "plugin/effect/parameter_description.h"
+#include "values/enumerations.h"
+
+class RAudioPlugin;
+struct RStoreRequest;
+
+/// The pseudo-controllers that stand for sources other than controllers, beyond the controllers 0 to 127.
+enum RPseudoController : int32_t {
+    kAftertouchController = 128,
+    /// Fed with (bend + 1) / 2.
+    kPitchBendController = 129,
+    /// The velocity of note-ons and note-offs.
+    kVelocityOnOffController = 130,
+    /// The velocity of note-ons only.
+    kVelocityOnController = 131,
+};
+
+/// Maps one controller onto one parameter of the plug-in. Its editable fields are records, so that they can be host
+/// parameters of their own. The audio thread reads it; other threads change it under the plug-in's locks.
+struct RMIDIController {
+    RMIDIController();
+
+    /// The value in 0..1 that a controller position `x` from -1 to +1 gives, by the range rule.
+    double Compute(double x) const;
+    void Store(const RStoreRequest& request, RAudioPlugin& owner);
+
+    RPluginParameterDescription Enabled;
+    /// The centre, start or lower end of the range, by the mode.
+    RPluginParameterDescription Value;
+    /// The upper end in the Interval mode.
+    RPluginParameterDescription MaxValue;
+    /// The width in the other modes.
+    RPluginParameterDescription Range;
+    RPluginParameterDescription Invert;
+    /// The host index of the parameter, found again from `ParameterName` when the record is loaded.
+    std::atomic<int32_t> ParameterIndex = 0;
+    RString ParameterName;
+    std::atomic<RRangeMode> RangeMode = RRangeMode::Interval;
+    /// 1 to 16, or 0 for all.
+    std::atomic<int32_t> Channel = 0;
+    /// 0 to 127, or a `RPseudoController`.
+    std::atomic<int32_t> Controller = 1;
+};
+
+/// Maps notes onto one parameter of the plug-in.
+struct RNoteController {
+    RNoteController();
+
+    void Store(const RStoreRequest& request, RAudioPlugin& owner);
+
+    RPluginParameterDescription Enabled;
+    /// The value for the lowest point of the mapping, or for "off".
+    RPluginParameterDescription Value;
+    /// The value for the highest point of the mapping, or for "on".
+    RPluginParameterDescription MaxValue;
+    std::atomic<int32_t> ParameterIndex = 0;
+    RString ParameterName;
+    std::atomic<RNoteControllerMode> Mode = RNoteControllerMode::Logarithmic;
+    /// 1 to 16, or 0 for all.
+    std::atomic<int32_t> Channel = 0;
+    /// The note of the on/off and switch modes.
+    std::atomic<int32_t> Note = 48;
+};
+
+/// The range rule on its own: `x` runs from -1 to +1.
+double ComputeControllerValue(double x, double value, double maxValue, double range, RRangeMode mode, bool invert);
+
+/// The switches and tables of MIDI control. The switches and the preset controller belong to the plug-in's state, the
+/// tables to its settings too.
 struct RMIDIControlSettings {
+    static constexpr int32_t kTableSize = 32;
+
     /// One controller that steps through the presets.
     struct PresetController {
         std::atomic<bool> Enabled = false;
         std::atomic<int32_t> Controller = 0;
         /// 1 to 16, or 0 for all.
         std::atomic<int32_t> Channel = 0;
+        /// The controller's previous value. Audio thread.
+        double LastValue = 0.5;
     };
+
+    /// Saves or loads "Controllers" and "NoteControllers". Never throws; a failure ends it where it happened.
+    void StoreControllers(const RStoreRequest& request, RAudioPlugin& owner);
 
     std::atomic<bool> ControllersEnabled = false;
     std::atomic<bool> NoteControllersEnabled = false;
     PresetController PreviousNextPreset;
+    std::array<RMIDIController, kTableSize> Controllers;
+    std::array<RNoteController, kTableSize> NoteControllers;
 };

@@ -1,0 +1,196 @@
+#include "plugin/midi/midi_control_settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/entry_guard.h"
+#include "io/xml_item.h"
+#include "plugin/audio_plugin.h"
+#include "plugin/effect/store_request.h"
+#include "values/enum_names.h"
+#include "values/value_units.h"
+
+namespace {
+
+/// Shows a fraction as a percentage, and reads a number of percent.
+RString PercentText(RPluginParameterDescription& record, const RString& input) {
+    if (input.IsEmpty()) return RValuePercents::ToText(record.Float.Value);
+    record.Float.Value = input.ToDouble() * 0.01;
+    return {};
+}
+
+void DescribeSwitch(RPluginParameterDescription& record, const char* name) {
+    record.Type = RParameterType::Switch;
+    record.Name = name;
+}
+
+void DescribeFraction(RPluginParameterDescription& record, const char* name, double defaultValue) {
+    record.Type = RParameterType::Float;
+    record.Name = name;
+    record.Float.Setup(0.0, 1.0, defaultValue);
+    record.Float.SnappedValue = defaultValue;
+    record.TextCallback = PercentText;
+}
+
+constexpr double kOmittedDifference = 1e-50;
+
+/// One attribute of a record: saved unless it holds `omitted`, loaded as `absent` when missing.
+class RecordStore {
+public:
+    RecordStore(const RStoreRequest& request) : Item(request.Item), Saving(request.IsSaving()) {}
+
+    void Flag(const char* key, RLiveValue<bool>& value) {
+        if (Saving) {
+            if (value) {
+                Item.SetAttribute(key, 1);
+            } else {
+                Item.RemoveAttribute(key);
+            }
+        } else {
+            value = Item.GetAttribute(key, "0").ToInteger() != 0;
+        }
+    }
+
+    void Fraction(const char* key, RLiveValue<double>& value, double omitted, double absent) {
+        if (Saving) {
+            if (std::abs(value - omitted) < kOmittedDifference) {
+                Item.RemoveAttribute(key);
+            } else {
+                Item.SetAttribute(key, value.Get());
+            }
+        } else {
+            const RString* text = Item.FindAttribute(key);
+            value = text ? text->ToDouble() : absent;
+        }
+    }
+
+    void Integer(const char* key, std::atomic<int32_t>& value, int32_t omitted) {
+        if (Saving) {
+            if (value == omitted) {
+                Item.RemoveAttribute(key);
+            } else {
+                Item.SetAttribute(key, value.load());
+            }
+        } else {
+            const RString* text = Item.FindAttribute(key);
+            value = text ? static_cast<int32_t>(text->ToInteger()) : omitted;
+        }
+    }
+
+    void Name(RString& name, std::atomic<int32_t>& index, RAudioPlugin& owner) {
+        if (Saving) {
+            Item.SetAttribute("ParameterName", name);
+            return;
+        }
+        name = Item.GetAttribute("ParameterName");
+        index = name.IsEmpty() ? 0 : owner.FindParameterByName(name);
+    }
+
+    RXmlItem& Item;
+    const bool Saving;
+};
+
+template <typename Record>
+void StoreTable(const RStoreRequest& request, std::span<Record> table, const char* prefix, RAudioPlugin& owner) {
+    for (size_t i = 0; i < table.size(); ++i) {
+        const RString name = prefix + RString::Number(i);
+        Record& record = table[i];
+        if (request.IsSaving()) {
+            request.Item.RemoveSubItems(name);
+            if (record.Enabled.Switch.Value) record.Store(RStoreRequest::Save(request.Item.AddSubItem(name)), owner);
+        } else if (RXmlItem* stored = request.Item.FindSubItem(name)) {
+            record.Store(RStoreRequest::Load(*stored), owner);
+        } else {
+            record.Enabled.Switch.Value = false;
+        }
+    }
+}
+
+}  // namespace
+
+RMIDIController::RMIDIController() {
+    DescribeSwitch(Enabled, "Enabled");
+    DescribeFraction(Value, "Value", 0.0);
+    DescribeFraction(MaxValue, "MaxValue", 1.0);
+    DescribeFraction(Range, "Range", 1.0);
+    DescribeSwitch(Invert, "Invert");
+}
+
+double RMIDIController::Compute(double x) const {
+    return ComputeControllerValue(x, Value.Float.Value, MaxValue.Float.Value, Range.Float.Value, RangeMode,
+                                  Invert.Switch.Value);
+}
+
+void RMIDIController::Store(const RStoreRequest& request, RAudioPlugin& owner) {
+    RecordStore store(request);
+    store.Flag("Enabled", Enabled.Switch.Value);
+    store.Name(ParameterName, ParameterIndex, owner);
+    store.Fraction("Value", Value.Float.Value, 0.0, 0.0);
+    store.Fraction("MaxValue", MaxValue.Float.Value, 0.0, 0.0);
+    store.Fraction("Range", Range.Float.Value, 1.0, 1.0);
+    store.Integer("Channel", Channel, 0);
+    store.Integer("Controller", Controller, 1);
+    if (store.Saving) {
+        request.Item.SetAttribute("FullRange", static_cast<int32_t>(RangeMode.load()));
+    } else {
+        RangeMode = static_cast<RRangeMode>(request.Item.GetAttribute("FullRange", "2").ToInteger());
+    }
+    store.Flag("Invert", Invert.Switch.Value);
+}
+
+RNoteController::RNoteController() {
+    DescribeSwitch(Enabled, "Enabled");
+    DescribeFraction(Value, "Value", 0.0);
+    DescribeFraction(MaxValue, "MaxValue", 1.0);
+}
+
+void RNoteController::Store(const RStoreRequest& request, RAudioPlugin& owner) {
+    RecordStore store(request);
+    store.Flag("Enabled", Enabled.Switch.Value);
+    store.Name(ParameterName, ParameterIndex, owner);
+    RXmlItem& item = request.Item;
+    if (store.Saving) {
+        item.SetAttribute("Mode", REnum<RNoteControllerMode>::GetName(Mode));
+    } else {
+        const RString* mode = item.FindAttribute("Mode");
+        Mode = mode ? REnum<RNoteControllerMode>::FromName(*mode) : RNoteControllerMode::Logarithmic;
+        // Earlier versions knew only these two mappings.
+        if (const RString* logarithmic = item.FindAttribute("Logarithmic")) {
+            Mode = logarithmic->ToInteger() != 0 ? RNoteControllerMode::Logarithmic : RNoteControllerMode::Linear;
+        }
+    }
+    store.Integer("Channel", Channel, 0);
+    store.Integer("Note", Note, 48);
+    store.Fraction("Value", Value.Float.Value, 0.0, 0.0);
+    store.Fraction("MaxValue", MaxValue.Float.Value, 1.0, 1.0);
+}
+
+double ComputeControllerValue(double x, double value, double maxValue, double range, RRangeMode mode, bool invert) {
+    if (invert) x = -x;
+    switch (mode) {
+        case RRangeMode::UpAndDown: return value + std::min({value, 1 - value, range / 2}) * x;
+        case RRangeMode::FullRange: {
+            const double half = range / 2;
+            double centre = value;
+            if (value < half) {
+                centre = half;
+            } else if (value > 1 - half) {
+                centre = 1 - half;
+            }
+            return centre + half * x;
+        }
+        case RRangeMode::UpOnly: return value + std::min(range, 1 - value) * (x + 1) / 2;
+        case RRangeMode::DownOnly: return value - std::min(range, value) * (x + 1) / 2;
+        case RRangeMode::Interval: return value + (maxValue - value) * (x + 1) / 2;
+    }
+    return value;
+}
+
+void RMIDIControlSettings::StoreControllers(const RStoreRequest& request, RAudioPlugin& owner) {
+    RGuardEntry("RAudioEffectPluginToAudioPluginAdapter::StoreControllers", [&] {
+        RXmlItem& controllers = request.Item.GetOrCreateSubItem("Controllers");
+        StoreTable<RMIDIController>({request.Mode, controllers}, Controllers, "Controller", owner);
+        RXmlItem& notes = request.Item.GetOrCreateSubItem("NoteControllers");
+        StoreTable<RNoteController>({request.Mode, notes}, NoteControllers, "NoteController", owner);
+    });
+}
