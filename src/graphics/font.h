@@ -63,6 +63,9 @@ public:
     static RFontDescriptor FindSystemFont(const RString& name, RFontStyle style, OtherStyle otherStyle);
     /// Reads the list of installed fonts anew. Never throws.
     static void ReScanSystemFonts();
+    /// Empties the list of installed fonts and releases FreeType once no font is open. The module's clean-up calls it,
+    /// so that a plug-in inserted again scans anew.
+    static void ReleaseFontSystem();
 
     // Opening. A file that is no font throws and leaves the font closed.
 
