@@ -65,9 +65,8 @@ void RUpsampler::FIRStage<kTaps, kBlock>::Design(float cutoff, float rate) {
 
 template <int32_t kTaps, int32_t kBlock>
 void RUpsampler::FIRStage<kTaps, kBlock>::PrepareKernel() {
-    Kernel.assign(kFftSize, 0.0f);
     Scratch.resize(kFftSize);
-    std::copy(Taps.begin(), Taps.end(), Kernel.begin());
+    std::fill(std::copy(Taps.begin(), Taps.end(), Kernel.begin()), Kernel.end(), 0.0f);
     FFT.DivideInverse = true;
     FFT.Scale = 1;
     FFT.Setup(kFftSize);

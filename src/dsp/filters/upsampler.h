@@ -82,7 +82,9 @@ public:
 
         std::array<float, kTaps> Taps{};
         RSignalWindow Window;
-        std::vector<float> Kernel;
+        /// The spectrum of the taps padded with zeros, packed as the transform packs it.
+        std::array<float, kFftSize> Kernel{};
+        /// The block under way.
         std::vector<float> Scratch;
         RFFT FFT;
     };
