@@ -89,8 +89,21 @@ bool RemoveFile(std::u16string_view path) {
     return DeleteFileW(name.c_str());
 }
 
+// A change of case alone goes through a third name, since some file systems take the two names for one file and keep
+// the old spelling.
 bool RenameFile(std::u16string_view from, std::u16string_view to) {
-    return MoveFileW(ToWide(from).c_str(), ToWide(to).c_str());
+    const std::wstring source = ToWide(from);
+    const std::wstring target = ToWide(to);
+    const bool caseOnly =
+        source != target && CompareStringOrdinal(source.c_str(), -1, target.c_str(), -1, TRUE) == CSTR_EQUAL;
+    if (!caseOnly) return MoveFileW(source.c_str(), target.c_str());
+    const std::wstring between = source + L".~rename";
+    if (!MoveFileW(source.c_str(), between.c_str())) return false;
+    if (MoveFileW(between.c_str(), target.c_str())) return true;
+    const DWORD error = GetLastError();
+    MoveFileW(between.c_str(), source.c_str());
+    SetLastError(error);
+    return false;
 }
 
 // Whoever has either file open blocks the step, and a virus scanner or another instance often has, for a moment.

@@ -1,0 +1,188 @@
+#include "io/module.h"
+
+#include <atomic>
+
+#include "core/entry_guard.h"
+#include "core/exception.h"
+#include "core/lock.h"
+#include "core/plugin_args.h"
+#include "core/translation_dictionary.h"
+#include "io/dynamic_library.h"
+#include "io/embedded_pack.h"
+#include "io/file.h"
+#include "io/resource_pack.h"
+#include "platform/module.h"
+
+namespace {
+
+// None of these is ever destroyed: the module may be released while static objects go at the end of the process.
+struct ProcessState {
+    RLock Lock;
+    RModule* Module = nullptr;
+    RModule::Factory Factory = nullptr;
+    int32_t References = 0;
+    std::vector<std::function<void()>> CleanUps;
+};
+
+ProcessState& State() {
+    static auto* state = new ProcessState;
+    return *state;
+}
+
+constexpr auto kResourceFileExtension = "rrf";
+
+// "RRegisterAllPlugins" and the other service names compare over ASCII letters only.
+bool SameServiceName(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(*a) != lower(*b)) return false;
+    }
+    return *a == *b;
+}
+
+void RunCleanUps(std::vector<std::function<void()>> cleanUps) {
+    for (auto cleanUp = cleanUps.rbegin(); cleanUp != cleanUps.rend(); ++cleanUp) {
+        RGuardEntry("RModule::ReleaseGlobalResources", [&] { (*cleanUp)(); });
+    }
+}
+
+}  // namespace
+
+RModule* RModule::Get() {
+    return State().Module;
+}
+
+void RModule::SetFactory(Factory factory) {
+    State().Factory = factory;
+}
+
+RModule* RModule::EnsureGlobalResources() {
+    ProcessState& state = State();
+    const RSynchronizer::Locker locker(state.Lock);
+    if (state.Module) return state.Module;
+    std::unique_ptr<RModule> module = RGuardEntry("RModule::RModule", std::unique_ptr<RModule>(), [&] {
+        return state.Factory ? state.Factory() : std::make_unique<RModule>();
+    });
+    if (!module) return nullptr;
+    state.Module = module.release();
+    state.Module->Initialize();
+    return state.Module;
+}
+
+void RModule::ReleaseGlobalResources() {
+    ProcessState& state = State();
+    std::vector<std::function<void()>> cleanUps;
+    {
+        const RSynchronizer::Locker locker(state.Lock);
+        RModule* module = std::exchange(state.Module, nullptr);
+        if (!module) return;
+        // Under the loader lock COM must be left as it is: the host's use of it is not ours to end.
+        if (RLibrary::IsDetaching()) module->Com.Abandon();
+        RGuardEntry("RModule::~RModule", [&] { delete module; });
+        cleanUps = std::move(state.CleanUps);
+        state.CleanUps.clear();
+    }
+    RunCleanUps(std::move(cleanUps));
+    RSetTranslationDictionary(nullptr);
+}
+
+void RModule::AddCleanUp(std::function<void()> cleanUp) {
+    ProcessState& state = State();
+    const RSynchronizer::Locker locker(state.Lock);
+    state.CleanUps.push_back(std::move(cleanUp));
+}
+
+RModule* RModule::InitializeForLoader(const RLibraryInitRecord* record) noexcept {
+    return RGuardEntry("RLibraryDLLInitialize", static_cast<RModule*>(nullptr), [&]() -> RModule* {
+        if (!record || !record->Services || !record->GlobalLock) return nullptr;
+        RLibrary::ServiceTable = *record->Services;
+        RLibrary::GlobalLock = record->GlobalLock;
+        return EnsureGlobalResources();
+    });
+}
+
+RString RModule::GetDataPath(const RString& name) {
+    return RGuardEntry("RModule::GetDataPath", [&] {
+        const RString folder =
+            RFile::NormalizePath(RFileName::Combine(RFile::GetSystemPath(RSystemPath::UserData), name));
+        try {
+            RFile::CreatePath(folder);
+        } catch (const RException&) {
+            // The caller finds out when it writes there.
+        }
+        return folder;
+    });
+}
+
+RString RModule::GetGlobalDataPath() {
+    return GetDataPath("Data"_s);
+}
+
+RModule::RModule() : Resources(std::make_unique<RResourcePack>()) {}
+
+RModule::~RModule() = default;
+
+void RModule::Initialize() {
+    RGuardEntry("RModule::Initialize", [&] {
+        Path = RFile::NormalizePath(RString(platform::ModulePath(RLibrary::GetLibraryHandle())));
+        if (Name.IsEmpty()) Name = RFile::GetFileTitle(Path);
+        LoadResources();
+    });
+}
+
+void RModule::LoadResources() {
+    if (const std::span<const uint8_t> embedded = RGetEmbeddedPack(); !embedded.empty()) {
+        RMemoryStream stream(embedded);
+        Resources->LoadFromMemoryStream(stream);
+        if (!Resources->GetAttributes().empty() || Resources->GetSubItemCount() > 0) return;
+    }
+    const RString file = RFileName::SetExtension(Path, RString(kResourceFileExtension));
+    if (!RFile::Exists(file) || RFile::IsDirectory(file)) return;
+    RMemoryStream stream;
+    RFile::CopyToStream(file, stream);
+    stream.Seek(0);
+    Resources->LoadFromStream(stream);
+}
+
+void RModule::DLLLoaded(RDynamicLibrary& library) {
+    RGuardEntry("RModule::DLLLoaded", [&] {
+        using Initializer = RModule* (*)(const RLibraryInitRecord*);
+        const RLibraryInitRecord record{&RLibrary::ServiceTable, RLibrary::GlobalLock.load(), library.GetPath()};
+        library.CheckLoaded();
+        if (void* entry = platform::FindExport(library.Handle, "RLibraryDLLInitialize")) {
+            library.Module = reinterpret_cast<Initializer>(entry)(&record);
+        }
+    });
+}
+
+int64_t RModule::CallService(const char* name, RPluginArgs& args) {
+    if (SameServiceName(name, "RRegisterAllPlugins")) {
+        const char* text = args[0].As<const char*>();
+        RegisterAllPlugins(RString(text));
+        return 0;
+    }
+    for (const NamedService& service : Services) {
+        if (SameServiceName(name, service.Name)) return service.Call(args);
+    }
+    return kNoSuchService;
+}
+
+void RModule::AddService(const char* name, Service service) {
+    Services.push_back({name, std::move(service)});
+}
+
+RModule::Reference::Reference() {
+    ProcessState& state = State();
+    const RSynchronizer::Locker locker(state.Lock);
+    ++state.References;
+    EnsureGlobalResources();
+}
+
+RModule::Reference::~Reference() {
+    ProcessState& state = State();
+    {
+        const RSynchronizer::Locker locker(state.Lock);
+        if (--state.References > 0) return;
+    }
+    ReleaseGlobalResources();
+}
