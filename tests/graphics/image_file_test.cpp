@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/exception.h"
+#include "graphics/bitmap.h"
+#include "io/memory_stream.h"
+#include "support/fixtures.h"
+#include "support/graphics/pictures.h"
+
+// Pictures that ImageMagick made must load to ImageMagick's own RGBA dump of them.
+
+namespace {
+
+RBitmap Load(const std::string& name) {
+    const std::vector<uint8_t> bytes = ReadFixture("graphics/images/" + name);
+    RMemoryStream stream(bytes);
+    RBitmap bitmap;
+    if (name.ends_with(".png")) {
+        bitmap.LoadPNG(stream);
+    } else {
+        bitmap.LoadTGA(stream);
+    }
+    return bitmap;
+}
+
+RBitmap Dump(const std::string& name, RSize size) {
+    const std::vector<uint8_t> bytes = ReadFixture("graphics/images/" + name + ".rgba");
+    RBitmap bitmap(size);
+    EXPECT_EQ(bytes.size(), size_t(size.Width) * size.Height * 4);
+    for (int32_t y = 0; y < size.Height; ++y) {
+        for (int32_t x = 0; x < size.Width; ++x) {
+            const uint8_t* p = &bytes[(size_t(y) * size.Width + x) * 4];
+            bitmap.GetRow(y)[x] = RColor::FromRGB(p[0], p[1], p[2], p[3]);
+        }
+    }
+    return bitmap;
+}
+
+class ImageFile : public testing::TestWithParam<std::string> {};
+
+TEST_P(ImageFile, LoadsAsImageMagickDumpsIt) {
+    const RBitmap loaded = Load(GetParam());
+    ASSERT_EQ(loaded.GetSize(), (RSize{13, 7}));
+    // ImageMagick rounds 16-bit channels to 8 bits, the loader cuts them: one level apart at most.
+    EXPECT_TRUE(SamePixels(CopyOf(loaded), Dump(GetParam(), loaded.GetSize()), 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Png, ImageFile,
+                         testing::Values("gray1.png", "gray2.png", "gray4.png", "gray8.png", "gray16.png",
+                                         "grayalpha8.png", "grayalpha16.png", "rgb8.png", "rgb16.png", "rgba8.png",
+                                         "rgba16.png", "palette1.png", "palette2.png", "palette4.png", "palette8.png",
+                                         "palette-alpha.png", "interlaced.png"),
+                         [](const auto& info) {
+                             std::string name = info.param.substr(0, info.param.find('.'));
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Tga, ImageFile,
+                         testing::Values("rgb24.tga", "rgba32.tga", "rgb24-rle.tga", "rgba32-rle.tga",
+                                         "rgb24-topdown.tga", "mapped.tga", "mapped-rle.tga", "gray.tga"),
+                         [](const auto& info) {
+                             std::string name = info.param.substr(0, info.param.find('.'));
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+TEST(ImageFile, SavedPngsComeBackTheSame) {
+    std::mt19937 random(3);
+    for (const RSize size : {RSize{1, 1}, RSize{13, 7}, RSize{64, 3}}) {
+        const RBitmap original = RandomBitmap(size, random);
+        RMemoryStream stream;
+        original.SavePNG(stream);
+        stream.Seek(0);
+        RBitmap loaded;
+        loaded.LoadPNG(stream);
+        EXPECT_TRUE(SamePixels(CopyOf(loaded), original)) << size;
+    }
+    RMemoryStream stream;
+    EXPECT_THROW(RBitmap().SavePNG(stream), RException);
+}
+
+// Damaged and hostile files throw, or load as far as they go, and never write past the picture.
+TEST(ImageFile, TruncatedAndHostileFilesThrow) {
+    for (const char* name : {"rgba8.png", "interlaced.png", "rgb24-rle.tga", "mapped.tga", "rgba32.tga"}) {
+        const std::vector<uint8_t> bytes = ReadFixture(std::string("graphics/images/") + name);
+        for (size_t length : {size_t{0}, size_t{10}, size_t{30}, bytes.size() / 2}) {
+            RMemoryStream stream(std::span(bytes.data(), length));
+            RBitmap bitmap;
+            try {
+                if (std::string(name).ends_with(".png")) {
+                    bitmap.LoadPNG(stream);
+                } else {
+                    bitmap.LoadTGA(stream);
+                }
+                ADD_FAILURE() << name << " cut to " << length << " loads";
+            } catch (const RException&) {
+            }
+        }
+    }
+    // A TGA header that asks for 32767 by 32767 pixels, 4 GB.
+    std::vector<uint8_t> huge(18 + 16, 0);
+    huge[2] = 2;
+    huge[12] = huge[14] = 0xFF;
+    huge[13] = huge[15] = 0x7F;
+    huge[16] = 32;
+    RMemoryStream stream(huge);
+    RBitmap bitmap;
+    EXPECT_THROW(bitmap.LoadTGA(stream), RException);
+}
+
+}  // namespace
