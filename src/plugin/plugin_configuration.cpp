@@ -14,9 +14,10 @@ RString PathIn(const RString& folder, const RString& name) {
     return folder.IsEmpty() ? RString() : RFileName::Combine(folder, name);
 }
 
-void Load(const RString& path, RXmlItem& item) {
+/// A file that cannot even be named reads as empty too.
+void Load(RString (*path)(), RXmlItem& item) {
     try {
-        if (item.LoadFromFile(path)) return;
+        if (item.LoadFromFile(path())) return;
     } catch (const RException&) {
         // Preferences are not worth an error; the defaults serve.
     }
@@ -52,7 +53,7 @@ RString RPluginConfiguration::GetConfigurationFileName() {
 }
 
 void RPluginConfiguration::LoadConfiguration(RXmlItem& item) {
-    Load(GetConfigurationFileName(), item);
+    Load(&GetConfigurationFileName, item);
 }
 
 void RPluginConfiguration::SaveConfiguration(RXmlItem& item) {
@@ -89,7 +90,7 @@ RString RPluginConfiguration::GetGlobalConfigurationFileName() {
 }
 
 void RPluginConfiguration::LoadGlobalConfiguration(RXmlItem& item) {
-    Load(GetGlobalConfigurationFileName(), item);
+    Load(&GetGlobalConfigurationFileName, item);
 }
 
 void RPluginConfiguration::SaveGlobalConfiguration(RXmlItem& item) {

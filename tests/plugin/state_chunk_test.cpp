@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "io/memory_stream.h"
+#include "io/xml_item.h"
+#include "plugin/effect/store_request.h"
+#include "plugin/state_chunk.h"
+#include "support/core/printers.h"
+#include "support/plugin/test_plugin.h"
+
+namespace {
+
+class StateChunkTest : public testing::Test {
+protected:
+    /// A plug-in whose state differs from a new one's nearly everywhere.
+    void Change(RKorvaneAudioEffectPlugin& plugin) {
+        plugin.SetParameter(TestEffect::kGain, 0.3);
+        plugin.SwitchSettingsSlot(2);
+        plugin.SetParameter(TestEffect::kOffset, 0.75);
+        plugin.SetParameter(TestEffect::kMode, 1.0);
+        plugin.SetParameter(TestEffect::kInvert, 1.0);
+        plugin.SetParameter(TestEffect::kLevel, 0.5);
+        GetTestEffect(plugin).Extra = 5;
+        plugin.ChannelModeSetting = RChannelMode::Stereo;
+        plugin.BypassFlag = true;
+        plugin.AutoGainEnabled = true;
+        plugin.MIDIControl.ControllersEnabled = true;
+        RMIDIController& controller = plugin.MIDIControl.Controllers[3];
+        controller.Enabled.Switch.Value = true;
+        controller.Controller = 7;
+        controller.Channel = 2;
+        controller.ParameterName = plugin.GetParameterID(TestEffect::kOffset);
+        controller.Value.Float.Value = 0.25;
+        plugin.MIDIControl.NoteControllers[0].Enabled.Switch.Value = true;
+        plugin.MIDIControl.NoteControllers[0].Mode = RNoteControllerMode::Switch;
+        plugin.MIDIControl.PreviousNextPreset.Enabled = true;
+        plugin.MIDIControl.PreviousNextPreset.Controller = 64;
+        plugin.CurrentPresetIndex = 12;
+        plugin.SetParameter(TestEffect::kGain, 0.9);
+    }
+
+    std::unique_ptr<RKorvaneAudioEffectPlugin> Plugin = MakeTestPlugin();
+};
+
+TEST_F(StateChunkTest, SavingALoadedChunkGivesTheSameChunk) {
+    Change(*Plugin);
+    const std::vector<uint8_t> saved = SaveStateChunk(*Plugin);
+
+    auto copy = MakeTestPlugin();
+    ASSERT_TRUE(LoadStateChunk(*copy, saved));
+
+    EXPECT_EQ(SaveStateChunk(*copy), saved);
+    EXPECT_DOUBLE_EQ(copy->GetParameter(TestEffect::kGain), Plugin->GetParameter(TestEffect::kGain));
+    EXPECT_EQ(copy->GetCurrentSettingsSlot(), 2);
+    EXPECT_EQ(GetTestEffect(*copy).Extra, 5);
+    EXPECT_EQ(copy->MIDIControl.Controllers[3].ParameterIndex, TestEffect::kOffset);
+    EXPECT_TRUE(copy->BypassFlag);
+    EXPECT_EQ(copy->CurrentPresetIndex, 12);
+
+    // The other slots came along.
+    copy->SwitchSettingsSlot(0);
+    Plugin->SwitchSettingsSlot(0);
+    EXPECT_DOUBLE_EQ(copy->GetParameter(TestEffect::kGain), 0.3);
+    EXPECT_EQ(SaveStateChunk(*copy), SaveStateChunk(*Plugin));
+}
+
+TEST_F(StateChunkTest, ANewPluginSavesTheKeysOfItsDefaults) {
+    RXmlItem item("settings");
+    Plugin->Store(RStoreRequest::Save(item));
+    EXPECT_EQ(item.GetAttribute("Version"), "461312");
+    EXPECT_EQ(item.GetAttribute("ChannelMode"), "Left + Right");
+    EXPECT_EQ(item.GetAttribute("MaxLFOBlockSize"), "32");
+    EXPECT_TRUE(item.FindAttribute("CurrentPresetIndex"));
+    EXPECT_FALSE(item.FindAttribute("Bypass"));
+    EXPECT_FALSE(item.FindAttribute("ControllersEnabled"));
+    ASSERT_TRUE(item.FindSubItem("PreviousNextPresetController"));
+    EXPECT_TRUE(item.FindSubItem("PreviousNextPresetController")->GetAttributes().empty());
+    ASSERT_TRUE(item.FindSubItem("Controllers"));
+    EXPECT_EQ(item.FindSubItem("Controllers")->GetSubItemCount(), 0);
+}
+
+TEST_F(StateChunkTest, AbsentKeysLoadTheirOwnDefaults) {
+    RXmlItem item("settings");
+    item.SetAttribute("EnableSurroundProcessing", 1);
+    Plugin->Store(RStoreRequest::Load(item));
+    RXmlItem saved("settings");
+    Plugin->Store(RStoreRequest::Save(saved));
+    EXPECT_EQ(saved.GetAttribute("Version"), "328448");
+    // Surround needs at least three channels in a group.
+    EXPECT_EQ(saved.GetAttribute("ChannelMode"), "Left + Right");
+    EXPECT_FALSE(saved.FindAttribute("MaxLFOBlockSize"));
+}
+
+TEST_F(StateChunkTest, ControllerRecordsKeepOnlyWhatDiffersFromTheirDefaults) {
+    RMIDIController& controller = Plugin->MIDIControl.Controllers[0];
+    controller.Enabled.Switch.Value = true;
+    controller.Channel = 2;
+    controller.Controller = 7;
+    controller.Value.Float.Value = 0.25;
+    RXmlItem item("settings");
+    Plugin->Store(RStoreRequest::Save(item));
+    const RXmlItem* stored = item.FindSubItem("Controllers")->FindSubItem("Controller0");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->GetAttribute("FullRange"), "4");
+    EXPECT_EQ(stored->GetAttribute("Channel"), "2");
+    EXPECT_EQ(stored->GetAttribute("MaxValue"), "1");
+    EXPECT_FALSE(stored->FindAttribute("Range"));
+    EXPECT_FALSE(stored->FindAttribute("Invert"));
+
+    RXmlItem old("controller0");
+    old.SetAttribute("Enabled", 1);
+    old.SetAttribute("ParameterName", "");
+    RMIDIController loaded;
+    loaded.Store(RStoreRequest::Load(old), *Plugin);
+    EXPECT_EQ(loaded.RangeMode, RRangeMode::UpOnly);
+    EXPECT_EQ(loaded.MaxValue.Float.Value, 0.0);
+    EXPECT_EQ(loaded.ParameterIndex, 0);
+
+    RXmlItem note("NoteController0");
+    note.SetAttribute("Mode", "Switch");
+    note.SetAttribute("Logarithmic", 0);
+    RNoteController noteController;
+    noteController.Store(RStoreRequest::Load(note), *Plugin);
+    EXPECT_EQ(noteController.Mode, RNoteControllerMode::Linear);
+    EXPECT_EQ(noteController.MaxValue.Float.Value, 1.0);
+}
+
+TEST_F(StateChunkTest, AGarbageChunkChangesNothing) {
+    Change(*Plugin);
+    const std::vector<uint8_t> before = SaveStateChunk(*Plugin);
+
+    std::mt19937 random(5);
+    std::vector<uint8_t> noise(300);
+    for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
+    const std::string wrongTag = "<?xml version=\"1.0\"?><preset ChannelMode=\"Left\"/>";
+    const std::string unfinished = "<settings ChannelMode=\"Left\" Bypass=\"0\"><Controllers>";
+    std::vector<uint8_t> truncated(before.begin(), before.begin() + static_cast<ptrdiff_t>(before.size() / 2));
+    const std::vector<std::vector<uint8_t>> chunks = {
+        {}, noise, {wrongTag.begin(), wrongTag.end()}, {unfinished.begin(), unfinished.end()}, truncated};
+
+    for (const std::vector<uint8_t>& chunk : chunks) {
+        EXPECT_FALSE(LoadStateChunk(*Plugin, chunk));
+        EXPECT_EQ(SaveStateChunk(*Plugin), before);
+    }
+}
+
+TEST_F(StateChunkTest, APlainDocumentLoadsToo) {
+    const std::string plain = "<settings ChannelMode=\"Left\" parameterGain=\"0.5\"/>";
+    EXPECT_TRUE(LoadStateChunk(*Plugin, std::vector<uint8_t>(plain.begin(), plain.end())));
+    EXPECT_EQ(Plugin->ChannelModeSetting, RChannelMode::Left);
+}
+
+TEST_F(StateChunkTest, APresetIndexOutsideTheSlotsIsIgnored) {
+    RXmlItem item("settings");
+    item.SetAttribute("PresetIndex", 9);
+    Plugin->Store(RStoreRequest::Load(item));
+    EXPECT_EQ(Plugin->GetCurrentSettingsSlot(), 0);
+    item.SetAttribute("PresetIndex", -1);
+    Plugin->Store(RStoreRequest::Load(item));
+    EXPECT_EQ(Plugin->GetCurrentSettingsSlot(), 0);
+}
+
+TEST_F(StateChunkTest, SettingsSlotsKeepTheirOwnSettings) {
+    Plugin->SetParameter(TestEffect::kOffset, 1.0);
+    Plugin->SwitchSettingsSlot(1);
+    EXPECT_EQ(Plugin->GetParameter(TestEffect::kOffset), 0.5);
+    Plugin->SetParameter(TestEffect::kOffset, 0.0);
+    Plugin->SwitchSettingsSlot(0);
+    EXPECT_EQ(Plugin->GetParameter(TestEffect::kOffset), 1.0);
+    Plugin->SwitchSettingsSlot(1);
+    EXPECT_EQ(Plugin->GetParameter(TestEffect::kOffset), 0.0);
+    EXPECT_EQ(Plugin->GetPreviousSettingsSlot(), 0);
+}
+
+}  // namespace

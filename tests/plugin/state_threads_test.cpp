@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "plugin/state_chunk.h"
+#include "support/plugin/test_plugin.h"
+
+namespace {
+
+/// Counts the preset steps that reach the preset layer.
+class StepCounter : public RPluginPresets {
+public:
+    void SwitchPreset(int32_t /*step*/) override { ++Steps; }
+    int32_t RandomizePreset() override { return 0; }
+    std::atomic<int32_t> Steps = 0;
+};
+
+TEST(StateThreadsTest, BlocksStatesAndSlotSwitchesRunSideBySide) {
+    auto plugin = MakeTestPlugin();
+    StepCounter presets;
+    plugin->Presets = &presets;
+    plugin->SetParameter(TestEffect::kGain, 0.25);
+    const std::vector<uint8_t> chunk = SaveStateChunk(*plugin);
+    std::atomic<bool> done = false;
+
+    std::thread audio([&] {
+        TestChannels inputs(1, 2, 256), outputs(1, 2, 256);
+        inputs.FillNoise(3);
+        const int32_t count = plugin->GetParameterCount();
+        for (int32_t block = 0; block < 2000; ++block) {
+            const uint8_t message[] = {0xB0, 1, static_cast<uint8_t>(block % 128)};
+            plugin->ProcessMIDIEvent(0, message);
+            plugin->SetParameter(count - 1, block % 2 ? 0.9 : 0.1);
+            plugin->ProcessAudio(inputs.GetTable(), outputs.GetTable(), 256, true);
+        }
+        done = true;
+    });
+    std::thread saver([&] {
+        while (!done) EXPECT_FALSE(SaveStateChunk(*plugin).empty());
+    });
+    std::thread loader([&] {
+        while (!done) EXPECT_TRUE(LoadStateChunk(*plugin, chunk));
+    });
+    std::thread slots([&] {
+        for (int32_t slot = 0; !done; ++slot) {
+            plugin->SwitchSettingsSlot(slot % RKorvaneAudioEffectPlugin::kSettingsSlotCount);
+            plugin->SetParameter(TestEffect::kOffset, (slot % 5) / 4.0);
+            if (slot % 16 == 0) plugin->GenerateRandomSettings(0.5);
+        }
+    });
+    audio.join();
+    saver.join();
+    loader.join();
+    slots.join();
+}
+
+}  // namespace
