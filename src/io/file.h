@@ -98,9 +98,7 @@ public:
 
     // Contents
 
-    /// The way to save anything. `write` fills a new file beside `path`, which replaces the old one only when all of it
-    /// has reached the disk. Whatever fails, the old file stays whole and the exception passes.
-    static void Save(const RString& path, const std::function<void(RStream& file)>& write);
+    // Saving goes through `RSaveFileSafely`, in "io/safe_save.h".
 
     /// Does nothing when there is no such file.
     static void CopyToStream(const RString& path, RStream& destination);

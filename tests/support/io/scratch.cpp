@@ -3,18 +3,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "io/file.h"
 #include "platform/files.h"
 
-// The parts that differ between the systems.
-RString MountScratchFolder();
-void RemoveScratchFolder(const RString& folder);
-
 void ScratchTest::SetUp() {
-    Folder = MountScratchFolder();
+    Folder = RFile::NormalizePath(Scratch.emplace().GetPath());
 }
 
 void ScratchTest::TearDown() {
-    RemoveScratchFolder(Folder);
+    Scratch.reset();
 }
 
 RString ScratchTest::At(const RString& name) const {

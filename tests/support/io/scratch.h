@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/string.h"
+#include "support/scratch_folder.h"
 
-/// A fresh, empty folder for each test, in the framework form, removed with all it holds afterwards. The native build
-/// puts it on a drive C: of its own, so no test can reach a real file.
+/// A test in a fresh `ScratchFolder`, with the file operations that tests of the file system need.
 class ScratchTest : public testing::Test {
 protected:
     void SetUp() override;
@@ -25,4 +26,7 @@ protected:
     static bool MakeFolderLink(const RString& link, const RString& target);
 
     RString Folder;
+
+private:
+    std::optional<ScratchFolder> Scratch;
 };

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "support/io/scratch.h"
 
@@ -12,29 +11,6 @@ namespace {
 
 std::wstring Wide(const RString& text) {
     return {text.begin(), text.end()};
-}
-
-// Never enters a link, and lifts read-only marks.
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW record;
-    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &record);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = record.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring path = folder + L'\\' + name;
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            const DWORD attributes = record.dwFileAttributes;
-            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                DeleteFileW(path.c_str());
-            } else {
-                if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) RemoveTree(path);
-                RemoveDirectoryW(path.c_str());
-            }
-        } while (FindNextFileW(search, &record));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
 }
 
 bool IsReparsePoint(const std::wstring& path) {
@@ -85,21 +61,6 @@ bool MakeJunction(const std::wstring& link, std::wstring target) {
 }
 
 }  // namespace
-
-RString MountScratchFolder() {
-    wchar_t temporary[MAX_PATH];
-    GetTempPathW(MAX_PATH, temporary);
-    std::wstring folder = temporary;
-    folder += L"syncor-" + std::to_wstring(GetCurrentProcessId()) + L'-' + std::to_wstring(GetTickCount());
-    CreateDirectoryW(folder.c_str(), nullptr);
-    RString path(std::u16string_view(reinterpret_cast<const char16_t*>(folder.c_str()), folder.size()));
-    path.ReplaceChar(u'\\', "/"_s);
-    return path;
-}
-
-void RemoveScratchFolder(const RString& folder) {
-    RemoveTree(Wide(folder));
-}
 
 bool ScratchTest::MakeFolderLink(const RString& link, const RString& target) {
     const std::wstring linkName = Wide(link);

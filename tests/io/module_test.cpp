@@ -1,0 +1,89 @@
+#include <thread>
+#include <vector>
+
+#include "core/plugin_args.h"
+#include "io/dynamic_library.h"
+#include "io/file.h"
+#include "io/module.h"
+#include "platform/module.h"
+#include "support/core/printers.h"
+
+namespace {
+
+class TestModule : public RModule {
+public:
+    TestModule() {
+        ++Created;
+        AddService("Echo", [](RPluginArgs& args) { return args[0].As<int64_t>(); });
+        AddService("echo", [](RPluginArgs&) { return int64_t(-2); });
+    }
+
+    void RegisterAllPlugins(const RString& text) override { Registered = text; }
+
+    static inline int32_t Created = 0;
+    RString Registered;
+};
+
+std::unique_ptr<RModule> MakeTestModule() {
+    return std::make_unique<TestModule>();
+}
+
+}  // namespace
+
+TEST(Module, IsMadeOnceForAllThreads) {
+    RModule::SetFactory(MakeTestModule);
+    std::vector<RModule*> seen(8);
+    std::vector<std::thread> threads;
+    for (RModule*& module : seen) threads.emplace_back([&module] { module = RModule::EnsureGlobalResources(); });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(TestModule::Created, 1);
+    for (RModule* module : seen) EXPECT_EQ(module, RModule::Get());
+
+    const RModule& module = *RModule::Get();
+    EXPECT_EQ(module.GetPath(), RFile::NormalizePath(RString(platform::ModulePath(RLibrary::GetLibraryHandle()))));
+    EXPECT_EQ(module.GetName(), RFile::GetFileTitle(module.GetPath()));
+    EXPECT_EQ(module.GetDocumentationName(), u"Doc");
+    RModule::ReleaseGlobalResources();
+    EXPECT_EQ(RModule::Get(), nullptr);
+}
+
+TEST(Module, AnswersServicesByNameInAnyCase) {
+    RModule::SetFactory(MakeTestModule);
+    auto& module = static_cast<TestModule&>(*RModule::EnsureGlobalResources());
+    RPluginArgs number(int64_t(42));
+    EXPECT_EQ(module.CallService("ECHO", number), 42);
+    EXPECT_EQ(module.CallService("nothing", number), RModule::kNoSuchService);
+    RPluginArgs text("all");
+    EXPECT_EQ(module.CallService("rREGISTERallPLUGINS", text), 0);
+    EXPECT_EQ(module.Registered, u"all");
+    RModule::ReleaseGlobalResources();
+}
+
+TEST(Module, LivesWhileReferencedAndCleansUpAfter) {
+    std::vector<int32_t> order;
+    {
+        const RModule::Reference first;
+        ASSERT_TRUE(RModule::Get());
+        RModule::AddCleanUp([&] { order.push_back(1); });
+        RModule::AddCleanUp([&] { order.push_back(2); });
+        { const RModule::Reference second; }
+        EXPECT_TRUE(RModule::Get());
+        EXPECT_TRUE(order.empty());
+    }
+    EXPECT_EQ(RModule::Get(), nullptr);
+    EXPECT_EQ(order, (std::vector<int32_t>{2, 1}));
+}
+
+TEST(DynamicLibrary, NeedsALibraryWithAModule) {
+    RPluginArgs none;
+    RDynamicLibrary empty;
+    EXPECT_EQ(Thrown([&] { empty.CallService("x", none); })->Message, u"Dynamic link library has not been loaded.");
+
+    // The test program exports no framework entry, so it gives no module.
+    RDynamicLibrary program("program"_s, platform::MainProgramHandle());
+    RModule module;
+    module.DLLLoaded(program);
+    EXPECT_EQ(program.GetModule(), nullptr);
+    EXPECT_EQ(Thrown([&] { program.CallService("x", none); })->Message,
+              u"The library does not support Korvane service access.");
+}
