@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
+class RObject;
 class RSynchronizer;
 
 /// The process-wide values of the framework. All are usable from load to unload, also by static objects.
@@ -12,10 +15,20 @@ namespace RLibrary {
 /// 440 x 2^(1/4) Hz: the C three semitones above concert pitch.
 constexpr double ReferencePitch = 523.2511306011972;
 
-/// Called when the library is loaded, with its system handle.
+// Loading and unloading. The library's entry point calls these two, after the static objects were constructed and
+// before they are destroyed. Both run under the system's loader lock, and neither throws.
+
+/// Records the processor's features and the library's system handle. False, after a message box, when that failed.
+bool ProcessAttach(void* moduleHandle) noexcept;
+
+/// Marks the library as detaching, then deletes the module object and runs the clean-ups. From then on nothing may wait
+/// for a thread: waiting for one terminates it.
+void ProcessDetach() noexcept;
+
+/// Records the library's system handle.
 void Attach(void* moduleHandle);
 
-/// Called when the library is unloaded. From then on the loader lock is held, and nothing may wait for a thread.
+/// Marks the library as detaching. It never goes back.
 void BeginDetach();
 bool IsDetaching();
 
@@ -59,5 +72,37 @@ struct Services {
 };
 
 extern Services ServiceTable;
+
+/// The body of the export `RLibraryDLLInitialize`: this library adopts the memory services and the framework-wide lock
+/// of the module that loaded it, which calls it before it uses anything else of this library. Null arguments are
+/// skipped.
+void AdoptLoader(const Services* services, RSynchronizer* globalLock);
+
+// The module object of the process. It lives while anyone uses it: each plug-in instance, of either interface, holds
+// one use from before its first call into the framework until after its last. The layer that defines the module class
+// installs its factory at start-up; the layers that start threads or register window classes on demand add clean-ups.
+
+using ModuleFactory = std::unique_ptr<RObject> (*)();
+
+/// Without a factory no module object is made.
+void SetModuleFactory(ModuleFactory factory);
+
+/// Adds a use, creating the module object for the first. Null, and no use added, when there is no factory or the
+/// creation failed; the factory's exception passes. Any thread.
+RObject* AcquireModule();
+
+/// Ends a use. The last one deletes the module object and runs the clean-ups. Any thread, never from the module's own
+/// destructor.
+void ReleaseModule() noexcept;
+
+/// Null while nobody uses the module.
+RObject* GetModule();
+
+/// Deletes the module object whatever uses remain, then runs the clean-ups: at unload. Does nothing without one.
+void DeleteModule() noexcept;
+
+/// Runs `cleanUp` once, when the module object is next deleted, after its destructor; the latest first. It runs under
+/// the lock that guards the module's creation, so it must not wait for a thread that could be creating the module.
+void AddCleanUp(std::function<void()> cleanUp);
 
 }  // namespace RLibrary

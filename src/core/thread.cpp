@@ -38,9 +38,12 @@ void RThread::SetPriority(Priority priority) {
 
 void RThread::Start() {
     const RSynchronizer::Locker lock(Mutex);
+    // Clearing the flag of a body that runs on would undo a stop request that a timed-out wait left pending.
+    if (Started) return;
     StopRequested = false;
     Create();
     SystemThread->Resume();
+    Started = true;
 }
 
 void RThread::RequestStop() {
@@ -73,6 +76,7 @@ bool RThread::WaitFor(int32_t timeout) {
 void RThread::Forget() {
     SystemThread.reset();
     Created = false;
+    Started = false;
     ExitCode = kNoExitCode;
     StopRequested = false;
 }

@@ -83,6 +83,7 @@ private:
     RMutex Mutex;
     RSemaphore WakeUps;
     std::atomic<bool> Created = false;
+    bool Started = false;  ///< Guarded by `Mutex`.
     std::atomic<bool> StopRequested = false;
     std::atomic<int32_t> ExitCode = kNoExitCode;
     std::atomic<REventProcessor*> NotifyProcessor = nullptr;

@@ -1,8 +1,13 @@
 #include <windows.h>
 
+#include "core/library.h"
+
 extern "C" {
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) {
+/// Called by the run-time after it has constructed the static objects, and before it destroys them.
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) return RLibrary::ProcessAttach(instance);
+    if (reason == DLL_PROCESS_DETACH) RLibrary::ProcessDetach();
     return TRUE;
 }
 

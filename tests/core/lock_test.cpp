@@ -1,0 +1,221 @@
+#include "core/lock.h"
+#include "core/rw_lock.h"
+#include "platform/clock.h"
+#include "support/core/printers.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <semaphore>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using enum RLockMode;
+
+/// Long enough for a thread that could go on to have done so.
+constexpr auto kSettle = 50ms;
+
+/// Runs `body` on a thread of its own, one step at a time: the test hands it steps and can see whether one is done.
+class Helper {
+public:
+    Helper() : Thread([this](std::stop_token stop) { Serve(stop); }) {}
+    ~Helper() {
+        Thread.request_stop();
+        Wake.release();
+    }
+
+    /// Hands over a step without waiting for it.
+    void Begin(std::function<void()> step) {
+        Done = false;
+        Step = std::move(step);
+        Wake.release();
+    }
+    /// Whether the last step is done, after giving it time.
+    bool IsDone() const {
+        std::this_thread::sleep_for(kSettle);
+        return Done;
+    }
+    void Finish() {
+        while (!Done) std::this_thread::sleep_for(1ms);
+    }
+    void Do(std::function<void()> step) {
+        Begin(std::move(step));
+        Finish();
+    }
+
+private:
+    void Serve(const std::stop_token& stop) {
+        for (;;) {
+            Wake.acquire();
+            if (stop.stop_requested()) return;
+            Step();
+            Done = true;
+        }
+    }
+
+    std::function<void()> Step;
+    std::atomic<bool> Done = true;
+    std::binary_semaphore Wake{0};
+    std::jthread Thread;
+};
+
+bool TryIn(RERWLock& lock, RLockMode mode) {
+    const bool acquired = lock.Acquire(mode, 0) == RWaitResult::Acquired;
+    if (acquired) lock.Release(mode);
+    return acquired;
+}
+
+bool TryOnOtherThread(RERWLock& lock, RLockMode mode) {
+    bool acquired = false;
+    std::jthread([&] { acquired = TryIn(lock, mode); });
+    return acquired;
+}
+
+TEST(Lock, ATimeOutOfZeroTriesOnceAndAnyOtherWaits) {
+    RLock lock;
+    Helper other;
+    other.Do([&] { lock.Acquire(); });
+    EXPECT_EQ(lock.Acquire(0), RWaitResult::Failed);
+
+    other.Begin([&] {
+        std::this_thread::sleep_for(100ms);
+        lock.Release();
+    });
+    const uint32_t start = platform::TickCount();
+    EXPECT_EQ(lock.Acquire(5), RWaitResult::Acquired);
+    EXPECT_GE(platform::TickCount() - start, 90u);
+    EXPECT_EQ(lock.Acquire(0), RWaitResult::Acquired);
+    lock.Release();
+    lock.Release();
+}
+
+TEST(Lock, MutexHonoursItsTimeOutAndOutlivesItsHolder) {
+    RMutex mutex;
+    std::jthread([&] { EXPECT_EQ(mutex.Acquire(), RWaitResult::Acquired); }).join();
+    EXPECT_EQ(mutex.Acquire(0), RWaitResult::Acquired);
+    EXPECT_EQ(mutex.Acquire(0), RWaitResult::Acquired);
+    std::jthread([&] { EXPECT_EQ(mutex.Acquire(30), RWaitResult::Failed); });
+    mutex.Release();
+    mutex.Release();
+}
+
+TEST(Lock, SemaphoreCountsReleases) {
+    RSemaphore semaphore;
+    EXPECT_EQ(semaphore.Acquire(0), RWaitResult::Failed);
+    EXPECT_EQ(semaphore.Acquire(20), RWaitResult::Failed);
+    std::jthread([&] {
+        semaphore.Release();
+        semaphore.Release();
+    });
+    EXPECT_EQ(semaphore.Acquire(), RWaitResult::Acquired);
+    EXPECT_EQ(semaphore.Acquire(0), RWaitResult::Acquired);
+    EXPECT_EQ(semaphore.Acquire(0), RWaitResult::Failed);
+}
+
+TEST(Lock, LockersThrowWhenTheWaitFails) {
+    { const RSynchronizer::Locker nothing(static_cast<RSynchronizer*>(nullptr)); }
+    { const RSynchronizationObject::Locker nothing(static_cast<RSynchronizationObject*>(nullptr), Exclusive); }
+
+    RSemaphore empty;
+    EXPECT_EQ(ThrownMessage([&] { const RSynchronizer::Locker locker(empty, 0); }), "Could not acquire mutex.");
+    RLock lock;
+    std::jthread([&] {
+        const RSynchronizer::TryLocker free(lock);
+        EXPECT_TRUE(free);
+    });
+    Helper other;
+    other.Do([&] { lock.Acquire(); });
+    std::jthread([&] { EXPECT_FALSE(RSynchronizer::TryLocker(lock)); });
+    other.Do([&] { lock.Release(); });
+}
+
+TEST(ReadWriteLock, AWaitingWriterHoldsBackNewReadersButNotOldOnes) {
+    RERWLock lock;
+    Helper a, b, c;
+    a.Do([&] { lock.Acquire(Shared); });
+    b.Begin([&] { lock.Acquire(Exclusive); });
+    EXPECT_FALSE(b.IsDone());
+    c.Begin([&] { lock.Acquire(Shared); });
+    EXPECT_FALSE(c.IsDone());
+
+    a.Do([&] { EXPECT_EQ(lock.Acquire(Shared, 0), RWaitResult::Acquired); });
+    a.Do([&] { lock.Release(Shared); });
+    EXPECT_FALSE(b.IsDone());
+    a.Do([&] { lock.Release(Shared); });
+    b.Finish();
+    EXPECT_FALSE(c.IsDone());
+    b.Do([&] { lock.Release(Exclusive); });
+    c.Finish();
+    c.Do([&] { lock.Release(Shared); });
+}
+
+TEST(ReadWriteLock, AWriterNestsBothModes) {
+    RERWLock lock;
+    ASSERT_EQ(lock.Acquire(Exclusive), RWaitResult::Acquired);
+    EXPECT_EQ(lock.Acquire(Shared, 0), RWaitResult::Acquired);
+    EXPECT_EQ(lock.Acquire(Exclusive, 0), RWaitResult::Acquired);
+    lock.Release(Exclusive);
+    lock.Release(Shared);
+    EXPECT_FALSE(TryOnOtherThread(lock, Shared));
+    lock.Release(Exclusive);
+    EXPECT_TRUE(TryOnOtherThread(lock, Shared));
+    EXPECT_TRUE(TryOnOtherThread(lock, Exclusive));
+}
+
+TEST(ReadWriteLock, OfTwoUpgradingReadersTheSecondWaitsForAllOfTheFirst) {
+    RERWLock lock;
+    Helper a, b;
+    a.Do([&] { lock.Acquire(Shared); });
+    b.Do([&] { lock.Acquire(Shared); });
+    a.Begin([&] { lock.Acquire(Exclusive); });
+    b.Begin([&] { lock.Acquire(Exclusive); });
+
+    std::this_thread::sleep_for(kSettle);
+    Helper* winner = a.IsDone() ? &a : &b;
+    Helper* loser = winner == &a ? &b : &a;
+    ASSERT_TRUE(winner->IsDone());
+    EXPECT_FALSE(loser->IsDone());
+
+    winner->Do([&] { lock.Release(Exclusive); });
+    EXPECT_FALSE(loser->IsDone());
+    winner->Do([&] { lock.Release(Shared); });
+    loser->Finish();
+    EXPECT_FALSE(TryOnOtherThread(lock, Shared));
+    loser->Do([&] {
+        lock.Release(Exclusive);
+        lock.Release(Shared);
+    });
+    EXPECT_TRUE(TryOnOtherThread(lock, Exclusive));
+}
+
+TEST(ReadWriteLock, AFailedWaitUndoesItself) {
+    RERWLock lock;
+    Helper writer;
+    writer.Do([&] { lock.Acquire(Exclusive); });
+    EXPECT_EQ(ThrownMessage([&] { const RSynchronizationObject::Locker locker(lock, Exclusive, 0); }),
+              "Could not acquire emulated synchronization object.");
+    const uint32_t start = platform::TickCount();
+    EXPECT_EQ(lock.Acquire(Shared, 40), RWaitResult::Failed);
+    EXPECT_GE(platform::TickCount() - start, 35u);
+
+    writer.Do([&] { lock.Release(Exclusive); });
+    // Were this thread still counted as a waiting writer, readers would be held back.
+    EXPECT_TRUE(TryOnOtherThread(lock, Shared));
+    EXPECT_TRUE(TryOnOtherThread(lock, Exclusive));
+}
+
+TEST(ReadWriteLock, AWaiterWakesWhenTheLockIsFree) {
+    RERWLock lock;
+    Helper writer;
+    writer.Do([&] { lock.Acquire(Exclusive); });
+    writer.Begin([&] {
+        std::this_thread::sleep_for(30ms);
+        lock.Release(Exclusive);
+    });
+    const RSynchronizationObject::Locker locker(lock, Exclusive, 5000);
+    writer.Finish();
+}
+
+}  // namespace
