@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <semaphore>
 #include <thread>
 
 namespace {
@@ -16,39 +15,46 @@ using enum RLockMode;
 
 /// Long enough for a thread that could go on to have done so.
 constexpr auto kSettle = 50ms;
+/// How long a step that must end may take on a busy machine.
+constexpr auto kPatience = 10s;
 
-/// Runs `body` on a thread of its own, one step at a time: the test hands it steps and can see whether one is done.
+/// Runs steps on a thread of its own: the test hands it one at a time and can see whether it is done.
 class Helper {
 public:
     Helper() : Thread([this](std::stop_token stop) { Serve(stop); }) {}
     ~Helper() {
         Thread.request_stop();
-        Wake.release();
+        Wake.Release();
     }
 
     /// Hands over a step without waiting for it.
     void Begin(std::function<void()> step) {
         Done = false;
         Step = std::move(step);
-        Wake.release();
+        Wake.Release();
     }
-    /// Whether the last step is done, after giving it time.
-    bool IsDone() const {
+    /// True when the step has not ended after some time: it is waiting for something.
+    bool IsWaiting() const {
         std::this_thread::sleep_for(kSettle);
-        return Done;
+        return !Done;
     }
-    void Finish() {
-        while (!Done) std::this_thread::sleep_for(1ms);
+    /// False when the step did not end in time.
+    bool Finish() const {
+        for (auto start = std::chrono::steady_clock::now(); !Done; std::this_thread::sleep_for(1ms)) {
+            if (std::chrono::steady_clock::now() - start > kPatience) return false;
+        }
+        return true;
     }
+    bool IsDone() const { return Done; }
     void Do(std::function<void()> step) {
         Begin(std::move(step));
-        Finish();
+        ASSERT_TRUE(Finish());
     }
 
 private:
     void Serve(const std::stop_token& stop) {
         for (;;) {
-            Wake.acquire();
+            Wake.Acquire();
             if (stop.stop_requested()) return;
             Step();
             Done = true;
@@ -57,7 +63,7 @@ private:
 
     std::function<void()> Step;
     std::atomic<bool> Done = true;
-    std::binary_semaphore Wake{0};
+    RSemaphore Wake;
     std::jthread Thread;
 };
 
@@ -136,18 +142,18 @@ TEST(ReadWriteLock, AWaitingWriterHoldsBackNewReadersButNotOldOnes) {
     Helper a, b, c;
     a.Do([&] { lock.Acquire(Shared); });
     b.Begin([&] { lock.Acquire(Exclusive); });
-    EXPECT_FALSE(b.IsDone());
+    EXPECT_TRUE(b.IsWaiting());
     c.Begin([&] { lock.Acquire(Shared); });
-    EXPECT_FALSE(c.IsDone());
+    EXPECT_TRUE(c.IsWaiting());
 
     a.Do([&] { EXPECT_EQ(lock.Acquire(Shared, 0), RWaitResult::Acquired); });
     a.Do([&] { lock.Release(Shared); });
-    EXPECT_FALSE(b.IsDone());
+    EXPECT_TRUE(b.IsWaiting());
     a.Do([&] { lock.Release(Shared); });
-    b.Finish();
-    EXPECT_FALSE(c.IsDone());
+    EXPECT_TRUE(b.Finish());
+    EXPECT_TRUE(c.IsWaiting());
     b.Do([&] { lock.Release(Exclusive); });
-    c.Finish();
+    EXPECT_TRUE(c.Finish());
     c.Do([&] { lock.Release(Shared); });
 }
 
@@ -172,16 +178,19 @@ TEST(ReadWriteLock, OfTwoUpgradingReadersTheSecondWaitsForAllOfTheFirst) {
     a.Begin([&] { lock.Acquire(Exclusive); });
     b.Begin([&] { lock.Acquire(Exclusive); });
 
-    std::this_thread::sleep_for(kSettle);
+    const auto start = std::chrono::steady_clock::now();
+    while (!a.IsDone() && !b.IsDone() && std::chrono::steady_clock::now() - start < kPatience) {
+        std::this_thread::sleep_for(1ms);
+    }
     Helper* winner = a.IsDone() ? &a : &b;
     Helper* loser = winner == &a ? &b : &a;
     ASSERT_TRUE(winner->IsDone());
-    EXPECT_FALSE(loser->IsDone());
+    EXPECT_TRUE(loser->IsWaiting());
 
     winner->Do([&] { lock.Release(Exclusive); });
-    EXPECT_FALSE(loser->IsDone());
+    EXPECT_TRUE(loser->IsWaiting());
     winner->Do([&] { lock.Release(Shared); });
-    loser->Finish();
+    EXPECT_TRUE(loser->Finish());
     EXPECT_FALSE(TryOnOtherThread(lock, Shared));
     loser->Do([&] {
         lock.Release(Exclusive);
@@ -214,8 +223,8 @@ TEST(ReadWriteLock, AWaiterWakesWhenTheLockIsFree) {
         std::this_thread::sleep_for(30ms);
         lock.Release(Exclusive);
     });
-    const RSynchronizationObject::Locker locker(lock, Exclusive, 5000);
-    writer.Finish();
+    const RSynchronizationObject::Locker locker(lock, Exclusive, 10000);
+    EXPECT_TRUE(writer.Finish());
 }
 
 }  // namespace
