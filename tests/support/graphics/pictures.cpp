@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "core/string.h"
 #include "graphics/blit.h"
+#include "io/memory_stream.h"
 
 namespace {
 
@@ -70,4 +73,13 @@ RRect PaintedRect(const RBitmap& bitmap, RColor background) {
         }
     }
     return painted;
+}
+
+void SavePicture(const RBitmap& bitmap, const std::string& name) {
+    RMemoryStream stream;
+    CopyOf(bitmap).SavePNG(stream);
+    std::filesystem::create_directories("pictures");
+    std::ofstream file("pictures/" + name + ".png", std::ios::binary);
+    const std::span<const uint8_t> bytes = stream.GetBytes();
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "core/exception.h"
+#include "stml/stml.h"
+#include "support/fixtures.h"
+#include "support/graphics/pictures.h"
+#include "support/graphics/styled_drawer.h"
+
+namespace {
+
+RString ReadDocument(const std::string& name) {
+    const std::vector<uint8_t> bytes = ReadFixture("stml/" + name);
+    return RString::FromUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
+/// Draws a document at `width`, as high as it needs, onto white, and saves the picture for a person to look at.
+RBitmap Render(const RString& markup, int32_t width, const std::string& picture) {
+    RSTML document;
+    try {
+        document.SetText(markup);
+    } catch (const RException& error) {
+        ADD_FAILURE() << error.Message.ToUtf8();
+    }
+    RBitmap scratch({1, 1});
+    RStyledTestDrawer measuring(scratch);
+    int32_t widest = 0;
+    const int32_t height = document.ComputeHeightForWidth(measuring, width - 8, &widest, {});
+    RBitmap bitmap = FilledBitmap({width, height + 8}, kWhite);
+    RStyledTestDrawer drawer(bitmap);
+    document.Draw(drawer, {4, 4, width - 5, height + 3}, {});
+    SavePicture(bitmap, picture);
+    return bitmap;
+}
+
+TEST(StmlDocument, DrawsTheHelpPage) {
+    const RBitmap page = Render(ReadDocument("help.stml"), 420, "help_page");
+    EXPECT_GT(page.GetHeight(), 200);
+    // Justified text reaches both margins; a glyph may stand out of them by its side bearing.
+    const RRect painted = PaintedRect(page, kWhite);
+    EXPECT_GE(painted.Left, 2);
+    EXPECT_LE(painted.Right, 420 - 3);
+    EXPECT_GT(painted.Right, 380);
+}
+
+// Four cells of a quarter each: the values stand at the same places whatever the width.
+TEST(StmlDocument, DrawsTheLogRowInFourEqualCells) {
+    const RBitmap row = Render(ReadDocument("log_row.stml"), 480, "log_row");
+    EXPECT_LT(row.GetHeight(), 60);
+    for (int32_t cell = 0; cell < 4; ++cell) {
+        RBitmap part({120, row.GetHeight()});
+        for (int32_t y = 0; y < row.GetHeight(); ++y) {
+            for (int32_t x = 0; x < 120; ++x) part.GetRow(y)[x] = row.GetPixel(cell * 120 + x, y);
+        }
+        EXPECT_FALSE(PaintedRect(part, kWhite).IsEmpty()) << "cell " << cell;
+    }
+}
+
+TEST(StmlDocument, HostileMarkupEndsAndDraws) {
+    EXPECT_NO_THROW(Render(ReadDocument("hostile.stml"), 200, "hostile"));
+    // A word wider than the line is split, and the text after it stays.
+    const RBitmap narrow = Render(u"<p>Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa bbb</p><p>last</p>"_s, 60, "split_word");
+    EXPECT_GT(narrow.GetHeight(), 60);
+}
+
+// Laying out twice the text takes about twice the time.
+TEST(StmlDocument, LayoutTimeGrowsLinearly) {
+    RBitmap scratch({1, 1});
+    RStyledTestDrawer drawer(scratch);
+    const auto timeFor = [&](int32_t paragraphs) {
+        RString markup;
+        for (int32_t i = 0; i < paragraphs; ++i) markup.Append(u"<p>Some words that wrap <b>in</b> a column.</p>"_s);
+        RSTML document;
+        document.SetText(markup);
+        int32_t widest = 0;
+        document.ComputeHeightForWidth(drawer, 150, &widest, {});
+        const auto start = std::chrono::steady_clock::now();
+        for (int repeat = 0; repeat < 3; ++repeat) document.ComputeHeightForWidth(drawer, 150, &widest, {});
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double small = timeFor(200), large = timeFor(1600);
+    EXPECT_LT(large / small, 8 * 2.5) << small << " " << large;
+}
+
+}  // namespace
