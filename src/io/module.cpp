@@ -18,7 +18,8 @@ namespace {
 // None of these is ever destroyed: the module may be released while static objects go at the end of the process.
 struct ProcessState {
     RLock Lock;
-    RModule* Module = nullptr;
+    /// Read without the lock once it is set.
+    std::atomic<RModule*> Module = nullptr;
     RModule::Factory Factory = nullptr;
     int32_t References = 0;
     std::vector<std::function<void()>> CleanUps;
@@ -64,8 +65,9 @@ RModule* RModule::EnsureGlobalResources() {
         return state.Factory ? state.Factory() : std::make_unique<RModule>();
     });
     if (!module) return nullptr;
+    // Initialised before anyone can see it.
+    module->Initialize();
     state.Module = module.release();
-    state.Module->Initialize();
     return state.Module;
 }
 
@@ -74,7 +76,7 @@ void RModule::ReleaseGlobalResources() {
     std::vector<std::function<void()>> cleanUps;
     {
         const RSynchronizer::Locker locker(state.Lock);
-        RModule* module = std::exchange(state.Module, nullptr);
+        RModule* module = state.Module.exchange(nullptr);
         if (!module) return;
         // Under the loader lock COM must be left as it is: the host's use of it is not ours to end.
         if (RLibrary::IsDetaching()) module->Com.Abandon();

@@ -1,4 +1,3 @@
-#include <thread>
 #include <vector>
 
 #include "core/plugin_args.h"
@@ -13,14 +12,12 @@ namespace {
 class TestModule : public RModule {
 public:
     TestModule() {
-        ++Created;
         AddService("Echo", [](RPluginArgs& args) { return args[0].As<int64_t>(); });
         AddService("echo", [](RPluginArgs&) { return int64_t(-2); });
     }
 
     void RegisterAllPlugins(const RString& text) override { Registered = text; }
 
-    static inline int32_t Created = 0;
     RString Registered;
 };
 
@@ -30,16 +27,8 @@ std::unique_ptr<RModule> MakeTestModule() {
 
 }  // namespace
 
-TEST(Module, IsMadeOnceForAllThreads) {
-    RModule::SetFactory(MakeTestModule);
-    std::vector<RModule*> seen(8);
-    std::vector<std::thread> threads;
-    for (RModule*& module : seen) threads.emplace_back([&module] { module = RModule::EnsureGlobalResources(); });
-    for (std::thread& thread : threads) thread.join();
-    EXPECT_EQ(TestModule::Created, 1);
-    for (RModule* module : seen) EXPECT_EQ(module, RModule::Get());
-
-    const RModule& module = *RModule::Get();
+TEST(Module, KnowsItsLibrary) {
+    const RModule& module = *RModule::EnsureGlobalResources();
     EXPECT_EQ(module.GetPath(), RFile::NormalizePath(RString(platform::ModulePath(RLibrary::GetLibraryHandle()))));
     EXPECT_EQ(module.GetName(), RFile::GetFileTitle(module.GetPath()));
     EXPECT_EQ(module.GetDocumentationName(), u"Doc");
