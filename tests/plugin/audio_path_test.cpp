@@ -171,6 +171,25 @@ TEST_F(AudioPathTest, AnInterpolatedParameterRampsAcrossTheBlock) {
     EXPECT_EQ(Effect.LastFrames, 256);
 }
 
+TEST_F(AudioPathTest, WhatPassesByTheEffectIsDelayedByItsLatency) {
+    constexpr int32_t kLatency = 10;
+    Effect.Latency = kLatency;
+    Plugin->ChannelModeSetting = RChannelMode::Left;
+    Plugin->InitProcessing();
+    Inputs.FillNoise(4);
+    for (const bool bypassed : {false, true}) {
+        Plugin->BypassFlag = bypassed;
+        Process(128);
+        for (int32_t i = bypassed ? kLatency : 0; i < 128; ++i) {
+            for (int32_t channel = 0; channel < 2; ++channel) {
+                const float expected = i < kLatency ? 0.0f : Inputs.Get(0, channel)[i - kLatency];
+                ASSERT_NEAR(Outputs.Get(0, channel)[i], expected, kTolerance) << bypassed << channel << i;
+            }
+        }
+        Process(128);
+    }
+}
+
 TEST_F(AudioPathTest, TheEffectGetsTheHostsPositionWithAWholeBlock) {
     Plugin->Playing = true;
     Plugin->Position = 8.0;

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/exception.h"
+#include "plugin/effect/audio_effect_plugin_host.h"
+#include "support/plugin/test_plugin.h"
+
+namespace {
+
+/// An effect that refuses to describe itself.
+int64_t RefusingInterface(void* object, uint64_t opcode, RPluginArgs* args) {
+    if (RPluginOpcode{opcode} == RPluginOpcode::GetDescription) return 0;
+    return TestEffect::Interface(object, opcode, args);
+}
+
+TEST(EffectCreationTest, AnEffectWithoutDescriptionIsReleased) {
+    const int32_t alive = TestEffect::Alive;
+    std::unique_ptr<RAudioEffectPluginHost> host;
+    EXPECT_EQ(RAudioEffectPluginHost::Create("Test", &RefusingInterface, host),
+              RAudioEffectPluginHost::CreateResult::NoDescription);
+    EXPECT_FALSE(host);
+    EXPECT_EQ(TestEffect::Alive, alive);
+    EXPECT_EQ(RAudioEffectPluginHost::Create("Test", nullptr, host), RAudioEffectPluginHost::CreateResult::NoInterface);
+}
+
+TEST(EffectCreationTest, AFailedCreationReachesTheCreator) {
+    RKorvaneAudioEffectPlugin plugin;
+    EXPECT_THROW(plugin.Initialize("Test", "Korvane", &RefusingInterface, {450, 0}), RException);
+}
+
+TEST(EffectCreationTest, TheEffectDiesWithThePlugin) {
+    const int32_t alive = TestEffect::Alive;
+    {
+        auto plugin = MakeTestPlugin();
+        EXPECT_EQ(TestEffect::Alive, alive + 1);
+        EXPECT_GT(GetTestEffect(*plugin).Prepares, 0);
+        EXPECT_TRUE(plugin->HasMIDIInput);
+        EXPECT_EQ(plugin->GetInputGroupCount(), 1);
+        EXPECT_EQ(plugin->InputChannelNames[1], "In R");
+    }
+    EXPECT_EQ(TestEffect::Alive, alive);
+}
+
+TEST(EffectCreationTest, UndeclaredInputsReadSilence) {
+    auto plugin = MakeTestPlugin();
+    plugin->SetChannelCounts(0, 2);
+    float* inputs[kChannelSlots] = {};
+    TestChannels outputs(1, 2, 32, NAN);
+    plugin->ProcessAudio(inputs, outputs.GetTable(), 32, true);
+    EXPECT_NEAR(outputs.Get(0, 0)[5], 0.0f, 1e-6);
+    EXPECT_NEAR(outputs.Get(0, 1)[31], 0.0f, 1e-6);
+}
+
+}  // namespace
