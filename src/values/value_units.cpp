@@ -85,7 +85,7 @@ double RValueDegreesFrom01::FromText(const RString& text) {
 // Frequencies
 
 RValueFrequency::RValueFrequency(RValueStorage<double> storage, double minimum, double maximum)
-    : RValueUnit(storage, minimum, maximum) {
+    : RValueUnitT(storage, minimum, maximum) {
     FitIncrements(*this, 1, 100);
 }
 
@@ -137,7 +137,7 @@ double RValueFrequencyLog::ParseNumber(const RString& text) const {
 // Volume, panorama, pitch and time. Their increments are single-precision constants on purpose.
 
 RValueVolume::RValueVolume(RValueStorage<double> storage, double minimum, double maximum)
-    : RValueUnit(storage, minimum, maximum) {
+    : RValueUnitT(storage, minimum, maximum) {
     FitIncrements(*this, 0.0004f, 0.1f);
 }
 
@@ -152,7 +152,7 @@ double RValueVolume::FromText(const RString& text) {
 }
 
 RValuePan::RValuePan(RValueStorage<double> storage, double minimum, double maximum)
-    : RValueUnit(storage, minimum, maximum) {
+    : RValueUnitT(storage, minimum, maximum) {
     FitIncrements(*this, 0.01f, 0.1f);
 }
 
@@ -180,7 +180,7 @@ RValuePitch::RValuePitch(RValueStorage<double> storage, double minimum, double m
 }
 
 RValueTimeMS::RValueTimeMS(RValueStorage<double> storage, double minimum, double maximum)
-    : RValueUnit(storage, minimum, maximum) {
+    : RValueUnitT(storage, minimum, maximum) {
     IncrementSize = 0.001f;
     MaxIncrementSize = 0.01f;
 }

@@ -19,18 +19,25 @@ protected:
     virtual double ParseNumber(const RString& text) const = 0;
 };
 
+/// A unit value whose texts are those of `Unit::ToText` and `Unit::FromText`.
+template <typename Unit>
+class RValueUnitT : public RValueUnit {
+public:
+    using RValueUnit::RValueUnit;
+
+protected:
+    RString FormatNumber(double number) const override { return Unit::ToText(number); }
+    double ParseNumber(const RString& text) const override { return Unit::FromText(text); }
+};
+
 /// A fraction: 1 is 100%.
-class RValuePercents : public RValueUnit {
+class RValuePercents : public RValueUnitT<RValuePercents> {
 public:
     explicit RValuePercents(RValueStorage<double> storage = 0.0, double minimum = 0, double maximum = 1)
-        : RValueUnit(storage, minimum, maximum) {}
+        : RValueUnitT(storage, minimum, maximum) {}
 
     static RString ToText(double fraction);
     static double FromText(const RString& text);
-
-protected:
-    RString FormatNumber(double number) const override { return ToText(number); }
-    double ParseNumber(const RString& text) const override { return FromText(text); }
 };
 
 /// A number that snaps to the multiples of a step.
@@ -57,21 +64,17 @@ protected:
 };
 
 /// A fraction of a full turn.
-class RValueDegreesFrom01 : public RValueUnit {
+class RValueDegreesFrom01 : public RValueUnitT<RValueDegreesFrom01> {
 public:
     explicit RValueDegreesFrom01(RValueStorage<double> storage = 0.0, double minimum = 0, double maximum = 1)
-        : RValueUnit(storage, minimum, maximum) {}
+        : RValueUnitT(storage, minimum, maximum) {}
 
     static RString ToText(double turns);
     static double FromText(const RString& text);
-
-protected:
-    RString FormatNumber(double number) const override { return ToText(number); }
-    double ParseNumber(const RString& text) const override { return FromText(text); }
 };
 
 /// A frequency in hertz, with a logarithmic position. The minimum must be above 0.
-class RValueFrequency : public RValueUnit {
+class RValueFrequency : public RValueUnitT<RValueFrequency> {
 public:
     explicit RValueFrequency(RValueStorage<double> storage = 1000.0, double minimum = 20, double maximum = 20000);
 
@@ -83,8 +86,6 @@ public:
     double GetNormalized() const override;
 
 protected:
-    RString FormatNumber(double number) const override { return ToText(number); }
-    double ParseNumber(const RString& text) const override { return FromText(text); }
     double GetNumberAt(double position) const override;
 };
 
@@ -116,20 +117,16 @@ protected:
 };
 
 /// An amplitude factor, shown in decibels: 1 is 0 dB and 0 is "silence".
-class RValueVolume : public RValueUnit {
+class RValueVolume : public RValueUnitT<RValueVolume> {
 public:
     explicit RValueVolume(RValueStorage<double> storage = 1.0, double minimum = 0, double maximum = 1);
 
     static RString ToText(double amplitude);
     static double FromText(const RString& text);
-
-protected:
-    RString FormatNumber(double number) const override { return ToText(number); }
-    double ParseNumber(const RString& text) const override { return FromText(text); }
 };
 
 /// A panorama position from -1 (left) to 1 (right).
-class RValuePan : public RValueUnit {
+class RValuePan : public RValueUnitT<RValuePan> {
 public:
     explicit RValuePan(RValueStorage<double> storage = 0.0, double minimum = -1, double maximum = 1);
 
@@ -137,10 +134,6 @@ public:
     static double FromText(const RString& text);
 
     RString GetTextAt(double position) const override;
-
-protected:
-    RString FormatNumber(double number) const override { return ToText(number); }
-    double ParseNumber(const RString& text) const override { return FromText(text); }
 };
 
 /// A pitch ratio.
@@ -150,16 +143,12 @@ public:
 };
 
 /// A time in seconds, shown in milliseconds.
-class RValueTimeMS : public RValueUnit {
+class RValueTimeMS : public RValueUnitT<RValueTimeMS> {
 public:
     explicit RValueTimeMS(RValueStorage<double> storage = 1.0, double minimum = 0, double maximum = 1);
 
     static RString ToText(double seconds);
     static double FromText(const RString& text);
-
-protected:
-    RString FormatNumber(double number) const override { return ToText(number); }
-    double ParseNumber(const RString& text) const override { return FromText(text); }
 };
 
 /// A MIDI note number. Note 0 is "C0", so 60 is "C5".
