@@ -14,6 +14,31 @@ constexpr int32_t kMaxTagIndent = 32;
 /// A line of text ends at the first space from this column on.
 constexpr size_t kWrapColumn = 60;
 
+constexpr bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c < 0xDC00;
+}
+
+constexpr bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c < 0xE000;
+}
+
+/// A name with each half of a surrogate pair that lacks its partner replaced. Encoders other than UTF-16 drop such
+/// halves, and a name that they made empty would leave a file that cannot be read again.
+RString WritableName(const RString& name) {
+    constexpr char16_t kReplacement = 0xFFFD;
+    const auto isSurrogate = [](char16_t c) { return IsHighSurrogate(c) || IsLowSurrogate(c); };
+    if (std::ranges::none_of(name.View(), isSurrogate)) return name;
+    std::u16string text(name.View());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            ++i;
+        } else if (isSurrogate(text[i])) {
+            text[i] = kReplacement;
+        }
+    }
+    return RString(std::u16string_view(text));
+}
+
 bool HasContent(const RXmlItem& item) {
     return item.GetSubItemCount() > 0 || !item.GetText().IsEmpty();
 }
@@ -22,16 +47,16 @@ RString OpeningTag(const RXmlItem& item, int32_t depth) {
     if (item.GetName().IsEmpty()) RThrow("XML entity cannot have empty name.");
     if (depth >= RXmlItem::kMaxNesting) RThrow("XML entities are nested too deeply.");
 
-    RString tag = "<"_s + item.GetName();
+    RString tag = "<"_s + WritableName(item.GetName());
     for (const RAttribute& attribute : item.GetAttributes()) {
-        tag.Append(u' ').Append(attribute.Name).Append(u"=\"");
+        tag.Append(u' ').Append(WritableName(attribute.Name)).Append(u"=\"");
         tag.Append(RMLEntityTable::Encode(attribute.Value)).Append(u'"');
     }
     return tag.Append(HasContent(item) ? u">" : u"/>");
 }
 
 RString ClosingTag(const RXmlItem& item) {
-    return "</"_s + item.GetName() + u'>';
+    return "</"_s + WritableName(item.GetName()) + u'>';
 }
 
 void WriteIndentedLine(RBufferedWriter& writer, int32_t tabs, std::u16string_view text) {

@@ -68,6 +68,20 @@ TEST(XmlDocument, SavingReportsItsFailures) {
     EXPECT_EQ(ThrownMessage([&] { item.Save(stream); }), "XML entity cannot have empty name.");
 }
 
+TEST(XmlDocument, NamesThatNoEncodingCanWriteStillReadBack) {
+    // Bytes beyond the last code point decode to two halves of surrogate pairs that belong to no pair.
+    RXmlItem item;
+    LoadXmlText(item, "<a><\xF6\x95\x95\x95 \xF6\x95\x95\x95=1>x</\xF6\x95\x95\x95></a>");
+    item.AddSubItem(u"b\U0001F600");
+    for (const bool compact : {false, true}) {
+        RXmlItem loaded;
+        ASSERT_TRUE(LoadXmlText(loaded, Saved(item, compact)).IsComplete);
+        EXPECT_EQ(loaded.GetSubItem(0).GetName(), u"\uFFFD\uFFFD");
+        EXPECT_EQ(loaded.GetSubItem(0).GetAttribute(u"\uFFFD\uFFFD"), "1");
+        EXPECT_EQ(loaded.GetSubItem(1).GetName(), u"b\U0001F600");
+    }
+}
+
 TEST(XmlDocument, CompressedLoadTakesBothFormsFromThePosition) {
     RXmlItem item;
     LoadXmlText(item, "<a x=1><b/></a>");
