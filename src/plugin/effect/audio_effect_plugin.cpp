@@ -1,5 +1,7 @@
 #include "plugin/effect/audio_effect_plugin.h"
 
+#include "dsp/vector/vector.h"
+
 int64_t RAudioEffectPlugin::Dispatch(RPluginOpcode opcode, RPluginArgs& args) {
     switch (opcode) {
         case RPluginOpcode::Prepare: return StartProcessing(args[0].As<int32_t>(), *args[1].As<const double*>());
@@ -22,4 +24,11 @@ int32_t RAudioEffectPlugin::StartProcessing(int32_t channels, double sampleRate)
     Update();
     SnapParameters();
     return result;
+}
+
+void RAudioEffectPlugin::CopyThrough(const float* const* inputs, float* const* outputs, int32_t channels,
+                                     int32_t frames) {
+    for (int32_t channel = 0; channel < channels; ++channel) {
+        if (inputs[channel] != outputs[channel]) RVector::Copy(outputs[channel], inputs[channel], frames);
+    }
 }

@@ -28,6 +28,9 @@ public:
     /// The samples by which the output outlasts the input; -1 when unknown.
     virtual int32_t GetDelay() { return -1; }
 
+    /// Copies each of the first `channels` inputs to its output, unless the two are the same buffer.
+    static void CopyThrough(const float* const* inputs, float* const* outputs, int32_t channels, int32_t frames);
+
     // The framework gives these no meaning; an effect may.
     virtual int32_t CustomAudioQuery() { return 1; }
     virtual void CustomAudioCommand(int32_t /*argument*/) {}

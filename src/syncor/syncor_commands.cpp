@@ -1,0 +1,61 @@
+#include <bit>
+
+#include "core/entry_guard.h"
+#include "syncor/syncor_audio_effect_plugin.h"
+
+// The editor's three commands act on the whole group. They run on the GUI thread while the audio threads go on; each
+// finds the group afresh under the process-wide lock, since tracks may come and go at any time.
+
+namespace {
+
+/// A capture holds half as many samples as its arrays: about three seconds at the usual rates.
+constexpr double kCaptureSeconds = 4.0;
+
+int32_t GetCaptureLength(double sampleRate) {
+    const auto length = static_cast<int32_t>(sampleRate * kCaptureSeconds);
+    return length > 2 ? static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(length))) : std::max(length, 0);
+}
+
+}  // namespace
+
+void SyncorAudioEffectPlugin::StartAnalysis() {
+    const auto maxLag = static_cast<int32_t>(SampleRate * Records[kMaxDelay].Float.Value);
+    const auto algorithm = static_cast<Algorithm>(Records[kAlgorithm].Enum.Value.Get());
+    ForEachGroupInstance([&, start = -1](SyncorAudioEffectPlugin& instance) mutable {
+        if (start < 0) {
+            RDiagnosticLog("Analysis started");
+            start = static_cast<int32_t>(GetGroupRecord(GetGroup()).Cycle);
+        }
+        // What an earlier capture left, at whatever rate, is gone.
+        instance.CaptureData.Reset(GetCaptureLength(instance.SampleRate), instance.ChannelCount);
+        instance.AnalysisAlgorithm = algorithm;
+        instance.MaxLag = maxLag;
+        instance.State = AnalysisState::Capturing;
+        instance.CaptureStart = start;
+    });
+}
+
+void SyncorAudioEffectPlugin::FinishAnalysis() {
+    ForEachGroupInstance([](SyncorAudioEffectPlugin& instance) {
+        instance.FormatLogView();
+        if (!instance.IsCapturing()) return;
+        instance.CaptureStart = kNotCapturing;
+        instance.CaptureData.Reset(0, 0);
+        instance.State = AnalysisState::NotDone;
+    });
+}
+
+void SyncorAudioEffectPlugin::ToggleGroupBypass() {
+    std::atomic<bool>& bypass = GetGroupRecord(GetGroup()).Bypass;
+    bypass = !bypass;
+    ForEachGroupInstance([](SyncorAudioEffectPlugin& instance) { instance.FormatLogView(); });
+}
+
+void SyncorAudioEffectPlugin::ToggleMainTrack() {
+    MainTrack = !MainTrack;
+    if (!MainTrack) return;
+    ForEachGroupInstance([this](SyncorAudioEffectPlugin& instance) {
+        if (&instance != this) instance.MainTrack = false;
+        instance.FormatLogView();
+    });
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "core/lock.h"
+#include "dsp/filters/signal_window.h"
+#include "dsp/vector/fft.h"
+#include "plugin/effect/live_value.h"
+
+/// What the instances of one group share besides their list: the cycle counter, the bypass of "Bypass all", and how
+/// well their processed tracks add up.
+struct SyncorGroupRecord {
+    static constexpr int32_t kSpectrumSize = 2048;
+    using Spectrum = std::array<float, kSpectrumSize>;
+
+    /// Guards the two spectra. Taken after the process-wide lock, never before.
+    RLock Lock;
+    /// Per frequency, how much of the sum of the magnitudes survives the sum of the tracks: 1 where they add up in
+    /// phase, little where they cancel. The second weighs each frequency by its loudness.
+    Spectrum CoherenceSpectrum = {};
+    Spectrum WeightedCoherenceSpectrum = {};
+
+    // The meter values: they drop at once and recover towards 1. Read without a lock.
+    RLiveValue<double> BandCoherence = 1.0;
+    RLiveValue<double> MinCoherence = 1.0;
+    RLiveValue<double> BandWeightedCoherence = 1.0;
+    RLiveValue<double> MinWeightedCoherence = 1.0;
+
+    /// Counts the closed cycles. Under the process-wide lock.
+    uint32_t Cycle = 0;
+    /// "Bypass all". Read and written without a lock.
+    std::atomic<bool> Bypass = false;
+
+    /// Copies one of the two spectra under the lock. GUI thread.
+    Spectrum CopySpectrum(int32_t index);
+};
+
+/// The work space of the analyses, used under the process-wide lock by whichever audio thread closes a cycle.
+struct SyncorAnalysisSpace {
+    static constexpr int32_t kFrameSize = 4096;
+
+    SyncorAnalysisSpace();
+
+    /// The coherence measurement.
+    RFFT FrameTransform;
+    RSignalWindow FrameWindow;
+    std::vector<float> SumFrame;
+    std::vector<float> MagnitudeSum;
+    std::vector<float> Ratio;
+    std::vector<float> Weighted;
+
+    /// The delay analysis, set up for the capture length at its first use.
+    RFFT CaptureTransform;
+    std::vector<float> Correlation;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "plugin/adapter/korvane_plugin.h"
+#include "support/dsp/signals.h"
+#include "syncor/syncor_audio_effect_plugin.h"
+
+/// One track of a host: a plug-in with the effect, driven as a host adapter drives it. The track plays `Input` along
+/// the host's timeline and writes what comes out at the same places of `Output`.
+class SyncorTrack {
+public:
+    static constexpr double kTempo = 120.0;
+
+    SyncorTrack(double sampleRate, std::vector<Signal> input, int32_t group = 0);
+
+    RKorvaneAudioEffectPlugin& GetPlugin() { return *Plugin; }
+    SyncorAudioEffectPlugin& GetEffect() { return static_cast<SyncorAudioEffectPlugin&>(Plugin->GetEffect()); }
+
+    /// Processes the host samples from `at` on; a negative `at` is a block of a stopped transport.
+    void Process(int64_t at, int32_t frames);
+    /// The host position, in quarter notes, of a host sample.
+    double GetPosition(int64_t at) const { return static_cast<double>(at) * kTempo / (60.0 * SampleRate); }
+
+    void SetGroup(int32_t group);
+    /// Saves the state, lets `change` edit it and loads it back, as a host restores a state.
+    void ChangeSettings(const std::function<void(RXmlItem&)>& change);
+
+    double SampleRate;
+    std::vector<Signal> Input;
+    std::vector<Signal> Output;
+
+private:
+    std::unique_ptr<RKorvaneAudioEffectPlugin> Plugin;
+    std::vector<float> Stopped;
+};
+
+/// `source` delayed by `delay` samples (negative: earlier), times `gain`, plus `noise` times independent noise.
+Signal MakeTrack(const Signal& source, int32_t delay, float gain, float noise = 0, uint32_t seed = 0);
+
+/// Syllables of band-limited noise and voiced buzz, about four a second, with pauses: audio that resembles speech.
+Signal SpeechLike(size_t length, double sampleRate, uint32_t seed = 7);
+
+/// The level in dB of `a - b` against the level of `a`, over the samples from `from` on.
+double NullDepth(const Signal& a, const Signal& b, size_t from);

@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <barrier>
+#include <numeric>
+#include <random>
+#include <semaphore>
+#include <thread>
+
+#include "core/lock.h"
+#include "plugin/state_chunk.h"
+#include "support/syncor/syncor_track.h"
+
+// Tracks of one source at known offsets, some inverted, go through the plug-in as hosts drive it; the analysis must
+// line them up exactly, or end as "not done", but never give a wrong delay.
+
+namespace {
+
+using State = SyncorAudioEffectPlugin::AnalysisState;
+
+constexpr int32_t kBlock = 512;
+
+/// A track of the session: how much its copy of the source lags, and with which sign.
+struct Part {
+    int32_t Lag;
+    float Gain;
+};
+
+/// The tracks of one group: the shared source and, per track, an independent noise.
+class Session {
+public:
+    Session(double rate, const Signal& source, std::vector<Part> parts, int32_t group = 0, float noise = 0)
+        : Rate(rate), Parts(std::move(parts)) {
+        for (size_t j = 0; j < Parts.size(); ++j) {
+            Shared.push_back(MakeTrack(source, Parts[j].Lag, Parts[j].Gain));
+            Own.push_back(MakeTrack(Noise(source.size(), 100 + j + 10 * group), 0, noise));
+            Signal input = Shared.back();
+            for (size_t i = 0; i < input.size(); ++i) input[i] += Own.back()[i];
+            Tracks.push_back(std::make_unique<SyncorTrack>(rate, std::vector<Signal>{input, input}, group));
+        }
+    }
+
+    SyncorAudioEffectPlugin& Effect(size_t j) { return Tracks[j]->GetEffect(); }
+
+    /// The measured tracks line up with the latest of them and agree in polarity; the others kept delay 0.
+    void ExpectConsistent() {
+        int32_t aligned = INT32_MIN, latest = INT32_MIN;
+        int32_t polarity = -1;
+        for (size_t j = 0; j < Parts.size(); ++j) {
+            SyncorAudioEffectPlugin& effect = Effect(j);
+            if (effect.GetAnalysisState() != State::Measured) {
+                EXPECT_EQ(effect.GetComputedDelay(), 0) << "track " << j;
+                continue;
+            }
+            const int32_t end = effect.GetComputedDelay() + Parts[j].Lag;
+            if (aligned == INT32_MIN) aligned = end;
+            EXPECT_EQ(end, aligned) << "track " << j;
+            latest = std::max(latest, Parts[j].Lag);
+            const int32_t sign = (Parts[j].Gain < 0) != effect.IsPhaseInverted();
+            if (polarity < 0) polarity = sign;
+            EXPECT_EQ(sign, polarity) << "track " << j;
+        }
+        if (aligned != INT32_MIN) EXPECT_EQ(aligned, latest);
+    }
+
+    /// Every track measured, and the exact delays.
+    void ExpectExact() {
+        for (size_t j = 0; j < Parts.size(); ++j) EXPECT_EQ(Effect(j).GetAnalysisState(), State::Measured) << j;
+        ExpectConsistent();
+    }
+
+    /// The shared parts of the outputs cancel once the new delays have settled; each track's own noise, moved as the
+    /// track was, is taken out first.
+    void ExpectNull(size_t from, double limit) {
+        std::vector<Signal> aligned;
+        for (size_t j = 0; j < Parts.size(); ++j) {
+            SyncorAudioEffectPlugin& effect = Effect(j);
+            const float sign = effect.IsPhaseInverted() ? -1.0f : 1.0f;
+            const Signal own = MakeTrack(Own[j], effect.GetComputedDelay(), sign);
+            Signal out = Tracks[j]->Output[0];
+            for (size_t i = 0; i < out.size(); ++i) out[i] = (out[i] - own[i]) * (Parts[j].Gain < 0 ? -sign : sign);
+            EXPECT_EQ(MaxDifference(Tracks[j]->Output[0], Tracks[j]->Output[1]), 0) << "track " << j;
+            aligned.push_back(std::move(out));
+        }
+        for (size_t j = 1; j < aligned.size(); ++j) EXPECT_LT(NullDepth(aligned[0], aligned[j], from), limit) << j;
+    }
+
+    double Rate;
+    std::vector<Part> Parts;
+    std::vector<Signal> Shared, Own;
+    std::vector<std::unique_ptr<SyncorTrack>> Tracks;
+};
+
+/// Plays `sessions` block by block in track order, and presses "Analyse" on the first track of each at `pressAt`.
+void Play(std::vector<Session*> sessions, int64_t length, int64_t pressAt) {
+    for (int64_t at = 0; at + kBlock <= length; at += kBlock) {
+        if (at == pressAt) {
+            for (Session* session : sessions) session->Effect(0).StartAnalysis();
+        }
+        for (Session* session : sessions) {
+            for (auto& track : session->Tracks) track->Process(at, kBlock);
+        }
+    }
+}
+
+const std::vector<Part> kFourTracks = {{5, 1.0f}, {17, -1.0f}, {0, 1.0f}, {31, 1.0f}};
+
+TEST(SyncorAlignment, NoiseTracksLineUpAtEveryRate) {
+    for (const double rate : {44100.0, 48000.0, 96000.0}) {
+        SCOPED_TRACE(rate);
+        const auto length = static_cast<int64_t>(rate * 4.5);
+        Session session(rate, Noise(length, 3), kFourTracks);
+        Play({&session}, length, kBlock * 8);
+        session.ExpectExact();
+        session.ExpectNull(static_cast<size_t>(rate * 4), -120);
+    }
+}
+
+TEST(SyncorAlignment, SpeechWithIndependentNoiseLinesUp) {
+    const double rate = 48000;
+    const int64_t length = 4.5 * rate;
+    Session session(rate, SpeechLike(length, rate), {{0, 1.0f}, {12, 0.7f}, {40, -0.5f}, {3, 1.2f}}, 0, 0.003f);
+    Play({&session}, length, kBlock * 8);
+    session.ExpectExact();
+    session.ExpectNull(static_cast<size_t>(rate * 4), -120);
+}
+
+TEST(SyncorAlignment, GroupsDoNotAffectEachOther) {
+    const double rate = 44100;
+    const int64_t length = 4.5 * rate;
+    Session a(rate, Noise(length, 5), {{0, 1.0f}, {9, 1.0f}, {20, -1.0f}}, 0);
+    Session b(rate, Noise(length, 6), {{15, 1.0f}, {3, -1.0f}, {0, 1.0f}}, 1);
+    Session idle(rate, Noise(length, 7), {{0, 1.0f}, {11, 1.0f}}, 2);
+    std::vector<Session*> pressed = {&a, &b};
+    for (int64_t at = 0; at + kBlock <= length; at += kBlock) {
+        if (at == kBlock * 4) a.Effect(1).StartAnalysis();
+        if (at == kBlock * 40) b.Effect(2).StartAnalysis();
+        // The groups' tracks interleave.
+        for (size_t j = 0; j < 3; ++j) {
+            for (Session* session : {&a, &b, &idle}) {
+                if (j < session->Tracks.size()) session->Tracks[j]->Process(at, kBlock);
+            }
+        }
+    }
+    a.ExpectExact();
+    b.ExpectExact();
+    for (size_t j = 0; j < 2; ++j) {
+        EXPECT_EQ(idle.Effect(j).GetAnalysisState(), State::Idle);
+        EXPECT_EQ(idle.Effect(j).GetComputedDelay(), 0);
+    }
+}
+
+TEST(SyncorAlignment, MainTrackIsTheReference) {
+    const double rate = 48000;
+    const int64_t length = 4 * rate;
+    Session session(rate, Noise(length, 8), {{0, 1.0f}, {10, -1.0f}, {4, 1.0f}});
+    session.Effect(2).ToggleMainTrack();
+    session.Effect(1).ToggleMainTrack();
+    EXPECT_FALSE(session.Effect(2).IsMainTrack());
+    Play({&session}, length, kBlock * 2);
+    session.ExpectExact();
+    // The reference is never inverted, so the other two are.
+    EXPECT_FALSE(session.Effect(1).IsPhaseInverted());
+    EXPECT_TRUE(session.Effect(0).IsPhaseInverted());
+    EXPECT_TRUE(session.Effect(2).IsPhaseInverted());
+}
+
+TEST(SyncorAlignment, StandardAlgorithmInvertsNothing) {
+    const double rate = 48000;
+    const int64_t length = 4 * rate;
+    Session session(rate, Noise(length, 9), {{0, 1.0f}, {10, -1.0f}});
+    session.Tracks[0]->ChangeSettings([](RXmlItem& item) { item.SetAttribute("parameterAlgorithmEnum", "Standard"); });
+    Play({&session}, length, kBlock * 2);
+    EXPECT_EQ(session.Effect(0).GetComputedDelay() + 0, session.Effect(1).GetComputedDelay() + 10);
+    EXPECT_FALSE(session.Effect(0).IsPhaseInverted());
+    EXPECT_FALSE(session.Effect(1).IsPhaseInverted());
+}
+
+TEST(SyncorAlignment, TracksBelowTheNoiseFloorAreLeftOut) {
+    const double rate = 48000;
+    const int64_t length = 4 * rate;
+    Session session(rate, Noise(length, 10), {{0, 1.0f}, {6, 1.0f}, {2, 1e-5f}});
+    session.Effect(2).ToggleMainTrack();
+    session.Tracks[2]->ChangeSettings([](RXmlItem& item) { item.SetAttribute("RequestedDelay", 7); });
+    Play({&session}, length, kBlock * 2);
+    EXPECT_EQ(session.Effect(0).GetComputedDelay(), 6);
+    EXPECT_EQ(session.Effect(1).GetComputedDelay(), 0);
+    EXPECT_EQ(session.Effect(2).GetAnalysisState(), State::NotDone);
+    EXPECT_EQ(session.Effect(2).GetComputedDelay(), 7);
+    EXPECT_FALSE(session.Effect(2).IsCapturing());
+}
+
+TEST(SyncorAlignment, ATrackAloneIsNotDone) {
+    const double rate = 48000;
+    const int64_t length = 4 * rate;
+    Session session(rate, Noise(length, 11), {{0, 1.0f}});
+    Play({&session}, length, kBlock * 2);
+    EXPECT_EQ(session.Effect(0).GetAnalysisState(), State::NotDone);
+    EXPECT_FALSE(session.Effect(0).IsCapturing());
+}
+
+// One table of host schedules. The ordinary ones must give the exact delays; the others the exact delays or "not
+// done".
+
+enum class Schedule {
+    InOrder,
+    AnyOrder,
+    ThreadPerTrack,
+    OneTrackAhead,
+    VaryingBlockSizes,
+    InsertedBeforeAnalyse,
+    InsertedDuringPlayFirst,
+    UnbypassedDuringPlayFirst,
+    StateSaveDuringCapture,
+    Loop,
+    Stop,
+    PressedWhileStopped,
+};
+
+struct ScheduleCase {
+    const char* Name;
+    Schedule Kind;
+    bool MustBeExact;
+};
+
+/// Holds a plug-in's processing lock from another thread, as a state save on the host's GUI thread does.
+class ProcessingBlocker {
+public:
+    explicit ProcessingBlocker(RAudioPlugin& plugin) {
+        Thread = std::thread([&] {
+            const RSynchronizer::Locker locker(plugin.ProcessingLock);
+            Held.release();
+            Done.acquire();
+        });
+        Held.acquire();
+    }
+    ~ProcessingBlocker() {
+        Done.release();
+        Thread.join();
+    }
+
+private:
+    std::binary_semaphore Held{0}, Done{0};
+    std::thread Thread;
+};
+
+class ScheduleRun {
+public:
+    static constexpr double kRate = 48000;
+    static constexpr int64_t kLength = 6 * 48000;
+
+    explicit ScheduleRun(Schedule kind)
+        : Kind(kind), Source(Noise(kLength + kBlock * 8, 12)), Tracks(kRate, Source, kFourTracks) {}
+
+    void Run() {
+        if (Kind == Schedule::ThreadPerTrack) return RunThreads();
+        std::mt19937 random(1);
+        int64_t at = 0;
+        for (int64_t step = 0; at + 2048 <= kLength; ++step) {
+            const int32_t frames =
+                Kind == Schedule::VaryingBlockSizes ? std::uniform_int_distribution<int32_t>(1, 2048)(random) : kBlock;
+            const int64_t hostAt = HostPosition(step, at);
+            if (step == PressStep()) Tracks.Effect(0).StartAnalysis();
+            Events(step);
+            std::vector<size_t> order(Tracks.Tracks.size());
+            std::iota(order.begin(), order.end(), 0);
+            if (Kind == Schedule::AnyOrder) std::shuffle(order.begin(), order.end(), random);
+            if (Late && Late->Output.size()) Late->Process(hostAt, frames);
+            for (size_t j : order) ProcessTrack(j, step, hostAt, frames);
+            if (hostAt >= 0 || Kind != Schedule::Stop) at += frames;
+        }
+    }
+
+    void Check(bool mustBeExact) {
+        if (mustBeExact) {
+            Tracks.ExpectExact();
+        } else {
+            Tracks.ExpectConsistent();
+        }
+        if (Late) EXPECT_EQ(Late->GetEffect().GetComputedDelay(), 0);
+    }
+
+private:
+    static constexpr int64_t kPressStep = 12;
+    static constexpr int64_t kEventStep = 90;
+
+    int64_t PressStep() const { return Kind == Schedule::PressedWhileStopped ? 3 : kPressStep; }
+
+    /// Where the host is at this step: stopped at first, or looping, or stopped for a while.
+    int64_t HostPosition(int64_t step, int64_t at) const {
+        switch (Kind) {
+            case Schedule::PressedWhileStopped: return step < 20 ? -1 : at - 20 * kBlock;
+            case Schedule::Loop: return at % (kBlock * 300);
+            case Schedule::Stop: return step >= kEventStep && step < kEventStep + 30 ? -1 : at;
+            default: return at;
+        }
+    }
+
+    void Events(int64_t step) {
+        if (Kind == Schedule::InsertedBeforeAnalyse && step == 4) Insert();
+        if (Kind == Schedule::InsertedDuringPlayFirst && step == kEventStep) {
+            Late = std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{Source, Source});
+        }
+        if (Kind == Schedule::UnbypassedDuringPlayFirst && step == 0) Tracks.Tracks[2]->GetPlugin().BypassFlag = true;
+        if (Kind == Schedule::StateSaveDuringCapture && step == kEventStep) {
+            EXPECT_FALSE(SaveStateChunk(Tracks.Tracks[1]->GetPlugin()).empty());
+        }
+    }
+
+    /// The fourth track arrives late and is called first from then on.
+    void Insert() {
+        auto track = std::move(Tracks.Tracks.back());
+        auto fresh = std::make_unique<SyncorTrack>(kRate, track->Input);
+        Tracks.Tracks.back() = std::move(fresh);
+        std::rotate(Tracks.Tracks.begin(), Tracks.Tracks.end() - 1, Tracks.Tracks.end());
+        std::rotate(Tracks.Parts.begin(), Tracks.Parts.end() - 1, Tracks.Parts.end());
+    }
+
+    void ProcessTrack(size_t j, int64_t step, int64_t hostAt, int32_t frames) {
+        SyncorTrack& track = *Tracks.Tracks[j];
+        if (Kind == Schedule::UnbypassedDuringPlayFirst && j == 2 && step == kEventStep) {
+            track.GetPlugin().BypassFlag = false;
+        }
+        if (Kind == Schedule::OneTrackAhead && j == 0) return track.Process(hostAt + 3 * kBlock, frames);
+        if (Kind == Schedule::StateSaveDuringCapture && j == 1 && step == kEventStep) {
+            const ProcessingBlocker saving(track.GetPlugin());
+            return track.Process(hostAt, frames);
+        }
+        track.Process(hostAt, frames);
+    }
+
+    void RunThreads() {
+        const size_t count = Tracks.Tracks.size();
+        int64_t at = 0;
+        std::barrier sync(static_cast<std::ptrdiff_t>(count), [&]() noexcept {
+            at += kBlock;
+            if (at == kPressStep * kBlock) Tracks.Effect(0).StartAnalysis();
+        });
+        std::vector<std::thread> threads;
+        for (size_t j = 0; j < count; ++j) {
+            threads.emplace_back([&, j] {
+                while (at + 2048 <= kLength) {
+                    Tracks.Tracks[j]->Process(at, kBlock);
+                    sync.arrive_and_wait();
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+    }
+
+    Schedule Kind;
+    Signal Source;
+    Session Tracks;
+    std::unique_ptr<SyncorTrack> Late;
+};
+
+TEST(SyncorAlignment, HostSchedules) {
+    const ScheduleCase cases[] = {
+        {"in order", Schedule::InOrder, true},
+        {"any order", Schedule::AnyOrder, true},
+        {"a thread per track", Schedule::ThreadPerTrack, true},
+        {"one track some blocks ahead", Schedule::OneTrackAhead, false},
+        {"varying block sizes", Schedule::VaryingBlockSizes, true},
+        {"a track inserted before Analyse", Schedule::InsertedBeforeAnalyse, true},
+        {"a track inserted during play, called first", Schedule::InsertedDuringPlayFirst, false},
+        {"a track un-bypassed during play, called first", Schedule::UnbypassedDuringPlayFirst, false},
+        {"a state save during capture", Schedule::StateSaveDuringCapture, false},
+        {"a loop", Schedule::Loop, false},
+        {"a stop", Schedule::Stop, false},
+        {"Analyse pressed while stopped", Schedule::PressedWhileStopped, true},
+    };
+    for (const ScheduleCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        ScheduleRun run(test.Kind);
+        run.Run();
+        run.Check(test.MustBeExact);
+    }
+}
+
+}  // namespace
