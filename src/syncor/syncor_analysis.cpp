@@ -206,7 +206,8 @@ void SyncorAudioEffectPlugin::MeasureDelays(int32_t group) {
         complete.push_back(instance);
     }
     // A track below its noise floor throughout would be measured from nothing.
-    if (complete.size() >= 2) std::erase_if(complete, [](Syncor* instance) { return !instance->PrepareCaptureSignal(); });
+    if (complete.size() >= 2)
+        std::erase_if(complete, [](Syncor* instance) { return !instance->PrepareCaptureSignal(); });
     if (complete.size() < 2) return EndCaptures(members);
 
     RDiagnosticLog("Analysis finished");

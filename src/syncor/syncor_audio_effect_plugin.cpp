@@ -113,8 +113,8 @@ void SyncorAudioEffectPlugin::DescribeParameters() {
     delay.HostParameter = true;
     delay.UpdateAfterChange = true;
 
-    auto& noiseFloor = Describe(Records[kNoiseFloor], RParameterType::Float, "NoiseFloor", "Noise floor",
-                                kNoiseFloorHelp);
+    auto& noiseFloor =
+        Describe(Records[kNoiseFloor], RParameterType::Float, "NoiseFloor", "Noise floor", kNoiseFloorHelp);
     noiseFloor.Float.Setup(0.0, 1.0, 0.01, RParameterScale::FourthPower);
     noiseFloor.TextCallback = NoiseFloorText;
 }

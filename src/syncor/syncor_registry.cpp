@@ -19,7 +19,10 @@ bool IsSamePosition(double a, double b) {
 }  // namespace
 
 SyncorAnalysisSpace::SyncorAnalysisSpace()
-    : FrameTransform(kFrameSize), SumFrame(kFrameSize), MagnitudeSum(kFrameSize / 2), Ratio(kFrameSize / 2),
+    : FrameTransform(kFrameSize),
+      SumFrame(kFrameSize),
+      MagnitudeSum(kFrameSize / 2),
+      Ratio(kFrameSize / 2),
       Weighted(kFrameSize / 2) {
     FrameWindow.Generate(kFrameSize, RSignalWindow::Kind::Hann);
 }

@@ -69,8 +69,8 @@ public:
         ExpectConsistent();
     }
 
-    /// The shared parts of the outputs cancel once the new delays have settled; each track's own noise, moved as the
-    /// track was, is taken out first.
+    /// The shared parts of the outputs, with their polarity, cancel once the new delays have settled; each track's own
+    /// noise, moved as the track was, is taken out first.
     void ExpectNull(size_t from, double limit) {
         std::vector<Signal> aligned;
         for (size_t j = 0; j < Parts.size(); ++j) {
@@ -78,7 +78,7 @@ public:
             const float sign = effect.IsPhaseInverted() ? -1.0f : 1.0f;
             const Signal own = MakeTrack(Own[j], effect.GetComputedDelay(), sign);
             Signal out = Tracks[j]->Output[0];
-            for (size_t i = 0; i < out.size(); ++i) out[i] = (out[i] - own[i]) * (Parts[j].Gain < 0 ? -sign : sign);
+            for (size_t i = 0; i < out.size(); ++i) out[i] = (out[i] - own[i]) / std::fabs(Parts[j].Gain);
             EXPECT_EQ(MaxDifference(Tracks[j]->Output[0], Tracks[j]->Output[1]), 0) << "track " << j;
             aligned.push_back(std::move(out));
         }
@@ -93,12 +93,13 @@ public:
 
 /// Plays `sessions` block by block in track order, and presses "Analyse" on the first track of each at `pressAt`.
 void Play(std::vector<Session*> sessions, int64_t length, int64_t pressAt) {
-    for (int64_t at = 0; at + kBlock <= length; at += kBlock) {
+    for (int64_t at = 0; at < length; at += kBlock) {
         if (at == pressAt) {
             for (Session* session : sessions) session->Effect(0).StartAnalysis();
         }
+        const auto frames = static_cast<int32_t>(std::min<int64_t>(kBlock, length - at));
         for (Session* session : sessions) {
-            for (auto& track : session->Tracks) track->Process(at, kBlock);
+            for (auto& track : session->Tracks) track->Process(at, frames);
         }
     }
 }

@@ -3,11 +3,28 @@
 #include <cmath>
 #include <numbers>
 
+#include "io/file.h"
 #include "io/xml_item.h"
 #include "plugin/effect/store_request.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+/// The plug-in keeps its configuration in the user's data folder, which the drive of the tests lacks at first.
+void ProvideUserFolders() {
+    static const bool provided = [] {
+        RFile::CreatePath(ScratchRoot() + "/Users/User/AppData");
+        return true;
+    }();
+    (void)provided;
+}
+
+}  // namespace
 
 SyncorTrack::SyncorTrack(double sampleRate, std::vector<Signal> input, int32_t group)
-    : SampleRate(sampleRate), Input(std::move(input)), Plugin(std::make_unique<RKorvaneAudioEffectPlugin>()) {
+    : SampleRate(sampleRate),
+      Input((ProvideUserFolders(), std::move(input))),
+      Plugin(std::make_unique<RKorvaneAudioEffectPlugin>()) {
     for (const Signal& channel : Input) Output.emplace_back(channel.size());
     Plugin->Initialize("Syncor", "Korvane", &SyncorAudioEffectPluginInterface, {400, 300});
     Plugin->SetSampleRate(sampleRate);
@@ -37,9 +54,8 @@ void SyncorTrack::Process(int64_t at, int32_t frames) {
 }
 
 void SyncorTrack::SetGroup(int32_t group) {
-    ChangeSettings([&](RXmlItem& item) {
-        item.SetAttribute("parameterGroupEnum", RString(static_cast<char16_t>(u'A' + group)));
-    });
+    ChangeSettings(
+        [&](RXmlItem& item) { item.SetAttribute("parameterGroupEnum", RString(static_cast<char16_t>(u'A' + group))); });
 }
 
 void SyncorTrack::ChangeSettings(const std::function<void(RXmlItem&)>& change) {
