@@ -60,7 +60,9 @@ public:
             if (polarity < 0) polarity = sign;
             EXPECT_EQ(sign, polarity) << "track " << j;
         }
-        if (aligned != INT32_MIN) EXPECT_EQ(aligned, latest);
+        if (aligned != INT32_MIN) {
+            EXPECT_EQ(aligned, latest);
+        }
     }
 
     /// Every track measured, and the exact delays.
@@ -278,7 +280,9 @@ public:
         } else {
             Tracks.ExpectConsistent();
         }
-        if (Late) EXPECT_EQ(Late->GetEffect().GetComputedDelay(), 0);
+        if (Late) {
+            EXPECT_EQ(Late->GetEffect().GetComputedDelay(), 0);
+        }
     }
 
 private:
