@@ -1,13 +1,10 @@
 #include "core/library.h"
 
 #include <cstdlib>
-#include <vector>
 
 #include "core/date_time.h"
-#include "core/entry_guard.h"
 #include "core/exception.h"
 #include "core/lock.h"
-#include "core/object.h"
 #include "platform/clock.h"
 #include "platform/module.h"
 #include "platform/system.h"
@@ -74,28 +71,7 @@ void DoNothing() {}
 
 constexpr char16_t kFatalMessage[] = u"Fatal exception occured. Please contact the developer.";
 
-/// The module object of the process and what guards its creation and deletion.
-struct ModuleState {
-    RLock Lock;
-    ModuleFactory Factory = nullptr;
-    std::atomic<RObject*> Module = nullptr;
-    int32_t Uses = 0;
-    std::vector<std::function<void()>> CleanUps;
-};
-
-[[gnu::init_priority(101)]] ModuleState Modules;
-
-/// Under `Modules.Lock`. The pointer is cleared first, so that nothing finds a module that is being destroyed.
-void DeleteModuleLocked() {
-    RObject* module = Modules.Module.exchange(nullptr);
-    Modules.Uses = 0;
-    RGuardEntry("RCreateModuleInstance", [module] { delete module; });
-    while (!Modules.CleanUps.empty()) {
-        const std::function<void()> cleanUp = std::move(Modules.CleanUps.back());
-        Modules.CleanUps.pop_back();
-        RGuardEntry("RCreateModuleInstance", cleanUp);
-    }
-}
+std::atomic<void (*)()> ModuleRelease = nullptr;
 
 }  // namespace
 
@@ -117,7 +93,11 @@ bool ProcessAttach(void* moduleHandle) noexcept {
 
 void ProcessDetach() noexcept {
     BeginDetach();
-    DeleteModule();
+    try {
+        if (const auto release = ModuleRelease.load()) release();
+    } catch (...) {
+        platform::ShowFatalMessage(kFatalMessage);
+    }
 }
 
 void Attach(void* moduleHandle) {
@@ -162,40 +142,8 @@ void AdoptLoader(const Services* services, RSynchronizer* globalLock) {
     if (globalLock) GlobalLock = globalLock;
 }
 
-void SetModuleFactory(ModuleFactory factory) {
-    const RSynchronizer::Locker lock(Modules.Lock);
-    Modules.Factory = factory;
-}
-
-RObject* AcquireModule() {
-    const RSynchronizer::Locker lock(Modules.Lock);
-    if (!Modules.Module) {
-        if (!Modules.Factory) return nullptr;
-        std::unique_ptr<RObject> created = Modules.Factory();
-        if (!created) return nullptr;
-        Modules.Module = created.release();
-    }
-    ++Modules.Uses;
-    return Modules.Module;
-}
-
-void ReleaseModule() noexcept {
-    const RSynchronizer::Locker lock(Modules.Lock);
-    if (Modules.Uses > 0 && --Modules.Uses == 0) DeleteModuleLocked();
-}
-
-RObject* GetModule() {
-    return Modules.Module;
-}
-
-void DeleteModule() noexcept {
-    const RSynchronizer::Locker lock(Modules.Lock);
-    DeleteModuleLocked();
-}
-
-void AddCleanUp(std::function<void()> cleanUp) {
-    const RSynchronizer::Locker lock(Modules.Lock);
-    Modules.CleanUps.push_back(std::move(cleanUp));
+void SetModuleRelease(void (*release)()) {
+    ModuleRelease = release;
 }
 
 }  // namespace RLibrary

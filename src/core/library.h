@@ -3,10 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
 
-class RObject;
 class RSynchronizer;
 
 /// The process-wide values of the framework. All are usable from load to unload, also by static objects.
@@ -21,8 +18,8 @@ constexpr double ReferencePitch = 523.2511306011972;
 /// Records the processor's features and the library's system handle. False, after a message box, when that failed.
 bool ProcessAttach(void* moduleHandle) noexcept;
 
-/// Marks the library as detaching, then deletes the module object and runs the clean-ups. From then on nothing may wait
-/// for a thread: waiting for one terminates it.
+/// Marks the library as detaching, then releases the module object (see `SetModuleRelease`). From then on nothing may
+/// wait for a thread: waiting for one terminates it.
 void ProcessDetach() noexcept;
 
 /// Records the library's system handle.
@@ -78,31 +75,8 @@ extern Services ServiceTable;
 /// skipped.
 void AdoptLoader(const Services* services, RSynchronizer* globalLock);
 
-// The module object of the process. It lives while anyone uses it: each plug-in instance, of either interface, holds
-// one use from before its first call into the framework until after its last. The layer that defines the module class
-// installs its factory at start-up; the layers that start threads or register window classes on demand add clean-ups.
-
-using ModuleFactory = std::unique_ptr<RObject> (*)();
-
-/// Without a factory no module object is made.
-void SetModuleFactory(ModuleFactory factory);
-
-/// Adds a use, creating the module object for the first. Null, and no use added, when there is no factory or the
-/// creation failed; the factory's exception passes. Any thread.
-RObject* AcquireModule();
-
-/// Ends a use. The last one deletes the module object and runs the clean-ups. Any thread, never from the module's own
-/// destructor.
-void ReleaseModule() noexcept;
-
-/// Null while nobody uses the module.
-RObject* GetModule();
-
-/// Deletes the module object whatever uses remain, then runs the clean-ups: at unload. Does nothing without one.
-void DeleteModule() noexcept;
-
-/// Runs `cleanUp` once, when the module object is next deleted, after its destructor; the latest first. It runs under
-/// the lock that guards the module's creation, so it must not wait for a thread that could be creating the module.
-void AddCleanUp(std::function<void()> cleanUp);
+/// Installs what `ProcessDetach` runs once the library is marked as detaching: the release of the process's module
+/// object, which its layer installs when it creates the module. The release must not throw.
+void SetModuleRelease(void (*release)());
 
 }  // namespace RLibrary

@@ -68,6 +68,7 @@ RModule* RModule::EnsureGlobalResources() {
     // Initialised before anyone can see it.
     module->Initialize();
     state.Module = module.release();
+    RLibrary::SetModuleRelease(&RModule::ReleaseGlobalResources);
     return state.Module;
 }
 
@@ -182,9 +183,7 @@ RModule::Reference::Reference() {
 
 RModule::Reference::~Reference() {
     ProcessState& state = State();
-    {
-        const RSynchronizer::Locker locker(state.Lock);
-        if (--state.References > 0) return;
-    }
-    ReleaseGlobalResources();
+    // In one hold with the count: a reference taken in between would otherwise lose its module.
+    const RSynchronizer::Locker locker(state.Lock);
+    if (--state.References == 0) ReleaseGlobalResources();
 }

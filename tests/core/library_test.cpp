@@ -1,9 +1,9 @@
 #include "core/library.h"
 
 #include "core/lock.h"
-#include "core/object.h"
 #include "support/core/printers.h"
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -11,81 +11,6 @@
 namespace {
 
 std::vector<RString> Journal;
-
-/// Notes its destruction, and what the process's module pointer was meanwhile.
-class TestModule : public RObject {
-public:
-    ~TestModule() override { Journal.push_back(RLibrary::GetModule() ? "deleted while found" : "deleted"); }
-};
-
-std::unique_ptr<RObject> MakeTestModule() {
-    return std::make_unique<TestModule>();
-}
-
-class Module : public testing::Test {
-protected:
-    Module() {
-        Journal.clear();
-        RLibrary::SetModuleFactory(MakeTestModule);
-    }
-    ~Module() override {
-        RLibrary::DeleteModule();
-        RLibrary::SetModuleFactory(nullptr);
-    }
-};
-
-TEST_F(Module, LivesWhileAnyoneUsesIt) {
-    EXPECT_EQ(RLibrary::GetModule(), nullptr);
-    RObject* first = RLibrary::AcquireModule();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(RLibrary::AcquireModule(), first);
-    EXPECT_EQ(RLibrary::GetModule(), first);
-
-    RLibrary::AddCleanUp([] { Journal.push_back("first clean-up"); });
-    RLibrary::AddCleanUp([] { Journal.push_back("second clean-up"); });
-    RLibrary::ReleaseModule();
-    EXPECT_TRUE(Journal.empty());
-    RLibrary::ReleaseModule();
-    EXPECT_EQ(Journal, (std::vector<RString>{"deleted", "second clean-up", "first clean-up"}));
-    EXPECT_EQ(RLibrary::GetModule(), nullptr);
-
-    // A surplus release changes nothing, and the next use makes a new module.
-    RLibrary::ReleaseModule();
-    EXPECT_NE(RLibrary::AcquireModule(), nullptr);
-    EXPECT_EQ(Journal.size(), 3);
-}
-
-TEST_F(Module, UsesFromSeveralThreadsShareOneModule) {
-    std::atomic<int> created = 0;
-    Journal.reserve(1000);
-    RLibrary::SetModuleFactory([]() -> std::unique_ptr<RObject> { return std::make_unique<TestModule>(); });
-    {
-        std::vector<std::jthread> instances;
-        for (int i = 0; i < 4; ++i) {
-            instances.emplace_back([&] {
-                for (int round = 0; round < 200; ++round) {
-                    RObject* module = RLibrary::AcquireModule();
-                    EXPECT_NE(module, nullptr);
-                    EXPECT_EQ(RLibrary::GetModule(), module);
-                    RLibrary::ReleaseModule();
-                }
-                ++created;
-            });
-        }
-    }
-    EXPECT_EQ(created, 4);
-    EXPECT_EQ(RLibrary::GetModule(), nullptr);
-}
-
-TEST_F(Module, IsDeletedAtUnloadWhateverItsUses) {
-    RLibrary::AcquireModule();
-    RLibrary::AcquireModule();
-    RLibrary::DeleteModule();
-    EXPECT_EQ(Journal, std::vector<RString>{"deleted"});
-    EXPECT_EQ(RLibrary::GetModule(), nullptr);
-    RLibrary::SetModuleFactory(nullptr);
-    EXPECT_EQ(RLibrary::AcquireModule(), nullptr);
-}
 
 TEST(Library, MemoryServices) {
     const RLibrary::Services& services = RLibrary::ServiceTable;
@@ -147,6 +72,19 @@ TEST(Library, StartValues) {
     EXPECT_TRUE(RLibrary::HasSse() && RLibrary::HasSse2());
     EXPECT_FALSE(RLibrary::IsDetaching());
     EXPECT_NE(RLibrary::GetLibraryHandle(), nullptr);
+}
+
+// The process stays detaching; each test runs in a process of its own.
+TEST(Library, DetachingReleasesTheModuleOnce) {
+    static std::atomic<int32_t> releases = 0;
+    RLibrary::SetModuleRelease([] {
+        EXPECT_TRUE(RLibrary::IsDetaching());
+        ++releases;
+    });
+    EXPECT_TRUE(RLibrary::ProcessAttach(nullptr));
+    RLibrary::ProcessDetach();
+    EXPECT_EQ(releases, 1);
+    EXPECT_TRUE(RLibrary::IsDetaching());
 }
 
 }  // namespace

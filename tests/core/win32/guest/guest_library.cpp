@@ -1,5 +1,5 @@
 // A library of the framework's core alone, which the core's tests load and unload. It starts threads as the product's
-// library does: one held by a static object, one by the module object, and one that a clean-up stops.
+// library does: one held by a static object, and one by the module object, which the unload releases.
 
 #include <windows.h>
 
@@ -8,6 +8,8 @@
 #include "core/library.h"
 #include "core/rw_lock.h"
 #include "core/thread.h"
+
+#include <utility>
 
 namespace {
 
@@ -31,13 +33,13 @@ private:
 };
 
 Ticker StaticThread;
-Ticker CleanUpThread;
+GuestModule* Module = nullptr;
 RERWLock WindowLock;
 REvent<ROnNotifyParams> Notice;
 REventTarget Receiver;
 
-std::unique_ptr<RObject> MakeModule() {
-    return std::make_unique<GuestModule>();
+void ReleaseModule() {
+    delete std::exchange(Module, nullptr);
 }
 
 }  // namespace
@@ -51,11 +53,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 }
 
 __declspec(dllexport) bool GuestStart() {
-    RLibrary::SetModuleFactory(MakeModule);
-    if (!RLibrary::AcquireModule()) return false;
+    if (!Module) Module = new GuestModule;
+    RLibrary::SetModuleRelease(ReleaseModule);
     StaticThread.Start();
-    CleanUpThread.Start();
-    RLibrary::AddCleanUp([] { CleanUpThread.Stop(); });
     return true;
 }
 
