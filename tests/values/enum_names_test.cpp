@@ -3,6 +3,7 @@
 #include "core/thread_priority.h"
 #include "support/core/printers.h"
 #include "values/locale.h"
+#include "values/name_hash.h"
 
 namespace {
 
@@ -64,4 +65,22 @@ TEST(EnumNames, AccentsAreIgnoredBehindTheHashedPrefix) {
     // Ten characters of a country are hashed.
     EXPECT_EQ(REnum<RLocale::Country>::FromName(u"Liechtenst\u00E9in"), RLocale::Country::Liechtenstein);
     EXPECT_EQ(REnum<RLocale::Country>::FromName(u"Switzerla\u00F1d"), RLocale::Country::Default);
+}
+
+TEST(EnumNames, HashReadsAsFewCharactersAsSpreadTheNames) {
+    const auto prefixLength = [](std::initializer_list<const char*> names) {
+        const RNameHash hash({names.begin(), names.size()});
+        for (int32_t i = 0; i < std::ssize(names); ++i) EXPECT_EQ(hash.Find(names.begin()[i]), i);
+        return hash.GetPrefixLength();
+    };
+    EXPECT_EQ(prefixLength({"Left", "Center", "Right"}), 1);
+    EXPECT_EQ(prefixLength({"Up and down", "Full range", "Up only", "Down only", "Interval"}), 2);
+    EXPECT_EQ(prefixLength({"None", "Alphablend", "Modulate", "Copy", "Overlay", "Color", "Invert", "Add", "Subtract",
+                            "Lighten", "Darken", "Difference", "IncContrast", "DecContrast", "LightenByContrast",
+                            "DarkenByContrast", "AddAndOverflow"}),
+              8);
+    EXPECT_EQ(prefixLength({"center,center", "left,center", "right,center", "yyy", "center,top", "left,top",
+                            "right,top", "xxx", "center,bottom", "left,bottom", "right,bottom"}),
+              8);
+    EXPECT_EQ(prefixLength({"a", ""}), 1);
 }
