@@ -1,41 +1,10 @@
-#include <map>
-
 #include "io/clipboard.h"
-#include "platform/clipboard.h"
 #include "support/core/printers.h"
+#include "support/io/fake_clipboard.h"
 
 namespace {
 
 using platform::ClipboardResult;
-
-// A clipboard of the test's own, which can also refuse.
-class FakeClipboard final : public platform::Clipboard {
-public:
-    FakeClipboard() { platform::SubstituteClipboard(this); }
-    ~FakeClipboard() override { platform::SubstituteClipboard(nullptr); }
-
-    ClipboardResult Put(uint32_t format, std::span<const uint8_t> bytes) override {
-        if (Failure != ClipboardResult::Done) return Failure;
-        Formats = {{format, {bytes.begin(), bytes.end()}}};
-        return ClipboardResult::Done;
-    }
-
-    ClipboardResult Get(uint32_t format, std::vector<uint8_t>& bytes) override {
-        if (Failure != ClipboardResult::Done) return Failure;
-        const auto found = Formats.find(format);
-        if (found == Formats.end()) return ClipboardResult::NoData;
-        bytes = found->second;
-        return ClipboardResult::Done;
-    }
-
-    uint32_t RegisterFormat(std::u16string_view name) override {
-        return Names.try_emplace(std::u16string(name), 0xC000 + static_cast<uint32_t>(Names.size())).first->second;
-    }
-
-    std::map<uint32_t, std::vector<uint8_t>> Formats;
-    std::map<std::u16string, uint32_t> Names;
-    ClipboardResult Failure = ClipboardResult::Done;
-};
 
 RShared<RBuffer> Bytes(std::string_view bytes) {
     return RShared<RBuffer>::Create(bytes);

@@ -2,6 +2,7 @@
 #include "support/core/printers.h"
 #include "support/fixtures.h"
 #include "support/io/bytes.h"
+#include "support/io/fake_clipboard.h"
 
 namespace {
 
@@ -108,4 +109,20 @@ TEST(XmlDocument, NoCutOfACompressedDocumentPassesForAShorterOne) {
     RMemoryStream whole(bytes);
     item.LoadFromCompressedStream(whole);
     EXPECT_EQ(item.GetSubItem(0).GetAttribute("Name"), u"Caf\u00E9 & bar");
+}
+
+TEST(XmlDocument, CopiesATreeThroughTheClipboard) {
+    FakeClipboard clipboard;
+    constexpr uint32_t kFormat = 0xC001;
+    RXmlItem item;
+    LoadXmlText(item, "<settings Delay=\"2.5\"><Group Name=\"A &amp; B\"/></settings>");
+    item.SaveToClipboard(kFormat);
+    EXPECT_EQ(std::string(clipboard.Formats[kFormat].begin(), clipboard.Formats[kFormat].end()), Saved(item, false));
+
+    // The system may pad the block.
+    clipboard.Formats[kFormat].resize(clipboard.Formats[kFormat].size() + 16);
+    RXmlItem copy("old");
+    EXPECT_TRUE(copy.LoadFromClipboard(kFormat).IsComplete);
+    EXPECT_EQ(XmlTextOf(copy), XmlTextOf(item));
+    EXPECT_THROW(copy.LoadFromClipboard(kFormat + 1), RException);
 }
