@@ -190,6 +190,19 @@ TEST_F(AudioPathTest, WhatPassesByTheEffectIsDelayedByItsLatency) {
     }
 }
 
+TEST_F(AudioPathTest, AStereoModeOnOneSharedInputConvertsNothingAndWritesEveryOutput) {
+    Plugin->SetParameter(TestEffect::kGain, kHalfGain);
+    float* shared[kChannelSlots] = {Inputs.Get(0, 0), Inputs.Get(0, 0)};
+    for (const RChannelMode mode : {RChannelMode::Left, RChannelMode::Right, RChannelMode::Mono, RChannelMode::Stereo}) {
+        Plugin->ChannelModeSetting = mode;
+        Plugin->InitProcessing();
+        Outputs.Fill(NAN);
+        Plugin->ProcessAudio(shared, Outputs.GetTable(), 64, true);
+        EXPECT_NEAR(Outputs.Get(0, 0)[9], 0.25f, kTolerance);
+        EXPECT_NEAR(Outputs.Get(0, 1)[9], 0.5f, kTolerance);
+    }
+}
+
 TEST_F(AudioPathTest, TheEffectGetsTheHostsPositionWithAWholeBlock) {
     Plugin->Playing = true;
     Plugin->Position = 8.0;
