@@ -193,7 +193,8 @@ TEST_F(AudioPathTest, WhatPassesByTheEffectIsDelayedByItsLatency) {
 TEST_F(AudioPathTest, AStereoModeOnOneSharedInputConvertsNothingAndWritesEveryOutput) {
     Plugin->SetParameter(TestEffect::kGain, kHalfGain);
     float* shared[kChannelSlots] = {Inputs.Get(0, 0), Inputs.Get(0, 0)};
-    for (const RChannelMode mode : {RChannelMode::Left, RChannelMode::Right, RChannelMode::Mono, RChannelMode::Stereo}) {
+    for (const RChannelMode mode :
+         {RChannelMode::Left, RChannelMode::Right, RChannelMode::Mono, RChannelMode::Stereo}) {
         Plugin->ChannelModeSetting = mode;
         Plugin->InitProcessing();
         Outputs.Fill(NAN);

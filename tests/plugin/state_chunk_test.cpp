@@ -151,6 +151,30 @@ TEST_F(StateChunkTest, APlainDocumentLoadsToo) {
     EXPECT_EQ(Plugin->ChannelModeSetting, RChannelMode::Left);
 }
 
+/// Names nothing: the user always cancels.
+class CancellingPresets : public RPluginPresets {
+public:
+    void SwitchPreset(int32_t /*step*/) override {}
+    int32_t RandomizePreset() override { return 0; }
+    bool AskNewPresetName(RXmlItem& /*preset*/, int32_t /*index*/, RControl* /*parent*/) override { return false; }
+};
+
+TEST_F(StateChunkTest, PresetsHoldTheSettingsAndACancelledNameWritesNothing) {
+    CancellingPresets presets;
+    Plugin->Presets = &presets;
+    Plugin->SetParameter(TestEffect::kOffset, 1.0);
+    RXmlItem preset("preset");
+    EXPECT_FALSE(Plugin->SavePreset(preset, 0, nullptr, false));
+    EXPECT_TRUE(preset.GetAttributes().empty());
+    EXPECT_TRUE(Plugin->SavePreset(preset, 0, nullptr, true));
+    EXPECT_EQ(preset.GetAttribute("parameterOffset"), "32");
+    EXPECT_FALSE(preset.FindAttribute("ChannelMode"));
+
+    Plugin->SetParameter(TestEffect::kOffset, 0.0);
+    EXPECT_TRUE(Plugin->LoadPreset(preset));
+    EXPECT_EQ(Plugin->GetParameter(TestEffect::kOffset), 1.0);
+}
+
 TEST_F(StateChunkTest, APresetIndexOutsideTheSlotsIsIgnored) {
     RXmlItem item("settings");
     item.SetAttribute("PresetIndex", 9);

@@ -17,6 +17,7 @@
 #include "plugin/parameters/parameter_factory.h"
 
 class RAudioEffectPlugin;
+class RControl;
 class RAudioEffectPluginHost;
 class RParameterView;
 class RPluginHost;
@@ -62,6 +63,10 @@ public:
     void ProcessPitchBend(int32_t offset, double time, uint8_t channel, double bend) override;
     void ProcessNote(RMIDINoteEvent& event) override;
 
+    /// Raised on the GUI side some time after a field of the controller tables changed other than quietly, for the
+    /// window that shows them.
+    REvent<> OnControllerSettingsChanged;
+
     /// For MIDI learn, posted to the GUI thread: x is the channel from 1 to 16, y the controller or pseudo-controller.
     /// Every note message also posts the velocity controller of note-ons.
     REvent<ROnItemParams<RPoint>> OnMIDIController;
@@ -75,6 +80,11 @@ public:
 
     /// Null until a higher layer installs them; the plug-in does not own them.
     RPluginPresets* Presets = nullptr;
+    /// What the preset layer asks of the owner of presets. Unless `keepName`, the user names the new preset first;
+    /// false when the user cancelled, and nothing is written.
+    bool SavePreset(RXmlItem& preset, int32_t index, RControl* parent, bool keepName);
+    /// Loads the settings of `preset` and tells the host every parameter. Never fails.
+    bool LoadPreset(RXmlItem& preset);
     /// The position of the present preset among all presets; kept in the settings.
     std::atomic<int32_t> CurrentPresetIndex = 0;
 
@@ -134,6 +144,7 @@ private:
     void StoreCurrentPresetIndex(const RStoreRequest& request);
     /// Makes the fields of the controller tables host parameters.
     void CreateControllerParameters();
+    void AddControllerParameter(RPluginParameterDescription& record, const RString& prefix, const RString& idPrefix);
     void SwitchPreset(int32_t step);
 
     /// Sets the parameter of every enabled controller of `controller` on `channel` (1 to 16) from `value` (0 to 1).

@@ -41,18 +41,23 @@ void EffectAdapter::CreateControllerParameters() {
         const RString prefix = "Controller " + RString::Number(n) + " ";
         for (RPluginParameterDescription* record :
              {&controller.Enabled, &controller.Value, &controller.MaxValue, &controller.Range, &controller.Invert}) {
-            record->Name = prefix + record->Name;
-            CreateCustomParameter(*this, *record, "MIDI controllers");
+            AddControllerParameter(*record, prefix, "MIDI controllers");
         }
     }
     for (int32_t n = 1; n <= RMIDIControlSettings::kTableSize; ++n) {
         RNoteController& controller = MIDIControl.NoteControllers[n - 1];
         const RString prefix = "Note controller " + RString::Number(n) + " ";
         for (RPluginParameterDescription* record : {&controller.Enabled, &controller.Value, &controller.MaxValue}) {
-            record->Name = prefix + record->Name;
-            CreateCustomParameter(*this, *record, "MIDI note controllers");
+            AddControllerParameter(*record, prefix, "MIDI note controllers");
         }
     }
+}
+
+void EffectAdapter::AddControllerParameter(RPluginParameterDescription& record, const RString& prefix,
+                                           const RString& idPrefix) {
+    record.Name = prefix + record.Name;
+    ParameterBaseCustom& parameter = CreateCustomParameter(*this, record, idPrefix);
+    parameter.OnChange.Connect(this, [this] { OnControllerSettingsChanged.Execute({this}); });
 }
 
 void EffectAdapter::PostLearn(REvent<ROnItemParams<RPoint>>& event, RObject* sender, int32_t channel, int32_t number) {

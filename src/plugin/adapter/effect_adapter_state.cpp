@@ -132,3 +132,15 @@ void EffectAdapter::StoreMIDIControl(const RStoreRequest& request) {
     StoreUnlessAbsent(trigger, "Controller", MIDIControl.PreviousNextPreset.Controller);
     StoreUnlessAbsent(trigger, "Channel", MIDIControl.PreviousNextPreset.Channel);
 }
+
+bool EffectAdapter::SavePreset(RXmlItem& preset, int32_t index, RControl* parent, bool keepName) {
+    if (!keepName && Presets && !Presets->AskNewPresetName(preset, index, parent)) return false;
+    StoreSettings(RStoreRequest::Save(preset));
+    return true;
+}
+
+bool EffectAdapter::LoadPreset(RXmlItem& preset) {
+    StoreSettings(RStoreRequest::Load(preset));
+    SendAllAutomation();
+    return true;
+}

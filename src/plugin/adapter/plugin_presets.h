@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+class RControl;
+class RXmlItem;
+
 /// The plug-in's own presets, as the preset layer keeps them. The plug-in works without; a higher layer installs one.
 class RPluginPresets {
 public:
@@ -13,4 +16,7 @@ public:
     /// Builds a random preset from the stored ones and applies it. Above 0 when it did. The caller holds the
     /// plug-in's locks.
     virtual int32_t RandomizePreset() = 0;
+    /// Asks the user for the name of a new preset and puts it into `preset`. False when the user cancelled. GUI
+    /// thread.
+    virtual bool AskNewPresetName(RXmlItem& /*preset*/, int32_t /*index*/, RControl* /*parent*/) { return true; }
 };
