@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "graphics/bitmap_drawer.h"
+#include "support/graphics/pictures.h"
+
+// Worked values of the shapes. Drawing opaque white with Copy onto transparent black leaves the coverage of every
+// touched pixel in its alpha, and untouched pixels stay transparent black.
+
+namespace {
+
+constexpr RColor kUntouched = RColor::FromARGB(0x00000000);
+constexpr RColor kOpaqueWhite = RColor::FromARGB(0xFFFFFFFF);
+
+using Coverages = std::map<std::pair<int32_t, int32_t>, int>;
+
+class ShapesTest : public testing::Test {
+protected:
+    ShapesTest() : Target(FilledBitmap({40, 40}, kUntouched)), Drawer(Target) {}
+
+    /// The coverage of every touched pixel, with `origin` as (0, 0).
+    Coverages Touched(RPoint origin = {}) const {
+        Coverages touched;
+        for (int32_t y = 0; y < Target.GetHeight(); ++y) {
+            for (int32_t x = 0; x < Target.GetWidth(); ++x) {
+                const RColor pixel = Target.GetPixel(x, y);
+                // Copy writes the colour's channels even at coverage 0.
+                if (pixel.Red == 255) touched[{x - origin.X, y - origin.Y}] = pixel.Alpha;
+            }
+        }
+        return touched;
+    }
+    /// The columns touched in row `y`, as text like "0-5 10".
+    std::string Row(int32_t y) const {
+        std::string text;
+        for (int32_t x = 0; x < Target.GetWidth(); ++x) {
+            if (Target.GetPixel(x, y).Red != 255 || (x > 0 && Target.GetPixel(x - 1, y).Red == 255)) continue;
+            int32_t last = x;
+            while (last + 1 < Target.GetWidth() && Target.GetPixel(last + 1, y).Red == 255) ++last;
+            text += (text.empty() ? "" : " ") + std::to_string(x) + (last > x ? "-" + std::to_string(last) : "");
+        }
+        return text;
+    }
+
+    RBitmap Target;
+    RDrawerToRBitmap Drawer;
+};
+
+TEST_F(ShapesTest, IntegerLinesShareStepsBetweenTwoPixels) {
+    for (const auto& [from, to] : {std::pair{RPoint{0, 0}, RPoint{2, 1}}, std::pair{RPoint{2, 1}, RPoint{0, 0}}}) {
+        Target.Fill(kUntouched);
+        Drawer.MoveTo(from);
+        Drawer.LineTo(to, kOpaqueWhite, RColorOp::Copy);
+        EXPECT_EQ(Touched(), (Coverages{{{0, 0}, 255}, {{1, 1}, 127}, {{1, 0}, 128}, {{2, 1}, 255}}));
+        EXPECT_EQ(Target.PenPosition, to);
+    }
+    // A line to the pen draws nothing.
+    Target.Fill(kUntouched);
+    Drawer.LineTo(Target.PenPosition, kOpaqueWhite, RColorOp::Copy);
+    EXPECT_TRUE(Touched().empty());
+}
+
+TEST_F(ShapesTest, FloatingLinesSplatTwoByTwo) {
+    Drawer.MoveToF({0, 0});
+    Drawer.LineToF({10, 0}, kOpaqueWhite, RColorOp::Copy);
+    Coverages expected;
+    for (int32_t x = 0; x <= 10; ++x) expected[{x, 0}] = 255;
+    EXPECT_EQ(Touched(), expected);
+
+    Target.Fill(kUntouched);
+    Drawer.MoveToF({0, 0.5});
+    Drawer.LineToF({10, 0.5}, kOpaqueWhite, RColorOp::Copy);
+    EXPECT_EQ(Touched()[std::pair(3, 0)], 128);
+    EXPECT_EQ(Touched()[std::pair(3, 1)], 127);
+
+    // Non-finite points draw nothing.
+    Target.Fill(kUntouched);
+    Drawer.MoveToF({0, 0});
+    Drawer.LineToF({std::nan(""), 5}, kOpaqueWhite, RColorOp::Copy);
+    Drawer.MoveToF({1e300, -1e300});
+    Drawer.LineToF({5, 5}, kOpaqueWhite, RColorOp::Copy);
+    EXPECT_TRUE(Touched().empty());
+}
+
+// Far-off end points are clipped in wide arithmetic: the visible part is the line's own.
+TEST_F(ShapesTest, FarOffLinesKeepTheirDirection) {
+    Drawer.MoveTo({-2000000000, -2000000000});
+    Drawer.LineTo({2000000000, 2000000000}, kOpaqueWhite, RColorOp::Copy);
+    for (int32_t i = 0; i < 40; ++i) EXPECT_EQ(Target.GetPixel(i, i).Alpha, 255) << i;
+    EXPECT_EQ(Touched().size(), 40u);
+}
+
+TEST_F(ShapesTest, RectanglesAndGradients) {
+    // One pixel: drawn twice, which Add shows.
+    Drawer.Rectangle({3, 3, 3, 3}, RColor::FromARGB(0xFF100000), RColorOp::Add);
+    EXPECT_EQ(Target.GetPixel(3, 3).Red, 0x20);
+
+    // Five columns from opaque black to opaque white.
+    const RRect gradient{0, 10, 4, 12};
+    Drawer.FillRectangleGradient(gradient, kBlack, kOpaqueWhite, RGradientDirection::Horizontal, RColorOp::Copy);
+    const int expected[] = {0, 62, 126, 190, 254};
+    for (int32_t x = 0; x < 5; ++x) {
+        EXPECT_EQ(Target.GetPixel(x, 11), RColor::FromRGB(expected[x], expected[x], expected[x], 254)) << x;
+    }
+
+    // A huge gradient visits only the lines inside the clip, with the same weights: (2^31 + 20) * 255 / (2^32 - 1).
+    Target.SetClipRect({0, 20, 39, 20});
+    Drawer.FillRectangleGradient({0, INT32_MIN, 39, INT32_MAX}, kBlack, kOpaqueWhite, RGradientDirection::Vertical,
+                                 RColorOp::Copy);
+    EXPECT_EQ(Target.GetPixel(5, 20).Red, (255 * 127) >> 8);
+    EXPECT_EQ(Target.GetPixel(5, 21), kUntouched);
+}
+
+TEST_F(ShapesTest, PolygonSpans) {
+    const std::vector<RPoint> triangle{{0, 0}, {10, 5}, {0, 10}};
+    Drawer.FillPolygon(triangle, kOpaqueWhite, RColorOp::Copy);
+    EXPECT_EQ(Row(5), "0-11");
+    EXPECT_EQ(Row(4), "0-8");
+    EXPECT_EQ(Row(6), "0-8");
+
+    Target.Fill(kUntouched);
+    const std::vector<RPoint> shape{{0, 0}, {5, 0}, {5, 5}, {10, 5}, {10, 10}, {0, 10}};
+    Drawer.FillPolygon(shape, kOpaqueWhite, RColorOp::Copy);
+    EXPECT_EQ(Row(2), "0-5");
+    EXPECT_EQ(Row(5), "0-5 10");
+    EXPECT_EQ(Row(8), "0-10");
+
+    Target.Fill(kUntouched);
+    const std::vector<RPoint> star{{10, 0}, {13, 20}, {0, 7}, {20, 7}, {7, 20}};
+    Drawer.FillPolygon(star, kOpaqueWhite, RColorOp::Copy);
+    EXPECT_EQ(Row(10), "3-11 17");
+    EXPECT_EQ(Row(14), "7-13");
+
+    Target.Fill(kUntouched);
+    const std::vector<RPoint> line{{0, 0}, {7, 3}};
+    Drawer.FillPolygon(line, kOpaqueWhite, RColorOp::Copy);
+    EXPECT_EQ(Row(0) + "|" + Row(1) + "|" + Row(2) + "|" + Row(3), "0|2|4|7");
+
+    // Beyond the coordinate limit nothing is drawn.
+    Target.Fill(kUntouched);
+    const std::vector<RPoint> huge{{0, 0}, {2000000000, 5}, {0, 2000000000}};
+    Drawer.FillPolygon(huge, kOpaqueWhite, RColorOp::Copy);
+    EXPECT_TRUE(Touched().empty());
+}
+
+TEST_F(ShapesTest, CircleOutlines) {
+    const RPoint c{20, 20};
+    Drawer.Circle(c, 2, kOpaqueWhite, RColorOp::Copy);
+    Coverages expected;
+    for (const auto& [x, y] : {std::pair{0, 2}, {0, -2}, {2, 0}, {-2, 0}}) expected[{x, y}] = 255;
+    for (int sx : {-1, 1}) {
+        for (int sy : {-1, 1}) {
+            expected[{sx, 2 * sy}] = 186;
+            expected[{2 * sx, sy}] = 186;
+            expected[{sx, sy}] = 69;
+        }
+    }
+    EXPECT_EQ(Touched(c), expected);
+
+    Target.Fill(kUntouched);
+    Drawer.Circle(c, 5, kOpaqueWhite, RColorOp::Copy);
+    const Coverages five = Touched(c);
+    EXPECT_EQ(five.at({3, 5}), 0);
+    EXPECT_EQ(five.at({3, 4}), 255);
+    EXPECT_EQ(five.at({4, 4}), 0);
+}
+
+TEST_F(ShapesTest, FilledCircles) {
+    const RPoint c{20, 20};
+    Drawer.FillCircle(c, 3, kOpaqueWhite, RColorOp::Copy);
+    const Coverages disc = Touched(c);
+    const int rowThree[] = {100, 213, 255, 213, 100};
+    for (int32_t x = -2; x <= 2; ++x) {
+        EXPECT_EQ(disc.at({x, 3}), rowThree[x + 2]);
+        EXPECT_EQ(disc.at({x, -3}), rowThree[x + 2]);
+    }
+    EXPECT_EQ(disc.at({3, 2}), 100);
+    EXPECT_EQ(disc.at({-3, 1}), 213);
+    EXPECT_EQ(disc.at({3, 0}), 255);
+    EXPECT_EQ(disc.size(), 5u * 2 + 7u * 5);
+
+    // Very large radii neither overflow nor draw outside.
+    Target.Fill(kUntouched);
+    Drawer.FillCircle(c, INT32_MAX, kOpaqueWhite, RColorOp::Copy);
+    Drawer.Circle(c, INT32_MAX, kOpaqueWhite, RColorOp::Copy);
+    EXPECT_EQ(Target.GetPixel(0, 0), kOpaqueWhite);
+}
+
+TEST_F(ShapesTest, RoundRectangles) {
+    Drawer.FillRoundRectangle({0, 0, 9, 9}, 3, kOpaqueWhite, RColorOp::Copy);
+    const Coverages filled = Touched();
+    const int rowZero[] = {100, 213, 255, 255, 255, 255, 213, 100};
+    for (int32_t x = 1; x <= 8; ++x) EXPECT_EQ(filled.at({x, 0}), rowZero[x - 1]) << x;
+    EXPECT_FALSE(filled.contains({0, 0}));
+    EXPECT_EQ(filled.at({0, 1}), 100);
+    EXPECT_EQ(filled.at({0, 2}), 213);
+    EXPECT_EQ(filled.at({0, 5}), 255);
+
+    Target.Fill(kUntouched);
+    Drawer.RoundRectangle({0, 0, 20, 20}, 3, kOpaqueWhite, RColorOp::Copy);
+    const Coverages outline = Touched({17, 17});
+    EXPECT_EQ(outline.at({1, 3}), 211);
+    EXPECT_EQ(outline.at({2, 1}), 44);
+    EXPECT_EQ(outline.at({2, 2}), 195);
+    EXPECT_EQ(outline.at({3, 2}), 60);
+
+    // An opaque white Alphablend comes out as 254.
+    Target.Fill(kUntouched);
+    Drawer.FillRoundRectangle({0, 0, 5, 5}, 1, kOpaqueWhite, RColorOp::Alphablend);
+    EXPECT_EQ(Target.GetPixel(2, 2).Red, 254);
+}
+
+}  // namespace
