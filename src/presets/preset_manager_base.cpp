@@ -1,0 +1,172 @@
+#include "presets/preset_manager_base.h"
+
+#include "core/exception.h"
+#include "core/library.h"
+#include "core/translation.h"
+#include "io/file.h"
+#include "io/file_name.h"
+#include "io/xml_item.h"
+#include "presets/preset_names.h"
+#include "presets/preset_shell.h"
+
+RPresetManagerBase::~RPresetManagerBase() {
+    // The window may still call into the manager, so it goes first.
+    OpenWindow.Reset();
+}
+
+// Names
+
+bool RPresetManagerBase::GetPresetName(const RXmlItem& preset, RString& name) {
+    const RString* found = preset.FindAttribute(kNameAttribute);
+    if (!found) return false;
+    name = found->IsEmpty() ? "Unnamed preset"_s : *found;
+    return true;
+}
+
+bool RPresetManagerBase::AskNewPresetName(RXmlItem& preset, int32_t index, RControl* parent, bool keepName) {
+    if (keepName) return true;
+    RPresetShell* shell = RPresetShell::Get();
+    if (!shell) return false;
+    RString name = RTranslate("Preset ") + RString::Number(static_cast<int64_t>(index) + 1);
+    do {
+        if (!shell->AskText(RTranslate("Enter name of the new preset"), name, parent)) return false;
+    } while (name.IsEmpty());
+    preset.SetAttribute(kNameAttribute, name);
+    return true;
+}
+
+// Using the owner
+
+bool RPresetManagerBase::ApplyPresetData(RXmlItem& preset, RControl* parent) {
+    if (!preset.FindAttribute(kCompressedAttribute)) {
+        if (!CallOwnerLoad(preset, parent)) return false;
+    } else {
+        RXmlItem plain;
+        ExpandPresetItem(preset, plain);
+        if (!CallOwnerLoad(plain, parent)) return false;
+    }
+    NotifyApplied();
+    return true;
+}
+
+void RPresetManagerBase::NotifyApplied() {
+    OnChange.Post(ROnNotifyParams(GetOwnerObject()));
+    if (RefreshControl) {
+        if (RPresetShell* shell = RPresetShell::Get()) shell->Repaint(*RefreshControl);
+    }
+}
+
+bool RPresetManagerBase::ApplyAt(std::vector<RXmlItem*>& presets, int64_t index, RControl* parent) {
+    if (index < 0 || index >= static_cast<int64_t>(presets.size())) return false;
+    ApplyPresetData(*presets[static_cast<size_t>(index)], parent);
+    CurrentIndex = static_cast<int32_t>(index);
+    return true;
+}
+
+bool RPresetManagerBase::SwitchPreset(RControl* parent, int32_t step) {
+    std::unique_ptr<RXmlItem> root;
+    try {
+        root = LoadFile();
+    } catch (const RException&) {
+        return false;
+    }
+    std::vector<RXmlItem*> presets;
+    CollectPresets(*root, presets);
+    const auto count = static_cast<int64_t>(presets.size());
+    if (count == 0) return false;
+    // A current index from a stored state may be anything, so the sum is taken in 64 bits.
+    int64_t index = static_cast<int64_t>(CurrentIndex.load()) + step;
+    if (index < 0) index += count * 100;
+    if (index < 0) index = 0;
+    return ApplyAt(presets, index % count, parent);
+}
+
+bool RPresetManagerBase::LoadRandomPreset(RControl* parent) {
+    std::unique_ptr<RXmlItem> root;
+    try {
+        root = LoadFile();
+    } catch (const RException&) {
+        return false;
+    }
+    std::vector<RXmlItem*> presets;
+    CollectPresets(*root, presets);
+    if (presets.empty()) return false;
+    return ApplyAt(presets, RLibrary::NextRandom() % presets.size(), parent);
+}
+
+int32_t RPresetManagerBase::GetPresetCount() const {
+    try {
+        const std::unique_ptr<RXmlItem> root = LoadFile();
+        std::vector<RXmlItem*> presets;
+        CollectPresets(*root, presets);
+        return static_cast<int32_t>(presets.size());
+    } catch (const RException&) {
+        return 0;
+    }
+}
+
+bool RPresetManagerBase::LoadPresetAt(RControl* parent, int32_t index) {
+    std::unique_ptr<RXmlItem> root;
+    try {
+        root = LoadFile();
+    } catch (const RException&) {
+        return false;
+    }
+    std::vector<RXmlItem*> presets;
+    CollectPresets(*root, presets);
+    return ApplyAt(presets, index, parent);
+}
+
+bool RPresetManagerBase::StorePresetAt(RControl* parent) {
+    std::unique_ptr<RXmlItem> root;
+    try {
+        root = LoadFile();
+    } catch (const RException&) {
+        return false;
+    }
+    std::vector<RXmlItem*> presets;
+    CollectPresets(*root, presets);
+    const int32_t index = CurrentIndex;
+    if (index < 0 || index >= static_cast<int32_t>(presets.size())) return false;
+    RXmlItem& preset = *presets[static_cast<size_t>(index)];
+    preset.RemoveAllSubItems();
+    preset.SetText({});
+    preset.RemoveAttribute(kCompressedAttribute);
+    CallOwnerSave(preset, static_cast<int32_t>(presets.size()), parent, true);
+    WriteFile(*root, true);
+    return true;
+}
+
+bool RPresetManagerBase::AddCurrentPreset() {
+    const std::unique_ptr<RXmlItem> root = LoadFileForChange(GetDocumentTag());
+    RXmlItem& preset = root->AddSubItem(kPresetTag);
+    // A cancelled name would leave a nameless preset, which stops packing and every exchange.
+    if (!CallOwnerSave(preset, 0, nullptr, false)) return false;
+    WriteFile(*root, true);
+    return true;
+}
+
+// The file
+
+std::unique_ptr<RXmlItem> RPresetManagerBase::LoadFile() const {
+    auto root = std::make_unique<RXmlItem>(GetDocumentTag());
+    root->LoadFromFile(GetPresetsFilePath());
+    return root;
+}
+
+std::unique_ptr<RXmlItem> RPresetManagerBase::LoadFileForChange(const RString& tag) const {
+    auto root = std::make_unique<RXmlItem>(tag);
+    const RString path = GetPresetsFilePath();
+    if (!RFile::Exists(path)) return root;
+    // Writing back a file that was read only in part would lose the rest.
+    if (!root->LoadFromFile(path).IsComplete) RThrowInvalidFileContents(path);
+    return root;
+}
+
+void RPresetManagerBase::WriteFile(RXmlItem& root, bool pack) const {
+    if (pack) CompressPresetItems(root);
+    const RString path = GetPresetsFilePath();
+    const RString folder = RFileName::GetDirectory(path);
+    if (!RFile::IsDirectory(folder)) RFile::CreatePath(folder);
+    root.SaveToFile(path, false, "utf-8"_s);
+}
