@@ -1,0 +1,160 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/lock.h"
+#include "core/string.h"
+#include "hosts/vst3/vst3_interface.h"
+#include "plugin/audio_plugin_adapter.h"
+#include "plugin/host_transport.h"
+
+class RAudioPlugin;
+
+/// Presents one plug-in object to a VST 3 host: one object is its component, processor, controller and MIDI mapping.
+/// It has one reference count, whichever interface it is reached through, and deletes itself with the last reference.
+/// `process` comes on the host's audio thread, everything else on its main thread.
+class RAudioPluginVST3Adapter final : public Vst3::IComponent,
+                                      public Vst3::IAudioProcessor,
+                                      public Vst3::IEditController,
+                                      public Vst3::IMidiMapping,
+                                      public Vst3::IConnectionPoint,
+                                      public RAudioPluginAdapter {
+public:
+    /// The identifiers of the parameters beyond the plug-in's own.
+    static constexpr Vst3::ParamID kBypassID = 32767;
+    static constexpr Vst3::ParamID kControllerID = 10000;
+    static constexpr int32_t kControllerCount = 130;
+    static constexpr int32_t kPitchBendController = 129;
+
+    /// Takes the plug-in over, with one reference for the caller.
+    explicit RAudioPluginVST3Adapter(std::unique_ptr<RAudioPlugin> plugin);
+    RAudioPluginVST3Adapter(const RAudioPluginVST3Adapter&) = delete;
+    RAudioPluginVST3Adapter& operator=(const RAudioPluginVST3Adapter&) = delete;
+
+    RAudioPlugin& GetPlugin() { return *Plugin; }
+
+    // FUnknown
+    Vst3::TResult queryInterface(const Vst3::TUID iid, void** object) override;
+    uint32_t addRef() override;
+    uint32_t release() override;
+
+    // IPluginBase, for both sides
+    Vst3::TResult initialize(FUnknown* context) override;
+    Vst3::TResult terminate() override;
+
+    // IComponent
+    Vst3::TResult getControllerClassId(Vst3::TUID) override { return Vst3::kResultFalse; }
+    Vst3::TResult setIoMode(int32_t) override { return Vst3::kNotImplemented; }
+    int32_t getBusCount(int32_t type, int32_t direction) override;
+    Vst3::TResult getBusInfo(int32_t type, int32_t direction, int32_t index, Vst3::BusInfo& bus) override;
+    Vst3::TResult getRoutingInfo(Vst3::RoutingInfo&, Vst3::RoutingInfo&) override { return Vst3::kNotImplemented; }
+    Vst3::TResult activateBus(int32_t type, int32_t direction, int32_t index, Vst3::TBool state) override;
+    Vst3::TResult setActive(Vst3::TBool state) override;
+    /// Both sides share these two.
+    Vst3::TResult setState(Vst3::IBStream* state) override;
+    Vst3::TResult getState(Vst3::IBStream* state) override;
+
+    // IAudioProcessor
+    Vst3::TResult setBusArrangements(Vst3::SpeakerArrangement* inputs, int32_t inputCount,
+                                     Vst3::SpeakerArrangement* outputs, int32_t outputCount) override;
+    Vst3::TResult getBusArrangement(int32_t direction, int32_t index, Vst3::SpeakerArrangement& arrangement) override;
+    Vst3::TResult canProcessSampleSize(int32_t size) override;
+    uint32_t getLatencySamples() override;
+    Vst3::TResult setupProcessing(Vst3::ProcessSetup& setup) override;
+    Vst3::TResult setProcessing(Vst3::TBool) override { return Vst3::kNotImplemented; }
+    Vst3::TResult process(Vst3::ProcessData& data) override;
+    uint32_t getTailSamples() override;
+
+    // IEditController
+    Vst3::TResult setComponentState(Vst3::IBStream*) override { return Vst3::kNotImplemented; }
+    int32_t getParameterCount() override { return static_cast<int32_t>(Parameters.size()); }
+    Vst3::TResult getParameterInfo(int32_t index, Vst3::ParameterInfo& info) override;
+    Vst3::TResult getParamStringByValue(Vst3::ParamID id, Vst3::ParamValue value, Vst3::String128 text) override;
+    Vst3::TResult getParamValueByString(Vst3::ParamID id, Vst3::TChar* text, Vst3::ParamValue& value) override;
+    Vst3::ParamValue normalizedParamToPlain(Vst3::ParamID id, Vst3::ParamValue value) override;
+    Vst3::ParamValue plainParamToNormalized(Vst3::ParamID id, Vst3::ParamValue plain) override;
+    Vst3::ParamValue getParamNormalized(Vst3::ParamID id) override;
+    Vst3::TResult setParamNormalized(Vst3::ParamID id, Vst3::ParamValue value) override;
+    Vst3::TResult setComponentHandler(Vst3::IComponentHandler* handler) override;
+    /// The editor comes with the window system; until then there is none.
+    Vst3::IPlugView* createView(Vst3::FIDString) override { return nullptr; }
+
+    // IMidiMapping
+    Vst3::TResult getMidiControllerAssignment(int32_t busIndex, int16_t channel, int16_t controller,
+                                              Vst3::ParamID& id) override;
+
+    // IConnectionPoint
+    Vst3::TResult connect(Vst3::IConnectionPoint* other) override;
+    Vst3::TResult disconnect(Vst3::IConnectionPoint* other) override;
+    Vst3::TResult notify(Vst3::IMessage*) override { return Vst3::kResultFalse; }
+
+    // What the plug-in calls
+    void SendAutomation(int32_t index, double value) override;
+    void SendBypassAutomation(bool bypassed) override;
+    void GenerateMIDIEvent(int32_t offset, const RMIDIMessage& message) override;
+    void ReportLatency() override;
+    bool ChangeEditorSize(RSize) override { return false; }
+
+private:
+    struct Bus {
+        RString Name;
+        int32_t Type;
+        uint32_t Flags;
+        Vst3::SpeakerArrangement Arrangement;
+        int32_t Channels;
+        bool Active;
+    };
+    struct ParameterChange {
+        Vst3::ParamID ID;
+        double Value;
+    };
+
+    ~RAudioPluginVST3Adapter();
+
+    std::vector<Bus>* GetBuses(int32_t type, int32_t direction);
+    Vst3::TResult Initialize(FUnknown* context);
+    void BuildAudioBuses();
+    void BuildParameters();
+    const Vst3::ParameterInfo* FindParameter(Vst3::ParamID id) const;
+    void ReleaseConnections();
+
+    // The process call
+    void CollectParameterChanges(Vst3::IParameterChanges* changes);
+    void ApplyPendingParameterChanges();
+    void ApplyParameterChange(Vst3::ParamID id, double value);
+    void TakeTransport(const Vst3::ProcessContext& context);
+    void DeliverEvents(Vst3::IEventList& events);
+    void ProcessAudio(Vst3::ProcessData& data);
+    void HandOverEvents(Vst3::IEventList& events);
+
+    std::atomic<uint32_t> References = 1;
+    std::unique_ptr<RAudioPlugin> Plugin;
+    FUnknown* Context = nullptr;
+    Vst3::IConnectionPoint* Peer = nullptr;
+    RString HostName;
+    Vst3::SpeakerArrangement InputArrangement = Vst3::SpeakerArr::kStereo;
+    Vst3::SpeakerArrangement OutputArrangement = Vst3::SpeakerArr::kStereo;
+    RHostTransport::PlayFollower Transport;
+    std::atomic<int32_t> SendingEdit = 0;
+    bool Activating = false;
+    Vst3::IComponentHandler* ComponentHandler = nullptr;
+
+    std::vector<Bus> AudioInputs, AudioOutputs, EventInputs, EventOutputs;
+    std::vector<Vst3::ParameterInfo> Parameters;
+    /// What the host last set through `setParamNormalized`, by the index in `Parameters`.
+    std::vector<double> ParameterValues;
+
+    /// Changes that met a busy processing lock wait here for the next call; one per parameter, the latest. Its room is
+    /// reserved for every parameter, so the audio thread never allocates for it.
+    std::vector<ParameterChange> PendingChanges;
+
+    RLock EventLock;
+    std::vector<Vst3::Event> OutputEvents;
+};
+
+/// The body of the factory's `createInstance` for the product's class: a new adapter with one reference, or null.
+/// Never throws.
+RAudioPluginVST3Adapter* RCreateVST3Instance();
