@@ -1,0 +1,171 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "plugin_host.h"
+
+namespace TestHost {
+
+int64_t Instance::FindParameter(const std::string& name) {
+    for (const ParameterInfo& parameter : GetParameters()) {
+        if (parameter.Name == name) return parameter.ID;
+    }
+    return -1;
+}
+
+std::string Library::Load(const std::wstring& path) {
+    Module = LoadLibraryW(path.c_str());
+    return Module ? std::string() : "The library does not load: error " + std::to_string(GetLastError());
+}
+
+Library::~Library() {
+    ReleaseFactory(Factory);
+    if (Module) FreeLibrary(static_cast<HMODULE>(Module));
+}
+
+void* Library::GetEntry(const char* name) const {
+    return Module ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(Module), name)) : nullptr;
+}
+
+std::unique_ptr<Instance> Library::Create(Format format, std::string& error) {
+    if (format == Format::Vst2) {
+        void* entry = GetEntry("VSTPluginMain");
+        if (!entry) {
+            error = "No VSTPluginMain";
+            return nullptr;
+        }
+        return CreateVst2(entry, error);
+    }
+    if (!Factory) {
+        void* entry = GetEntry("GetPluginFactory");
+        if (!entry) {
+            error = "No GetPluginFactory";
+            return nullptr;
+        }
+        Factory = reinterpret_cast<void* (*)()>(entry)();
+        if (!Factory) {
+            error = "GetPluginFactory gave no factory";
+            return nullptr;
+        }
+    }
+    return CreateVst3(Factory, error);
+}
+
+Channels Render(Instance& instance, const Channels& input, double sampleRate, int32_t block) {
+    return RenderAll({&instance}, {input}, sampleRate, block)[0];
+}
+
+std::vector<Channels> RenderAll(const std::vector<Instance*>& instances, const std::vector<Channels>& inputs,
+                                double sampleRate, int32_t block) {
+    size_t frames = 0;
+    for (const Channels& input : inputs) frames = std::max(frames, input.empty() ? 0 : input[0].size());
+    std::vector<Channels> outputs(instances.size(), Channels(2, std::vector<float>(frames)));
+    Transport transport;
+    transport.SampleRate = sampleRate;
+    std::vector<float> in[2] = {std::vector<float>(block), std::vector<float>(block)};
+    std::vector<float> out[2] = {std::vector<float>(block), std::vector<float>(block)};
+    for (size_t start = 0; start < frames; start += block) {
+        const auto length = static_cast<int32_t>(std::min<size_t>(block, frames - start));
+        transport.Sample = static_cast<int64_t>(start);
+        for (size_t track = 0; track < instances.size(); ++track) {
+            const Channels& input = inputs[track];
+            for (int32_t channel = 0; channel < 2; ++channel) {
+                std::fill(in[channel].begin(), in[channel].end(), 0.0f);
+                if (input.empty()) continue;
+                const std::vector<float>& source = input[std::min<size_t>(channel, input.size() - 1)];
+                for (int32_t frame = 0; frame < length && start + frame < source.size(); ++frame) {
+                    in[channel][frame] = source[start + frame];
+                }
+            }
+            float* inputPointers[2] = {in[0].data(), in[1].data()};
+            float* outputPointers[2] = {out[0].data(), out[1].data()};
+            instances[track]->Process(transport, inputPointers, outputPointers, length);
+            for (int32_t channel = 0; channel < 2; ++channel) {
+                std::copy_n(out[channel].begin(), length, outputs[track][channel].begin() + start);
+            }
+        }
+    }
+    return outputs;
+}
+
+std::vector<float> Noise(int32_t frames, uint32_t seed) {
+    std::vector<float> noise(frames);
+    for (float& sample : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        sample = static_cast<float>(seed >> 8) / static_cast<float>(1 << 24) - 0.5f;
+    }
+    return noise;
+}
+
+Channels Track(const std::vector<float>& source, int32_t offset) {
+    std::vector<float> delayed(source.size());
+    for (size_t index = offset; index < source.size(); ++index) delayed[index] = source[index - offset];
+    return {delayed, delayed};
+}
+
+namespace {
+
+struct WavHeader {
+    char Riff[4];
+    uint32_t Size;
+    char Wave[4];
+    char Fmt[4];
+    uint32_t FmtSize;
+    uint16_t Format;
+    uint16_t Channels;
+    uint32_t Rate;
+    uint32_t ByteRate;
+    uint16_t Align;
+    uint16_t Bits;
+    char Data[4];
+    uint32_t DataSize;
+};
+
+}  // namespace
+
+void WriteWav(const std::string& path, const Channels& audio, double sampleRate) {
+    const uint32_t frames = audio.empty() ? 0 : static_cast<uint32_t>(audio[0].size());
+    const auto channels = static_cast<uint16_t>(audio.size());
+    const uint32_t bytes = frames * channels * 4;
+    const WavHeader header{{'R', 'I', 'F', 'F'}, 36 + bytes, {'W', 'A', 'V', 'E'}, {'f', 'm', 't', ' '}, 16, 3,
+                           channels, static_cast<uint32_t>(sampleRate), static_cast<uint32_t>(sampleRate) * channels * 4,
+                           static_cast<uint16_t>(channels * 4), 32, {'d', 'a', 't', 'a'}, bytes};
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return;
+    std::fwrite(&header, sizeof(header), 1, file);
+    for (uint32_t frame = 0; frame < frames; ++frame) {
+        for (const auto& channel : audio) std::fwrite(&channel[frame], 4, 1, file);
+    }
+    std::fclose(file);
+}
+
+/// 16-bit PCM or 32-bit float, with the format chunk first.
+Channels ReadWav(const std::string& path, double& sampleRate) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return {};
+    WavHeader header{};
+    Channels audio;
+    if (std::fread(&header, sizeof(header), 1, file) == 1 && std::memcmp(header.Riff, "RIFF", 4) == 0 &&
+        header.Channels > 0 && (header.Bits == 16 || header.Bits == 32)) {
+        sampleRate = header.Rate;
+        const uint32_t frames = header.DataSize / (header.Channels * header.Bits / 8);
+        audio.assign(header.Channels, std::vector<float>(frames));
+        for (uint32_t frame = 0; frame < frames; ++frame) {
+            for (auto& channel : audio) {
+                if (header.Bits == 16) {
+                    int16_t sample = 0;
+                    if (std::fread(&sample, 2, 1, file) != 1) break;
+                    channel[frame] = sample / 32768.0f;
+                } else if (std::fread(&channel[frame], 4, 1, file) != 1) {
+                    break;
+                }
+            }
+        }
+    }
+    std::fclose(file);
+    return audio;
+}
+
+}  // namespace TestHost

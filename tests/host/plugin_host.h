@@ -1,0 +1,97 @@
+#pragma once
+
+// A host of the packaged library, for the demo and the tests. It speaks both formats through independent declarations
+// of their interfaces and knows nothing of the plug-in's own code, so a wrong identifier or record layout shows up.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TestHost {
+
+enum class Format { Vst2, Vst3 };
+
+/// Planar audio: one vector per channel.
+using Channels = std::vector<std::vector<float>>;
+
+/// The host's transport: it plays from the start at a steady tempo.
+struct Transport {
+    double SampleRate = 48000.0;
+    double Tempo = 120.0;
+    bool Playing = true;
+    int64_t Sample = 0;
+
+    double QuarterNotes() const { return Sample * Tempo / (60.0 * SampleRate); }
+};
+
+struct ParameterInfo {
+    std::string Name;
+    uint32_t ID = 0;
+    double Default = 0.0;
+    int32_t Steps = 0;
+    int32_t Flags = 0;
+};
+
+/// One instance of the plug-in in either format. Main thread, except `Process`.
+class Instance {
+public:
+    virtual ~Instance() = default;
+
+    virtual std::string GetName() = 0;
+    virtual std::string GetVendor() = 0;
+    virtual std::vector<ParameterInfo> GetParameters() = 0;
+    virtual double GetParameter(uint32_t id) = 0;
+    /// Takes effect with the next block.
+    virtual void SetParameter(uint32_t id, double value) = 0;
+    virtual std::string GetParameterText(uint32_t id) = 0;
+    virtual int64_t GetTail() = 0;
+    virtual std::vector<uint8_t> SaveState() = 0;
+    virtual bool LoadState(const std::vector<uint8_t>& state) = 0;
+
+    virtual void Prepare(double sampleRate, int32_t maxBlock) = 0;
+    /// Stereo in, stereo out.
+    virtual void Process(const Transport& transport, float* const* inputs, float* const* outputs, int32_t frames) = 0;
+
+    /// The host index or identifier of the parameter with this name; -1 when there is none.
+    int64_t FindParameter(const std::string& name);
+};
+
+/// Loads and unloads the library.
+class Library {
+public:
+    /// Empty when it loaded; else what went wrong.
+    std::string Load(const std::wstring& path);
+    ~Library();
+
+    /// Null, with a reason in `error`, when the format's entry fails.
+    std::unique_ptr<Instance> Create(Format format, std::string& error);
+
+    /// The library's entries as a host sees them.
+    void* GetEntry(const char* name) const;
+
+private:
+    void* Module = nullptr;
+    void* Factory = nullptr;
+};
+
+std::unique_ptr<Instance> CreateVst2(void* entry, std::string& error);
+std::unique_ptr<Instance> CreateVst3(void* factory, std::string& error);
+/// Releases the reference that `GetPluginFactory` gave.
+void ReleaseFactory(void* factory);
+
+/// Renders `input` through `instance` in blocks of `block`, with the transport playing from the start.
+Channels Render(Instance& instance, const Channels& input, double sampleRate, int32_t block);
+/// The same for several instances at once, block by block, as a host plays its tracks.
+std::vector<Channels> RenderAll(const std::vector<Instance*>& instances, const std::vector<Channels>& inputs,
+                                double sampleRate, int32_t block);
+
+/// Deterministic white noise in -0.5 to 0.5.
+std::vector<float> Noise(int32_t frames, uint32_t seed);
+/// A stereo track: `source` delayed by `offset` samples.
+Channels Track(const std::vector<float>& source, int32_t offset);
+
+Channels ReadWav(const std::string& path, double& sampleRate);
+void WriteWav(const std::string& path, const Channels& audio, double sampleRate);
+
+}  // namespace TestHost
