@@ -129,9 +129,19 @@ void WriteWav(const std::string& path, const Channels& audio, double sampleRate)
     const uint32_t frames = audio.empty() ? 0 : static_cast<uint32_t>(audio[0].size());
     const auto channels = static_cast<uint16_t>(audio.size());
     const uint32_t bytes = frames * channels * 4;
-    const WavHeader header{{'R', 'I', 'F', 'F'}, 36 + bytes, {'W', 'A', 'V', 'E'}, {'f', 'm', 't', ' '}, 16, 3,
-                           channels, static_cast<uint32_t>(sampleRate), static_cast<uint32_t>(sampleRate) * channels * 4,
-                           static_cast<uint16_t>(channels * 4), 32, {'d', 'a', 't', 'a'}, bytes};
+    const WavHeader header{{'R', 'I', 'F', 'F'},
+                           36 + bytes,
+                           {'W', 'A', 'V', 'E'},
+                           {'f', 'm', 't', ' '},
+                           16,
+                           3,
+                           channels,
+                           static_cast<uint32_t>(sampleRate),
+                           static_cast<uint32_t>(sampleRate) * channels * 4,
+                           static_cast<uint16_t>(channels * 4),
+                           32,
+                           {'d', 'a', 't', 'a'},
+                           bytes};
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return;
     std::fwrite(&header, sizeof(header), 1, file);

@@ -1,7 +1,7 @@
 // The VST 2.4 side of the host, on the declarations of fst.
 
-#include <cstring>
 #include <fst.h>
+#include <cstring>
 
 #include "plugin_host.h"
 
@@ -76,7 +76,8 @@ public:
         Time.ppqPos = transport.QuarterNotes();
         Time.tempo = transport.Tempo;
         Time.timeSigNumerator = Time.timeSigDenominator = 4;
-        Time.flags = kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid | (transport.Playing ? kVstTransportPlaying : 0);
+        Time.flags =
+            kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid | (transport.Playing ? kVstTransportPlaying : 0);
         Effect->processReplacing(Effect, const_cast<float**>(inputs), const_cast<float**>(outputs), frames);
     }
 

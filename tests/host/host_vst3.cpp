@@ -1,12 +1,12 @@
 // The VST 3 side of the host, on the declarations of travesty.
 
-#include <algorithm>
-#include <cstring>
 #include <travesty/audio_processor.h>
 #include <travesty/component.h>
 #include <travesty/edit_controller.h>
 #include <travesty/factory.h>
 #include <travesty/host.h>
+#include <algorithm>
+#include <cstring>
 
 #include "plugin_host.h"
 
@@ -250,7 +250,7 @@ std::unique_ptr<Instance> CreateVst3(void* factory, std::string& error) {
     auto** object = static_cast<void**>(factory);
     void** factory2 = nullptr;
     if (TableOf<v3_funknown>(object)->query_interface(object, v3_plugin_factory_2_iid,
-                                                       reinterpret_cast<void**>(&factory2)) != V3_OK) {
+                                                      reinterpret_cast<void**>(&factory2)) != V3_OK) {
         error = "The factory has no second version";
         return nullptr;
     }
@@ -264,8 +264,8 @@ std::unique_ptr<Instance> CreateVst3(void* factory, std::string& error) {
     v3_factory_info factoryInfo{};
     table->v1.get_factory_info(factory2, &factoryInfo);
     void** component = nullptr;
-    const v3_result created = table->v1.create_instance(factory2, info.class_id, v3_component_iid,
-                                                        reinterpret_cast<void**>(&component));
+    const v3_result created =
+        table->v1.create_instance(factory2, info.class_id, v3_component_iid, reinterpret_cast<void**>(&component));
     table->unref(factory2);
     if (created != V3_OK || !component) {
         error = "createInstance failed";
@@ -287,8 +287,8 @@ std::unique_ptr<Instance> CreateVst3(void* factory, std::string& error) {
         return nullptr;
     }
     // The controller side of the same object.
-    TableOf<v3_edit_controller_cpp>(controller)->base.initialize(controller,
-                                                                 reinterpret_cast<v3_funknown**>(&Application));
+    TableOf<v3_edit_controller_cpp>(controller)
+        ->base.initialize(controller, reinterpret_cast<v3_funknown**>(&Application));
     auto instance = std::make_unique<Vst3Instance>(component, processor, controller);
     instance->Name = info.name;
     instance->Vendor = factoryInfo.vendor;

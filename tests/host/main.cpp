@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
                         static_cast<long long>(instance.GetTail()));
         }
         for (size_t channel = 0; channel < 2; ++channel) {
-            for (size_t frame = 0; frame < mix[channel].size(); ++frame) mix[channel][frame] += outputs[track][channel][frame];
+            for (size_t frame = 0; frame < mix[channel].size(); ++frame)
+                mix[channel][frame] += outputs[track][channel][frame];
         }
     }
     if (!options.SaveState.empty() && !playing.empty()) {

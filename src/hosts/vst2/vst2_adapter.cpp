@@ -8,7 +8,6 @@
 
 #include "core/entry_guard.h"
 #include "hosts/channel_tables.h"
-#include "hosts/midi_input.h"
 #include "hosts/plugin_object.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/state_chunk.h"
@@ -334,7 +333,7 @@ VstIntPtr RAudioPluginVSTAdapter::ProcessEvents(const VstEvents* events) {
         const VstEvent* event = events->events[index];
         if (!event || event->type != kVstMidiType) continue;
         const auto& midi = *reinterpret_cast<const VstMidiEvent*>(event);
-        RHostMIDI::Message(*Plugin, midi.deltaFrames, midi.midiData);
+        Plugin->ProcessMIDIEvent(midi.deltaFrames, midi.midiData);
     }
     return 1;
 }

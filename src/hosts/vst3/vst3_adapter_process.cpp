@@ -4,7 +4,6 @@
 
 #include "core/entry_guard.h"
 #include "hosts/channel_tables.h"
-#include "hosts/midi_input.h"
 #include "hosts/vst3/vst3_adapter.h"
 #include "io/xml_parser.h"
 #include "plugin/audio_plugin.h"
@@ -15,7 +14,6 @@ using namespace Vst3;
 namespace {
 
 constexpr int32_t kReadPiece = 1024;
-constexpr int32_t kMIDIChannelRows = 17;
 
 /// Each bus's channels in the slots of its group; the rest stay null.
 void LayOut(RChannelTable& table, const AudioBusBuffers* buses, int32_t busCount, int32_t groups) {
@@ -90,9 +88,9 @@ void RAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, double value) {
     } else if (id < kControllerID) {
         if (!SendingEdit) plugin.SetParameterIfChanged(static_cast<int32_t>(id), value);
     } else if (id == kControllerID + kPitchBendController) {
-        RHostMIDI::PitchBend(plugin, value * 2.0 - 1.0);
+        plugin.ProcessPitchBend(0, plugin.Position, 0, value * 2.0 - 1.0);
     } else {
-        RHostMIDI::Controller(plugin, static_cast<uint8_t>(id - kControllerID), value);
+        plugin.ProcessMIDIController(0, plugin.Position, 0, static_cast<uint8_t>(id - kControllerID), value);
     }
 }
 
@@ -129,16 +127,21 @@ void RAudioPluginVST3Adapter::DeliverEvents(IEventList& events) {
             const bool on = event.type == Event::kNoteOnEvent;
             const int32_t channel = on ? event.noteOn.channel : event.noteOff.channel;
             const int32_t pitch = on ? event.noteOn.pitch : event.noteOff.pitch;
-            if (channel < 0 || channel >= kMIDIChannelRows || pitch < 0 || pitch > 127) continue;
-            const double velocity = on ? event.noteOn.velocity : event.noteOff.velocity;
-            RHostMIDI::Note(plugin, event.sampleOffset, time, static_cast<uint8_t>(channel),
-                            static_cast<uint8_t>(pitch), velocity, on);
+            if (channel < 0 || channel >= RMIDIProcessor::kChannelRows || pitch < 0 || pitch > 127) continue;
+            RMIDINoteEvent note;
+            note.Offset = event.sampleOffset;
+            note.Time = time;
+            note.Channel = static_cast<uint8_t>(channel);
+            note.Note = static_cast<uint8_t>(pitch);
+            note.Velocity = on ? event.noteOn.velocity : event.noteOff.velocity;
+            note.On = on;
+            plugin.ProcessNotePerform(note);
         } else if (event.type == Event::kDataEvent) {
             // A short message is padded with zeros; an empty one means nothing.
             if (!event.data.bytes || event.data.size == 0) continue;
             std::array<uint8_t, 4> bytes{};
             std::copy_n(event.data.bytes, std::min<uint32_t>(event.data.size, 3), bytes.begin());
-            RHostMIDI::Message(plugin, event.sampleOffset, bytes.data());
+            plugin.ProcessMIDIEvent(event.sampleOffset, bytes.data());
         }
     }
 }

@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include "hosts/vst3/vst3_adapter.h"
+#include "hosts/vst3/vst3_factory.h"
+#include "plugin/adapter/effect_adapter.h"
+#include "support/hosts/host_fixture.h"
+
+using namespace Vst3;
+
+namespace {
+
+/// An adapter as the factory makes it, initialised for both sides as hosts do.
+class Vst3Adapter : public HostTest {
+protected:
+    void SetUp() override {
+        Adapter = Create();
+        ASSERT_NE(Adapter, nullptr);
+        ASSERT_EQ(Component().initialize(&Host), kResultOk);
+        ASSERT_EQ(Controller().initialize(&Host), kResultOk);
+    }
+    void TearDown() override {
+        if (Adapter) {
+            Component().terminate();
+            Component().release();
+        }
+    }
+
+    static RAudioPluginVST3Adapter* Create() {
+        RVST3Factory* factory = RVST3Factory::Get();
+        void* object = nullptr;
+        factory->createInstance(RVST3Factory::kClassID, reinterpret_cast<const char*>(IComponent::kIID.data()),
+                                &object);
+        factory->release();
+        return object ? static_cast<RAudioPluginVST3Adapter*>(static_cast<IComponent*>(object)) : nullptr;
+    }
+
+    IComponent& Component() { return *Adapter; }
+    IAudioProcessor& Processor() { return *Adapter; }
+    IEditController& Controller() { return *Adapter; }
+    RAudioPlugin& Plugin() { return Adapter->GetPlugin(); }
+
+    /// One block of `frames` of stereo audio with these changes and no context.
+    void Process(int32_t frames, IParameterChanges* changes = nullptr, ProcessContext* context = nullptr) {
+        std::vector<float> channels[4] = {
+            std::vector<float>(std::max(frames, 1), 0.25f), std::vector<float>(std::max(frames, 1), -0.25f),
+            std::vector<float>(std::max(frames, 1)), std::vector<float>(std::max(frames, 1))};
+        float* in[2] = {channels[0].data(), channels[1].data()};
+        float* out[2] = {channels[2].data(), channels[3].data()};
+        AudioBusBuffers input{2, 0, {in}};
+        AudioBusBuffers output{2, 0, {out}};
+        ProcessData data{};
+        data.numSamples = frames;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &input;
+        data.outputs = &output;
+        data.inputParameterChanges = changes;
+        data.processContext = context;
+        EXPECT_EQ(Processor().process(data), kResultOk);
+        LastOutput = channels[2];
+    }
+
+    int32_t AllParameters() { return Plugin().GetParameterCount() + 1 + 130; }
+
+    std::vector<ParameterInfo> Parameters() {
+        std::vector<ParameterInfo> list(Controller().getParameterCount());
+        for (int32_t index = 0; index < static_cast<int32_t>(list.size()); ++index) {
+            EXPECT_EQ(Controller().getParameterInfo(index, list[index]), kResultOk);
+        }
+        return list;
+    }
+
+    FakeVst3::Application Host;
+    RAudioPluginVST3Adapter* Adapter = nullptr;
+    std::vector<float> LastOutput;
+};
+
+RString Title(const ParameterInfo& info) {
+    return RString(std::u16string_view(info.title));
+}
+
+TEST(Vst3Factory, IsOneObjectThatOutlivesTheHostsReferences) {
+    RVST3Factory* first = RVST3Factory::Get();
+    const uint32_t count = first->addRef();
+    first->release();
+    RVST3Factory* second = RVST3Factory::Get();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second->addRef(), count + 1);
+    second->release();
+    // The host lets go of every reference it had; the next one still finds a working factory.
+    first->release();
+    second->release();
+    RVST3Factory* third = RVST3Factory::Get();
+    PFactoryInfo info{};
+    EXPECT_EQ(third->getFactoryInfo(&info), kResultOk);
+    EXPECT_STREQ(info.vendor, "Korvane");
+    EXPECT_EQ(std::string_view(info.email).substr(0, 7), "mailto:");
+    EXPECT_EQ(info.flags, 16);
+    third->release();
+}
+
+TEST(Vst3Factory, ListsTheOneClass) {
+    RVST3Factory* factory = RVST3Factory::Get();
+    EXPECT_EQ(factory->countClasses(), 1);
+    PClassInfo2 info{};
+    ASSERT_EQ(factory->getClassInfo2(0, &info), kResultOk);
+    EXPECT_EQ(std::memcmp(info.cid, "KorvSyncVst3Cls0", 16), 0);
+    EXPECT_EQ(info.cardinality, 0x7FFFFFFF);
+    EXPECT_STREQ(info.category, "Audio Module Class");
+    EXPECT_STREQ(info.name, "Syncor");
+    EXPECT_EQ(info.classFlags, 0u);
+    EXPECT_STREQ(info.subCategories, "Fx|Tools");
+    EXPECT_STREQ(info.vendor, "");
+    EXPECT_STREQ(info.version, "7.10");
+    EXPECT_STREQ(info.sdkVersion, "VST 3.5.2");
+    EXPECT_EQ(factory->getClassInfo2(1, &info), kInvalidArgument);
+
+    void* object = reinterpret_cast<void*>(1);
+    EXPECT_EQ(
+        factory->createInstance("KorvSyncVst3Cls1", reinterpret_cast<const char*>(IComponent::kIID.data()), &object),
+        kNoInterface);
+    EXPECT_EQ(object, nullptr);
+    factory->release();
+}
+
+TEST_F(HostTest, NoInstanceWithoutItsEffect) {
+    RSetProductEffect(nullptr);
+    RVST3Factory* factory = RVST3Factory::Get();
+    void* object = nullptr;
+    EXPECT_NE(factory->createInstance(RVST3Factory::kClassID, reinterpret_cast<const char*>(IComponent::kIID.data()),
+                                      &object),
+              kResultOk);
+    EXPECT_EQ(object, nullptr);
+    factory->release();
+}
+
+TEST_F(Vst3Adapter, AnswersItsInterfacesWithOneCount) {
+    void* processor = nullptr;
+    ASSERT_EQ(Component().queryInterface(IAudioProcessor::kIID.data(), &processor), kResultOk);
+    EXPECT_EQ(processor, static_cast<IAudioProcessor*>(Adapter));
+    void* mapping = nullptr;
+    ASSERT_EQ(static_cast<IAudioProcessor*>(processor)->queryInterface(IMidiMapping::kIID.data(), &mapping), kResultOk);
+    void* nothing = reinterpret_cast<void*>(1);
+    EXPECT_EQ(Component().queryInterface(IPluginFactory::kIID.data(), &nothing), kNoInterface);
+    EXPECT_EQ(nothing, nullptr);
+    // Two more references, whichever interface they came through.
+    EXPECT_EQ(Component().addRef(), 4u);
+    Component().release();
+    static_cast<IAudioProcessor*>(processor)->release();
+    static_cast<IMidiMapping*>(mapping)->release();
+}
+
+TEST_F(Vst3Adapter, ListsTheParametersInTheirOrder) {
+    const std::vector<ParameterInfo> list = Parameters();
+    ASSERT_EQ(static_cast<int32_t>(list.size()), AllParameters());
+    const int32_t count = Plugin().GetParameterCount();
+    for (int32_t index = 0; index < count; ++index) {
+        EXPECT_EQ(list[index].id, static_cast<ParamID>(index));
+        EXPECT_EQ(Title(list[index]), Plugin().GetParameterID(index));
+        EXPECT_EQ(list[index].flags, ParameterInfo::kCanAutomate);
+    }
+    EXPECT_EQ(list[TestEffect::kInvert].stepCount, 1);
+    EXPECT_EQ(list[TestEffect::kOffset].stepCount, 0);
+    EXPECT_EQ(list[TestEffect::kGain].defaultNormalizedValue, 0.5);
+    const ParameterInfo& bypass = list[count];
+    EXPECT_EQ(bypass.id, 32767u);
+    EXPECT_EQ(Title(bypass), "Bypass");
+    EXPECT_EQ(bypass.flags, 0x10001);
+    EXPECT_EQ(bypass.stepCount, 1);
+    EXPECT_EQ(list[count + 1].id, 10000u);
+    EXPECT_EQ(Title(list[count + 1]), "Controller 1");
+    EXPECT_EQ(list.back().id, 10129u);
+    EXPECT_EQ(Title(list.back()), "Controller 130");
+    EXPECT_EQ(list.back().flags, 0);
+
+    ParamID id = 0;
+    EXPECT_EQ(Adapter->getMidiControllerAssignment(0, 5, 7, id), kResultOk);
+    EXPECT_EQ(id, 10007u);
+    EXPECT_EQ(Controller().getParamNormalized(10005), 0.0);
+    EXPECT_EQ(Controller().normalizedParamToPlain(32767, 0.7), 1.0);
+}
+
+TEST_F(Vst3Adapter, TerminateAndInitializeAgainDoubleNothing) {
+    const int32_t buses = Component().getBusCount(kAudio, kOutput);
+    EXPECT_EQ(buses, 1);
+    EXPECT_EQ(Component().getBusCount(kAudio, kInput), 1);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Component().terminate(), kResultOk);
+        EXPECT_EQ(Component().getBusCount(kAudio, kOutput), 0);
+        EXPECT_EQ(Component().initialize(&Host), kResultOk);
+        EXPECT_EQ(Controller().initialize(&Host), kResultOk);
+        EXPECT_EQ(Component().getBusCount(kAudio, kOutput), buses);
+        EXPECT_EQ(Component().getBusCount(kEvent, kInput), 1);
+        EXPECT_EQ(Controller().getParameterCount(), AllParameters());
+    }
+    BusInfo info{};
+    ASSERT_EQ(Component().getBusInfo(kAudio, kInput, 0, info), kResultOk);
+    EXPECT_EQ(RString(std::u16string_view(info.name)), "Stereo In");
+    EXPECT_EQ(info.channelCount, 2);
+    EXPECT_EQ(info.busType, kMain);
+    EXPECT_EQ(info.flags, kDefaultActive);
+    EXPECT_EQ(Component().getBusInfo(kAudio, kInput, 1, info), kInvalidArgument);
+}
+
+TEST_F(Vst3Adapter, NegotiatesBusArrangements) {
+    struct Case {
+        SpeakerArrangement In, Out;
+        TResult Result;
+        SpeakerArrangement Kept;
+    };
+    const Case cases[] = {
+        {SpeakerArr::kStereo, SpeakerArr::kStereo, kResultOk, SpeakerArr::kStereo},
+        {SpeakerArr::kMono, SpeakerArr::kMono, kResultOk, SpeakerArr::kMono},
+        // Wider than the plug-in: stereo buses, and a refusal.
+        {SpeakerArr::k51, SpeakerArr::k51, kResultFalse, SpeakerArr::kStereo},
+        {SpeakerArr::k51, SpeakerArr::k51, kResultFalse, SpeakerArr::kStereo},
+        {SpeakerArr::kStereo, SpeakerArr::kStereo, kResultOk, SpeakerArr::kStereo},
+    };
+    for (const Case& test : cases) {
+        SpeakerArrangement in = test.In, out = test.Out;
+        EXPECT_EQ(Processor().setBusArrangements(&in, 1, &out, 1), test.Result);
+        SpeakerArrangement kept = 0;
+        ASSERT_EQ(Processor().getBusArrangement(kOutput, 0, kept), kResultOk);
+        EXPECT_EQ(kept, test.Kept);
+    }
+}
+
+TEST_F(Vst3Adapter, RoundsTheSampleRateAndTakesOnly32Bits) {
+    const std::pair<double, double> rates[] = {
+        {44100.6, 44101.0}, {44100.4, 44100.0}, {44100.5, 44101.0}, {96.0, 44101.0}, {1234.0, 1234.0},
+    };
+    for (const auto& [given, taken] : rates) {
+        ProcessSetup setup{0, kSample32, 512, given};
+        EXPECT_EQ(Processor().setupProcessing(setup), kResultOk);
+        EXPECT_EQ(Plugin().SampleRate, taken) << given;
+    }
+    ProcessSetup doubles{0, kSample64, 512, 48000.0};
+    EXPECT_EQ(Processor().setupProcessing(doubles), kResultFalse);
+    EXPECT_EQ(Plugin().SampleRate, 48000.0);
+    EXPECT_EQ(Processor().canProcessSampleSize(kSample32), kResultTrue);
+    EXPECT_EQ(Processor().canProcessSampleSize(kSample64), kResultFalse);
+    EXPECT_EQ(Processor().getTailSamples(), kInfiniteTail);
+}
+
+TEST_F(Vst3Adapter, ProcessesAtExtremeRatesAndWithMissingParts) {
+    for (const double rate : {1234.0, 1234567.0}) {
+        ProcessSetup setup{0, kSample32, 4096, rate};
+        Processor().setupProcessing(setup);
+        Component().setActive(1);
+        Process(4096);
+        EXPECT_NEAR(LastOutput[100], 0.25f, 1e-6) << rate;
+        Component().setActive(0);
+    }
+    Component().setActive(1);
+    Process(0);
+    // No buffers at all, and buses without channel arrays.
+    ProcessData empty{};
+    empty.numSamples = 64;
+    EXPECT_EQ(Processor().process(empty), kResultOk);
+    AudioBusBuffers buses[2] = {{2, 0, {nullptr}}, {2, 0, {nullptr}}};
+    ProcessData missing{};
+    missing.numSamples = 64;
+    missing.numInputs = missing.numOutputs = 1;
+    missing.inputs = &buses[0];
+    missing.outputs = &buses[1];
+    EXPECT_EQ(Processor().process(missing), kResultOk);
+}
+
+TEST_F(Vst3Adapter, AppliesTheLastChangeAlsoInCallsWithoutSamples) {
+    Component().setActive(1);
+    FakeVst3::Changes changes;
+    changes.Add(TestEffect::kGain, {0.2, 0.4, 0.9});
+    changes.Add(32767, {0.5000001});
+    Process(0, &changes);
+    EXPECT_DOUBLE_EQ(Controller().getParamNormalized(TestEffect::kGain), 0.9);
+    EXPECT_EQ(Controller().getParamNormalized(32767), 1.0);
+
+    FakeVst3::Changes off;
+    off.Add(32767, {0.5});
+    Process(16, &off);
+    EXPECT_EQ(Controller().getParamNormalized(32767), 0.0);
+}
+
+TEST_F(Vst3Adapter, KeepsAChangeThatMetABusyLockForTheNextCall) {
+    Component().setActive(1);
+    FakeVst3::Changes changes;
+    changes.Add(TestEffect::kGain, {0.25});
+    {
+        // A state being saved on another thread holds the processing lock.
+        std::atomic<bool> held = false, done = false;
+        std::thread saver([&] {
+            const RSynchronizer::Locker lock(Plugin().ProcessingLock);
+            held = true;
+            while (!done) std::this_thread::yield();
+        });
+        while (!held) std::this_thread::yield();
+        Process(16, &changes);
+        EXPECT_DOUBLE_EQ(Controller().getParamNormalized(TestEffect::kGain), 0.5);
+        done = true;
+        saver.join();
+    }
+    Process(16);
+    EXPECT_DOUBLE_EQ(Controller().getParamNormalized(TestEffect::kGain), 0.25);
+}
+
+TEST_F(Vst3Adapter, IgnoresEmptyDataEventsAndPadsShortOnes) {
+    Component().setActive(1);
+    FakeVst3::Events events;
+    // Exactly one byte, so that reading a second one would be caught.
+    auto* status = new uint8_t[1]{0xB0};
+    Event shortEvent{};
+    shortEvent.type = Event::kDataEvent;
+    shortEvent.data = {1, 0, status};
+    Event nullEvent{};
+    nullEvent.type = Event::kDataEvent;
+    nullEvent.data = {3, 0, nullptr};
+    events.List = {shortEvent, nullEvent};
+    std::vector<float> channel(32);
+    float* pointers[2] = {channel.data(), channel.data()};
+    AudioBusBuffers bus{2, 0, {pointers}};
+    ProcessData data{};
+    data.numSamples = 32;
+    data.numOutputs = 1;
+    data.outputs = &bus;
+    data.inputEvents = &events;
+    EXPECT_EQ(Processor().process(data), kResultOk);
+    delete[] status;
+}
+
+TEST_F(Vst3Adapter, KeepsTheStateAcrossInstances) {
+    Component().setActive(1);
+    FakeVst3::Changes changes;
+    changes.Add(TestEffect::kGain, {0.75});
+    changes.Add(32767, {1.0});
+    Process(16, &changes);
+
+    FakeVst3::Stream saved;
+    ASSERT_EQ(Component().getState(&saved), kResultOk);
+    ASSERT_GT(saved.Bytes.size(), 2u);
+    EXPECT_EQ(saved.Bytes[0], 0x78);
+
+    RAudioPluginVST3Adapter* other = Create();
+    ASSERT_NE(other, nullptr);
+    static_cast<IComponent*>(other)->initialize(&Host);
+    saved.Position = 0;
+    saved.Piece = 100;
+    EXPECT_EQ(static_cast<IEditController*>(other)->setState(&saved), kResultOk);
+    // Before any block.
+    EXPECT_DOUBLE_EQ(static_cast<IEditController*>(other)->getParamNormalized(TestEffect::kGain), 0.75);
+    EXPECT_EQ(static_cast<IEditController*>(other)->getParamNormalized(32767), 1.0);
+
+    // Neither garbage nor nothing changes it, and both are refused.
+    FakeVst3::Stream garbage;
+    garbage.Bytes = {'n', 'o', 'p', 'e'};
+    EXPECT_EQ(static_cast<IComponent*>(other)->setState(&garbage), kResultFalse);
+    FakeVst3::Stream empty;
+    EXPECT_EQ(static_cast<IComponent*>(other)->setState(&empty), kResultFalse);
+    EXPECT_EQ(static_cast<IComponent*>(other)->setState(nullptr), kInvalidArgument);
+    EXPECT_DOUBLE_EQ(static_cast<IEditController*>(other)->getParamNormalized(TestEffect::kGain), 0.75);
+    static_cast<IComponent*>(other)->terminate();
+    static_cast<IComponent*>(other)->release();
+}
+
+TEST_F(Vst3Adapter, ReportsLatencyOnlyOutsideActivation) {
+    FakeVst3::Handler handler;
+    Controller().setComponentHandler(&handler);
+    auto& effect = static_cast<TestEffect&>(static_cast<RAudioEffectPluginToAudioPluginAdapter&>(Plugin()).GetEffect());
+    effect.Latency = 64;
+    Component().setActive(1);
+    EXPECT_TRUE(handler.Restarts.empty());
+    EXPECT_EQ(Processor().getLatencySamples(), 64u);
+    effect.Latency = 32;
+    ProcessSetup setup{0, kSample32, 512, 48000.0};
+    Processor().setupProcessing(setup);
+    EXPECT_EQ(handler.Restarts, std::vector<int32_t>{kLatencyChanged});
+
+    Plugin().SendAutomationToHost(TestEffect::kGain, 0.5);
+    Adapter->SendAutomation(Plugin().GetParameterCount(), 0.5);
+    Adapter->SendBypassAutomation(true);
+    ASSERT_EQ(handler.Edits.size(), 2u);
+    EXPECT_EQ(handler.Edits[0], std::make_pair(ParamID(TestEffect::kGain), 0.5));
+    EXPECT_EQ(handler.Edits[1], std::make_pair(ParamID(32767), 1.0));
+}
+
+}  // namespace
