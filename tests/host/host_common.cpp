@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "plugin_host.h"
 
@@ -103,6 +104,29 @@ Channels Track(const std::vector<float>& source, int32_t offset) {
     std::vector<float> delayed(source.size());
     for (size_t index = offset; index < source.size(); ++index) delayed[index] = source[index - offset];
     return {delayed, delayed};
+}
+
+int32_t Lag(const std::vector<float>& a, const std::vector<float>& b, int32_t maxLag) {
+    int32_t best = 0;
+    double bestSum = -1.0;
+    const auto length = static_cast<int32_t>(std::min(a.size(), b.size()));
+    for (int32_t lag = -maxLag; lag <= maxLag; ++lag) {
+        double sum = 0.0;
+        for (int32_t index = std::max(0, -lag); index < length && index + lag < length; ++index) {
+            sum += static_cast<double>(a[index]) * b[index + lag];
+        }
+        if (sum > bestSum) {
+            bestSum = sum;
+            best = lag;
+        }
+    }
+    return best;
+}
+
+std::vector<uint8_t> DelayState(int32_t samples) {
+    const std::string text =
+        R"(<?xml version="1.0" encoding="utf-8"?><settings RequestedDelay=")" + std::to_string(samples) + R"("/>)";
+    return {text.begin(), text.end()};
 }
 
 namespace {

@@ -1,7 +1,11 @@
 // Plays tracks through several instances of the plug-in, as a host would, and mixes them.
 //
 //   syncor_host [--vst2|--vst3] [--library PATH] [--tracks N] [--rate HZ] [--block N] [--seconds S]
-//               [--delay SAMPLES] [--save-state FILE] [--load-state FILE] [--out FILE.wav] [TRACK.wav ...]
+//               [--delay VALUE] [--align] [--save-state FILE] [--load-state FILE] [--out FILE.wav] [TRACK.wav ...]
+//
+// Without files it generates noise tracks, each 37 samples later than the one before. --align restores in each
+// instance the delay that an analysis would have measured for its track, and shows how the outputs line up.
+// --delay sets the parameter "Delay" (0 to 1) in every instance.
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +19,8 @@ using namespace TestHost;
 
 namespace {
 
+constexpr int32_t kTrackOffset = 37;
+
 struct Options {
     Format Kind = Format::Vst3;
     std::wstring LibraryPath = L"Syncor.dll";
@@ -23,6 +29,7 @@ struct Options {
     int32_t Block = 512;
     double Seconds = 2.0;
     double Delay = -1.0;
+    bool Align = false;
     std::string SaveState, LoadState, Output;
     std::vector<std::string> Files;
 };
@@ -49,6 +56,8 @@ Options Parse(int argc, char** argv) {
             options.Seconds = std::atof(next().c_str());
         } else if (option == "--delay") {
             options.Delay = std::atof(next().c_str());
+        } else if (option == "--align") {
+            options.Align = true;
         } else if (option == "--save-state") {
             options.SaveState = next();
         } else if (option == "--load-state") {
@@ -82,7 +91,7 @@ int main(int argc, char** argv) {
     for (const std::string& path : options.Files) tracks.push_back(ReadWav(path, rate));
     if (tracks.empty()) {
         const std::vector<float> source = Noise(static_cast<int32_t>(options.Seconds * rate), 1);
-        for (int32_t track = 0; track < options.Tracks; ++track) tracks.push_back(Track(source, track * 37));
+        for (int32_t track = 0; track < options.Tracks; ++track) tracks.push_back(Track(source, track * kTrackOffset));
     }
 
     std::vector<std::unique_ptr<Instance>> instances;
@@ -104,6 +113,11 @@ int main(int argc, char** argv) {
             }
         }
         instance->Prepare(rate, options.Block);
+        if (options.Align && options.Files.empty() &&
+            !instance->LoadState(DelayState((options.Tracks - 1 - static_cast<int32_t>(track)) * kTrackOffset))) {
+            std::fprintf(stderr, "The delay does not load\n");
+            return 1;
+        }
         if (!options.LoadState.empty() && !instance->LoadState(ReadFile(options.LoadState))) {
             std::fprintf(stderr, "The state does not load\n");
             return 1;
@@ -118,9 +132,9 @@ int main(int argc, char** argv) {
     for (size_t track = 0; track < outputs.size(); ++track) {
         Instance& instance = *playing[track];
         if (const int64_t delay = instance.FindParameter("Delay"); delay >= 0) {
-            std::printf("Track %zu: Delay %s, tail %lld samples\n", track + 1,
+            std::printf("Track %zu: Delay %s, tail %lld samples, %d samples after the first track\n", track + 1,
                         instance.GetParameterText(static_cast<uint32_t>(delay)).c_str(),
-                        static_cast<long long>(instance.GetTail()));
+                        static_cast<long long>(instance.GetTail()), Lag(outputs[0][0], outputs[track][0], 400));
         }
         for (size_t channel = 0; channel < 2; ++channel) {
             for (size_t frame = 0; frame < mix[channel].size(); ++frame)

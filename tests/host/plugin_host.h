@@ -91,6 +91,12 @@ std::vector<float> Noise(int32_t frames, uint32_t seed);
 /// A stereo track: `source` delayed by `offset` samples.
 Channels Track(const std::vector<float>& source, int32_t offset);
 
+/// The lag, within ±`maxLag`, at which `b` matches `a` best: positive when `b` comes later.
+int32_t Lag(const std::vector<float>& a, const std::vector<float>& b, int32_t maxLag);
+
+/// A state in the plain form that the plug-in also accepts: its measured delay, all else as by default.
+std::vector<uint8_t> DelayState(int32_t samples);
+
 Channels ReadWav(const std::string& path, double& sampleRate);
 void WriteWav(const std::string& path, const Channels& audio, double sampleRate);
 

@@ -1,0 +1,218 @@
+// The packaged library as hosts see it, through the test host's independent declarations of both formats.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "plugin_host.h"
+
+using namespace TestHost;
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 512;
+constexpr uint32_t kBypassID = 32767;
+
+class Formats : public testing::TestWithParam<Format> {
+protected:
+    void SetUp() override { ASSERT_EQ(Library.Load(L"Syncor.dll"), ""); }
+
+    std::unique_ptr<Instance> Create(Format format) {
+        std::string error;
+        std::unique_ptr<Instance> instance = Library.Create(format, error);
+        EXPECT_NE(instance, nullptr) << error;
+        if (instance) instance->Prepare(kRate, kBlock);
+        return instance;
+    }
+
+    /// An impulse at sample 1000, through an instance whose "Delay" is set to `value`.
+    int32_t ImpulseAt(Format format, double value) {
+        std::unique_ptr<Instance> instance = Create(format);
+        if (!instance) return -1;
+        const int64_t delay = instance->FindParameter("Delay");
+        EXPECT_GE(delay, 0);
+        instance->SetParameter(static_cast<uint32_t>(delay), value);
+        Channels input(2, std::vector<float>(8192));
+        input[0][1000] = input[1][1000] = 1.0f;
+        const Channels output = Render(*instance, input, kRate, kBlock);
+        const auto peak = std::max_element(output[0].begin(), output[0].end(),
+                                           [](float a, float b) { return std::abs(a) < std::abs(b); });
+        return static_cast<int32_t>(peak - output[0].begin());
+    }
+
+    TestHost::Library Library;
+};
+
+TEST_P(Formats, ShowTheIdentityAndTheParameters) {
+    std::unique_ptr<Instance> instance = Create(GetParam());
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetName(), "Syncor");
+    EXPECT_EQ(instance->GetVendor(), "Korvane");
+    const std::vector<ParameterInfo> parameters = instance->GetParameters();
+    for (const char* name : {"Group", "Delay"}) EXPECT_GE(instance->FindParameter(name), 0) << name;
+    if (GetParam() == Format::Vst3) {
+        const auto bypass = std::find_if(parameters.begin(), parameters.end(),
+                                         [](const ParameterInfo& info) { return info.ID == kBypassID; });
+        ASSERT_NE(bypass, parameters.end());
+        EXPECT_EQ(bypass->Name, "Bypass");
+        EXPECT_EQ(bypass->Flags, 0x10001);
+        EXPECT_EQ(parameters.back().Name, "Controller 130");
+        EXPECT_EQ(parameters.back().ID, 10129u);
+    }
+}
+
+TEST_P(Formats, DelayMovesTheAudio) {
+    const int32_t still = ImpulseAt(GetParam(), 0.5);
+    EXPECT_EQ(still, 1000);
+    EXPECT_EQ(ImpulseAt(GetParam(), 1.0), still + 32);
+}
+
+TEST_P(Formats, RestoreADelayAndLineTracksUp) {
+    const std::vector<float> source = Noise(static_cast<int32_t>(kRate / 2), 7);
+    std::vector<std::unique_ptr<Instance>> instances;
+    std::vector<Instance*> playing;
+    std::vector<Channels> tracks;
+    for (int32_t track = 0; track < 3; ++track) {
+        instances.push_back(Create(GetParam()));
+        ASSERT_NE(instances.back(), nullptr);
+        ASSERT_TRUE(instances.back()->LoadState(DelayState((2 - track) * 50)));
+        playing.push_back(instances.back().get());
+        tracks.push_back(Track(source, track * 50));
+    }
+    const std::vector<Channels> outputs = RenderAll(playing, tracks, kRate, kBlock);
+    for (int32_t track = 1; track < 3; ++track) EXPECT_EQ(Lag(outputs[0][0], outputs[track][0], 200), 0) << track;
+    EXPECT_EQ(Lag(tracks[0][0], outputs[0][0], 200), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Formats, testing::Values(Format::Vst2, Format::Vst3),
+                         [](const auto& info) { return info.param == Format::Vst2 ? "Vst2" : "Vst3"; });
+
+class Library : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(Plugins.Load(L"Syncor.dll"), ""); }
+
+    std::unique_ptr<Instance> Create(Format format) {
+        std::string error;
+        std::unique_ptr<Instance> instance = Plugins.Create(format, error);
+        EXPECT_NE(instance, nullptr) << error;
+        if (instance) instance->Prepare(kRate, kBlock);
+        return instance;
+    }
+
+    TestHost::Library Plugins;
+};
+
+TEST_F(Library, BothFormatsRenderTheSameAudio) {
+    const Channels input = Track(Noise(20000, 3), 0);
+    std::unique_ptr<Instance> two = Create(Format::Vst2);
+    std::unique_ptr<Instance> three = Create(Format::Vst3);
+    ASSERT_TRUE(two && three);
+    for (Instance* instance : {two.get(), three.get()}) {
+        instance->SetParameter(static_cast<uint32_t>(instance->FindParameter("Delay")), 0.75);
+    }
+    const Channels first = Render(*two, input, kRate, kBlock);
+    const Channels second = Render(*three, input, kRate, kBlock);
+    ASSERT_EQ(first[0].size(), second[0].size());
+    for (size_t channel = 0; channel < 2; ++channel) {
+        for (size_t frame = 0; frame < first[channel].size(); ++frame) {
+            ASSERT_EQ(first[channel][frame], second[channel][frame]) << channel << ", " << frame;
+        }
+    }
+}
+
+TEST_F(Library, ClosingOneFormatLeavesTheOtherWorking) {
+    for (const auto [closed, kept] : {std::pair(Format::Vst2, Format::Vst3), std::pair(Format::Vst3, Format::Vst2)}) {
+        std::unique_ptr<Instance> survivor = Create(kept);
+        {
+            std::unique_ptr<Instance> first = Create(closed);
+            std::unique_ptr<Instance> second = Create(closed);
+        }
+        ASSERT_NE(survivor, nullptr);
+        const Channels input = Track(Noise(4096, 5), 0);
+        const Channels output = Render(*survivor, input, kRate, kBlock);
+        EXPECT_NEAR(output[0][3000], input[0][3000], 1e-6);
+        EXPECT_EQ(survivor->GetName(), "Syncor");
+        EXPECT_FALSE(survivor->SaveState().empty());
+    }
+}
+
+TEST_F(Library, Vst3SurvivesWhatHostsAndValidatorsDo) {
+    std::unique_ptr<Instance> instance = Create(Format::Vst3);
+    ASSERT_NE(instance, nullptr);
+    const size_t parameters = instance->GetParameters().size();
+    std::unique_ptr<Instance> bypassed = Create(Format::Vst3);
+    bypassed->SetParameter(kBypassID, 1.0);
+    Render(*bypassed, Track(Noise(512, 1), 0), kRate, kBlock);
+    const std::vector<uint8_t> state = bypassed->SaveState();
+    ASSERT_FALSE(state.empty());
+    EXPECT_EQ(state[0], 0x78);
+
+    // A fresh instance shows the bypass before its first block.
+    std::unique_ptr<Instance> restored = Create(Format::Vst3);
+    ASSERT_TRUE(restored->LoadState(state));
+    EXPECT_EQ(restored->GetParameter(kBypassID), 1.0);
+    EXPECT_FALSE(restored->LoadState({'x', 'y'}));
+    EXPECT_EQ(restored->GetParameter(kBypassID), 1.0);
+
+    for (const double rate : {1234.0, 1234567.0}) {
+        instance->Prepare(rate, 4096);
+        const Channels output = Render(*instance, Track(Noise(8192, 2), 0), rate, 4096);
+        EXPECT_TRUE(std::isfinite(output[0][5000])) << rate;
+    }
+    EXPECT_EQ(instance->GetParameters().size(), parameters);
+}
+
+/// The other process's output.
+std::string Run(const std::wstring& arguments) {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring command = path;
+    command = L"\"" + command.substr(0, command.find_last_of(L"\\/") + 1) + L"syncor_host.exe\" " + arguments;
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE read = nullptr, write = nullptr;
+    if (!CreatePipe(&read, &write, &inherit, 0)) return {};
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = write;
+    PROCESS_INFORMATION process{};
+    const BOOL started =
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseHandle(write);
+    std::string output;
+    char buffer[4096];
+    DWORD count = 0;
+    while (started && ReadFile(read, buffer, sizeof(buffer), &count, nullptr) && count > 0)
+        output.append(buffer, count);
+    CloseHandle(read);
+    if (started) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    return output;
+}
+
+TEST_F(Library, AStateSavedInOneProcessRestoresInAnother) {
+    std::unique_ptr<Instance> instance = Create(Format::Vst2);
+    ASSERT_NE(instance, nullptr);
+    const int64_t delay = instance->FindParameter("Delay");
+    instance->SetParameter(static_cast<uint32_t>(delay), 0.75);
+    const std::string text = instance->GetParameterText(static_cast<uint32_t>(delay));
+    const std::vector<uint8_t> state = instance->SaveState();
+    const char* file = "saved_state.bin";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(state.data()), state.size());
+
+    const std::string shown = Run(L"--vst3 --tracks 1 --seconds 0.1 --load-state saved_state.bin");
+    EXPECT_NE(shown.find("Delay " + text + ","), std::string::npos) << shown;
+    std::remove(file);
+}
+
+}  // namespace
