@@ -127,7 +127,7 @@ TEST_F(Library, BothFormatsRenderTheSameAudio) {
 }
 
 TEST_F(Library, ClosingOneFormatLeavesTheOtherWorking) {
-    for (const auto [closed, kept] : {std::pair(Format::Vst2, Format::Vst3), std::pair(Format::Vst3, Format::Vst2)}) {
+    for (const auto& [closed, kept] : {std::pair(Format::Vst2, Format::Vst3), std::pair(Format::Vst3, Format::Vst2)}) {
         std::unique_ptr<Instance> survivor = Create(kept);
         {
             std::unique_ptr<Instance> first = Create(closed);
@@ -169,7 +169,7 @@ TEST_F(Library, Vst3SurvivesWhatHostsAndValidatorsDo) {
 }
 
 /// The other process's output.
-std::string Run(const std::wstring& arguments) {
+std::string RunHost(const std::wstring& arguments) {
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring command = path;
@@ -210,7 +210,7 @@ TEST_F(Library, AStateSavedInOneProcessRestoresInAnother) {
     const char* file = "saved_state.bin";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(state.data()), state.size());
 
-    const std::string shown = Run(L"--vst3 --tracks 1 --seconds 0.1 --load-state saved_state.bin");
+    const std::string shown = RunHost(L"--vst3 --tracks 1 --seconds 0.1 --load-state saved_state.bin");
     EXPECT_NE(shown.find("Delay " + text + ","), std::string::npos) << shown;
     std::remove(file);
 }
