@@ -55,7 +55,7 @@ TEST_P(Formats, ShowTheIdentityAndTheParameters) {
     EXPECT_EQ(instance->GetName(), "Syncor");
     EXPECT_EQ(instance->GetVendor(), "Korvane");
     const std::vector<ParameterInfo> parameters = instance->GetParameters();
-    for (const char* name : {"Group", "Delay"}) EXPECT_GE(instance->FindParameter(name), 0) << name;
+    EXPECT_EQ(instance->FindParameter("Delay"), 0);
     if (GetParam() == Format::Vst3) {
         const auto bypass = std::find_if(parameters.begin(), parameters.end(),
                                          [](const ParameterInfo& info) { return info.ID == kBypassID; });
@@ -93,7 +93,7 @@ TEST_P(Formats, RestoreADelayAndLineTracksUp) {
 INSTANTIATE_TEST_SUITE_P(Both, Formats, testing::Values(Format::Vst2, Format::Vst3),
                          [](const auto& info) { return info.param == Format::Vst2 ? "Vst2" : "Vst3"; });
 
-class Library : public testing::Test {
+class OneLibrary : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(Plugins.Load(L"Syncor.dll"), ""); }
 
@@ -108,7 +108,7 @@ protected:
     TestHost::Library Plugins;
 };
 
-TEST_F(Library, BothFormatsRenderTheSameAudio) {
+TEST_F(OneLibrary, BothFormatsRenderTheSameAudio) {
     const Channels input = Track(Noise(20000, 3), 0);
     std::unique_ptr<Instance> two = Create(Format::Vst2);
     std::unique_ptr<Instance> three = Create(Format::Vst3);
@@ -126,7 +126,7 @@ TEST_F(Library, BothFormatsRenderTheSameAudio) {
     }
 }
 
-TEST_F(Library, ClosingOneFormatLeavesTheOtherWorking) {
+TEST_F(OneLibrary, ClosingOneFormatLeavesTheOtherWorking) {
     for (const auto& [closed, kept] : {std::pair(Format::Vst2, Format::Vst3), std::pair(Format::Vst3, Format::Vst2)}) {
         std::unique_ptr<Instance> survivor = Create(kept);
         {
@@ -142,7 +142,7 @@ TEST_F(Library, ClosingOneFormatLeavesTheOtherWorking) {
     }
 }
 
-TEST_F(Library, Vst3SurvivesWhatHostsAndValidatorsDo) {
+TEST_F(OneLibrary, Vst3SurvivesWhatHostsAndValidatorsDo) {
     std::unique_ptr<Instance> instance = Create(Format::Vst3);
     ASSERT_NE(instance, nullptr);
     const size_t parameters = instance->GetParameters().size();
@@ -200,7 +200,7 @@ std::string RunHost(const std::wstring& arguments) {
     return output;
 }
 
-TEST_F(Library, AStateSavedInOneProcessRestoresInAnother) {
+TEST_F(OneLibrary, AStateSavedInOneProcessRestoresInAnother) {
     std::unique_ptr<Instance> instance = Create(Format::Vst2);
     ASSERT_NE(instance, nullptr);
     const int64_t delay = instance->FindParameter("Delay");
