@@ -108,9 +108,8 @@ int main(int argc, char** argv) {
         if (track == 0) {
             std::printf("%s by %s, %s\n", instance->GetName().c_str(), instance->GetVendor().c_str(),
                         options.Kind == Format::Vst2 ? "VST 2.4" : "VST 3");
-            for (const ParameterInfo& parameter : instance->GetParameters()) {
-                if (parameter.ID < 10000) std::printf("  %5u %s\n", parameter.ID, parameter.Name.c_str());
-            }
+            std::printf("%zu parameters; \"Delay\" is number %lld\n", instance->GetParameters().size(),
+                        static_cast<long long>(instance->FindParameter("Delay")));
         }
         instance->Prepare(rate, options.Block);
         if (options.Align && options.Files.empty() &&
