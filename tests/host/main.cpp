@@ -131,9 +131,11 @@ int main(int argc, char** argv) {
     for (size_t track = 0; track < outputs.size(); ++track) {
         Instance& instance = *playing[track];
         if (const int64_t delay = instance.FindParameter("Delay"); delay >= 0) {
-            std::printf("Track %zu: Delay %s, tail %lld samples, %d samples after the first track\n", track + 1,
+            const int64_t tail = instance.GetTail();
+            std::printf("Track %zu: Delay %s, %s, %d samples after the first track\n", track + 1,
                         instance.GetParameterText(static_cast<uint32_t>(delay)).c_str(),
-                        static_cast<long long>(instance.GetTail()), Lag(outputs[0][0], outputs[track][0], 400));
+                        tail < 0 ? "no tail reported" : ("tail " + std::to_string(tail) + " samples").c_str(),
+                        Lag(outputs[0][0], outputs[track][0], 400));
         }
         for (size_t channel = 0; channel < 2; ++channel) {
             for (size_t frame = 0; frame < mix[channel].size(); ++frame)

@@ -190,6 +190,9 @@ VstIntPtr RAudioPluginVSTAdapter::Dispatch(int32_t opcode, int32_t index, VstInt
         case effCanDo: return ptr ? CanDo(static_cast<const char*>(ptr)) : 0;
         case effGetVstVersion: return kVstVersion;
         // The editor comes with the window system; until then there is none.
+        case effEditGetRect:
+            if (ptr) *static_cast<ERect**>(ptr) = nullptr;
+            return 0;
         default: return 0;
     }
 }

@@ -120,6 +120,8 @@ private:
     void BuildParameters();
     const Vst3::ParameterInfo* FindParameter(Vst3::ParamID id) const;
     void ReleaseConnections();
+    /// Tells the host of a change that the plug-in made itself.
+    void PerformEdit(Vst3::ParamID id, double value);
 
     // The process call
     void CollectParameterChanges(Vst3::IParameterChanges* changes);

@@ -113,20 +113,25 @@ TResult RAudioPluginVST3Adapter::getMidiControllerAssignment(int32_t, int16_t, i
     return kResultOk;
 }
 
+void RAudioPluginVST3Adapter::PerformEdit(ParamID id, double value) {
+    // The host may hand the change back in a process call meanwhile; the plug-in has it already.
+    struct Sending {
+        explicit Sending(std::atomic<int32_t>& flag) : Flag(flag) { Flag = 1; }
+        ~Sending() { Flag = 0; }
+        std::atomic<int32_t>& Flag;
+    } sending(SendingEdit);
+    ComponentHandler->performEdit(id, value);
+}
+
 void RAudioPluginVST3Adapter::SendAutomation(int32_t index, double value) {
     RGuardEntry("RAudioPluginVSTAdapter::SendAutomation", [&] {
         if (index < 0 || index >= Plugin->GetParameterCount() || !ComponentHandler) return;
-        SendingEdit = 1;
-        ComponentHandler->performEdit(static_cast<ParamID>(index), value);
-        SendingEdit = 0;
+        PerformEdit(static_cast<ParamID>(index), value);
     });
 }
 
 void RAudioPluginVST3Adapter::SendBypassAutomation(bool bypassed) {
     RGuardEntry("RAudioPluginVSTAdapter::SendBypassAutomation", [&] {
-        if (!ComponentHandler) return;
-        SendingEdit = 1;
-        ComponentHandler->performEdit(kBypassID, bypassed ? 1.0 : 0.0);
-        SendingEdit = 0;
+        if (ComponentHandler) PerformEdit(kBypassID, bypassed ? 1.0 : 0.0);
     });
 }
