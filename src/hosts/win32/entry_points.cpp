@@ -3,10 +3,7 @@
 #include "hosts/plugin_object.h"
 #include "hosts/vst2/vst2_adapter.h"
 #include "hosts/vst3/vst3_factory.h"
-#include "plugin/effect/plugin_interface.h"
-
-/// The effect, which its own layer exports.
-extern "C" int64_t SyncorAudioEffectPluginInterface(void* object, uint64_t opcode, RPluginArgs* args);
+#include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
 
