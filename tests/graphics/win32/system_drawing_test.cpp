@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <random>
+#include <vector>
+
+#include "graphics/bitmap_drawer.h"
+#include "graphics/win32/sys_bitmap.h"
+#include "support/graphics/pictures.h"
+
+// Where the editor blends through GDI, the result must agree with the software path.
+
+namespace {
+
+DWORD CountGdiObjects() {
+    return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+}
+
+RBitmap SystemCopyOf(const RBitmap& bitmap) {
+    RBitmap copy(bitmap.GetSize(), RBitmapAccess::Direct);
+    for (int32_t y = 0; y < bitmap.GetHeight(); ++y) {
+        for (int32_t x = 0; x < bitmap.GetWidth(); ++x) copy.GetRow(y)[x] = bitmap.GetPixel(x, y);
+    }
+    return copy;
+}
+
+/// The colour channels only: GDI's blend writes its own alpha.
+RBitmap Opaque(const RBitmap& bitmap) {
+    RBitmap copy = CopyOf(bitmap);
+    for (RColor& color : copy.GetColors()) color.Alpha = kOpaque;
+    return copy;
+}
+
+TEST(SystemDrawing, DirectBitmapsLieInTheirSystemBitmap) {
+    RBitmap bitmap({5, 3}, RBitmapAccess::Direct);
+    ASSERT_NE(bitmap.GetSystemBitmap(), nullptr);
+    RSystemSurface* surface = bitmap.GetSystemBitmap();
+    // Asking again gives the same one, whose bits are the pixels.
+    EXPECT_EQ(bitmap.CreateSystemBitmap(), surface);
+    EXPECT_EQ(surface->GetBits(), bitmap.GetRow(0));
+
+    RBitmap heap = FilledBitmap({5, 3}, kWhite);
+    ASSERT_NE(heap.CreateSystemBitmap(), nullptr);
+    EXPECT_EQ(heap.GetPixel(4, 2), kWhite);
+    EXPECT_EQ(heap.GetSystemBitmap()->GetBits(), heap.GetRow(0));
+
+    heap.CreateAlphaSystemBitmap();
+    const auto* premultiplied = static_cast<const RColor*>(heap.GetAlphaSystemBitmap()->GetBits());
+    EXPECT_EQ(premultiplied[0], RColor::FromRGB(254, 254, 254, 255));
+}
+
+TEST(SystemDrawing, BlendsAgreeWithTheSoftware) {
+    std::mt19937 random(11);
+    const RBitmap source = RandomBitmap({37, 29}, random);
+    const RBitmap background = RandomBitmap({64, 48}, random);
+    struct Case {
+        RRect To;
+        RPoint From;
+        uint8_t Opacity;
+    };
+    for (const Case& c : {Case{{0, 0, 36, 28}, {0, 0}, 255}, Case{{10, 5, 60, 40}, {3, 2}, 180},
+                          // A source that leaves its bitmap: GDI draws the valid part, as the software does.
+                          Case{{-7, -9, 50, 50}, {-4, -2}, 255}}) {
+        RBitmap software = CopyOf(background);
+        RBitmap system = SystemCopyOf(background);
+        RDrawerToRBitmap(software).BitBlt(c.To, source, c.From, c.Opacity, RColorOp::Alphablend);
+        RDrawerToRBitmap(system).BitBlt(c.To, source, c.From, c.Opacity, RColorOp::Alphablend);
+        EXPECT_TRUE(SamePixels(Opaque(system), Opaque(software), 3)) << c.To;
+    }
+
+    RBitmap software = CopyOf(background);
+    RBitmap system = SystemCopyOf(background);
+    for (RBitmap* target : {&software, &system}) {
+        target->SetClipRect({4, 4, 50, 40});
+        RDrawerToRBitmap drawer(*target);
+        drawer.PatBlt({0, 0, 63, 47}, source, {5, 5, 60, 60}, 200, RColorOp::Alphablend);
+        // Unscaled, so that both sample the same pixels; scaled, GDI samples its own way.
+        drawer.StretchBlt({2, 2, 38, 30}, source, {0, 0, 36, 28}, 150, RColorOp::Alphablend);
+    }
+    EXPECT_TRUE(SamePixels(Opaque(system), Opaque(software), 4));
+}
+
+TEST(SystemDrawing, ManyPaintsKeepTheHandleCountFlat) {
+    std::mt19937 random(12);
+    const RBitmap source = SystemCopyOf(RandomBitmap({16, 16}, random));
+    RBitmap target({64, 64}, RBitmapAccess::Direct);
+    RDrawerToRBitmap drawer(target);
+    drawer.UseSystemDrawing = true;
+    const auto paint = [&] {
+        target.SetClipRect({2, 2, 60, 60});
+        drawer.Rectangle({1, 1, 30, 30}, kWhite, RColorOp::Copy);
+        drawer.FillCircle({20, 20}, 9, kBlack, RColorOp::Copy);
+        drawer.FillRoundRectangle({5, 5, 40, 40}, 4, kWhite, RColorOp::Alphablend);
+        const std::vector<RPoint> points{{0, 0}, {30, 5}, {10, 40}};
+        drawer.FillPolygon(points, kWhite, RColorOp::Copy);
+        drawer.PolyLine(points, kBlack, RColorOp::Copy);
+        drawer.BitBlt({3, 3, 40, 40}, source, {}, 200, RColorOp::Alphablend);
+        drawer.PatBlt({0, 0, 63, 63}, source, {0, 0, 7, 7}, 128, RColorOp::Alphablend);
+        drawer.StretchBlt({0, 0, 50, 50}, source, source.GetRect(), kOpaque, RColorOp::Copy);
+        drawer.StretchBltH({0, 0, 50, 50}, source, source.GetRect(), 100, RColorOp::Alphablend);
+        RDrawerToRBitmap::UpdateBitmap(source);
+    };
+    paint();
+    const DWORD before = CountGdiObjects();
+    for (int i = 0; i < 300; ++i) paint();
+    EXPECT_LE(CountGdiObjects(), before + 2);
+    EXPECT_NE(PaintedRect(target, kTransparent), RRect{});
+}
+
+}  // namespace
