@@ -204,6 +204,18 @@ TEST_F(AudioPathTest, AStereoModeOnOneSharedInputConvertsNothingAndWritesEveryOu
     }
 }
 
+TEST_F(AudioPathTest, AMonoInputFeedsBothChannelsAndAMissingChannelRepeatsTheOneBefore) {
+    float* mono[kChannelSlots] = {Inputs.Get(0, 0)};
+    Plugin->SetChannelCounts(1, 2);
+    Plugin->ProcessAudio(mono, Outputs.GetTable(), 64, true);
+    EXPECT_NEAR(Outputs.Get(0, 1)[20], 0.5f, kTolerance);
+
+    Plugin->SetChannelCounts(-1, -1);
+    Outputs.Fill(NAN);
+    Plugin->ProcessAudio(mono, Outputs.GetTable(), 64, true);
+    EXPECT_NEAR(Outputs.Get(0, 1)[20], 0.5f, kTolerance);
+}
+
 TEST_F(AudioPathTest, TheEffectGetsTheHostsPositionWithAWholeBlock) {
     Plugin->Playing = true;
     Plugin->Position = 8.0;
