@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "io/xml_item.h"
 #include "plugin/effect/plugin.h"
@@ -27,7 +28,9 @@ int64_t ReadInteger(const RXmlItem& item, const RString& key, int64_t fallback) 
 }
 
 void LoadFloat(const RXmlItem& item, const RString& key, RFloatParameter& number) {
-    const double value = item.GetAttribute(key, RString::Number(number.DefaultValue, kDefaultDecimals)).ToDouble();
+    double value = item.GetAttribute(key, RString::Number(number.DefaultValue, kDefaultDecimals)).ToDouble();
+    // A number too large for a double is no value that the record could have had.
+    if (!std::isfinite(value)) value = number.DefaultValue;
     number.Value = std::max(number.Minimum, std::min(value, number.Maximum));
 }
 

@@ -1,0 +1,273 @@
+#include "syncor/syncor_audio_effect_plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "io/xml_item.h"
+#include "plugin/effect/time_info.h"
+#include "support/syncor/syncor_track.h"
+
+namespace {
+
+using Syncor = SyncorAudioEffectPlugin;
+
+/// An effect made through the interface entry, as the plug-in system makes it.
+struct EffectDeleter {
+    void operator()(Syncor* effect) const {
+        RPluginArgs none;
+        effect->Dispatch(RPluginOpcode::Release, none);
+    }
+};
+using EffectPointer = std::unique_ptr<Syncor, EffectDeleter>;
+
+EffectPointer MakeEffect(double rate = 48000) {
+    auto* effect = reinterpret_cast<Syncor*>(
+        SyncorAudioEffectPluginInterface(nullptr, static_cast<uint64_t>(RPluginOpcode::GetEffect), nullptr));
+    effect->StartProcessing(2, rate);
+    return EffectPointer(effect);
+}
+
+int32_t CountGroup(Syncor& effect) {
+    int32_t count = 0;
+    effect.ForEachGroupInstance([&](Syncor&) { ++count; });
+    return count;
+}
+
+RTimeInfo At(double position) {
+    RTimeInfo time;
+    time.Tempo = 120;
+    time.Position = position;
+    return time;
+}
+
+TEST(SyncorEffect, InterfaceMakesARegisteredEffectWithFiveRecords) {
+    EffectPointer effect = MakeEffect();
+    EXPECT_EQ(CountGroup(*effect), 1);
+    EffectPointer other = MakeEffect();
+    EXPECT_EQ(CountGroup(*effect), 2);
+    other.reset();
+    EXPECT_EQ(CountGroup(*effect), 1);
+
+    RPluginArgs none;
+    const auto* description =
+        reinterpret_cast<const RPluginDescription*>(effect->Dispatch(RPluginOpcode::GetDescription, none));
+    ASSERT_EQ(description->Parameters.size(), 5u);
+    const char* keys[] = {"Group", "Algorithm", "MaxDelay", "Delay", "NoiseFloor"};
+    for (size_t i = 0; i < 5; ++i) {
+        const RPluginParameterDescription& record = description->Parameters[i];
+        EXPECT_EQ(record.Key, RString(keys[i]));
+        // Only "Delay" is the host's, and it is never ramped: that would cut the blocks into pieces.
+        EXPECT_EQ(record.HostParameter, i == Syncor::kDelay);
+        EXPECT_FALSE(record.Interpolatable);
+        EXPECT_TRUE(record.Randomizable);
+        EXPECT_EQ(record.UpdateAfterChange, i == Syncor::kDelay || i == Syncor::kMaxDelay);
+    }
+    EXPECT_EQ(description->MaxBlockSize, INT32_MAX);
+    EXPECT_EQ(effect->Records[Syncor::kAlgorithm].Enum.Value, 1);
+    EXPECT_DOUBLE_EQ(effect->Records[Syncor::kMaxDelay].Float.Value, 0.01);
+}
+
+TEST(SyncorEffect, TextCallbacks) {
+    EffectPointer effect = MakeEffect();
+    RPluginParameterDescription& maxDelay = effect->Records[Syncor::kMaxDelay];
+    EXPECT_TRUE(maxDelay.TextCallback(maxDelay, "5").IsEmpty());
+    EXPECT_DOUBLE_EQ(maxDelay.Float.Value, 0.005);
+
+    RPluginParameterDescription& floor = effect->Records[Syncor::kNoiseFloor];
+    EXPECT_EQ(floor.TextCallback(floor, {}), RString("-80.0 dB"));
+    EXPECT_TRUE(floor.TextCallback(floor, "-40").IsEmpty());
+    EXPECT_NEAR(floor.Float.Value, 0.1, 1e-12);
+    floor.Float.Value = 0.9;
+    EXPECT_EQ(floor.TextCallback(floor, {}), RString("-1.83 dB"));
+    floor.Float.Value = 0;
+    EXPECT_EQ(floor.TextCallback(floor, {}), RString("silence"));
+}
+
+TEST(SyncorEffect, DelayIsTheTailNeverTheLatency) {
+    const struct { int32_t Computed, Manual, Tail; } cases[] = {{10, -32, 0}, {0, 5, 5}, {40, -8, 32}};
+    for (const auto& test : cases) {
+        SyncorTrack track(48000, {Signal(16), Signal(16)});
+        track.ChangeSettings([&](RXmlItem& item) {
+            item.SetAttribute("RequestedDelay", test.Computed);
+            item.SetAttribute("parameterDelay", test.Manual);
+        });
+        EXPECT_EQ(track.GetEffect().GetDelay(), test.Tail);
+        EXPECT_EQ(track.GetPlugin().ComputeTail(), test.Tail);
+        EXPECT_EQ(track.GetPlugin().ComputeLatency(), 0);
+    }
+}
+
+TEST(SyncorEffect, HostSeesOnlyTheDelay) {
+    SyncorTrack track(48000, {Signal(16), Signal(16)});
+    RAudioPlugin& plugin = track.GetPlugin();
+    int32_t found = -1;
+    for (int32_t index = 0; index < plugin.GetParameterCount(); ++index) {
+        const RString name = plugin.GetParameterName(index);
+        EXPECT_FALSE(name == RString("Group") || name == RString("Algorithm") || name == RString("Maximum delay") ||
+                     name == RString("Noise floor"));
+        if (name == RString("Delay")) found = index;
+    }
+    ASSERT_GE(found, 0);
+    plugin.SetParameter(found, 1.0);
+    EXPECT_EQ(track.GetEffect().Records[Syncor::kDelay].Int.Value, 32);
+}
+
+TEST(SyncorState, FreshStateKeys) {
+    EffectPointer effect = MakeEffect();
+    RXmlItem item("settings");
+    effect->SaveSettings(item);
+    const struct {
+        const char *Key, *Value;
+    } expected[] = {{"parameterGroupEnum", "A"},
+                    {"parameterAlgorithmEnum", "Standard with phase"},
+                    {"parameterMaxDelay", "0.01"},
+                    {"parameterNoiseFloor", "0.01"},
+                    {"parameterDelay", "0"},
+                    {"RequestedDelay", "0"},
+                    {"MainTrack", "0"},
+                    {"InvertPhase", "0"},
+                    {"GroupBypass", "0"}};
+    for (const auto& key : expected) EXPECT_EQ(item.GetAttribute(key.Key), RString(key.Value)) << key.Key;
+}
+
+TEST(SyncorState, LoadedKeys) {
+    const struct {
+        const char *Key, *Value;
+        int32_t Group, Delay, Requested;
+        double MaxDelay;
+    } cases[] = {
+        {"parameterGroupEnum", "c", 2, 0, 0, 0.01},
+        {"parameterGroup", "30", 25, 0, 0, 0.01},
+        {"parameterDelay", "-40", 0, -32, 0, 0.01},
+        {"parameterDelay", "12abc", 0, 12, 0, 0.01},
+        {"parameterDelay", "abc", 0, 0, 0, 0.01},
+        {"RequestedDelay", "-5", 0, 0, -5, 0.01},
+        // A foreign state could have the lines allocate without bound.
+        {"RequestedDelay", "99999999999", 0, 0, Syncor::kMaxRequestedDelay, 0.01},
+        {"RequestedDelay", "-99999999999", 0, 0, -Syncor::kMaxRequestedDelay, 0.01},
+        {"parameterMaxDelay", "7", 0, 0, 0, 1.0},
+        {"parameterMaxDelay", "1e999", 0, 0, 0, 0.01},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Value);
+        EffectPointer effect = MakeEffect();
+        RXmlItem item("settings");
+        item.SetAttribute(test.Key, RString(test.Value));
+        effect->LoadSettings(item);
+        EXPECT_EQ(effect->GetGroup(), test.Group);
+        EXPECT_EQ(effect->Records[Syncor::kDelay].Int.Value, test.Delay);
+        EXPECT_EQ(effect->GetComputedDelay(), test.Requested);
+        EXPECT_DOUBLE_EQ(effect->Records[Syncor::kMaxDelay].Float.Value, test.MaxDelay);
+    }
+}
+
+TEST(SyncorState, GroupBypassIsTheGroups) {
+    EffectPointer first = MakeEffect(), second = MakeEffect(), elsewhere = MakeEffect();
+    RXmlItem item("settings");
+    item.SetAttribute("parameterGroupEnum", "D");
+    item.SetAttribute("GroupBypass", "1");
+    item.SetAttribute("MainTrack", "1");
+    item.SetAttribute("InvertPhase", "256");
+    first->LoadSettings(item);
+    item.RemoveAttribute("GroupBypass");
+    item.RemoveAttribute("MainTrack");
+    second->LoadSettings(item);
+    EXPECT_TRUE(first->IsMainTrack());
+    // Stored as a byte.
+    EXPECT_FALSE(first->IsPhaseInverted());
+    // The last load wins.
+    EXPECT_FALSE(first->IsGroupBypassed());
+    second->ToggleGroupBypass();
+    EXPECT_TRUE(first->IsGroupBypassed());
+    EXPECT_FALSE(elsewhere->IsGroupBypassed());
+    RXmlItem saved("settings");
+    first->SaveSettings(saved);
+    EXPECT_EQ(saved.GetAttribute("GroupBypass"), RString("1"));
+    second->ToggleGroupBypass();
+}
+
+TEST(SyncorGroup, CyclesCloseOnANewPosition) {
+    EffectPointer a1 = MakeEffect(), a2 = MakeEffect(), b = MakeEffect();
+    RXmlItem groupB("settings");
+    groupB.SetAttribute("parameterGroupEnum", "B");
+    b->LoadSettings(groupB);
+    b->StartProcessing(2, 48000);
+
+    const int32_t start = a1->SyncGroup(At(10.0));
+    EXPECT_EQ(a2->SyncGroup(At(10.000001)), start);
+    EXPECT_EQ(a1->SyncGroup(At(10.000009)), start);
+    const int32_t other = b->SyncGroup(At(10.0));
+    // Positions 1e-4 apart are two blocks.
+    EXPECT_EQ(a1->SyncGroup(At(10.0001)), start + 1);
+    EXPECT_EQ(a2->SyncGroup(At(10.0001)), start + 1);
+    EXPECT_EQ(b->SyncGroup(At(10.0)), other);
+    EXPECT_EQ(b->SyncGroup(At(10.5)), other + 1);
+    // A stop resets the group: no cycle closes while stopped, and the first played block only sets the time.
+    EXPECT_EQ(a1->SyncGroup(At(-1)), start + 2);
+    EXPECT_EQ(a2->SyncGroup(At(-1)), start + 2);
+    EXPECT_EQ(a1->SyncGroup(At(-1)), start + 2);
+    EXPECT_EQ(a1->SyncGroup(At(20)), start + 2);
+    EXPECT_EQ(a2->SyncGroup(At(20)), start + 2);
+    EXPECT_EQ(a1->SyncGroup(At(20.5)), start + 3);
+}
+
+TEST(SyncorGroup, AnInstanceCalledFirstJoinsTheNewCycle) {
+    EffectPointer a = MakeEffect(), b = MakeEffect(), late = MakeEffect();
+    for (int32_t block = 0; block < 8; ++block) {
+        // Skipped at first, as a bypassed track is, then called first.
+        const int32_t early = block >= 4 ? late->SyncGroup(At(block)) : -1;
+        const int32_t cycle = a->SyncGroup(At(block));
+        EXPECT_EQ(b->SyncGroup(At(block)), cycle);
+        if (block > 4) EXPECT_EQ(early, cycle) << block;
+    }
+}
+
+/// A track through the plug-in with a measured delay set as a state would set it.
+struct ProcessedCase {
+    int32_t Computed, Manual;
+    bool Inverted, Bypassed;
+    int32_t ExpectedDelay;
+    float ExpectedSign;
+};
+
+TEST(SyncorProcessing, DelayPolarityAndBypass) {
+    const ProcessedCase cases[] = {
+        {0, 0, false, false, 0, 1.0f},  {0, 0, true, false, 0, -1.0f},   {5, -5, false, false, 0, 1.0f},
+        {5, -4, false, false, 1, 1.0f}, {30, 2, true, false, 32, -1.0f}, {30, 2, true, true, 0, 1.0f},
+        {-5, 0, false, false, 0, 1.0f},
+    };
+    for (const ProcessedCase& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.Computed << " " << test.Manual << " " << test.Inverted);
+        const Signal input = Noise(4096, 2);
+        SyncorTrack track(48000, {input, Noise(4096, 3)});
+        track.ChangeSettings([&](RXmlItem& item) {
+            item.SetAttribute("RequestedDelay", test.Computed);
+            item.SetAttribute("parameterDelay", test.Manual);
+            item.SetAttribute("InvertPhase", test.Inverted ? 1 : 0);
+            item.SetAttribute("GroupBypass", test.Bypassed ? 1 : 0);
+        });
+        for (int32_t at = 0; at < 4096; at += 256) track.Process(at, 256);
+        const Signal expected = MakeTrack(input, test.ExpectedDelay, test.ExpectedSign);
+        EXPECT_LT(MaxDifference(track.Output[0], expected), 1e-6);
+    }
+}
+
+TEST(SyncorProcessing, LinesGoOnDuringBypass) {
+    const Signal input = Noise(8192, 4);
+    SyncorTrack track(44100, {input, input});
+    track.ChangeSettings([](RXmlItem& item) { item.SetAttribute("RequestedDelay", 100); });
+    for (int32_t at = 0; at < 8192; at += 512) {
+        if (at == 2048 || at == 4096) track.GetEffect().ToggleGroupBypass();
+        track.Process(at, 512);
+    }
+    const Signal delayed = MakeTrack(input, 100, 1.0f);
+    const auto part = [](const Signal& signal, size_t from, size_t to) {
+        return Signal(signal.begin() + static_cast<ptrdiff_t>(from), signal.begin() + static_cast<ptrdiff_t>(to));
+    };
+    EXPECT_LT(MaxDifference(part(track.Output[0], 2048, 4096), part(input, 2048, 4096)), 1e-6);
+    // Seamless: the line took the input while bypassed.
+    EXPECT_LT(MaxDifference(part(track.Output[0], 4096, 8192), part(delayed, 4096, 8192)), 1e-6);
+}
+
+}  // namespace

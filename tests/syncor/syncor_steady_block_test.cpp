@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "support/syncor/syncor_track.h"
+
+namespace {
+
+/// Only the thread that counts is counted.
+thread_local bool Counting = false;
+std::atomic<int64_t> Allocations = 0;
+/// What is held of the memory allocated while counting.
+std::atomic<int64_t> HeldBytes = 0;
+
+class CountedScope {
+public:
+    CountedScope() {
+        Allocations = 0;
+        HeldBytes = 0;
+        Counting = true;
+    }
+    ~CountedScope() { Counting = false; }
+};
+
+void* Allocate(size_t size) {
+    void* memory = std::malloc(size ? size : 1);
+    if (Counting && memory) {
+        ++Allocations;
+        HeldBytes += static_cast<int64_t>(malloc_usable_size(memory));
+    }
+    return memory;
+}
+
+void Free(void* memory) {
+    if (Counting && memory) HeldBytes -= static_cast<int64_t>(malloc_usable_size(memory));
+    std::free(memory);
+}
+
+}  // namespace
+
+void* operator new(size_t size) {
+    if (void* memory = Allocate(size)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void operator delete(void* memory) noexcept {
+    Free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    Free(memory);
+}
+void operator delete(void* memory, size_t) noexcept {
+    Free(memory);
+}
+void operator delete[](void* memory, size_t) noexcept {
+    Free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    Free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+    Free(memory);
+}
+
+namespace {
+
+constexpr double kRate = 48000;
+constexpr int32_t kBlock = 512;
+
+std::vector<std::unique_ptr<SyncorTrack>> MakeTracks(const Signal& source, int32_t count) {
+    std::vector<std::unique_ptr<SyncorTrack>> tracks;
+    for (int32_t j = 0; j < count; ++j) {
+        const Signal input = MakeTrack(source, 3 * j, 1.0f);
+        tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
+    }
+    return tracks;
+}
+
+TEST(SyncorSteadyBlock, AllocatesNothingWhilePlayingOrCapturing) {
+    const Signal source = Noise(kRate * 2, 1);
+    auto tracks = MakeTracks(source, 4);
+    tracks[0]->ChangeSettings([](RXmlItem& item) { item.SetAttribute("RequestedDelay", 300); });
+    int64_t at = 0;
+    const auto play = [&](int32_t blocks) {
+        for (int32_t block = 0; block < blocks; ++block, at += kBlock) {
+            for (auto& track : tracks) track->Process(at, kBlock);
+        }
+    };
+    play(40);
+    {
+        const CountedScope counting;
+        play(40);
+        EXPECT_EQ(Allocations, 0);
+    }
+    tracks[1]->GetEffect().StartAnalysis();
+    play(4);
+    {
+        const CountedScope counting;
+        play(40);
+        EXPECT_EQ(Allocations, 0);
+    }
+    EXPECT_TRUE(tracks[1]->GetEffect().IsCapturing());
+}
+
+TEST(SyncorSteadyBlock, AnInstanceHoldsAtMostTwoMegabytes) {
+    const Signal source = Noise(kRate, 1);
+    // The first instance sets up what all of them share.
+    auto first = MakeTracks(source, 1);
+    for (int32_t block = 0; block < 40; ++block) first[0]->Process(block * kBlock, kBlock);
+
+    const Signal input = Noise(kRate, 2);
+    std::unique_ptr<SyncorTrack> track;
+    {
+        const CountedScope counting;
+        track = std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input});
+        // Its own signals are the test's, not the instance's.
+        HeldBytes -= static_cast<int64_t>(4 * input.size() * sizeof(float));
+        for (int32_t block = 0; block < 40; ++block) {
+            first[0]->Process(block * kBlock, kBlock);
+            track->Process(block * kBlock, kBlock);
+        }
+    }
+    EXPECT_LT(HeldBytes, 2 << 20);
+    EXPECT_GT(HeldBytes, 0);
+}
+
+}  // namespace

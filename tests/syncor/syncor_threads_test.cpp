@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "plugin/state_chunk.h"
+#include "support/syncor/syncor_track.h"
+
+// Tracks on threads of their own, while the GUI thread analyses, saves and restores, and tracks come, go and change
+// their channels. Run under both sanitizers.
+
+namespace {
+
+constexpr double kRate = 44100;
+constexpr int32_t kBlock = 256;
+
+TEST(SyncorThreads, InstancesComeAndGoDuringACapture) {
+    const Signal source = Noise(kRate, 1);
+    std::vector<std::unique_ptr<SyncorTrack>> tracks;
+    for (int32_t j = 0; j < 4; ++j) {
+        const Signal input = MakeTrack(source, 2 * j, 1.0f);
+        tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
+    }
+    tracks[3]->ChangeSettings([](RXmlItem& item) { item.SetAttribute("RequestedDelay", 20); });
+
+    std::atomic<bool> running = true;
+    std::vector<std::thread> threads;
+    for (auto& track : tracks) {
+        threads.emplace_back([&, track = track.get()] {
+            for (int64_t at = 0; running; at = (at + kBlock) % (static_cast<int64_t>(kRate) - kBlock)) {
+                track->Process(at, kBlock);
+            }
+        });
+    }
+    // Tracks that are inserted, play a little with one channel and then two, and are removed.
+    threads.emplace_back([&] {
+        for (int32_t round = 0; round < 6; ++round) {
+            SyncorTrack track(kRate, {source, source});
+            for (int32_t block = 0; block < 20; ++block) {
+                if (block == 10) track.GetPlugin().SetChannelCounts(1, 1);
+                if (block == 15) track.GetPlugin().SetChannelCounts(2, 2);
+                track.Process(block * kBlock, kBlock);
+            }
+        }
+    });
+    // The channels of a playing track change.
+    threads.emplace_back([&] {
+        for (int32_t round = 0; round < 6; ++round) {
+            tracks[2]->GetPlugin().SetChannelCounts(round % 2 ? 2 : 1, round % 2 ? 2 : 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    // The GUI thread.
+    for (int32_t round = 0; round < 6; ++round) {
+        SyncorAudioEffectPlugin& effect = tracks[round % 4]->GetEffect();
+        effect.StartAnalysis();
+        effect.ToggleMainTrack();
+        effect.ToggleGroupBypass();
+        const std::vector<uint8_t> state = SaveStateChunk(tracks[1]->GetPlugin());
+        EXPECT_TRUE(LoadStateChunk(tracks[1]->GetPlugin(), state));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        (void)effect.GetAnalysisState();
+        if (round % 3 == 2) effect.FinishAnalysis();
+    }
+    running = false;
+    for (std::thread& thread : threads) thread.join();
+    tracks.clear();
+}
+
+}  // namespace
