@@ -219,7 +219,9 @@ TEST(SyncorGroup, AnInstanceCalledFirstJoinsTheNewCycle) {
         const int32_t early = block >= 4 ? late->SyncGroup(At(block)) : -1;
         const int32_t cycle = a->SyncGroup(At(block));
         EXPECT_EQ(b->SyncGroup(At(block)), cycle);
-        if (block > 4) EXPECT_EQ(early, cycle) << block;
+        if (block > 4) {
+            EXPECT_EQ(early, cycle) << block;
+        }
     }
 }
 
