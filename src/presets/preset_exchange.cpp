@@ -121,6 +121,20 @@ RString RPresetManagerBase::GetExchangeEndpoint() {
     return "http://"_s + RWebForm::GetAddress(kExchangePage);
 }
 
+bool RPresetManagerBase::IsExchangeDue(const RXmlItem& document) const {
+    constexpr int64_t kSecondsPerDay = 86400;
+    if (ExchangeURL.IsEmpty()) return false;
+    const RString* last = document.FindAttribute(kLastOnlineExchangeAttribute);
+    if (!last) return true;
+    RDateTime then;
+    try {
+        then.Parse(*last);
+    } catch (const RException&) {
+        return true;
+    }
+    return RDateTime::Now().ToSeconds() - then.ToSeconds() > int64_t{ExchangeInterval} * kSecondsPerDay;
+}
+
 int32_t RPresetManagerBase::PerformOnlineExchange(const RString& url, RPresetExchangeProgress* progress) {
     SilentProgress silent;
     RPresetExchangeProgress& shown = progress ? *progress : silent;

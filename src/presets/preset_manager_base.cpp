@@ -64,76 +64,41 @@ bool RPresetManagerBase::ApplyAt(std::vector<RXmlItem*>& presets, int64_t index,
 }
 
 bool RPresetManagerBase::SwitchPreset(RControl* parent, int32_t step) {
-    std::unique_ptr<RXmlItem> root;
-    try {
-        root = LoadFile();
-    } catch (const RException&) {
-        return false;
-    }
-    std::vector<RXmlItem*> presets;
-    CollectPresets(*root, presets);
-    const auto count = static_cast<int64_t>(presets.size());
+    FileContents file = TryLoadFile();
+    const auto count = static_cast<int64_t>(file.Presets.size());
     if (count == 0) return false;
     // A current index from a stored state may be anything, so the sum is taken in 64 bits.
     int64_t index = static_cast<int64_t>(CurrentIndex.load()) + step;
     if (index < 0) index += count * 100;
     if (index < 0) index = 0;
-    return ApplyAt(presets, index % count, parent);
+    return ApplyAt(file.Presets, index % count, parent);
 }
 
 bool RPresetManagerBase::LoadRandomPreset(RControl* parent) {
-    std::unique_ptr<RXmlItem> root;
-    try {
-        root = LoadFile();
-    } catch (const RException&) {
-        return false;
-    }
-    std::vector<RXmlItem*> presets;
-    CollectPresets(*root, presets);
-    if (presets.empty()) return false;
-    return ApplyAt(presets, RLibrary::NextRandom() % presets.size(), parent);
+    FileContents file = TryLoadFile();
+    if (file.Presets.empty()) return false;
+    return ApplyAt(file.Presets, RLibrary::NextRandom() % file.Presets.size(), parent);
 }
 
 int32_t RPresetManagerBase::GetPresetCount() const {
-    try {
-        const std::unique_ptr<RXmlItem> root = LoadFile();
-        std::vector<RXmlItem*> presets;
-        CollectPresets(*root, presets);
-        return static_cast<int32_t>(presets.size());
-    } catch (const RException&) {
-        return 0;
-    }
+    return static_cast<int32_t>(TryLoadFile().Presets.size());
 }
 
 bool RPresetManagerBase::LoadPresetAt(RControl* parent, int32_t index) {
-    std::unique_ptr<RXmlItem> root;
-    try {
-        root = LoadFile();
-    } catch (const RException&) {
-        return false;
-    }
-    std::vector<RXmlItem*> presets;
-    CollectPresets(*root, presets);
-    return ApplyAt(presets, index, parent);
+    FileContents file = TryLoadFile();
+    return ApplyAt(file.Presets, index, parent);
 }
 
 bool RPresetManagerBase::StorePresetAt(RControl* parent) {
-    std::unique_ptr<RXmlItem> root;
-    try {
-        root = LoadFile();
-    } catch (const RException&) {
-        return false;
-    }
-    std::vector<RXmlItem*> presets;
-    CollectPresets(*root, presets);
+    FileContents file = TryLoadFile();
     const int32_t index = CurrentIndex;
-    if (index < 0 || index >= static_cast<int32_t>(presets.size())) return false;
-    RXmlItem& preset = *presets[static_cast<size_t>(index)];
+    if (index < 0 || index >= static_cast<int32_t>(file.Presets.size())) return false;
+    RXmlItem& preset = *file.Presets[static_cast<size_t>(index)];
     preset.RemoveAllSubItems();
     preset.SetText({});
     preset.RemoveAttribute(kCompressedAttribute);
-    CallOwnerSave(preset, static_cast<int32_t>(presets.size()), parent, true);
-    WriteFile(*root, true);
+    CallOwnerSave(preset, static_cast<int32_t>(file.Presets.size()), parent, true);
+    WriteFile(*file.Root, true);
     return true;
 }
 
@@ -152,6 +117,17 @@ std::unique_ptr<RXmlItem> RPresetManagerBase::LoadFile() const {
     auto root = std::make_unique<RXmlItem>(GetDocumentTag());
     root->LoadFromFile(GetPresetsFilePath());
     return root;
+}
+
+RPresetManagerBase::FileContents RPresetManagerBase::TryLoadFile() const {
+    FileContents file;
+    try {
+        file.Root = LoadFile();
+    } catch (const RException&) {
+        return file;
+    }
+    CollectPresets(*file.Root, file.Presets);
+    return file;
 }
 
 std::unique_ptr<RXmlItem> RPresetManagerBase::LoadFileForChange(const RString& tag) const {

@@ -112,6 +112,9 @@ public:
 
     /// The address of the exchange service on the maker's web host.
     static RString GetExchangeEndpoint();
+    /// Whether a preset window that opens with this document should start an exchange: it is on, and the last one
+    /// began more than `ExchangeInterval` days ago, or never.
+    bool IsExchangeDue(const RXmlItem& document) const;
     /// Takes in what the service publishes and sends it the user's presets that it never had. Returns how many
     /// presets were added to the file; throws when the exchange failed.
     int32_t PerformOnlineExchange(const RString& url, RPresetExchangeProgress* progress = nullptr);
@@ -146,8 +149,16 @@ protected:
     virtual RObject* GetOwnerObject() const = 0;
 
 private:
+    struct FileContents {
+        std::unique_ptr<RXmlItem> Root;
+        /// In the order of `CollectPresets`.
+        std::vector<RXmlItem*> Presets;
+    };
+
     /// The file as the reading operations see it: throws when it is missing or unreadable.
     std::unique_ptr<RXmlItem> LoadFile() const;
+    /// The same with its presets; without a root when it cannot be loaded.
+    FileContents TryLoadFile() const;
     /// The file before a change: an empty document with `tag` when it is missing; throws when it cannot be read
     /// whole, so that nothing is lost by writing it back.
     std::unique_ptr<RXmlItem> LoadFileForChange(const RString& tag) const;

@@ -1,3 +1,4 @@
+#include "core/date_time.h"
 #include "io/memory_stream.h"
 #include "io/web_form.h"
 #include "presets/preset_names.h"
@@ -140,4 +141,38 @@ TEST_F(PresetExchangeTest, NeverReplacesAFileThatCannotBeRead) {
     WritePresets(R"(<p><preset name="Mine"><Band>)");
     EXPECT_TRUE(Thrown([&] { Manager.PerformOnlineExchange("http://127.0.0.1:9/ronlinepresetexchange.php"_s); }));
     EXPECT_EQ(ReadPresetBytes(), R"(<p><preset name="Mine"><Band>)");
+}
+
+TEST_F(PresetExchangeTest, ACancelledProgressCountsAsNoReply) {
+    struct Progress : RPresetExchangeProgress {
+        void SetStatus(const RString& text) override {
+            Statuses.push_back(text);
+            if (Statuses.size() == 2) RThrow("Processing has been cancelled.");
+        }
+        void Advance() override { ++Steps; }
+        std::vector<RString> Statuses;
+        int32_t Steps = 0;
+    } progress;
+    LoopbackServer server({{Published(kFirstPublication)}});
+    EXPECT_EQ(ThrownMessage(
+                  [&] { Manager.PerformOnlineExchange(RString("http://" + server.GetHost() + "/x.php"), &progress); }),
+              u"Could not access the preset exchange server.");
+    EXPECT_EQ(progress.Statuses, (std::vector<RString>{"Searching for internet connection for online preset exchange"_s,
+                                                       "Performing online preset exchange"_s}));
+    EXPECT_EQ(progress.Steps, 2);
+    EXPECT_TRUE(PresetsExist());
+}
+
+TEST_F(PresetExchangeTest, IsDueAfterTheIntervalWhenSwitchedOn) {
+    RXmlItem document("presets"_s);
+    EXPECT_FALSE(Manager.IsExchangeDue(document));
+    Manager.ExchangeURL = RPresetManagerBase::GetExchangeEndpoint();
+    EXPECT_TRUE(Manager.IsExchangeDue(document));
+    RDateTime recent = RDateTime::Now();
+    document.SetAttribute(kLastOnlineExchangeAttribute, recent.ToText());
+    EXPECT_FALSE(Manager.IsExchangeDue(document));
+    Manager.ExchangeInterval = -1;
+    EXPECT_TRUE(Manager.IsExchangeDue(document));
+    document.SetAttribute(kLastOnlineExchangeAttribute, "garbage"_s);
+    EXPECT_TRUE(Manager.IsExchangeDue(document));
 }
