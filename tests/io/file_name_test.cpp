@@ -14,6 +14,14 @@ struct PairCase {
     const char16_t* Expected;
 };
 
+template <size_t Count, typename Operation>
+void ExpectPairs(const PairCase (&cases)[Count], Operation operation) {
+    for (const PairCase& test : cases) {
+        EXPECT_EQ(operation(test.First, test.Second), test.Expected)
+            << RString(test.First) << ", " << RString(test.Second);
+    }
+}
+
 }  // namespace
 
 TEST(FileName, SplitsPathsAtTheLastBackslashFirst) {
@@ -51,10 +59,7 @@ TEST(FileName, CombinesAndClimbsButNotAboveTheRoot) {
         {u"C:", u"../../x", u"C:/x"},
         {u"//server/share", u"../x", u"//server/share/x"},
     };
-    for (const PairCase& test : cases) {
-        EXPECT_EQ(RFileName::Combine(test.First, test.Second), test.Expected)
-            << RString(test.First) << " + " << RString(test.Second);
-    }
+    ExpectPairs(cases, RFileName::Combine);
 }
 
 TEST(FileName, NormalizesIntoOneForm) {
@@ -82,7 +87,5 @@ TEST(FileName, WritesPathsRelativeToAFolder) {
         // An accent makes another name: these folders are not the same.
         {u"C:/Caf\u00E9/x", u"C:/Cafe", u"../Caf\u00E9/x"},
     };
-    for (const PairCase& test : cases) {
-        EXPECT_EQ(RFile::GetRelativePath(test.First, test.Second), test.Expected) << RString(test.First);
-    }
+    ExpectPairs(cases, RFile::GetRelativePath);
 }

@@ -74,7 +74,8 @@ TEST_F(Files, RenamesDeletesAndRemoves) {
 
     WriteFile(At("locked"), "x");
     const RString locked = At("locked");
-    ASSERT_TRUE(platform::QueryFile(locked));
+    MakeReadOnly(locked);
+    ASSERT_TRUE(platform::QueryFile(locked)->IsReadOnly);
     RFile::Delete(locked);
     EXPECT_FALSE(RFile::Exists(locked));
     const std::optional<RException> error = Thrown([&] { RFile::Delete(locked); });

@@ -22,6 +22,8 @@ protected:
     /// Empty when the file cannot be read.
     static std::string ReadFile(const RString& path);
 
+    static void MakeReadOnly(const RString& path);
+
     /// A symbolic link, or a junction, to a folder. False when the system makes neither.
     static bool MakeFolderLink(const RString& link, const RString& target);
 

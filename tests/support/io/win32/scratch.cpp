@@ -72,3 +72,7 @@ bool ScratchTest::MakeFolderLink(const RString& link, const RString& target) {
     RemoveDirectoryW(linkName.c_str());
     return MakeJunction(linkName, Wide(target));
 }
+
+void ScratchTest::MakeReadOnly(const RString& path) {
+    ASSERT_TRUE(SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
+}
