@@ -175,26 +175,48 @@ void WriteWav(const std::string& path, const Channels& audio, double sampleRate)
     std::fclose(file);
 }
 
-/// 16-bit PCM or 32-bit float, with the format chunk first.
+/// 16-bit or 24-bit PCM, or 32-bit float; chunks other than "fmt " and "data" are passed over.
 Channels ReadWav(const std::string& path, double& sampleRate) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return {};
-    WavHeader header{};
+    char riff[12] = {};
     Channels audio;
-    if (std::fread(&header, sizeof(header), 1, file) == 1 && std::memcmp(header.Riff, "RIFF", 4) == 0 &&
-        header.Channels > 0 && (header.Bits == 16 || header.Bits == 32)) {
-        sampleRate = header.Rate;
-        const uint32_t frames = header.DataSize / (header.Channels * header.Bits / 8);
-        audio.assign(header.Channels, std::vector<float>(frames));
-        for (uint32_t frame = 0; frame < frames; ++frame) {
-            for (auto& channel : audio) {
-                if (header.Bits == 16) {
-                    int16_t sample = 0;
-                    if (std::fread(&sample, 2, 1, file) != 1) break;
-                    channel[frame] = sample / 32768.0f;
-                } else if (std::fread(&channel[frame], 4, 1, file) != 1) {
-                    break;
+    uint16_t format = 0, channels = 0, bits = 0;
+    if (std::fread(riff, sizeof(riff), 1, file) == 1 && std::memcmp(riff, "RIFF", 4) == 0 &&
+        std::memcmp(riff + 8, "WAVE", 4) == 0) {
+        char id[4];
+        uint32_t size = 0;
+        while (std::fread(id, 4, 1, file) == 1 && std::fread(&size, 4, 1, file) == 1) {
+            if (std::memcmp(id, "fmt ", 4) == 0 && size >= 16) {
+                uint8_t header[16];
+                if (std::fread(header, 16, 1, file) != 1) break;
+                std::memcpy(&format, header, 2);
+                std::memcpy(&channels, header + 2, 2);
+                uint32_t rate = 0;
+                std::memcpy(&rate, header + 4, 4);
+                std::memcpy(&bits, header + 14, 2);
+                sampleRate = rate;
+                std::fseek(file, static_cast<long>(size - 16 + (size & 1)), SEEK_CUR);
+            } else if (std::memcmp(id, "data", 4) == 0 && channels > 0 && (bits == 16 || bits == 24 || bits == 32)) {
+                const uint32_t bytes = bits / 8;
+                const uint32_t frames = size / (channels * bytes);
+                audio.assign(channels, std::vector<float>(frames));
+                for (uint32_t frame = 0; frame < frames; ++frame) {
+                    for (auto& channel : audio) {
+                        uint8_t sample[4] = {};
+                        if (std::fread(sample, bytes, 1, file) != 1) break;
+                        if (bits == 32 && format == 3) {
+                            std::memcpy(&channel[frame], sample, 4);
+                        } else {
+                            int32_t value = 0;
+                            std::memcpy(reinterpret_cast<uint8_t*>(&value) + (4 - bytes), sample, bytes);
+                            channel[frame] = static_cast<float>(value / 2147483648.0);
+                        }
+                    }
                 }
+                break;
+            } else {
+                std::fseek(file, static_cast<long>(size + (size & 1)), SEEK_CUR);
             }
         }
     }

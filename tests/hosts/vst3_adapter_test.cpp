@@ -186,6 +186,11 @@ TEST_F(Vst3Adapter, TerminateAndInitializeAgainDoubleNothing) {
     const int32_t buses = Component().getBusCount(kAudio, kOutput);
     EXPECT_EQ(buses, 1);
     EXPECT_EQ(Component().getBusCount(kAudio, kInput), 1);
+    // Also a host without a context initialises both sides.
+    EXPECT_EQ(Component().terminate(), kResultOk);
+    EXPECT_EQ(Component().initialize(nullptr), kResultOk);
+    EXPECT_EQ(Controller().initialize(nullptr), kResultOk);
+    EXPECT_EQ(Controller().getParameterCount(), AllParameters());
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(Component().terminate(), kResultOk);
         EXPECT_EQ(Component().getBusCount(kAudio, kOutput), 0);

@@ -82,7 +82,7 @@ uint32_t RAudioPluginVST3Adapter::release() {
 
 TResult RAudioPluginVST3Adapter::initialize(FUnknown* context) {
     // The host initialises the controller side of the same object after the component side.
-    if (Context) return kResultOk;
+    if (Initialized) return kResultOk;
     return RGuardEntry("RAudioPluginVST3Adapter::initialize", TResult(kResultFalse),
                        [&] { return Initialize(context); });
 }
@@ -117,11 +117,13 @@ TResult RAudioPluginVST3Adapter::Initialize(FUnknown* context) {
     BuildParameters();
     plugin.SetSampleRate(kInitialSampleRate);
     plugin.InitProcessing();
+    Initialized = true;
     return kResultOk;
 }
 
 TResult RAudioPluginVST3Adapter::terminate() {
     RGuardEntry("RAudioPluginVST3Adapter::terminate", [&] {
+        Initialized = false;
         AudioInputs.clear();
         AudioOutputs.clear();
         EventInputs.clear();

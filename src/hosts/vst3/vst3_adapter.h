@@ -134,6 +134,7 @@ private:
 
     std::atomic<uint32_t> References = 1;
     std::unique_ptr<RAudioPlugin> Plugin;
+    bool Initialized = false;
     FUnknown* Context = nullptr;
     Vst3::IConnectionPoint* Peer = nullptr;
     RString HostName;

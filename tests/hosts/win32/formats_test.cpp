@@ -216,3 +216,25 @@ TEST_F(OneLibrary, AStateSavedInOneProcessRestoresInAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TestHost, PlaysWavFilesThroughEitherFormat) {
+    const Channels input = Track(Noise(12000, 9), 0);
+    WriteWav("host_input.wav", input, 44100.0);
+    for (const wchar_t* format : {L"--vst2", L"--vst3"}) {
+        RunHost(std::wstring(format) + L" --block 300 --out host_output.wav host_input.wav");
+        double rate = 0.0;
+        const Channels output = ReadWav("host_output.wav", rate);
+        EXPECT_EQ(rate, 44100.0);
+        ASSERT_EQ(output.size(), 2u);
+        ASSERT_EQ(output[0].size(), input[0].size());
+        for (size_t frame = 0; frame < input[0].size(); frame += 97) {
+            ASSERT_NEAR(output[1][frame], input[1][frame], 1e-6) << frame;
+        }
+        std::remove("host_output.wav");
+    }
+    std::remove("host_input.wav");
+}
+
+}  // namespace
