@@ -7,21 +7,24 @@
 #include "platform/clock.h"
 
 RWaitResult RSynchronizationObject::Acquire(RLockMode mode, int32_t timeout) {
+    if (TryAcquireQuickly(mode)) return RWaitResult::Acquired;
     Section.Enter();
     const RScopeExit leave([this] { Section.Leave(); });
 
     BeginWait(mode);
-    const bool available = CanAcquire(mode) || WaitUntilAvailable(mode, timeout);
-    EndWait(mode);
-    if (!available) {
+    if (!CanAcquire(mode) && !WaitUntilAvailable(mode, timeout)) {
+        EndWait(mode);
         Changed.WakeAll();  // Others may have been waiting only behind this request.
         return RWaitResult::Failed;
     }
+    // Taking first, the object never looks free in between.
     Take(mode);
+    EndWait(mode);
     return RWaitResult::Acquired;
 }
 
 void RSynchronizationObject::Release(RLockMode mode) {
+    if (TryReleaseQuickly(mode)) return;
     Section.Enter();
     GiveBack(mode);
     if (Sleepers > 0) Changed.WakeAll();
@@ -59,16 +62,38 @@ RTlsIndex::~RTlsIndex() {
     platform::FreeThreadSlot(Slot);
 }
 
+bool RERWLock::TryAcquireQuickly(RLockMode mode) {
+    if (mode != RLockMode::Shared) return false;
+    Gate gate = Readers.load(std::memory_order_relaxed);
+    do {
+        if (gate & kWriterPresent) return false;
+    } while (!Readers.compare_exchange_weak(gate, gate + kOneSharedHold, std::memory_order_acquire));
+    CountOwn(mode, 1);
+    return true;
+}
+
+bool RERWLock::TryReleaseQuickly(RLockMode mode) {
+    if (mode != RLockMode::Shared) return false;
+    // With no writer present nobody waits, so there is nobody to wake.
+    Gate gate = Readers.load(std::memory_order_relaxed);
+    do {
+        if (gate & kWriterPresent) return false;
+    } while (!Readers.compare_exchange_weak(gate, gate - kOneSharedHold, std::memory_order_release));
+    CountOwn(mode, -1);
+    return true;
+}
+
 void RERWLock::BeginWait(RLockMode mode) {
     if (mode == RLockMode::Shared) return;
     ++WaitingWriters;
     SharedHoldsOfWaitingWriters += OwnHolds().Shared;
+    UpdateWriterPresent();
 }
 
 bool RERWLock::CanAcquire(RLockMode mode) const {
-    if (AllHolds.Exclusive > 0 && OwnHolds().Exclusive > 0) return true;
-    if (mode == RLockMode::Shared) return (AllHolds.Exclusive == 0 && WaitingWriters == 0) || OwnHolds().Shared > 0;
-    return AllHolds.Exclusive == 0 && AllHolds.Shared == SharedHoldsOfWaitingWriters;
+    if (ExclusiveHolds > 0 && OwnHolds().Exclusive > 0) return true;
+    if (mode == RLockMode::Shared) return (ExclusiveHolds == 0 && WaitingWriters == 0) || OwnHolds().Shared > 0;
+    return ExclusiveHolds == 0 && GetSharedHolds() == SharedHoldsOfWaitingWriters;
 }
 
 void RERWLock::Take(RLockMode mode) {
@@ -79,6 +104,7 @@ void RERWLock::EndWait(RLockMode mode) {
     if (mode == RLockMode::Shared) return;
     --WaitingWriters;
     SharedHoldsOfWaitingWriters -= OwnHolds().Shared;
+    UpdateWriterPresent();
 }
 
 void RERWLock::GiveBack(RLockMode mode) {
@@ -89,10 +115,26 @@ RERWLock::Holds RERWLock::OwnHolds() const {
     return std::bit_cast<Holds>(HoldsOfThread.Get());
 }
 
-void RERWLock::Count(RLockMode mode, int32_t change) {
-    const auto counter = mode == RLockMode::Shared ? &Holds::Shared : &Holds::Exclusive;
+void RERWLock::CountOwn(RLockMode mode, int32_t change) {
     Holds own = OwnHolds();
-    own.*counter += change;
-    AllHolds.*counter += change;
+    (mode == RLockMode::Shared ? own.Shared : own.Exclusive) += change;
     HoldsOfThread.Set(std::bit_cast<uint64_t>(own));
+}
+
+void RERWLock::Count(RLockMode mode, int32_t change) {
+    CountOwn(mode, change);
+    if (mode == RLockMode::Shared) {
+        Readers.fetch_add(change * kOneSharedHold, std::memory_order_acq_rel);
+    } else {
+        ExclusiveHolds += change;
+        UpdateWriterPresent();
+    }
+}
+
+void RERWLock::UpdateWriterPresent() {
+    if (WaitingWriters > 0 || ExclusiveHolds > 0) {
+        Readers.fetch_or(kWriterPresent, std::memory_order_acq_rel);
+    } else {
+        Readers.fetch_and(~kWriterPresent, std::memory_order_acq_rel);
+    }
 }

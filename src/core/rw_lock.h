@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/lock.h"
@@ -19,6 +20,10 @@ public:
     void Release(RLockMode mode);
 
 protected:
+    /// May take or give back a mode without the internal lock, where that cannot break the rules; true when it did.
+    virtual bool TryAcquireQuickly(RLockMode) { return false; }
+    virtual bool TryReleaseQuickly(RLockMode) { return false; }
+
     virtual void BeginWait(RLockMode) {}
     virtual bool CanAcquire(RLockMode mode) const = 0;
     virtual void Take(RLockMode) {}
@@ -79,6 +84,14 @@ private:
         int32_t Exclusive = 0;
     };
 
+    /// The shared holds of all threads, times two, plus `kWriterPresent` while a writer holds or waits. While that bit
+    /// is clear, readers come and go on this word alone; while it is set, only under the internal lock.
+    using Gate = uint64_t;
+    static constexpr Gate kWriterPresent = 1;
+    static constexpr Gate kOneSharedHold = 2;
+
+    bool TryAcquireQuickly(RLockMode mode) override;
+    bool TryReleaseQuickly(RLockMode mode) override;
     void BeginWait(RLockMode mode) override;
     bool CanAcquire(RLockMode mode) const override;
     void Take(RLockMode mode) override;
@@ -86,9 +99,13 @@ private:
     void GiveBack(RLockMode mode) override;
 
     Holds OwnHolds() const;
+    void CountOwn(RLockMode mode, int32_t change);
     void Count(RLockMode mode, int32_t change);
+    int64_t GetSharedHolds() const { return static_cast<int64_t>(Readers.load() / kOneSharedHold); }
+    void UpdateWriterPresent();
 
-    Holds AllHolds;
+    std::atomic<Gate> Readers = 0;
+    int32_t ExclusiveHolds = 0;
     int32_t WaitingWriters = 0;
     int32_t SharedHoldsOfWaitingWriters = 0;
     RTlsIndex HoldsOfThread;

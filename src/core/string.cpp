@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <functional>
 #include <new>
 
 namespace {
@@ -42,7 +44,7 @@ RString::RString(char16_t character) {
 void RString::Release() {
     // The only holder needs no atomic step: nobody else can be taking a reference.
     if (IsUnique() || GetHeader().References.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        ::operator delete(&GetHeader());
+        std::free(&GetHeader());
     }
 }
 
@@ -52,7 +54,19 @@ void RString::Reserve(int32_t size) {
     if (static_cast<size_t>(size) > kMaxCapacity) throw std::bad_alloc();
 
     const size_t blockSize = std::bit_ceil(sizeof(Header) + size * sizeof(char16_t));
-    auto* header = new (::operator new(blockSize)) Header{static_cast<int32_t>(blockSize), 1};
+    if (IsUnique()) {
+        // Growing in place often needs no copy at all.
+        void* block = std::realloc(&GetHeader(), blockSize);
+        if (!block) throw std::bad_alloc();
+        auto* header = static_cast<Header*>(block);
+        header->BlockSize = static_cast<int32_t>(blockSize);
+        Text = reinterpret_cast<char16_t*>(header + 1);
+        return;
+    }
+
+    void* block = std::malloc(blockSize);
+    if (!block) throw std::bad_alloc();
+    auto* header = new (block) Header{static_cast<int32_t>(blockSize), 1};
     auto* characters = reinterpret_cast<char16_t*>(header + 1);
     const int32_t kept = std::min(Length, size - 1);
     *std::copy_n(Text, kept, characters) = 0;
@@ -70,9 +84,14 @@ void RString::Grow(size_t count) {
 
 RString& RString::AppendGrowing(std::u16string_view text) {
     if (text.empty()) return *this;
-    // `text` may lie in the buffer that growing is about to give up.
-    const RString previous = *this;
-    text.copy(Extend(text.size()), text.size());
+    const std::less_equal<const char16_t*> atOrBefore;
+    if (!Borrowed && atOrBefore(Text, text.data()) && atOrBefore(text.data(), Text + Length)) {
+        // `text` lies in the buffer that growing is about to give up.
+        const RString previous = *this;
+        text.copy(Extend(text.size()), text.size());
+    } else {
+        text.copy(Extend(text.size()), text.size());
+    }
     return *this;
 }
 
