@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "graphics/alpha_mask.h"
 #include "graphics/bitmap_drawer.h"
 #include "graphics/win32/sys_bitmap.h"
 #include "support/graphics/pictures.h"
@@ -105,6 +106,22 @@ TEST(SystemDrawing, ManyPaintsKeepTheHandleCountFlat) {
     for (int i = 0; i < 300; ++i) paint();
     EXPECT_LE(CountGdiObjects(), before + 2);
     EXPECT_NE(PaintedRect(target, kTransparent), RRect{});
+}
+
+TEST(SystemDrawing, MaskRegionsHoldThePixelsAboveTheThreshold) {
+    RAlphaMask mask({20, 6});
+    for (int32_t y = 0; y < 6; ++y) {
+        for (int32_t x = 0; x < 10; ++x) mask.SetValue(x, y, 255);
+    }
+    const RWin32Region region = mask.CreateRegion(128);
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(static_cast<HRGN>(region.GetHandle()), &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.right, 10);
+    EXPECT_EQ(box.bottom, 6);
+    const RWin32Region whole = mask.CreateRegion(0);
+    EXPECT_EQ(GetRgnBox(static_cast<HRGN>(whole.GetHandle()), &box), SIMPLEREGION);
+    EXPECT_EQ(box.right, 20);
 }
 
 }  // namespace
