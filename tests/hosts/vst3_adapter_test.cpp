@@ -3,6 +3,7 @@
 #include <cmath>
 #include <thread>
 
+#include "hosts/vst2/vst2_adapter.h"
 #include "hosts/vst3/vst3_adapter.h"
 #include "hosts/vst3/vst3_factory.h"
 #include "plugin/adapter/effect_adapter.h"
@@ -125,15 +126,27 @@ TEST(Vst3Factory, ListsTheOneClass) {
     factory->release();
 }
 
+/// An effect interface that creates nothing.
+int64_t NoEffect(void*, uint64_t, RPluginArgs*) {
+    return 0;
+}
+
 TEST_F(HostTest, NoInstanceWithoutItsEffect) {
-    RSetProductEffect(nullptr);
-    RVST3Factory* factory = RVST3Factory::Get();
-    void* object = nullptr;
-    EXPECT_NE(factory->createInstance(RVST3Factory::kClassID, reinterpret_cast<const char*>(IComponent::kIID.data()),
-                                      &object),
-              kResultOk);
-    EXPECT_EQ(object, nullptr);
-    factory->release();
+    for (const RPluginEntry entry : {RPluginEntry(nullptr), &NoEffect}) {
+        RSetProductEffect(entry);
+        RVST3Factory* factory = RVST3Factory::Get();
+        void* object = nullptr;
+        EXPECT_NE(factory->createInstance(RVST3Factory::kClassID,
+                                          reinterpret_cast<const char*>(IComponent::kIID.data()), &object),
+                  kResultOk);
+        EXPECT_EQ(object, nullptr);
+        factory->release();
+        EXPECT_EQ(RCreateVSTPluginMain([](Vst2::AEffect*, int32_t, int32_t, Vst2::VstIntPtr, void*, float) {
+                      return Vst2::VstIntPtr(2400);
+                  }),
+                  nullptr);
+    }
+    EXPECT_EQ(RModule::Get(), nullptr);
 }
 
 TEST_F(Vst3Adapter, AnswersItsInterfacesWithOneCount) {

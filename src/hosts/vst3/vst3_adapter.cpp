@@ -89,6 +89,8 @@ TResult RAudioPluginVST3Adapter::initialize(FUnknown* context) {
 
 TResult RAudioPluginVST3Adapter::Initialize(FUnknown* context) {
     if (context) context->addRef();
+    // A failed initialisation may have kept the context already.
+    if (Context) Context->release();
     Context = context;
     HostName = RString();
     if (context) {

@@ -49,7 +49,7 @@ public:
     Vst3::TResult getControllerClassId(Vst3::TUID) override { return Vst3::kResultFalse; }
     Vst3::TResult setIoMode(int32_t) override { return Vst3::kNotImplemented; }
     int32_t getBusCount(int32_t type, int32_t direction) override;
-    Vst3::TResult getBusInfo(int32_t type, int32_t direction, int32_t index, Vst3::BusInfo& bus) override;
+    Vst3::TResult getBusInfo(int32_t type, int32_t direction, int32_t index, Vst3::BusInfo& info) override;
     Vst3::TResult getRoutingInfo(Vst3::RoutingInfo&, Vst3::RoutingInfo&) override { return Vst3::kNotImplemented; }
     Vst3::TResult activateBus(int32_t type, int32_t direction, int32_t index, Vst3::TBool state) override;
     Vst3::TResult setActive(Vst3::TBool state) override;

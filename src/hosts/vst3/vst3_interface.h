@@ -171,7 +171,7 @@ public:
     virtual TResult getControllerClassId(TUID classId) = 0;
     virtual TResult setIoMode(int32_t mode) = 0;
     virtual int32_t getBusCount(int32_t type, int32_t direction) = 0;
-    virtual TResult getBusInfo(int32_t type, int32_t direction, int32_t index, BusInfo& bus) = 0;
+    virtual TResult getBusInfo(int32_t type, int32_t direction, int32_t index, BusInfo& info) = 0;
     virtual TResult getRoutingInfo(RoutingInfo& input, RoutingInfo& output) = 0;
     virtual TResult activateBus(int32_t type, int32_t direction, int32_t index, TBool state) = 0;
     virtual TResult setActive(TBool state) = 0;

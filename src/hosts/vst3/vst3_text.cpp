@@ -21,8 +21,9 @@ RString FromString128(const String128 text) {
 }
 
 void CopyBytes(const char* text, char* target, size_t size) {
-    std::memset(target, 0, size);
-    std::memcpy(target, text, std::min(std::strlen(text), size - 1));
+    const size_t length = std::min(std::strlen(text), size - 1);
+    std::copy_n(text, length, target);
+    std::fill(target + length, target + size, '\0');
 }
 
 }  // namespace Vst3
