@@ -27,3 +27,34 @@ TEST(Module, IsMadeOnceForAllThreads) {
     RModule::ReleaseGlobalResources();
     EXPECT_EQ(RModule::Get(), nullptr);
 }
+
+namespace {
+
+/// Skips the resources, so that the module can come and go quickly.
+class BareModule : public RModule {
+public:
+    void Initialize() override {}
+};
+
+std::unique_ptr<RModule> MakeBareModule() {
+    return std::make_unique<BareModule>();
+}
+
+}  // namespace
+
+TEST(Module, AReferenceTakenWhileTheLastGoesKeepsItsModule) {
+    RModule::SetFactory(MakeBareModule);
+    std::vector<std::thread> instances;
+    for (int i = 0; i < 4; ++i) {
+        instances.emplace_back([] {
+            for (int round = 0; round < 300; ++round) {
+                const RModule::Reference reference;
+                RModule* module = RModule::Get();
+                ASSERT_NE(module, nullptr);
+                EXPECT_TRUE(module->GetName().IsEmpty());
+            }
+        });
+    }
+    for (std::thread& instance : instances) instance.join();
+    EXPECT_EQ(RModule::Get(), nullptr);
+}
