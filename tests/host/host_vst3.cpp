@@ -225,7 +225,38 @@ public:
         Changes.Queues.clear();
     }
 
+    std::pair<int32_t, int32_t> Reinitialize() override {
+        Comp().set_active(Component, 0);
+        Base(Component).terminate(Component);
+        auto* host = reinterpret_cast<v3_funknown**>(&Application);
+        Base(Component).initialize(Component, host);
+        TableOf<v3_edit_controller_cpp>(Controller)->base.initialize(Controller, host);
+        const int32_t buses =
+            Comp().get_bus_count(Component, V3_AUDIO, V3_INPUT) + Comp().get_bus_count(Component, V3_AUDIO, V3_OUTPUT);
+        return {Ctrl().get_parameter_count(Controller), buses};
+    }
+
+    void ProcessWithout(int32_t frames, bool buffers, bool context) override {
+        std::vector<float> samples(std::max(frames, 1));
+        float* channels[2] = {samples.data(), samples.data()};
+        v3_audio_bus_buffers bus{};
+        bus.num_channels = 2;
+        bus.channel_buffers_32 = buffers ? channels : nullptr;
+        v3_process_context time{};
+        time.state = V3_PROCESS_CTX_PLAYING | V3_PROCESS_CTX_PROJECT_TIME_VALID;
+        v3_process_data data{};
+        data.symbolic_sample_size = V3_SAMPLE_32;
+        data.nframes = frames;
+        data.num_input_buses = data.num_output_buses = 1;
+        data.inputs = data.outputs = &bus;
+        data.input_params = reinterpret_cast<v3_param_changes**>(&Changes);
+        data.ctx = context ? &time : nullptr;
+        Proc().process(Processor, &data);
+        Changes.Queues.clear();
+    }
+
     std::string Name, Vendor;
+    static inline HostApplication Application;
 
 private:
     v3_plugin_base& Base(void** object) { return TableOf<v3_component_cpp>(object)->base; }
@@ -241,8 +272,6 @@ private:
     void** Controller;
     ParameterChanges Changes;
 };
-
-HostApplication Application;
 
 }  // namespace
 
@@ -272,7 +301,7 @@ std::unique_ptr<Instance> CreateVst3(void* factory, std::string& error) {
         return nullptr;
     }
     auto* base = &TableOf<v3_component_cpp>(component)->base;
-    if (base->initialize(component, reinterpret_cast<v3_funknown**>(&Application)) != V3_OK) {
+    if (base->initialize(component, reinterpret_cast<v3_funknown**>(&Vst3Instance::Application)) != V3_OK) {
         error = "initialize failed";
         TableOf<v3_funknown>(component)->unref(component);
         return nullptr;
@@ -288,7 +317,7 @@ std::unique_ptr<Instance> CreateVst3(void* factory, std::string& error) {
     }
     // The controller side of the same object.
     TableOf<v3_edit_controller_cpp>(controller)
-        ->base.initialize(controller, reinterpret_cast<v3_funknown**>(&Application));
+        ->base.initialize(controller, reinterpret_cast<v3_funknown**>(&Vst3Instance::Application));
     auto instance = std::make_unique<Vst3Instance>(component, processor, controller);
     instance->Name = info.name;
     instance->Vendor = factoryInfo.vendor;

@@ -53,6 +53,12 @@ public:
     /// Stereo in, stereo out.
     virtual void Process(const Transport& transport, float* const* inputs, float* const* outputs, int32_t frames) = 0;
 
+    /// What validators do to a VST 3 object: terminate and initialise both sides again. The number of parameters and
+    /// of audio buses afterwards; both 0 in the other format.
+    virtual std::pair<int32_t, int32_t> Reinitialize() { return {0, 0}; }
+    /// One call with the parts that hosts leave out: no audio buffers, no process context, no output changes.
+    virtual void ProcessWithout(int32_t /*frames*/, bool /*buffers*/, bool /*context*/) {}
+
     /// The host index or identifier of the parameter with this name; -1 when there is none.
     int64_t FindParameter(const std::string& name);
 };

@@ -160,6 +160,19 @@ TEST_F(OneLibrary, Vst3SurvivesWhatHostsAndValidatorsDo) {
     EXPECT_FALSE(restored->LoadState({'x', 'y'}));
     EXPECT_EQ(restored->GetParameter(kBypassID), 1.0);
 
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(instance->Reinitialize(), std::make_pair(static_cast<int32_t>(parameters), 2));
+    }
+    instance->Prepare(kRate, kBlock);
+    // A call without samples delivers its changes.
+    const auto delay = static_cast<uint32_t>(instance->FindParameter("Delay"));
+    instance->SetParameter(delay, 1.0);
+    instance->ProcessWithout(0, true, true);
+    EXPECT_EQ(instance->GetParameter(delay), 1.0);
+    instance->ProcessWithout(256, false, true);
+    instance->ProcessWithout(256, true, false);
+    instance->ProcessWithout(256, false, false);
+
     for (const double rate : {1234.0, 1234567.0}) {
         instance->Prepare(rate, 4096);
         const Channels output = Render(*instance, Track(Noise(8192, 2), 0), rate, 4096);
