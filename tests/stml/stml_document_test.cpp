@@ -85,3 +85,45 @@ TEST(StmlDocument, LayoutTimeGrowsLinearly) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The painted part of a document drawn 300 pixels wide.
+RRect PaintedArea(const RString& markup, const std::string& picture) {
+    return PaintedRect(Render(markup, 300, picture), kWhite);
+}
+
+TEST(StmlDocument, SurplusClosingTagsAreIgnored) {
+    // The inversion depth never goes below 0, so the next "ci" still inverts: its background is black.
+    const RBitmap inverted = Render(u"</ci></ci><ci>inverted</ci>"_s, 200, "surplus_ci");
+    int32_t black = 0;
+    for (const RColor color : inverted.GetColors()) black += color.Red < 50 ? 1 : 0;
+    const RBitmap plain = Render(u"inverted"_s, 200, "plain");
+    int32_t plainBlack = 0;
+    for (const RColor color : plain.GetColors()) plainBlack += color.Red < 50 ? 1 : 0;
+    EXPECT_GT(black, 2 * plainBlack);
+}
+
+TEST(StmlDocument, DeepRowsAndSelfExpandingTagSetsEnd) {
+    RString deep;
+    for (int i = 0; i < 70; ++i) deep.Append(u"<tr><td>"_s);
+    deep.Append(u"deep"_s);
+    // Rows beyond the deepest allowed one are ignored: their cells line up in the deepest row, the text in the last.
+    EXPECT_FALSE(PaintedRect(Render(deep, 800, "deep_rows"), kWhite).IsEmpty());
+    for (int i = 0; i < 5000; ++i) deep.Append(u"<tr><li>"_s);
+    EXPECT_NO_THROW(Render(deep, 300, "deeper_rows"));
+
+    EXPECT_NO_THROW(PaintedArea(u"<tagset name=x><x><x></tagset><x>text"_s, "self_tagset"));
+    EXPECT_NO_THROW(PaintedArea(u"<tagset name=y><z></tagset><tagset name=z><y><y></tagset><y>text"_s, "cycle"));
+}
+
+TEST(StmlDocument, DegenerateObjectsDrawInsideTheirBox) {
+    for (const RString& markup :
+         {u"<indicator min=3 max=3 value=2>"_s, u"<indicator min=0 max=1 value=1e308>"_s, u"<img number=-1>"_s,
+          u"<img>"_s, u"<tr><td width=100%>a</td><td width=100%>b</td></tr>"_s}) {
+        const RRect painted = PaintedArea(markup, "object");
+        EXPECT_TRUE(painted.IsEmpty() || RRect({0, 0, 299, 1000}).Contains(painted)) << markup.ToUtf8();
+    }
+}
+
+}  // namespace
