@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "core/event_base.h"
 #include "plugin/state_chunk.h"
 #include "support/plugin/test_plugin.h"
 
@@ -23,6 +24,8 @@ TEST(StateThreadsTest, BlocksStatesAndSlotSwitchesRunSideBySide) {
     plugin->SetParameter(TestEffect::kGain, 0.25);
     const std::vector<uint8_t> chunk = SaveStateChunk(*plugin);
     std::atomic<bool> done = false;
+    // A slot selector listens, so program changes switch slots on the GUI side.
+    plugin->OnSettingsSlotChanged.Connect([] {});
 
     std::thread audio([&] {
         TestChannels inputs(1, 2, 256), outputs(1, 2, 256);
@@ -31,6 +34,8 @@ TEST(StateThreadsTest, BlocksStatesAndSlotSwitchesRunSideBySide) {
         for (int32_t block = 0; block < 2000; ++block) {
             const uint8_t message[] = {0xB0, 1, static_cast<uint8_t>(block % 128)};
             plugin->ProcessMIDIEvent(0, message);
+            const uint8_t program[] = {0xC0, static_cast<uint8_t>(block % 8), 0};
+            if (block % 7 == 0) plugin->ProcessMIDIEvent(0, program);
             plugin->SetParameter(count - 1, block % 2 ? 0.9 : 0.1);
             plugin->ProcessAudio(inputs.GetTable(), outputs.GetTable(), 256, true);
         }
@@ -41,6 +46,10 @@ TEST(StateThreadsTest, BlocksStatesAndSlotSwitchesRunSideBySide) {
     });
     std::thread loader([&] {
         while (!done) EXPECT_TRUE(LoadStateChunk(*plugin, chunk));
+    });
+    std::thread gui([&] {
+        while (!done) RExecuteQueuedEvents();
+        RExecuteQueuedEvents();
     });
     std::thread slots([&] {
         for (int32_t slot = 0; !done; ++slot) {
@@ -53,6 +62,7 @@ TEST(StateThreadsTest, BlocksStatesAndSlotSwitchesRunSideBySide) {
     saver.join();
     loader.join();
     slots.join();
+    gui.join();
 }
 
 }  // namespace
