@@ -1,0 +1,11 @@
+#include "plugin/plugin_module.h"
+
+std::unique_ptr<RModule> RPluginModule::Create() {
+    return std::make_unique<RPluginModule>();
+}
+
+void RPluginModule::Initialize() {
+    DocumentationName = kDocumentationName;
+    Name = kModuleName;
+    RModule::Initialize();
+}
