@@ -14,6 +14,11 @@ RPresetManagerBase::~RPresetManagerBase() {
     OpenWindow.Reset();
 }
 
+void RPresetManagerBase::SetOpenWindow(RObject* window) {
+    OpenWindow.Reset();
+    OpenWindow = OwnsWindow ? ROwnedSlot(std::unique_ptr<RObject>(window)) : ROwnedSlot(window);
+}
+
 // Names
 
 bool RPresetManagerBase::GetPresetName(const RXmlItem& preset, RString& name) {

@@ -136,8 +136,11 @@ public:
     /// The position of the preset last applied or stored; -1 when it was not found. It may lie outside the file,
     /// which may have changed since. Any thread.
     std::atomic<int32_t> CurrentIndex = 0;
-    /// The open preset window, owned while `OwnsWindow` is set when it is given.
-    ROwnedSlot OpenWindow;
+    /// Makes `window` the open preset window, which the manager takes over while `OwnsWindow` is set. A window that
+    /// it owned before is deleted first.
+    void SetOpenWindow(RObject* window);
+    RObject* GetOpenWindow() const { return OpenWindow.Get(); }
+    /// Whether the manager deletes the windows that it is given when they are replaced, or when it goes.
     bool OwnsWindow = true;
 
 protected:
@@ -162,6 +165,8 @@ private:
     /// The file before a change: an empty document with `tag` when it is missing; throws when it cannot be read
     /// whole, so that nothing is lost by writing it back.
     std::unique_ptr<RXmlItem> LoadFileForChange(const RString& tag) const;
+    ROwnedSlot OpenWindow;
+
     /// Packs the plain presets and writes the file, creating the data folder when needed.
     void WriteFile(RXmlItem& root, bool pack) const;
     /// Applies `presets[index]` and makes it current.

@@ -22,6 +22,32 @@ TEST_F(PresetTest, AFreshManagerHasItsDefaults) {
     EXPECT_EQ(Manager.GetPresetsFileName(), u"PresetTestAFreshManagerHasItsDefaultspresets.xml");
 }
 
+TEST(PresetManager, DeletesTheWindowsThatItOwns) {
+    struct Window : RObject {
+        explicit Window(int32_t& deleted) : Deleted(deleted) {}
+        ~Window() override { ++Deleted; }
+        int32_t& Deleted;
+    };
+    int32_t deleted = 0;
+    Window borrowed(deleted);
+    {
+        RPresetManagerT<TextPresetOwner> manager;
+        manager.SetOpenWindow(new Window(deleted));
+        manager.SetOpenWindow(new Window(deleted));
+        EXPECT_EQ(deleted, 1);
+        manager.OwnsWindow = false;
+        manager.SetOpenWindow(&borrowed);
+        EXPECT_EQ(deleted, 2);
+        EXPECT_EQ(manager.GetOpenWindow(), &borrowed);
+    }
+    EXPECT_EQ(deleted, 2);
+    {
+        RPresetManagerT<TextPresetOwner> manager;
+        manager.SetOpenWindow(new Window(deleted));
+    }
+    EXPECT_EQ(deleted, 3);
+}
+
 TEST_F(PresetTest, NamesPresetsAndAsksForNewNames) {
     RString name = "kept"_s;
     EXPECT_FALSE(RPresetManagerBase::GetPresetName(*ParseXml("<preset/>"), name));
