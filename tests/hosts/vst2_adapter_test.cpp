@@ -140,6 +140,36 @@ TEST_F(Vst2Adapter, GivesOldHostsNoMoreThanTheyKnow) {
     EXPECT_EQ(Open(), nullptr);
 }
 
+TEST_F(Vst2Adapter, GivesSurroundOnlyToHostsThatKnowIt) {
+    RPluginConfiguration::SetSurround(true);
+    struct Case {
+        int32_t Version, Channels, Width;
+    };
+    for (const Case& test : {Case{2400, 8, 8}, Case{2200, 2, 2}}) {
+        FakeHost::Version = test.Version;
+        AEffect* effect = Open();
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->numInputs, test.Channels) << test.Version;
+        EXPECT_EQ(effect->numOutputs, test.Channels) << test.Version;
+        EXPECT_EQ(PluginOf(effect).ChannelsPerGroup, test.Width);
+        VstPinProperties pin{};
+        ASSERT_EQ(effect->dispatcher(effect, effGetOutputProperties, 1, 0, &pin, 0.0f), 1);
+        EXPECT_EQ(pin.flags, test.Width == 8 ? kVstPinIsActive | kVstPinUseSpeaker : kVstPinIsActive | kVstPinIsStereo);
+        EXPECT_EQ(pin.arrangementType, test.Width == 8 ? kSpeakerArr80Music : kSpeakerArrStereo);
+        // Every channel of the wide bus passes.
+        std::vector<std::vector<float>> in(effect->numInputs, std::vector<float>(64, 0.5f));
+        std::vector<std::vector<float>> out(effect->numOutputs, std::vector<float>(64));
+        std::vector<float*> inputs, outputs;
+        for (auto& channel : in) inputs.push_back(channel.data());
+        for (auto& channel : out) outputs.push_back(channel.data());
+        effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+        effect->processReplacing(effect, inputs.data(), outputs.data(), 64);
+        EXPECT_NEAR(out.back()[10], 0.5f, 1e-6) << test.Version;
+        Close(effect);
+    }
+    RPluginConfiguration::SetSurround(false);
+}
+
 TEST_F(Vst2Adapter, DescribesPinsAndRefusesWiderArrangements) {
     VstPinProperties pin{};
     ASSERT_EQ(Dispatch(effGetInputProperties, 1, 0, &pin), 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <thread>
 
 #include "hosts/vst2/vst2_adapter.h"
@@ -243,6 +244,41 @@ TEST_F(Vst3Adapter, NegotiatesBusArrangements) {
         ASSERT_EQ(Processor().getBusArrangement(kOutput, 0, kept), kResultOk);
         EXPECT_EQ(kept, test.Kept);
     }
+}
+
+TEST_F(HostTest, Vst3TakesSurroundArrangementsWhenTheUserChoseSurround) {
+    // The configuration is written through the module, which lives while an instance does.
+    RAudioPluginVST3Adapter* keeper = RCreateVST3Instance();
+    RPluginConfiguration::SetSurround(true);
+    RAudioPluginVST3Adapter* adapter = RCreateVST3Instance();
+    ASSERT_NE(adapter, nullptr);
+    auto& component = static_cast<IComponent&>(*adapter);
+    auto& processor = static_cast<IAudioProcessor&>(*adapter);
+    component.initialize(nullptr);
+    SpeakerArrangement in = SpeakerArr::k51, out = SpeakerArr::k51;
+    EXPECT_EQ(processor.setBusArrangements(&in, 1, &out, 1), kResultOk);
+    BusInfo info{};
+    ASSERT_EQ(component.getBusInfo(kAudio, kOutput, 0, info), kResultOk);
+    EXPECT_EQ(info.channelCount, 6);
+    component.setActive(1);
+    std::vector<std::vector<float>> channels(12, std::vector<float>(64, 0.5f));
+    std::vector<float*> inputs, outputs;
+    for (int32_t channel = 0; channel < 6; ++channel) inputs.push_back(channels[channel].data());
+    for (int32_t channel = 6; channel < 12; ++channel) outputs.push_back(channels[channel].data());
+    AudioBusBuffers input{6, 0, {inputs.data()}};
+    AudioBusBuffers output{6, 0, {outputs.data()}};
+    ProcessData data{};
+    data.numSamples = 64;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &input;
+    data.outputs = &output;
+    for (auto& channel : std::span(channels).subspan(6)) std::fill(channel.begin(), channel.end(), 0.0f);
+    EXPECT_EQ(processor.process(data), kResultOk);
+    EXPECT_NEAR(channels[11][10], 0.5f, 1e-6);
+    component.terminate();
+    component.release();
+    RPluginConfiguration::SetSurround(false);
+    static_cast<IComponent*>(keeper)->release();
 }
 
 TEST_F(Vst3Adapter, RoundsTheSampleRateAndTakesOnly32Bits) {
