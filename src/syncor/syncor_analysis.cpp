@@ -229,8 +229,8 @@ void SyncorAudioEffectPlugin::MeasureDelays(int32_t group) {
         const double exact =
             (complete[j]->CaptureData.StartPosition - reference.CaptureData.StartPosition) * samplesPerQuarter;
         const double whole = std::round(exact);
-        if (std::fabs(exact - whole) > kStartTolerance || std::fabs(whole) > half / 4) {
-            // Too far apart to trust: capture again.
+        if (std::fabs(exact - whole) > kStartTolerance || std::fabs(whole) + maxLag > half / 2) {
+            // Between a fraction of a sample, or too little audio in common: capture again.
             RestartCaptures(group);
             return;
         }

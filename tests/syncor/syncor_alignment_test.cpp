@@ -268,6 +268,7 @@ public:
             std::vector<size_t> order(Tracks.Tracks.size());
             std::iota(order.begin(), order.end(), 0);
             if (Kind == Schedule::AnyOrder) std::shuffle(order.begin(), order.end(), random);
+            if (Kind == Schedule::UnbypassedDuringPlayFirst && step >= kEventStep) std::swap(order[0], order[2]);
             if (Late && Late->Output.size()) Late->Process(hostAt, frames);
             for (size_t j : order) ProcessTrack(j, step, hostAt, frames);
             if (hostAt >= 0 || Kind != Schedule::Stop) at += frames;
@@ -285,6 +286,8 @@ public:
         }
     }
 
+    bool IsMeasured() { return Tracks.Effect(0).GetAnalysisState() == State::Measured; }
+
 private:
     static constexpr int64_t kPressStep = 12;
     static constexpr int64_t kEventStep = 90;
@@ -295,7 +298,8 @@ private:
     int64_t HostPosition(int64_t step, int64_t at) const {
         switch (Kind) {
             case Schedule::PressedWhileStopped: return step < 20 ? -1 : at - 20 * kBlock;
-            case Schedule::Loop: return at % (kBlock * 300);
+            // Shorter than a capture, which therefore never completes.
+            case Schedule::Loop: return at % (kBlock * 200);
             case Schedule::Stop: return step >= kEventStep && step < kEventStep + 30 ? -1 : at;
             default: return at;
         }
@@ -379,6 +383,7 @@ TEST(SyncorAlignment, HostSchedules) {
         ScheduleRun run(test.Kind);
         run.Run();
         run.Check(test.MustBeExact);
+        std::printf("%s: %s\n", test.Name, run.IsMeasured() ? "exact" : "not done");
     }
 }
 
