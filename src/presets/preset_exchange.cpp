@@ -84,7 +84,11 @@ int32_t SelectUploads(RXmlItem& upload) {
             const RString name = item->GetRequiredAttribute(kNameAttribute);
             keep = !name.IsEmpty() && name.FindNoCase("preset"_s) < 0;
         }
-        keep ? void(++kept) : presets.DeleteCurrent();
+        if (keep) {
+            ++kept;
+        } else {
+            presets.DeleteCurrent();
+        }
     }
     RXmlTreeIterator folders(upload);
     while (RXmlItem* item = folders.Next()) {
