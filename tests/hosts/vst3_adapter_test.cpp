@@ -383,6 +383,99 @@ TEST_F(Vst3Adapter, IgnoresEmptyDataEventsAndPadsShortOnes) {
     delete[] status;
 }
 
+/// Keeps the notes that reach it.
+class NoteListener : public RMIDIProcessor {
+public:
+    void ProcessNote(RMIDINoteEvent& event) override { Notes.push_back(event); }
+    void ProcessPitchBend(int32_t, double, uint8_t, double value) override { Bend = value; }
+    std::vector<RMIDINoteEvent> Notes;
+    double Bend = 0.0;
+};
+
+TEST_F(Vst3Adapter, HandsNotesAndControllersToTheMIDIProcessor) {
+    NoteListener listener;
+    Plugin().AddChild(listener);
+    ProcessSetup setup{0, kSample32, 512, 48000.0};
+    Processor().setupProcessing(setup);
+    Component().setActive(1);
+
+    FakeVst3::Events events;
+    Event on{};
+    on.type = Event::kNoteOnEvent;
+    on.sampleOffset = 64;
+    on.noteOn = {2, 60, 0.0f, 0.5f, 0, -1};
+    Event outside = on;
+    outside.noteOn.channel = 17;
+    Event off{};
+    off.type = Event::kNoteOffEvent;
+    off.noteOff = {2, 60, 0.25f, -1, 0.0f};
+    events.List = {on, outside, off};
+    FakeVst3::Changes changes;
+    changes.Add(RAudioPluginVST3Adapter::kControllerID + 129, {0.75});
+    ProcessContext context{};
+    context.state = ProcessContext::kPlaying | ProcessContext::kProjectTimeMusicValid | ProcessContext::kTempoValid;
+    context.projectTimeMusic = 10.0;
+    context.tempo = 120.0;
+
+    std::vector<float> channel(128);
+    float* pointers[2] = {channel.data(), channel.data()};
+    AudioBusBuffers bus{2, 0, {pointers}};
+    ProcessData data{};
+    data.numSamples = 128;
+    data.numOutputs = 1;
+    data.outputs = &bus;
+    data.inputEvents = &events;
+    data.inputParameterChanges = &changes;
+    data.processContext = &context;
+    EXPECT_EQ(Processor().process(data), kResultOk);
+
+    ASSERT_EQ(listener.Notes.size(), 2u);
+    EXPECT_TRUE(listener.Notes[0].On);
+    EXPECT_EQ(listener.Notes[0].Channel, 2);
+    EXPECT_EQ(listener.Notes[0].Note, 60);
+    EXPECT_DOUBLE_EQ(listener.Notes[0].Velocity, 0.5);
+    EXPECT_DOUBLE_EQ(listener.Notes[0].Time, 10.0 + 64 * 120.0 / (48000.0 * 60.0));
+    EXPECT_FALSE(listener.Notes[1].On);
+    EXPECT_DOUBLE_EQ(listener.Notes[1].Velocity, 0.25);
+    EXPECT_DOUBLE_EQ(listener.Bend, 0.5);
+    Plugin().RemoveChild(listener);
+}
+
+TEST_F(Vst3Adapter, GivesTheHostTheNotesThatThePlugInMakes) {
+    Plugin().HasMIDIOutput = true;
+    Component().setActive(1);
+    Adapter->GenerateMIDIEvent(5, {0x93, 64, 127, 0});
+    Adapter->GenerateMIDIEvent(9, {0x83, 64, 0, 0});
+    FakeVst3::Events output;
+    std::vector<float> channel(32);
+    float* pointers[2] = {channel.data(), channel.data()};
+    AudioBusBuffers bus{2, 0, {pointers}};
+    ProcessData data{};
+    data.numSamples = 32;
+    data.numOutputs = 1;
+    data.outputs = &bus;
+    data.outputEvents = &output;
+    EXPECT_EQ(Processor().process(data), kResultOk);
+    ASSERT_EQ(output.List.size(), 2u);
+    EXPECT_EQ(output.List[0].type, Event::kNoteOnEvent);
+    EXPECT_EQ(output.List[0].busIndex, 0);
+    EXPECT_EQ(output.List[0].sampleOffset, 5);
+    EXPECT_EQ(output.List[0].noteOn.channel, 3);
+    EXPECT_EQ(output.List[0].noteOn.pitch, 64);
+    EXPECT_EQ(output.List[0].noteOn.noteId, -1);
+    EXPECT_FLOAT_EQ(output.List[0].noteOn.velocity, 1.0f);
+    EXPECT_EQ(output.List[1].type, Event::kNoteOffEvent);
+    EXPECT_EQ(output.List[1].sampleOffset, 9);
+    EXPECT_EQ(Processor().process(data), kResultOk);
+    EXPECT_EQ(output.List.size(), 2u);
+
+    // Nothing is kept for a host that could never take it.
+    Plugin().HasMIDIOutput = false;
+    Adapter->GenerateMIDIEvent(1, {0x90, 60, 100, 0});
+    EXPECT_EQ(Processor().process(data), kResultOk);
+    EXPECT_EQ(output.List.size(), 2u);
+}
+
 TEST_F(Vst3Adapter, KeepsTheStateAcrossInstances) {
     Component().setActive(1);
     FakeVst3::Changes changes;
