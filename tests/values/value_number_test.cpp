@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/geometry.h"
+#include "support/core/geometry_printers.h"
 #include "support/core/printers.h"
 #include "support/io/bytes.h"
 #include "values/value_scale.h"
@@ -204,4 +206,12 @@ TEST(ValueScale, BendsThePositionAndNothingElse) {
     EXPECT_EQ(variable, 0);
     square.Increment(1, 0);
     EXPECT_EQ(variable, 0.001);
+}
+
+TEST(ValueNumber, PairsAreTypedWithACommaOrASemicolon) {
+    EXPECT_EQ(RPoint::FromText("3,4"), (RPoint{3, 4}));
+    EXPECT_EQ(RPoint::FromText("3;-4"), (RPoint{3, -4}));
+    EXPECT_EQ(RPoint::FromText("3"), (RPoint{3, 0}));
+    EXPECT_EQ(RPointF::FromText("0.5;1e2"), (RPointF{0.5, 100}));
+    EXPECT_EQ(RPointF::FromText("x"), (RPointF{0, 0}));
 }
