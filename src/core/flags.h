@@ -47,7 +47,9 @@ private:
 };
 
 /// Lets `A | B` make a set of two enumerators. Inside a class, write `friend R_FLAG_OPERATORS(Enum)`.
+// NOLINTBEGIN(bugprone-macro-parentheses): `Enum` is a type.
 #define R_FLAG_OPERATORS(Enum)                         \
     constexpr RFlags<Enum> operator|(Enum a, Enum b) { \
         return RFlags<Enum>(a) | RFlags<Enum>(b);      \
     }
+// NOLINTEND(bugprone-macro-parentheses)

@@ -15,7 +15,8 @@ public:
 
     template <typename Native>
     Native* As() {
-        static_assert(sizeof(Native) <= sizeof(Bytes) && alignof(Native) <= alignof(NativeStorage));
+        static_assert(sizeof(Native) <= sizeof(Bytes));
+        static_assert(alignof(Native) <= alignof(NativeStorage));
         return reinterpret_cast<Native*>(Bytes);
     }
 

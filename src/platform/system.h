@@ -24,7 +24,7 @@ void ShowFatalMessage(std::u16string_view text);
 class ComScope {
 public:
     ComScope();
-    ~ComScope();
+    ~ComScope();  // NOLINT(performance-trivially-destructible): not on Windows
     ComScope(const ComScope&) = delete;
     ComScope& operator=(const ComScope&) = delete;
 
