@@ -3,6 +3,7 @@
 #include <random>
 #include <vector>
 
+#include "graphics/alpha_mask.h"
 #include "graphics/bitmap_drawer.h"
 #include "support/graphics/pictures.h"
 
@@ -87,6 +88,33 @@ TEST(Drawer, CopyBlitsIgnoreOpacityAndBlendsUseIt) {
     EXPECT_TRUE(SamePixels(target, source));
     drawer.BitBlt(target.GetRect(), source, {}, 0, RColorOp::None);
     EXPECT_TRUE(SamePixels(target, source));
+}
+
+TEST(Drawer, PatternsAndMasksStayAnchoredWhenClipped) {
+    RBitmap pattern({2, 1});
+    pattern.GetRow(0)[0] = RColor::FromARGB(0xFF000001);
+    pattern.GetRow(0)[1] = RColor::FromARGB(0xFF000002);
+    RBitmap target = FilledBitmap({5, 1}, kTransparent);
+    target.SetClipRect({1, 0, 4, 0});
+    RDrawerToRBitmap drawer(target);
+    drawer.PatBlt({0, 0, 4, 0}, pattern, {0, 0, 1, 0}, kOpaque, RColorOp::Copy);
+    const int blues[] = {0, 2, 1, 2, 1};
+    for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(target.GetPixel(x, 0).Blue, blues[x]) << x;
+
+    // Mask point (-2, 0) and a clip 4 pixels right of the destination's left.
+    RAlphaMask mask({8, 1});
+    for (int32_t x = 0; x < 8; ++x) mask.SetValue(x, 0, uint8_t(10 * (x + 1)));
+    RBitmap masked = FilledBitmap({12, 1}, kTransparent);
+    RDrawerToRBitmap maskDrawer(masked);
+    maskDrawer.AlphaMask({0, 0, 11, 0}, mask, {-2, 0}, kWhite, RColorOp::Copy);
+    EXPECT_EQ(masked.GetPixel(1, 0), kTransparent);
+    EXPECT_EQ(masked.GetPixel(2, 0).Alpha, 10);
+    EXPECT_EQ(masked.GetPixel(9, 0).Alpha, 80);
+    EXPECT_EQ(masked.GetPixel(10, 0), kTransparent);
+    masked.Fill(kTransparent);
+    masked.SetClipRect({4, 0, 11, 0});
+    maskDrawer.AlphaMask({0, 0, 11, 0}, mask, {0, 0}, kWhite, RColorOp::Copy);
+    EXPECT_EQ(masked.GetPixel(4, 0).Alpha, 50);
 }
 
 }  // namespace
