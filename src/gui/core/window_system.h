@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,7 +42,10 @@ public:
     virtual RWindowSystemCapabilities GetCapabilities() const { return {}; }
     /// Of the monitor nearest to `point`, or of the primary one. Any thread.
     virtual RRect GetWorkArea(std::optional<RPoint> point) const = 0;
+    /// Input that is disabled never reaches a control; a back end tests these before it builds an event. Any thread.
     void SetInputEnabled(bool mouse, bool keyboard);
+    bool IsMouseInputEnabled() const { return MouseEnabled; }
+    bool IsKeyboardInputEnabled() const { return KeyboardEnabled; }
 
     // A native window's life
 
@@ -125,4 +129,8 @@ protected:
     /// Moves or resizes the native window alone.
     virtual void PlaceNative(RControl& window, std::optional<RPoint> position, std::optional<RSize> size) = 0;
     virtual void HideNativeWindow(RControl& window) = 0;
+
+private:
+    std::atomic<bool> MouseEnabled = true;
+    std::atomic<bool> KeyboardEnabled = true;
 };

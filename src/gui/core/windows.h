@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/lock.h"
 #include "core/object.h"
 #include "core/string.h"
 #include "values/enumerations.h"
@@ -59,4 +60,7 @@ private:
     std::unique_ptr<RWindowSystem> WindowSystem;
     std::unique_ptr<RStyle> Style;
     std::optional<RStdCursor> ForcedCursor;
+    /// Other threads read the list (the wake-up of the GUI thread), so it changes under this lock only.
+    mutable RLock TopWindowsLock;
+    std::vector<RControl*> TopWindows;
 };

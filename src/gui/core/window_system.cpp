@@ -1,0 +1,73 @@
+#include "gui/core/window_system.h"
+
+#include "core/weak_ptr.h"
+#include "gui/core/control.h"
+
+void RWindowSystem::SetInputEnabled(bool mouse, bool keyboard) {
+    MouseEnabled = mouse;
+    KeyboardEnabled = keyboard;
+}
+
+void RWindowSystem::SetWindowPosition(RControl& window, RPoint position) {
+    PlaceNative(window, position, std::nullopt);
+    window.SyncFromNativeWindow(false);
+}
+
+void RWindowSystem::SetWindowSize(RControl& window, RSize size) {
+    PlaceNative(window, std::nullopt, size);
+    window.Resize(size);
+}
+
+void RWindowSystem::SetWindowRect(RControl& window, const RRect& rect) {
+    const RWeakPtr watched(&window);
+    PlaceNative(window, rect.GetTopLeft(), rect.GetSize());
+    window.SyncFromNativeWindow(false);
+    if (watched) window.Resize(rect.GetSize());
+}
+
+void RWindowSystem::Maximize(RControl& window) {
+    RWindowDescriptor* descriptor = window.GetDescriptor();
+    if (!descriptor || descriptor->Maximized) return;
+    descriptor->RectBeforeMaximize = GetWindowRect(window);
+    descriptor->Maximized = true;
+    const RRect& before = descriptor->RectBeforeMaximize;
+    SetWindowRect(window, GetWorkArea(RPoint{(before.Left + before.Right) / 2, (before.Top + before.Bottom) / 2}));
+}
+
+void RWindowSystem::Restore(RControl& window) {
+    RWindowDescriptor* descriptor = window.GetDescriptor();
+    if (!descriptor || !descriptor->Maximized) return;
+    descriptor->Maximized = false;
+    SetWindowRect(window, descriptor->RectBeforeMaximize);
+}
+
+bool RWindowSystem::IsMaximized(const RControl& window) const {
+    const RWindowDescriptor* descriptor = window.GetDescriptor();
+    return descriptor && descriptor->Maximized;
+}
+
+void RWindowSystem::HideNative(RControl& window) {
+    HideNativeWindow(window);
+}
+
+RDrawer& RWindowSystem::GetWindowDrawer(RControl& window) {
+    RWindowDescriptor& descriptor = *window.GetDescriptor();
+    if (descriptor.BackBuffer.GetSize() != window.GetSize()) {
+        RDrawerToRBitmap::CreateBitmap(descriptor.BackBuffer, window.GetSize());
+        descriptor.Drawer.SetTarget(&descriptor.BackBuffer);
+    }
+    return descriptor.Drawer;
+}
+
+void RWindowSystem::CaptureWindowImage(RControl& window, RBitmap& image) {
+    const auto lock = window.LockShared();
+    window.Invalidate();
+    window.PaintDirtyAreas();
+    const RBitmap& buffer = window.GetDescriptor()->BackBuffer;
+    image.Create(buffer.GetSize(), RBitmapAccess::Heap);
+    for (int32_t y = 0; y < buffer.GetHeight(); ++y) {
+        const RColor* from = buffer.GetRow(y);
+        RColor* to = image.GetRow(y);
+        for (int32_t x = 0; x < buffer.GetWidth(); ++x) to[x] = from[x].WithAlpha(kOpaque);
+    }
+}

@@ -1,0 +1,84 @@
+#include "gui/core/windows.h"
+
+#include <algorithm>
+
+#include "core/exception.h"
+#include "core/weak_ptr.h"
+#include "gui/core/control.h"
+#include "gui/core/style.h"
+#include "gui/core/window_system.h"
+
+namespace {
+
+/// Set and cleared on the GUI thread; read by any thread.
+std::atomic<RWindows*> Instance = nullptr;
+
+}  // namespace
+
+RWindows::RWindows(RModule& module, std::unique_ptr<RStyle> style, std::unique_ptr<RWindowSystem> windowSystem)
+    : Module(module), WindowSystem(std::move(windowSystem)), Style(std::move(style)) {}
+
+RWindows::~RWindows() = default;
+
+void RWindows::Start(RModule& module, std::unique_ptr<RStyle> style, std::unique_ptr<RWindowSystem> windowSystem) {
+    if (Instance) return;
+    if (!style || !windowSystem) RThrow(RErrorCode::InvalidArgument, "The GUI needs a style and a window system.");
+    auto* windows = new RWindows(module, std::move(style), std::move(windowSystem));
+    Instance = windows;
+    try {
+        windows->WindowSystem->Initialize(*windows);
+        windows->Style->SetOwner(windows);
+    } catch (...) {
+        Instance = nullptr;
+        delete windows;
+        throw;
+    }
+}
+
+void RWindows::Stop() {
+    RWindows* windows = Instance.exchange(nullptr);
+    if (!windows) return;
+    // The style lets go of its resources while the window system still exists.
+    windows->Style->SetOwner(nullptr);
+    delete windows;
+}
+
+RWindows* RWindows::Find() {
+    return Instance;
+}
+
+RWindows& RWindows::Get() {
+    RWindows* windows = Instance;
+    if (!windows) RThrowNotImplemented("windows");
+    return *windows;
+}
+
+void RWindows::AddTopWindow(RControl& window) {
+    const RSynchronizer::Locker lock(TopWindowsLock);
+    if (std::find(TopWindows.begin(), TopWindows.end(), &window) == TopWindows.end()) TopWindows.push_back(&window);
+}
+
+void RWindows::RemoveTopWindow(RControl& window) {
+    const RSynchronizer::Locker lock(TopWindowsLock);
+    std::erase(TopWindows, &window);
+}
+
+std::vector<RControl*> RWindows::GetTopWindows() const {
+    const RSynchronizer::Locker lock(TopWindowsLock);
+    return TopWindows;
+}
+
+void RWindows::SetForcedCursor(std::optional<RStdCursor> cursor) {
+    if (cursor == ForcedCursor) return;
+    ForcedCursor = cursor;
+    if (cursor) return WindowSystem->SetCursor(Style->GetCursor(*cursor, nullptr, {}), *cursor);
+    const std::vector<RControl*> windows = GetTopWindows();
+    const std::vector<RWeakPtr<RControl>> watched(windows.begin(), windows.end());
+    for (const auto& window : watched) {
+        if (window) window->UpdateMouseCursor();
+    }
+}
+
+void RWindows::SetEventsPending() {
+    WindowSystem->SendForceExecuteEvents();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "gui/core/control.h"
+#include "gui/core/window.h"
+#include "support/gui/core/flat_style.h"
+#include "support/gui/core/offscreen_window_system.h"
+
+/// Starts the GUI with the flat style and the off-screen window system, and stops it after the test.
+class RGuiTest : public testing::Test {
+protected:
+    RGuiTest();
+    ~RGuiTest() override;
+
+    ROffscreenWindowSystem& System;
+    RFlatStyle& Style;
+};
+
+/// A window that a test can build controls in and show.
+class RTestWindow : public RWindow {
+public:
+    explicit RTestWindow(const RString& id = "Test", RSize size = {200, 150}, RControl* owner = nullptr);
+};
