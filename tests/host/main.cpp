@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     if (tracks.empty()) {
         const std::vector<float> source = Noise(static_cast<int32_t>(options.Seconds * rate), 1);
         for (int32_t track = 0; track < options.Tracks; ++track) tracks.push_back(Track(source, track * kTrackOffset));
+        std::printf("%d noise tracks, each %d samples after the one before\n", options.Tracks, kTrackOffset);
     }
 
     std::vector<std::unique_ptr<Instance>> instances;
