@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(FileFailures, FullDiskIsReportedByFlushAndClose) {
+TEST(FileFailures, FullDiskIsReportedByFlushTruncateAndClose) {
     const ScratchFolder folder;
     const RString path = folder / "full";
     fs::create_symlink("/dev/full", platform::ToNativePath(path.View()));
@@ -19,6 +19,7 @@ TEST(FileFailures, FullDiskIsReportedByFlushAndClose) {
     RStdFileStream file(path, RFileMode::Update);
     WriteBytes(file, "abc");
     EXPECT_EQ(Thrown([&] { file.Flush(); })->Message, complaint);
+    EXPECT_EQ(Thrown([&] { file.Truncate(); })->Message, complaint);
     WriteBytes(file, "abc");
     const auto error = Thrown([&] { file.Close(); });
     ASSERT_TRUE(error);
