@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "core/event_base.h"
+#include "io/xml_item.h"
 #include "plugin/state_chunk.h"
 #include "support/plugin/test_plugin.h"
 
@@ -63,6 +64,50 @@ TEST(StateThreadsTest, BlocksStatesAndSlotSwitchesRunSideBySide) {
     loader.join();
     slots.join();
     gui.join();
+}
+
+}  // namespace
+
+namespace {
+
+/// Loads a stored preset for every step, as the preset layer does.
+class LoadingPresets : public RPluginPresets {
+public:
+    explicit LoadingPresets(RKorvaneAudioEffectPlugin& plugin) : Plugin(plugin) {
+        Plugin.SavePreset(Preset, 0, nullptr, true);
+    }
+    void SwitchPreset(int32_t /*step*/) override { Plugin.LoadPreset(Preset); }
+    int32_t RandomizePreset() override { return 0; }
+
+    RKorvaneAudioEffectPlugin& Plugin;
+    RXmlItem Preset{"preset"};
+};
+
+TEST(StateThreadsTest, APresetStepBeforeABlockMeetsTheEditorsLocksInTheirOrder) {
+    auto plugin = MakeTestPlugin();
+    LoadingPresets presets(*plugin);
+    plugin->Presets = &presets;
+    const int32_t next = plugin->GetParameterCount() - 1;
+    std::atomic<bool> done = false;
+
+    std::thread audio([&] {
+        TestChannels inputs(1, 2, 64), outputs(1, 2, 64);
+        for (int32_t block = 0; block < 300; ++block) {
+            plugin->SetParameter(next, block % 2 ? 1.0 : 0.0);
+            plugin->ProcessAudio(inputs.GetTable(), outputs.GetTable(), 64, true);
+        }
+        done = true;
+    });
+    // As an editor is built: its lock first, then the parameters'.
+    std::thread editor([&] {
+        while (!done) {
+            const RSynchronizer::Locker editorLock(plugin->EditorLock);
+            const RSynchronizer::Locker parameterLock(plugin->ParameterLock);
+            plugin->SetParameter(TestEffect::kGain, 0.5);
+        }
+    });
+    audio.join();
+    editor.join();
 }
 
 }  // namespace
