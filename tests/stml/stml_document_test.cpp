@@ -127,3 +127,34 @@ TEST(StmlDocument, DegenerateObjectsDrawInsideTheirBox) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StmlDocument, PercentCellsMeasureInWideArithmetic) {
+    RSTML document;
+    document.SetText(ReadDocument("log_row.stml"));
+    RBitmap scratch({1, 1});
+    RStyledTestDrawer drawer(scratch);
+    int32_t widest = -1;
+    const int32_t height = document.ComputeHeightForWidth(drawer, INT32_MAX, &widest, {});
+    EXPECT_GT(height, 0);
+    EXPECT_LT(height, 100);
+    EXPECT_GT(widest, 0);
+    const int32_t minimal = document.GetMinimalWidth(drawer, {});
+    EXPECT_GT(minimal, 0);
+    EXPECT_LT(minimal, 2000);
+    const int32_t forHeight = document.ComputeWidthForHeight(drawer, height, {});
+    EXPECT_GE(forHeight, minimal - 1);
+    EXPECT_LE(forHeight, widest);
+}
+
+TEST(StmlDocument, DefaultRuleIsThirteenPixelsTall) {
+    RSTML document;
+    document.SetText(u"<hline/>"_s);
+    RBitmap scratch({1, 1});
+    RStyledTestDrawer drawer(scratch);
+    int32_t widest = 0;
+    EXPECT_EQ(document.ComputeHeightForWidth(drawer, 200, &widest, {}), 13);
+}
+
+}  // namespace
