@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/array.h"
 #include "core/event_base.h"
 #include "core/event_params.h"
 #include "core/lock.h"
@@ -135,6 +136,8 @@ public:
 private:
     void ExecutePosted(REventProcessor& processor, REventBase::Hold& hold) override {
         const auto oldest = std::find_if(Posted.begin(), Posted.end(), PostedTo(processor));
+        // Only a queue that got out of step with the records could leave none.
+        if (oldest == Posted.end()) RThrowIndexOutOfRange();
         const Params params = std::move(*oldest);
         Posted.erase(oldest);
         this->Deliver(params, hold);
