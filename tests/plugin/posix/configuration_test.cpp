@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/exception.h"
 #include "io/file.h"
 #include "io/xml_item.h"
 #include "support/core/printers.h"
@@ -93,6 +94,14 @@ TEST_F(ConfigurationTest, DefaultSettingsReachTheNextPlugin) {
     auto next = MakeTestPlugin();
     EXPECT_EQ(next->GetParameter(TestEffect::kOffset), 1.0);
     EXPECT_EQ(next->ChannelModeSetting, RChannelMode::Right);
+}
+
+TEST_F(ConfigurationTest, AFileThatCannotBeWrittenReachesTheMenu) {
+    const RString path = RPluginConfiguration::GetGlobalConfigurationFileName();
+    RFile::CreateFolder(path);
+    EXPECT_THROW(Plugin->SetDefaultSettingsToCurrent(), RException);
+    EXPECT_THROW(Plugin->SetEditorMode(REditorMode::Buttons), RException);
+    RFile::RemoveFolder(path);
 }
 
 TEST_F(ConfigurationTest, DamagedDefaultSettingsLoadNothing) {
