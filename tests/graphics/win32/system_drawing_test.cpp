@@ -124,4 +124,33 @@ TEST(SystemDrawing, MaskRegionsHoldThePixelsAboveTheThreshold) {
     EXPECT_EQ(box.right, 20);
 }
 
+TEST(SystemDrawing, IconsLoadWithTheirMaskAsAlpha) {
+    // 13 pixels wide, so that the rows of the 8-bit mask are padded.
+    constexpr RSize kSize{13, 6};
+    RBitmap colour = FilledBitmap(kSize, RColor::FromRGB(10, 200, 30, 0));
+    ASSERT_NE(colour.CreateSystemBitmap(), nullptr);
+    std::vector<uint16_t> maskRows(kSize.Height, 0);
+    // Set bits are transparent; the rows of a 1-bit bitmap are words. The left 5 columns are transparent.
+    for (uint16_t& row : maskRows) row = 0x00F8;
+    HBITMAP mask = CreateBitmap(kSize.Width, kSize.Height, 1, 1, maskRows.data());
+    ICONINFO parts{TRUE, 0, 0, mask, static_cast<HBITMAP>(RSysBitmap::Of(colour)->GetHandle())};
+    HICON icon = CreateIconIndirect(&parts);
+    DeleteObject(mask);
+    ASSERT_NE(icon, nullptr);
+
+    RBitmap loaded;
+    ASSERT_TRUE(loaded.LoadFromIcon(icon));
+    DestroyIcon(icon);
+    ASSERT_EQ(loaded.GetSize(), kSize);
+    EXPECT_EQ(loaded.GetPixel(0, 0).Alpha, 0);
+    EXPECT_EQ(loaded.GetPixel(4, 5).Alpha, 0);
+    EXPECT_EQ(loaded.GetPixel(5, 0), RColor::FromRGB(10, 200, 30, 255));
+    EXPECT_EQ(loaded.GetPixel(12, 5).Alpha, 255);
+
+    EXPECT_FALSE(loaded.LoadFromIcon(nullptr));
+    EXPECT_TRUE(loaded.IsEmpty());
+    EXPECT_FALSE(loaded.LoadFromSysBitmap(RSysBitmap(nullptr, RHandleOwnership::Borrowed)));
+    EXPECT_TRUE(loaded.IsEmpty());
+}
+
 }  // namespace
