@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <barrier>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <numeric>
 #include <random>
-#include <semaphore>
 #include <thread>
 
 #include "core/lock.h"
@@ -232,18 +233,27 @@ public:
     explicit ProcessingBlocker(RAudioPlugin& plugin) {
         Thread = std::thread([&] {
             const RSynchronizer::Locker locker(plugin.ProcessingLock);
-            Held.release();
-            Done.acquire();
+            std::unique_lock lock(Mutex);
+            Held = true;
+            Changed.notify_all();
+            Changed.wait(lock, [&] { return Done; });
         });
-        Held.acquire();
+        std::unique_lock lock(Mutex);
+        Changed.wait(lock, [&] { return Held; });
     }
     ~ProcessingBlocker() {
-        Done.release();
+        {
+            const std::lock_guard lock(Mutex);
+            Done = true;
+        }
+        Changed.notify_all();
         Thread.join();
     }
 
 private:
-    std::binary_semaphore Held{0}, Done{0};
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool Held = false, Done = false;
     std::thread Thread;
 };
 
@@ -341,21 +351,55 @@ private:
     void RunThreads() {
         const size_t count = Tracks.Tracks.size();
         int64_t at = 0;
-        std::barrier sync(static_cast<std::ptrdiff_t>(count), [&]() noexcept {
+        BlockBarrier sync(count, [&] {
             at += kBlock;
             if (at == kPressStep * kBlock) Tracks.Effect(0).StartAnalysis();
         });
         std::vector<std::thread> threads;
         for (size_t j = 0; j < count; ++j) {
             threads.emplace_back([&, j] {
-                while (at + 2048 <= kLength) {
-                    Tracks.Tracks[j]->Process(at, kBlock);
-                    sync.arrive_and_wait();
+                while (sync.Read(at) + 2048 <= kLength) {
+                    Tracks.Tracks[j]->Process(sync.Read(at), kBlock);
+                    sync.ArriveAndWait();
                 }
             });
         }
         for (std::thread& thread : threads) thread.join();
     }
+
+    /// Lets the threads of the tracks start each block together, as a host's audio threads do. The last one to
+    /// arrive runs `next` before any goes on.
+    class BlockBarrier {
+    public:
+        BlockBarrier(size_t count, std::function<void()> next) : Count(count), Next(std::move(next)) {}
+
+        void ArriveAndWait() {
+            std::unique_lock lock(Mutex);
+            const uint64_t round = Round;
+            if (++Arrived == Count) {
+                Arrived = 0;
+                Next();
+                ++Round;
+                Changed.notify_all();
+                return;
+            }
+            Changed.wait(lock, [&] { return Round != round; });
+        }
+
+        template <typename T>
+        T Read(const T& value) {
+            const std::lock_guard lock(Mutex);
+            return value;
+        }
+
+    private:
+        const size_t Count;
+        std::function<void()> Next;
+        std::mutex Mutex;
+        std::condition_variable Changed;
+        size_t Arrived = 0;
+        uint64_t Round = 0;
+    };
 
     Schedule Kind;
     Signal Source;
