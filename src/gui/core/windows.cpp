@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/weak_ptr.h"
 #include "gui/core/control.h"
+#include "gui/core/control_invalidator.h"
 #include "gui/core/style.h"
 #include "gui/core/window_system.h"
 
@@ -28,6 +29,9 @@ void RWindows::Start(RModule& module, std::unique_ptr<RStyle> style, std::unique
     try {
         windows->WindowSystem->Initialize(*windows);
         windows->Style->SetOwner(windows);
+        RControlInvalidatorThread& repaint = RControlInvalidatorThread::Get();
+        repaint.SetPriority(RThreadPriority::Idle);
+        repaint.Start();
     } catch (...) {
         Instance = nullptr;
         delete windows;
@@ -36,8 +40,11 @@ void RWindows::Start(RModule& module, std::unique_ptr<RStyle> style, std::unique
 }
 
 void RWindows::Stop() {
-    RWindows* windows = Instance.exchange(nullptr);
+    RWindows* windows = Instance.load();
     if (!windows) return;
+    // The repaint thread reads the root object, so it ends first.
+    RControlInvalidatorThread::Get().Stop();
+    Instance = nullptr;
     // The style lets go of its resources while the window system still exists.
     windows->Style->SetOwner(nullptr);
     delete windows;

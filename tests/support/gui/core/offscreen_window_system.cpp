@@ -46,6 +46,7 @@ RBitmap ROffscreenWindowSystem::Capture(RControl& window) {
 }
 
 RBitmap ROffscreenWindowSystem::GetImage(RControl& window) {
+    UpdateWindow(window);
     const RBitmap& buffer = GetDescriptorOf(window).BackBuffer;
     RBitmap image(buffer.GetSize());
     for (int32_t y = 0; y < buffer.GetHeight(); ++y) {
@@ -62,7 +63,8 @@ void ROffscreenWindowSystem::SavePicture(RControl& window, const std::string& na
 
 void ROffscreenWindowSystem::FinishMessage() {
     RExecuteQueuedEvents();
-    for (const RWeakPtr<RControl>& window : std::vector<RWeakPtr<RControl>>(GetWindows().begin(), GetWindows().end())) {
+    const std::vector<RControl*> windows = GetWindows();
+    for (const RWeakPtr<RControl>& window : std::vector<RWeakPtr<RControl>>(windows.begin(), windows.end())) {
         if (window && window->GetDescriptor() && !GetDescriptorOf(*window).PendingPaint.IsEmpty()) {
             UpdateWindow(*window);
         }
@@ -284,6 +286,8 @@ void ROffscreenWindowSystem::ShowNative(RControl& window) {
     Descriptor& descriptor = GetDescriptorOf(window);
     descriptor.Visible = true;
     descriptor.Minimized = false;
+    // As a shown top-level window, it comes to the front with the input focus.
+    Activate(window);
 }
 
 void ROffscreenWindowSystem::HideNativeWindow(RControl& window) {
@@ -303,13 +307,15 @@ void ROffscreenWindowSystem::Activate(RControl& window) {
 }
 
 void ROffscreenWindowSystem::InvalidateRect(RControl& window, const RRect& rect) {
-    RRect& pending = GetDescriptorOf(window).PendingPaint;
-    pending = pending.Union(rect);
+    Descriptor& descriptor = GetDescriptorOf(window);
+    descriptor.PendingPaint = descriptor.PendingPaint.Union(rect);
+    ++descriptor.Invalidations;
 }
 
 void ROffscreenWindowSystem::UpdateWindow(RControl& window) {
     Descriptor& descriptor = GetDescriptorOf(window);
     if (std::exchange(descriptor.PendingPaint, {}).IsEmpty()) return;
+    ++descriptor.Paints;
     window.PaintDirtyAreas();
 }
 

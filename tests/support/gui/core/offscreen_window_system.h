@@ -30,6 +30,8 @@ public:
         bool TaskBarButton = false;
         bool HasRegion = false;
         RRect PendingPaint;  ///< In the window's coordinates.
+        int32_t Invalidations = 0;
+        int32_t Paints = 0;
     };
 
     explicit ROffscreenWindowSystem(RRect workArea = {0, 0, 1279, 1023}) : WorkArea(workArea) {}
@@ -38,7 +40,7 @@ public:
 
     /// A window's image as `CaptureWindowImage` gives it, repainted in full.
     RBitmap Capture(RControl& window);
-    /// The window's image as it is, painted only where it was invalidated.
+    /// The window's image after its pending paint, which covers only what was invalidated.
     RBitmap GetImage(RControl& window);
     /// Writes pictures/<name>.png in the build folder.
     void SavePicture(RControl& window, const std::string& name);

@@ -1,0 +1,261 @@
+// How a content measures itself and draws itself into a rectangle.
+
+#include <algorithm>
+
+#include "graphics/alpha_mask.h"
+#include "graphics/bitmap.h"
+#include "graphics/drawer.h"
+#include "graphics/font.h"
+#include "graphics/text_line_layout.h"
+#include "gui/core/content_data.h"
+#include "stml/stml.h"
+
+namespace {
+
+/// The picture of a content as the drawer supplies it; null for none, or for a standard one the style lacks.
+const RBaseBitmap* ResolvePicture(const RContentData::PictureSource& picture, const RDrawer& drawer) {
+    if (const auto* bitmap = std::get_if<const RBitmap*>(&picture)) return *bitmap;
+    if (const auto* mask = std::get_if<const RAlphaMask*>(&picture)) return *mask;
+    if (const auto* icon = std::get_if<RStdIcon>(&picture)) return drawer.GetStdIcon(*icon);
+    if (const auto* bitmap = std::get_if<RStdBitmap>(&picture)) return drawer.GetStdBitmap(*bitmap);
+    return nullptr;
+}
+
+bool IsSideBySide(RPicturePlacement placement) {
+    return placement == RPicturePlacement::Right || placement == RPicturePlacement::Left;
+}
+
+int32_t Twice(int32_t margin) {
+    return 2 * margin;
+}
+
+}  // namespace
+
+void RContentData::SetMargins(int32_t x, int32_t y) {
+    Margins = {x, y};
+    ExplicitMargins = true;
+}
+
+bool RContentData::CanWrap() const {
+    if (Document) return Document->CanWrap();
+    return TextGiven && !Text.IsEmpty() && (uint8_t(TextFlags) & uint8_t(RTextFlags::SingleLine)) == 0;
+}
+
+int32_t RContentData::GetSpacing(const RDrawer& drawer) const {
+    const RStyleMetric metric =
+        IsSideBySide(PicturePlacement) ? RStyleMetric::XSpaceInRContent : RStyleMetric::YSpaceInRContent;
+    return std::max(Space, drawer.GetMetric(metric));
+}
+
+/// Each side gets these; the style's unless the content has its own.
+static RPoint ChooseMargins(bool explicitMargins, RPoint margins, const RDrawer& drawer) {
+    if (explicitMargins) return margins;
+    return {drawer.GetMetric(RStyleMetric::XBorderInRContent), drawer.GetMetric(RStyleMetric::YBorderInRContent)};
+}
+
+RSize RContentData::ComputeSize(RDrawer& drawer) const {
+    const RPoint margins = ChooseMargins(ExplicitMargins, Margins, drawer);
+    RSize size;
+    if (Document) {
+        size.Height = Document->GetSingleLineHeight(drawer, Font);
+        size.Width = Document->ComputeWidthForHeight(drawer, size.Height, Font);
+    } else {
+        const RBaseBitmap* picture = HasPicture() ? ResolvePicture(Picture, drawer) : nullptr;
+        const RSize pictureSize = picture ? RSize{picture->GetWidth(), picture->GetHeight()} : RSize{};
+        RSize textSize;
+        const RFont* font = TextGiven ? drawer.GetFont(Font) : nullptr;
+        if (font) textSize = Text.IsEmpty() ? RSize{0, font->GetLineHeight()} : RMeasureText(*font, Text, TextFlags);
+        const int32_t space = GetSpacing(drawer);
+        if (font && picture) {
+            size =
+                IsSideBySide(PicturePlacement)
+                    ? RSize{pictureSize.Width + space + textSize.Width, std::max(pictureSize.Height, textSize.Height)}
+                    : RSize{std::max(pictureSize.Width, textSize.Width), space + pictureSize.Height + textSize.Height};
+        } else {
+            size = font ? textSize : pictureSize;
+        }
+    }
+    if (size.Width > 0) size.Width += Twice(margins.X);
+    size.Height += Twice(margins.Y);
+    return size;
+}
+
+int32_t RContentData::ComputeWidthForHeight(RDrawer& drawer, int32_t height) const {
+    const RPoint margins = ChooseMargins(ExplicitMargins, Margins, drawer);
+    const int32_t available = height - Twice(margins.Y);
+    if (Document) return Document->ComputeWidthForHeight(drawer, available, Font) + Twice(margins.X);
+
+    const RBaseBitmap* picture = HasPicture() ? ResolvePicture(Picture, drawer) : nullptr;
+    const int32_t pictureWidth = picture ? picture->GetWidth() : 0;
+    const int32_t pictureHeight = picture ? picture->GetHeight() : 0;
+    int32_t width = pictureWidth;
+    const RFont* font = TextGiven && !Text.IsEmpty() ? drawer.GetFont(Font) : nullptr;
+    if (font) {
+        const int32_t space = GetSpacing(drawer);
+        if (!picture) {
+            width = RMeasureTextWidthForHeight(*font, Text, available, TextFlags);
+        } else if (IsSideBySide(PicturePlacement)) {
+            width = pictureWidth + space + RMeasureTextWidthForHeight(*font, Text, available, TextFlags);
+        } else {
+            width = std::max(pictureWidth,
+                             RMeasureTextWidthForHeight(*font, Text, available - pictureHeight - space, TextFlags));
+        }
+    }
+    return width + Twice(margins.X);
+}
+
+int32_t RContentData::ComputeHeightForWidth(RDrawer& drawer, int32_t width, int32_t* usedWidth) const {
+    const RPoint margins = ChooseMargins(ExplicitMargins, Margins, drawer);
+    const int32_t available = width - Twice(margins.X);
+    int32_t used = 0;
+    int32_t height = 0;
+    if (Document) {
+        height = Document->ComputeHeightForWidth(drawer, available, &used, Font);
+    } else {
+        const RBaseBitmap* picture = HasPicture() ? ResolvePicture(Picture, drawer) : nullptr;
+        const int32_t pictureWidth = picture ? picture->GetWidth() : 0;
+        const int32_t pictureHeight = picture ? picture->GetHeight() : 0;
+        height = pictureHeight;
+        used = pictureWidth;
+        const RFont* font = TextGiven && !Text.IsEmpty() ? drawer.GetFont(Font) : nullptr;
+        if (font) {
+            const int32_t space = GetSpacing(drawer);
+            const bool sideBySide = picture && IsSideBySide(PicturePlacement);
+            const int32_t right = sideBySide ? available - pictureWidth - space - 1 : available - 1;
+            const RTextLineLayout layout(*font, Text, {0, 0, right, RTextLineLayout::kUnbounded}, TextFlags);
+            const int32_t total = layout.GetTotalHeight();
+            const int32_t widest = layout.GetWidestLine();
+            if (!picture) {
+                height = total;
+                used = widest;
+            } else if (sideBySide) {
+                height = std::max(pictureHeight, total);
+                used = pictureWidth + space + widest;
+            } else {
+                height = pictureHeight + space + total;
+                used = std::max(pictureWidth, widest);
+            }
+        }
+    }
+    if (usedWidth) *usedWidth = used + Twice(margins.X);
+    return height + Twice(margins.Y);
+}
+
+int32_t RContentData::ComputeMinimalWidth(RDrawer& drawer) const {
+    const RPoint margins = ChooseMargins(ExplicitMargins, Margins, drawer);
+    if (Document) return Document->GetMinimalWidth(drawer, Font) + Twice(margins.X);
+
+    const RBaseBitmap* picture = HasPicture() ? ResolvePicture(Picture, drawer) : nullptr;
+    const int32_t pictureWidth = picture ? picture->GetWidth() : 0;
+    int32_t width = pictureWidth;
+    const RFont* font = TextGiven && !Text.IsEmpty() ? drawer.GetFont(Font) : nullptr;
+    if (font) {
+        const int32_t text = RMeasureMinimalTextWidth(*font, Text, TextFlags);
+        if (!picture) {
+            width = text;
+        } else if (IsSideBySide(PicturePlacement)) {
+            width = pictureWidth + GetSpacing(drawer) + text;
+        } else {
+            width = std::max(pictureWidth, text);
+        }
+    }
+    return width + Twice(margins.X);
+}
+
+int32_t RContentData::ComputeMinimalHeight(RDrawer& drawer) const {
+    return ComputeSize(drawer).Height;
+}
+
+/// Places a block of `size` in `rect` as `alignment` says; left and top keep the rectangle's own edges.
+static RRect PlaceBlock(RRect rect, RSize size, RAlignment alignment) {
+    const uint8_t bits = uint8_t(alignment);
+    const int32_t width = std::min(size.Width, rect.GetWidth());
+    const int32_t height = std::min(size.Height, rect.GetHeight());
+    if (bits & uint8_t(RAlignment::Right)) {
+        rect.Left = rect.Right - width + 1;
+    } else if (!(bits & uint8_t(RAlignment::Left))) {
+        rect.Left += (rect.Right - rect.Left - width + 1) / 2;
+        rect.Right = rect.Left + width - 1;
+    }
+    if (bits & uint8_t(RAlignment::Bottom)) {
+        rect.Top = rect.Bottom - height + 1;
+    } else if (!(bits & uint8_t(RAlignment::Top))) {
+        rect.Top += (rect.Bottom - rect.Top - height + 1) / 2;
+        rect.Bottom = rect.Top + height - 1;
+    }
+    return rect;
+}
+
+static void DrawPicture(const RContentData::PictureSource& source, RDrawer& drawer, const RRect& rect,
+                        RAlignment alignment, uint8_t opacity, RStdColor maskColor) {
+    const RBltPlacement placement = ToBltPlacement(alignment);
+    if (const auto* mask = std::get_if<const RAlphaMask*>(&source)) {
+        if (!*mask) return;
+        const RColor color = drawer.GetColor(maskColor);
+        RBitmap tinted({(*mask)->GetWidth(), (*mask)->GetHeight()});
+        for (int32_t y = 0; y < tinted.GetHeight(); ++y) {
+            RColor* row = tinted.GetRow(y);
+            for (int32_t x = 0; x < tinted.GetWidth(); ++x) {
+                const int32_t alpha = ((int32_t{(*mask)->GetValue(x, y)} + 1) * opacity) >> 8;
+                row[x] = color.WithAlpha(static_cast<uint8_t>((int32_t{color.Alpha} + 1) * alpha >> 8));
+            }
+        }
+        drawer.AlignedBlt(rect, tinted, tinted.GetRect(), placement, kOpaque, RColorOp::Alphablend);
+        return;
+    }
+    const auto* bitmap = static_cast<const RBitmap*>(ResolvePicture(source, drawer));
+    if (bitmap) drawer.AlignedBlt(rect, *bitmap, bitmap->GetRect(), placement, opacity, RColorOp::Alphablend);
+}
+
+void RContentData::Draw(RDrawer& drawer, const RRect& given) const {
+    const RPoint margins = ChooseMargins(ExplicitMargins, Margins, drawer);
+    RRect rect = given;
+    if (Alignment != RAlignment::LeftTop) {
+        const int32_t height = ComputeHeightForWidth(drawer, given.GetWidth());
+        rect = PlaceBlock(given, {ComputeWidthForHeight(drawer, height), height}, Alignment);
+    }
+    rect = rect.Inflated(-margins.X, -margins.Y);
+
+    const RClipRectSaver clip(drawer);
+    drawer.SetClipRect(drawer.GetClipRect().Intersection(given));
+    const RColor* explicitColor = std::get_if<RColor>(&TextColor);
+    RColor color = explicitColor ? *explicitColor : drawer.GetColor(std::get<RStdColor>(TextColor));
+    color = color.WithAlpha(static_cast<uint8_t>(((int32_t{color.Alpha} + 1) * TextOpacity) >> 8));
+
+    if (Document) return Document->Draw(drawer, rect, Font, explicitColor ? color : kTransparent);
+
+    const uint8_t pictureOpacity = static_cast<uint8_t>(((int32_t{drawer.GetStateAlpha()} + 1) * PictureOpacity) >> 8);
+    const RBaseBitmap* picture = HasPicture() ? ResolvePicture(Picture, drawer) : nullptr;
+    const RFont* font = TextGiven && !Text.IsEmpty() ? drawer.GetFont(Font) : nullptr;
+    if (!picture) {
+        if (font) drawer.AlignedTextOut(*font, rect, Text, TextFlags, color, RColorOp::Alphablend);
+        return;
+    }
+    if (!font) return DrawPicture(Picture, drawer, rect, PictureAlignment, pictureOpacity, MaskColor);
+
+    const int32_t space = GetSpacing(drawer);
+    const int32_t width = picture->GetWidth();
+    const int32_t height = picture->GetHeight();
+    RRect text = rect;
+    RRect image = rect;
+    switch (PicturePlacement) {
+        case RPicturePlacement::Right:
+            text.Right = rect.Right - space - width;
+            image.Left = rect.Right - width + 1;
+            break;
+        case RPicturePlacement::Left:
+            text.Left = rect.Left + space + width;
+            image.Right = rect.Left + width - 1;
+            break;
+        case RPicturePlacement::Below:
+            text.Bottom = rect.Bottom - space - height;
+            image.Top = rect.Bottom - height + 1;
+            break;
+        case RPicturePlacement::Above:
+            text.Top = rect.Top + space + height;
+            image.Bottom = rect.Top + height - 1;
+            break;
+    }
+    drawer.AlignedTextOut(*font, text, Text, TextFlags, color, RColorOp::Alphablend);
+    DrawPicture(Picture, drawer, image, PictureAlignment, pictureOpacity, MaskColor);
+}
