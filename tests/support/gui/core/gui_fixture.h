@@ -4,6 +4,7 @@
 
 #include "gui/core/control.h"
 #include "gui/core/window.h"
+#include "support/core/geometry_printers.h"
 #include "support/gui/core/flat_style.h"
 #include "support/gui/core/offscreen_window_system.h"
 

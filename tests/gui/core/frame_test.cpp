@@ -1,0 +1,127 @@
+#include "support/gui/core/gui_fixture.h"
+#include "support/gui/core/test_controls.h"
+
+namespace {
+
+class Frame : public RGuiTest {
+protected:
+    Frame() : Window(MakeWindow<RTestWindow>("Frame", RSize{400, 300})) { Window->Show(); }
+
+    RWindowPtr<RTestWindow> Window;
+};
+
+TEST_F(Frame, TheSizingZoneIsDeeperNearTheCorners) {
+    using enum RFrameEdge;
+    const struct {
+        RPoint Point;
+        RFrameEdges Plain;
+        RFrameEdges Embedded;
+    } cases[] = {
+        {{2, 150}, Left, {}}, {{398, 150}, Right, Right}, {{20, 20}, Left | Top, {}},
+        {{30, 2}, Top, {}},   {{200, 150}, {}, {}},       {{398, 298}, Right | Bottom, Right | Bottom},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(Window->HitTestFrame(test.Point), test.Plain) << test.Point.X << "," << test.Point.Y;
+    Window->SetHostWindow(this);
+    for (const auto& test : cases)
+        EXPECT_EQ(Window->HitTestFrame(test.Point), test.Embedded) << test.Point.X << "," << test.Point.Y;
+}
+
+TEST_F(Frame, ControlsNearTheEdgeAndSomeWindowsKeepTheirPresses) {
+    auto& child = Window->Add<RTestControl>("edge", RRect{0, 100, 30, 130});
+    Window->Repaint();
+    EXPECT_EQ(Window->HitTestFrame(child.GetWindowPosition() + RPoint{1, 5}), RFrameEdges());
+    Window->ResizeBorder = 0;
+    EXPECT_EQ(Window->HitTestFrame({0, 150}), RFrameEdges());
+    Window->ResizeBorder = 6;
+    Window->SetCollapsed(true);
+    EXPECT_EQ(Window->HitTestFrame({2, 8}), RFrameEdges());
+}
+
+TEST_F(Frame, DraggingTheCaptionMovesTheWindowUnderTheMouse) {
+    const RPoint start = Window->GetPosition();
+    System.Press(*Window, {100, 8});
+    for (int32_t step = 1; step <= 5; ++step) {
+        System.MoveMouse(*Window, RPoint{100 + 10, 8});  // In the window, which moves along each time.
+        EXPECT_EQ(Window->GetPosition(), (start + RPoint{10 * step, 0}));
+    }
+    System.Release(*Window, {100, 8});
+    EXPECT_EQ(System.GetCapture(), nullptr);
+
+    // Outside the caption a window with caption drag stays where it is.
+    System.Press(*Window, {100, 100});
+    System.MoveMouse(*Window, {150, 100});
+    System.Release(*Window, {150, 100});
+    EXPECT_EQ(Window->GetPosition(), (start + RPoint{50, 0}));
+}
+
+TEST_F(Frame, DraggingAnEdgeResizesWithinTheLimits) {
+    Window->StoreMinimalSize({180, 100});
+    System.Press(*Window, {398, 150});
+    System.MoveMouse(*Window, {450, 150});
+    EXPECT_EQ(Window->GetSize(), (RSize{450, 300}));
+    System.MoveMouse(*Window, {10, 150});
+    EXPECT_EQ(Window->GetSize(), (RSize{180, 300}));
+    System.Release(*Window, {10, 150});
+    EXPECT_EQ(Window->GetSize(), (RSize{180, 300}));
+
+    // A press on the left edge 30 pixels in, on a window 200 wide with minimal width 180.
+    Window->SetSize({200, 300});
+    const RPoint position = Window->GetPosition();
+    Window->BeginFrameResize({30, 150}, RFrameEdge::Left);
+    System.MoveMouse(*Window, {30, 150});
+    EXPECT_EQ(Window->GetPosition(), (position + RPoint{20, 0}));
+    EXPECT_EQ(Window->GetWidth(), 180);
+    System.Release(*Window, {30, 150});
+}
+
+TEST_F(Frame, WindowCommandsAndALostCaptureEndADrag) {
+    auto& child = Window->Add<RTestControl>("child", RRect{100, 100, 150, 150});
+    Window->Repaint();
+    for (const auto& end :
+         std::vector<std::function<void()>>{[&] { Window->Maximize(); }, [&] { Window->Restore(); },
+                                            [&] { Window->Minimize(); }, [&] { System.TakeCaptureAway(); }}) {
+        Window->Restore();
+        System.Press(*Window, {100, 8});
+        System.MoveMouse(*Window, {120, 8});
+        end();
+        // Hover works again: the drag no longer holds the window.
+        System.MoveMouse(*Window, child.GetWindowPosition() + RPoint{5, 5});
+        EXPECT_TRUE(child.IsMouseInside());
+        const RPoint position = Window->GetPosition();
+        System.MoveMouse(*Window, {300, 250});
+        EXPECT_EQ(Window->GetPosition(), position);
+        System.Release(*Window, {300, 250});
+    }
+}
+
+TEST_F(Frame, MaximizingCoversTheWorkAreaAndRestoringComesBack) {
+    const RRect before = System.GetWindowRect(*Window);
+    Window->ToggleMaximize();
+    EXPECT_TRUE(Window->IsMaximized());
+    EXPECT_EQ(System.GetWindowRect(*Window), System.GetWorkArea(std::nullopt));
+    EXPECT_EQ(Window->GetSize(), System.GetWorkArea(std::nullopt).GetSize());
+    EXPECT_EQ(Window->HitTestFrame({2, 150}), RFrameEdges());
+    Window->ToggleMaximize();
+    EXPECT_EQ(System.GetWindowRect(*Window), before);
+}
+
+TEST_F(Frame, EmbeddedWindowsAndTheirDialogsDoNotMinimize) {
+    auto dialog = MakeWindow<RTestWindow>("Dialog", RSize{50, 50}, Window.get());
+    dialog->ShowModeless(Window.get());
+    EXPECT_TRUE(dialog->CanMinimize());
+    dialog->Minimize();
+    EXPECT_TRUE(System.IsMinimized(*dialog));
+    EXPECT_TRUE(System.IsMinimized(*Window));
+    Window->SetHostWindow(this);
+    EXPECT_FALSE(dialog->CanMinimize());
+}
+
+TEST_F(Frame, MoveOnScreenKeepsTheWindowInsideTheWorkArea) {
+    const RRect area = System.GetWorkArea(std::nullopt);
+    Window->SetSize({300, 200});
+    Window->MoveOnScreen({area.Right - 100, area.Top - 5});
+    EXPECT_EQ(Window->GetPosition(), (RPoint{area.Right - 299, area.Top}));
+}
+
+}  // namespace
