@@ -203,6 +203,24 @@ TEST(SyncorAlignment, ATrackAloneIsNotDone) {
     EXPECT_FALSE(session.Effect(0).IsCapturing());
 }
 
+TEST(SyncorAlignment, ASecondAnalyseStartsAfresh) {
+    const double rate = 48000;
+    const int64_t length = 4 * rate;
+    Session session(rate, Noise(length, 13), {{0, 1.0f}, {21, 1.0f}});
+    // An unfinished capture at a higher rate leaves a longer capture behind.
+    RAudioPlugin& plugin = session.Tracks[1]->GetPlugin();
+    plugin.SetSampleRate(96000);
+    plugin.InitProcessing();
+    session.Effect(0).StartAnalysis();
+    for (int64_t at = 0; at < 40 * kBlock; at += kBlock) {
+        for (auto& track : session.Tracks) track->Process(at, kBlock);
+    }
+    plugin.SetSampleRate(rate);
+    plugin.InitProcessing();
+    Play({&session}, length, kBlock * 44);
+    session.ExpectExact();
+}
+
 // One table of host schedules. The ordinary ones must give the exact delays; the others the exact delays or "not
 // done".
 

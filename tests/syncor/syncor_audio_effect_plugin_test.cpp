@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "io/xml_item.h"
 #include "plugin/effect/time_info.h"
 #include "support/syncor/syncor_track.h"
+#include "syncor/syncor_editor_link.h"
 
 namespace {
 
@@ -270,6 +272,85 @@ TEST(SyncorProcessing, LinesGoOnDuringBypass) {
     EXPECT_LT(MaxDifference(part(track.Output[0], 2048, 4096), part(input, 2048, 4096)), 1e-6);
     // Seamless: the line took the input while bypassed.
     EXPECT_LT(MaxDifference(part(track.Output[0], 4096, 8192), part(delayed, 4096, 8192)), 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+/// An editor that only counts what the effect asks of it.
+class CountingLink : public SyncorEditorLink {
+public:
+    void FormatLogView() override { ++Formats; }
+    void MetersReset() override { ++Resets; }
+    void Refresh(bool withLogView) override { Refreshes += withLogView ? 10 : 1; }
+
+    int32_t Formats = 0, Resets = 0, Refreshes = 0;
+};
+
+TEST(SyncorMeters, FedOnlyWhileAnEditorIsOpen) {
+    SyncorTrack track(48000, {Signal(2048, 0.5f), Signal(2048, -0.25f)});
+    SyncorMeterGroup& meters = track.GetEffect().GetMeters();
+    track.Process(0, 512);
+    EXPECT_EQ(meters.Get(SyncorMeterGroup::kInput).First.State, 0.0);
+
+    CountingLink link;
+    track.GetEffect().SetEditorLink(&link);
+    track.Process(512, 512);
+    EXPECT_NEAR(meters.Get(SyncorMeterGroup::kInput).First.State, 0.25, 1e-6);
+    // No reduction: every coherence is 1 before any frame was measured.
+    EXPECT_NEAR(meters.Get(SyncorMeterGroup::kCoherence).First.State, 0.0, 1e-12);
+    track.GetEffect().ProcessUpdate();
+    EXPECT_EQ(link.Refreshes, 10);
+    track.ChangeSettings([](RXmlItem& item) { item.SetAttribute("RequestedDelay", 3); });
+    EXPECT_EQ(link.Formats, 1);
+    EXPECT_GE(link.Resets, 1);
+
+    RPluginEditorContext context;
+    track.GetEffect().EditorClosed(context);
+    track.GetEffect().ProcessUpdate();
+    EXPECT_EQ(link.Refreshes, 10);
+}
+
+TEST(SyncorMeters, FollowersAndHolds) {
+    SyncorMeterGroup meters;
+    meters.SetSampleRate(1000);
+    const double decay = std::exp(-1.0 / 300);
+    meters.FeedFirst(SyncorMeterGroup::kInput, 0, 0.5, 10);
+    meters.FeedFirst(SyncorMeterGroup::kInput, 0, 0.0, 0);
+    EXPECT_NEAR(meters.Get(SyncorMeterGroup::kInput).First.State, 0.25, 1e-9);
+    meters.FeedFirst(SyncorMeterGroup::kInput, 0, 0.0, 100);
+    EXPECT_NEAR(meters.Get(SyncorMeterGroup::kInput).First.State, 0.25 * std::pow(decay, 100), 1e-9);
+    meters.FeedSecond(SyncorMeterGroup::kInput, 0, 0.75, 10);
+    EXPECT_DOUBLE_EQ(meters.Get(SyncorMeterGroup::kInput).Hold, 0.75);
+
+    // A reduction peak is held for two seconds unless a larger one comes.
+    meters.FeedFirst(SyncorMeterGroup::kCoherence, 0, 0.6, 100);
+    meters.FeedFirst(SyncorMeterGroup::kCoherence, 0, 0.9, 1000);
+    EXPECT_NEAR(meters.Get(SyncorMeterGroup::kCoherence).Peak, 0.4, 1e-12);
+    meters.FeedFirst(SyncorMeterGroup::kCoherence, 0, 0.9, 1000);
+    EXPECT_NEAR(meters.Get(SyncorMeterGroup::kCoherence).Peak, 0.1, 1e-12);
+    EXPECT_NEAR(meters.Get(SyncorMeterGroup::kCoherence).Hold, 0.4, 1e-12);
+
+    // Only the first shown channel feeds the meters.
+    meters.SetChannelCount(2);
+    meters.SetFirstShownChannel(1);
+    meters.FeedFirst(SyncorMeterGroup::kMinCoherence, 0, 0.0, 10);
+    EXPECT_EQ(meters.Get(SyncorMeterGroup::kMinCoherence).Hold, 0.0);
+    meters.ResetStates();
+    EXPECT_EQ(meters.Get(SyncorMeterGroup::kInput).First.State, 0.0);
+    EXPECT_DOUBLE_EQ(meters.Get(SyncorMeterGroup::kInput).Hold, 0.75);
+}
+
+TEST(SyncorEffect, LogViewText) {
+    EffectPointer effect = MakeEffect(44100);
+    RXmlItem item("settings");
+    item.SetAttribute("RequestedDelay", 44);
+    effect->LoadSettings(item);
+    const RString text = effect->GetLogViewText();
+    for (const char* part : {">44</l3> samples", ">1.00</l3> ms", ">34.2</l3> cm", ">13.5</l3> inch"}) {
+        EXPECT_GE(text.Find(RString(part)), 0) << part;
+    }
 }
 
 }  // namespace
