@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -42,7 +43,7 @@ public:
     /// Adds a child of the owner at the layout's next place.
     virtual void AddControlDefault(RControl& control);
     virtual void AddControl(RControl& control);
-    /// Throws for a control that the layout does not hold. A dying control calls it.
+    /// Throws "Index out of range." for a control that the layout does not hold. A dying control calls it.
     virtual void RemoveControl(RControl& control);
     const std::vector<RControl*>& GetControls() const { return Controls; }
     RControl& GetOwner() const { return Owner; }
@@ -59,10 +60,25 @@ public:
     void ComputeCurrentSizes(RLayoutSizes& sizes);
     virtual RExpandFlags GetExpandFlags() const { return {}; }
 
-protected:
-    /// The room that one control needs, with its layout border.
+    /// The room that one control needs, with its layout border on both sides.
     using SizeComputer = RSize (*)(const RControl&);
+    static RSize MinimalSizeOf(const RControl& control);
+    static RSize CurrentSizeOf(const RControl& control);
     virtual void ComputeSizes(RLayoutSizes& /*sizes*/, SizeComputer /*computer*/) {}
+
+    /// The gap between controls and strips: the style's, plus `LayoutSpace`; 0 without controls.
+    int32_t GetSpacing() const;
+
+protected:
+    /// The layout ratio as a weight: negative ratios count as 0.
+    static int32_t RatioX(const RControl& control) { return std::max(control.Placement.Ratio.X, 0); }
+    static int32_t RatioY(const RControl& control) { return std::max(control.Placement.Ratio.Y, 0); }
+
+    enum class RSide : int32_t { Left, Top, Right, Bottom };
+    /// Adds a strip `thickness` thick along `side`, whose contents need `length` along it.
+    static void DockStrip(RLayoutSizes& sizes, RSide side, int32_t thickness, int32_t spacing, int32_t length);
+    /// A plastic control's outer length across `given` for the outer length `size` along `given`.
+    static int32_t FitPlastic(RControl& control, RDirection given, int32_t size);
 
 private:
     RControl& Owner;
