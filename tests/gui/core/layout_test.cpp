@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+#include "gui/core/layout_corner.h"
+#include "gui/core/layout_grid.h"
+#include "gui/core/layout_side.h"
+#include "support/gui/core/gui_fixture.h"
+
+namespace {
+
+/// Children with fixed sizes in a window, laid out by hand: the flat style's spacing is 2, and each layout's
+/// `LayoutSpace` sets the spacing a case needs.
+class LayoutTest : public RGuiTest {
+protected:
+    RControl& Make(RSize size, RPoint ratio = {0, 0}) {
+        RControl& control = Window->Add<RControl>();
+        control.StoreSize(size);
+        control.StoreMinimalSize(size);
+        control.Placement.Ratio = ratio;
+        return control;
+    }
+    template <typename T, typename... Args>
+    T& Layout(int32_t spacing, Args&&... args) {
+        T& layout = Window->AddLayout<T>(std::forward<Args>(args)...);
+        layout.LayoutSpace = spacing - RFlatStyle::kLayoutSpace;
+        return layout;
+    }
+    static RRect Cell(const RControl& control) { return RRect::FromSize(control.GetPosition(), control.GetSize()); }
+
+    RWindowPtr<RTestWindow> Window = MakeWindow<RTestWindow>();
+};
+
+TEST_F(LayoutTest, SideStripsStackTheirControlsAndReturnTheRest) {
+    auto& left = Layout<RLayoutLeft>(4);
+    RControl& narrow = Make({30, 20});
+    RControl& wide = Make({50, 20});
+    left.AddControlDefault(narrow);
+    left.AddControlDefault(wide);
+    EXPECT_EQ(left.Arrange({0, 0, 199, 99}), (RRect{54, 0, 199, 99}));
+    EXPECT_EQ(Cell(narrow), (RRect{0, 0, 29, 19}));
+    EXPECT_EQ(Cell(wide), (RRect{0, 24, 49, 43}));
+
+    // Hidden controls take nothing.
+    narrow.SetVisible(false);
+    wide.SetVisible(false);
+    EXPECT_EQ(left.Arrange({0, 0, 199, 99}), (RRect{0, 0, 199, 99}));
+}
+
+TEST_F(LayoutTest, WeightedControlsShareTheFreeLength) {
+    struct Case {
+        int32_t First, Second, FirstHeight, SecondHeight;
+    };
+    for (const Case& c : {Case{1, 2, 33, 67}, Case{2, 1, 66, 34}, Case{-5, 1, 10, 90}}) {
+        Window->RemoveLayouts();
+        auto& column = Layout<RLayoutVertical>(0);
+        RControl& a = Make({10, 10}, {0, c.First});
+        RControl& b = Make({10, 10}, {0, c.Second});
+        column.AddControlDefault(a);
+        column.AddControlDefault(b);
+        EXPECT_EQ(column.Arrange({0, 0, 9, 99}), RRect{});
+        EXPECT_EQ(a.GetHeight(), c.FirstHeight) << c.First << ":" << c.Second;
+        EXPECT_EQ(b.GetHeight(), c.SecondHeight) << c.First << ":" << c.Second;
+        EXPECT_EQ(b.GetPosition().Y, c.FirstHeight);
+    }
+}
+
+TEST_F(LayoutTest, StripsAddUpToTheRoomTheyNeed) {
+    auto& top = Layout<RLayoutTop>(4);
+    auto& left = Layout<RLayoutLeft>(4);
+    top.AddControlDefault(Make({300, 20}));
+    left.AddControlDefault(Make({100, 50}));
+    RLayoutSizes sizes;
+    top.ComputeMinimalSizes(sizes);
+    left.ComputeMinimalSizes(sizes);
+    EXPECT_EQ(sizes.Docked, (RSize{104, 24}));
+    EXPECT_EQ(sizes.Client, (RSize{196, 50}));
+    EXPECT_EQ(sizes.SpacingTop, 0);
+
+    // A border without controls asks for its height again inside.
+    RLayoutSizes border;
+    Layout<RLayoutOccupyBorder>(0, 0, 10, 0, 10).ComputeMinimalSizes(border);
+    EXPECT_EQ(border.Docked.Height, 20);
+    EXPECT_EQ(border.Client.Height, 20);
+}
+
+TEST_F(LayoutTest, GridFillsRowsAndDistributesSpans) {
+    auto& grid = Layout<RLayoutGrid>(4, 2);
+    std::vector<RControl*> controls;
+    for (int i = 0; i < 5; ++i) grid.AddControlDefault(*controls.emplace_back(&Make({10, 10})));
+    EXPECT_EQ(grid.GetRowCount(), 3);
+    EXPECT_EQ(grid.GetCell(1, 1), controls[3]);
+    EXPECT_EQ(grid.GetCell(2, 0), controls[4]);
+    EXPECT_EQ(grid.GetInsertionPoint(), (RPoint{1, 2}));
+
+    // Columns 10, 20 and 30 wide; a control over the first two that needs 51 widens them to 21 and 30.
+    for (int32_t need : {50, 51}) {
+        Window->RemoveLayouts();
+        auto& spans = Layout<RLayoutGrid>(4, 3);
+        for (int32_t width : {10, 20, 30}) spans.AddControlDefault(Make({width, 10}));
+        RControl& spanning = Make({need, 10});
+        spans.AddControlDefault(spanning);
+        spanning.Placement.Cell.HSpan = 2;
+        RControl& last = *spans.GetCell(0, 2);
+        EXPECT_EQ(spans.Arrange({0, 0, 199, 99}), (RRect{0, 28, 199, 99}));
+        EXPECT_EQ(last.GetPosition().X, (need - 30) + 4 + 30 + 4);
+        EXPECT_EQ(spanning.GetPosition(), (RPoint{0, 14}));
+    }
+}
+
+TEST_F(LayoutTest, GridRowsShareTheHeightWithVerticalFill) {
+    auto& grid = Layout<RLayoutGrid>(5, 1);
+    grid.VerticalFill = true;
+    RControl& fixed = Make({10, 20});
+    RControl& first = Make({10, 5}, {0, 1});
+    RControl& second = Make({10, 5}, {0, 1});
+    for (RControl* control : {&fixed, &first, &second}) grid.AddControlDefault(*control);
+    grid.Arrange({0, 0, 49, 100});
+    EXPECT_EQ(Cell(first), (RRect{0, 25, 9, 59}));
+    EXPECT_EQ(Cell(second), (RRect{0, 65, 9, 100}));
+}
+
+TEST_F(LayoutTest, GridRefusesDamagedCountsAndKeepsItsInsertionPointInside) {
+    EXPECT_THROW(Layout<RLayoutGrid>(0, 33), RException);
+    EXPECT_THROW(Layout<RLayoutGrid>(0, 0), RException);
+    auto& grid = Layout<RLayoutGrid>(0, 2);
+    EXPECT_THROW(grid.SetRowCount(RLayoutGrid::kMaxRows + 1), RException);
+    EXPECT_THROW(grid.SetColumnCount(40), RException);
+
+    // Removing the only row would leave the insertion point above the grid.
+    RControl& only = Make({10, 10});
+    grid.AddControlDefault(only);
+    grid.RemoveControl(only);
+    EXPECT_EQ(grid.GetRowCount(), 0);
+    RControl& next = Make({10, 10});
+    grid.AddControlDefault(next);
+    EXPECT_EQ(grid.GetCell(0, 0), &next);
+
+    // A shrinking grid leaves the point past its end.
+    grid.AddControlDefault(Make({10, 10}));
+    grid.SetColumnCount(1);
+    grid.SetRowCount(1);
+    RControl& after = Make({10, 10});
+    grid.AddControlDefault(after);
+    EXPECT_EQ(grid.GetCell(1, 0), &after);
+}
+
+TEST_F(LayoutTest, CornersFrameTheMiddle) {
+    auto& corner = Layout<RLayoutCorner>(4);
+    corner.LayoutSpace = 2;  // The corners always take the default style's spacing.
+    RControl& topLeft = Make({20, 10});
+    corner.SetCorner(RLayoutCorner::RCorner::TopLeft, topLeft);
+    EXPECT_EQ(corner.Arrange({0, 0, 199, 99}), (RRect{24, 14, 199, 99}));
+    EXPECT_EQ(Cell(topLeft), (RRect{0, 0, 19, 9}));
+
+    // A dying corner control leaves its corner empty.
+    Window->DeleteChild(topLeft);
+    EXPECT_EQ(corner.GetCorner(RLayoutCorner::RCorner::TopLeft), nullptr);
+    EXPECT_EQ(corner.Arrange({0, 0, 199, 99}), (RRect{0, 0, 199, 99}));
+}
+
+TEST_F(LayoutTest, SwitchShowsTheFirstVisibleControl) {
+    auto& overlay = Layout<RLayoutSwitch>(4);
+    RControl& hidden = Make({50, 50});
+    hidden.SetVisible(false);
+    RControl& shown = Make({30, 20});
+    overlay.AddControlDefault(hidden);
+    overlay.AddControlDefault(shown);
+    EXPECT_EQ(overlay.Arrange({0, 0, 99, 99}), (RRect{33, 23, 99, 99}));
+    EXPECT_EQ(Cell(shown), (RRect{0, 0, 29, 19}));
+    shown.Placement.Ratio = {100, 100};
+    EXPECT_EQ(overlay.Arrange({0, 0, 99, 99}), RRect{});
+    EXPECT_EQ(Cell(shown), (RRect{0, 0, 99, 99}));
+}
+
+TEST_F(LayoutTest, OccupiedBorderIsKeptFree) {
+    auto& border = Layout<RLayoutOccupyBorder>(0, 0, 0, 8, 0);
+    EXPECT_EQ(border.Arrange({0, 0, 99, 49}), (RRect{0, 0, 91, 49}));
+    border.Border.Right = 200;
+    EXPECT_EQ(border.Arrange({0, 0, 99, 49}), (RRect{0, 0, 0, 49}));
+    EXPECT_THROW(border.AddControlDefault(Make({1, 1})), RException);
+}
+
+}  // namespace
