@@ -699,6 +699,8 @@ private:
     void ReturnFocusToOwner();
     bool ForEachOwnedWindow(void (RControl::*action)());
     RControl* GetDialogOwner() const { return Window.OpenAsDialog ? Window.Owner : nullptr; }
+    /// Restores the saved place and size of a window.
+    void LoadWindowRect(const RXmlItem& item);
 
     // The frame
     bool BeginFrameDrag();

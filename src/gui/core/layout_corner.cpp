@@ -10,8 +10,7 @@
 
 // Corner layout
 
-RLayoutCorner::RLayoutCorner(RControl& owner)
-    : RLayout(owner), Left(owner), Right(owner), Top(owner), Bottom(owner) {}
+RLayoutCorner::RLayoutCorner(RControl& owner) : RLayout(owner), Left(owner), Right(owner), Top(owner), Bottom(owner) {}
 
 RLayoutCorner::~RLayoutCorner() {
     // The edges go first, in reverse order, and each lets go of its controls; the base then lets go of the corners.
@@ -124,11 +123,13 @@ RRect RLayoutCorner::Arrange(const RRect& area) {
 void RLayoutCorner::ComputeSizes(RLayoutSizes& sizes, SizeComputer /*computer*/) {
     const EdgeSizes edges = ComputeEdgeSizes();
     const int32_t spacing = GetSpacing();
-    const auto count = [this](RCorner a, RCorner b) { return int32_t{GetCorner(a) != nullptr} + (GetCorner(b) != nullptr); };
-    const int32_t perColumn = std::max(count(RCorner::TopRight, RCorner::BottomRight),
-                                       count(RCorner::TopLeft, RCorner::BottomLeft));
-    const int32_t perRow = std::max(count(RCorner::BottomLeft, RCorner::BottomRight),
-                                    count(RCorner::TopLeft, RCorner::TopRight));
+    const auto count = [this](RCorner a, RCorner b) {
+        return int32_t{GetCorner(a) != nullptr} + (GetCorner(b) != nullptr);
+    };
+    const int32_t perColumn =
+        std::max(count(RCorner::TopRight, RCorner::BottomRight), count(RCorner::TopLeft, RCorner::BottomLeft));
+    const int32_t perRow =
+        std::max(count(RCorner::BottomLeft, RCorner::BottomRight), count(RCorner::TopLeft, RCorner::TopRight));
     const int32_t width = edges.Left + edges.Right + perColumn * spacing;
     const int32_t height = edges.Top + edges.Bottom + perRow * spacing;
     sizes.Docked.Width += width;
@@ -171,9 +172,9 @@ void RLayoutSwitch::ComputeSizes(RLayoutSizes& sizes, SizeComputer computer) {
     for (const RControl* control : GetControls()) height = std::max(height, computer(*control).Height);
     int32_t width = 0;
     for (RControl* control : GetControls()) {
-        width = std::max(width, control->HasFlag(RControlFlag::Plastic)
-                                    ? FitPlastic(*control, RDirection::Vertical, height)
-                                    : computer(*control).Width);
+        width =
+            std::max(width, control->HasFlag(RControlFlag::Plastic) ? FitPlastic(*control, RDirection::Vertical, height)
+                                                                    : computer(*control).Width);
     }
     sizes.Client.Width = std::max(sizes.Client.Width, width);
     sizes.Client.Height = std::max(sizes.Client.Height, height);

@@ -218,8 +218,7 @@ void RLayoutGrid::FitPlasticOnlyRows(const ColumnTable& widths) {
         int32_t height = 0;
         for (int32_t c = 0; c < Columns; ++c) {
             RControl* control = row.Cells[static_cast<size_t>(c)];
-            if (!control || !control->IsVisible() || !IsSingleRow(*control) ||
-                !control->HasFlag(RControlFlag::Plastic))
+            if (!control || !control->IsVisible() || !IsSingleRow(*control) || !control->HasFlag(RControlFlag::Plastic))
                 continue;
             height = std::max(height, FitPlastic(*control, RDirection::Horizontal, widths[static_cast<size_t>(c)]));
         }

@@ -59,8 +59,7 @@ RLayoutSideBase::Totals RLayoutSideBase::MeasureRow(int32_t height, SizeComputer
         ++totals.Count;
         const int32_t ratio = RatioX(*control);
         if (control->HasFlag(RControlFlag::Plastic)) {
-            const int32_t width =
-                FitPlastic(*control, RDirection::Vertical, height - 2 * control->Placement.Border.Y);
+            const int32_t width = FitPlastic(*control, RDirection::Vertical, height - 2 * control->Placement.Border.Y);
             control->StoreSize({width, control->GetNormalSize().Height});
             (ratio != 0 ? totals.PlasticWeighted : totals.PlasticFixed) += width;
             totals.Weight += ratio;
@@ -173,8 +172,8 @@ RRect RLayoutSide::Arrange(const RRect& area) {
         const Totals totals = MeasureRow(thickness, &CurrentSizeOf);
         if (totals.Count == 0) return rest;
         if (Side == 1) {
-            ArrangeRow({rest.Left, rest.Top, rest.Right, rest.Top + thickness - 1},
-                       totals.Fixed + totals.PlasticFixed, totals.Weight);
+            ArrangeRow({rest.Left, rest.Top, rest.Right, rest.Top + thickness - 1}, totals.Fixed + totals.PlasticFixed,
+                       totals.Weight);
             rest.Top += thickness + spacing;
         } else {
             ArrangeRow({rest.Left, rest.Bottom - thickness + 1, rest.Right, rest.Bottom},
@@ -259,17 +258,23 @@ RRect RLayoutClient::Arrange(const RRect& area) {
             }
             totals.Weight += ratio;
         } else if (row) {
-            if (ratio == 0) totals.Fixed += CurrentSizeOf(*control).Width;
-            else totals.Weight += ratio;
+            if (ratio == 0)
+                totals.Fixed += CurrentSizeOf(*control).Width;
+            else
+                totals.Weight += ratio;
         } else {
-            if (ratio == 0 || control->IsCollapsed()) totals.Fixed += CurrentSizeOf(*control).Height;
-            else totals.Weight += ratio;
+            if (ratio == 0 || control->IsCollapsed())
+                totals.Fixed += CurrentSizeOf(*control).Height;
+            else
+                totals.Weight += ratio;
         }
         totals.Fixed += control->Placement.Cell.Space + spacing;
     }
     if (totals.Count > 0) {
-        if (row) ArrangeRow(area, totals.Fixed + totals.PlasticFixed, totals.Weight);
-        else ArrangeColumn(area, totals.Fixed + totals.PlasticFixed, totals.Weight);
+        if (row)
+            ArrangeRow(area, totals.Fixed + totals.PlasticFixed, totals.Weight);
+        else
+            ArrangeColumn(area, totals.Fixed + totals.PlasticFixed, totals.Weight);
     }
     return RRect{};
 }
@@ -281,8 +286,8 @@ void RLayoutClient::ComputeSizes(RLayoutSizes& sizes, SizeComputer computer) {
         const int32_t thickness = GetThickness(computer, RDirection::Vertical);
         const Totals totals = MeasureRow(thickness, computer);
         if (totals.Count > 0) {
-            const int32_t length = RowNeededWidth(
-                totals.Fixed + totals.PlasticWeighted + totals.PlasticFixed, totals.Weight, computer);
+            const int32_t length =
+                RowNeededWidth(totals.Fixed + totals.PlasticWeighted + totals.PlasticFixed, totals.Weight, computer);
             sizes.Docked.Height += thickness + spacing;
             sizes.Client.Height = std::max(sizes.Client.Height - (thickness + spacing), 0);
             sizes.Client.Width = std::max(sizes.Client.Width, length);
@@ -291,8 +296,8 @@ void RLayoutClient::ComputeSizes(RLayoutSizes& sizes, SizeComputer computer) {
         const int32_t thickness = GetThickness(computer, RDirection::Horizontal);
         const Totals totals = MeasureColumn(thickness, computer);
         if (totals.Count > 0) {
-            const int32_t length = ColumnNeededHeight(
-                totals.Fixed + totals.PlasticWeighted + totals.PlasticFixed, totals.Weight, computer);
+            const int32_t length = ColumnNeededHeight(totals.Fixed + totals.PlasticWeighted + totals.PlasticFixed,
+                                                      totals.Weight, computer);
             sizes.Docked.Width += thickness + spacing;
             sizes.Client.Width = std::max(sizes.Client.Width - (thickness + spacing), 0);
             sizes.Client.Height = std::max(sizes.Client.Height, length);

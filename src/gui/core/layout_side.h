@@ -15,8 +15,8 @@ public:
 protected:
     /// What the visible controls of a column or a row add up to.
     struct Totals {
-        int32_t Weight = 0;         ///< Of the controls that share the free length.
-        int32_t Fixed = 0;          ///< Taken by the others, with the spacing after each.
+        int32_t Weight = 0;  ///< Of the controls that share the free length.
+        int32_t Fixed = 0;   ///< Taken by the others, with the spacing after each.
         int32_t PlasticWeighted = 0;
         int32_t PlasticFixed = 0;
         int32_t Count = 0;

@@ -7,8 +7,8 @@ bool ReadIntegerAttribute(const RXmlItem& item, const RString& name, int32_t& va
     const RString* text = item.FindAttribute(name);
     if (!text) return false;
     const int64_t number = text->ToInteger();
-    value = static_cast<int32_t>(std::clamp<int64_t>(number, std::numeric_limits<int32_t>::min(),
-                                                      std::numeric_limits<int32_t>::max()));
+    value = static_cast<int32_t>(
+        std::clamp<int64_t>(number, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     return true;
 }
 
