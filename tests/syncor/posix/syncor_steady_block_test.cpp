@@ -131,6 +131,7 @@ TEST(SyncorSteadyBlock, AnInstanceHoldsAtMostTwoMegabytes) {
             track->Process(block * kBlock, kBlock);
         }
     }
+    RecordProperty("HeldBytes", std::to_string(HeldBytes.load()));
     EXPECT_LT(HeldBytes, 2 << 20);
     EXPECT_GT(HeldBytes, 0);
 }
