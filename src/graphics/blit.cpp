@@ -82,6 +82,13 @@ void Copy(RBitmap& target, const RRect& to, const RBitmap& source, RPoint from) 
     const RSize size = area.To.GetSize();
     // Within one bitmap, a row must be read before it is overwritten.
     const bool upward = &source == &target && area.To.Top > area.From.Y;
+    // Whole rows of two bitmaps of one width follow each other without gaps: one move does them all.
+    const bool wholeRows = size.Width == target.GetWidth() && size.Width == source.GetWidth();
+    if (wholeRows && size.Height > 0) {
+        std::memmove(target.GetRow(area.To.Top), source.GetRow(area.From.Y),
+                     size_t(size.Width) * size.Height * sizeof(RColor));
+        return;
+    }
     for (int32_t i = 0; i < size.Height; ++i) {
         const int32_t y = upward ? size.Height - 1 - i : i;
         std::memmove(target.GetRow(area.To.Top + y) + area.To.Left, source.GetRow(area.From.Y + y) + area.From.X,
