@@ -16,6 +16,10 @@ void RCaptionButton::SaveState(RXmlItem& item) const {
 
 void RCaptionButton::LoadState(const RXmlItem& item) {
     if (!Switchable) return;
+    StateLoaded = true;
     const RString* saved = item.FindAttribute(Name);
-    State.Set(saved ? saved->ToInteger() != 0 : State.Get());
+    if (!saved) return;
+    // The state is a byte; the file's number counts with its low byte, as it always has.
+    const bool switched = (saved->ToInteger() & 0xFF) != 0;
+    if (switched != State.Get()) State.Set(switched);
 }

@@ -47,10 +47,14 @@ public:
     /// For the style: its button control was clicked and now has this state. A handler may delete the button.
     void OnToggled(bool switched);
 
-    /// Only a switchable button has a state to keep.
+    /// Only a switchable button has a state to keep, as "0" or "1" under its name.
     void SaveState(RXmlItem& item) const;
+    /// A missing attribute keeps the present state.
     void LoadState(const RXmlItem& item);
+    /// Whether `LoadState` has run for this switchable button.
+    bool IsStateLoaded() const { return StateLoaded; }
 
 private:
     RString Help;
+    bool StateLoaded = false;
 };
