@@ -12,6 +12,7 @@
 #include "core/exception.h"
 #include "core/sort.h"
 #include "graphics/size_limits.h"
+#include "io/module.h"
 #include "platform/files.h"
 
 // FreeType keeps one library for the process. Scanning the font folder, looking a font up, and opening and closing
@@ -33,8 +34,16 @@ struct FontSystem {
     int32_t OpenFaces = 0;
     /// The module has gone while fonts were open: the last one to close releases the library.
     bool ReleasePending = false;
+    bool CleanUpRegistered = false;
 
+    /// So that a plug-in removed and inserted again starts afresh.
+    void RegisterCleanUp() {
+        if (CleanUpRegistered) return;
+        CleanUpRegistered = true;
+        RModule::AddCleanUp(&RFont::ReleaseFontSystem);
+    }
     FT_Library GetLibrary() {
+        RegisterCleanUp();
         if (!Library && FT_Init_FreeType(&Library) != 0) Library = nullptr;
         return Library;
     }
@@ -202,6 +211,7 @@ void CollectFontFiles(const std::u16string& folder, std::vector<std::u16string>&
 void ScanSystemFonts(FontSystem& system) {
     system.List.clear();
     system.Scanned = true;
+    system.RegisterCleanUp();
     const std::optional<std::u16string> folder = platform::FindSpecialFolder(platform::SpecialFolder::Fonts);
     std::vector<std::u16string> files;
     if (folder) CollectFontFiles(*folder, files, 0);
@@ -250,6 +260,7 @@ void RFont::ReleaseFontSystem() {
     system.List.clear();
     system.List.shrink_to_fit();
     system.Scanned = false;
+    system.CleanUpRegistered = false;
     system.ReleasePending = true;
     system.ReleaseLibraryIfUnused();
 }

@@ -7,6 +7,7 @@
 
 #include "core/exception.h"
 #include "graphics/font.h"
+#include "io/module.h"
 #include "platform/files.h"
 #include "platform/posix/drive.h"
 #include "support/graphics/test_font.h"
@@ -55,8 +56,12 @@ TEST(Font, FindsInstalledFontsByNameAndStyle) {
     font.SetSize(12);
     EXPECT_NE(font.GetGlyph(u'x').Mask, nullptr);
 
-    // After the module's clean-up the list is read anew.
-    RFont::ReleaseFontSystem();
+    // A font installed later is seen only once the module's clean-up has emptied the list.
+    InstallFont(fonts, "DejaVuSansMono.ttf");
+    EXPECT_THROW(RFont::FindSystemFont(u"DejaVu Sans Mono Book"_s, {}, RFont::OtherStyle::Refuse), RException);
+    RModule::EnsureGlobalResources();
+    RModule::ReleaseGlobalResources();
+    EXPECT_NO_THROW(RFont::FindSystemFont(u"DejaVu Sans Mono Book"_s, {}, RFont::OtherStyle::Refuse));
     EXPECT_NO_THROW(RFont::FindSystemFont(u"DejaVu Sans Book"_s, {}, RFont::OtherStyle::Refuse));
     font.Close();
     RFont::ReleaseFontSystem();
