@@ -21,7 +21,8 @@ TEST_F(ControlTree, UnnamedControlsGetConsecutiveNumbers) {
 TEST_F(ControlTree, DeletingAParentDeletesItsChildrenFirstToLast) {
     std::vector<RString> order;
     struct Witness : RControl {
-        Witness(RControl* parent, const RString& id, std::vector<RString>& order) : RControl(parent, id), Order(order) {}
+        Witness(RControl* parent, const RString& id, std::vector<RString>& order)
+            : RControl(parent, id), Order(order) {}
         ~Witness() override {
             Order.push_back(GetId());
             EXPECT_EQ(GetParent()->GetChildren().front(), this);  // Each earlier sibling has left the list.

@@ -1,0 +1,100 @@
+#include "graphics/bitmap.h"
+#include "graphics/font.h"
+#include "graphics/text_line_layout.h"
+#include "gui/core/content_data.h"
+#include "gui/core/drawer_using_style.h"
+#include "support/graphics/pictures.h"
+#include "support/gui/core/gui_fixture.h"
+
+namespace {
+
+class ContentMeasure : public RGuiTest {
+protected:
+    ContentMeasure() : Target({120, 80}), Drawer(Style), Font(*Style.GetFont(RStdFont::Normal, nullptr, {})) {
+        Target.Fill(kWhite);
+        Drawer.SetTarget(&Target);
+        Picture.Create({32, 32});
+        Picture.Fill(RColor::FromRGB(0, 0, 255));
+    }
+
+    RShared<RContentData> Text(const RString& text, RTextFlags flags = RTextFlags::Left) {
+        auto content = RContentData::CreateFromText(text, flags);
+        content.MakeUnique().SetMargins(2, 3);
+        return content;
+    }
+
+    RShared<RContentData> TextAndPicture(const RString& text, RPicturePlacement placement) {
+        auto content = Text(text);
+        content.MakeUnique().Picture = &Picture;
+        content.MakeUnique().PicturePlacement = placement;
+        content.MakeUnique().Space = 20;
+        return content;
+    }
+
+    RBitmap Target;
+    RDrawerUsingStyle Drawer;
+    const RFont& Font;
+    RBitmap Picture;
+};
+
+TEST_F(ContentMeasure, TextsPicturesAndBothMeasureWithTheirMargins) {
+    const RSize text = RMeasureText(Font, "ab cd");
+    EXPECT_EQ(Text("ab cd")->ComputeSize(Drawer), (RSize{text.Width + 4, text.Height + 6}));
+    EXPECT_EQ(Text("")->ComputeSize(Drawer), (RSize{0, Font.GetLineHeight() + 6}));
+
+    const auto side = TextAndPicture("ab cd", RPicturePlacement::Left);
+    EXPECT_EQ(side->ComputeSize(Drawer), (RSize{32 + 20 + text.Width + 4, 32 + 6}));
+    const auto stacked = TextAndPicture("ab", RPicturePlacement::Above);
+    const RSize small = RMeasureText(Font, "ab");
+    EXPECT_EQ(stacked->ComputeSize(Drawer), (RSize{32 + 4, 32 + 20 + small.Height + 6}));
+    for (const int32_t width : {10, 40, 200}) {
+        EXPECT_GE(stacked->ComputeHeightForWidth(Drawer, width), 32 + 20 + 6) << width;
+    }
+}
+
+TEST_F(ContentMeasure, TextWrapsForAWidthAndNarrowsForAHeight) {
+    const auto content = Text("ab cd");
+    const int32_t word = Font.GetTextWidth("ab");
+    int32_t used = 0;
+    const int32_t twoLines = content->ComputeHeightForWidth(Drawer, word + 4 + 1, &used);
+    EXPECT_EQ(twoLines, 2 * Font.GetLineHeight() + 6);
+    EXPECT_EQ(used, word + 4);
+    EXPECT_EQ(content->ComputeHeightForWidth(Drawer, 1000), Font.GetLineHeight() + 6);
+    EXPECT_EQ(content->ComputeWidthForHeight(Drawer, twoLines), word + 4);
+    EXPECT_EQ(content->ComputeMinimalWidth(Drawer), word + 4);
+    EXPECT_TRUE(content->CanWrap());
+
+    const auto single = Text("ab   ", RTextFlags::SingleLine);
+    EXPECT_EQ(single->ComputeMinimalWidth(Drawer), RMeasureText(Font, "ab   ", RTextFlags::SingleLine).Width + 4);
+    EXPECT_FALSE(single->CanWrap());
+}
+
+TEST_F(ContentMeasure, AnAlignedBlockIsPlacedAndAFillingOneIsNot) {
+    auto content = TextAndPicture("", RPicturePlacement::Left);
+    content.MakeUnique().Alignment = RAlignment::Center;
+    content->Draw(Drawer, Target.GetRect());
+    // The picture with its margins is centred in 120 by 80.
+    EXPECT_EQ(PaintedRect(Target, kWhite),
+              (RRect::FromSize({(120 - 36 + 1) / 2 + 2, (80 - 38 + 1) / 2 + 3}, {32, 32})));
+
+    Target.Fill(kWhite);
+    content.MakeUnique().Alignment = RAlignment::LeftTop;
+    content->Draw(Drawer, Target.GetRect());
+    EXPECT_EQ(PaintedRect(Target, kWhite).GetTopLeft(), (RPoint{2 + (116 - 32 + 1) / 2, 3 + (74 - 32 + 1) / 2}));
+}
+
+TEST_F(ContentMeasure, AnExplicitTextColourTakesTheTextOpacity) {
+    auto content = Text("MMMM");
+    content.MakeUnique().TextColor = RColor::FromRGB(255, 0, 0);
+    content.MakeUnique().TextOpacity = 0;
+    content->Draw(Drawer, Target.GetRect());
+    EXPECT_TRUE(PaintedRect(Target, kWhite).IsEmpty());
+    content.MakeUnique().TextOpacity = kOpaque;
+    content->Draw(Drawer, Target.GetRect());
+    const RRect painted = PaintedRect(Target, kWhite);
+    ASSERT_FALSE(painted.IsEmpty());
+    EXPECT_GE(painted.Left, 2);
+    EXPECT_GE(painted.Top, 3);
+}
+
+}  // namespace
