@@ -60,10 +60,10 @@ bool IsDriveRoot(const RString& path) {
 
 RString RFile::NormalizePath(const RString& path) {
     if (path.IsEmpty()) return path;
-    return Tidy(IsAbsolute(path) ? path : GetCurrentFolder() + u'/' + path);
+    return Tidy(IsAbsolute(path) ? path : GetCurrentDirectory() + u'/' + path);
 }
 
-RString RFile::GetCurrentFolder() {
+RString RFile::GetCurrentDirectory() {
     // Never relative, so this cannot call itself.
     return Tidy(RString(platform::CurrentFolder()));
 }

@@ -66,8 +66,9 @@ public:
 
     // Places
 
-    /// The host's current folder. (Windows claims the name with "Directory" for a macro.)
-    static RString GetCurrentFolder();
+    /// The host's current folder. The Windows headers make a macro of this name, so they stay out of this header and of
+    /// every file that calls it.
+    static RString GetCurrentDirectory();
     /// Does not create "Korvane".
     static RString GetSystemPath(RSystemPath kind);
     /// "data", "userdata", "user" and so on.

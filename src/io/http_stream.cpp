@@ -137,6 +137,8 @@ bool RHTTPStream::Redirect() {
         Url.Path = location;
     } else {
         Url.Path = RFileName::Combine(RFileName::GetDirectory(Url.Path), location);
+        // From a page at the top, the folder part is empty.
+        if (!Url.Path.StartsWith("/"_s)) Url.Path = "/"_s + Url.Path;
     }
     // The fields of a GET were the old address's query; a POST sends its body again.
     if (RequestMethod == Method::Get) Form.Clear();

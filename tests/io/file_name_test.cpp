@@ -63,7 +63,7 @@ TEST(FileName, CombinesAndClimbsButNotAboveTheRoot) {
 }
 
 TEST(FileName, NormalizesIntoOneForm) {
-    const RString current = RFile::GetCurrentFolder();
+    const RString current = RFile::GetCurrentDirectory();
     ASSERT_EQ(current[1], u':');
     const TextCase cases[] = {
         {u"", u""},

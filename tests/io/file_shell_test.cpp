@@ -33,7 +33,7 @@ public:
 TEST(FileShell, StartsProgramsWithWholeArgumentsInTheirOwnFolder) {
     FakeShell shell;
     shell.ProgramExitCode = 7;
-    const RString current = RFile::GetCurrentFolder();
+    const RString current = RFile::GetCurrentDirectory();
     EXPECT_EQ(RFile::Execute(u"C:/Program Files/T\u00F6ol.exe"_s, {"a b"_s, "x\"y"_s, "plain"_s, ""_s}, "C:/Work dir"_s,
                              true),
               7);
@@ -44,7 +44,7 @@ TEST(FileShell, StartsProgramsWithWholeArgumentsInTheirOwnFolder) {
     EXPECT_TRUE(shell.Started[0].Wait);
     EXPECT_TRUE(shell.Opened.empty());
     // The folder was the child's only.
-    EXPECT_EQ(RFile::GetCurrentFolder(), current);
+    EXPECT_EQ(RFile::GetCurrentDirectory(), current);
 }
 
 TEST(FileShell, OpensWhatIsNoProgram) {

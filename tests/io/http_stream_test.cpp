@@ -88,6 +88,12 @@ TEST(Http, FollowsRedirectionsOnlyWhenAllowedAndOnlyInClear) {
     EXPECT_FALSE(http.Request(0));
     EXPECT_EQ(http.GetStatus(), 302);
 
+    // A page at the top has an empty folder part, and the new path still begins at the root.
+    LoopbackServer top({relative, {kOk}});
+    http.OpenGet(At(top, "/page1.php"));
+    EXPECT_TRUE(http.Request(1));
+    EXPECT_TRUE(top.GetRequests(2).at(1).starts_with("GET /page2.php HTTP/1.0\n"));
+
     // An "https" address would get the request again, unencrypted.
     LoopbackServer secure({{"HTTP/1.0 302 Found\nLocation: hTTps://127.0.0.1:1/x\n\n"}});
     http.OpenPost(At(secure, "/form.php"), {{"secret"_s, "1"_s}});
