@@ -5,12 +5,14 @@
 RStyledTestDrawer::RStyledTestDrawer(RBitmap& target, double size) : RDrawerToRBitmap(target) {
     LoadTestFont(Normal, size);
     LoadTestFont(Bold, size, {.Bold = true});
+    LoadTestFont(Italic, size, {.Italic = true});
     LoadTestFont(Large, size * 1.5, {.Bold = true});
 }
 
 const RFont* RStyledTestDrawer::GetFont(std::optional<RStdFont> font) const {
     switch (font.value_or(RStdFont::Normal)) {
         case RStdFont::Bold: return &Bold;
+        case RStdFont::Italic: return &Italic;
         case RStdFont::Large1:
         case RStdFont::Large2:
         case RStdFont::Large3:

@@ -5,7 +5,7 @@
 #include "graphics/bitmap_drawer.h"
 #include "graphics/font.h"
 
-/// A bitmap drawer that answers like a plain style: DejaVu Sans for the normal font, bold for the bold one, a larger
+/// A bitmap drawer that answers like a plain style: DejaVu Sans for the normal font, bold and slanted ones, a larger
 /// one for headings, black text on white.
 class RStyledTestDrawer : public RDrawerToRBitmap {
 public:
@@ -17,5 +17,6 @@ public:
 private:
     RFont Normal;
     RFont Bold;
+    RFont Italic;
     RFont Large;
 };
