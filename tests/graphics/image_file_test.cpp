@@ -83,6 +83,72 @@ TEST(ImageFile, SavedPngsComeBackTheSame) {
     EXPECT_THROW(RBitmap().SavePNG(stream), RException);
 }
 
+// Entries beyond a short palette are opaque black, never left unset.
+TEST(ImageFile, ShortPalettesEndInOpaqueBlack) {
+    const RBitmap loaded = Load("short-palette.png");
+    ASSERT_EQ(loaded.GetSize(), (RSize{4, 2}));
+    EXPECT_EQ(loaded.GetPixel(0, 0), RColor::FromRGB(255, 0, 0));
+    EXPECT_EQ(loaded.GetPixel(1, 1), RColor::FromRGB(0, 255, 0));
+    EXPECT_EQ(loaded.GetPixel(2, 0), kBlack);
+    EXPECT_EQ(loaded.GetPixel(3, 1), kBlack);
+}
+
+/// A TGA file: the header fields that matter, then `data`.
+std::vector<uint8_t> Tga(uint8_t type, uint8_t mapType, uint16_t mapLength, uint8_t mapBits, uint16_t width,
+                         uint16_t height, uint8_t depth, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> file{0,
+                              mapType,
+                              type,
+                              0,
+                              0,
+                              uint8_t(mapLength),
+                              uint8_t(mapLength >> 8),
+                              mapBits,
+                              0,
+                              0,
+                              0,
+                              0,
+                              uint8_t(width),
+                              uint8_t(width >> 8),
+                              uint8_t(height),
+                              uint8_t(height >> 8),
+                              depth,
+                              0x20};
+    file.insert(file.end(), data.begin(), data.end());
+    return file;
+}
+
+RString TgaError(const std::vector<uint8_t>& file, RBitmap* bitmap = nullptr) {
+    RBitmap own;
+    RMemoryStream stream(file);
+    try {
+        (bitmap ? *bitmap : own).LoadTGA(stream);
+    } catch (const RException& error) {
+        return error.Message;
+    }
+    return {};
+}
+
+TEST(ImageFile, TgaMendedCases) {
+    // A run of 128 pixels in a picture of 2 is cut at its end.
+    RBitmap cut;
+    EXPECT_EQ(TgaError(Tga(10, 0, 0, 0, 2, 1, 24, {0xFF, 1, 2, 3}), &cut), RString());
+    EXPECT_EQ(cut.GetPixel(1, 0), RColor::FromRGB(3, 2, 1));
+    // Unknown pixel depths and colour-map entry sizes are header errors.
+    EXPECT_EQ(TgaError(Tga(2, 0, 0, 0, 1, 1, 12, {0, 0})), u"Invalid file contents. Invalid TGA header."_s);
+    EXPECT_EQ(TgaError(Tga(1, 1, 1, 26, 1, 1, 8, {0, 0, 0, 0, 0})), u"Invalid file contents. Invalid TGA header."_s);
+    // Index data that end early are a read error.
+    EXPECT_EQ(TgaError(Tga(1, 1, 1, 24, 4, 4, 8, {1, 2, 3, 0, 0})), u"Could not read required data from stream."_s);
+    // 16-bit pixels get alpha 128 or 0; a side of 0 or 32768 gives an empty picture and no error.
+    RBitmap sixteen;
+    EXPECT_EQ(TgaError(Tga(2, 0, 0, 0, 2, 1, 16, {0xFF, 0xFF, 0x1F, 0x00}), &sixteen), RString());
+    EXPECT_EQ(sixteen.GetPixel(0, 0), RColor::FromRGB(248, 248, 248, 128));
+    EXPECT_EQ(sixteen.GetPixel(1, 0), RColor::FromRGB(0, 0, 248, 0));
+    RBitmap empty;
+    EXPECT_EQ(TgaError(Tga(2, 0, 0, 0, 32768, 1, 24, {}), &empty), RString());
+    EXPECT_TRUE(empty.IsEmpty());
+}
+
 // Damaged and hostile files throw, or load as far as they go, and never write past the picture.
 TEST(ImageFile, TruncatedAndHostileFilesThrow) {
     for (const char* name : {"rgba8.png", "interlaced.png", "rgb24-rle.tga", "mapped.tga", "rgba32.tga"}) {

@@ -54,3 +54,17 @@ for name, options in TGA.items():
     subprocess.run(["convert", str(SOURCE), *options, str(picture)], check=True)
     # ImageMagick keeps the stored row order and only notes the orientation.
     subprocess.run(["convert", str(picture), "-auto-orient", "-depth", "8", f"rgba:{out / name}.tga.rgba"], check=True)
+
+# A palette picture whose pixels use entries beyond its two-colour palette.
+import struct
+import zlib
+
+
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+rows = b"".join(b"\x00" + bytes([0b00011011]) for _ in range(2))  # indices 0, 1, 2, 3 in each of two rows
+(out / "short-palette.png").write_bytes(
+    b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 2, 2, 3, 0, 0, 0))
+    + chunk(b"PLTE", bytes([255, 0, 0, 0, 255, 0])) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
