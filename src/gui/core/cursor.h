@@ -20,7 +20,8 @@ public:
     std::unique_ptr<RObject> SystemCursor;
 };
 
-/// Lifts the forced cursor for a scope, so that a dialog shows its own cursors in the middle of a long operation.
+/// Lifts the forced cursor for a scope, so that a dialog shows its own cursors in the middle of a long operation. Each
+/// change shows at once in the active window.
 class RCursorOverrideGuard {
 public:
     RCursorOverrideGuard();
@@ -32,11 +33,14 @@ private:
     std::optional<RStdCursor> Saved;
 };
 
-/// Shows the wait cursor for a scope.
+/// Shows the wait cursor everywhere for a scope, and then the forced cursor that was there before.
 class RWaitCursor {
 public:
     RWaitCursor();
     ~RWaitCursor();
     RWaitCursor(const RWaitCursor&) = delete;
     RWaitCursor& operator=(const RWaitCursor&) = delete;
+
+private:
+    std::optional<RStdCursor> Saved;
 };

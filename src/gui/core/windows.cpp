@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/exception.h"
-#include "core/weak_ptr.h"
 #include "gui/core/control.h"
 #include "gui/core/control_invalidator.h"
 #include "gui/core/style.h"
@@ -76,14 +75,8 @@ std::vector<RControl*> RWindows::GetTopWindows() const {
 }
 
 void RWindows::SetForcedCursor(std::optional<RStdCursor> cursor) {
-    if (cursor == ForcedCursor) return;
     ForcedCursor = cursor;
-    if (cursor) return WindowSystem->SetCursor(Style->GetCursor(*cursor, nullptr, {}), *cursor);
-    const std::vector<RControl*> windows = GetTopWindows();
-    const std::vector<RWeakPtr<RControl>> watched(windows.begin(), windows.end());
-    for (const auto& window : watched) {
-        if (window) window->UpdateMouseCursor();
-    }
+    if (RControl* active = WindowSystem->GetActiveControl()) active->UpdateMouseCursor();
 }
 
 void RWindows::SetEventsPending() {
