@@ -108,6 +108,48 @@ TEST(SystemDrawing, ManyPaintsKeepTheHandleCountFlat) {
     EXPECT_NE(PaintedRect(target, kTransparent), RRect{});
 }
 
+// The system's shapes and blends keep to the clip rectangle as the software does.
+TEST(SystemDrawing, SystemShapesStayInsideTheClip) {
+    std::mt19937 random(13);
+    const RBitmap source = SystemCopyOf(RandomBitmap({9, 7}, random));
+    constexpr RColor kBackground = RColor::FromARGB(0x12345678);
+    const auto coordinate = [&] { return int32_t(random() % 60) - 10; };
+    int32_t paintedRounds = 0;
+    for (int round = 0; round < 300; ++round) {
+        RBitmap target = SystemCopyOf(FilledBitmap({40, 40}, kBackground));
+        const int32_t left = coordinate(), top = coordinate();
+        target.SetClipRect({left, top, left + int32_t(random() % 30), top + int32_t(random() % 30)});
+        RDrawerToRBitmap drawer(target);
+        drawer.UseSystemDrawing = true;
+        const RRect rect{coordinate(), coordinate(), coordinate(), coordinate()};
+        const RColor color = RColor::FromARGB(random() | 0xFF000000);
+        switch (random() % 8) {
+            case 0: drawer.Rectangle(rect, color, RColorOp::Copy); break;
+            case 1: drawer.FillRoundRectangle(rect, int32_t(random() % 9), color, RColorOp::Alphablend); break;
+            case 2: drawer.RoundRectangle(rect, int32_t(random() % 9), color, RColorOp::Copy); break;
+            case 3: drawer.FillCircle(rect.GetTopLeft(), int32_t(random() % 30), color, RColorOp::Copy); break;
+            case 4: drawer.Circle(rect.GetTopLeft(), int32_t(random() % 30), color, RColorOp::Alphablend); break;
+            case 5: {
+                const std::vector<RPoint> points{
+                    rect.GetTopLeft(), rect.GetBottomRight(), {coordinate(), coordinate()}};
+                drawer.FillPolygon(points, color, RColorOp::Copy);
+                break;
+            }
+            case 6: drawer.PatBlt(rect, source, {-2, -1, 20, 3}, 200, RColorOp::Alphablend); break;
+            default: drawer.StretchBlt(rect, source, {0, 0, 8, 6}, 255, RColorOp::Copy); break;
+        }
+        const RRect allowed = target.GetClipRect();
+        if (!PaintedRect(target, kBackground).IsEmpty()) ++paintedRounds;
+        for (int32_t y = 0; y < 40; ++y) {
+            for (int32_t x = 0; x < 40; ++x) {
+                if (allowed.Contains(RPoint{x, y})) continue;
+                ASSERT_EQ(target.GetPixel(x, y), kBackground) << round << " at " << RPoint{x, y};
+            }
+        }
+    }
+    EXPECT_GT(paintedRounds, 30);
+}
+
 TEST(SystemDrawing, MaskRegionsHoldThePixelsAboveTheThreshold) {
     RAlphaMask mask({20, 6});
     for (int32_t y = 0; y < 6; ++y) {
