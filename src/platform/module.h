@@ -6,6 +6,7 @@ namespace platform {
 
 using ModuleHandle = void*;
 
+/// Counts as a load: `UnloadModule` releases it.
 ModuleHandle MainProgramHandle();
 
 /// Empty when the system does not know it.

@@ -1,5 +1,6 @@
 #include "core/date_time.h"
 #include "core/formatter.h"
+#include "core/geometry.h"
 #include "core/scan_result.h"
 #include "core/translation_dictionary.h"
 #include "support/core/printers.h"
@@ -156,6 +157,21 @@ TEST(Scan, ReadsNumbers) {
     int32_t behind = 9;
     RString::Scan("{0},{1},{2}", "x,y,3") >> wide >> narrow >> behind;
     EXPECT_EQ(std::tuple(wide, narrow, behind), std::tuple(0, 0, 9));
+}
+
+TEST(Scan, ReadsPairsWithACommaOrASemicolon) {
+    for (const char* text : {"3,4", "3;4", "3,4,5"}) {
+        const RVector2DT<int32_t> pair = RVector2DT<int32_t>::FromText(RString(text));
+        EXPECT_EQ(pair.X, 3) << text;
+        EXPECT_EQ(pair.Y, 4) << text;
+    }
+    const RVector2DT<double> pair = RVector2DT<double>::FromText("-1.5;2e1"_s);
+    EXPECT_EQ(pair.X, -1.5);
+    EXPECT_EQ(pair.Y, 20);
+    const RVector2DT<int32_t> none = RVector2DT<int32_t>::FromText("x"_s);
+    EXPECT_EQ(none.Y, 0);
+    const RVector2DT<int32_t> size{640, 480};
+    EXPECT_EQ(RVector2DT<int32_t>::FromText(size.ToText()).Y, 480);
 }
 
 TEST(DateTime, Texts) {

@@ -6,8 +6,11 @@
 
 namespace platform {
 
+// A reference of its own, as on the other systems, so that `UnloadModule` may release it.
 ModuleHandle MainProgramHandle() {
-    return GetModuleHandleW(nullptr);
+    HMODULE program = nullptr;
+    GetModuleHandleExW(0, nullptr, &program);
+    return program;
 }
 
 std::u16string ModulePath(ModuleHandle module) {
