@@ -35,15 +35,6 @@ constexpr SystemPlace kSystemPlaces[] = {
 
 constexpr auto kMakersFolder = "Korvane";
 
-bool IsSeparator(char16_t character) {
-    return character == u'/' || character == u'\\';
-}
-
-// A drive letter and ":", or two separators in front of a server's name.
-bool IsAbsolute(const RString& path) {
-    return path[1] == u':' || (IsSeparator(path[0]) && IsSeparator(path[1]));
-}
-
 // The framework form of an absolute path.
 RString Tidy(RString path) {
     path.ReplaceChar(u'\\', u"/"_s);
@@ -51,7 +42,7 @@ RString Tidy(RString path) {
     return path;
 }
 
-// The folder part of "C:/a/b" is "C:/a"; the drive's root keeps its letter.
+// The root of a drive in the framework form: the letter and ":".
 bool IsDriveRoot(const RString& path) {
     return path.GetLength() == 2 && path[1] == u':';
 }
@@ -60,11 +51,13 @@ bool IsDriveRoot(const RString& path) {
 
 RString RFile::NormalizePath(const RString& path) {
     if (path.IsEmpty()) return path;
-    return Tidy(IsAbsolute(path) ? path : GetCurrentDirectory() + u'/' + path);
+    // A drive letter and ":", or two separators in front of a server's name.
+    const bool absolute = RFileName::GetRootLength(path) > 0;
+    return Tidy(absolute ? path : GetCurrentDirectory() + u'/' + path);
 }
 
 RString RFile::GetCurrentDirectory() {
-    // Never relative, so this cannot call itself.
+    // Always absolute, a network folder included, so it is only tidied.
     return Tidy(RString(platform::CurrentFolder()));
 }
 
