@@ -40,6 +40,12 @@ TEST(MemoryStream, AttachedMemoryIsWrittenInPlaceButNeverResized) {
     WriteBytes(stream, "efghi");
     EXPECT_EQ(memory, "abcd5678");
     EXPECT_EQ(ContentOf(stream), "abcdefghi");
+
+    stream.Attach(memory.data(), 8);
+    stream.Reserve(100);
+    WriteBytes(stream, "X");
+    EXPECT_EQ(memory, "abcd5678");
+    EXPECT_EQ(ContentOf(stream), "Xbcd5678");
 }
 
 TEST(MemoryStream, ConstantBytesAreNeverWritten) {

@@ -1,5 +1,7 @@
 #include "io/xml_item.h"
 
+#include <array>
+
 #include "io/xml_exchange.h"
 #include "io/xml_iterators.h"
 #include "support/core/printers.h"
@@ -145,14 +147,20 @@ TEST_F(XmlItem, ExchangesByteArrays) {
 }
 
 TEST_F(XmlItem, ExchangesFloatArrays) {
-    std::vector<float> numbers = {0.25f, 0, -12};
-    RXmlExchange{true, Root}.ExchangeFloatArray(numbers, "X");
-    EXPECT_EQ(Text(), R"(<r X0="0.250000" X1="0.000000" X2="-12.000000"/>)");
+    std::array<float, 32> numbers = {0.25f, 0, -12};
+    RXmlExchange{true, Root}.ExchangeFloatArray32(numbers, "X", 1);
+    EXPECT_EQ(Root.GetAttributes().size(), 32u);
+    EXPECT_EQ(Root.GetAttribute("X1"), "0.250000");
+    EXPECT_EQ(Root.GetAttribute("X3"), "-12.000000");
+    EXPECT_EQ(Root.GetAttribute("X32"), "0.000000");
 
-    Load("<r X0=1e2><X1 value=0.5/></r>");
-    const auto load = [&] { RXmlExchange{false, Root}.ExchangeFloatArray(numbers, "X"); };
+    Load("<r X0=1e2 X31=7><X1 value=0.5/></r>");
+    const auto load = [&] { RXmlExchange{false, Root}.ExchangeFloatArray32(numbers, "X"); };
     load();
-    EXPECT_EQ(numbers, (std::vector<float>{100, 0.5f, 0}));
+    EXPECT_EQ(numbers[0], 100);
+    EXPECT_EQ(numbers[1], 0.5f);
+    EXPECT_EQ(numbers[2], 0);
+    EXPECT_EQ(numbers[31], 7);
     Root.AddSubItem("X2");
     EXPECT_EQ(ThrownMessage(load), "Could not find required attribute (value).");
 }
