@@ -18,7 +18,7 @@ namespace {
 RString FreeNameBeside(const RString& path) {
     constexpr int32_t kAttempts = 100;
     for (int32_t attempt = 0; attempt < kAttempts; ++attempt) {
-        const RString name = path + ".~" + RString::Number(RLibrary::NextRandomSeed64() >> 32, 16) + ".tmp";
+        RString name = path + ".~" + RString::Number(RLibrary::NextRandomSeed64() >> 32, 16) + ".tmp";
         if (!platform::QueryFile(name.View())) return name;
     }
     ThrowCannotCreate(path);

@@ -17,7 +17,7 @@ std::string Repeated(std::string_view text, int32_t count) {
 }  // namespace
 
 // Every plug-in instance looks its pictures up when it is made, and hosts make instances on several threads.
-TEST(ResourcePack, OneResourceIsReadOnSeveralThreadsAtOnce) {
+TEST(ResourceReaders, ShareOneResourceAcrossThreads) {
     const std::vector<uint8_t> file = ReadFixture("io/packs/style.rrf");
     RMemoryStream source(file);
     RResourcePack pack;
