@@ -87,6 +87,8 @@ void RControl::Repaint() {
 void RControl::PaintDirtyAreas() {
     const auto lock = LockShared();
     if (!IsShownWithArea()) return;
+    // A window image of a new size holds nothing yet.
+    if (HasNativeWindow() && GetWindowSystem().FitWindowImage(*TopWindow)) TopWindow->InvalidateAll();
     if (!TopWindow->HasFlag(RControlFlag::FullPaint)) {
         const RSynchronizer::Locker paintLock(PaintLock);
         std::vector<RRect> overpainted;

@@ -50,12 +50,18 @@ void RWindowSystem::HideNative(RControl& window) {
     HideNativeWindow(window);
 }
 
-RDrawer& RWindowSystem::GetWindowDrawer(RControl& window) {
+bool RWindowSystem::FitWindowImage(RControl& window) {
     RWindowDescriptor& descriptor = *window.GetDescriptor();
-    if (descriptor.BackBuffer.GetSize() != window.GetSize()) {
-        RDrawerToRBitmap::CreateBitmap(descriptor.BackBuffer, window.GetSize());
-        descriptor.Drawer.SetTarget(&descriptor.BackBuffer);
-    }
+    if (descriptor.BackBuffer.GetSize() == window.GetSize()) return false;
+    RDrawerToRBitmap::CreateBitmap(descriptor.BackBuffer, window.GetSize());
+    descriptor.Drawer.SetTarget(&descriptor.BackBuffer);
+    return true;
+}
+
+RDrawer& RWindowSystem::GetWindowDrawer(RControl& window) {
+    FitWindowImage(window);
+    RWindowDescriptor& descriptor = *window.GetDescriptor();
+    descriptor.Drawer.SetClipRect(descriptor.BackBuffer.GetRect());
     return descriptor.Drawer;
 }
 

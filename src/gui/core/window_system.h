@@ -96,6 +96,8 @@ public:
     virtual void UpdateWindow(RControl& window) = 0;
     /// Draws into the whole of the window's image.
     RDrawer& GetWindowDrawer(RControl& window);
+    /// Gives the window's image the window's size. True when it had to, and the image must then be painted anew.
+    bool FitWindowImage(RControl& window);
     /// Repaints the window and copies its image, made opaque.
     void CaptureWindowImage(RControl& window, RBitmap& image);
 
