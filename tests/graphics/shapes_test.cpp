@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,11 +140,37 @@ TEST_F(ShapesTest, PolygonSpans) {
     Drawer.FillPolygon(line, kOpaqueWhite, RColorOp::Copy);
     EXPECT_EQ(Row(0) + "|" + Row(1) + "|" + Row(2) + "|" + Row(3), "0|2|4|7");
 
+    // A side reaching far above the clip is entered at the clip's top, with the crossing of its own slope.
+    Target.Fill(kUntouched);
+    const std::vector<RPoint> tall{{0, -1000000}, {10, 39}, {0, 39}};
+    for (int repeat = 0; repeat < 100; ++repeat) Drawer.FillPolygon(tall, kOpaqueWhite, RColorOp::Copy);
+    EXPECT_EQ(Row(39), "0-10");
+    EXPECT_EQ(Row(0), "0-9");
+
     // Beyond the coordinate limit nothing is drawn.
     Target.Fill(kUntouched);
     const std::vector<RPoint> huge{{0, 0}, {2000000000, 5}, {0, 2000000000}};
     Drawer.FillPolygon(huge, kOpaqueWhite, RColorOp::Copy);
     EXPECT_TRUE(Touched().empty());
+}
+
+// Cutting the top away changes nothing of what stays visible.
+TEST_F(ShapesTest, ClippedPolygonsShowTheirUnclippedRows) {
+    std::mt19937 random(21);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<RPoint> points(3 + random() % 6);
+        for (RPoint& point : points) point = {int32_t(random() % 44) - 2, int32_t(random() % 60) - 20};
+        Target.Fill(kUntouched);
+        Target.SetClipRect(Target.GetRect());
+        Drawer.FillPolygon(points, kOpaqueWhite, RColorOp::Copy);
+        std::vector<std::string> whole;
+        for (int32_t y = 0; y < 40; ++y) whole.push_back(Row(y));
+        const int32_t top = int32_t(random() % 30);
+        Target.Fill(kUntouched);
+        Target.SetClipRect({0, top, 39, 39});
+        Drawer.FillPolygon(points, kOpaqueWhite, RColorOp::Copy);
+        for (int32_t y = top; y < 40; ++y) ASSERT_EQ(Row(y), whole[y]) << "round " << round << " row " << y;
+    }
 }
 
 TEST_F(ShapesTest, CircleOutlines) {

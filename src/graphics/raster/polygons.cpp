@@ -65,6 +65,26 @@ size_t FindClosingEdge(std::span<const Edge> edges, size_t open) {
     return close;
 }
 
+/// Orders the edges of `active`, all taken from the table in its order, as the rows above `start` would have left
+/// them. False when a few rows do not tell.
+bool OrderAsWalked(std::vector<Edge>& active, Coordinate start) {
+    constexpr Coordinate kRowsToLook = 64;
+    bool settled = true;
+    const auto columnAt = [](Edge edge, Coordinate y) { return edge.MoveToRow(y), edge.X; };
+    std::stable_sort(active.begin(), active.end(), [&](const Edge& a, const Edge& b) {
+        for (Coordinate y = start - 1; y >= start - kRowsToLook; --y) {
+            // An edge that joined at a later row stands behind those that were there.
+            const bool hasA = a.Top.Y <= y, hasB = b.Top.Y <= y;
+            if (!hasA || !hasB) return hasA && !hasB;
+            const Coordinate aX = columnAt(a, y), bX = columnAt(b, y);
+            if (aX != bX) return aX < bX;
+        }
+        settled = false;
+        return false;
+    });
+    return settled;
+}
+
 void FillSpans(const Painter& painter, std::span<const Edge> edges, Coordinate y) {
     const RRect& clip = painter.GetClip();
     Coordinate first = clip.Left;
@@ -90,14 +110,32 @@ void FillPolygon(RBitmap& bitmap, std::span<const RPoint> points, RColor color, 
     const std::vector<Edge> table = MakeEdgeTable(points);
     if (table.empty()) return;
 
-    // Rows above the clip rectangle are walked too, since they decide the order of edges that meet further down.
+    // Rows above the clip rectangle decide only the order of edges that meet further down: each row sorts its edges
+    // by their columns and keeps the order of the row before for equal ones, and edges that join come after those
+    // that were there. The walk may therefore start one row above the clip with the edges ordered by their columns
+    // there, then one row higher and so on. When a short look upward does not settle an order, all rows are walked.
     std::vector<Edge> active;
     auto next = table.begin();
-    for (Coordinate y = next->Top.Y; y <= clip.Bottom; ++y) {
+    Coordinate start = std::max<Coordinate>(next->Top.Y, Coordinate{clip.Top} - 1);
+    if (start > next->Top.Y) {
+        for (auto edge = table.begin(); edge != table.end() && edge->Top.Y < start; ++edge) {
+            if (edge->Bottom.Y >= start) active.push_back(*edge);
+        }
+        if (OrderAsWalked(active, start)) {
+            while (next != table.end() && next->Top.Y < start) ++next;
+        } else {
+            active.clear();
+            start = next->Top.Y;
+        }
+    }
+    for (Coordinate y = start; y <= clip.Bottom; ++y) {
         std::erase_if(active, [y](const Edge& edge) { return edge.Bottom.Y < y; });
         for (Edge& edge : active) edge.MoveToRow(y);
         for (; next != table.end() && next->Top.Y == y; ++next) active.push_back(*next);
-        if (active.empty()) return;
+        if (active.empty()) {
+            if (next == table.end()) return;
+            continue;
+        }
         SortByColumn(active);
         if (y >= clip.Top) FillSpans(painter, active, y);
     }
