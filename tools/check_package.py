@@ -10,6 +10,10 @@ import sys
 WINDOWS_LIBRARIES = {"comctl32", "gdi32", "kernel32", "msimg32", "msvcrt", "ole32", "shell32", "shlwapi", "user32",
                      "winmm", "ws2_32"}
 EXPORT_LIST = pathlib.Path(__file__).parent.parent / "src/hosts/win32/exports.def"
+# What hosts and loading modules look for: both plug-in formats, the VST 3 module calls, the framework's loader entry
+# and the effect's own interface.
+ENTRY_POINTS = {"VSTPluginMain", "main", "GetPluginFactory", "InitDll", "ExitDll", "RLibraryDLLInitialize",
+                "SyncorAudioEffectPluginInterface"}
 
 
 def faults(package):
@@ -22,8 +26,11 @@ def faults(package):
 
     name_table = headers.partition("[Ordinal/Name Pointer] Table")[2].partition("\n\n")[0]
     exports = set(re.findall(r"\] (\w+)$", name_table, re.M))
-    if difference := exports ^ set(re.findall(r"^ +(\w+)", EXPORT_LIST.read_text(), re.M)):
+    listed = set(re.findall(r"^ +(\w+)", EXPORT_LIST.read_text(), re.M))
+    if difference := exports ^ listed:
         yield f"The exports differ from {EXPORT_LIST.name}: {sorted(difference)}"
+    if difference := listed ^ ENTRY_POINTS:
+        yield f"{EXPORT_LIST.name} differs from the entry points: {sorted(difference)}"
 
     if (package / "Syncor.vst3/Contents/x86_64-win/Syncor.vst3").read_bytes() != library.read_bytes():
         yield "The VST 3 bundle holds another library."

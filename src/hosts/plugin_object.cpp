@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/entry_guard.h"
+#include "io/web_form.h"
 #include "plugin/adapter/korvane_plugin.h"
 
 namespace {
@@ -13,6 +14,14 @@ std::atomic<RPluginEntry> ProductEffect = nullptr;
 constexpr RSize kMinimalEditorSize{450, 0};
 
 }  // namespace
+
+std::string RProduct::GetVendorUrl() {
+    return "https://" + RWebForm::GetHost().ToUtf8();
+}
+
+std::string RProduct::GetVendorEmail() {
+    return "mailto:" + RWebForm::GetSupportAddress().ToUtf8();
+}
 
 void RSetProductEffect(RPluginEntry effect) {
     ProductEffect = effect;
@@ -28,5 +37,6 @@ std::unique_ptr<RAudioPlugin> RCreatePluginObject() {
         RReportCaughtException("RCreatePluginObject");
         return nullptr;
     }
+    plugin->BindPresetManager(RProduct::kName);
     return plugin;
 }

@@ -240,6 +240,8 @@ protected:
     virtual std::unique_ptr<RPluginEditor> NewEditor();
     /// For the destructor of a class that the editor refers to.
     void DestroyEditor();
+    /// The editor was made, or is about to go: `GetEditor` tells which. Under the editor lock, on the GUI thread.
+    virtual void OnEditorChanged() {}
 
     REditorMode DefaultEditorMode = REditorMode::Sliders;
     RSize EditorMinimalClientSize;

@@ -20,6 +20,7 @@ bool RAudioPlugin::CreateEditor() {
         if (!OwnedEditor) return false;
         Editor = OwnedEditor.get();
         OwnedEditor->CreateContents();
+        OnEditorChanged();
 
         AutomationUpdateThread->SetPriority(RThread::Priority::Lowest);
         AutomationUpdateThread->Start();
@@ -46,6 +47,7 @@ void RAudioPlugin::DestroyEditor() {
         EditorPrepared = EditorOpen = false;
         const std::unique_ptr<RPluginEditor> editor = std::move(OwnedEditor);
         Editor = nullptr;
+        OnEditorChanged();
         editor->DestroyContents();
     });
 }

@@ -25,8 +25,11 @@ void Load(RString (*path)(), RXmlItem& item) {
     item.SetName(kRootTag);
 }
 
+/// Creates the folder when it is missing: nothing else may have made the maker's folder yet, for instance while no
+/// module exists.
 void Save(const RString& path, RXmlItem& item) {
     item.SetName(kRootTag);
+    if (!path.IsEmpty()) RFile::CreatePath(RFileName::GetDirectory(path));
     item.SaveToFile(path);
 }
 

@@ -7,7 +7,10 @@
 
 /// The preset manager of one kind of owner, kept as a member inside the owner. The owner sets `Owner` and `KindWord`
 /// once it is built; until then nothing reaches it.
-template <RPresetOwnerType T>
+///
+/// `T` must be an `RPresetOwnerType`. That is checked where the manager calls its owner rather than on the class, so
+/// that an owner may hold its own manager as a member while it is still an incomplete type.
+template <typename T>
 class RPresetManagerT : public RPresetManagerBase {
 public:
     /// Not owned.
@@ -15,6 +18,7 @@ public:
 
 protected:
     bool CallOwnerLoad(RXmlItem& plain, RControl* parent) override {
+        static_assert(RPresetOwnerType<T>);
         return Owner != nullptr && Owner->LoadPreset(plain, parent);
     }
 

@@ -7,6 +7,7 @@
 #include "hosts/vst2/vst2_adapter.h"
 #include "hosts/vst3/vst3_adapter.h"
 #include "hosts/vst3/vst3_factory.h"
+#include "io/web_form.h"
 #include "plugin/adapter/effect_adapter.h"
 #include "support/hosts/host_fixture.h"
 
@@ -98,7 +99,9 @@ TEST(Vst3Factory, IsOneObjectThatOutlivesTheHostsReferences) {
     PFactoryInfo info{};
     EXPECT_EQ(third->getFactoryInfo(&info), kResultOk);
     EXPECT_STREQ(info.vendor, "Korvane");
-    EXPECT_EQ(std::string_view(info.email).substr(0, 7), "mailto:");
+    // The maker's addresses are settings of the build.
+    EXPECT_EQ(std::string_view(info.url), "https://" + RWebForm::GetHost().ToUtf8());
+    EXPECT_EQ(std::string_view(info.email), "mailto:" + RWebForm::GetSupportAddress().ToUtf8());
     EXPECT_EQ(info.flags, 16);
     third->release();
 }

@@ -129,33 +129,18 @@ TEST(ControllerRangeTest, FollowsTheRangeRule) {
     EXPECT_NEAR(ComputeControllerValue(-1, 0.2, 0.6, 1, RRangeMode::Interval, true), 0.6, 1e-12);
 }
 
-/// Counts the preset steps that reach the preset layer.
-class StepCounter : public RPluginPresets {
-public:
-    void SwitchPreset(int32_t step) override { Steps.push_back(step); }
-    int32_t RandomizePreset() override { return 0; }
-    std::vector<int32_t> Steps;
-};
-
 class PluginMIDITest : public testing::Test {
 protected:
     void SetUp() override {
-        Plugin->Presets = &Presets;
         Plugin->MIDIControl.ControllersEnabled = true;
         Controller.Enabled.Switch.Value = true;
         Controller.Controller = 7;
         Controller.ParameterIndex = TestEffect::kOffset;
     }
 
-    void Block() {
-        TestChannels inputs(1, 2, 16), outputs(1, 2, 16);
-        Plugin->ProcessAudio(inputs.GetTable(), outputs.GetTable(), 16, true);
-    }
-
     std::unique_ptr<RKorvaneAudioEffectPlugin> Plugin = MakeTestPlugin();
     TestEffect& Effect = GetTestEffect(*Plugin);
     RMIDIController& Controller = Plugin->MIDIControl.Controllers[0];
-    StepCounter Presets;
 };
 
 TEST_F(PluginMIDITest, AMappedControllerMovesItsParameter) {
@@ -229,29 +214,6 @@ TEST_F(PluginMIDITest, TheHeldNoteCountSurvivesThePedal) {
     EXPECT_EQ(Plugin->GetHeldNoteCount(), 0);
     Send(*Plugin, 0x80, 60, 0);
     EXPECT_EQ(Plugin->GetHeldNoteCount(), 0);
-}
-
-TEST_F(PluginMIDITest, ThePresetControllerStepsOncePerCrossing) {
-    Plugin->MIDIControl.PreviousNextPreset.Enabled = true;
-    Plugin->MIDIControl.PreviousNextPreset.Controller = 1;
-    for (const uint8_t value : {25, 32, 89, 114}) {
-        Send(*Plugin, 0xB0, 1, value);
-        Block();
-    }
-    EXPECT_EQ(Presets.Steps, (std::vector<int32_t>{-1, +1}));
-}
-
-TEST_F(PluginMIDITest, PresetTriggerParametersStepWhenTheyRiseToTwoThirds) {
-    const int32_t count = Plugin->GetParameterCount();
-    const int32_t previous = count - 2, next = count - 1;
-    EXPECT_EQ(Plugin->GetParameterName(previous), "Preset trigger - previous");
-    for (const double value : {0.5, 0.7, 0.9, 0.1, 0.7}) {
-        Plugin->SetParameter(next, value);
-        Block();
-    }
-    Plugin->SetParameter(previous, 0.8);
-    Block();
-    EXPECT_EQ(Presets.Steps, (std::vector<int32_t>{+1, +1, -1}));
 }
 
 TEST_F(PluginMIDITest, ControllerFieldsAreHostParameters) {

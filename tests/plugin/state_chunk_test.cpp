@@ -36,7 +36,7 @@ protected:
         plugin.MIDIControl.NoteControllers[0].Mode = RNoteControllerMode::Switch;
         plugin.MIDIControl.PreviousNextPreset.Enabled = true;
         plugin.MIDIControl.PreviousNextPreset.Controller = 64;
-        plugin.CurrentPresetIndex = 12;
+        plugin.PresetManager.CurrentIndex = 12;
         plugin.SetParameter(TestEffect::kGain, 0.9);
     }
 
@@ -56,7 +56,7 @@ TEST_F(StateChunkTest, SavingALoadedChunkGivesTheSameChunk) {
     EXPECT_EQ(GetTestEffect(*copy).Extra, 5);
     EXPECT_EQ(copy->MIDIControl.Controllers[3].ParameterIndex, TestEffect::kOffset);
     EXPECT_TRUE(copy->BypassFlag);
-    EXPECT_EQ(copy->CurrentPresetIndex, 12);
+    EXPECT_EQ(copy->PresetManager.CurrentIndex, 12);
 
     // The other slots came along.
     copy->SwitchSettingsSlot(0);
@@ -151,17 +151,8 @@ TEST_F(StateChunkTest, APlainDocumentLoadsToo) {
     EXPECT_EQ(Plugin->ChannelModeSetting, RChannelMode::Left);
 }
 
-/// Names nothing: the user always cancels.
-class CancellingPresets : public RPluginPresets {
-public:
-    void SwitchPreset(int32_t /*step*/) override {}
-    int32_t RandomizePreset() override { return 0; }
-    bool AskNewPresetName(RXmlItem& /*preset*/, int32_t /*index*/, RControl* /*parent*/) override { return false; }
-};
-
-TEST_F(StateChunkTest, PresetsHoldTheSettingsAndACancelledNameWritesNothing) {
-    CancellingPresets presets;
-    Plugin->Presets = &presets;
+TEST_F(StateChunkTest, PresetsHoldTheSettingsAndWithoutANameNothingIsWritten) {
+    // Without a GUI nobody can name a preset.
     Plugin->SetParameter(TestEffect::kOffset, 1.0);
     RXmlItem preset("preset");
     EXPECT_FALSE(Plugin->SavePreset(preset, 0, nullptr, false));
@@ -171,7 +162,7 @@ TEST_F(StateChunkTest, PresetsHoldTheSettingsAndACancelledNameWritesNothing) {
     EXPECT_FALSE(preset.FindAttribute("ChannelMode"));
 
     Plugin->SetParameter(TestEffect::kOffset, 0.0);
-    EXPECT_TRUE(Plugin->LoadPreset(preset));
+    EXPECT_TRUE(Plugin->LoadPreset(preset, nullptr));
     EXPECT_EQ(Plugin->GetParameter(TestEffect::kOffset), 1.0);
 }
 

@@ -6,22 +6,13 @@
 #include "core/event_base.h"
 #include "io/xml_item.h"
 #include "plugin/state_chunk.h"
+#include "support/plugin/plugin_preset_fixture.h"
 #include "support/plugin/test_plugin.h"
 
 namespace {
 
-/// Counts the preset steps that reach the preset layer.
-class StepCounter : public RPluginPresets {
-public:
-    void SwitchPreset(int32_t /*step*/) override { ++Steps; }
-    int32_t RandomizePreset() override { return 0; }
-    std::atomic<int32_t> Steps = 0;
-};
-
 TEST(StateThreadsTest, BlocksStatesAndSlotSwitchesRunSideBySide) {
     auto plugin = MakeTestPlugin();
-    StepCounter presets;
-    plugin->Presets = &presets;
     plugin->SetParameter(TestEffect::kGain, 0.25);
     const std::vector<uint8_t> chunk = SaveStateChunk(*plugin);
     std::atomic<bool> done = false;
@@ -70,23 +61,13 @@ TEST(StateThreadsTest, BlocksStatesAndSlotSwitchesRunSideBySide) {
 
 namespace {
 
-/// Loads a stored preset for every step, as the preset layer does.
-class LoadingPresets : public RPluginPresets {
-public:
-    explicit LoadingPresets(RKorvaneAudioEffectPlugin& plugin) : Plugin(plugin) {
-        Plugin.SavePreset(Preset, 0, nullptr, true);
-    }
-    void SwitchPreset(int32_t /*step*/) override { Plugin.LoadPreset(Preset); }
-    int32_t RandomizePreset() override { return 0; }
+using StateThreadsPresetTest = PluginPresetTest;
 
-    RKorvaneAudioEffectPlugin& Plugin;
-    RXmlItem Preset{"preset"};
-};
-
-TEST(StateThreadsTest, APresetStepBeforeABlockMeetsTheEditorsLocksInTheirOrder) {
-    auto plugin = MakeTestPlugin();
-    LoadingPresets presets(*plugin);
-    plugin->Presets = &presets;
+TEST_F(StateThreadsPresetTest, APresetStepBeforeABlockMeetsTheEditorsLocksInTheirOrder) {
+    // Every step loads a stored preset.
+    AddPreset("One");
+    AddPreset("Two");
+    RKorvaneAudioEffectPlugin* plugin = Plugin.get();
     const int32_t next = plugin->GetParameterCount() - 1;
     std::atomic<bool> done = false;
 

@@ -41,8 +41,8 @@ TResult RVST3Factory::queryInterface(const TUID iid, void** object) {
 TResult RVST3Factory::getFactoryInfo(PFactoryInfo* info) {
     if (!info) return kInvalidArgument;
     CopyBytes(RProduct::kVendor, info->vendor, sizeof(info->vendor));
-    CopyBytes(RProduct::kVendorUrl, info->url, sizeof(info->url));
-    CopyBytes(RProduct::kVendorEmail, info->email, sizeof(info->email));
+    CopyBytes(RProduct::GetVendorUrl().c_str(), info->url, sizeof(info->url));
+    CopyBytes(RProduct::GetVendorEmail().c_str(), info->email, sizeof(info->email));
     info->flags = kUnicode;
     return kResultOk;
 }

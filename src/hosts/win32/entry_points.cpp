@@ -1,15 +1,23 @@
-// The entries through which hosts create instances. The export list names them, which pulls them into the library.
+// The entries through which hosts and loading modules reach the library. The export list names them, which pulls them
+// into the library.
 
 #include "hosts/plugin_object.h"
 #include "hosts/vst2/vst2_adapter.h"
 #include "hosts/vst3/vst3_factory.h"
+#include "io/module.h"
+#include "plugin/plugin_module.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
 
-/// Before any instance: which effect the library's plug-ins host.
+/// Before the first instance and the first module: which module and which effect the library's plug-ins have. Once,
+/// whichever entry comes first and on whatever thread.
 void InstallProduct() {
-    RSetProductEffect(&SyncorAudioEffectPluginInterface);
+    [[maybe_unused]] static const bool installed = [] {
+        RModule::SetFactory(&RPluginModule::Create);
+        RSetProductEffect(&SyncorAudioEffectPluginInterface);
+        return true;
+    }();
 }
 
 }  // namespace
@@ -26,6 +34,14 @@ Vst2::AEffect* VSTPluginMain(Vst2::AudioMasterCallback host) {
 Vst3::IPluginFactory* GetPluginFactory() {
     InstallProduct();
     return RVST3Factory::Get();
+}
+
+/// For another module built on the framework that has loaded this library, right after loading it and before it
+/// uses anything else of it: this library takes over its memory services and framework-wide lock. Returns this
+/// library's module, created when there is none yet, or null on failure. Never throws.
+RModule* RLibraryDLLInitialize(const RLibraryInitRecord* record) {
+    InstallProduct();
+    return RModule::InitializeForLoader(record);
 }
 
 }  // extern "C"

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "core/entry_guard.h"
+#include "core/exception.h"
 #include "core/formatter.h"
 #include "plugin/effect/audio_effect_plugin.h"
 #include "plugin/effect/plugin_system.h"
+#include "plugin/plugin_shell.h"
 
 namespace {
 
@@ -51,6 +54,8 @@ void RAudioEffectPluginToAudioPluginAdapter::Initialize(const RString& name, con
     SetupChannelNames();
     ConnectEffectHost();
     CreateParameters();
+    BindPresetManager(name);
+    LoadUserPresetList();
     CreateControllerParameters();
     CreateCustomParameter(*this, PreviousPresetTrigger.Record, {});
     CreateCustomParameter(*this, NextPresetTrigger.Record, {});
@@ -76,8 +81,33 @@ void RAudioEffectPluginToAudioPluginAdapter::SetupChannelNames() {
     }
 }
 
+void RAudioEffectPluginToAudioPluginAdapter::BindPresetManager(const RString& kindWord) {
+    PresetManager.Owner = this;
+    PresetManager.KindWord = kindWord;
+    PresetManager.RefreshControl = nullptr;
+}
+
+void RAudioEffectPluginToAudioPluginAdapter::LoadUserPresetList() {
+    try {
+        LoadPresetList(PresetManager.GetPresetsFilePath());
+    } catch (const RException&) {
+        // Without a data folder there is no preset file either; the built-in presets stay.
+    }
+}
+
 void RAudioEffectPluginToAudioPluginAdapter::SwitchPreset(int32_t step) {
-    if (Presets) Presets->SwitchPreset(step);
+    RGuardEntry("RAudioEffectPluginToAudioPluginAdapter::OnPresetSwitchRequest",
+                [&] { PresetManager.SwitchPreset(GetEditorWindow(), step); });
+}
+
+RControl* RAudioEffectPluginToAudioPluginAdapter::GetEditorWindow() const {
+    RPluginEditor* editor = GetEditor();
+    return editor ? &editor->GetWindow() : nullptr;
+}
+
+void RAudioEffectPluginToAudioPluginAdapter::OnEditorChanged() {
+    // The manager repaints the editor after it applied a preset, so it must never see one that is going.
+    PresetManager.RefreshControl = GetEditorWindow();
 }
 
 int32_t RAudioEffectPluginToAudioPluginAdapter::GetInputGroupCount() const {

@@ -7,7 +7,6 @@
 
 #include "core/event.h"
 #include "core/geometry.h"
-#include "plugin/adapter/plugin_presets.h"
 #include "plugin/adapter/preset_trigger.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/effect/event_queues.h"
@@ -15,6 +14,8 @@
 #include "plugin/effect/time_info.h"
 #include "plugin/midi/midi_control_settings.h"
 #include "plugin/parameters/parameter_factory.h"
+#include "presets/preset_manager.h"
+#include "presets/preset_owner.h"
 
 class RAudioEffectPlugin;
 class RControl;
@@ -22,8 +23,9 @@ class RAudioEffectPluginHost;
 class RParameterView;
 class RPluginHost;
 
-/// The plug-in whose parameters, processing and settings come from an effect.
-class RAudioEffectPluginToAudioPluginAdapter : public REventTarget, public RAudioPlugin {
+/// The plug-in whose parameters, processing and settings come from an effect. It owns its presets: their file is
+/// named after the plug-in, and each preset holds the settings that `StoreSettings` keeps.
+class RAudioEffectPluginToAudioPluginAdapter : public REventTarget, public RAudioPlugin, public RPresetOwner {
 public:
     RAudioEffectPluginToAudioPluginAdapter();
     ~RAudioEffectPluginToAudioPluginAdapter() override;
@@ -78,21 +80,26 @@ public:
 
     // Presets
 
-    /// Null until a higher layer installs them; the plug-in does not own them.
-    RPluginPresets* Presets = nullptr;
-    /// What the preset layer asks of the owner of presets. Unless `keepName`, the user names the new preset first;
-    /// false when the user cancelled, and nothing is written.
-    bool SavePreset(RXmlItem& preset, int32_t index, RControl* parent, bool keepName);
-    /// Loads the settings of `preset` and tells the host every parameter. Never fails.
-    bool LoadPreset(RXmlItem& preset);
-    /// The position of the present preset among all presets; kept in the settings.
-    std::atomic<int32_t> CurrentPresetIndex = 0;
+    /// The plug-in's presets. Its current index is kept in the settings as "CurrentPresetIndex". GUI thread, and the
+    /// audio thread before a block for a step that arrives while no window system runs.
+    RPresetManagerT<RAudioEffectPluginToAudioPluginAdapter> PresetManager;
+    /// Makes this plug-in the owner of `PresetManager`, whose file is named after `kindWord`, with no control to
+    /// repaint until an editor exists.
+    void BindPresetManager(const RString& kindWord);
+
+    bool GetPresetName(const RXmlItem& preset, RString& name) override;
+    /// Unless `keepName`, the user names the new preset first; false when the user cancelled or there is nobody to
+    /// ask, and nothing is written.
+    bool SavePreset(RXmlItem& preset, int32_t index, RControl* parent, bool keepName) override;
+    /// Loads the settings of `preset` and tells the host every parameter. Never refuses.
+    bool LoadPreset(RXmlItem& preset, RControl* parent) override;
 
     // Random settings. Not on the audio thread; the blocks meanwhile are silenced.
 
     /// 1 picks new values; less moves each parameter by up to that fraction of its travel.
     void GenerateRandomSettings(double amount);
-    /// Mixes stored presets into a new one. Above 0 when it did; 0 without presets or after a failure.
+    /// Mixes stored presets into a new one, then lets the effect's modulators and parameter groups draw theirs. Above 0
+    /// when it did; 0 with fewer than two presets or after a failure.
     int32_t GenerateRandomSettingsSmart();
 
     // For the editor. GUI thread.
@@ -113,6 +120,7 @@ protected:
     void PrepareForProcessingOnce() override;
     void OnParametersChanged() override;
     void Process(float** inputs, float** outputs, int32_t frames) override;
+    void OnEditorChanged() override;
 
     // The two shares of the state. The caller holds the processing lock and, for a load, the other two as well.
 
@@ -146,6 +154,10 @@ private:
     void CreateControllerParameters();
     void AddControllerParameter(RPluginParameterDescription& record, const RString& prefix, const RString& idPrefix);
     void SwitchPreset(int32_t step);
+    /// The user's preset file replaces the built-in preset document.
+    void LoadUserPresetList();
+    /// The window of the editor, or null.
+    RControl* GetEditorWindow() const;
 
     /// Sets the parameter of every enabled controller of `controller` on `channel` (1 to 16) from `value` (0 to 1).
     void ProcessControllers(int32_t channel, int32_t controller, double value);

@@ -102,7 +102,7 @@ void EffectAdapter::GenerateRandomSettings(double amount) {
 int32_t EffectAdapter::GenerateRandomSettingsSmart() {
     return RGuardEntry("RAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsSmart", [&] {
         const ExclusiveLocker locks(*this);
-        const int32_t built = Presets ? Presets->RandomizePreset() : 0;
+        const int32_t built = PresetManager.RandomizePreset();
         if (built > 0) {
             Effect->RandomizeModulators();
             Effect->RandomizeGroupPresets();

@@ -72,9 +72,10 @@ void EffectAdapter::StoreSettingsLocked(const RStoreRequest& request) {
 
 void EffectAdapter::StoreCurrentPresetIndex(const RStoreRequest& request) {
     if (request.IsSaving()) {
-        request.Item.SetAttribute("CurrentPresetIndex", CurrentPresetIndex.load());
+        request.Item.SetAttribute("CurrentPresetIndex", PresetManager.CurrentIndex.load());
     } else if (const RString* index = request.Item.FindAttribute("CurrentPresetIndex")) {
-        CurrentPresetIndex = static_cast<int32_t>(index->ToInteger());
+        // Any number: the manager checks it against the file when it steps from there.
+        PresetManager.CurrentIndex = static_cast<int32_t>(index->ToInteger());
     }
 }
 
@@ -133,13 +134,17 @@ void EffectAdapter::StoreMIDIControl(const RStoreRequest& request) {
     StoreUnlessAbsent(trigger, "Channel", MIDIControl.PreviousNextPreset.Channel);
 }
 
+bool EffectAdapter::GetPresetName(const RXmlItem& preset, RString& name) {
+    return RPresetManagerBase::GetPresetName(preset, name);
+}
+
 bool EffectAdapter::SavePreset(RXmlItem& preset, int32_t index, RControl* parent, bool keepName) {
-    if (!keepName && Presets && !Presets->AskNewPresetName(preset, index, parent)) return false;
+    if (!RPresetManagerBase::AskNewPresetName(preset, index, parent, keepName)) return false;
     StoreSettings(RStoreRequest::Save(preset));
     return true;
 }
 
-bool EffectAdapter::LoadPreset(RXmlItem& preset) {
+bool EffectAdapter::LoadPreset(RXmlItem& preset, RControl* /*parent*/) {
     StoreSettings(RStoreRequest::Load(preset));
     SendAllAutomation();
     return true;

@@ -12,6 +12,7 @@
 class ParameterBaseCustom;
 class RBitmap;
 class RControl;
+class RPresetManagerBase;
 
 enum class RParameterType : int32_t { None, Float, Int, Enum, Switch, Group, Button, Text };
 
@@ -86,20 +87,13 @@ struct RSwitchParameter {
     bool InGroupCaption = false;
 };
 
-/// The presets of one parameter group, as the effect sees them.
-class RParameterGroupPresets {
-public:
-    virtual ~RParameterGroupPresets() = default;
-    /// Builds a random preset from the stored ones and applies it to the group.
-    virtual void RandomizePreset() = 0;
-};
-
 /// A header that gathers the records after it.
 struct RGroupParameter {
     /// The group's on/off switch, if it has one.
     RLiveValue<bool>* Enabled = nullptr;
     bool EnabledByDefault = false;
-    std::shared_ptr<RParameterGroupPresets> Presets;
+    /// The group's own presets, whose owner is the group; null when it has none.
+    std::shared_ptr<RPresetManagerBase> Presets;
     /// Shown at the group's right edge.
     RBitmap* Icon = nullptr;
     /// Drawn as a panel with a caption bar.

@@ -2,6 +2,7 @@
 
 #include "core/library.h"
 #include "plugin/parameters/object_parameter_kinds.h"
+#include "presets/preset_manager_base.h"
 
 int64_t RPlugin::Dispatch(RPluginOpcode opcode, RPluginArgs& args) {
     switch (opcode) {
@@ -60,7 +61,7 @@ void RPlugin::RandomizeModulators() {
     RObjectParameterKinds* kinds = RObjectParameterKinds::GetInstalled();
     for (const RPluginAutomationDescription& record : Description.Automations) {
         if (!record.IsModulator() || record.RandomPresetDivisor < 1) continue;
-        if (RLibrary::NextRandom() % record.RandomPresetDivisor == 0 && kinds) kinds->LoadRandomPreset(record);
+        if (RLibrary::NextRandom() % record.RandomPresetDivisor == 0 && kinds) kinds->RandomizePreset(record);
     }
 }
 

@@ -21,8 +21,9 @@ public:
     /// The adapters of the record's object, in order. The factory gives them their identity and raises their tags to
     /// the record's; a kind that must come later sets a positive tag of its own.
     virtual Adapters CreateAdapters(const RPluginAutomationDescription& record, RPlugin& effect) = 0;
-    /// Gives the record's signal generator a random preset.
-    virtual void LoadRandomPreset(const RPluginAutomationDescription& record) = 0;
+    /// Has the preset manager of the record's signal generator cross its stored presets into a new one
+    /// (`RPresetManagerBase::RandomizePreset`).
+    virtual void RandomizePreset(const RPluginAutomationDescription& record) = 0;
 
 protected:
     ~RObjectParameterKinds() = default;

@@ -113,3 +113,16 @@ TEST_F(ConfigurationTest, DamagedDefaultSettingsLoadNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConfigurationBeforeAnyPluginTest, SurroundCanBeChosenBeforeTheMakersFolderExists) {
+    ScratchRoot();
+    ASSERT_EQ(RModule::Get(), nullptr);
+    ASSERT_FALSE(RFile::Exists(RFileName::GetDirectory(RPluginConfiguration::GetConfigurationFileName())));
+    RPluginConfiguration::SetSurround(true);
+    EXPECT_TRUE(RPluginConfiguration::GetSurround());
+    EXPECT_EQ(MakeTestPlugin()->ChannelsPerGroup, kGroupStride);
+}
+
+}  // namespace
