@@ -48,6 +48,19 @@ TEST(Clipboard, PutsAndGetsBlocks) {
         ASSERT_TRUE(error) << message;
         EXPECT_TRUE(error->Message.StartsWith(RString(message))) << error->Message;
     }
+
+    // Reading says "accessing" where writing says "opening", and leaves the caller's bytes alone.
+    const std::pair<ClipboardResult, const char*> readFailures[] = {
+        {ClipboardResult::CannotOpen, "Error accessing clipboard. "},
+        {ClipboardResult::NoMemory, "System memory error occured. "},
+    };
+    for (const auto& [failure, message] : readFailures) {
+        clipboard.Failure = failure;
+        const std::optional<RException> error = Thrown([&] { RClipboard::GetData(format, data); });
+        ASSERT_TRUE(error) << message;
+        EXPECT_TRUE(error->Message.StartsWith(RString(message))) << error->Message;
+        EXPECT_EQ(data->View(), "<settings/>");
+    }
 }
 
 TEST(Clipboard, ReadsTextWithinTheBlock) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/library.h"
 #include "io/module.h"
 #include "support/core/printers.h"
 
@@ -30,6 +31,18 @@ TEST(ModuleCom, UndoesOnlyAStartOfItsOwnOnItsOwnThread) {
         }).join();
         // The start on this thread is left running rather than undone on the wrong one.
         EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
+        CoUninitialize();
+        CoUninitialize();
+    }).join();
+}
+
+TEST(ModuleCom, LeavesComRunningWhenTheLibraryIsUnloaded) {
+    std::thread([] {
+        ASSERT_TRUE(RModule::EnsureGlobalResources());
+        // Under the loader lock, stopping COM could end the host's own use of it.
+        RLibrary::ProcessDetach();
+        EXPECT_EQ(RModule::Get(), nullptr);
+        EXPECT_EQ(CoInitialize(nullptr), S_FALSE) << "COM was stopped at unload.";
         CoUninitialize();
         CoUninitialize();
     }).join();
