@@ -28,7 +28,8 @@ struct RXmlLoadResult {
 /// One XML element with everything below it: the form of every state, preset, setting and definition.
 ///
 /// Tag and attribute names are compared ignoring case and accents. A tree belongs to one thread at a time; only a
-/// tree that nobody changes, and on which nobody calls `HasAttribute` or `HasSubItem`, may be read by several.
+/// tree that nobody changes, and on which nobody calls `HasAttribute`, `HasSubItem` or `FindSubItemByAttribute` (they
+/// remember what they found), may be read by several.
 class RXmlItem {
 public:
     /// How many levels a document may have. Copying, saving and destroying a tree recurse.
@@ -95,7 +96,8 @@ public:
     /// The first sub-item of that name, or null.
     RXmlItem* FindSubItem(const RString& name);
     const RXmlItem* FindSubItem(const RString& name) const;
-    /// The first sub-item of that name whose attribute has that value (also ignoring case and accents), or null.
+    /// The first sub-item of that name whose attribute has that value (also ignoring case and accents), or null. Each
+    /// sub-item of that name on the way remembers its attribute as `HasAttribute` does.
     RXmlItem* FindSubItemByAttribute(const RString& name, const RString& attribute, const RString& value);
     const RXmlItem* FindSubItemByAttribute(const RString& name, const RString& attribute, const RString& value) const;
     /// Throws when there is none.

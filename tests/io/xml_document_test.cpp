@@ -111,6 +111,22 @@ TEST(XmlDocument, NoCutOfACompressedDocumentPassesForAShorterOne) {
     EXPECT_EQ(item.GetSubItem(0).GetAttribute("Name"), u"Caf\u00E9 & bar");
 }
 
+TEST(XmlDocument, SavesItselfAsTheIndexOfAPack) {
+    RXmlItem item;
+    LoadXmlText(item, "<solution><resources/></solution>");
+    RMemoryStream document;
+    item.SaveCompressed(document);
+    const std::string compressed = ContentOf(document);
+
+    RMemoryStream pack;
+    const uint8_t data[] = {7, 8, 9};
+    item.SaveCompressedWithData(pack, data);
+    const auto size = static_cast<char>(compressed.size());
+    ASSERT_LT(compressed.size(), 128u);
+    EXPECT_EQ(ContentOf(pack),
+              std::string("\0\0\0\0", 4) + size + std::string("\0\0\0\3\0\0\0", 7) + compressed + "\7\10\11");
+}
+
 TEST(XmlDocument, CopiesATreeThroughTheClipboard) {
     FakeClipboard clipboard;
     constexpr uint32_t kFormat = 0xC001;

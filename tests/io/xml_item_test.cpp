@@ -79,6 +79,9 @@ TEST_F(XmlItem, FindsTheFirstMatchingSubItem) {
     Load("<r><Dir Name=b/><Preset Name=a/><dir NAME=A/></r>");
     EXPECT_EQ(&Root.GetOrCreateSubItem("DIR"), &Root.GetSubItem(0));
     EXPECT_EQ(Root.FindSubItemByAttribute("Dir", "Name", "a"), &Root.GetSubItem(2));
+    EXPECT_EQ(Root.GetSubItem(0).GetCachedAttribute(), "b");
+    EXPECT_THROW(Root.GetSubItem(1).GetCachedAttribute(), RException);
+    EXPECT_EQ(Root.GetSubItem(2).GetCachedAttribute(), "A");
     EXPECT_EQ(Root.FindSubItemByAttribute("Dir", "Name", "c"), nullptr);
     EXPECT_EQ(ThrownMessage([&] { Root.GetRequiredSubItem("x"); }), "Could not find required subitem (x).");
     EXPECT_EQ(ThrownMessage([&] { Root.GetSubItem(3); }), "Index out of range.");
@@ -106,6 +109,29 @@ TEST_F(XmlItem, CopiesWithinItsOwnTree) {
     Root.CopySubItems(Root);
     Root.GetSubItem(1).Assign(Root);
     EXPECT_EQ(Text(), R"(<a x="1">t<b/><a x="1">t<b/><b/></a></a>)");
+}
+
+TEST_F(XmlItem, OwnsOnlyTheAttachedObjectsGivenToIt) {
+    struct Counted : RObject {
+        explicit Counted(int32_t& alive) : Alive(alive) { ++Alive; }
+        ~Counted() override { --Alive; }
+        int32_t& Alive;
+    };
+    int32_t alive = 0;
+    Counted borrowed(alive);
+    Load("<r><a><b><c/></b></a></r>");
+    Root.GetAttachedObject() = std::make_unique<Counted>(alive);
+    Root.GetSubItem(0).GetSubItem(0).GetSubItem(0).GetAttachedObject() = std::make_unique<Counted>(alive);
+    Root.GetSubItem(0).GetAttachedObject() = &borrowed;
+    EXPECT_EQ(alive, 3);
+
+    // A copy has none of them, and an item that becomes a copy keeps its own.
+    Root.Assign(Root.GetSubItem(0));
+    EXPECT_EQ(alive, 2);
+    EXPECT_TRUE(Root.GetAttachedObject());
+    EXPECT_FALSE(Root.GetSubItem(0).GetAttachedObject());
+    Root.GetAttachedObject().Reset();
+    EXPECT_EQ(alive, 1);
 }
 
 TEST_F(XmlItem, ItemIteratorVisitsOneTag) {
