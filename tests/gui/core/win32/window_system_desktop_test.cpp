@@ -1,0 +1,182 @@
+// A real window of the Windows window system, embedded in a host's window, under the test display.
+
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/weak_ptr.h"
+#include "gui/core/layout_side.h"
+#include "gui/core/win32/window_system_ms_windows.h"
+#include "gui/core/windows.h"
+#include "io/module.h"
+#include "support/gui/core/flat_style.h"
+#include "support/gui/core/gui_fixture.h"
+
+namespace {
+
+/// Counts what reaches it.
+class RRecorder : public RControl {
+public:
+    using RControl::RControl;
+
+    bool ProcessEvent(const RSystemEvent& event) override {
+        if (event.Kind == RSystemEvent::LeftButtonDown) ++Presses;
+        if (event.Kind == RSystemEvent::LeftButtonUp) ++Releases;
+        if (event.Kind == RSystemEvent::KeyDown) Keys.push_back(event.Key);
+        if (event.Kind == RSystemEvent::Character) Characters.push_back(event.CodeUnit);
+        return RControl::ProcessEvent(event);
+    }
+
+    int32_t Presses = 0;
+    int32_t Releases = 0;
+    std::vector<RKey> Keys;
+    std::u16string Characters;
+};
+
+LRESULT CALLBACK HostProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(handle, message, wParam, lParam);
+}
+
+/// Runs the X tool that plays the user, through the path form that reaches the Unix side.
+void RunInputTool(const std::wstring& arguments) {
+    std::wstring command = L"\\\\?\\unix\\usr\\bin\\xdotool " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        << GetLastError();
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+/// Handles messages until `done` or two seconds have passed.
+bool PumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+        RWindows::Get().GetWindowSystem().ProcessMessages();
+        if (done()) return true;
+        Sleep(10);
+    }
+    return done();
+}
+
+/// What the system shows of the window's client area.
+std::vector<uint32_t> ReadScreen(HWND handle, RSize size) {
+    HDC window = GetDC(handle);
+    HDC memory = CreateCompatibleDC(window);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, size.Width, -size.Height, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, size.Width, size.Height, window, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> result(pixels, pixels + size.Width * size.Height);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(handle, window);
+    for (uint32_t& pixel : result) pixel &= 0xFFFFFF;
+    return result;
+}
+
+class WindowSystemDesktop : public testing::Test {
+protected:
+    WindowSystemDesktop() {
+        RWindows::Start(*RModule::EnsureGlobalResources(), std::make_unique<RFlatStyle>(),
+                        std::make_unique<RWindowSystemMSWindows>());
+        WNDCLASSEXW hostClass{};
+        hostClass.cbSize = sizeof hostClass;
+        hostClass.lpfnWndProc = HostProcedure;
+        hostClass.hInstance = GetModuleHandleW(nullptr);
+        hostClass.lpszClassName = L"SyncorTestHost";
+        RegisterClassExW(&hostClass);
+        Host = CreateWindowExW(0, L"SyncorTestHost", L"Host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 40,
+                               40, 600, 450, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    ~WindowSystemDesktop() override {
+        if (RWindows::Find()) RWindows::Stop();
+        DestroyWindow(Host);
+        UnregisterClassW(L"SyncorTestHost", GetModuleHandleW(nullptr));
+    }
+
+    HWND Host = nullptr;
+};
+
+TEST_F(WindowSystemDesktop, EmbeddedWindowTakesInputResizesAndShowsItsImage) {
+    ASSERT_NE(Host, nullptr);
+    auto window = MakeWindow<RTestWindow>("Embedded", RSize{220, 160});
+    auto& recorder = window->AddLayout<RLayoutVertical>().Add<RRecorder>("recorder");
+    recorder.SetControlType(RControlType::Button);
+    window->ClearFlag(RControlFlag::MoveToScreenCenter);
+    window->SetHostWindow(Host);
+    // Inside the host the window stands at its client area's corner.
+    window->SetNativeRect({0, 0, 219, 159});
+    window->Show();
+    auto* handle = static_cast<HWND>(RWindows::Get().GetWindowSystem().GetNativeHandle(*window));
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(GetParent(handle), Host);
+    EXPECT_NE(GetWindowLongW(handle, GWL_STYLE) & WS_CHILD, 0);
+    PumpUntil([] { return false; });
+
+    // A click of the pointer, as the user makes it.
+    const RRect cell = recorder.GetRectInParent();
+    POINT point{cell.Left + cell.GetWidth() / 2, cell.Top + cell.GetHeight() / 2};
+    ClientToScreen(handle, &point);
+    RunInputTool(L"mousemove " + std::to_wstring(point.x) + L" " + std::to_wstring(point.y) + L" click 1");
+    EXPECT_TRUE(PumpUntil([&] { return recorder.Releases > 0; }))
+        << point.x << "," << point.y << " " << cell.Left << "," << cell.Top;
+    EXPECT_EQ(recorder.Presses, 1);
+
+    recorder.Activate();
+    RunInputTool(L"key a");
+    EXPECT_TRUE(PumpUntil([&] { return !recorder.Characters.empty(); }));
+    EXPECT_EQ(recorder.Characters, u"a");
+    EXPECT_FALSE(recorder.Keys.empty());
+
+    window->SetSize({300, 210});
+    PumpUntil([] { return false; });
+    RECT client{};
+    GetClientRect(handle, &client);
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 210);
+    EXPECT_EQ(recorder.GetWidth(), 300 - 2 * RFlatStyle::kFrame);
+
+    // What the screen shows is the window's image.
+    RBitmap image;
+    RWindows::Get().GetWindowSystem().CaptureWindowImage(*window, image);
+    PumpUntil([] { return false; });
+    const std::vector<uint32_t> shown = ReadScreen(handle, window->GetSize());
+    ASSERT_EQ(image.GetSize(), window->GetSize());
+    int32_t different = 0;
+    for (int32_t y = 0; y < image.GetHeight(); ++y) {
+        for (int32_t x = 0; x < image.GetWidth(); ++x) {
+            const RColor pixel = image.GetRow(y)[x];
+            const uint32_t expected = uint32_t{pixel.Red} << 16 | uint32_t{pixel.Green} << 8 | pixel.Blue;
+            if (shown[static_cast<size_t>(y * image.GetWidth() + x)] != expected) ++different;
+        }
+    }
+    EXPECT_EQ(different, 0);
+
+    // Closing and stopping the GUI leave no window class behind.
+    wchar_t className[64] = {};
+    GetClassNameW(handle, className, 64);
+    window.reset();
+    EXPECT_FALSE(IsWindow(handle));
+    RWindows::Stop();
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(nullptr), className, &info));
+}
+
+}  // namespace
