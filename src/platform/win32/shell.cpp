@@ -4,6 +4,8 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "platform/win32/wide.h"
 
 namespace platform {
@@ -28,7 +30,10 @@ public:
     std::optional<int32_t> StartProgram(const ShellRequest& request) override {
         const std::wstring file = ToWide(request.File);
         const std::wstring folder = ToWide(request.WorkingFolder);
-        std::wstring commandLine = L'"' + file + L"\" " + ToWide(request.Arguments);
+        // Some programs read their own name from the command line, and take a "/" in it for a switch.
+        std::wstring program = file;
+        std::ranges::replace(program, L'/', L'\\');
+        std::wstring commandLine = L'"' + program + L"\" " + ToWide(request.Arguments);
         STARTUPINFOW startup = {.cb = sizeof(STARTUPINFOW)};
         PROCESS_INFORMATION process = {};
         if (!CreateProcessW(file.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, NullIfEmpty(folder),
