@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "hosts/vst2/vst2_interface.h"
 #include "io/dynamic_library.h"
 #include "io/module.h"
 #include "support/core/printers.h"
@@ -51,6 +52,31 @@ TEST(Library, ALoadingModuleSharesItsServicesAndGetsTheProductsModule) {
         EXPECT_EQ(library.GetModule(), first);
     }
     EXPECT_EQ(GetModuleHandleW(L"Syncor.dll"), nullptr);
+    RModule::ReleaseGlobalResources();
+}
+
+Vst2::VstIntPtr Host(Vst2::AEffect*, int32_t opcode, int32_t, Vst2::VstIntPtr, void*, float) {
+    return opcode == Vst2::audioMasterVersion ? 2400 : 0;
+}
+
+TEST(Library, TheFirstInstanceMakesTheProductsModule) {
+    RModule* own = RModule::EnsureGlobalResources();
+    ASSERT_NE(own, nullptr);
+    {
+        const HMODULE handle = LoadLibraryW(L"Syncor.dll");
+        ASSERT_NE(handle, nullptr);
+        RDynamicLibrary library(u"Syncor.dll", handle);
+        using Entry = Vst2::AEffect* (*)(Vst2::AudioMasterCallback);
+        const auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(handle, "VSTPluginMain")));
+        ASSERT_NE(entry, nullptr);
+        Vst2::AEffect* effect = entry(&Host);
+        ASSERT_NE(effect, nullptr);
+        // The loader's entry finds the module that the instance made, rather than making one.
+        own->DLLLoaded(library);
+        ASSERT_NE(library.GetModule(), nullptr);
+        EXPECT_EQ(library.GetModule()->GetName(), "Korvane Syncor");
+        effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f);
+    }
     RModule::ReleaseGlobalResources();
 }
 
