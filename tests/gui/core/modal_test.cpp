@@ -1,7 +1,9 @@
 #include "core/exception.h"
 #include "gui/core/windows.h"
+#include "io/file.h"
 #include "support/gui/core/gui_fixture.h"
 #include "support/gui/core/test_controls.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -156,6 +158,31 @@ TEST_F(Modal, AWindowThatTheSystemRefusesStaysUncreated) {
     System.FailNextCreation = true;
     EXPECT_THROW(MakeDialog("Refused", Main.get()), RException);
     EXPECT_EQ(RWindows::Get().GetTopWindows(), std::vector<RControl*>{Main.get()});
+}
+
+}  // namespace
+
+namespace {
+
+class SavedState : public RGuiTest {
+protected:
+    /// Holds the data folder, where the state files go.
+    ScratchFolder Scratch;
+};
+
+TEST_F(SavedState, OnlyAWindowThatLoadedItsStateSavesIt) {
+    auto owner = MakeWindow<RTestWindow>("StateOwner");
+    auto never = MakeWindow<RTestWindow>("StateNeverShown", RSize{50, 50}, owner.get());
+    auto shown = MakeWindow<RTestWindow>("StateShown", RSize{50, 50}, owner.get());
+    for (RControl* window : {never.get(), shown.get()}) {
+        window->SetFlag(RControlFlag::AutoSaveState);
+        ASSERT_FALSE(window->GetStateFileName().IsEmpty());
+    }
+    owner->Show();
+    shown->ShowModeless(owner.get());
+    owner->CloseWindow();  // Closes the owned windows too, shown or not.
+    EXPECT_TRUE(RFile::Exists(shown->GetStateFileName()));
+    EXPECT_FALSE(RFile::Exists(never->GetStateFileName()));
 }
 
 }  // namespace
