@@ -1,5 +1,5 @@
 # What `./dev package` puts into dist/. Whatever is built for it is a dependency of `syncor_package`.
-add_custom_target(syncor_package DEPENDS syncor_dll)
+add_custom_target(syncor_package DEPENDS syncor_dll syncor_styles)
 
 # Stripped once and copied, so that both formats hold the very same library.
 install(TARGETS syncor_dll RUNTIME DESTINATION .)
@@ -13,6 +13,7 @@ install(CODE [[
 install(DIRECTORY ${SYNCOR_DATA} DESTINATION .)
 
 install(DIRECTORY $ENV{SYNCOR_WINDOWS_PREFIX}/licences/ DESTINATION Licences)
+install(FILES /usr/share/doc/fonts-dejavu-core/copyright DESTINATION Licences RENAME dejavu-fonts.txt)
 install(FILES /usr/share/doc/libz-mingw-w64/copyright DESTINATION Licences RENAME zlib.txt)
 install(FILES /usr/share/doc/mingw-w64-common/copyright DESTINATION Licences RENAME mingw-w64.txt)
 install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION Licences RENAME gcc-runtime.txt)

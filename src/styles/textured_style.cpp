@@ -1,0 +1,496 @@
+#include "styles/textured_style.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/entry_guard.h"
+#include "core/exception.h"
+#include "core/string_list.h"
+#include "gui/core/control.h"
+#include "gui/core/renderer.h"
+#include "io/file.h"
+#include "io/file_filter.h"
+#include "io/file_name.h"
+#include "io/file_stream.h"
+#include "values/enum_names.h"
+
+namespace {
+
+const RString kDefaultName = "Default"_s;
+const RString kExtension = "rrf"_s;
+
+int32_t ReadInteger(const RXmlItem& item, const RString& name, int32_t fallback) {
+    const RString* text = item.FindAttribute(name);
+    return text ? static_cast<int32_t>(text->ToInteger()) : fallback;
+}
+
+double ReadReal(const RXmlItem& item, const RString& name, double fallback) {
+    const RString* text = item.FindAttribute(name);
+    return text ? text->ToDouble() : fallback;
+}
+
+uint8_t ReadByte(const RXmlItem& item, const RString& name, uint8_t fallback) {
+    return static_cast<uint8_t>(ReadInteger(item, name, fallback));
+}
+
+/// Empty texts inherit, like absent ones.
+RColor ReadColor(const RXmlItem& item, const RString& name, RColor fallback) {
+    const RString* text = item.FindAttribute(name);
+    return text && !text->IsEmpty() ? RColor::FromHexText(*text) : fallback;
+}
+
+RColorOp ReadOp(const RXmlItem& item, const RString& name, RColorOp fallback) {
+    const RString* text = item.FindAttribute(name);
+    return text && !text->IsEmpty() ? REnum<RColorOp>::FromName(*text) : fallback;
+}
+
+RBitmapFill ReadFill(const RXmlItem& item, const RString& name, RBitmapFill fallback) {
+    const RString* text = item.FindAttribute(name);
+    return text && !text->IsEmpty() ? REnum<RBitmapFill>::FromName(*text) : fallback;
+}
+
+void ReadImageAttributes(RTexturedStyle::ImageAttributes& target, const RXmlItem& item,
+                         const RTexturedStyle::ImageAttributes& source) {
+    target.MinW = ReadInteger(item, "minw"_s, source.MinW);
+    target.MinH = ReadInteger(item, "minh"_s, source.MinH);
+    target.HCorner = ReadInteger(item, "hcorner"_s, source.HCorner);
+    target.VCorner = ReadInteger(item, "vcorner"_s, source.VCorner);
+    target.VFill = ReadFill(item, "vfill"_s, source.VFill);
+    target.HFill = ReadFill(item, "hfill"_s, source.HFill);
+    target.Fill = ReadFill(item, "fill"_s, source.Fill);
+    for (int32_t i = 0; i < 4; ++i)
+        target.ChangeColorToMain[i] =
+            ReadByte(item, "changecolortomain"_s + RString::Number(i), source.ChangeColorToMain[i]);
+    target.ColorizeWithSaturation = ReadByte(item, "colorizewithsaturation"_s, source.ColorizeWithSaturation);
+}
+
+void ReadStateAttributes(RTexturedStyle::StateAttributes& target, const RXmlItem& item,
+                         const RTexturedStyle::StateAttributes& source) {
+    target.Width = ReadInteger(item, "width"_s, source.Width);
+    target.Height = ReadInteger(item, "height"_s, source.Height);
+    target.MinimalSizeByCorners = ReadByte(item, "minimalsizebycorners"_s, source.MinimalSizeByCorners);
+    target.CornerSize = ReadInteger(item, "cornersize"_s, source.CornerSize);
+    target.Op = ReadOp(item, "op"_s, source.Op);
+    target.Alpha = ReadByte(item, "alpha"_s, source.Alpha);
+    target.Color = ReadColor(item, "color"_s, source.Color);
+    target.RectangleColor = ReadColor(item, "rectanglecolor"_s, source.RectangleColor);
+    target.RectangleBorderX = ReadInteger(item, "rectangleborderx"_s, source.RectangleBorderX);
+    target.RectangleBorderY = ReadInteger(item, "rectanglebordery"_s, source.RectangleBorderY);
+    // Not inherited: every item without it has the default.
+    target.Gradient = ReadInteger(item, "Gradient"_s, 16);
+}
+
+/// Whether an adjustment is asked for.
+bool Differs(float value, float neutral) {
+    constexpr float kTolerance = 1e-20f;
+    return value - neutral >= kTolerance || neutral - value >= kTolerance;
+}
+
+/// The colourising colour of a main colour: its alpha becomes the blend factor.
+RColor Tint(RColor main, uint8_t strength) {
+    return main.WithAlpha(static_cast<uint8_t>(((main.Alpha + 1) * strength) >> 8));
+}
+
+constexpr const char16_t* kStateNames[] = {u"normal",  u"focused",   u"hl",      u"focusedhl",
+                                           u"clicked", u"clickedhl", u"disabled"};
+constexpr const char16_t* kAlphaNames[] = {u"normalalpha",  u"Focusedalpha",   u"HLalpha",      u"FocusedHLalpha",
+                                           u"Clickedalpha", u"ClickedHLalpha", u"Disabledalpha"};
+
+}  // namespace
+
+// Elements
+
+void RTexturedStyle::ElementState::Clear() {
+    Images.clear();
+    Defined = false;
+}
+
+const RTexturedStyle::ElementImage* RTexturedStyle::ElementState::FindImage(RSize size) const {
+    for (const auto& image : Images)
+        if (image->MinW <= size.Width && image->MinH <= size.Height) return image.get();
+    return nullptr;
+}
+
+RSize RTexturedStyle::ElementState::GetNaturalSize() const {
+    if (Images.empty()) return {Width, Height};
+    if (!MinimalSizeByCorners) return Images.back()->Bitmap.GetSize();
+    RSize size;
+    for (const auto& image : Images) {
+        size.Width = std::max(size.Width, image->MinW);
+        size.Height = std::max(size.Height, image->MinH);
+    }
+    return size;
+}
+
+const RTexturedStyle::ElementState& RTexturedStyle::Element::ChooseState(RDrawState state, uint8_t& alpha) const {
+    const auto pick = [this](StateIndex index) -> const ElementState* {
+        const ElementState& candidate = States[static_cast<size_t>(index)];
+        return candidate.Defined ? &candidate : nullptr;
+    };
+    const bool hl = state.Has(RDrawStateFlag::Highlighted);
+    if (!state.Has(RDrawStateFlag::Enabled)) {
+        alpha = StateAlphas[static_cast<size_t>(StateIndex::Disabled)];
+        const ElementState* disabled = pick(StateIndex::Disabled);
+        return disabled ? *disabled : GetNormal();
+    }
+    const ElementState* chosen = nullptr;
+    if (state.Has(RDrawStateFlag::Clicked)) {
+        alpha = StateAlphas[static_cast<size_t>(hl ? StateIndex::ClickedHL : StateIndex::Clicked)];
+        if (hl) chosen = pick(StateIndex::ClickedHL);
+        if (!chosen) chosen = pick(StateIndex::Clicked);
+    } else if (state.Has(RDrawStateFlag::Focused)) {
+        alpha = StateAlphas[static_cast<size_t>(hl ? StateIndex::FocusedHL : StateIndex::Focused)];
+    } else {
+        alpha = StateAlphas[static_cast<size_t>(hl ? StateIndex::HL : StateIndex::Normal)];
+    }
+    if (!chosen && state.Has(RDrawStateFlag::Focused)) {
+        if (hl) chosen = pick(StateIndex::FocusedHL);
+        if (!chosen) chosen = pick(StateIndex::Focused);
+    }
+    if (!chosen && hl) chosen = pick(StateIndex::HL);
+    return chosen ? *chosen : GetNormal();
+}
+
+void RTexturedStyle::Element::Assign(const Element& source) {
+    for (size_t i = 0; i < States.size(); ++i) {
+        ElementState& state = States[i];
+        static_cast<StateAttributes&>(state) = source.States[i];
+        state.Defined = source.States[i].Defined;
+        state.Images.clear();
+        for (const auto& image : source.States[i].Images) {
+            auto copy = std::make_unique<ElementImage>();
+            static_cast<ImageAttributes&>(*copy) = *image;
+            copy->Bitmap.Assign(image->Bitmap);
+            state.Images.push_back(std::move(copy));
+        }
+    }
+    StateAlphas = source.StateAlphas;
+    BorderX = source.BorderX;
+    BorderY = source.BorderY;
+    ContentOffsetX = source.ContentOffsetX;
+    ContentOffsetY = source.ContentOffsetY;
+}
+
+void RTexturedStyle::Colorize(RColor& color, const ImageAttributes& attributes) const {
+    for (int32_t i = 0; i < 4; ++i) {
+        if (!attributes.ChangeColorToMain[i]) continue;
+        const RColor tint = Tint(GetMainColor(i), attributes.ChangeColorToMain[i]);
+        color = attributes.ColorizeWithSaturation ? color.ColorizedWithSaturation(tint) : color.Colorized(tint);
+    }
+}
+
+void RTexturedStyle::ReadElement(Element& element, const RXmlItem& item) {
+    ImageAttributes imageDefaults;
+    StateAttributes stateDefaults;
+    ReadImageAttributes(imageDefaults, item, imageDefaults);
+    ReadStateAttributes(stateDefaults, item, stateDefaults);
+    for (size_t i = 0; i < element.States.size(); ++i) {
+        const RString name = RString::Borrow(kStateNames[i]);
+        const RXmlItem* stateItem = i == 0 ? &item.GetRequiredSubItem(name) : item.FindSubItem(name);
+        if (stateItem) {
+            ReadState(element.States[i], *stateItem, stateDefaults, imageDefaults);
+        } else {
+            element.States[i].Clear();
+        }
+        element.StateAlphas[i] = ReadByte(item, RString::Borrow(kAlphaNames[i]), 255);
+    }
+    element.BorderX = ReadInteger(item, "borderx"_s, 0);
+    element.BorderY = ReadInteger(item, "bordery"_s, 0);
+    element.ContentOffsetX = ReadInteger(item, "contentoffsetx"_s, 0);
+    element.ContentOffsetY = ReadInteger(item, "contentoffsety"_s, 0);
+}
+
+void RTexturedStyle::ReadState(ElementState& state, const RXmlItem& item, const StateAttributes& stateDefaults,
+                               ImageAttributes imageDefaults) {
+    ReadStateAttributes(state, item, stateDefaults);
+    ReadImageAttributes(imageDefaults, item, imageDefaults);
+    state.Images.clear();
+    for (const RXmlItem& child : item.SubItems()) {
+        if (RString::CompareNoCase(child.GetName(), "image"_s) != 0) continue;
+        auto image = std::make_unique<ElementImage>();
+        ReadImage(*image, child, imageDefaults);
+        state.Images.push_back(std::move(image));
+    }
+    if (!state.Images.empty()) {
+        state.Width = state.Images.front()->Bitmap.GetWidth();
+        state.Height = state.Images.front()->Bitmap.GetHeight();
+    }
+    state.Defined = true;
+    Colorize(state.Color, imageDefaults);
+    Colorize(state.RectangleColor, imageDefaults);
+}
+
+void RTexturedStyle::ReadImage(ElementImage& image, const RXmlItem& item, const ImageAttributes& defaults) {
+    ReadImageAttributes(image, item, defaults);
+    image.MinW = std::max(image.MinW, 2 * image.HCorner + 1);
+    image.MinH = std::max(image.MinH, 2 * image.VCorner + 1);
+    LoadImage(image.Bitmap, item.GetRequiredAttribute("id"_s), false);
+    bool changed = false;
+    const auto contrast = static_cast<float>(ReadReal(item, "changecontrast"_s, 1.0));
+    const auto brightness = static_cast<float>(ReadReal(item, "changebrightness"_s, 0.0));
+    if (Differs(contrast, 1) || Differs(brightness, 0)) {
+        image.Bitmap.AdjustContrastBrightness(static_cast<int32_t>(contrast * 255.0f),
+                                              static_cast<int32_t>(brightness * 255.0f));
+        changed = true;
+    }
+    const auto offset = static_cast<float>(ReadReal(item, "changesaturation"_s, 0.0));
+    const auto factor = static_cast<float>(ReadReal(item, "multiplysaturation"_s, 1.0));
+    if (Differs(offset, 0) || Differs(factor, 1)) image.Bitmap.AdjustSaturation(static_cast<int32_t>(offset), factor);
+    for (int32_t i = 0; i < 4; ++i) {
+        if (!image.ChangeColorToMain[i]) continue;
+        const RColor tint = Tint(GetMainColor(i), image.ChangeColorToMain[i]);
+        if (image.ColorizeWithSaturation) {
+            image.Bitmap.ColorizeWithSaturation(tint);
+        } else {
+            image.Bitmap.Colorize(tint);
+        }
+        changed = true;
+    }
+    if (changed && Renderer) Renderer->UpdateBitmap(image.Bitmap);
+}
+
+void RTexturedStyle::ReadCaptionDefinition(CaptionDefinition& caption, const RXmlItem& item) {
+    ReadElement(caption.Strip, item);
+    caption.CaptionTextColor = ReadColor(item, "captiontextcolor"_s, RColor::FromRGB(255, 255, 255));
+    if (const RString* text = item.FindAttribute("captiontextcolor"_s); text && text->IsEmpty())
+        caption.CaptionTextColor = RColor::FromHexText(*text);
+    caption.CaptionTextOp = ReadOp(item, "captiontextop"_s, RColorOp::Alphablend);
+    caption.CaptionFont = REnum<RStdFont>::FromName(item.GetAttribute("captionfont"_s, "normal"_s));
+    const int32_t height = static_cast<int32_t>(item.GetRequiredAttribute("captionheight"_s).ToInteger());
+    caption.CaptionHeight = static_cast<int32_t>(height * GetResizeY());
+    caption.TopBorder = ReadInteger(item, "topborder"_s, 0);
+    caption.CaptionImageHeight = static_cast<int32_t>(ReadInteger(item, "captionimageheight"_s, height) * GetResizeY());
+    caption.ContentTopBorder = ReadInteger(item, "contenttopborder"_s, 0);
+    caption.ContentBottomBorder = ReadInteger(item, "contentbottomborder"_s, 0);
+    caption.ContentLeftBorder = ReadInteger(item, "contentleftborder"_s, 0);
+    caption.ContentRightBorder = ReadInteger(item, "contentrightborder"_s, 0);
+    caption.CaptionTextOffset = ReadInteger(item, "captiontextoffset"_s, 0);
+    caption.BackgroundUnderCaption = ReadInteger(item, "backgroundundercaption"_s, 0);
+    caption.CenterText = ReadInteger(item, "centertext"_s, 1);
+}
+
+void RTexturedStyle::ReadFrameElement(FrameElement& frame, const RXmlItem& item) {
+    ReadElement(frame.Image, item.GetRequiredSubItem("image"_s));
+    ReadCaptionDefinition(frame.Small, item.GetRequiredSubItem("smallcaption"_s));
+    ReadCaptionDefinition(frame.Normal, item.GetRequiredSubItem("normalcaption"_s));
+    ReadCaptionDefinition(frame.Large, item.GetRequiredSubItem("largecaption"_s));
+}
+
+void RTexturedStyle::ReadSliderElement(SliderElement& slider, const RXmlItem& item) {
+    ReadElement(slider.Image, item.GetRequiredSubItem("image"_s));
+    ReadElement(slider.Selector, item.GetRequiredSubItem("selector"_s));
+    slider.SelectorOverlay = ReadInteger(item, "selectoroverlay"_s, 0);
+    slider.BorderSize = ReadInteger(item, "bordersize"_s, 0);
+    slider.EnableValueButton = ReadInteger(item, "enablevaluebutton"_s, 0);
+    if (!slider.EnableValueButton) return;
+    ReadElement(slider.ValueButton, item.GetRequiredSubItem("valuebutton"_s));
+    ElementState& normal = slider.ValueButton.States[0];
+    if (!normal.Images.empty())
+        normal.Images.front()->MinW = static_cast<int32_t>(normal.Images.front()->MinW * GetResizeX());
+}
+
+void RTexturedStyle::ReadScrollBarElement(ScrollBarElement& bar, const RXmlItem& item) {
+    ReadElement(bar.Image, item.GetRequiredSubItem("image"_s));
+    ReadElement(bar.Locator, item.GetRequiredSubItem("locator"_s));
+    bar.ArrowSize = static_cast<int32_t>(item.GetRequiredAttribute("arrowsize"_s).ToInteger());
+    bar.LocatorHeight = bar.Locator.GetNormal().Height;
+}
+
+void RTexturedStyle::ReadItemBarElement(ItemBarElement& bar, const RXmlItem& item) {
+    ReadElement(bar.Image, item.GetRequiredSubItem("image"_s));
+    ReadElement(bar.Item, item.GetRequiredSubItem("item"_s));
+    ReadElement(bar.SelectedItem, item.GetRequiredSubItem("selecteditem"_s));
+}
+
+void RTexturedStyle::ReadDial(DialElement& dial, const RXmlItem& item) {
+    // A missing part keeps what an earlier definition gave it.
+    if (const RXmlItem* part = item.FindSubItem("image"_s)) ReadElement(dial.Image, *part);
+    if (const RXmlItem* part = item.FindSubItem("selector"_s)) ReadElement(dial.Selector, *part);
+    if (const RXmlItem* part = item.FindSubItem("valuebutton"_s)) ReadElement(dial.ValueButton, *part);
+    dial.BaseAngle = ReadReal(item, "baseangle"_s, 0.785398);
+    dial.SelectorRatio = ReadReal(item, "selectorratio"_s, 0.5);
+}
+
+// The object
+
+RTexturedStyle::RTexturedStyle() = default;
+RTexturedStyle::~RTexturedStyle() = default;
+
+RStyleDescription RTexturedStyle::GetDescription() const {
+    return {.MajorVersion = 0,
+            .MinorVersion = 1,
+            .Name = "RTexturedStyle"_s,
+            .Description = "Universal textured style using XML definition"_s,
+            .Author = "Korvane"_s};
+}
+
+RString RTexturedStyle::GetStyleFolder() const {
+    if (!StyleFolder.IsEmpty()) return StyleFolder;
+    const RString user = RFileName::Combine(RFile::GetSystemPath(RSystemPath::UserData), "RTexturedStyles"_s);
+    if (RFile::Exists(user)) return user;
+    return RFileName::Combine(RFile::GetSystemPath(RSystemPath::Data), "RTexturedStyles"_s);
+}
+
+void RTexturedStyle::ListStyles(const RString& folder, RStringList& names) {
+    RFileFilterList filters;
+    RFileFilter& filter = *filters.Emplace();
+    filter.Patterns.Add(kExtension);
+    RStringList files;
+    RFile::CollectFiles(folder, {.Base = folder, .Filters = &filters}, files);
+    for (const RString& file : files) names.Add(RFile::GetFileTitle(file));
+    names.Sort([](const RString& a, const RString& b) { return RString::CompareNoCase(a, b); });
+}
+
+void RTexturedStyle::Load(const RXmlItem& settings) {
+    RString name = settings.GetAttribute("Style"_s);
+    // A name is a file in the style folder, never a path out of it.
+    const bool pathLike = name.View().find_first_of(u"/\\:") != std::u16string_view::npos;
+    if (name.IsEmpty() || pathLike) name = kDefaultName;
+    const RString folder = GetStyleFolder();
+    const auto fileOf = [&folder](const RString& styleName) {
+        return RFileName::Combine(folder, styleName + "."_s + kExtension);
+    };
+    if (!RFile::Exists(fileOf(name))) name = kDefaultName;
+    if (!RFile::Exists(fileOf(name))) {
+        RStringList names;
+        ListStyles(folder, names);
+        if (names.IsEmpty()) RThrow("No styles are available. Please reinstall the software."_s);
+        name = names[0];
+    }
+    RStdFileStream file(fileOf(name));
+    LoadResources(file);
+    // Only a definition that loaded may name the style: a saved name of one that did not would keep every editor shut.
+    Name = name;
+    RBaseStyle::Load(settings);
+}
+
+void RTexturedStyle::Save(RXmlItem& settings) {
+    RBaseStyle::Save(settings);
+    settings.SetAttribute("Style"_s, Name);
+}
+
+void RTexturedStyle::SetOwner(RWindows* owner) {
+    RBaseStyle::SetOwner(owner);
+    if (!Renderer) Renderer = std::make_unique<RRenderer_RBitmap>();
+    Renderer->SetOwner(owner);
+    const RXmlItem& root = GetResources();
+    const auto measure = [this](const Element& element, RControlType type) {
+        RaiseKindSizes(type, element.GetNormal().GetNaturalSize());
+    };
+    ReadFrameElement(Window, root.GetRequiredSubItem("window"_s));
+    ReadFrameElement(Panel, root.GetRequiredSubItem("panel"_s));
+    measure(Panel.Image, RControlType::Panel);
+    ReadFrameElement(Control, root.GetRequiredSubItem("control"_s));
+    measure(Control.Image, RControlType::Control);
+    ReadFrameElement(Edit, root.GetRequiredSubItem("edit"_s));
+    measure(Edit.Image, RControlType::Edit);
+    const RXmlItem& menu = root.GetRequiredSubItem("menu"_s);
+    ReadFrameElement(Menu, menu);
+    measure(Menu.Image, RControlType::Menu);
+    const auto readButton = [&](ButtonElement& target, const RString& name, RControlType type) {
+        const RXmlItem& item = root.GetRequiredSubItem(name);
+        ReadElement(target.Image, item.GetRequiredSubItem("image"_s));
+        target.ContentMoveX = ReadInteger(item, "contentmovex"_s, 0);
+        target.ContentMoveY = ReadInteger(item, "contentmovey"_s, 0);
+        measure(target.Image, type);
+    };
+    readButton(Button, "button"_s, RControlType::Button);
+    readButton(CaptionButton, "captionbutton"_s, RControlType::CaptionButton);
+    const auto readChecks = [this](CheckElements& set, const RXmlItem& item) {
+        ReadElement(set.Image, item.GetRequiredSubItem("image"_s));
+        ReadElement(set.On, item.GetRequiredSubItem("on"_s));
+        ReadElement(set.Off, item.GetRequiredSubItem("off"_s));
+        ReadElement(set.Grayed, item.GetRequiredSubItem("grayed"_s));
+    };
+    readChecks(CheckBox, root.GetRequiredSubItem("checkbox"_s));
+    if (const RXmlItem* radio = root.FindSubItem("radiobutton"_s)) {
+        readChecks(RadioButton, *radio);
+    } else {
+        RadioButton.Image.Assign(CheckBox.Image);
+        RadioButton.On.Assign(CheckBox.On);
+        RadioButton.Off.Assign(CheckBox.Off);
+        RadioButton.Grayed.Assign(CheckBox.Grayed);
+    }
+    ReadSliderElement(Tracker, root.GetRequiredSubItem("tracker"_s));
+    measure(Tracker.Image, RControlType::Tracker);
+    ReadSliderElement(ProgressBar, root.GetRequiredSubItem("progressbar"_s));
+    measure(ProgressBar.Image, RControlType::ProgressBar);
+    // The dials are optional: a definition without them still loads.
+    try {
+        ReadDial(Rotator, root.GetRequiredSubItem("rotator"_s));
+    } catch (...) {
+        RReportCaughtException("Load rotator");
+    }
+    try {
+        ReadDial(Knob, root.GetRequiredSubItem("knob"_s));
+        const ElementState& cover = Knob.ValueButton.GetNormal();
+        RSize size;
+        if (!cover.Images.empty()) {
+            size = cover.Images.front()->Bitmap.GetSize();
+            size.Height = static_cast<int32_t>(size.Height * GetResizeY());
+        }
+        SetKindSizes(RControlType::Knob, size, size);
+    } catch (...) {
+        RReportCaughtException("Load knob");
+    }
+    ReadScrollBarElement(HScrollBar, root.GetRequiredSubItem("hscrollbar"_s));
+    measure(HScrollBar.Image, RControlType::HScrollBar);
+    ReadScrollBarElement(VScrollBar, root.GetRequiredSubItem("vscrollbar"_s));
+    measure(VScrollBar.Image, RControlType::VScrollBar);
+    ReadItemBarElement(TabSet, root.GetRequiredSubItem("tabset"_s));
+    measure(TabSet.Image, RControlType::TabSet);
+    measure(TabSet.Item, RControlType::TabSet);
+    ReadItemBarElement(MenuBar, root.GetRequiredSubItem("menubar"_s));
+    measure(MenuBar.Image, RControlType::MenuBar);
+    measure(MenuBar.Item, RControlType::MenuBar);
+    const RXmlItem& checks = root.GetRequiredSubItem("controlcheckbox"_s);
+    LoadImage(ControlCheckOn, checks.GetRequiredAttribute("iconon"_s), false);
+    LoadImage(ControlCheckOff, checks.GetRequiredAttribute("iconoff"_s), false);
+    LoadImage(ControlCheckGrayed, checks.GetRequiredAttribute("icongrayed"_s), false);
+    ControlCheckAlpha = ReadByte(checks, "alpha"_s, 255);
+    const RXmlItem& list = root.GetRequiredSubItem("listcontrol"_s);
+    ReadElement(ListSelector, list.GetRequiredSubItem("selector"_s));
+    ReadElement(ListSelectedItem, list.GetRequiredSubItem("selecteditem"_s));
+    ReadElement(MenuSelector, menu.GetRequiredSubItem("selector"_s));
+    ReadElement(MenuSelectedItem, menu.GetRequiredSubItem("selecteditem"_s));
+    const RXmlItem& tree = root.GetRequiredSubItem("treecontrol"_s);
+    TreeLineColor = ReadColor(tree, "linecolor"_s, RColor::FromHexText("000000A0"_s));
+    TreeFillColor = ReadColor(tree, "fillcolor"_s, RColor::FromHexText("C0C0C0C0"_s));
+    TreeParentCrossOffset = ReadInteger(tree, "parentcrossoffset"_s, 3);
+    const RXmlItem& splitter = root.GetRequiredSubItem("splitter"_s);
+    ReadElement(SplitterV, splitter.GetRequiredSubItem("vimage"_s));
+    ReadElement(SplitterH, splitter.GetRequiredSubItem("himage"_s));
+    FillKindInsets();
+}
+
+void RTexturedStyle::FillKindInsets() {
+    const auto inset = [](const Element& element) {
+        return KindInset{element.BorderX, element.BorderY, element.ContentOffsetX, element.ContentOffsetY};
+    };
+    KindInsets.fill({});
+    const auto set = [this](RControlType type, KindInset value) { KindInsets[static_cast<size_t>(type)] = value; };
+    set(RControlType::Window, inset(Window.Image));
+    set(RControlType::Panel, inset(Panel.Image));
+    for (RControlType type : {RControlType::Control, RControlType::ListBox, RControlType::TreeControl})
+        set(type, inset(Control.Image));
+    set(RControlType::Button, inset(Button.Image));
+    set(RControlType::CaptionButton, inset(CaptionButton.Image));
+    set(RControlType::CheckBox, inset(RadioButton.Image));
+    set(RControlType::Tracker, inset(Tracker.Image));
+    set(RControlType::Rotator, inset(Rotator.Image));
+    set(RControlType::Knob, inset(Knob.Image));
+    set(RControlType::HScrollBar, inset(HScrollBar.Image));
+    set(RControlType::VScrollBar, inset(VScrollBar.Image));
+    set(RControlType::Edit, inset(Edit.Image));
+    set(RControlType::Switcher, inset(Edit.Image));
+    set(RControlType::ProgressBar, inset(ProgressBar.Image));
+    set(RControlType::TabSet, inset(TabSet.Image));
+    set(RControlType::Menu, inset(Menu.Image));
+    set(RControlType::MenuBar, inset(MenuBar.Image));
+}
+
+RSize RTexturedStyle::GetFrameSize(RControlType type, RFramePart) const {
+    const size_t index = static_cast<size_t>(type);
+    if (index >= KindInsets.size()) return {};
+    return {KindInsets[index].BorderX, KindInsets[index].BorderY};
+}

@@ -1,0 +1,493 @@
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/exception.h"
+#include "gui/core/control.h"
+#include "gui/core/style_reads.h"
+#include "styles/textured_style.h"
+
+namespace {
+
+uint8_t Combined(uint8_t own, uint8_t alpha) {
+    return static_cast<uint8_t>(((own + 1) * alpha) >> 8);
+}
+
+/// The middle colour of the two-part gradient: the brightest channel moved by `strength` away from the nearer end.
+RColor GradientMiddle(RColor color, int32_t strength) {
+    const int32_t brightest = std::max({color.Red, color.Green, color.Blue});
+    const auto target = static_cast<uint8_t>(brightest < 128 ? brightest + strength : brightest - strength);
+    if (brightest == 0) return RColor::FromRGB(target, target, target, color.Alpha);
+    const auto scaled = [&](uint8_t channel) { return static_cast<uint8_t>(channel * target / brightest); };
+    return RColor::FromRGB(scaled(color.Red), scaled(color.Green), scaled(color.Blue), color.Alpha);
+}
+
+bool IsEmpty(const RRect& rect) {
+    return rect.Right < rect.Left || rect.Bottom < rect.Top;
+}
+
+void DrawImagePart(RDrawer& drawer, const RRect& to, const RBitmap& bitmap, const RRect& from, RBitmapFill mode,
+                   uint8_t alpha, RColorOp op) {
+    if (bitmap.GetWidth() < 1 || bitmap.GetHeight() < 1) return;
+    switch (mode) {
+        case RBitmapFill::Stretch: drawer.StretchBlt(to, bitmap, from, alpha, op); return;
+        case RBitmapFill::HPattern: drawer.StretchBltV(to, bitmap, from, alpha, op); return;
+        case RBitmapFill::VPattern: drawer.StretchBltH(to, bitmap, from, alpha, op); return;
+        case RBitmapFill::Pattern: drawer.PatBlt(to, bitmap, from, alpha, op); return;
+    }
+    RThrow("Invalid bitmap layout flags specified for processing."_s);
+}
+
+const RStyledState* StateOf(const RControl& control) {
+    return dynamic_cast<const RStyledState*>(&control);
+}
+
+}  // namespace
+
+void RTexturedStyle::DrawImage(RDrawer& drawer, const RRect& d, const RBitmap& bitmap, const RRect& s, int32_t cx,
+                               int32_t cy, RBitmapFill centre, RBitmapFill topBottom, RBitmapFill leftRight,
+                               uint8_t alpha, RColorOp op) {
+    if (bitmap.GetWidth() < 1 || bitmap.GetHeight() < 1) return;
+    if (d.GetWidth() == s.GetWidth() && d.GetHeight() == s.GetHeight()) {
+        drawer.BitBlt(d, bitmap, {s.Left, s.Top}, alpha, op);
+        return;
+    }
+    if (cy > 0) {
+        DrawImagePart(drawer, {d.Left + cx, d.Top, d.Right - cx, d.Top + cy - 1}, bitmap,
+                      {s.Left + cx, s.Top, s.Right - cx, s.Top + cy - 1}, topBottom, alpha, op);
+        DrawImagePart(drawer, {d.Left + cx, d.Bottom - cy + 1, d.Right - cx, d.Bottom}, bitmap,
+                      {s.Left + cx, s.Bottom - cy + 1, s.Right - cx, s.Bottom}, topBottom, alpha, op);
+        if (cx > 0) {
+            drawer.BitBlt({d.Left, d.Top, d.Left + cx - 1, d.Top + cy - 1}, bitmap, {s.Left, s.Top}, alpha, op);
+            drawer.BitBlt({d.Left, d.Bottom - cy + 1, d.Left + cx - 1, d.Bottom}, bitmap, {s.Left, s.Bottom - cy + 1},
+                          alpha, op);
+            drawer.BitBlt({d.Right - cx + 1, d.Top, d.Right, d.Top + cy - 1}, bitmap, {s.Right - cx + 1, s.Top}, alpha,
+                          op);
+            drawer.BitBlt({d.Right - cx + 1, d.Bottom - cy + 1, d.Right, d.Bottom}, bitmap,
+                          {s.Right - cx + 1, s.Bottom - cy + 1}, alpha, op);
+        }
+    }
+    if (cx > 0) {
+        DrawImagePart(drawer, {d.Left, d.Top + cy, d.Left + cx - 1, d.Bottom - cy}, bitmap,
+                      {s.Left, s.Top + cy, s.Left + cx - 1, s.Bottom - cy}, leftRight, alpha, op);
+        DrawImagePart(drawer, {d.Right - cx + 1, d.Top + cy, d.Right, d.Bottom - cy}, bitmap,
+                      {s.Right - cx + 1, s.Top + cy, s.Right, s.Bottom - cy}, leftRight, alpha, op);
+    }
+    DrawImagePart(drawer, {d.Left + cx, d.Top + cy, d.Right - cx, d.Bottom - cy}, bitmap,
+                  {s.Left + cx, s.Top + cy, s.Right - cx, s.Bottom - cy}, centre, alpha, op);
+}
+
+void RTexturedStyle::DrawState(const ElementState& state, RDrawer& drawer, RRect& rect, uint8_t alpha) {
+    if (const ElementImage* image = state.FindImage({rect.GetWidth(), rect.GetHeight()})) {
+        const RBitmap& bitmap = image->Bitmap;
+        DrawImage(drawer, rect, bitmap, RRect::FromSize(bitmap.GetSize()), image->HCorner, image->VCorner, image->Fill,
+                  image->HFill, image->VFill, Combined(state.Alpha, alpha), state.Op);
+    }
+    rect.Left += state.RectangleBorderX;
+    rect.Right -= state.RectangleBorderX;
+    rect.Top += state.RectangleBorderY;
+    rect.Bottom -= state.RectangleBorderY;
+    const RColor fill = state.Color.WithAlpha(Combined(state.Color.Alpha, alpha));
+    const RColor frame = state.RectangleColor.WithAlpha(Combined(state.RectangleColor.Alpha, alpha));
+    if (state.CornerSize >= 1) {
+        if (state.Color.Alpha) drawer.FillRoundRectangle(rect, state.CornerSize, fill, state.Op);
+        if (state.RectangleColor.Alpha) drawer.RoundRectangle(rect, state.CornerSize, frame, state.Op);
+        return;
+    }
+    if (state.Color.Alpha) {
+        if (state.Gradient == 0) {
+            drawer.FillRectangle(rect, fill, state.Op);
+        } else {
+            const RColor middle = GradientMiddle(fill, state.Gradient);
+            const int32_t mid = (rect.Top + rect.Bottom) / 2;
+            drawer.FillRectangleGradient({rect.Left, rect.Top, rect.Right, mid}, fill, middle,
+                                         RGradientDirection::Vertical, state.Op);
+            drawer.FillRectangleGradient({rect.Left, mid + 1, rect.Right, rect.Bottom}, middle, fill,
+                                         RGradientDirection::Vertical, state.Op);
+        }
+    }
+    if (state.RectangleColor.Alpha) drawer.Rectangle(rect, frame, state.Op);
+}
+
+void RTexturedStyle::DrawElement(const Element& element, RDrawer& drawer, const RRect& rect, RDrawState state) const {
+    uint8_t alpha = 255;
+    const ElementState& chosen = element.ChooseState(state, alpha);
+    RRect copy = rect;
+    DrawState(chosen, drawer, copy, alpha);
+}
+
+void RTexturedStyle::DrawElementAligned(const Element& element, RDrawer& drawer, const RRect& rect,
+                                        RAlignment alignment, RDrawState state) const {
+    uint8_t alpha = 255;
+    const ElementState& chosen = element.ChooseState(state, alpha);
+    if (const ElementImage* image = chosen.FindImage({rect.GetWidth(), rect.GetHeight()}))
+        drawer.AlignedBlt(rect, image->Bitmap, RRect::FromSize(image->Bitmap.GetSize()), ToBltPlacement(alignment),
+                          Combined(chosen.Alpha, alpha), chosen.Op);
+    const RColor fill = chosen.Color.WithAlpha(Combined(chosen.Color.Alpha, alpha));
+    const RColor frame = chosen.RectangleColor.WithAlpha(Combined(chosen.RectangleColor.Alpha, alpha));
+    if (chosen.CornerSize < 1) {
+        if (chosen.Color.Alpha) drawer.FillRectangle(rect, fill, chosen.Op);
+        if (chosen.RectangleColor.Alpha) drawer.Rectangle(rect, frame, chosen.Op);
+    } else {
+        if (chosen.Color.Alpha) drawer.FillRoundRectangle(rect, chosen.CornerSize, fill, chosen.Op);
+        if (chosen.RectangleColor.Alpha) drawer.RoundRectangle(rect, chosen.CornerSize, frame, chosen.Op);
+    }
+}
+
+void RTexturedStyle::DrawElementStrip(const Element& element, RDrawer& drawer, const RRect& rect,
+                                      RDrawState state) const {
+    uint8_t alpha = 255;
+    const ElementState& chosen = element.ChooseState(state, alpha);
+    RClipRectSaver clip(drawer, rect);
+    RRect strip{rect.Left, rect.Top, rect.Right, rect.Top + chosen.Height - 1};
+    DrawState(chosen, drawer, strip, alpha);
+}
+
+const RTexturedStyle::CaptionDefinition* RTexturedStyle::GetCaptionDefinition(RControlType type,
+                                                                              RCaptionType caption) const {
+    const FrameElement* frame = nullptr;
+    switch (type) {
+        case RControlType::Window: frame = &Window; break;
+        case RControlType::Panel: frame = &Panel; break;
+        case RControlType::Control:
+        case RControlType::ListBox:
+        case RControlType::TreeControl: frame = &Control; break;
+        case RControlType::Edit:
+        case RControlType::Switcher: frame = &Edit; break;
+        case RControlType::Menu: frame = &Menu; break;
+        default: return nullptr;
+    }
+    switch (caption) {
+        case RCaptionType::Small: return &frame->Small;
+        case RCaptionType::Normal: return &frame->Normal;
+        case RCaptionType::Large: return &frame->Large;
+        default: return nullptr;
+    }
+}
+
+int32_t RTexturedStyle::GetCaptionHeight(RControlType type, RCaptionType caption, bool withoutTopBorder) const {
+    if (type == RControlType::Switcher) return 0;
+    const CaptionDefinition* definition = GetCaptionDefinition(type, caption);
+    if (!definition) return 0;
+    return definition->CaptionHeight + (withoutTopBorder ? 0 : definition->TopBorder);
+}
+
+RClientRects RTexturedStyle::GetClientRect(const RControl& control) const {
+    RClientRects rects;
+    const RControlType type = control.GetControlType();
+    const RRect valueButton = type == RControlType::Tracker ? GetValueButtonRect(control) : RRect{0, 0, -1, -1};
+    if (type == RControlType::Tracker && !IsEmpty(valueButton)) {
+        rects = {valueButton, valueButton};
+    } else if (type == RControlType::Rotator) {
+        rects.FrameInner = rects.Content = control.GetRect();
+    } else {
+        rects = RBaseStyle::GetClientRect(control);
+    }
+    const KindInset& inset = KindInsets[static_cast<size_t>(type)];
+    for (RRect* rect : {&rects.FrameInner, &rects.Content}) {
+        rect->Left += inset.ContentOffsetX;
+        rect->Right += inset.ContentOffsetX;
+        rect->Top += inset.ContentOffsetY;
+        rect->Bottom += inset.ContentOffsetY;
+    }
+    return rects;
+}
+
+RSize RTexturedStyle::GetFrameOffsets(const RControl& control) const {
+    const RSize frame = GetFrameSize(control.GetControlType(), RFramePart::Outer);
+    const CaptionDefinition* caption = GetCaptionDefinition(control.GetControlType(), control.GetCaptionType());
+    return {0, caption ? caption->CaptionHeight + frame.Height : 2 * frame.Height};
+}
+
+void RTexturedStyle::DrawFrameElement(const FrameElement& frame, RControl& control, RDrawer& drawer, const RRect& rect,
+                                      RDrawState state) const {
+    const CaptionDefinition* caption = GetCaptionDefinition(control.GetControlType(), control.GetCaptionType());
+    if (!caption || control.GetControlType() == RControlType::Switcher) {
+        DrawElement(frame.Image, drawer, rect, state);
+        return;
+    }
+    const RRect strip{rect.Left, rect.Top, rect.Right, caption->CaptionImageHeight - 1};
+    if (caption->BackgroundUnderCaption) {
+        DrawElementStrip(caption->Strip, drawer, strip, state);
+        DrawElement(frame.Image, drawer, {rect.Left, caption->CaptionImageHeight, rect.Right, rect.Bottom}, state);
+    } else {
+        DrawElement(frame.Image, drawer, rect, state);
+        DrawElementStrip(caption->Strip, drawer, strip, state);
+    }
+    DrawCaptionText(control, drawer, *caption);
+}
+
+void RTexturedStyle::DrawCaptionText(RControl& control, RDrawer& drawer, const CaptionDefinition& caption) const {
+    const RString text = control.GetText();
+    if (text.IsEmpty()) return;
+    const RFont* font = drawer.GetFont(caption.CaptionFont);
+    if (!font) return;
+    const RRect area{caption.ContentLeftBorder + caption.CaptionTextOffset,
+                     caption.TopBorder + caption.ContentTopBorder, control.GetWidth() - 1 - caption.ContentRightBorder,
+                     caption.TopBorder + caption.CaptionHeight - 1 - caption.ContentBottomBorder};
+    const RTextFlags flags =
+        (caption.CenterText ? RTextFlags::Center : RTextFlags::Left) | RTextFlags::VCenter | RTextFlags::SingleLine;
+    drawer.AlignedTextOut(*font, area, text, flags, caption.CaptionTextColor, caption.CaptionTextOp);
+}
+
+namespace {
+
+int32_t ValueButtonWidth(const RTexturedStyle::SliderElement& slider) {
+    return slider.ValueButton.GetNormal().GetNaturalSize().Width;
+}
+
+}  // namespace
+
+void RTexturedStyle::DrawRangeBar(const SliderElement& slider, RDrawer& drawer, const RControl& control, double low,
+                                  double high, RRect rect, RDrawState state) const {
+    const RClipRectSaver clip(drawer);
+    const RStyledState* reads = StateOf(control);
+    if (slider.EnableValueButton && (!reads || reads->ShowsValueButton())) {
+        const int32_t width = ValueButtonWidth(slider);
+        if (width * 1.3 <= rect.GetWidth()) {
+            DrawElement(slider.ValueButton, drawer, {rect.Right - width, rect.Top, rect.Right, rect.Bottom}, state);
+            rect.Right -= width + 1;
+        }
+    }
+    const int32_t b = slider.BorderSize;
+    const int32_t length = rect.Right - 2 * b - rect.Left;
+    const int32_t x1 = static_cast<int32_t>(length * low) + b;
+    const int32_t x2 = static_cast<int32_t>(length * high) + b;
+    const RRect saved = clip.GetSaved();
+    const auto clipped = [&](const Element& element, const RRect& part) {
+        const RRect limit = saved.Intersection(part);
+        if (IsEmpty(limit)) return;
+        drawer.SetClipRect(limit);
+        DrawElement(element, drawer, rect, state);
+    };
+    if (slider.SelectorOverlay == 0) {
+        clipped(slider.Image, {rect.Left, rect.Top, x1 - 1, rect.Bottom});
+        clipped(slider.Image, {x2 + 1, rect.Top, rect.Right, rect.Bottom});
+    } else {
+        drawer.SetClipRect(saved);
+        DrawElement(slider.Image, drawer, rect, state);
+    }
+    clipped(slider.Selector, {x1, rect.Top, x2, rect.Bottom});
+    drawer.SetClipRect(saved);
+}
+
+void RTexturedStyle::DrawDial(const DialElement& dial, RDrawer& drawer, const RControl& control, bool knob,
+                              RDrawState state) const {
+    const RStyledState* reads = StateOf(control);
+    // A dial without a value stands at its start.
+    const double value = reads && reads->GetValueCount() > 0 ? reads->GetNormalizedValue(0) : 0.0;
+    const int32_t w = control.GetWidth(), h = control.GetHeight();
+    const auto firstSize = [](const Element& element) {
+        const auto& images = element.GetNormal().Images;
+        return images.empty() ? RSize{} : images.front()->Bitmap.GetSize();
+    };
+    const double angle = (2 * std::numbers::pi - 2 * dial.BaseAngle) * value + dial.BaseAngle - std::numbers::pi / 2;
+    const RSize selector = firstSize(dial.Selector);
+    if (knob) {
+        const int32_t kw = firstSize(dial.Image).Width;
+        DrawElement(dial.Image, drawer, {0, 0, kw - 1, h - 1}, state);
+        DrawElement(dial.ValueButton, drawer, control.GetRect(), state);
+        const int32_t px = static_cast<int32_t>(static_cast<int32_t>(kw / 2 * -std::cos(angle)) * dial.SelectorRatio);
+        const int32_t py = static_cast<int32_t>(static_cast<int32_t>(h / 2 * -std::sin(angle)) * dial.SelectorRatio);
+        DrawElement(dial.Selector, drawer,
+                    RRect::FromSize({kw / 2 + px - selector.Width / 2, h / 2 + py - selector.Height / 2}, selector),
+                    state);
+        return;
+    }
+    const int32_t cx = w / 2, cy = (h - dial.ValueButton.GetNormal().Height) / 2;
+    RSize image = firstSize(dial.Image);
+    if (w > 0 && h > 0 && image.Width != 0 && image.Height != 0) {
+        const double q = std::max(static_cast<double>(image.Width) / w, static_cast<double>(image.Height) / h);
+        image = {static_cast<int32_t>(image.Width * (1 / q)), static_cast<int32_t>(image.Height * (1 / q))};
+    }
+    const RRect face{cx - image.Width / 2, cy - image.Height / 2, cx + image.Width / 2, cy + image.Height / 2};
+    DrawElement(dial.Image, drawer, face, state);
+    const int32_t rx = face.GetWidth() / 2, ry = face.GetHeight() / 2;
+    const int32_t px = static_cast<int32_t>(static_cast<int32_t>(rx * -std::cos(angle)) * dial.SelectorRatio);
+    const int32_t py = static_cast<int32_t>(static_cast<int32_t>(ry * -std::sin(angle)) * dial.SelectorRatio);
+    DrawElement(dial.Selector, drawer,
+                RRect::FromSize({cx + px - selector.Width / 2, cy + py - selector.Height / 2}, selector), state);
+}
+
+void RTexturedStyle::DrawScrollBar(const ScrollBarElement& bar, RDrawer& drawer, const RControl& control, bool vertical,
+                                   RDrawState state) const {
+    const RRect whole = control.GetRect();
+    DrawElement(bar.Image, drawer, whole, state);
+    const RStyledState* reads = StateOf(control);
+    const int32_t length = vertical ? control.GetHeight() : control.GetWidth();
+    const double track = length - 2 * bar.ArrowSize;
+    if (track <= 0) return;
+    double start = std::clamp(reads ? reads->GetScrollPosition() : 0.0, 0.0, 1.0) * track;
+    double end = std::clamp(reads ? reads->GetScrollPosition() + reads->GetScrollPage() : 1.0, 0.0, 1.0) * track;
+    if (bar.LocatorHeight > end - start + 1) {
+        const double missing = bar.LocatorHeight - (end - start);
+        start -= missing / 2;
+        end += missing / 2;
+        if (start < 0) end -= start, start = 0;
+        if (end > track) start -= end - track, end = track;
+        start = std::max(start, 0.0);
+    }
+    const int32_t first = bar.ArrowSize + static_cast<int32_t>(std::floor(start + 0.5));
+    const int32_t last = bar.ArrowSize + static_cast<int32_t>(std::floor(end + 0.5));
+    DrawElement(bar.Locator, drawer,
+                vertical ? RRect{0, first, whole.Right, last} : RRect{first, 0, last, whole.Bottom}, state);
+}
+
+void RTexturedStyle::DrawControl(RControl& control, RDrawer& drawer) {
+    const RDrawState state = control.GetDrawState();
+    const RRect rect = control.GetRect();
+    const RStyledState* reads = StateOf(control);
+    switch (control.GetControlType()) {
+        case RControlType::Empty:
+        case RControlType::NoBackground:
+        case RControlType::Static: return;
+        case RControlType::Window: {
+            DrawFrameElement(Window, control, drawer, rect, state);
+            if (control.HasFlag(RControlFlag::ResizableX) || control.HasFlag(RControlFlag::ResizableY)) {
+                RColor grip = drawer.GetColor(RStdColor::Shape);
+                grip.Alpha = Combined(grip.Alpha, 180);
+                const int32_t w = rect.GetWidth(), h = rect.GetHeight();
+                const RPoint points[] = {{w - 7, h - 3}, {w - 3, h - 3}, {w - 3, h - 7}};
+                drawer.FillPolygon(points, grip, RColorOp::Alphablend);
+            }
+            return;
+        }
+        case RControlType::Panel: DrawFrameElement(Panel, control, drawer, rect, state); return;
+        case RControlType::Control:
+        case RControlType::ListBox:
+        case RControlType::TreeControl: DrawFrameElement(Control, control, drawer, rect, state); return;
+        case RControlType::Edit:
+        case RControlType::Switcher: DrawFrameElement(Edit, control, drawer, rect, state); return;
+        case RControlType::Menu: DrawFrameElement(Menu, control, drawer, rect, state); return;
+        case RControlType::Button: DrawElement(Button.Image, drawer, rect, state); return;
+        case RControlType::CaptionButton: DrawElement(CaptionButton.Image, drawer, rect, state); return;
+        case RControlType::TabSet: DrawElement(TabSet.Image, drawer, rect, state); return;
+        case RControlType::MenuBar: DrawElement(MenuBar.Image, drawer, rect, state); return;
+        case RControlType::CheckBox: {
+            const CheckElements& set = reads && reads->IsRadioMember() ? RadioButton : CheckBox;
+            DrawElement(set.Image, drawer, rect, state);
+            const RCheckBoxState check = reads ? reads->GetCheckState() : RCheckBoxState::Off;
+            const Element& mark = check == RCheckBoxState::On       ? set.On
+                                  : check == RCheckBoxState::Grayed ? set.Grayed
+                                                                    : set.Off;
+            DrawElementAligned(mark, drawer, {0, 0, GetMetric(RStyleMetric::CheckBoxIconSize), rect.Bottom},
+                               RAlignment::Center, state);
+            return;
+        }
+        case RControlType::Tracker: {
+            const int32_t values = reads ? reads->GetValueCount() : 0;
+            const double low = values >= 2 ? reads->GetNormalizedValue(0) : 0.0;
+            const double high = values >= 2   ? reads->GetNormalizedValue(1)
+                                : values == 1 ? reads->GetNormalizedValue(0)
+                                              : 0.0;
+            DrawRangeBar(Tracker, drawer, control, low, high, rect, state);
+            return;
+        }
+        case RControlType::ProgressBar:
+            DrawRangeBar(ProgressBar, drawer, control, 0, reads ? reads->GetProgressFraction() : 0.0, rect, state);
+            return;
+        case RControlType::Rotator: DrawDial(Rotator, drawer, control, false, state); return;
+        case RControlType::Knob: DrawDial(Knob, drawer, control, true, state); return;
+        case RControlType::HScrollBar: DrawScrollBar(HScrollBar, drawer, control, false, state); return;
+        case RControlType::VScrollBar: DrawScrollBar(VScrollBar, drawer, control, true, state); return;
+    }
+}
+
+// Parts of the standard controls
+
+void RTexturedStyle::OffsetPressedContent(const RControl& control, RRect& rect) const {
+    const ButtonElement* element = control.GetControlType() == RControlType::Button          ? &Button
+                                   : control.GetControlType() == RControlType::CaptionButton ? &CaptionButton
+                                                                                             : nullptr;
+    if (!element || !control.GetDrawState().Has(RDrawStateFlag::Clicked)) return;
+    rect.Left += element->ContentMoveX;
+    rect.Right += element->ContentMoveX;
+    rect.Top += element->ContentMoveY;
+    rect.Bottom += element->ContentMoveY;
+}
+
+RRect RTexturedStyle::GetValueButtonRect(const RControl& control) const {
+    const RStyledState* reads = StateOf(control);
+    const int32_t width = ValueButtonWidth(Tracker);
+    const int32_t w = control.GetWidth();
+    if (!Tracker.EnableValueButton || (reads && !reads->ShowsValueButton()) || w < width * 1.3) return {0, 0, -1, -1};
+    return {std::max(w - width, 0), 0, w - 1, control.GetHeight() - 1};
+}
+
+double RTexturedStyle::PositionToFraction(const RControl& control, int32_t position) const {
+    int32_t length = control.GetWidth();
+    if (!IsEmpty(GetValueButtonRect(control))) length -= ValueButtonWidth(Tracker) + 1;
+    const int32_t b = Tracker.BorderSize;
+    // A tracker too short for its borders has no positions.
+    if (length - 2 * b <= 0) return 0;
+    return static_cast<double>(position - b) / (length - 2 * b);
+}
+
+void RTexturedStyle::ProcessScrollBarEvent(RControl&, const RSystemEvent&) {}
+
+RStdCursor RTexturedStyle::GetScrollBarCursor(const RControl&, RPoint) const {
+    return RStdCursor::Arrow;
+}
+
+void RTexturedStyle::DrawCheckIcon(const RControl&, RDrawer& drawer, RCheckBoxState state, const RRect& rect) {
+    const RBitmap& bitmap = state == RCheckBoxState::Off      ? ControlCheckOff
+                            : state == RCheckBoxState::Grayed ? ControlCheckGrayed
+                                                              : ControlCheckOn;
+    const float alpha = ControlCheckAlpha * GetStateFactor(drawer.GetState());
+    drawer.StretchBlt(rect, bitmap, RRect::FromSize(bitmap.GetSize()),
+                      alpha >= 255 ? uint8_t{255} : static_cast<uint8_t>(std::max(alpha, 0.0f)), RColorOp::Alphablend);
+}
+
+void RTexturedStyle::DrawItemBackground(const RControl& control, RDrawer& drawer, const RRect& rect, RItemLook look) {
+    RDrawState state = drawer.GetState();
+    if (!look.Enabled) state.Clear(RDrawStateFlag::Enabled);
+    const bool menu = control.GetControlType() == RControlType::Menu;
+    if (look.Selected) DrawElement(menu ? MenuSelectedItem : ListSelectedItem, drawer, rect, state);
+    if (look.Current) DrawElement(menu ? MenuSelector : ListSelector, drawer, rect, state);
+}
+
+void RTexturedStyle::DrawTreeExpander(const RControl&, RDrawer& drawer, const RRect& rect, RPoint center,
+                                      bool expanded) {
+    const float factor = GetStateFactor(drawer.GetState());
+    const auto faded = [factor](RColor color) {
+        return color.WithAlpha(static_cast<uint8_t>(std::clamp(color.Alpha * factor, 0.0f, 255.0f)));
+    };
+    const RColor line = faded(TreeLineColor), fill = faded(TreeFillColor);
+    const RPoint middle{(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2};
+    const int32_t radius = rect.GetWidth() / 2 - 2;
+    drawer.FillCircle(middle, radius, fill, RColorOp::Alphablend);
+    drawer.Circle(middle, radius, line, RColorOp::Alphablend);
+    const int32_t d = TreeParentCrossOffset;
+    drawer.MoveTo({rect.Left + d, center.Y});
+    drawer.LineTo({rect.Right - d - 1, center.Y}, line, RColorOp::Alphablend);
+    if (expanded) return;
+    drawer.MoveTo({center.X, rect.Top + d});
+    drawer.LineTo({center.X, rect.Bottom - d - 1}, line, RColorOp::Alphablend);
+}
+
+void RTexturedStyle::DrawTreeLine(const RControl&, RDrawer& drawer, RPoint from, RPoint to) {
+    const auto alpha =
+        static_cast<uint8_t>(std::clamp(TreeLineColor.Alpha * GetStateFactor(drawer.GetState()), 0.0f, 255.0f));
+    const RColor even = TreeLineColor.WithAlpha(alpha), odd = TreeLineColor.WithAlpha((alpha + 1) / 2);
+    const RPoint step{to.X > from.X ? 1 : to.X < from.X ? -1 : 0, to.Y > from.Y ? 1 : to.Y < from.Y ? -1 : 0};
+    for (RPoint p = from; p != to; p = p + step) {
+        drawer.MoveTo(p);
+        drawer.LineTo(p + step, (p.X + p.Y) % 2 == 0 ? even : odd, RColorOp::Alphablend);
+    }
+}
+
+void RTexturedStyle::DrawTab(const RControl&, RDrawer& drawer, const RRect& rect, bool selected) {
+    DrawElement(selected ? TabSet.SelectedItem : TabSet.Item, drawer, rect, drawer.GetState());
+}
+
+void RTexturedStyle::DrawMenuBarItem(const RControl&, RDrawer& drawer, const RRect& rect, bool selected, bool enabled) {
+    RDrawState state = drawer.GetState();
+    if (!enabled) state.Clear(RDrawStateFlag::Enabled);
+    DrawElement(selected ? MenuBar.SelectedItem : MenuBar.Item, drawer, rect, state);
+}
+
+void RTexturedStyle::DrawSplitterBar(const RControl&, RDrawer& drawer, const RRect& rect, RDirection bar, bool active) {
+    RDrawState state = drawer.GetState();
+    state.Set(RDrawStateFlag::Clicked, active);
+    DrawElement(bar == RDirection::Vertical ? SplitterV : SplitterH, drawer, rect, state);
+}

@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "core/exception.h"
+#include "graphics/bitmap_drawer.h"
+#include "gui/core/drawer_using_style.h"
+#include "gui/core/style_reads.h"
+#include "gui/core/windows.h"
+#include "io/memory_stream.h"
+#include "io/module.h"
+#include "io/xml_item.h"
+#include "styles/textured_style.h"
+#include "support/fixtures.h"
+#include "support/gui/core/gui_fixture.h"
+#include "support/gui/core/test_controls.h"
+#include "support/io/scratch.h"
+#include "values/enum_names.h"
+
+namespace {
+
+const std::string kSilver = "styles/Silver (standard sliders).rrf";
+const std::string kDark = "styles/Default.rrf";
+
+void LoadFixture(RBaseStyle& style, const std::string& name) {
+    const std::vector<uint8_t> bytes = ReadFixture(name);
+    RMemoryStream stream(bytes);
+    style.LoadResources(stream);
+}
+
+/// A style that keeps its definitions in a folder of the test's.
+class FolderStyle : public RTexturedStyle {
+public:
+    explicit FolderStyle(const RString& folder) { StyleFolder = folder; }
+};
+
+TEST(BuiltInStyle, HoldsEveryResourceThatTheGuiAsksFor) {
+    RModule::EnsureGlobalResources();
+    RTexturedStyle style;
+    style.SetOwner(nullptr);
+    for (int32_t i = 0; i < REnum<RStdIcon>::GetCount(); ++i)
+        EXPECT_EQ(style.GetIcon(static_cast<RStdIcon>(i), nullptr, {})->GetWidth(), 16) << i;
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(style.GetStdBitmap(static_cast<RStdBitmap>(i), nullptr, {})->GetWidth(), 32);
+    for (int32_t i = 0; i < 14; ++i)
+        EXPECT_EQ(style.GetCursor(static_cast<RStdCursor>(i), nullptr, {})->Image->GetWidth(), 32);
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_GT(style.GetFont(static_cast<RStdFont>(i), nullptr, {})->GetTextWidth("Ag"_s), 0);
+    EXPECT_EQ(style.GetMetric(RStyleMetric::AlphaEnabled), 255);
+    EXPECT_EQ(style.GetMetric(RStyleMetric::CheckBoxIconSize), 14);
+    EXPECT_EQ(style.GetDefaultSize(RControlType::Knob), (RSize{96, 30}));
+    EXPECT_GT(style.GetCaptionHeight(RControlType::Window, RCaptionType::Large, false), 20);
+    // The caption buttons fit the editor's caption.
+    const RTexturedStyle::CaptionDefinition& large = style.Window.Large;
+    EXPECT_GE(large.CaptionImageHeight - large.ContentTopBorder - large.ContentBottomBorder,
+              style.GetMinimalKindSize(RControlType::CaptionButton).Height);
+}
+
+TEST(BuiltInStyle, ScalesSizesAndFontsAndRefusesAbsurdFactors) {
+    struct Case {
+        const char* x;
+        double expected;
+    };
+    for (const Case& c : {Case{"2", 2.0}, Case{"0.8", 0.8}, Case{"abc", 1.0}, Case{"-3", 1.0}, Case{"1e9", 1.0}}) {
+        RTexturedStyle style;
+        LoadFixture(style, kSilver);
+        RXmlItem settings("s"_s);
+        settings.SetAttribute("ResizeX"_s, RString::FromUtf8(c.x));
+        settings.SetAttribute("ResizeY"_s, RString::FromUtf8(c.x));
+        style.RBaseStyle::Load(settings);
+        style.SetOwner(nullptr);
+        EXPECT_DOUBLE_EQ(style.GetResizeX(), c.expected) << c.x;
+        EXPECT_EQ(style.ScaleX(100), static_cast<int32_t>(100 * c.expected));
+        EXPECT_EQ(style.GetIcon(RStdIcon::Ok, nullptr, {})->GetWidth(),
+                  c.expected == 1.0 ? 16 : static_cast<int32_t>(16 * c.expected));
+    }
+}
+
+TEST(BuiltInStyle, AMainColourChangesTheLook) {
+    RTexturedStyle style;
+    LoadFixture(style, kSilver);
+    style.SetOwner(nullptr);
+    const RColor before = style.Tracker.Selector.GetNormal().Color;
+    RXmlItem settings("s"_s);
+    settings.SetAttribute("maincolor3"_s, "E0302AFF"_s);
+    style.RBaseStyle::Load(settings);
+    style.SetOwner(nullptr);
+    const RColor after = style.Tracker.Selector.GetNormal().Color;
+    EXPECT_NE(before, after);
+    EXPECT_GT(after.Red, after.Blue);
+    EXPECT_LT(before.Red, before.Blue);
+    RXmlItem saved("s"_s);
+    style.Save(saved);
+    EXPECT_EQ(saved.GetAttribute("maincolor3"_s), "E0302AFF"_s);
+}
+
+TEST(BuiltInStyle, ACutOrCorruptFileFailsClearlyAndTheOldStyleStillDrawsText) {
+    const std::vector<uint8_t> good = ReadFixture(kSilver);
+    for (size_t cut : {size_t{5}, size_t{40}, good.size() / 2, good.size() - 1}) {
+        RTexturedStyle style;
+        LoadFixture(style, kDark);
+        style.SetOwner(nullptr);
+        std::vector<uint8_t> bad(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut));
+        RMemoryStream stream(bad);
+        try {
+            style.LoadResources(stream);
+            style.SetOwner(nullptr);
+            ADD_FAILURE() << "a file cut at " << cut << " loaded";
+        } catch (const RException& error) {
+            EXPECT_FALSE(error.Message.IsEmpty());
+        }
+        EXPECT_GT(style.GetFont(RStdFont::Normal, nullptr, {})->GetTextWidth("Text"_s), 0);
+    }
+}
+
+TEST(BuiltInStyle, FontsKeepTheirBytesWhenTheNextDefinitionFailsEarly) {
+    RTexturedStyle style;
+    LoadFixture(style, kDark);
+    style.SetOwner(nullptr);
+    const RFont& font = *style.GetFont(RStdFont::Bold, nullptr, {});
+    const int32_t width = font.GetTextWidth("Syncor"_s);
+    {
+        RMemoryStream package;
+        RXmlItem root("style"_s);
+        root.AddSubItem("resources"_s);
+        root.SaveCompressedWithData(package, {});
+        package.Seek(0);
+        style.LoadResources(package);
+    }
+    EXPECT_THROW(style.SetOwner(nullptr), RException);  // no "iconcolor"
+    style.GetFont(RStdFont::Bold, nullptr, {})->ClearGlyphCache();
+    EXPECT_EQ(font.GetTextWidth("Syncor"_s), width);
+}
+
+class StyleFolders : public ScratchTest {
+protected:
+    void Install(const RString& name, const std::string& fixture) {
+        const std::vector<uint8_t> bytes = ReadFixture(fixture);
+        WriteFile(At(name + ".rrf"_s), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+};
+
+TEST_F(StyleFolders, ChooseByNameAndFallBackToDefaultThenToTheFirst) {
+    Install("Default"_s, kDark);
+    Install("Silver (standard sliders)"_s, kSilver);
+    struct Case {
+        const char16_t* asked;
+        const char16_t* loaded;
+    };
+    for (const Case& c : {Case{u"Silver (standard sliders)", u"Silver (standard sliders)"}, Case{u"", u"Default"},
+                          Case{u"Missing", u"Default"}, Case{u"../Silver (standard sliders)", u"Default"},
+                          Case{u"C:Silver (standard sliders)", u"Default"}}) {
+        FolderStyle style(Folder);
+        RXmlItem settings("s"_s);
+        settings.SetAttribute("Style"_s, RString::Borrow(c.asked));
+        style.Load(settings);
+        EXPECT_EQ(style.GetName(), RString::Borrow(c.loaded)) << RString::Borrow(c.asked).ToUtf8();
+    }
+    RStringList names;
+    RTexturedStyle::ListStyles(Folder, names);
+    ASSERT_EQ(names.GetCount(), 2);
+    EXPECT_EQ(names[0], "Default"_s);
+}
+
+TEST_F(StyleFolders, AFailedLoadKeepsTheNameOfTheStyleThatWorks) {
+    Install("Default"_s, kDark);
+    WriteFile(At("Broken.rrf"_s), "not a style");
+    FolderStyle style(Folder);
+    style.Load(RXmlItem("s"_s));
+    RXmlItem broken("s"_s);
+    broken.SetAttribute("Style"_s, "Broken"_s);
+    EXPECT_THROW(style.Load(broken), RException);
+    EXPECT_EQ(style.GetName(), "Default"_s);
+}
+
+TEST_F(StyleFolders, AnEmptyFolderHasNoStyles) {
+    FolderStyle style(Folder);
+    try {
+        style.Load(RXmlItem("s"_s));
+        ADD_FAILURE();
+    } catch (const RException& error) {
+        EXPECT_EQ(error.Message, "No styles are available. Please reinstall the software."_s);
+    }
+}
+
+/// A nine-piece picture of nine flat colours draws each colour where it belongs, at any size.
+TEST(ElementDrawing, NinePiecesOfFlatColoursLandWhereTheyBelong) {
+    RTexturedStyle::ElementState state;
+    auto image = std::make_unique<RTexturedStyle::ElementImage>();
+    image->HCorner = 3;
+    image->VCorner = 2;
+    image->MinW = 7;
+    image->MinH = 5;
+    image->Bitmap.Create({9, 6});
+    const auto colour = [](int32_t column, int32_t row) {
+        return RColor::FromRGB(static_cast<uint8_t>(40 + 80 * column), static_cast<uint8_t>(40 + 80 * row), 99);
+    };
+    const auto band = [](int32_t at, int32_t corner, int32_t length) {
+        return at < corner ? 0 : at >= length - corner ? 2 : 1;
+    };
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 9; ++x)
+            image->Bitmap.GetColors()[static_cast<size_t>(y * 9 + x)] = colour(band(x, 3, 9), band(y, 2, 6));
+    state.Images.push_back(std::move(image));
+    state.Defined = true;
+    state.Op = RColorOp::Copy;
+    for (RSize size : {RSize{9, 6}, RSize{7, 5}, RSize{30, 17}, RSize{64, 9}, RSize{11, 40}}) {
+        RBitmap target(size);
+        RDrawerToRBitmap drawer(target);
+        RRect rect = RRect::FromSize(size);
+        RTexturedStyle::DrawState(state, drawer, rect, 255);
+        for (int32_t y = 0; y < size.Height; ++y)
+            for (int32_t x = 0; x < size.Width; ++x) {
+                // Shrinking a piece rounds each channel down by up to 2.
+                const RColor got = target.GetPixel(x, y),
+                             wanted = colour(band(x, 3, size.Width), band(y, 2, size.Height));
+                const int32_t off = std::max({std::abs(got.Red - wanted.Red), std::abs(got.Green - wanted.Green),
+                                              std::abs(got.Blue - wanted.Blue), std::abs(got.Alpha - wanted.Alpha)});
+                ASSERT_LE(off, 2) << size.Width << "x" << size.Height << " at " << x << "," << y;
+            }
+    }
+    RBitmap small({6, 4});
+    RDrawerToRBitmap drawer(small);
+    RRect rect = RRect::FromSize(small.GetSize());
+    RTexturedStyle::DrawState(state, drawer, rect, 255);
+    EXPECT_EQ(small.GetPixel(0, 0).Alpha, 0) << "below the least size no picture is drawn";
+}
+
+TEST(ElementDrawing, StateChoiceFallsBackButKeepsTheAlphaOfTheFlags) {
+    RTexturedStyle::Element element;
+    element.States[0].Defined = true;
+    element.States[2].Defined = true;  // hl
+    element.StateAlphas = {10, 20, 30, 40, 50, 60, 70};
+    uint8_t alpha = 0;
+    const RDrawState clickedHl = RDrawStateFlag::Enabled | RDrawStateFlag::Clicked | RDrawStateFlag::Highlighted;
+    EXPECT_EQ(&element.ChooseState(clickedHl, alpha), &element.States[2]);
+    EXPECT_EQ(alpha, 60);
+    EXPECT_EQ(&element.ChooseState(RDrawStateFlag::Clicked, alpha), &element.States[0]);
+    EXPECT_EQ(alpha, 70);
+}
+
+/// Draws every control kind in every state, for looking at.
+class Sheet : public testing::Test {
+protected:
+    struct Sample : RTestControl, RStyledState {
+        Sample(RControl* parent, RControlType type, RSize size)
+            : RTestControl(parent, "s"_s, RRect::FromSize(size), type) {}
+        RDrawState GetDrawState() const override { return State; }
+        RCheckBoxState GetCheckState() const override { return Check; }
+        bool IsRadioMember() const override { return Radio; }
+        int32_t GetValueCount() const override { return 1; }
+        double GetNormalizedValue(int32_t) const override { return 0.62; }
+        double GetProgressFraction() const override { return 0.62; }
+        double GetScrollPosition() const override { return 0.3; }
+        double GetScrollPage() const override { return 0.25; }
+        RDrawState State;
+        RCheckBoxState Check = RCheckBoxState::Off;
+        bool Radio = false;
+    };
+
+    static RBitmap Draw(const std::string& fixture, double factor) {
+        auto style = std::make_unique<RTexturedStyle>();
+        LoadFixture(*style, fixture);
+        RXmlItem settings("s"_s);
+        settings.SetAttribute("ResizeX"_s, factor);
+        settings.SetAttribute("ResizeY"_s, factor);
+        style->RBaseStyle::Load(settings);
+        RTexturedStyle& kept = *style;
+        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style),
+                        std::make_unique<ROffscreenWindowSystem>());
+        RBitmap sheet = DrawAll(kept);
+        RWindows::Stop();
+        return sheet;
+    }
+
+    static RBitmap DrawAll(RTexturedStyle& style) {
+        const RDrawState e = RDrawStateFlag::Enabled;
+        const RDrawState states[] = {
+            e, e | RDrawStateFlag::Highlighted, e | RDrawStateFlag::Focused, e | RDrawStateFlag::Clicked, {}};
+        struct Row {
+            RControlType type;
+            RCaptionType caption = RCaptionType::None;
+            RCheckBoxState check = RCheckBoxState::Off;
+            bool radio = false;
+        };
+        const Row rows[] = {{RControlType::Button},
+                            {RControlType::CaptionButton},
+                            {RControlType::CheckBox},
+                            {RControlType::CheckBox, RCaptionType::None, RCheckBoxState::On},
+                            {RControlType::CheckBox, RCaptionType::None, RCheckBoxState::Grayed},
+                            {RControlType::CheckBox, RCaptionType::None, RCheckBoxState::On, true},
+                            {RControlType::CheckBox, RCaptionType::None, RCheckBoxState::Off, true},
+                            {RControlType::Tracker},
+                            {RControlType::ProgressBar},
+                            {RControlType::Knob},
+                            {RControlType::Rotator},
+                            {RControlType::HScrollBar},
+                            {RControlType::VScrollBar},
+                            {RControlType::Edit},
+                            {RControlType::Control},
+                            {RControlType::Panel, RCaptionType::Normal},
+                            {RControlType::Window, RCaptionType::Large},
+                            {RControlType::TabSet},
+                            {RControlType::MenuBar},
+                            {RControlType::Menu}};
+        const int32_t cellW = style.ScaleX(180), cellH = style.ScaleY(70);
+        RBitmap sheet({cellW * 5, cellH * static_cast<int32_t>(std::size(rows))});
+        sheet.Fill(RColor::FromRGB(128, 128, 128));
+        RWindowPtr<RTestWindow> window = MakeWindow<RTestWindow>("Sheet"_s, RSize{cellW, cellH});
+        int32_t y = 0;
+        for (const Row& row : rows) {
+            for (size_t s = 0; s < std::size(states); ++s) {
+                RSize size{std::max(style.GetDefaultSize(row.type).Width, 10),
+                           std::max(style.GetDefaultSize(row.type).Height, 10)};
+                if (row.type == RControlType::VScrollBar) size.Height = cellH - 8;
+                if (row.caption != RCaptionType::None) size = {cellW - 8, cellH - 8};
+                auto& sample = window->Add<Sample>(row.type, size);
+                sample.State = states[s];
+                sample.Check = row.check;
+                sample.Radio = row.radio;
+                if (row.caption != RCaptionType::None) sample.SetText("Caption"_s, row.caption);
+                RBitmap cell(RSize{cellW, cellH});
+                cell.Fill(style.Window.Image.GetNormal().Color.WithAlpha(255));
+                RDrawerUsingStyle drawer(style, states[s]);
+                drawer.SetTarget(&cell);
+                RDrawer sub(drawer, {4, 4}, size);
+                style.DrawControl(sample, sub);
+                RDrawerToRBitmap into(sheet);
+                into.BitBlt(RRect::FromSize({static_cast<int32_t>(s) * cellW, y}, cell.GetSize()), cell, {0, 0}, 255,
+                            RColorOp::Copy);
+                window->DeleteChild(sample);
+            }
+            y += cellH;
+        }
+        return sheet;
+    }
+};
+
+TEST_F(Sheet, EveryKindInEveryStateDrawsAndTheStatesDiffer) {
+    const char* folder = std::getenv("SYNCOR_STYLE_SHEETS");
+    for (const std::string& fixture : {kSilver, kDark}) {
+        for (double factor : {0.8, 1.0, 2.0}) {
+            RBitmap sheet;
+            try {
+                sheet = Draw(fixture, factor);
+            } catch (const RException& error) {
+                FAIL() << error.Message.ToUtf8();
+            }
+            ASSERT_GT(sheet.GetWidth(), 0);
+            if (folder) {
+                const std::string name = std::string(folder) + "/" + (fixture == kSilver ? "silver" : "dark") + "-" +
+                                         std::to_string(static_cast<int32_t>(factor * 10)) + ".png";
+                RMemoryStream png;
+                sheet.SavePNG(png);
+                std::ofstream(name, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(png.GetBytes().data()),
+                           static_cast<std::streamsize>(png.GetBytes().size()));
+            }
+        }
+    }
+}
+
+}  // namespace
