@@ -126,7 +126,7 @@ void RBaseStyle::LoadDefaultResources() {
             return;
         }
     }
-    const RString current = RFileName::Combine(RFile::GetCurrentFolder(), "rstyle.rrf"_s);
+    const RString current = RFileName::Combine(RFile::GetCurrentDirectory(), "rstyle.rrf"_s);
     RStdFileStream file(current);
     LoadResources(file);
 }
