@@ -1,0 +1,150 @@
+#include <memory>
+
+#include "gui/core/content_data.h"
+#include "gui/core/xml_attributes.h"
+#include "io/xml_item.h"
+#include "stml/stml.h"
+#include "values/enum_names.h"
+
+namespace {
+
+RShared<RContentData> MakeContent() {
+    return RShared<RContentData>::Create();
+}
+
+}  // namespace
+
+void RContentData::Clear() {
+    TextFlags = RTextFlags::VCenter;
+    TextOpacity = kOpaque;
+    TextColor = RStdColor::Text;
+    Font.reset();
+    Picture = std::monostate{};
+    PictureAlignment = RAlignment::Center;
+    PictureOpacity = kOpaque;
+    MaskColor = RStdColor::Shape;
+    PicturePlacement = RPicturePlacement::Left;
+    Space = 0;
+    Text = {};
+    TextGiven = false;
+    Document.reset();
+}
+
+void RContentData::SetSTML(std::unique_ptr<RSTML> document) {
+    Clear();
+    Document = std::move(document);
+}
+
+void RContentData::CreateSTMLDocument(const RString& markup) {
+    const bool singleLine = (static_cast<uint8_t>(TextFlags) & static_cast<uint8_t>(RTextFlags::SingleLine)) != 0;
+    Clear();
+    Document = std::make_unique<RSTML>();
+    Document->SingleLine = singleLine;
+    Document->SetText(markup);
+}
+
+void RContentData::LoadXml(const RXmlItem& item) {
+    if (const RString* markup = item.FindAttribute("stml")) {
+        CreateSTMLDocument(*markup);
+    } else {
+        if (const RString* text = item.FindAttribute("text")) SetText(*text);
+        if (const RString* icon = item.FindAttribute("icon")) {
+            SetIcon(REnum<RStdIcon>::FromName(*icon));
+        } else if (const RString* bitmap = item.FindAttribute("bitmap")) {
+            SetStdBitmap(REnum<RStdBitmap>::FromName(*bitmap));
+        }
+    }
+    if (const RString* font = item.FindAttribute("font")) Font = REnum<RStdFont>::FromName(*font);
+    if (const RString* alignment = item.FindAttribute("alignment")) Alignment = REnum<RAlignment>::FromName(*alignment);
+    // Margins keep 16 bits, as definitions have always stored them. One given alone leaves the other at 0.
+    int32_t margin = 0;
+    if (ReadIntegerAttribute(item, "borderx", margin)) {
+        Margins.X = static_cast<int16_t>(margin);
+        ExplicitMargins = true;
+    }
+    if (ReadIntegerAttribute(item, "bordery", margin)) {
+        Margins.Y = static_cast<int16_t>(margin);
+        ExplicitMargins = true;
+    }
+    ReadIntegerAttribute(item, "spacebetweentextandbitmap", Space);
+}
+
+RShared<RContentData> RContentData::CreateFromSTML(const RString& markup) {
+    auto content = MakeContent();
+    content.MakeUnique().CreateSTMLDocument(markup);
+    return content;
+}
+
+RShared<RContentData> RContentData::CreateFromIcon(RStdIcon icon, RAlignment alignment) {
+    auto content = MakeContent();
+    RContentData& data = content.MakeUnique();
+    data.SetIcon(icon);
+    data.PictureAlignment = alignment;
+    return content;
+}
+
+RShared<RContentData> RContentData::CreateFromStdBitmap(RStdBitmap bitmap, RAlignment alignment) {
+    auto content = MakeContent();
+    RContentData& data = content.MakeUnique();
+    data.SetStdBitmap(bitmap);
+    data.PictureAlignment = alignment;
+    return content;
+}
+
+RShared<RContentData> RContentData::CreateFromBitmap(const RBitmap& bitmap, RAlignment alignment) {
+    auto content = MakeContent();
+    RContentData& data = content.MakeUnique();
+    data.Picture = &bitmap;
+    data.PictureAlignment = alignment;
+    return content;
+}
+
+RShared<RContentData> RContentData::CreateFromMask(const RAlphaMask& mask, RStdColor color, RAlignment alignment) {
+    auto content = MakeContent();
+    RContentData& data = content.MakeUnique();
+    data.Picture = &mask;
+    data.MaskColor = color;
+    data.PictureAlignment = alignment;
+    return content;
+}
+
+RShared<RContentData> RContentData::CreateFromTextAndIcon(const RString& text, RStdIcon icon,
+                                                          RPicturePlacement placement) {
+    auto content = MakeContent();
+    RContentData& data = content.MakeUnique();
+    data.SetText(text);
+    data.SetIcon(icon);
+    data.PicturePlacement = placement;
+    return content;
+}
+
+RShared<RContentData> RContentData::CreateFromTextAndStdBitmap(const RString& text, RStdBitmap bitmap,
+                                                               RPicturePlacement placement) {
+    auto content = MakeContent();
+    RContentData& data = content.MakeUnique();
+    data.SetText(text);
+    data.SetStdBitmap(bitmap);
+    data.PicturePlacement = placement;
+    return content;
+}
+
+RShared<RContentData> RContentData::CreateFromTextAndBitmap(const RString& text, const RBitmap& bitmap,
+                                                            RPicturePlacement placement) {
+    auto content = MakeContent();
+    RContentData& data = content.MakeUnique();
+    data.SetText(text);
+    data.Picture = &bitmap;
+    data.PicturePlacement = placement;
+    return content;
+}
+
+RShared<RContentData> RContentData::CreateFromTextAndMask(const RString& text, const RAlphaMask& mask, RStdColor color,
+                                                          RPicturePlacement placement) {
+    auto content = MakeContent();
+    RContentData& data = content.MakeUnique();
+    data.SetText(text);
+    data.Picture = &mask;
+    data.MaskColor = color;
+    data.PicturePlacement = placement;
+    return content;
+}
