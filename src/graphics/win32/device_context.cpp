@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
-#include <algorithm>
+#include <utility>
 
 #include "core/exception.h"
+#include "graphics/tiling.h"
 
 RWin32DC::Selection::Selection(Selection&& other) noexcept
     : Context(std::exchange(other.Context, nullptr)), Replaced(other.Replaced) {}
@@ -115,18 +116,9 @@ void RWin32DC::AlphaBlend(const RRect& to, const RWin32DC& source, const RRect& 
 }
 
 void RWin32DC::AlphaBlendPattern(const RRect& to, const RWin32DC& source, const RRect& from, uint8_t opacity,
-                                 SourceAlpha alpha) {
-    const int64_t tileWidth = int64_t{from.Right} - from.Left + 1;
-    const int64_t tileHeight = int64_t{from.Bottom} - from.Top + 1;
-    // An empty tile would never advance.
-    if (tileWidth < 1 || tileHeight < 1) return;
-    for (int64_t y = to.Top; y <= to.Bottom; y += tileHeight) {
-        for (int64_t x = to.Left; x <= to.Right; x += tileWidth) {
-            const auto right = int32_t(std::min<int64_t>(x + tileWidth - 1, to.Right));
-            const auto bottom = int32_t(std::min<int64_t>(y + tileHeight - 1, to.Bottom));
-            AlphaBlend({int32_t(x), int32_t(y), right, bottom}, source,
-                       {from.Left, from.Top, int32_t(from.Left + right - x), int32_t(from.Top + bottom - y)}, opacity,
-                       alpha);
-        }
-    }
+                                 SourceAlpha alpha, const RRect& visible) {
+    // An empty tile gives no tiles, rather than a loop that never advances.
+    ForEachTile(to, from.GetSize(), visible, [&](const RRect& piece) {
+        AlphaBlend(piece, source, RRect::FromSize(from.GetTopLeft(), piece.GetSize()), opacity, alpha);
+    });
 }

@@ -64,9 +64,10 @@ public:
     void StretchBlt(const RRect& to, const RWin32DC& source, const RRect& from, uint32_t rasterOp = kSourceCopy);
     /// Does nothing when `to` is empty.
     void AlphaBlend(const RRect& to, const RWin32DC& source, const RRect& from, uint8_t opacity, SourceAlpha alpha);
-    /// Repeats `from` over `to`; the last column and row of tiles are cut.
+    /// Repeats `from` over `to` from its top left corner on; the last column and row of tiles are cut. Only the tiles
+    /// that reach into `visible` are blended, since the others would be clipped away.
     void AlphaBlendPattern(const RRect& to, const RWin32DC& source, const RRect& from, uint8_t opacity,
-                           SourceAlpha alpha);
+                           SourceAlpha alpha, const RRect& visible);
 
 private:
     HDC__* Handle;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "graphics/bitmap.h"
-#include "graphics/tiling.h"
 
 namespace {
 
@@ -136,7 +135,7 @@ void RSysBitmap::DrawPolygon(std::span<const RPoint> points, RColor color, RShap
 void RSysBitmap::StretchCopy(const RRect& to, RSystemSurface& source, const RRect& from) {
     RWin32DC context = GetDC();
     const RWin32DC sourceContext = AsSysBitmap(source).GetDC();
-    SetStretchBltMode(context.GetHandle(), COLORONCOLOR);
+    // No stretching mode is set: the copy keeps the system's default.
     context.StretchBlt(to, sourceContext, from);
     GdiFlush();
 }
@@ -167,9 +166,6 @@ void RSysBitmap::AlphaBlendPattern(const RRect& to, RSystemSurface& source, cons
     if (tile.IsEmpty()) return;
     RWin32DC context = GetDC();
     const RWin32DC sourceContext = sourceBitmap.GetDC();
-    ForEachTile(to, tile.GetSize(), ClipRect, [&](const RRect& piece) {
-        const RRect part = RRect::FromSize(tile.GetTopLeft(), piece.GetSize());
-        context.AlphaBlend(piece, sourceContext, part, opacity, RWin32DC::SourceAlpha::PerPixel);
-    });
+    context.AlphaBlendPattern(to, sourceContext, tile, opacity, RWin32DC::SourceAlpha::PerPixel, ClipRect);
     GdiFlush();
 }

@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "core/exception.h"
 #include "graphics/alpha_mask.h"
 #include "graphics/bitmap_drawer.h"
 #include "graphics/win32/sys_bitmap.h"
@@ -106,6 +107,24 @@ TEST(SystemDrawing, ManyPaintsKeepTheHandleCountFlat) {
     for (int i = 0; i < 300; ++i) paint();
     EXPECT_LE(CountGdiObjects(), before + 2);
     EXPECT_NE(PaintedRect(target, kTransparent), RRect{});
+}
+
+// A bitmap fits into one context at a time. The system refuses a second selection without setting the last error, so
+// only the returned handle shows the failure.
+TEST(SystemDrawing, AFailedSelectionThrows) {
+    RBitmap bitmap({8, 8}, RBitmapAccess::Direct);
+    const RSysBitmap& system = *RSysBitmap::Of(bitmap);
+    const RWin32DC first = system.GetDC();
+    RWin32DC second = RWin32DC::CreateCompatible();
+    try {
+        const RWin32DC::Selection selection = second.Select(system);
+        ADD_FAILURE() << "the second selection was taken for a success";
+    } catch (const RException& error) {
+        EXPECT_EQ(error.Code, RErrorCode::Graphics);
+        EXPECT_EQ(error.Message, u"GDI operation error."_s);
+    }
+    const RWin32Brush brush(kWhite);
+    EXPECT_NO_THROW({ const RWin32DC::Selection selection = second.Select(brush); });
 }
 
 // The system's shapes and blends keep to the clip rectangle as the software does.
