@@ -163,6 +163,25 @@ TEST(Socket, ReadsUntilThePeerCloses) {
     EXPECT_EQ(Thrown([&] { unopened.Write(buffer, 0); })->Message, u"Could not write to socket stream.");
 }
 
+TEST(Socket, ConnectsAgainToTheStoredPort) {
+    LoopbackServer server({{"one"}, {"two"}});
+    RTCPClient client;
+    client.CreateSocket();
+    client.Server.SetAddress(*platform::ParseAddress("127.0.0.1"));
+    client.Connect(server.GetPort());
+    client.Write("\n\n", 2);
+    char buffer[8];
+    EXPECT_EQ(client.Read(buffer, sizeof buffer), 3);
+
+    // A new socket, and port 0 keeps the server's.
+    client.CreateSocket();
+    client.Connect(0);
+    EXPECT_EQ(client.Server.Port, server.GetPort());
+    client.Write("\n\n", 2);
+    EXPECT_EQ(client.Read(buffer, sizeof buffer), 3);
+    EXPECT_EQ(std::string_view(buffer, 3), "two");
+}
+
 TEST(Socket, NamesTheServerThatRefused) {
     uint16_t port = 0;
     {
