@@ -179,4 +179,45 @@ TEST_F(WindowSystemDesktop, EmbeddedWindowTakesInputResizesAndShowsItsImage) {
     EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(nullptr), className, &info));
 }
 
+void CALLBACK QuitSoon(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    PostQuitMessage(3);
+}
+
+/// The quit that a host posts must reach the host's own loop, through ours.
+TEST_F(WindowSystemDesktop, LoopsHandTheQuitOnAndLeaveNoEndBehind) {
+    RWindowSystem& system = RWindows::Get().GetWindowSystem();
+    MSG message{};
+    PostQuitMessage(2);
+    system.ProcessMessages();
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 2u);
+
+    auto dialog = MakeWindow<RTestWindow>("Dialog", RSize{120, 80});
+    SetTimer(nullptr, 0, 50, QuitSoon);
+    EXPECT_EQ(dialog->ShowModal(nullptr), RModalValue::None);
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 3u);
+
+    // A stale end message, a foreign control and a dead control's timer are all harmless.
+    auto* handle = static_cast<HWND>(system.GetNativeHandle(*dialog));
+    PostMessageW(handle, RWindowSystemMSWindows::kEndModal, 0, reinterpret_cast<LPARAM>(dialog.get()));
+    PostMessageW(handle, RWindowSystemMSWindows::kInvalidate, 0, 0x1234);
+    RControl& ticking = dialog->Add<RControl>("ticking");
+    system.SetTimer(ticking, 1);
+    dialog->DeleteChild(ticking);
+    Sleep(20);
+    system.ProcessMessages();
+    const RWeakPtr<RControl> watched(dialog.get());
+    RControl* raw = dialog.get();
+    SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        for (RControl* window : RWindows::Get().GetTopWindows()) {
+            if (window->IsOpenAsDialog()) window->EndModal(RModalValue::Ok);
+        }
+    });
+    EXPECT_EQ(raw->ShowModal(nullptr), RModalValue::Ok);
+    EXPECT_TRUE(watched);
+}
+
 }  // namespace
