@@ -7,11 +7,26 @@
 #include "gui/core/control_invalidator.h"
 #include "gui/core/style.h"
 #include "gui/core/window_system.h"
+#include "io/module.h"
 
 namespace {
 
 /// Set and cleared on the GUI thread; read by any thread.
 std::atomic<RWindows*> Instance = nullptr;
+
+/// Whether the module's clean-up will stop the repaint thread, in case nobody stops the GUI before the library goes.
+std::atomic<bool> RepaintThreadCleanUp = false;
+
+void StartRepaintThread() {
+    RControlInvalidatorThread& repaint = RControlInvalidatorThread::Get();
+    repaint.SetPriority(RThreadPriority::Idle);
+    repaint.Start();
+    if (RepaintThreadCleanUp.exchange(true)) return;
+    RModule::AddCleanUp([] {
+        RControlInvalidatorThread::Get().Stop();
+        RepaintThreadCleanUp = false;
+    });
+}
 
 }  // namespace
 
@@ -28,9 +43,7 @@ void RWindows::Start(RModule& module, std::unique_ptr<RStyle> style, std::unique
     try {
         windows->WindowSystem->Initialize(*windows);
         windows->Style->SetOwner(windows);
-        RControlInvalidatorThread& repaint = RControlInvalidatorThread::Get();
-        repaint.SetPriority(RThreadPriority::Idle);
-        repaint.Start();
+        StartRepaintThread();
     } catch (...) {
         Instance = nullptr;
         delete windows;
