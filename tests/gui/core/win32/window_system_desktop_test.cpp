@@ -2,6 +2,7 @@
 
 // clang-format off
 #include <windows.h>
+#include <shlobj.h>
 // clang-format on
 
 #include <gtest/gtest.h>
@@ -88,6 +89,36 @@ std::vector<uint32_t> ReadScreen(HWND handle, RSize size) {
     ReleaseDC(handle, window);
     for (uint32_t& pixel : result) pixel &= 0xFFFFFF;
     return result;
+}
+
+/// Takes dropped files.
+class RDropTarget : public RControl {
+public:
+    using RControl::RControl;
+
+    bool OnCommand(const RStringList& files) override {
+        Dropped = files;
+        return true;
+    }
+
+    RStringList Dropped;
+};
+
+/// A drop of the explorer's kind, with `names` in it.
+HGLOBAL MakeDrop(const std::vector<std::wstring>& names) {
+    size_t characters = 1;
+    for (const std::wstring& name : names) characters += name.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + characters * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    auto* text = reinterpret_cast<wchar_t*>(drop + 1);
+    for (const std::wstring& name : names) {
+        std::copy(name.begin(), name.end(), text);
+        text += name.size() + 1;
+    }
+    GlobalUnlock(memory);
+    return memory;
 }
 
 class WindowSystemDesktop : public testing::Test {
@@ -182,6 +213,23 @@ TEST_F(WindowSystemDesktop, EmbeddedWindowTakesInputResizesAndShowsItsImage) {
 void CALLBACK QuitSoon(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
     PostQuitMessage(3);
+}
+
+TEST_F(WindowSystemDesktop, DroppedFilesKeepTheirWholeNames) {
+    auto window = MakeWindow<RTestWindow>("Drop", RSize{200, 150});
+    auto& target = window->AddLayout<RLayoutVertical>().Add<RDropTarget>("target");
+    target.SetFlag(RControlFlag::AcceptsDroppedFiles);
+    window->SetFlag(RControlFlag::AcceptsDroppedFiles);
+    window->ClearFlag(RControlFlag::MoveToScreenCenter);
+    window->SetNativeRect({100, 100, 299, 249});
+    window->Show();
+    SetCursorPos(200, 180);
+    auto* handle = static_cast<HWND>(RWindows::Get().GetWindowSystem().GetNativeHandle(*window));
+    const std::wstring longName = L"C:\\" + std::wstring(1500, L'x') + L".wav";
+    PostMessageW(handle, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\a.wav", longName})), 0);
+    EXPECT_TRUE(PumpUntil([&] { return target.Dropped.GetCount() == 2; }));
+    ASSERT_EQ(target.Dropped.GetCount(), 2);
+    EXPECT_EQ(target.Dropped[1].GetLength(), static_cast<int32_t>(longName.size()));
 }
 
 /// The quit that a host posts must reach the host's own loop, through ours.
