@@ -52,7 +52,11 @@ void LoopbackServer::Serve() {
         } else {
             loopback::Send(connection, reply.Bytes);
         }
-        loopback::Close(connection);
+        if (reply.Reset) {
+            loopback::Abort(connection);
+        } else {
+            loopback::Close(connection);
+        }
     }
 }
 

@@ -16,6 +16,8 @@ public:
         std::string Bytes;
         /// Reads the request and then says nothing, until the server stops.
         bool Silent = false;
+        /// Ends the connection with a reset instead of an orderly close.
+        bool Reset = false;
     };
 
     explicit LoopbackServer(std::vector<Reply> replies);
@@ -56,5 +58,7 @@ intptr_t Accept(intptr_t listener, int32_t timeout);
 int32_t Receive(intptr_t socket, char* data, int32_t size, int32_t timeout);
 bool Send(intptr_t socket, std::string_view bytes);
 void Close(intptr_t socket);
+/// Closes with a reset, as a peer that fails does.
+void Abort(intptr_t socket);
 
 }  // namespace loopback

@@ -54,4 +54,11 @@ void Close(intptr_t socket) {
     close(static_cast<int>(socket));
 }
 
+void Abort(intptr_t socket) {
+    const linger immediately = {.l_onoff = 1, .l_linger = 0};
+    setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&immediately),
+               sizeof immediately);
+    Close(socket);
+}
+
 }  // namespace loopback

@@ -52,4 +52,11 @@ void Close(intptr_t socket) {
     closesocket(static_cast<SOCKET>(socket));
 }
 
+void Abort(intptr_t socket) {
+    const linger immediately = {.l_onoff = 1, .l_linger = 0};
+    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&immediately),
+               sizeof immediately);
+    Close(socket);
+}
+
 }  // namespace loopback
