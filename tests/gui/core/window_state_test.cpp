@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/core/panel.h"
+#include "io/file.h"
 #include "io/file_stream.h"
 #include "support/gui/core/gui_fixture.h"
 #include "support/io/bytes.h"
@@ -90,6 +91,36 @@ TEST_F(WindowStateTest, StoredRectanglesAreKeptOnTheScreen) {
         else
             EXPECT_EQ(ScreenRect(*window), c.Expected) << c.State;
     }
+}
+
+TEST_F(WindowStateTest, MaximizedWindowsComeBackMaximized) {
+    auto window = Open();
+    window->Maximize();
+    RXmlItem state("ControlState");
+    window->SaveState(state);
+    EXPECT_EQ(state.GetAttribute("maximized"), "1");
+    EXPECT_FALSE(state.HasAttribute("windowsizex"));
+    window.reset();
+
+    window = Open();
+    EXPECT_TRUE(window->IsMaximized());
+    window->Restore();
+    RXmlItem restored("ControlState");
+    restored.SetAttribute("maximized", 1);
+    window->SaveState(restored);
+    EXPECT_FALSE(restored.HasAttribute("maximized"));
+    EXPECT_TRUE(restored.HasAttribute("windowsizex"));
+
+    // Without "autosavestate" no file is written.
+    window->ClearFlag(RControlFlag::AutoSaveState);
+    const RString path = window->GetStateFileName();
+    window.reset();
+    RStdFileStream file(path, RFileMode::Create);
+    file.Close();
+    window = MakeWindow<RTestWindow>("StateTest");
+    window->Show();
+    window.reset();
+    EXPECT_EQ(RStdFileStream(path).GetSize(), 0);
 }
 
 TEST_F(WindowStateTest, ChildItemsAreKeptWhenTheyHoldState) {

@@ -266,6 +266,14 @@ TEST_F(WindowSystemDesktop, LoopsHandTheQuitOnAndLeaveNoEndBehind) {
     });
     EXPECT_EQ(raw->ShowModal(nullptr), RModalValue::Ok);
     EXPECT_TRUE(watched);
+
+    // Clicks are swallowed for a moment after a window hides, so that none falls through to the one behind.
+    auto& windows = static_cast<RWindowSystemMSWindows&>(system);
+    dialog->Show();
+    windows.HideNative(*dialog);
+    EXPECT_TRUE(windows.IsMouseIgnored());
+    Sleep(150);
+    EXPECT_FALSE(windows.IsMouseIgnored());
 }
 
 }  // namespace
