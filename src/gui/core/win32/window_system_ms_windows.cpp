@@ -37,6 +37,67 @@ std::wstring Wide(const RString& text) {
     return {text.View().begin(), text.View().end()};
 }
 
+/// A system cursor made from a style's picture: pixels below the cursor's minimal alpha are transparent, the others
+/// opaque.
+class RWin32Cursor : public RObject {
+public:
+    explicit RWin32Cursor(const RCursor& cursor) {
+        const RBitmap& image = *cursor.Image;
+        const int32_t width = image.GetWidth();
+        const int32_t height = image.GetHeight();
+        HDC screen = GetDC(nullptr);
+        HDC maskContext = CreateCompatibleDC(screen);
+        HDC colorContext = CreateCompatibleDC(screen);
+        HBITMAP mask = CreateCompatibleBitmap(screen, width, height);
+        HBITMAP color = CreateCompatibleBitmap(screen, width, height);
+        HGDIOBJ oldMask = SelectObject(maskContext, mask);
+        HGDIOBJ oldColor = SelectObject(colorContext, color);
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                const RColor pixel = image.GetPixel(x, y);
+                const bool transparent = pixel.Alpha < cursor.MinimalAlpha;
+                SetPixel(maskContext, x, y, transparent ? RGB(255, 255, 255) : RGB(0, 0, 0));
+                SetPixel(colorContext, x, y, transparent ? RGB(0, 0, 0) : RGB(pixel.Red, pixel.Green, pixel.Blue));
+            }
+        }
+        SelectObject(maskContext, oldMask);
+        SelectObject(colorContext, oldColor);
+        DeleteDC(maskContext);
+        DeleteDC(colorContext);
+        ReleaseDC(nullptr, screen);
+        ICONINFO info{};
+        info.fIcon = FALSE;
+        info.xHotspot = static_cast<DWORD>(std::max(cursor.HotSpot.X, 0));
+        info.yHotspot = static_cast<DWORD>(std::max(cursor.HotSpot.Y, 0));
+        info.hbmMask = mask;
+        info.hbmColor = color;
+        Handle = CreateIconIndirect(&info);
+        DeleteObject(mask);
+        DeleteObject(color);
+        if (!Handle) RThrow("Could not create system cursor.");
+    }
+    ~RWin32Cursor() override { DestroyCursor(Handle); }
+    RWin32Cursor(const RWin32Cursor&) = delete;
+    RWin32Cursor& operator=(const RWin32Cursor&) = delete;
+
+    HCURSOR Handle = nullptr;
+};
+
+const wchar_t* GetSystemShape(RStdCursor id) {
+    switch (id) {
+        case RStdCursor::Wait: return IDC_WAIT;
+        case RStdCursor::Cross: return IDC_CROSS;
+        case RStdCursor::IBeam: return IDC_IBEAM;
+        case RStdCursor::Link: return IDC_HAND;
+        case RStdCursor::No: return IDC_NO;
+        case RStdCursor::Move: return IDC_SIZEALL;
+        case RStdCursor::Size: return IDC_SIZENWSE;
+        case RStdCursor::ArrowUD: return IDC_SIZENS;
+        case RStdCursor::ArrowLR: return IDC_SIZEWE;
+        default: return IDC_ARROW;
+    }
+}
+
 }  // namespace
 
 // The counter of loops
@@ -324,23 +385,16 @@ void RWindowSystemMSWindows::TrackMouseLeave(RControl& window, bool track) {
     TrackMouseEvent(&tracking);
 }
 
-void RWindowSystemMSWindows::SetCursor(RCursor* /*cursor*/, RStdCursor id) {
+void RWindowSystemMSWindows::SetCursor(RCursor* cursor, RStdCursor id) {
     const MessageLoopGuard counted(*this, MessageLoopGuard::Mode::Count);
-    // The system's own pictures stand for the style's.
-    const wchar_t* shape = IDC_ARROW;
-    switch (id) {
-        case RStdCursor::Wait: shape = IDC_WAIT; break;
-        case RStdCursor::Cross: shape = IDC_CROSS; break;
-        case RStdCursor::IBeam: shape = IDC_IBEAM; break;
-        case RStdCursor::Link: shape = IDC_HAND; break;
-        case RStdCursor::No: shape = IDC_NO; break;
-        case RStdCursor::Move: shape = IDC_SIZEALL; break;
-        case RStdCursor::Size: shape = IDC_SIZENWSE; break;
-        case RStdCursor::ArrowUD: shape = IDC_SIZENS; break;
-        case RStdCursor::ArrowLR: shape = IDC_SIZEWE; break;
-        default: break;
+    if (!cursor || !cursor->Image || cursor->Image->GetWidth() < 1) {
+        // A style without pictures gets the system's own.
+        ::SetCursor(LoadCursorW(nullptr, GetSystemShape(id)));
+        return;
     }
-    ::SetCursor(LoadCursorW(nullptr, shape));
+    // Made once, on first show, and kept with the picture.
+    if (!cursor->SystemCursor) cursor->SystemCursor = std::make_unique<RWin32Cursor>(*cursor);
+    ::SetCursor(static_cast<RWin32Cursor&>(*cursor->SystemCursor).Handle);
 }
 
 RPoint RWindowSystemMSWindows::GetScreenCursorPos() const {

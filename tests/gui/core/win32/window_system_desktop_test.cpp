@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/weak_ptr.h"
+#include "gui/core/cursor.h"
 #include "gui/core/layout_side.h"
 #include "gui/core/win32/window_system_ms_windows.h"
 #include "gui/core/windows.h"
@@ -230,6 +231,25 @@ TEST_F(WindowSystemDesktop, DroppedFilesKeepTheirWholeNames) {
     EXPECT_TRUE(PumpUntil([&] { return target.Dropped.GetCount() == 2; }));
     ASSERT_EQ(target.Dropped.GetCount(), 2);
     EXPECT_EQ(target.Dropped[1].GetLength(), static_cast<int32_t>(longName.size()));
+}
+
+TEST_F(WindowSystemDesktop, StyleCursorsBecomeSystemCursorsOnce) {
+    RCursor cursor;
+    cursor.Image = std::make_unique<RBitmap>(RSize{16, 16});
+    for (int32_t y = 0; y < 16; ++y) {
+        for (int32_t x = 0; x < 16; ++x) cursor.Image->GetRow(y)[x] = RColor{0, 0, 255, uint8_t(x * 16)};
+    }
+    cursor.HotSpot = {3, 4};
+    RWindowSystem& system = RWindows::Get().GetWindowSystem();
+    system.SetCursor(&cursor, RStdCursor::Arrow);
+    ASSERT_NE(cursor.SystemCursor, nullptr);
+    const RObject* made = cursor.SystemCursor.get();
+    system.SetCursor(&cursor, RStdCursor::Arrow);
+    EXPECT_EQ(cursor.SystemCursor.get(), made);
+    EXPECT_NE(GetCursor(), nullptr);
+    // Without a picture the system's own shape stands in.
+    system.SetCursor(nullptr, RStdCursor::IBeam);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_IBEAM));
 }
 
 /// The quit that a host posts must reach the host's own loop, through ours.
