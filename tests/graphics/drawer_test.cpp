@@ -117,4 +117,31 @@ TEST(Drawer, PatternsAndMasksStayAnchoredWhenClipped) {
     EXPECT_EQ(masked.GetPixel(4, 0).Alpha, 50);
 }
 
+// Without a run list every pixel of the destination is combined, those under 0 with coverage 0; with one only the
+// pixels of the runs are.
+TEST(Drawer, MasksWithoutARunListTouchEveryPixel) {
+    RAlphaMask mask({4, 1});
+    mask.SetValue(1, 0, 255);
+    const RColor below = RColor::FromARGB(0xC0C8C8C8);
+    const auto draw = [&](RColorOp op) {
+        RBitmap target = FilledBitmap({4, 1}, below);
+        RDrawerToRBitmap(target).AlphaMask(target.GetRect(), mask, {}, RColor::FromARGB(0xFF646464), op);
+        return target;
+    };
+    RBitmap copied = draw(RColorOp::Copy);
+    EXPECT_EQ(copied.GetPixel(0, 0), RColor::FromARGB(0x00646464));
+    EXPECT_EQ(copied.GetPixel(1, 0), RColor::FromARGB(0xFF646464));
+    RBitmap added = draw(RColorOp::AddAndOverflow);
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(added.GetPixel(x, 0), RColor::FromARGB(0xC02C2C2C)) << x;
+
+    mask.BuildRunList();
+    copied = draw(RColorOp::Copy);
+    EXPECT_EQ(copied.GetPixel(0, 0), below);
+    EXPECT_EQ(copied.GetPixel(1, 0), RColor::FromARGB(0xFF646464));
+    EXPECT_EQ(copied.GetPixel(2, 0), below);
+    added = draw(RColorOp::AddAndOverflow);
+    EXPECT_EQ(added.GetPixel(0, 0), below);
+    EXPECT_EQ(added.GetPixel(1, 0), RColor::FromARGB(0xC02C2C2C));
+}
+
 }  // namespace
