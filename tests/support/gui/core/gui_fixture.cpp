@@ -3,29 +3,27 @@
 #include "gui/core/windows.h"
 #include "io/module.h"
 
+/// The two parts that `RWindows` owns, for the test to reach.
+struct StartedGui {
+    ROffscreenWindowSystem& System;
+    RFlatStyle& Style;
+};
+
 namespace {
 
-template <typename T>
-T& Keep(std::unique_ptr<T>& made, T*& kept) {
-    kept = made.get();
-    return *made;
-}
-
-ROffscreenWindowSystem* StartedSystem = nullptr;
-RFlatStyle* StartedStyle = nullptr;
-
-ROffscreenWindowSystem& StartGui() {
+StartedGui StartGui() {
     auto system = std::make_unique<ROffscreenWindowSystem>();
     auto style = std::make_unique<RFlatStyle>();
-    Keep(system, StartedSystem);
-    Keep(style, StartedStyle);
+    StartedGui started{*system, *style};
     RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
-    return *StartedSystem;
+    return started;
 }
 
 }  // namespace
 
-RGuiTest::RGuiTest() : System(StartGui()), Style(*StartedStyle) {}
+RGuiTest::RGuiTest() : RGuiTest(StartGui()) {}
+
+RGuiTest::RGuiTest(StartedGui started) : System(started.System), Style(started.Style) {}
 
 RGuiTest::~RGuiTest() {
     RWindows::Stop();

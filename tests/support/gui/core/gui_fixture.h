@@ -8,8 +8,13 @@
 #include "support/gui/core/flat_style.h"
 #include "support/gui/core/offscreen_window_system.h"
 
+struct StartedGui;
+
 /// Starts the GUI with the flat style and the off-screen window system, and stops it after the test.
 class RGuiTest : public testing::Test {
+private:
+    explicit RGuiTest(StartedGui started);
+
 protected:
     RGuiTest();
     ~RGuiTest() override;
