@@ -11,11 +11,18 @@ namespace {
 
 class WindowStateTest : public RGuiTest {
 protected:
-    /// Holds the data folder, where the state files go.
+    /// Holds the data folder, where the state files go. Where it is the real one, each test has a file of its own and
+    /// starts without it.
     ScratchFolder Scratch;
+    const RString Id = RString("State") + testing::UnitTest::GetInstance()->current_test_info()->name();
+
+    WindowStateTest() {
+        auto probe = MakeWindow<RTestWindow>(Id);
+        if (RFile::Exists(probe->GetStateFileName())) RFile::Delete(probe->GetStateFileName());
+    }
 
     RWindowPtr<RTestWindow> Open() {
-        auto window = MakeWindow<RTestWindow>("StateTest", RSize{200, 150});
+        auto window = MakeWindow<RTestWindow>(Id, RSize{200, 150});
         window->SetFlag(RControlFlag::AutoSaveState);
         auto& fold = window->Add<RPanel>("fold");
         fold.SetFlag(RControlFlag::Collapsable);
@@ -52,7 +59,7 @@ TEST_F(WindowStateTest, SurvivesClosingAndReopening) {
     for (const char* damaged : {"<ControlState windowposx=\"1\" <<", "\x01\x02 not xml",
                                 "<ControlState windowposx=\"5\" windowposy=\"5\"><fold collapsed=\"1\">"}) {
         window.reset();
-        auto probe = MakeWindow<RTestWindow>("StateTest");
+        auto probe = MakeWindow<RTestWindow>(Id);
         WriteStateFile(*probe, damaged);
         probe.reset();
         window = Open();
@@ -117,7 +124,7 @@ TEST_F(WindowStateTest, MaximizedWindowsComeBackMaximized) {
     window.reset();
     RStdFileStream file(path, RFileMode::Create);
     file.Close();
-    window = MakeWindow<RTestWindow>("StateTest");
+    window = MakeWindow<RTestWindow>(Id);
     window->Show();
     window.reset();
     EXPECT_EQ(RStdFileStream(path).GetSize(), 0);
