@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui/core/style_reads.h"
 #include "styles/base_style.h"
 
 /// The style of the system: draws every control kind from the elements of an XML style definition and its pictures.
@@ -179,6 +180,8 @@ public:
                           int32_t vcorner, RBitmapFill centre, RBitmapFill edgesTopBottom, RBitmapFill edgesLeftRight,
                           uint8_t alpha, RColorOp op);
     const CaptionDefinition* GetCaptionDefinition(RControlType type, RCaptionType caption) const;
+    /// Places the thumb of a bar with arrows of `arrow` pixels; it is at least `least` long.
+    static void UpdateThumb(const RControl& control, RStyledScrollBar& bar, int32_t arrow, int32_t least);
 
     // The element sets, as the last `SetOwner` read them.
 
@@ -216,7 +219,7 @@ private:
     void DrawRangeBar(const SliderElement& slider, RDrawer& drawer, const RControl& control, double low, double high,
                       RRect rect, RDrawState state) const;
     void DrawDial(const DialElement& dial, RDrawer& drawer, const RControl& control, bool knob, RDrawState state) const;
-    void DrawScrollBar(const ScrollBarElement& bar, RDrawer& drawer, const RControl& control, bool vertical,
+    void DrawScrollBar(const ScrollBarElement& element, RDrawer& drawer, RControl& control, bool vertical,
                        RDrawState state) const;
 
     RString Name;

@@ -241,10 +241,95 @@ TEST(ElementDrawing, StateChoiceFallsBackButKeepsTheAlphaOfTheFlags) {
     EXPECT_EQ(alpha, 70);
 }
 
+/// A scroll bar of 100 by 15 pixels over the range 50 to 149, with arrows of 15 pixels.
+class ScrollBars : public testing::Test {
+protected:
+    struct Bar : RTestControl, RStyledScrollBar {
+        Bar(RControl* parent, int32_t width)
+            : RTestControl(parent, "bar"_s, RRect::FromSize(RSize{width, 15}), RControlType::HScrollBar) {}
+        int32_t GetMinimum() const override { return 50; }
+        int32_t GetMaximum() const override { return 149; }
+        int32_t GetPosition() const override { return Position; }
+        int32_t GetPage() const override { return 10; }
+        int32_t GetLineStep() const override { return 1; }
+        void SetPosition(int32_t position) override { Position = position, ++Changes; }
+        void PageForward() override { Position += 10, ++Changes; }
+        void PageBack() override { Position -= 10, ++Changes; }
+        int32_t Position = 50;
+        int32_t Changes = 0;
+    };
+
+    ScrollBars() {
+        auto style = std::make_unique<RTexturedStyle>();
+        LoadFixture(*style, kSilver);
+        Style = style.get();
+        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style),
+                        std::make_unique<ROffscreenWindowSystem>());
+        Window = MakeWindow<RTestWindow>("Bars"_s, RSize{300, 100});
+    }
+    ~ScrollBars() override {
+        Window.reset();
+        RWindows::Stop();
+    }
+
+    static RSystemEvent Mouse(RSystemEvent::EventKind kind, int32_t x) {
+        RSystemEvent event;
+        event.Kind = kind;
+        event.Position = {x, 5};
+        return event;
+    }
+
+    RTexturedStyle* Style = nullptr;
+    RWindowPtr<RTestWindow> Window;
+};
+
+TEST_F(ScrollBars, DraggingTheThumbCountsFromTheMinimum) {
+    Bar& bar = Window->Add<Bar>(100);
+    RTexturedStyle::UpdateThumb(bar, bar, 15, Style->HScrollBar.LocatorHeight);
+    EXPECT_EQ(bar.ThumbFirst, 15);
+    const int32_t grab = bar.ThumbFirst + 2;
+    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::LeftButtonDown, grab));
+    ASSERT_TRUE(bar.Dragging);
+    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::MouseMove, grab + 35));
+    EXPECT_EQ(bar.Position, 50 + 100 * 35 / 70);
+    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::LeftButtonUp, grab + 35));
+    EXPECT_FALSE(bar.Dragging);
+}
+
+TEST_F(ScrollBars, ArrowsStepAndTheTrackPagesOnPressAndOnRelease) {
+    Bar& bar = Window->Add<Bar>(100);
+    bar.Position = 80;
+    RTexturedStyle::UpdateThumb(bar, bar, 15, Style->HScrollBar.LocatorHeight);
+    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::LeftButtonDown, 3));
+    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::LeftButtonUp, 3));
+    EXPECT_EQ(bar.Position, 78);
+    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::LeftButtonDown, 80));
+    EXPECT_EQ(bar.Position, 88);
+    EXPECT_EQ(Style->GetScrollBarCursor(bar, {3, 5}), RStdCursor::Link);
+    EXPECT_EQ(Style->GetScrollBarCursor(bar, {bar.ThumbFirst + 1, 5}), RStdCursor::Move);
+}
+
+TEST_F(ScrollBars, ABarWithoutRoomForItsArrowsIgnoresDragsAndTrackersAnswerZero) {
+    Bar& bar = Window->Add<Bar>(30);
+    RTexturedStyle::UpdateThumb(bar, bar, 15, 0);
+    bar.Dragging = true;
+    bar.GrabOffset = 0;
+    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::MouseMove, 15));
+    EXPECT_EQ(bar.Changes, 0);
+    auto& tracker = Window->Add<RTestControl>("t"_s, RRect{0, 0, -1, 19}, RControlType::Tracker);
+    EXPECT_EQ(Style->PositionToFraction(tracker, 5), 0.0);
+    // Dials and trackers without a value draw at their start.
+    auto& knob = Window->Add<RTestControl>("k"_s, RRect{0, 0, 95, 29}, RControlType::Knob);
+    RBitmap target(RSize{96, 30});
+    RDrawerToRBitmap drawer(target);
+    Style->DrawControl(knob, drawer);
+    Style->DrawControl(tracker, drawer);
+}
+
 /// Draws every control kind in every state, for looking at.
 class Sheet : public testing::Test {
 protected:
-    struct Sample : RTestControl, RStyledState {
+    struct Sample : RTestControl, RStyledState, RStyledScrollBar {
         Sample(RControl* parent, RControlType type, RSize size)
             : RTestControl(parent, "s"_s, RRect::FromSize(size), type) {}
         RDrawState GetDrawState() const override { return State; }
@@ -253,8 +338,14 @@ protected:
         int32_t GetValueCount() const override { return 1; }
         double GetNormalizedValue(int32_t) const override { return 0.62; }
         double GetProgressFraction() const override { return 0.62; }
-        double GetScrollPosition() const override { return 0.3; }
-        double GetScrollPage() const override { return 0.25; }
+        int32_t GetMinimum() const override { return 0; }
+        int32_t GetMaximum() const override { return 99; }
+        int32_t GetPosition() const override { return 30; }
+        int32_t GetPage() const override { return 25; }
+        int32_t GetLineStep() const override { return 1; }
+        void SetPosition(int32_t) override {}
+        void PageForward() override {}
+        void PageBack() override {}
         RDrawState State;
         RCheckBoxState Check = RCheckBoxState::Off;
         bool Radio = false;
