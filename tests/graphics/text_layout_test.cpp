@@ -59,6 +59,21 @@ TEST_F(TextLayout, BreaksAtBlanksAndAligns) {
     EXPECT_EQ(RMeasureText(Font, u"ab\nabc"_s), (RSize{3 * A, 2 * H}));
 }
 
+// A single line ends before a blank or control character that closes the text, so such a character moves neither a
+// right-aligned line nor the measured width.
+TEST_F(TextLayout, SingleLinesLeaveOutABlankThatEndsTheText) {
+    const RTextFlags single = RTextFlags::SingleLine;
+    EXPECT_EQ(RMeasureText(Font, u"ab "_s, single), (RSize{2 * A, H}));
+    EXPECT_EQ(RMeasureText(Font, u"ab\t"_s, single).Width, 2 * A);
+    EXPECT_EQ(RMeasureText(Font, u"a b\nc"_s, single).Width, 3 * A);
+    const RRect rect{0, 0, 99, 99};
+    const auto right = Pens(u"ab "_s, rect, single | RTextFlags::Right);
+    ASSERT_EQ(right.size(), 1u);
+    EXPECT_EQ(right[0].back().X + A - 1, rect.Right);
+    // Across several lines the final blank stays in the last line.
+    EXPECT_EQ(RMeasureText(Font, u"ab "_s).Width, 3 * A);
+}
+
 TEST_F(TextLayout, TallTextCentredVerticallyStartsAtTheTop) {
     const RRect rect{0, 50, 100, 50 + H / 2};
     const auto lines = Pens(u"a\nb\nc"_s, rect, RTextFlags::VCenter);
