@@ -30,13 +30,16 @@ TEST_F(Painting, IncrementalPaintsEqualAFullRepaintAfterScriptedChanges) {
         controls.push_back(&window->Add<RTestControl>("w" + RString::Number(i),
                                                       RRect::FromSize({120 + 20 * i, 60 + 9 * i}, {40, 30})));
     }
+    // A transparent one shows what lies behind it.
+    controls.push_back(
+        &panel.Add<RTestControl>("glass", RRect::FromSize({30, 60}, {50, 30}), RControlType::NoBackground));
     window->Show();
     ASSERT_TRUE(MatchesFullRepaint(*window));
 
     std::mt19937 random(7);
-    for (int32_t step = 0; step < 60; ++step) {
+    for (int32_t step = 0; step < 80; ++step) {
         RTestControl& control = *controls[random() % controls.size()];
-        switch (random() % 6) {
+        switch (random() % 7) {
             case 0: control.SetMark(RColor::FromRGB(uint8_t(random()), uint8_t(random()), uint8_t(random()))); break;
             case 1: control.SetVisible(!control.IsVisible()); break;
             case 2:
@@ -49,6 +52,7 @@ TEST_F(Painting, IncrementalPaintsEqualAFullRepaintAfterScriptedChanges) {
                 control.SetSize(control.GetSize() +
                                 RSize{int32_t(random() % 7) - 3, int32_t(random() % 7) - 3}.AtLeast({1, 1}));
                 break;
+            case 6: System.SetWindowSize(*window, {200 + int32_t(random() % 80), 150 + int32_t(random() % 60)}); break;
         }
         System.ProcessMessages();
         ASSERT_TRUE(MatchesFullRepaint(*window)) << "after step " << step << " on " << control.GetId().ToUtf8();
