@@ -57,8 +57,7 @@ TEST(PresetBench, Packing) {
     const std::unique_ptr<RXmlItem> plain = PlainPresets();
     RPresetManagerBase::CollectPresets(*plain, presets);
 
-    // Most of the difference is the heap: each packed preset frees zlib's state, which the allocator of the native
-    // build then hands back to the system, only to take it again for the next one.
+    // Both sides set up and free a fresh zlib state for each preset, so the ratio measures the XML work around it.
     bench::Report("preset_pack",
                   bench::Ratio(
                       [] {
@@ -69,7 +68,7 @@ TEST(PresetBench, Packing) {
                           const std::unique_ptr<RXmlItem> root = PlainPresets();
                           PackWithZlib(presets);
                       }),
-                  5.0);
+                  2.0);
 
     // Saving packs again; presets that are packed already cost no more than a look at their attributes.
     const std::unique_ptr<RXmlItem> packed = PlainPresets();

@@ -125,6 +125,22 @@ bool HasSse2() {
     return Processor.Sse2;
 }
 
+bool HasSse3() {
+    return Processor.Sse3;
+}
+
+bool HasSsse3() {
+    return Processor.Ssse3;
+}
+
+bool HasSse41() {
+    return Processor.Sse41;
+}
+
+bool HasSse42() {
+    return Processor.Sse42;
+}
+
 uint32_t NextRandom() {
     return Advance(RandomSeed) >> 16;
 }

@@ -34,6 +34,10 @@ void* GetLibraryHandle();
 
 bool HasSse();
 bool HasSse2();
+bool HasSse3();
+bool HasSsse3();
+bool HasSse41();
+bool HasSse42();
 
 /// Guards the bookkeeping of all events; take it with `RGlobalLocker`. A module that loads this one substitutes its
 /// own.

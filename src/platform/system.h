@@ -9,9 +9,14 @@ namespace platform {
 /// The system's description of the calling thread's last error, with its trailing line break. Empty when it has none.
 std::u16string LastErrorText();
 
+/// The instruction sets of `cpuid` leaf 1 that the framework records.
 struct ProcessorFeatures {
     bool Sse = false;
     bool Sse2 = false;
+    bool Sse3 = false;
+    bool Ssse3 = false;
+    bool Sse41 = false;
+    bool Sse42 = false;
 };
 
 ProcessorFeatures QueryProcessorFeatures();

@@ -33,9 +33,8 @@ bool RPresetManagerBase::AskNewPresetName(RXmlItem& preset, int32_t index, RCont
     RPresetShell* shell = RPresetShell::Get();
     if (!shell) return false;
     RString name = RTranslate("Preset ") + RString::Number(static_cast<int64_t>(index) + 1);
-    do {
-        if (!shell->AskText(RTranslate("Enter name of the new preset"), name, parent)) return false;
-    } while (name.IsEmpty());
+    if (!shell->AskText(RTranslate("Enter name of the new preset"), name, parent)) return false;
+    // An empty name is kept: the preset lists show it as "Unnamed preset", and the exchange never uploads it.
     preset.SetAttribute(kNameAttribute, name);
     return true;
 }

@@ -70,6 +70,11 @@ TEST(Library, StartValues) {
     EXPECT_EQ(RLibrary::NextRandomSeed64(), (uint64_t{1} << 40) * 214013 + 2531011);
     // Every processor that runs the tests has both.
     EXPECT_TRUE(RLibrary::HasSse() && RLibrary::HasSse2());
+    // The compiler's own reading of the processor tells the later sets.
+    EXPECT_EQ(RLibrary::HasSse3(), __builtin_cpu_supports("sse3") != 0);
+    EXPECT_EQ(RLibrary::HasSsse3(), __builtin_cpu_supports("ssse3") != 0);
+    EXPECT_EQ(RLibrary::HasSse41(), __builtin_cpu_supports("sse4.1") != 0);
+    EXPECT_EQ(RLibrary::HasSse42(), __builtin_cpu_supports("sse4.2") != 0);
     EXPECT_FALSE(RLibrary::IsDetaching());
     EXPECT_NE(RLibrary::GetLibraryHandle(), nullptr);
 }

@@ -58,14 +58,18 @@ TEST_F(PresetTest, NamesPresetsAndAsksForNewNames) {
     RXmlItem preset("preset"_s);
     EXPECT_TRUE(RPresetManagerBase::AskNewPresetName(preset, 9, nullptr, true));
     EXPECT_TRUE(Shell.Offered.empty());
-    // An empty name asks again, from the empty text.
-    Shell.Answers = {""_s, "  "_s};
+    Shell.Answers = {"  "_s};
     EXPECT_TRUE(RPresetManagerBase::AskNewPresetName(preset, 9, nullptr, false));
-    EXPECT_EQ(Shell.Offered, (std::vector<RString>{"Preset 10"_s, ""_s}));
+    EXPECT_EQ(Shell.Offered, (std::vector<RString>{"Preset 10"_s}));
     EXPECT_EQ(preset.GetAttribute("name"_s), u"  ");
+    // A cancelled question leaves the name as it was; an empty answer is taken as it is.
     Shell.Answers = {std::nullopt};
     EXPECT_FALSE(RPresetManagerBase::AskNewPresetName(preset, 0, nullptr, false));
     EXPECT_EQ(preset.GetAttribute("name"_s), u"  ");
+    Shell.Answers = {""_s};
+    EXPECT_TRUE(RPresetManagerBase::AskNewPresetName(preset, 0, nullptr, false));
+    ASSERT_TRUE(preset.FindAttribute("name"_s));
+    EXPECT_TRUE(preset.GetAttribute("name"_s).IsEmpty());
 }
 
 TEST_F(PresetTest, AppliesPresetsAndTellsOfIt) {
