@@ -451,7 +451,21 @@ def scroll_track(p, vertical, arrow):
     return c.finish()
 
 
+# The tracker's groove at the heights that the size factors 0.8, 1.0 and 2.0 give it, and the width of its ends.
+GROOVES = ((44, 10, 6), (22, 6, 4), (17, 4, 3))
+
+
+def groove(p, key, height, thickness):
+    c = Canvas(24, height)
+    top = (height - thickness) / 2
+    c.rect((0, top, 24, top + thickness), fill=rgb(p[key]) + (255,), radius=thickness / 2)
+    return c.finish()
+
+
 def element_pictures(p):
+    for height, thickness, _ in GROOVES:
+        for key in ("track", "thumb", "accent"):
+            yield f"groove{key}{height}", groove(p, key, height, thickness)
     yield "checkboxon", check_box(p, False, "on")
     yield "checkboxoff", check_box(p, False, "off")
     yield "checkboxgrayed", check_box(p, False, "grayed")

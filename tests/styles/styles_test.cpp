@@ -82,13 +82,21 @@ TEST(BuiltInStyle, AMainColourChangesTheLook) {
     RTexturedStyle style;
     LoadFixture(style, kSilver);
     style.SetOwner(nullptr);
-    const RColor before = style.Tracker.Selector.GetNormal().Color;
+    const auto accent = [&style] {
+        const RBitmap& groove = style.Tracker.Selector.GetNormal().Images[1]->Bitmap;
+        return groove.GetPixel(groove.GetWidth() / 2, groove.GetHeight() / 2);
+    };
+    const RColor before = accent();
+    const RColor outline =
+        style.Button.Image.States[static_cast<size_t>(RTexturedStyle::StateIndex::Clicked)].RectangleColor;
     RXmlItem settings("s"_s);
     settings.SetAttribute("maincolor3"_s, "E0302AFF"_s);
     style.RBaseStyle::Load(settings);
     style.SetOwner(nullptr);
-    const RColor after = style.Tracker.Selector.GetNormal().Color;
+    const RColor after = accent();
     EXPECT_NE(before, after);
+    EXPECT_NE(outline,
+              style.Button.Image.States[static_cast<size_t>(RTexturedStyle::StateIndex::Clicked)].RectangleColor);
     EXPECT_GT(after.Red, after.Blue);
     EXPECT_LT(before.Red, before.Blue);
     RXmlItem saved("s"_s);
