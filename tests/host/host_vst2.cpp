@@ -11,6 +11,8 @@ namespace {
 constexpr int32_t kHostVersion = 2400;
 /// fst declares the event list and the pin record shorter than the interface has them.
 constexpr size_t kPinRecordSize = 128;
+/// fst has not confirmed this opcode's number.
+constexpr int kGetTailSize = 52;
 
 class Vst2Instance final : public Instance {
 public:
@@ -34,6 +36,11 @@ public:
 
     std::string GetName() override { return Text(effGetEffectName); }
     std::string GetVendor() override { return Text(effGetVendorString); }
+    std::string GetIdentity() override {
+        std::string identity;
+        for (int shift = 24; shift >= 0; shift -= 8) identity += static_cast<char>(Effect->uniqueID >> shift);
+        return identity + " " + std::to_string(Effect->version);
+    }
 
     std::vector<ParameterInfo> GetParameters() override {
         std::vector<ParameterInfo> parameters;
@@ -48,7 +55,13 @@ public:
         Effect->setParameter(Effect, static_cast<int>(id), static_cast<float>(value));
     }
     std::string GetParameterText(uint32_t id) override { return Text(effGetParamDisplay, static_cast<int>(id)); }
-    int64_t GetTail() override { return -1; }
+    /// -1 when the plug-in leaves its tail to the host, as an answer of 0 does.
+    int64_t GetTail() override {
+        const t_fstPtrInt tail = Dispatch(kGetTailSize);
+        return tail == 0 ? -1 : tail;
+    }
+
+    int64_t GetLatency() override { return Effect->initialDelay; }
 
     std::vector<uint8_t> SaveState() override {
         void* data = nullptr;

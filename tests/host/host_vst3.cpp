@@ -151,6 +151,7 @@ public:
 
     std::string GetName() override { return Name; }
     std::string GetVendor() override { return Vendor; }
+    std::string GetIdentity() override { return Identity; }
 
     std::vector<ParameterInfo> GetParameters() override {
         std::vector<ParameterInfo> parameters;
@@ -174,6 +175,7 @@ public:
         return Narrow(text);
     }
     int64_t GetTail() override { return Proc().get_tail_samples(Processor); }
+    int64_t GetLatency() override { return Proc().get_latency_samples(Processor); }
 
     std::vector<uint8_t> SaveState() override {
         MemoryStream stream;
@@ -255,7 +257,7 @@ public:
         Changes.Queues.clear();
     }
 
-    std::string Name, Vendor;
+    std::string Name, Vendor, Identity;
     static inline HostApplication Application;
 
 private:
@@ -321,6 +323,8 @@ std::unique_ptr<Instance> CreateVst3(void* factory, std::string& error) {
     auto instance = std::make_unique<Vst3Instance>(component, processor, controller);
     instance->Name = info.name;
     instance->Vendor = factoryInfo.vendor;
+    instance->Identity = std::string(reinterpret_cast<const char*>(info.class_id), sizeof(info.class_id)) + " " +
+                         info.version + " " + info.sub_categories + " " + info.category;
     return instance;
 }
 

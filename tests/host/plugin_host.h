@@ -40,12 +40,16 @@ public:
 
     virtual std::string GetName() = 0;
     virtual std::string GetVendor() = 0;
+    /// How hosts tell the plug-in apart: VST 2.4 its unique identifier and version, VST 3 its class identifier,
+    /// version and subcategories.
+    virtual std::string GetIdentity() = 0;
     virtual std::vector<ParameterInfo> GetParameters() = 0;
     virtual double GetParameter(uint32_t id) = 0;
     /// Takes effect with the next block.
     virtual void SetParameter(uint32_t id, double value) = 0;
     virtual std::string GetParameterText(uint32_t id) = 0;
     virtual int64_t GetTail() = 0;
+    virtual int64_t GetLatency() = 0;
     virtual std::vector<uint8_t> SaveState() = 0;
     virtual bool LoadState(const std::vector<uint8_t>& state) = 0;
 

@@ -220,6 +220,7 @@ TResult RAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, 
             BuildAudioBuses();
         }
         if (tooWide) return kResultFalse;
+        // Also when the arrangements stay: a refusal may have left the buses wider than the plug-in's channels.
         Plugin->SetChannelCounts(inputChannels, outputChannels);
         return kResultOk;
     });

@@ -98,7 +98,7 @@ ParamValue RAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
 
 TResult RAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
     const ParameterInfo* info = FindParameter(id);
-    if (!info) return kInvalidArgument;
+    if (!info) return kResultFalse;
     ParameterValues[info - Parameters.data()] = value;
     return kResultOk;
 }

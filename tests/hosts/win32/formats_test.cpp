@@ -54,6 +54,8 @@ TEST_P(Formats, ShowTheIdentityAndTheParameters) {
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->GetName(), "Syncor");
     EXPECT_EQ(instance->GetVendor(), "Korvane");
+    EXPECT_EQ(instance->GetIdentity(),
+              GetParam() == Format::Vst2 ? "SyKo 1" : "KorvSyncVst3Cls0 7.10 Fx|Tools Audio Module Class");
     const std::vector<ParameterInfo> parameters = instance->GetParameters();
     EXPECT_EQ(instance->FindParameter("Delay"), 0);
     if (GetParam() == Format::Vst3) {
@@ -62,6 +64,11 @@ TEST_P(Formats, ShowTheIdentityAndTheParameters) {
         ASSERT_NE(bypass, parameters.end());
         EXPECT_EQ(bypass->Name, "Bypass");
         EXPECT_EQ(bypass->Flags, 0x10001);
+        // The plug-in's own, then the bypass, then 130 controllers.
+        ASSERT_GT(parameters.size(), 131u);
+        EXPECT_EQ(parameters[parameters.size() - 131].ID, kBypassID);
+        EXPECT_EQ(parameters[parameters.size() - 130].Name, "Controller 1");
+        EXPECT_EQ(parameters[parameters.size() - 130].ID, 10000u);
         EXPECT_EQ(parameters.back().Name, "Controller 130");
         EXPECT_EQ(parameters.back().ID, 10129u);
     }
@@ -88,6 +95,10 @@ TEST_P(Formats, RestoreADelayAndLineTracksUp) {
     const std::vector<Channels> outputs = RenderAll(playing, tracks, kRate, kBlock);
     for (int32_t track = 1; track < 3; ++track) EXPECT_EQ(Lag(outputs[0][0], outputs[track][0], 200), 0) << track;
     EXPECT_EQ(Lag(tracks[0][0], outputs[0][0], 200), 100);
+    // The delay is the tail, which only VST 3 has a way to report; the latency stays 0.
+    EXPECT_EQ(playing[0]->GetTail(), GetParam() == Format::Vst3 ? 100 : -1);
+    EXPECT_EQ(playing[2]->GetTail(), GetParam() == Format::Vst3 ? 0 : -1);
+    EXPECT_EQ(playing[0]->GetLatency(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Formats, testing::Values(Format::Vst2, Format::Vst3),

@@ -33,30 +33,27 @@ namespace {
 static_assert(kOurVstVersion == kVstVersion && kOurVstVersion == VST_VERSION_2_4_0_0);
 static_assert(Vst2::kEffectMagic == 'VstP');
 
-static_assert(Vst2::effOpen == effOpen && Vst2::effClose == effClose && Vst2::effSetProgram == effSetProgram &&
-              Vst2::effGetProgram == effGetProgram && Vst2::effSetProgramName == effSetProgramName &&
-              Vst2::effGetProgramName == effGetProgramName && Vst2::effGetParamLabel == effGetParamLabel &&
-              Vst2::effGetParamDisplay == effGetParamDisplay && Vst2::effGetParamName == effGetParamName &&
-              Vst2::effSetSampleRate == effSetSampleRate && Vst2::effSetBlockSize == effSetBlockSize &&
-              Vst2::effMainsChanged == effMainsChanged && Vst2::effEditGetRect == effEditGetRect &&
-              Vst2::effEditOpen == effEditOpen && Vst2::effEditClose == effEditClose &&
-              Vst2::effEditIdle == effEditIdle && Vst2::effIdentify == effIdentify &&
-              Vst2::effGetChunk == effGetChunk && Vst2::effSetChunk == effSetChunk &&
-              Vst2::effProcessEvents == effProcessEvents && Vst2::effCanBeAutomated == effCanBeAutomated &&
-              Vst2::effString2Parameter == effString2Parameter &&
-              Vst2::effGetProgramNameIndexed == effGetProgramNameIndexed &&
-              Vst2::effGetInputProperties == effGetInputProperties &&
-              Vst2::effGetOutputProperties == effGetOutputProperties &&
-              Vst2::effGetPlugCategory == effGetPlugCategory &&
-              Vst2::effSetSpeakerArrangement == effSetSpeakerArrangement &&
-              Vst2::effGetEffectName == effGetEffectName && Vst2::effGetVendorString == effGetVendorString &&
-              Vst2::effGetProductString == effGetProductString &&
-              Vst2::effGetVendorVersion == effGetVendorVersion && Vst2::effVendorSpecific == effVendorSpecific &&
-              Vst2::effCanDo == effCanDo && Vst2::effGetVstVersion == effGetVstVersion &&
-              Vst2::effGetSpeakerArrangement == effGetSpeakerArrangement);
+static_assert(
+    Vst2::effOpen == effOpen && Vst2::effClose == effClose && Vst2::effSetProgram == effSetProgram &&
+    Vst2::effGetProgram == effGetProgram && Vst2::effSetProgramName == effSetProgramName &&
+    Vst2::effGetProgramName == effGetProgramName && Vst2::effGetParamLabel == effGetParamLabel &&
+    Vst2::effGetParamDisplay == effGetParamDisplay && Vst2::effGetParamName == effGetParamName &&
+    Vst2::effSetSampleRate == effSetSampleRate && Vst2::effSetBlockSize == effSetBlockSize &&
+    Vst2::effMainsChanged == effMainsChanged && Vst2::effEditGetRect == effEditGetRect &&
+    Vst2::effEditOpen == effEditOpen && Vst2::effEditClose == effEditClose && Vst2::effEditIdle == effEditIdle &&
+    Vst2::effIdentify == effIdentify && Vst2::effGetChunk == effGetChunk && Vst2::effSetChunk == effSetChunk &&
+    Vst2::effProcessEvents == effProcessEvents && Vst2::effCanBeAutomated == effCanBeAutomated &&
+    Vst2::effString2Parameter == effString2Parameter && Vst2::effGetProgramNameIndexed == effGetProgramNameIndexed &&
+    Vst2::effGetInputProperties == effGetInputProperties && Vst2::effGetOutputProperties == effGetOutputProperties &&
+    Vst2::effGetPlugCategory == effGetPlugCategory && Vst2::effSetSpeakerArrangement == effSetSpeakerArrangement &&
+    Vst2::effGetEffectName == effGetEffectName && Vst2::effGetVendorString == effGetVendorString &&
+    Vst2::effGetProductString == effGetProductString && Vst2::effGetVendorVersion == effGetVendorVersion &&
+    Vst2::effVendorSpecific == effVendorSpecific && Vst2::effCanDo == effCanDo &&
+    Vst2::effGetVstVersion == effGetVstVersion && Vst2::effGetSpeakerArrangement == effGetSpeakerArrangement);
 // Those that fst has not confirmed. The two disagree on the parameter properties, which the plug-in leaves to the
 // default answer under either number.
-static_assert(Vst2::effSetBypass == VST_EFFECT_OPCODE_BYPASS && Vst2::effGetTailSize == VST_EFFECT_OPCODE_TAIL_SAMPLES &&
+static_assert(Vst2::effSetBypass == VST_EFFECT_OPCODE_BYPASS &&
+              Vst2::effGetTailSize == VST_EFFECT_OPCODE_TAIL_SAMPLES &&
               Vst2::effGetVstVersion == VST_EFFECT_OPCODE_VST_VERSION &&
               Vst2::effGetSpeakerArrangement == VST_EFFECT_OPCODE_GET_SPEAKER_ARRANGEMENT &&
               Vst2::effGetChunk == VST_EFFECT_OPCODE_17 && Vst2::effSetChunk == VST_EFFECT_OPCODE_18 &&
@@ -159,20 +156,17 @@ constexpr bool Same(const Vst3::InterfaceID& ours, const v3_tuid theirs) {
     return true;
 }
 
-static_assert(Same(Vst3::FUnknown::kIID, v3_funknown_iid) && Same(Vst3::IPluginBase::kIID, v3_plugin_base_iid) &&
-              Same(Vst3::IPluginFactory::kIID, v3_plugin_factory_iid) &&
-              Same(Vst3::IPluginFactory2::kIID, v3_plugin_factory_2_iid) &&
-              Same(Vst3::IBStream::kIID, v3_bstream_iid) &&
-              Same(Vst3::IHostApplication::kIID, v3_host_application_iid) &&
-              Same(Vst3::IComponentHandler::kIID, v3_component_handler_iid) &&
-              Same(Vst3::IConnectionPoint::kIID, v3_connection_point_iid) &&
-              Same(Vst3::IComponent::kIID, v3_component_iid) &&
-              Same(Vst3::IParamValueQueue::kIID, v3_param_value_queue_iid) &&
-              Same(Vst3::IParameterChanges::kIID, v3_param_changes_iid) &&
-              Same(Vst3::IEventList::kIID, v3_event_list_iid) &&
-              Same(Vst3::IAudioProcessor::kIID, v3_audio_processor_iid) &&
-              Same(Vst3::IEditController::kIID, v3_edit_controller_iid) &&
-              Same(Vst3::IMidiMapping::kIID, v3_midi_mapping_iid));
+static_assert(
+    Same(Vst3::FUnknown::kIID, v3_funknown_iid) && Same(Vst3::IPluginBase::kIID, v3_plugin_base_iid) &&
+    Same(Vst3::IPluginFactory::kIID, v3_plugin_factory_iid) &&
+    Same(Vst3::IPluginFactory2::kIID, v3_plugin_factory_2_iid) && Same(Vst3::IBStream::kIID, v3_bstream_iid) &&
+    Same(Vst3::IHostApplication::kIID, v3_host_application_iid) &&
+    Same(Vst3::IComponentHandler::kIID, v3_component_handler_iid) &&
+    Same(Vst3::IConnectionPoint::kIID, v3_connection_point_iid) && Same(Vst3::IComponent::kIID, v3_component_iid) &&
+    Same(Vst3::IParamValueQueue::kIID, v3_param_value_queue_iid) &&
+    Same(Vst3::IParameterChanges::kIID, v3_param_changes_iid) && Same(Vst3::IEventList::kIID, v3_event_list_iid) &&
+    Same(Vst3::IAudioProcessor::kIID, v3_audio_processor_iid) &&
+    Same(Vst3::IEditController::kIID, v3_edit_controller_iid) && Same(Vst3::IMidiMapping::kIID, v3_midi_mapping_iid));
 
 static_assert(Vst3::kResultOk == V3_OK && Vst3::kResultTrue == V3_TRUE && Vst3::kResultFalse == V3_FALSE &&
               Vst3::kNoInterface == static_cast<int32_t>(V3_NO_INTERFACE) &&
@@ -191,18 +185,15 @@ static_assert(Vst3::SpeakerArr::kSpeakerL == V3_SPEAKER_L && Vst3::SpeakerArr::k
               Vst3::SpeakerArr::kSpeakerCs == V3_SPEAKER_S && Vst3::SpeakerArr::kSpeakerSl == V3_SPEAKER_SL &&
               Vst3::SpeakerArr::kSpeakerSr == V3_SPEAKER_SR && Vst3::SpeakerArr::kSpeakerM == V3_SPEAKER_M);
 using Context = Vst3::ProcessContext;
-static_assert(Context::kPlaying == V3_PROCESS_CTX_PLAYING && Context::kCycleActive == V3_PROCESS_CTX_CYCLE_ACTIVE &&
-              Context::kRecording == V3_PROCESS_CTX_RECORDING &&
-              Context::kSystemTimeValid == V3_PROCESS_CTX_SYSTEM_TIME_VALID &&
-              Context::kProjectTimeMusicValid == V3_PROCESS_CTX_PROJECT_TIME_VALID &&
-              Context::kTempoValid == V3_PROCESS_CTX_TEMPO_VALID &&
-              Context::kBarPositionValid == V3_PROCESS_CTX_BAR_POSITION_VALID &&
-              Context::kCycleValid == V3_PROCESS_CTX_CYCLE_VALID &&
-              Context::kTimeSigValid == V3_PROCESS_CTX_TIME_SIG_VALID &&
-              Context::kSmpteValid == V3_PROCESS_CTX_SMPTE_VALID &&
-              Context::kClockValid == V3_PROCESS_CTX_NEXT_CLOCK_VALID &&
-              Context::kContTimeValid == V3_PROCESS_CTX_CONT_TIME_VALID &&
-              Context::kChordValid == V3_PROCESS_CTX_CHORD_VALID);
+static_assert(
+    Context::kPlaying == V3_PROCESS_CTX_PLAYING && Context::kCycleActive == V3_PROCESS_CTX_CYCLE_ACTIVE &&
+    Context::kRecording == V3_PROCESS_CTX_RECORDING && Context::kSystemTimeValid == V3_PROCESS_CTX_SYSTEM_TIME_VALID &&
+    Context::kProjectTimeMusicValid == V3_PROCESS_CTX_PROJECT_TIME_VALID &&
+    Context::kTempoValid == V3_PROCESS_CTX_TEMPO_VALID &&
+    Context::kBarPositionValid == V3_PROCESS_CTX_BAR_POSITION_VALID &&
+    Context::kCycleValid == V3_PROCESS_CTX_CYCLE_VALID && Context::kTimeSigValid == V3_PROCESS_CTX_TIME_SIG_VALID &&
+    Context::kSmpteValid == V3_PROCESS_CTX_SMPTE_VALID && Context::kClockValid == V3_PROCESS_CTX_NEXT_CLOCK_VALID &&
+    Context::kContTimeValid == V3_PROCESS_CTX_CONT_TIME_VALID && Context::kChordValid == V3_PROCESS_CTX_CHORD_VALID);
 static_assert(Vst3::Event::kNoteOnEvent == V3_EVENT_NOTE_ON && Vst3::Event::kNoteOffEvent == V3_EVENT_NOTE_OFF &&
               Vst3::Event::kDataEvent == V3_EVENT_DATA);
 static_assert(Vst3::ParameterInfo::kCanAutomate == V3_PARAM_CAN_AUTOMATE &&
@@ -232,10 +223,8 @@ static_assert(sizeof(Vst3::ProcessSetup) == sizeof(v3_process_setup) &&
               offsetof(Vst3::ProcessSetup, maxSamplesPerBlock) == offsetof(v3_process_setup, max_block_size) &&
               offsetof(Vst3::ProcessSetup, sampleRate) == offsetof(v3_process_setup, sample_rate));
 static_assert(sizeof(Vst3::AudioBusBuffers) == sizeof(v3_audio_bus_buffers) &&
-              offsetof(Vst3::AudioBusBuffers, silenceFlags) ==
-                  offsetof(v3_audio_bus_buffers, channel_silence_bitset) &&
-              offsetof(Vst3::AudioBusBuffers, channelBuffers32) ==
-                  offsetof(v3_audio_bus_buffers, channel_buffers_32));
+              offsetof(Vst3::AudioBusBuffers, silenceFlags) == offsetof(v3_audio_bus_buffers, channel_silence_bitset) &&
+              offsetof(Vst3::AudioBusBuffers, channelBuffers32) == offsetof(v3_audio_bus_buffers, channel_buffers_32));
 static_assert(sizeof(Vst3::ProcessContext) == sizeof(v3_process_context) &&
               offsetof(Context, sampleRate) == offsetof(v3_process_context, sample_rate) &&
               offsetof(Context, projectTimeSamples) == offsetof(v3_process_context, project_time_in_samples) &&
