@@ -63,6 +63,7 @@ void EffectAdapter::RebuildParameters() {
         CreateParameters();
         UpdateAutomationAdapters();
     }
+    MIDIControl.FindParameters(*this);
     ConnectEditors();
 }
 

@@ -24,6 +24,8 @@ void RParameterTable::Sort() {
 }
 
 void RParameterTable::Number() {
+    // The host counts only the permanent adapters, so they must hold the first indices.
+    std::stable_partition(Adapters.begin(), Adapters.end(), [](const Adapter* adapter) { return !adapter->Temporary; });
     TotalCount = HostCount = 0;
     for (Adapter* adapter : Adapters) {
         adapter->FirstIndex = TotalCount;

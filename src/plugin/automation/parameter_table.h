@@ -22,7 +22,8 @@ public:
 
     /// Orders the adapters by their tags; those with equal tags keep their order.
     void Sort();
-    /// Gives every adapter its first host index.
+    /// Gives every adapter its first host index: the permanent ones first, then the temporary ones, each in their
+    /// order.
     void Number();
 
     /// The adapter whose run of indices holds `index`, or null.

@@ -12,6 +12,11 @@
 
 namespace {
 
+/// An empty name stands for no parameter, and gives the first.
+int32_t FindControlledParameter(const RString& name, RAudioPlugin& owner) {
+    return name.IsEmpty() ? 0 : owner.FindParameterByName(name);
+}
+
 /// Shows a fraction as a percentage, and reads a number of percent.
 RString PercentText(RPluginParameterDescription& record, const RString& input) {
     if (input.IsEmpty()) return RValuePercents::ToText(record.Float.Value);
@@ -83,7 +88,7 @@ public:
             return;
         }
         name = Item.GetAttribute("ParameterName");
-        index = name.IsEmpty() ? 0 : owner.FindParameterByName(name);
+        index = FindControlledParameter(name, owner);
     }
 
     RXmlItem& Item;
@@ -193,4 +198,12 @@ void RMIDIControlSettings::StoreControllers(const RStoreRequest& request, RAudio
         RXmlItem& notes = request.Item.GetOrCreateSubItem("NoteControllers");
         StoreTable<RNoteController>({request.Mode, notes}, NoteControllers, "NoteController", owner);
     });
+}
+
+void RMIDIControlSettings::FindParameters(RAudioPlugin& owner) {
+    for (RMIDIController& record : Controllers)
+        record.ParameterIndex = FindControlledParameter(record.ParameterName, owner);
+    for (RNoteController& record : NoteControllers) {
+        record.ParameterIndex = FindControlledParameter(record.ParameterName, owner);
+    }
 }

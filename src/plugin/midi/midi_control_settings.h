@@ -88,6 +88,8 @@ struct RMIDIControlSettings {
 
     /// Saves or loads "Controllers" and "NoteControllers". Never throws; a failure ends it where it happened.
     void StoreControllers(const RStoreRequest& request, RAudioPlugin& owner);
+    /// Finds the parameter of every record again by its `ParameterName`, after the owner renumbered its parameters.
+    void FindParameters(RAudioPlugin& owner);
 
     std::atomic<bool> ControllersEnabled = false;
     std::atomic<bool> NoteControllersEnabled = false;
