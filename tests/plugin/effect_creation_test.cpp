@@ -14,6 +14,31 @@ int64_t RefusingInterface(void* object, uint64_t opcode, RPluginArgs* args) {
     return TestEffect::Interface(object, opcode, args);
 }
 
+/// An effect with two side-chains, of which the plug-in may offer only one.
+class SideChainEffect : public TestEffect {
+public:
+    SideChainEffect() {
+        Description.InputBusCount = 3;
+        Description.MaxInputBusCount = 2;
+    }
+
+    static int64_t Interface(void* object, uint64_t opcode, RPluginArgs* args) {
+        return RPluginInterface<SideChainEffect>(object, opcode, args);
+    }
+};
+
+TEST(EffectCreationTest, SideChainsAreNamedAndLimitedByTheEffect) {
+    RKorvaneAudioEffectPlugin plugin;
+    plugin.Initialize("Test", "Korvane", &SideChainEffect::Interface, {450, 0});
+    const char* const inputs[] = {"In L", "In R", "Sidechain L 1", "Sidechain R 1", "Sidechain L 2", "Sidechain R 2"};
+    ASSERT_EQ(plugin.InputChannelNames.GetCount(), std::ssize(inputs));
+    for (int32_t i = 0; i < std::ssize(inputs); ++i) EXPECT_EQ(plugin.InputChannelNames[i], inputs[i]) << i;
+    EXPECT_EQ(plugin.OutputChannelNames.GetCount(), 2);
+    EXPECT_EQ(plugin.ChannelsPerGroup, 2);
+    EXPECT_EQ(plugin.GetInputGroupCount(), 2);
+    EXPECT_EQ(plugin.GetOutputGroupCount(), 1);
+}
+
 TEST(EffectCreationTest, AnEffectWithoutDescriptionIsReleased) {
     const int32_t alive = TestEffect::Alive;
     std::unique_ptr<RAudioEffectPluginHost> host;

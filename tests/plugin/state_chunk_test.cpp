@@ -92,6 +92,28 @@ TEST_F(StateChunkTest, AbsentKeysLoadTheirOwnDefaults) {
     EXPECT_FALSE(saved.FindAttribute("MaxLFOBlockSize"));
 }
 
+TEST_F(StateChunkTest, SurroundChannelsAreKeptOnlyInTheSurroundMode) {
+    RXmlItem saved("settings");
+    Plugin->Store(RStoreRequest::Save(saved));
+    EXPECT_FALSE(saved.FindAttribute("SurroundChannelsEnable"));
+
+    auto surround = MakeTestPlugin(true);
+    for (auto& enabled : surround->SurroundChannelsEnable) enabled = false;
+    RXmlItem item("settings");
+    item.SetAttribute("ChannelMode", "Surround");
+    item.SetAttribute("SurroundChannelsEnable", "1011");
+    surround->Store(RStoreRequest::Load(item));
+    EXPECT_EQ(surround->ChannelModeSetting, RChannelMode::Surround);
+    RXmlItem again("settings");
+    surround->Store(RStoreRequest::Save(again));
+    EXPECT_EQ(again.GetAttribute("SurroundChannelsEnable"), "10110000");
+
+    // The old switch wins over the mode.
+    item.SetAttribute("EnableSurroundProcessing", 0);
+    surround->Store(RStoreRequest::Load(item));
+    EXPECT_EQ(surround->ChannelModeSetting, RChannelMode::LeftRight);
+}
+
 TEST_F(StateChunkTest, ControllerRecordsKeepOnlyWhatDiffersFromTheirDefaults) {
     RMIDIController& controller = Plugin->MIDIControl.Controllers[0];
     controller.Enabled.Switch.Value = true;
