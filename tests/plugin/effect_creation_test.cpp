@@ -39,6 +39,34 @@ TEST(EffectCreationTest, SideChainsAreNamedAndLimitedByTheEffect) {
     EXPECT_EQ(plugin.GetOutputGroupCount(), 1);
 }
 
+/// An effect that listens to MIDI on every channel.
+class ListeningEffect : public TestEffect {
+public:
+    class Listener : public RMIDIProcessor {
+    public:
+        void ProcessNote(RMIDINoteEvent& event) override { Channels |= 1u << event.Channel; }
+        uint32_t Channels = 0;
+    };
+
+    ListeningEffect() { Description.MidiListener = &Notes; }
+
+    static int64_t Interface(void* object, uint64_t opcode, RPluginArgs* args) {
+        return RPluginInterface<ListeningEffect>(object, opcode, args);
+    }
+
+    Listener Notes;
+};
+
+TEST(EffectCreationTest, TheEffectsMIDIListenerHearsEveryChannel) {
+    RKorvaneAudioEffectPlugin plugin;
+    plugin.Initialize("Test", "Korvane", &ListeningEffect::Interface, {450, 0});
+    for (const uint8_t channel : {0, 9, 15}) {
+        const uint8_t noteOn[] = {static_cast<uint8_t>(0x90 | channel), 60, 100};
+        plugin.ProcessMIDIEvent(0, noteOn);
+    }
+    EXPECT_EQ(static_cast<ListeningEffect&>(plugin.GetEffect()).Notes.Channels, 0x8201u);
+}
+
 TEST(EffectCreationTest, AnEffectWithoutDescriptionIsReleased) {
     const int32_t alive = TestEffect::Alive;
     std::unique_ptr<RAudioEffectPluginHost> host;

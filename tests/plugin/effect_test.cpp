@@ -124,6 +124,23 @@ TEST_F(EffectPluginTest, AnExtensibleListIsRebuiltOnRequest) {
     Effect.CallHost(RPluginHostOpcode::ParameterListChanged);
 }
 
+TEST_F(EffectPluginTest, TheHostAnswersTheEffectsOpcodes) {
+    const int32_t count = Plugin->GetParameterCount();
+    EXPECT_EQ(Effect.CallHost(RPluginHostOpcode::Query), -1);
+    for (const auto opcode : {RPluginHostOpcode::Notify, RPluginHostOpcode::StateChanged,
+                              RPluginHostOpcode::ParameterChanged, RPluginHostOpcode::EditorConnectionsChanged}) {
+        EXPECT_EQ(Effect.CallHost(opcode, RPluginArgs(TestEffect::kGain)), 0);
+    }
+    EXPECT_EQ(Effect.CallHost(RPluginHostOpcode{8}), kUnknownOpcode);
+    EXPECT_EQ(Plugin->GetParameterCount(), count);
+
+    // The effect takes its records back: their parameters go, and the framework's own stay.
+    EXPECT_EQ(Effect.CallHost(RPluginHostOpcode::ReleaseParameters), 0);
+    EXPECT_EQ(Plugin->GetParameterCount(), count - TestEffect::kHostParameterCount);
+    Plugin->SetParameter(TestEffect::kGain, 0.0);
+    EXPECT_EQ(Effect.Records[TestEffect::kGain].Float.Value, 1.0);
+}
+
 TEST_F(EffectPluginTest, AnEffectsBlockLimitCutsTheBlockAndMovesThePosition) {
     Effect.Description.MaxBlockSize = 100;
     Effect.CallHost(RPluginHostOpcode::MaxBlockSizeChanged);

@@ -39,6 +39,7 @@ RAudioEffectPluginToAudioPluginAdapter::~RAudioEffectPluginToAudioPluginAdapter(
     DestroyEditor();
     ReleaseParameters();
     if (Host) Host->Attachments.Remove(kHostTag);
+    if (RMIDIProcessor* listener = Effect ? Effect->Description.MidiListener : nullptr) RemoveChild(*listener);
     Host.reset();
 }
 
