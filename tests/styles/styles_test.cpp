@@ -250,7 +250,7 @@ TEST(ElementDrawing, StateChoiceFallsBackButKeepsTheAlphaOfTheFlags) {
 }
 
 /// A scroll bar of 100 by 15 pixels over the range 50 to 149, with arrows of 15 pixels.
-class ScrollBars : public testing::Test {
+class StyledWindow : public testing::Test {
 protected:
     struct Bar : RTestControl, RStyledScrollBar {
         Bar(RControl* parent, int32_t width)
@@ -267,7 +267,7 @@ protected:
         int32_t Changes = 0;
     };
 
-    ScrollBars() {
+    StyledWindow() {
         auto style = std::make_unique<RTexturedStyle>();
         LoadFixture(*style, kSilver);
         Style = style.get();
@@ -275,7 +275,7 @@ protected:
                         std::make_unique<ROffscreenWindowSystem>());
         Window = MakeWindow<RTestWindow>("Bars"_s, RSize{300, 100});
     }
-    ~ScrollBars() override {
+    ~StyledWindow() override {
         Window.reset();
         RWindows::Stop();
     }
@@ -291,7 +291,7 @@ protected:
     RWindowPtr<RTestWindow> Window;
 };
 
-TEST_F(ScrollBars, DraggingTheThumbCountsFromTheMinimum) {
+TEST_F(StyledWindow, DraggingTheThumbCountsFromTheMinimum) {
     Bar& bar = Window->Add<Bar>(100);
     RTexturedStyle::UpdateThumb(bar, bar, 15, Style->HScrollBar.LocatorHeight);
     EXPECT_EQ(bar.ThumbFirst, 15);
@@ -304,7 +304,7 @@ TEST_F(ScrollBars, DraggingTheThumbCountsFromTheMinimum) {
     EXPECT_FALSE(bar.Dragging);
 }
 
-TEST_F(ScrollBars, ArrowsStepAndTheTrackPagesOnPressAndOnRelease) {
+TEST_F(StyledWindow, ArrowsStepAndTheTrackPagesOnPressAndOnRelease) {
     Bar& bar = Window->Add<Bar>(100);
     bar.Position = 80;
     RTexturedStyle::UpdateThumb(bar, bar, 15, Style->HScrollBar.LocatorHeight);
@@ -317,7 +317,7 @@ TEST_F(ScrollBars, ArrowsStepAndTheTrackPagesOnPressAndOnRelease) {
     EXPECT_EQ(Style->GetScrollBarCursor(bar, {bar.ThumbFirst + 1, 5}), RStdCursor::Move);
 }
 
-TEST_F(ScrollBars, ABarWithoutRoomForItsArrowsIgnoresDragsAndTrackersAnswerZero) {
+TEST_F(StyledWindow, ABarWithoutRoomForItsArrowsIgnoresDragsAndTrackersAnswerZero) {
     Bar& bar = Window->Add<Bar>(30);
     RTexturedStyle::UpdateThumb(bar, bar, 15, 0);
     bar.Dragging = true;
@@ -332,6 +332,39 @@ TEST_F(ScrollBars, ABarWithoutRoomForItsArrowsIgnoresDragsAndTrackersAnswerZero)
     RDrawerToRBitmap drawer(target);
     Style->DrawControl(knob, drawer);
     Style->DrawControl(tracker, drawer);
+}
+
+TEST_F(StyledWindow, FramesAndCaptionsMeasureAsTheyDraw) {
+    auto& panel = Window->Add<RTestControl>("p"_s, RRect{0, 0, 101, 72}, RControlType::Panel);
+    panel.SetText("Panel"_s, RCaptionType::Normal);
+    const RSize frame = Style->GetFrameSize(RControlType::Panel, RFramePart::Outer);
+    const int32_t caption = Style->GetCaptionHeight(RControlType::Panel, RCaptionType::Normal, false);
+    ASSERT_GT(caption, 0);
+    const RSize outer = Style->ComputeSizeWithFrame(panel, {100, 50}, RFramePart::Outer);
+    EXPECT_EQ(outer, (RSize{100 + 2 * frame.Width, caption + frame.Height + 50}));
+    const RClientRects rects = Style->GetClientRect(panel);
+    EXPECT_EQ(rects.Content.Top, caption);
+    EXPECT_EQ(rects.Content.Left, frame.Width);
+    EXPECT_TRUE(Style->IsInCaption(panel, {5, caption - 1}));
+    EXPECT_FALSE(Style->IsInCaption(panel, {5, caption}));
+    EXPECT_EQ(Style->GetFrameOffsets(panel), (RSize{0, caption + frame.Height}));
+    panel.SetText({}, RCaptionType::None);
+    EXPECT_EQ(Style->ComputeSizeWithFrame(panel, {100, 50}, RFramePart::Outer),
+              (RSize{100 + 2 * frame.Width, 50 + 2 * frame.Height}));
+}
+
+TEST_F(StyledWindow, ColoursFollowTheStateAndTheInvertedContent) {
+    auto& control = Window->Add<RTestControl>("c"_s, RRect{0, 0, 20, 20}, RControlType::Static);
+    const RColor text = Style->GetColor(RStdColor::Text, nullptr, {});
+    EXPECT_EQ(Style->GetColor(RStdColor::Text, &control, RDrawStateFlag::Enabled), text);
+    EXPECT_EQ(Style->GetColor(RStdColor::Text, &control, {}).Alpha, static_cast<uint8_t>(255 * 0.45f));
+    control.SetFlag(RControlFlag::InvertedBackground);
+    const RColor inverted = Style->GetColor(RStdColor::Text, &control, RDrawStateFlag::Enabled);
+    EXPECT_EQ(std::max({inverted.Red, inverted.Green, inverted.Blue}),
+              255 - std::max({text.Red, text.Green, text.Blue}));
+    // Red stays red on either ground.
+    const RColor red = Style->GetColor(RStdColor::Red, &control, RDrawStateFlag::Enabled);
+    EXPECT_GT(red.Red, 2 * red.Blue);
 }
 
 /// Draws every control kind in every state, for looking at.
