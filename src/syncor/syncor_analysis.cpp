@@ -10,7 +10,6 @@
 namespace {
 
 using Syncor = SyncorAudioEffectPlugin;
-using Instances = std::vector<Syncor*>;
 
 constexpr int32_t kFrameSize = SyncorAnalysisSpace::kFrameSize;
 constexpr int32_t kBins = SyncorGroupRecord::kSpectrumSize;
@@ -185,26 +184,12 @@ void SyncorAudioEffectPlugin::BlendSpectra(Instances& instances, int32_t group) 
 void SyncorAudioEffectPlugin::MeasureDelays(int32_t group) {
     Instances& members = GetGroups().CaptureList;
     members.clear();
-    const Syncor* lead = IsCapturing() && CaptureData.GetLength() > 0 ? this : nullptr;
     for (Syncor* instance : Shared.Instances) {
-        if (instance->GetGroup() != group || !instance->IsCapturing()) continue;
-        members.push_back(instance);
-        if (!lead && instance->CaptureData.GetLength() > 0) lead = instance;
+        if (instance->GetGroup() == group && instance->IsCapturing()) members.push_back(instance);
     }
-    if (!lead) return;
-    const int32_t length = lead->CaptureData.GetLength();
-    const double rate = lead->CaptureData.Rate > 0 ? lead->CaptureData.Rate : lead->SampleRate.Get();
-    if (WaitForCaptures(members, length, rate)) return;
+    if (members.empty() || WaitForCaptures(members)) return;
 
-    // The complete captures that can be measured against each other.
-    Instances complete;
-    complete.reserve(members.size());
-    for (Syncor* instance : members) {
-        const CaptureBuffer& capture = instance->CaptureData;
-        if (capture.GetLength() != length || !capture.IsComplete() || capture.Rate != rate) continue;
-        if (!complete.empty() && capture.Tempo != complete.front()->CaptureData.Tempo) continue;
-        complete.push_back(instance);
-    }
+    Instances complete = FindComparableCaptures(members);
     // A track below its noise floor throughout would be measured from nothing.
     if (complete.size() >= 2)
         std::erase_if(complete, [](Syncor* instance) { return !instance->PrepareCaptureSignal(); });
@@ -214,27 +199,14 @@ void SyncorAudioEffectPlugin::MeasureDelays(int32_t group) {
     const Syncor& settings = *complete.front();
     const bool withPhase = settings.AnalysisAlgorithm == Algorithm::StandardWithPhase;
     const int32_t maxLag = settings.MaxLag;
+    const int32_t length = settings.CaptureData.GetLength();
     const int32_t half = length / 2;
 
-    const auto main = std::find_if(complete.rbegin(), complete.rend(), [](Syncor* i) { return i->MainTrack.Get(); });
-    const size_t referenceIndex =
-        main != complete.rend() ? complete.rend() - main - 1 : RLibrary::NextRandom() % complete.size();
-    Syncor& reference = *complete[referenceIndex];
-    complete.erase(complete.begin() + static_cast<ptrdiff_t>(referenceIndex));
-
-    // How many samples later than the reference's each capture started.
-    const double samplesPerQuarter = kSecondsPerMinute * rate / reference.CaptureData.Tempo;
-    std::vector<int32_t> starts(complete.size());
-    for (size_t j = 0; j < complete.size(); ++j) {
-        const double exact =
-            (complete[j]->CaptureData.StartPosition - reference.CaptureData.StartPosition) * samplesPerQuarter;
-        const double whole = std::round(exact);
-        if (std::fabs(exact - whole) > kStartTolerance || std::fabs(whole) + maxLag > half / 2) {
-            // Between a fraction of a sample, or too little audio in common: capture again.
-            RestartCaptures(group);
-            return;
-        }
-        starts[j] = static_cast<int32_t>(whole);
+    Syncor& reference = TakeReference(complete);
+    std::vector<int32_t> starts;
+    if (!FindStartOffsets(reference, complete, maxLag, starts)) {
+        // Between a fraction of a sample, or too little audio in common: capture again.
+        return RestartCaptures(group);
     }
 
     SyncorAnalysisSpace& space = GetGroups().Space;
@@ -280,22 +252,81 @@ void SyncorAudioEffectPlugin::MeasureDelays(int32_t group) {
     EndCaptures(members);
 }
 
-bool SyncorAudioEffectPlugin::WaitForCaptures(const Instances& members, int32_t length, double rate) {
+SyncorAudioEffectPlugin& SyncorAudioEffectPlugin::TakeReference(Instances& tracks) {
+    const auto main = std::find_if(tracks.rbegin(), tracks.rend(), [](Syncor* i) { return i->MainTrack.Get(); });
+    const size_t index = main != tracks.rend() ? tracks.rend() - main - 1 : RLibrary::NextRandom() % tracks.size();
+    Syncor& reference = *tracks[index];
+    tracks.erase(tracks.begin() + static_cast<ptrdiff_t>(index));
+    return reference;
+}
+
+bool SyncorAudioEffectPlugin::FindStartOffsets(const Syncor& reference, const Instances& tracks, int32_t maxLag,
+                                               std::vector<int32_t>& offsets) {
+    const CaptureBuffer& base = reference.CaptureData;
+    const double samplesPerQuarter = kSecondsPerMinute * base.Rate / base.Tempo;
+    offsets.resize(tracks.size());
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const double exact = (tracks[j]->CaptureData.StartPosition - base.StartPosition) * samplesPerQuarter;
+        const double whole = std::round(exact);
+        if (std::fabs(exact - whole) > kStartTolerance || std::fabs(whole) + maxLag > base.GetHalf() / 2) return false;
+        offsets[j] = static_cast<int32_t>(whole);
+    }
+    return true;
+}
+
+bool SyncorAudioEffectPlugin::WaitForCaptures(const Instances& members) {
     const uint32_t cycle = GetGroupRecord(members.front()->GetGroup()).Cycle;
     return std::any_of(members.begin(), members.end(), [&](const Syncor* instance) {
         const CaptureBuffer& capture = instance->CaptureData;
-        const bool comparable = capture.GetLength() == length && instance->SampleRate == rate;
-        return comparable && !capture.IsComplete() && cycle - instance->LastCycle <= kStalledCycles;
+        return capture.GetLength() > 0 && !capture.IsComplete() && cycle - instance->LastCycle <= kStalledCycles;
     });
 }
 
-void SyncorAudioEffectPlugin::EndCaptures(const Instances& members) {
-    for (Syncor* instance : members) {
-        instance->CaptureStart = kNotCapturing;
-        instance->CaptureData.Reset(0, 0);
-        AnalysisState capturing = AnalysisState::Capturing;
-        instance->State.compare_exchange_strong(capturing, AnalysisState::NotDone);
+bool SyncorAudioEffectPlugin::CaptureBuffer::IsComparable(const CaptureBuffer& other) const {
+    return GetLength() == other.GetLength() && Rate == other.Rate && Tempo == other.Tempo;
+}
+
+SyncorAudioEffectPlugin::Instances SyncorAudioEffectPlugin::FindComparableCaptures(const Instances& members) const {
+    const auto countLike = [&](const Syncor* model) {
+        return std::count_if(members.begin(), members.end(), [&](const Syncor* instance) {
+            return instance->CaptureData.IsComplete() && instance->CaptureData.IsComparable(model->CaptureData);
+        });
+    };
+    // The most tracks that one measurement can take; on a tie, this instance's.
+    const Syncor* model = nullptr;
+    ptrdiff_t most = 0;
+    if (CaptureData.IsComplete() && IsCapturing()) {
+        model = this;
+        most = countLike(this);
     }
+    for (const Syncor* instance : members) {
+        if (!instance->CaptureData.IsComplete()) continue;
+        if (const ptrdiff_t count = countLike(instance); count > most) {
+            model = instance;
+            most = count;
+        }
+    }
+    Instances comparable;
+    if (!model) return comparable;
+    comparable.reserve(static_cast<size_t>(most));
+    for (Syncor* instance : members) {
+        if (instance->CaptureData.IsComplete() && instance->CaptureData.IsComparable(model->CaptureData)) {
+            comparable.push_back(instance);
+        }
+    }
+    return comparable;
+}
+
+void SyncorAudioEffectPlugin::EndCaptures(const Instances& members) {
+    for (Syncor* instance : members) instance->EndCapture();
+}
+
+void SyncorAudioEffectPlugin::EndCapture() {
+    CaptureStart = kNotCapturing;
+    CaptureData.Reset(0, 0);
+    // A capture that ends without a measurement leaves the old settings.
+    AnalysisState capturing = AnalysisState::Capturing;
+    State.compare_exchange_strong(capturing, AnalysisState::NotDone);
 }
 
 bool SyncorAudioEffectPlugin::PrepareCaptureSignal() {

@@ -114,6 +114,8 @@ private:
         int32_t GetLength() const { return static_cast<int32_t>(Channels[0].size()); }
         int32_t GetHalf() const { return GetLength() / 2; }
         bool IsComplete() const { return GetLength() > 0 && Fill == GetHalf(); }
+        /// Of one length, and measured at one rate and tempo: two such captures can be correlated.
+        bool IsComparable(const CaptureBuffer& other) const;
         /// Sizes the first `channels` channels to `length` samples and frees the others; empties the capture.
         void Reset(int32_t length, int32_t channels);
     };
@@ -130,13 +132,25 @@ private:
     void FeedMeters(const float* const* inputs, int32_t frames, int32_t group);
     void KeepOutputBlock(const float* const* outputs, int32_t frames);
 
-    void MeasureCoherence(std::vector<SyncorAudioEffectPlugin*>& instances);
-    bool FillFrames(std::vector<SyncorAudioEffectPlugin*>& instances, int32_t offset, int32_t& taken);
-    void BlendSpectra(std::vector<SyncorAudioEffectPlugin*>& instances, int32_t group);
+    using Instances = std::vector<SyncorAudioEffectPlugin*>;
+
+    void MeasureCoherence(Instances& instances);
+    bool FillFrames(Instances& instances, int32_t offset, int32_t& taken);
+    void BlendSpectra(Instances& instances, int32_t group);
     void MeasureDelays(int32_t group);
-    /// Whether any capture of the group's instances is still under way.
-    static bool WaitForCaptures(const std::vector<SyncorAudioEffectPlugin*>& members, int32_t length, double rate);
-    static void EndCaptures(const std::vector<SyncorAudioEffectPlugin*>& members);
+    /// Whether any capture of the group's instances still grows.
+    static bool WaitForCaptures(const Instances& members);
+    /// The largest set of complete captures that can be measured together; on a tie, the one with this instance.
+    Instances FindComparableCaptures(const Instances& members) const;
+    /// Takes the group's main track out of `tracks`, else a random one.
+    static SyncorAudioEffectPlugin& TakeReference(Instances& tracks);
+    /// By how many samples each track's capture started after the reference's. False when one of them lies between
+    /// two samples, or so far off that too little audio is common to both.
+    static bool FindStartOffsets(const SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t maxLag,
+                                 std::vector<int32_t>& offsets);
+    static void EndCaptures(const Instances& members);
+    /// Frees the capture; the instance is "not done" unless it was measured.
+    void EndCapture();
     /// Mixes the channels of the capture into channel 0 and gates it by the noise floor; false when nothing is left.
     bool PrepareCaptureSignal();
 

@@ -38,10 +38,7 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
 void SyncorAudioEffectPlugin::FinishAnalysis() {
     ForEachGroupInstance([](SyncorAudioEffectPlugin& instance) {
         instance.FormatLogView();
-        if (!instance.IsCapturing()) return;
-        instance.CaptureStart = kNotCapturing;
-        instance.CaptureData.Reset(0, 0);
-        instance.State = AnalysisState::NotDone;
+        if (instance.IsCapturing()) instance.EndCapture();
     });
 }
 

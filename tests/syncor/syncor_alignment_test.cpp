@@ -237,6 +237,12 @@ enum class Schedule {
     Loop,
     Stop,
     PressedWhileStopped,
+    BehindWhenPressed,
+    SkippedWhenPressed,
+    SplitBlocksOnOneTrack,
+    BlockSizeChange,
+    PressedTwice,
+    OtherSampleRate,
 };
 
 struct ScheduleCase {
@@ -281,15 +287,23 @@ public:
     static constexpr int64_t kLength = 6 * 48000;
 
     explicit ScheduleRun(Schedule kind)
-        : Kind(kind), Source(Noise(kLength + kBlock * 8, 12)), Tracks(kRate, Source, kFourTracks) {}
+        : Kind(kind), Source(Noise(kLength + kBlock * 8, 12)), Tracks(kRate, Source, kFourTracks) {
+        for (auto& track : Tracks.Tracks) WidenSearch(*track);
+        if (Kind == Schedule::OtherSampleRate) {
+            // A track of another project, at another rate and on its own timeline, in the same group.
+            Odd = std::make_unique<SyncorTrack>(44100, std::vector<Signal>{Source, Source});
+        }
+    }
 
     void Run() {
         if (Kind == Schedule::ThreadPerTrack) return RunThreads();
         std::mt19937 random(1);
         int64_t at = 0;
         for (int64_t step = 0; at + 2048 <= kLength; ++step) {
-            const int32_t frames =
-                Kind == Schedule::VaryingBlockSizes ? std::uniform_int_distribution<int32_t>(1, 2048)(random) : kBlock;
+            const int32_t frames = Kind == Schedule::VaryingBlockSizes
+                                       ? std::uniform_int_distribution<int32_t>(1, 2048)(random)
+                                   : Kind == Schedule::BlockSizeChange && step >= kEventStep ? kBlock / 2
+                                                                                             : kBlock;
             const int64_t hostAt = HostPosition(step, at);
             if (step == PressStep()) Tracks.Effect(0).StartAnalysis();
             Events(step);
@@ -298,6 +312,7 @@ public:
             if (Kind == Schedule::AnyOrder) std::shuffle(order.begin(), order.end(), random);
             if (Kind == Schedule::UnbypassedDuringPlayFirst && step >= kEventStep) std::swap(order[0], order[2]);
             if (Late && Late->Output.size()) Late->Process(hostAt, frames);
+            if (Odd) Odd->Process(at, frames);
             for (size_t j : order) ProcessTrack(j, step, hostAt, frames);
             if (hostAt >= 0 || Kind != Schedule::Stop) at += frames;
         }
@@ -309,8 +324,10 @@ public:
         } else {
             Tracks.ExpectConsistent();
         }
-        if (Late) {
-            EXPECT_EQ(Late->GetEffect().GetComputedDelay(), 0);
+        for (SyncorTrack* extra : {Late.get(), Odd.get()}) {
+            if (!extra) continue;
+            EXPECT_NE(extra->GetEffect().GetAnalysisState(), State::Measured);
+            EXPECT_EQ(extra->GetEffect().GetComputedDelay(), 0);
         }
     }
 
@@ -321,6 +338,11 @@ private:
     static constexpr int64_t kEventStep = 90;
 
     int64_t PressStep() const { return Kind == Schedule::PressedWhileStopped ? 3 : kPressStep; }
+
+    /// A search wider than a block, so that a capture that slipped by a block would show as a wrong delay.
+    static void WidenSearch(SyncorTrack& track) {
+        track.ChangeSettings([](RXmlItem& item) { item.SetAttribute("parameterMaxDelay", "0.025"); });
+    }
 
     /// Where the host is at this step: stopped at first, or looping, or stopped for a while.
     int64_t HostPosition(int64_t step, int64_t at) const {
@@ -342,12 +364,18 @@ private:
         if (Kind == Schedule::StateSaveDuringCapture && step == kEventStep) {
             EXPECT_FALSE(SaveStateChunk(Tracks.Tracks[1]->GetPlugin()).empty());
         }
+        if (Kind == Schedule::PressedTwice && step == kEventStep) Tracks.Effect(2).StartAnalysis();
+        if (Kind == Schedule::BlockSizeChange && step == kEventStep) {
+            // As a host re-initialises processing for a new block size.
+            for (auto& track : Tracks.Tracks) track->GetPlugin().InitProcessing();
+        }
     }
 
     /// The fourth track arrives late and is called first from then on.
     void Insert() {
         auto track = std::move(Tracks.Tracks.back());
         auto fresh = std::make_unique<SyncorTrack>(kRate, track->Input);
+        WidenSearch(*fresh);
         Tracks.Tracks.back() = std::move(fresh);
         std::rotate(Tracks.Tracks.begin(), Tracks.Tracks.end() - 1, Tracks.Tracks.end());
         std::rotate(Tracks.Parts.begin(), Tracks.Parts.end() - 1, Tracks.Parts.end());
@@ -359,11 +387,26 @@ private:
             track.GetPlugin().BypassFlag = false;
         }
         if (Kind == Schedule::OneTrackAhead && j == 0) return track.Process(hostAt + 3 * kBlock, frames);
+        if (Kind == Schedule::BehindWhenPressed && j == 0) return ProcessBehind(track, step, hostAt, frames);
+        // Its capture starts a block after the others, which therefore complete first.
+        if (Kind == Schedule::SkippedWhenPressed && j == 2 && step == kPressStep) return;
+        if (Kind == Schedule::SplitBlocksOnOneTrack && j == 1) {
+            for (int32_t piece = 0; piece < frames; piece += frames / 8) track.Process(hostAt + piece, frames / 8);
+            return;
+        }
         if (Kind == Schedule::StateSaveDuringCapture && j == 1 && step == kEventStep) {
             const ProcessingBlocker saving(track.GetPlugin());
             return track.Process(hostAt, frames);
         }
         track.Process(hostAt, frames);
+    }
+
+    /// The track's thread falls a block behind just before "Analyse" and catches up a few blocks later.
+    static void ProcessBehind(SyncorTrack& track, int64_t step, int64_t hostAt, int32_t frames) {
+        const int64_t from = kPressStep - 2, to = kPressStep + 2;
+        if (step == from) return;
+        if (step > from && step <= to) track.Process(hostAt - frames, frames);
+        if (step < from || step >= to) track.Process(hostAt, frames);
     }
 
     void RunThreads() {
@@ -423,6 +466,7 @@ private:
     Signal Source;
     Session Tracks;
     std::unique_ptr<SyncorTrack> Late;
+    std::unique_ptr<SyncorTrack> Odd;
 };
 
 TEST(SyncorAlignment, HostSchedules) {
@@ -439,6 +483,12 @@ TEST(SyncorAlignment, HostSchedules) {
         {"a loop", Schedule::Loop, false},
         {"a stop", Schedule::Stop, false},
         {"Analyse pressed while stopped", Schedule::PressedWhileStopped, true},
+        {"a track a block behind when Analyse is pressed", Schedule::BehindWhenPressed, true},
+        {"a track skipped for the block after Analyse", Schedule::SkippedWhenPressed, true},
+        {"a track whose blocks come in pieces", Schedule::SplitBlocksOnOneTrack, true},
+        {"a change of block size with re-initialisation", Schedule::BlockSizeChange, true},
+        {"Analyse pressed again during the capture", Schedule::PressedTwice, true},
+        {"a track at another sample rate", Schedule::OtherSampleRate, true},
     };
     for (const ScheduleCase& test : cases) {
         SCOPED_TRACE(test.Name);

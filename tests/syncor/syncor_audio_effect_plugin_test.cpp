@@ -289,7 +289,8 @@ public:
 };
 
 TEST(SyncorMeters, FedOnlyWhileAnEditorIsOpen) {
-    SyncorTrack track(48000, {Signal(2048, 0.5f), Signal(2048, -0.25f)});
+    // A group of its own: the coherence of a group that other tests played is still recovering.
+    SyncorTrack track(48000, {Signal(2048, 0.5f), Signal(2048, -0.25f)}, Syncor::kGroupCount - 1);
     SyncorMeterGroup& meters = track.GetEffect().GetMeters();
     track.Process(0, 512);
     EXPECT_EQ(meters.Get(SyncorMeterGroup::kInput).First.State, 0.0);
