@@ -362,11 +362,23 @@ TEST_F(Vst3Adapter, KeepsAChangeThatMetABusyLockForTheNextCall) {
     EXPECT_DOUBLE_EQ(Controller().getParamNormalized(TestEffect::kGain), 0.25);
 }
 
+/// Keeps the notes that reach it.
+class NoteListener : public RMIDIProcessor {
+public:
+    void ProcessNote(RMIDINoteEvent& event) override { Notes.push_back(event); }
+    void ProcessPitchBend(int32_t, double, uint8_t, double value) override { Bend = value; }
+    std::vector<RMIDINoteEvent> Notes;
+    double Bend = 0.0;
+};
+
 TEST_F(Vst3Adapter, IgnoresEmptyDataEventsAndPadsShortOnes) {
+    NoteListener listener;
+    Plugin().AddChild(listener);
+    listener.Bend = 1.0;
     Component().setActive(1);
     FakeVst3::Events events;
-    // Exactly one byte, so that reading a second one would be caught.
-    auto* status = new uint8_t[1]{0xB0};
+    // Exactly one byte, so that reading a second one would be caught: a pitch bend whose missing bytes read as 0.
+    auto* status = new uint8_t[1]{0xE0};
     Event shortEvent{};
     shortEvent.type = Event::kDataEvent;
     shortEvent.data = {1, 0, status};
@@ -383,17 +395,10 @@ TEST_F(Vst3Adapter, IgnoresEmptyDataEventsAndPadsShortOnes) {
     data.outputs = &bus;
     data.inputEvents = &events;
     EXPECT_EQ(Processor().process(data), kResultOk);
+    EXPECT_DOUBLE_EQ(listener.Bend, -1.0);
     delete[] status;
+    Plugin().RemoveChild(listener);
 }
-
-/// Keeps the notes that reach it.
-class NoteListener : public RMIDIProcessor {
-public:
-    void ProcessNote(RMIDINoteEvent& event) override { Notes.push_back(event); }
-    void ProcessPitchBend(int32_t, double, uint8_t, double value) override { Bend = value; }
-    std::vector<RMIDINoteEvent> Notes;
-    double Bend = 0.0;
-};
 
 TEST_F(Vst3Adapter, HandsNotesAndControllersToTheMIDIProcessor) {
     NoteListener listener;

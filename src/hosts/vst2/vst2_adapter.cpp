@@ -302,8 +302,8 @@ void RAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, 
     // Always copied: the plug-in completes its tables in place, and the host's arrays may be shorter than a bus.
     RChannelTable inputTable{};
     RChannelTable outputTable{};
-    FillChannelTable(inputTable, inputs, plugin.InputChannelNames.GetCount() / width, width);
-    FillChannelTable(outputTable, outputs, plugin.OutputChannelNames.GetCount() / width, width);
+    FillChannelTable(inputTable, inputs, plugin.GetInputGroupCount(), width);
+    FillChannelTable(outputTable, outputs, plugin.GetOutputGroupCount(), width);
     plugin.ProcessAudio(inputTable.data(), outputTable.data(), frames, replacing);
     SendQueuedMIDIEvents();
 }

@@ -5,15 +5,11 @@
 #include "core/entry_guard.h"
 #include "hosts/channel_tables.h"
 #include "hosts/vst3/vst3_adapter.h"
-#include "io/xml_parser.h"
 #include "plugin/audio_plugin.h"
-#include "plugin/state_chunk.h"
 
 using namespace Vst3;
 
 namespace {
-
-constexpr int32_t kReadPiece = 1024;
 
 /// Each bus's channels in the slots of its group; the rest stay null.
 void LayOut(RChannelTable& table, const AudioBusBuffers* buses, int32_t busCount, int32_t groups) {
@@ -181,31 +177,4 @@ void RAudioPluginVST3Adapter::HandOverEvents(IEventList& events) {
     const RSynchronizer::Locker lock(EventLock);
     for (Event& event : OutputEvents) events.addEvent(event);
     OutputEvents.clear();
-}
-
-// The state
-
-TResult RAudioPluginVST3Adapter::getState(IBStream* state) {
-    return RGuardEntry("RAudioPluginVSTAdapter::getState", TResult(kResultFalse), [&]() -> TResult {
-        if (!state) return kInvalidArgument;
-        std::vector<uint8_t> bytes = SaveStateChunk(*Plugin);
-        return state->write(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr);
-    });
-}
-
-TResult RAudioPluginVST3Adapter::setState(IBStream* state) {
-    return RGuardEntry("RAudioPluginVSTAdapter::setState", TResult(kResultFalse), [&]() -> TResult {
-        if (!state) return kInvalidArgument;
-        std::vector<uint8_t> bytes;
-        std::array<uint8_t, kReadPiece> piece;
-        for (;;) {
-            int32_t read = 0;
-            state->read(piece.data(), kReadPiece, &read);
-            if (read <= 0) break;
-            bytes.insert(bytes.end(), piece.begin(), piece.begin() + std::min(read, kReadPiece));
-            // Nothing that large is a state of ours.
-            if (static_cast<int64_t>(bytes.size()) > RXmlParser::kMaxDocumentSize) return kResultFalse;
-        }
-        return LoadStateChunk(*Plugin, bytes) ? kResultOk : kResultFalse;
-    });
 }

@@ -75,7 +75,7 @@ TResult RVST3Factory::createInstance(FIDString cid, FIDString iid, void** object
     *object = nullptr;
     if (!IsOurClass(cid)) return kNoInterface;
     RAudioPluginVST3Adapter* adapter = RCreateVST3Instance();
-    if (!adapter) return kOutOfMemory;
+    if (!adapter) return kNoInterface;
     const TResult result = adapter->queryInterface(reinterpret_cast<const uint8_t*>(iid), object);
     adapter->release();
     return result;
