@@ -222,12 +222,23 @@ void RTexturedStyle::DrawCaptionText(RControl& control, RDrawer& drawer, const C
     if (text.IsEmpty()) return;
     const RFont* font = drawer.GetFont(caption.CaptionFont);
     if (!font) return;
-    const RRect area{caption.ContentLeftBorder + caption.CaptionTextOffset,
-                     caption.TopBorder + caption.ContentTopBorder, control.GetWidth() - 1 - caption.ContentRightBorder,
-                     caption.TopBorder + caption.CaptionHeight - 1 - caption.ContentBottomBorder};
-    const RTextFlags flags =
-        (caption.CenterText ? RTextFlags::Center : RTextFlags::Left) | RTextFlags::VCenter | RTextFlags::SingleLine;
-    drawer.AlignedTextOut(*font, area, text, flags, caption.CaptionTextColor, caption.CaptionTextOp);
+    // Until the caption bar holds its buttons, the text takes the strip less the content borders.
+    const RRect area{caption.ContentLeftBorder,
+                     caption.TopBorder + caption.ContentTopBorder + caption.CaptionTextOffset,
+                     control.GetWidth() - 1 - caption.ContentRightBorder,
+                     caption.CaptionImageHeight - 1 - caption.ContentBottomBorder + caption.CaptionTextOffset};
+    RRect place = area;
+    if (caption.CenterText) {
+        const int32_t free = area.GetWidth() - font->GetTextWidth(text);
+        if (free > 0) {
+            place.Left += free / 2;
+            place.Right -= free / 2;
+        }
+    }
+    const float alpha = caption.CaptionTextColor.Alpha * GetStateFactor(control.GetDrawState());
+    const RColor colour = caption.CaptionTextColor.WithAlpha(static_cast<uint8_t>(std::clamp(alpha, 0.0f, 255.0f)));
+    drawer.AlignedTextOut(*font, place, text, RTextFlags::VCenter | RTextFlags::SingleLine, colour,
+                          caption.CaptionTextOp);
 }
 
 namespace {
