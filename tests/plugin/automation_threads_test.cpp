@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "core/event_base.h"
+#include "support/plugin/test_plugin.h"
+
+namespace {
+
+// A rebuild of the parameter set forgets the controls that wait for a refresh, while a parameter that the audio
+// thread changes keeps adding itself to that list.
+TEST(AutomationThreadsTest, ForgettingTheWaitingRefreshesMeetsChangesFromTheAudioThread) {
+    auto plugin = MakeTestPlugin();
+    const std::vector<RAudioPlugin::AutomationAdapter*> adapters = plugin->GetAutomationAdapters();
+    ASSERT_GE(adapters.size(), 2u);
+    std::atomic<bool> done = false;
+
+    std::thread audio([&] {
+        for (int32_t change = 0; change < 20000; ++change) {
+            plugin->NeedUpdateEditor(*adapters[change % 2]);
+        }
+        done = true;
+    });
+    std::thread rebuild([&] {
+        while (!done) plugin->DestroyTemporaryAutomationAdapters();
+    });
+    audio.join();
+    rebuild.join();
+    EXPECT_EQ(plugin->GetAutomationAdapters().size(), adapters.size());
+}
+
+}  // namespace
