@@ -61,6 +61,7 @@ void RAudioPlugin::ProcessSubBlocks(int32_t frames) {
     const int32_t rampStep = MaxLFOBlockSize;
     const bool ramping = frames > rampStep && Audio->Ramps.Prepare(frames);
     int32_t pieceLength = MaxSubBlockLength;
+    if (pieceLength <= 0) pieceLength = kDefaultMaxLFOBlockSize;
     if (ramping) {
         pieceLength = std::min(pieceLength, rampStep > 0 ? rampStep : kDefaultMaxLFOBlockSize);
         OnParametersChanged();
