@@ -70,6 +70,13 @@ TEST_F(PresetTest, NamesPresetsAndAsksForNewNames) {
     EXPECT_TRUE(RPresetManagerBase::AskNewPresetName(preset, 0, nullptr, false));
     ASSERT_TRUE(preset.FindAttribute("name"_s));
     EXPECT_TRUE(preset.GetAttribute("name"_s).IsEmpty());
+
+    // Without a GUI there is nobody to ask, which counts as a cancel.
+    RPresetShell::Install(nullptr);
+    EXPECT_FALSE(RPresetManagerBase::AskNewPresetName(preset, 0, nullptr, false));
+    EXPECT_FALSE(Manager.AddCurrentPreset());
+    EXPECT_FALSE(PresetsExist());
+    RPresetShell::Install(&Shell);
 }
 
 TEST_F(PresetTest, AppliesPresetsAndTellsOfIt) {
