@@ -204,6 +204,35 @@ TEST_F(PluginMIDITest, NoteControllersSwitchAndMapNotes) {
     EXPECT_NEAR(Plugin->GetParameter(TestEffect::kGain), (std::log10(523.2511306) - std::log10(20.0)) / 3, 1e-6);
 }
 
+TEST_F(PluginMIDITest, PressureAndBendArePseudoControllers) {
+    const RIntParameter& offset = Effect.Records[TestEffect::kOffset].Int;
+    Controller.Controller = kPitchBendController;
+    Send(*Plugin, 0xE0, 0x7F, 0x7F);
+    EXPECT_EQ(offset.Value, 32);
+    Send(*Plugin, 0xE0, 0, 0);
+    EXPECT_EQ(offset.Value, -32);
+    Controller.Controller = kAftertouchController;
+    Send(*Plugin, 0xD0, 127);
+    EXPECT_EQ(offset.Value, 32);
+    Send(*Plugin, 0xA0, 60, 0);
+    EXPECT_EQ(offset.Value, -32);
+
+    // While a note is held, a bend maps it anew, by up to a semitone.
+    Plugin->MIDIControl.NoteControllersEnabled = true;
+    RNoteController& note = Plugin->MIDIControl.NoteControllers[0];
+    note.Enabled.Switch.Value = true;
+    note.ParameterIndex = TestEffect::kGain;
+    note.Mode = RNoteControllerMode::Logarithmic;
+    const double unbent = (std::log10(523.2511306) - std::log10(20.0)) / 3;
+    Send(*Plugin, 0x90, 60, 100);
+    EXPECT_NEAR(Plugin->GetParameter(TestEffect::kGain), unbent - std::log10(2.0) / 36, 1e-6);
+    Send(*Plugin, 0xE0, 0x7F, 0x7F);
+    EXPECT_NEAR(Plugin->GetParameter(TestEffect::kGain), unbent + std::log10(2.0) / 36, 1e-6);
+    Send(*Plugin, 0x80, 60, 0);
+    Send(*Plugin, 0xE0, 0, 0);
+    EXPECT_NEAR(Plugin->GetParameter(TestEffect::kGain), unbent + std::log10(2.0) / 36, 1e-6);
+}
+
 TEST_F(PluginMIDITest, TheHeldNoteCountSurvivesThePedal) {
     Plugin->MIDIControl.NoteControllersEnabled = true;
     Send(*Plugin, 0xB0, 64, 127);

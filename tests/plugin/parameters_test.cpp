@@ -83,7 +83,9 @@ TEST_F(ParametersTest, ChangesReachTheEffectUnlessQuiet) {
     EXPECT_EQ(Effect.Updates, updates);
     Plugin->SetParameter(TestEffect::kGain, 0.6);
     EXPECT_EQ(Effect.LastChanged, TestEffect::kGain);
-    EXPECT_TRUE(Effect.Description.UpdatePending || Effect.Updates > updates);
+    // The update waits for the next block.
+    EXPECT_TRUE(Effect.Description.UpdatePending);
+    EXPECT_EQ(Effect.Updates, updates);
 }
 
 TEST_F(ParametersTest, RandomSettingsMoveOnlyRandomizableParameters) {
