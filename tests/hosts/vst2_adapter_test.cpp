@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/plugin_object.h"
 #include "hosts/vst2/vst2_adapter.h"
 #include "plugin/audio_plugin.h"
 #include "support/hosts/host_fixture.h"
@@ -138,6 +139,18 @@ TEST_F(Vst2Adapter, GivesOldHostsNoMoreThanTheyKnow) {
     }
     FakeHost::Version = 0;
     EXPECT_EQ(Open(), nullptr);
+}
+
+TEST_F(Vst2Adapter, GivesVeryOldHostsTwoInputsAtLeast) {
+    for (const auto& [version, inputs] : {std::pair(50, 2), std::pair(2400, 1)}) {
+        std::unique_ptr<RAudioPlugin> plugin = RCreatePluginObject();
+        ASSERT_NE(plugin, nullptr);
+        plugin->InputChannelNames.RemoveAt(1);
+        FakeHost::Version = version;
+        auto* adapter = new RAudioPluginVSTAdapter(&FakeHost::Callback, std::move(plugin));
+        EXPECT_EQ(adapter->GetAEffect()->numInputs, inputs) << version;
+        Close(adapter->GetAEffect());
+    }
 }
 
 TEST_F(Vst2Adapter, GivesSurroundOnlyToHostsThatKnowIt) {

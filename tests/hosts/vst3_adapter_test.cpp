@@ -226,6 +226,48 @@ TEST_F(Vst3Adapter, TerminateAndInitializeAgainDoubleNothing) {
     EXPECT_EQ(Component().getBusInfo(kAudio, kInput, 1, info), kInvalidArgument);
 }
 
+/// An effect with a side-chain.
+class SideChainEffect : public TestEffect {
+public:
+    SideChainEffect() { Description.InputBusCount = Description.MaxInputBusCount = 2; }
+
+    static int64_t Interface(void* object, uint64_t opcode, RPluginArgs* args) {
+        return RPluginInterface<SideChainEffect>(object, opcode, args);
+    }
+};
+
+TEST_F(HostTest, Vst3NamesASecondInputGroupTheSidechainAndNumbersSeveralOutputs) {
+    RSetProductEffect(&SideChainEffect::Interface);
+    RAudioPluginVST3Adapter* adapter = RCreateVST3Instance();
+    ASSERT_NE(adapter, nullptr);
+    auto& component = static_cast<IComponent&>(*adapter);
+    for (const char* name : {"Out L 2", "Out R 2", "Out L 3", "Out R 3"})
+        adapter->GetPlugin().OutputChannelNames.Add(name);
+    ASSERT_EQ(component.initialize(nullptr), kResultOk);
+    struct Expected {
+        int32_t Direction, Index;
+        const char* Name;
+        int32_t Type;
+        uint32_t Flags;
+    };
+    const Expected buses[] = {{kInput, 0, "Stereo In", kMain, kDefaultActive},
+                              {kInput, 1, "Sidechain", kAux, 0},
+                              {kOutput, 0, "Stereo Out 1", kMain, kDefaultActive},
+                              {kOutput, 2, "Stereo Out 3", kMain, kDefaultActive}};
+    EXPECT_EQ(component.getBusCount(kAudio, kInput), 2);
+    EXPECT_EQ(component.getBusCount(kAudio, kOutput), 3);
+    for (const Expected& bus : buses) {
+        BusInfo info{};
+        ASSERT_EQ(component.getBusInfo(kAudio, bus.Direction, bus.Index, info), kResultOk) << bus.Name;
+        EXPECT_EQ(RString(std::u16string_view(info.name)), bus.Name);
+        EXPECT_EQ(info.busType, bus.Type) << bus.Name;
+        EXPECT_EQ(info.flags, bus.Flags) << bus.Name;
+        EXPECT_EQ(info.channelCount, 2) << bus.Name;
+    }
+    component.terminate();
+    component.release();
+}
+
 TEST_F(Vst3Adapter, NegotiatesBusArrangements) {
     struct Case {
         SpeakerArrangement In, Out;
