@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "core/exception.h"
+#include "graphics/shaded_fill.h"
 #include "gui/core/control.h"
 #include "gui/core/style_reads.h"
 #include "styles/textured_style.h"
@@ -11,15 +12,6 @@ namespace {
 
 uint8_t Combined(uint8_t own, uint8_t alpha) {
     return static_cast<uint8_t>(((own + 1) * alpha) >> 8);
-}
-
-/// The middle colour of the two-part gradient: the brightest channel moved by `strength` away from the nearer end.
-RColor GradientMiddle(RColor color, int32_t strength) {
-    const int32_t brightest = std::max({color.Red, color.Green, color.Blue});
-    const auto target = static_cast<uint8_t>(brightest < 128 ? brightest + strength : brightest - strength);
-    if (brightest == 0) return RColor::FromRGB(target, target, target, color.Alpha);
-    const auto scaled = [&](uint8_t channel) { return static_cast<uint8_t>(channel * target / brightest); };
-    return RColor::FromRGB(scaled(color.Red), scaled(color.Green), scaled(color.Blue), color.Alpha);
 }
 
 bool IsEmpty(const RRect& rect) {
@@ -98,12 +90,7 @@ void RTexturedStyle::DrawState(const ElementState& state, RDrawer& drawer, RRect
         if (state.Gradient == 0) {
             drawer.FillRectangle(rect, fill, state.Op);
         } else {
-            const RColor middle = GradientMiddle(fill, state.Gradient);
-            const int32_t mid = (rect.Top + rect.Bottom) / 2;
-            drawer.FillRectangleGradient({rect.Left, rect.Top, rect.Right, mid}, fill, middle,
-                                         RGradientDirection::Vertical, state.Op);
-            drawer.FillRectangleGradient({rect.Left, mid + 1, rect.Right, rect.Bottom}, middle, fill,
-                                         RGradientDirection::Vertical, state.Op);
+            FillShaded(drawer, rect, fill, state.Op, state.Gradient);
         }
     }
     if (state.RectangleColor.Alpha) drawer.Rectangle(rect, frame, state.Op);

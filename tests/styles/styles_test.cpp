@@ -236,6 +236,25 @@ TEST(ElementDrawing, NinePiecesOfFlatColoursLandWhereTheyBelong) {
     EXPECT_EQ(small.GetPixel(0, 0).Alpha, 0) << "below the least size no picture is drawn";
 }
 
+TEST(ElementDrawing, AFlatStateShadesTowardItsMiddle) {
+    RTexturedStyle::ElementState state;
+    state.Defined = true;
+    state.Op = RColorOp::Copy;
+    state.Color = RColor::FromRGB(200, 100, 0);
+    RBitmap target(RSize{4, 21});
+    RDrawerToRBitmap drawer(target);
+    RRect rect = target.GetRect();
+    RTexturedStyle::DrawState(state, drawer, rect, 255);
+    // The drawer's gradients round each channel down by up to one level.
+    const auto near = [](RColor a, RColor b) {
+        return std::max({std::abs(a.Red - b.Red), std::abs(a.Green - b.Green), std::abs(a.Blue - b.Blue),
+                         std::abs(a.Alpha - b.Alpha)}) <= 1;
+    };
+    EXPECT_TRUE(near(target.GetPixel(1, 0), state.Color));
+    EXPECT_TRUE(near(target.GetPixel(1, 10), RColor::FromRGB(184, 92, 0)));
+    EXPECT_TRUE(near(target.GetPixel(1, 20), state.Color));
+}
+
 TEST(ElementDrawing, StateChoiceFallsBackButKeepsTheAlphaOfTheFlags) {
     RTexturedStyle::Element element;
     element.States[0].Defined = true;
