@@ -4,6 +4,7 @@
 #include <span>
 #include <thread>
 
+#include "core/exception.h"
 #include "hosts/vst2/vst2_adapter.h"
 #include "hosts/vst3/vst3_adapter.h"
 #include "hosts/vst3/vst3_factory.h"
@@ -266,6 +267,23 @@ TEST_F(HostTest, Vst3NamesASecondInputGroupTheSidechainAndNumbersSeveralOutputs)
     }
     component.terminate();
     component.release();
+}
+
+/// A host context that fails when asked anything.
+class FailingContext final : public FUnknown {
+public:
+    TResult queryInterface(const TUID, void**) override { throw RException("No interfaces today"); }
+    uint32_t addRef() override { return 1; }
+    uint32_t release() override { return 1; }
+};
+
+TEST_F(Vst3Adapter, AnInitializationThatFailedSaysSoAndMayBeRepeated) {
+    Component().terminate();
+    FailingContext failing;
+    EXPECT_EQ(Component().initialize(&failing), kResultFalse);
+    ASSERT_EQ(Component().initialize(&Host), kResultOk);
+    EXPECT_EQ(Controller().getParameterCount(), AllParameters());
+    EXPECT_EQ(Component().getBusCount(kAudio, kOutput), 1);
 }
 
 TEST_F(Vst3Adapter, NegotiatesBusArrangements) {
@@ -533,6 +551,10 @@ TEST_F(Vst3Adapter, KeepsTheStateAcrossInstances) {
     changes.Add(32767, {1.0});
     Process(16, &changes);
 
+    // A stream that cannot be written says so through the answer.
+    FakeVst3::Stream full;
+    full.FailWrites = true;
+    EXPECT_EQ(Component().getState(&full), kResultFalse);
     FakeVst3::Stream saved;
     ASSERT_EQ(Component().getState(&saved), kResultOk);
     ASSERT_GT(saved.Bytes.size(), 2u);

@@ -46,6 +46,7 @@ public:
         return Vst3::kResultOk;
     }
     Vst3::TResult write(void* buffer, int32_t bytes, int32_t* written) override {
+        if (FailWrites) return Vst3::kResultFalse;
         const auto* data = static_cast<const uint8_t*>(buffer);
         Bytes.insert(Bytes.end(), data, data + bytes);
         if (written) *written = bytes;
@@ -64,6 +65,7 @@ public:
     std::vector<uint8_t> Bytes;
     size_t Position = 0;
     size_t Piece = 1024;
+    bool FailWrites = false;
 };
 
 class Queue final : public Uncounted<Vst3::IParamValueQueue> {
