@@ -426,6 +426,34 @@ protected:
         return sheet;
     }
 
+    /// Tabs, menu-bar items, list rows, check icons, tree expanders and splitters.
+    static void DrawItems(RTexturedStyle& style, RControl& window, RBitmap& sheet, RPoint at, RSize size) {
+        auto& host = window.Add<Sample>(RControlType::ListBox, size);
+        RBitmap cell(size);
+        cell.Fill(style.Window.Image.GetNormal().Color.WithAlpha(255));
+        RDrawerUsingStyle drawer(style, RDrawStateFlag::Enabled);
+        drawer.SetTarget(&cell);
+        const int32_t w = style.ScaleX(60), h = style.ScaleY(22);
+        style.DrawTab(host, drawer, RRect::FromSize({4, 4}, {w, h}), false);
+        style.DrawTab(host, drawer, RRect::FromSize({4 + w, 4}, {w, h}), true);
+        style.DrawMenuBarItem(host, drawer, RRect::FromSize({8 + 2 * w, 4}, {w, h}), false, true);
+        style.DrawMenuBarItem(host, drawer, RRect::FromSize({8 + 3 * w, 4}, {w, h}), true, true);
+        const RItemLook looks[] = {{.Selected = true}, {.Current = true}, {.Selected = true, .Current = true}};
+        for (int32_t i = 0; i < 3; ++i)
+            style.DrawItemBackground(host, drawer, RRect::FromSize({4 + i * (2 * w + 4), 8 + h}, {2 * w, h}), looks[i]);
+        for (int32_t i = 0; i < 3; ++i)
+            style.DrawCheckIcon(host, drawer, static_cast<RCheckBoxState>(i),
+                                RRect::FromSize({4 + 20 * i, 12 + 2 * h}, {12, 12}));
+        style.DrawTreeExpander(host, drawer, RRect::FromSize({70, 12 + 2 * h}, {13, 13}), {76, 18 + 2 * h}, false);
+        style.DrawTreeExpander(host, drawer, RRect::FromSize({90, 12 + 2 * h}, {13, 13}), {96, 18 + 2 * h}, true);
+        style.DrawTreeLine(host, drawer, {112, 18 + 2 * h}, {160, 18 + 2 * h});
+        style.DrawSplitterBar(host, drawer, RRect::FromSize({170, 10 + 2 * h}, {6, 20}), RDirection::Vertical, false);
+        style.DrawSplitterBar(host, drawer, RRect::FromSize({180, 10 + 2 * h}, {6, 20}), RDirection::Vertical, true);
+        RDrawerToRBitmap into(sheet);
+        into.BitBlt(RRect::FromSize(at, size), cell, {0, 0}, 255, RColorOp::Copy);
+        window.DeleteChild(host);
+    }
+
     static RBitmap DrawAll(RTexturedStyle& style) {
         const RDrawState e = RDrawStateFlag::Enabled;
         const RDrawState states[] = {
@@ -457,7 +485,7 @@ protected:
                             {RControlType::MenuBar},
                             {RControlType::Menu}};
         const int32_t cellW = style.ScaleX(180), cellH = style.ScaleY(70);
-        RBitmap sheet({cellW * 5, cellH * static_cast<int32_t>(std::size(rows))});
+        RBitmap sheet({cellW * 5, cellH * static_cast<int32_t>(std::size(rows) + 1)});
         sheet.Fill(RColor::FromRGB(128, 128, 128));
         RWindowPtr<RTestWindow> window = MakeWindow<RTestWindow>("Sheet"_s, RSize{cellW, cellH});
         int32_t y = 0;
@@ -485,6 +513,7 @@ protected:
             }
             y += cellH;
         }
+        DrawItems(style, *window, sheet, {0, y}, {cellW * 5, cellH});
         return sheet;
     }
 };
