@@ -28,11 +28,17 @@ TEST(EffectInterfaceTest, AnswersItsOpcodes) {
     EXPECT_EQ(effect.Updates, updates + 1);
     EXPECT_EQ(effect.Records[TestEffect::kGain].Float.SnappedValue, 1.5);
 
+    // Only the group that was prepared forgets its block; the others never saw one.
+    TestEffect::Shared.GroupBlockTime[0] = 5.0;
+    EXPECT_EQ(Call(effect, RPluginOpcode::Prepare, RPluginArgs(2, &rate)), 0);
+    EXPECT_EQ(TestEffect::Shared.GroupBlockTime[0], TestEffect::kNoBlockTime);
+    EXPECT_EQ(TestEffect::Shared.GroupBlockTime[TestEffect::kGroupCount - 1], TestEffect::kNoBlockTime);
+
     Call(effect, RPluginOpcode::ParameterChanged, RPluginArgs(-1));
     EXPECT_EQ(effect.LastChanged, -1);
-    EXPECT_EQ(effect.Updates, updates + 2);
+    EXPECT_EQ(effect.Updates, updates + 3);
     Call(effect, RPluginOpcode::ParameterChanged, RPluginArgs(TestEffect::kMode));
-    EXPECT_EQ(effect.Updates, updates + 2);
+    EXPECT_EQ(effect.Updates, updates + 3);
 }
 
 TEST(EffectInterfaceTest, TheInterfaceFunctionCreatesAnEffectWithoutAHost) {

@@ -22,8 +22,13 @@ public:
         RLock Lock;
         /// The instances that registered themselves, in that order.
         std::vector<T*> Instances;
-        /// The host position of each group's present block.
-        std::array<double, kGroupCount> GroupBlockTime = {};
+        /// The host position of each group's present block. A group that no instance was prepared for has seen none,
+        /// also when an instance moves into it later.
+        std::array<double, kGroupCount> GroupBlockTime = [] {
+            std::array<double, kGroupCount> times;
+            times.fill(kNoBlockTime);
+            return times;
+        }();
     };
 
     RAudioEffectMultiPlugin() { Description.WantsTimeInfo = true; }

@@ -59,6 +59,7 @@ public:
     using RAudioEffectMultiPlugin::CallHost;
     using RAudioEffectMultiPlugin::ChannelCount;
     using RAudioEffectMultiPlugin::SampleRate;
+    using RAudioEffectMultiPlugin::Shared;
 
     static inline std::atomic<int32_t> Alive = 0;
 
