@@ -78,6 +78,36 @@ TEST(BuiltInStyle, ScalesSizesAndFontsAndRefusesAbsurdFactors) {
     }
 }
 
+TEST(BuiltInStyle, SettingsGoIntoTheDefinitionAndComeBack) {
+    RTexturedStyle unloaded;
+    RXmlItem none("s"_s);
+    EXPECT_THROW(unloaded.RBaseStyle::Load(none), RException);
+    EXPECT_THROW(unloaded.Save(none), RException);
+
+    RTexturedStyle style;
+    LoadFixture(style, kSilver);
+    RXmlItem settings("s"_s);
+    settings.SetAttribute("ResizeX"_s, "1.25"_s);
+    settings.SetAttribute("maincolor2"_s, "FF0000FF"_s);
+    style.RBaseStyle::Load(settings);
+    const RXmlItem& root = style.GetResources();
+    EXPECT_EQ(root.GetAttribute("ResizeX"_s), "1.25"_s);
+    EXPECT_EQ(root.GetAttribute("ResizeY"_s), "1"_s);
+    EXPECT_EQ(root.GetAttribute("maincolor2"_s), "FF0000FF"_s);
+    EXPECT_EQ(root.GetAttribute("maincolor1"_s), "407392FF"_s);
+    style.SetOwner(nullptr);
+    RXmlItem saved("s"_s);
+    saved.SetAttribute("resizex"_s, "7"_s);
+    style.Save(saved);
+    EXPECT_EQ(saved.GetAttribute("ResizeX"_s), "1.25"_s);
+    EXPECT_EQ(saved.GetAttributes().size(), 7u);  // four colours, two factors and the name
+
+    RBitmap missing;
+    style.LoadImage(missing, "nosuchpicture"_s, false);
+    EXPECT_EQ(missing.GetSize(), (RSize{1, 1}));
+    EXPECT_EQ(missing.GetPixel(0, 0).Alpha, 0);
+}
+
 TEST(BuiltInStyle, AMainColourChangesTheLook) {
     RTexturedStyle style;
     LoadFixture(style, kSilver);
