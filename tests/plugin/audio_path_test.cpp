@@ -54,6 +54,11 @@ protected:
 
 TEST_P(ChannelModeTest, GivesTheModesChannelsInEveryKindOfCall) {
     const int32_t width = Plugin->ChannelsPerGroup;
+    if (GetParam().Mode == RChannelMode::Surround) {
+        // Only the enabled channels that the host has reach the effect.
+        EXPECT_EQ(GetTestEffect(*Plugin).ChannelCount,
+                  static_cast<int32_t>((Enabled & RSurroundChannels((1u << width) - 1)).count()));
+    }
     for (const int32_t frames : {1, 64, 441, 4096}) {
         for (const bool inPlace : {false, true}) {
             for (const bool replacing : {true, false}) {
@@ -86,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Stereo, ChannelModeTest,
                          testing::Values(Case{RChannelMode::LeftRight, false}, Case{RChannelMode::Left, false},
                                          Case{RChannelMode::Right, false}, Case{RChannelMode::Mono, false},
                                          Case{RChannelMode::Stereo, false}, Case{RChannelMode::MonoStereo, false},
-                                         Case{RChannelMode::LeftRightNegative, false}));
+                                         Case{RChannelMode::LeftRightNegative, false},
+                                         Case{RChannelMode::Surround, false}));
 INSTANTIATE_TEST_SUITE_P(Surround, ChannelModeTest,
                          testing::Values(Case{RChannelMode::LeftRight, true}, Case{RChannelMode::Left, true},
                                          Case{RChannelMode::Right, true}, Case{RChannelMode::Mono, true},
