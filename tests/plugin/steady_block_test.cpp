@@ -69,21 +69,28 @@ void operator delete[](void* memory, size_t) noexcept {
 namespace {
 
 TEST(SteadyBlockTest, AllocatesNothing) {
-    for (const RChannelMode mode : {RChannelMode::LeftRight, RChannelMode::Stereo, RChannelMode::Left}) {
-        auto plugin = MakeTestPlugin();
+    for (const RChannelMode mode :
+         {RChannelMode::LeftRight, RChannelMode::Stereo, RChannelMode::Left, RChannelMode::Surround}) {
+        auto plugin = MakeTestPlugin(mode == RChannelMode::Surround);
         plugin->ChannelModeSetting = mode;
+        plugin->SurroundChannelsEnable[1] = false;
+        // Channels that pass by the effect, and the bypass, go through delays.
+        GetTestEffect(*plugin).Latency = 64;
         plugin->MIDIControl.ControllersEnabled = true;
         RMIDIController& controller = plugin->MIDIControl.Controllers[0];
         controller.Enabled.Switch.Value = true;
         controller.Controller = 1;
         controller.ParameterIndex = TestEffect::kGain;
         plugin->InitProcessing();
-        TestChannels inputs(1, 2, 512), outputs(1, 2, 512);
+        const int32_t width = plugin->ChannelsPerGroup;
+        TestChannels inputs(1, width, 512), outputs(1, width, 512);
         inputs.FillNoise(1);
         for (int32_t block = 0; block < 4; ++block) {
             plugin->ProcessAudio(inputs.GetTable(), outputs.GetTable(), 512, true);
             plugin->ProcessAudio(inputs.GetTable(), outputs.GetTable(), 512, false);
         }
+        plugin->BypassFlag = true;
+        plugin->ProcessAudio(inputs.GetTable(), outputs.GetTable(), 512, true);
 
         const CountedScope counting;
         for (int32_t block = 0; block < 16; ++block) {
@@ -91,6 +98,7 @@ TEST(SteadyBlockTest, AllocatesNothing) {
             plugin->ProcessMIDIEvent(0, message);
             plugin->ProcessAudio(inputs.GetTable(), outputs.GetTable(), 512 - block, block % 2 == 0);
             plugin->ProcessAudio(inputs.GetTable(), inputs.GetTable(), 300, true);
+            plugin->BypassFlag = block % 4 == 3;
         }
         EXPECT_EQ(Allocations, 0) << "channel mode " << static_cast<int32_t>(mode);
     }
