@@ -29,7 +29,7 @@ bool RAudioPlugin::CreateEditor() {
 }
 
 bool RAudioPlugin::RebuildEditor() {
-    return RGuardEntry("RAudioPlugin::CreateEditor", [&] {
+    return RGuardEntry("RAudioPlugin::RebuildEditor", [&] {
         const RSynchronizer::Locker lock(EditorLock);
         if (!OwnedEditor) return CreateEditor();
         OwnedEditor->DestroyContents();

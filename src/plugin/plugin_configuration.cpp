@@ -87,6 +87,14 @@ void RPluginConfiguration::SaveTabletMode(bool tablet) {
     WriteSwitch("TabletMode", tablet);
 }
 
+std::optional<bool> RPluginConfiguration::GetOnlinePresetExchange() {
+    return ReadSwitch("OnlinePresetExchange");
+}
+
+void RPluginConfiguration::SetOnlinePresetExchange(bool enabled) {
+    WriteSwitch("OnlinePresetExchange", enabled);
+}
+
 RString RPluginConfiguration::GetGlobalConfigurationFileName() {
     const RModule* module = RModule::Get();
     return PathIn(module ? module->GetDataPath() : RString(), "GlobalConfiguration.xml");

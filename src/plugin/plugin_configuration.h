@@ -27,6 +27,10 @@ public:
     static std::optional<bool> GetTabletMode();
     static void SaveTabletMode(bool tablet);
 
+    /// Whether the user takes part in the online preset exchange. Nothing when the file does not say.
+    static std::optional<bool> GetOnlinePresetExchange();
+    static void SetOnlinePresetExchange(bool enabled);
+
     // The product's file
 
     static RString GetGlobalConfigurationFileName();

@@ -40,6 +40,7 @@ TEST_F(ConfigurationTest, WithoutFilesEverythingHasItsDefault) {
     EXPECT_FALSE(RPluginConfiguration::GetSurround());
     EXPECT_TRUE(RPluginConfiguration::GetConfirmationEnabled());
     EXPECT_FALSE(RPluginConfiguration::GetTabletMode());
+    EXPECT_FALSE(RPluginConfiguration::GetOnlinePresetExchange());
     EXPECT_EQ(Plugin->GetDefaultSize(), RSize());
     EXPECT_EQ(Plugin->GetEditorMode(), REditorMode::Knobs);
     EXPECT_FALSE(Plugin->LoadDefaultSettings());
@@ -75,6 +76,19 @@ TEST_F(ConfigurationTest, SettersKeepWhatTheyDoNotKnow) {
     read.SetAttribute("Surround", "-1");
     RPluginConfiguration::SaveConfiguration(read);
     EXPECT_TRUE(RPluginConfiguration::GetSurround());
+
+    // Only the number's low byte counts, and the number ends at the first other character.
+    for (const auto& [text, on] : {std::pair{"1a", true}, {"256", false}, {"x", false}}) {
+        read.SetAttribute("Surround", text);
+        RPluginConfiguration::SaveConfiguration(read);
+        EXPECT_EQ(RPluginConfiguration::GetSurround(), on) << text;
+    }
+
+    RPluginConfiguration::SetOnlinePresetExchange(false);
+    EXPECT_EQ(RPluginConfiguration::GetOnlinePresetExchange(), std::optional(false));
+    RPluginConfiguration::LoadConfiguration(read);
+    EXPECT_EQ(read.GetAttribute("OnlinePresetExchange"), "0");
+    EXPECT_EQ(read.GetAttribute("Unknown"), "7");
 }
 
 TEST_F(ConfigurationTest, TheEditorModeIsReadByName) {
