@@ -154,6 +154,36 @@ TEST_F(ShapesTest, PolygonSpans) {
     EXPECT_TRUE(Touched().empty());
 }
 
+// The span rule's own worked values, concave shapes and a corner that only touches its row included.
+TEST_F(ShapesTest, PolygonWorkedRows) {
+    struct Case {
+        std::vector<RPoint> Points;
+        std::map<int32_t, std::string> Rows;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, "0-10"}, {5, "0-10"}, {10, "0-10"}, {11, ""}}},
+        {{{0, 10}, {10, 10}, {10, 0}, {0, 0}}, {{0, "0-10"}, {5, "0-10"}, {10, "0-10"}, {11, ""}}},
+        {{{5, 0}, {10, 5}, {5, 10}, {0, 5}}, {{0, "5"}, {5, "0-11"}, {10, "5"}}},
+        {{{5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {5, 5}}, {{4, "5-10"}, {5, "0-10"}, {6, "0-10"}}},
+        {{{0, 0}, {10, 0}, {10, 10}, {5, 5}, {0, 10}}, {{4, "0-10"}, {5, "0-10"}, {6, "0-4 6-10"}, {10, "0 10"}}},
+        {{{0, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 2}, {10, 2}, {10, 10}, {5, 5}, {0, 10}},
+         {{1, "0-30"},
+          {2, "0-10 20-30"},
+          {4, "0-10 20-30"},
+          {5, "0-30"},
+          {6, "0-4 6-10 20-30"},
+          {8, "0-2 8-10 20-30"},
+          {10, "0 10 20-30"}}},
+        {{{3, 3}}, {{3, ""}}},
+        {{{0, 3}, {9, 3}, {4, 3}}, {{3, ""}}},
+    };
+    for (const Case& test : cases) {
+        Target.Fill(kUntouched);
+        Drawer.FillPolygon(test.Points, kOpaqueWhite, RColorOp::Copy);
+        for (const auto& [y, columns] : test.Rows) EXPECT_EQ(Row(y), columns) << test.Points.size() << " row " << y;
+    }
+}
+
 // Cutting the top away changes nothing of what stays visible.
 TEST_F(ShapesTest, ClippedPolygonsShowTheirUnclippedRows) {
     std::mt19937 random(21);
@@ -193,6 +223,84 @@ TEST_F(ShapesTest, CircleOutlines) {
     EXPECT_EQ(five.at({3, 5}), 0);
     EXPECT_EQ(five.at({3, 4}), 255);
     EXPECT_EQ(five.at({4, 4}), 0);
+}
+
+// Small outlines, each pixel with its coverage; radius 0 plots its centre four times and a negative radius draws only
+// when its whole box lies inside the clip.
+TEST_F(ShapesTest, SmallCircleOutlines) {
+    const RPoint c{20, 20};
+    const auto mirrored = [](Coverages& into, int32_t x, int32_t y, int coverage) {
+        for (int32_t sx : {-1, 1}) {
+            for (int32_t sy : {-1, 1}) {
+                into[{sx * x, sy * y}] = coverage;
+                into[{sx * y, sy * x}] = coverage;
+            }
+        }
+    };
+    Coverages one, three;
+    mirrored(one, 0, 1, 255);
+    mirrored(one, 1, 1, 0);
+    mirrored(three, 0, 3, 255);
+    mirrored(three, 1, 3, 211);
+    mirrored(three, 1, 2, 44);
+    mirrored(three, 2, 3, 60);
+    mirrored(three, 2, 2, 195);
+    for (const auto& [radius, expected] : {std::pair{1, one}, {3, three}, {-3, three}}) {
+        Target.Fill(kUntouched);
+        Drawer.Circle(c, radius, kOpaqueWhite, RColorOp::Copy);
+        EXPECT_EQ(Touched(c), expected) << radius;
+    }
+
+    Target.Fill(kUntouched);
+    Drawer.Circle(c, 0, RColor::FromARGB(0xFF100000), RColorOp::Add);
+    const RColor centre = Target.GetPixel(20, 20);
+    EXPECT_EQ(Target.GetPixel(21, 20), kUntouched);
+    // A one-pixel rectangle adds twice.
+    Target.Fill(kUntouched);
+    for (int twice = 0; twice < 2; ++twice)
+        Drawer.Rectangle({20, 20, 20, 20}, RColor::FromARGB(0xFF100000), RColorOp::Add);
+    EXPECT_EQ(Target.GetPixel(20, 20), centre);
+
+    Target.Fill(kUntouched);
+    Target.SetClipRect({0, 0, 39, 22});
+    Drawer.Circle(c, -3, kOpaqueWhite, RColorOp::Copy);
+    EXPECT_TRUE(Touched().empty());
+    Drawer.Circle(c, 3, kOpaqueWhite, RColorOp::Copy);
+    EXPECT_EQ(Touched(c).size(), 32u - 5u);
+}
+
+TEST_F(ShapesTest, SmallFilledCircles) {
+    const RPoint c{20, 20};
+    Drawer.FillCircle(c, 1, kOpaqueWhite, RColorOp::Copy);
+    EXPECT_EQ(Touched(c), (Coverages{{{-1, -1}, 149},
+                                     {{0, -1}, 255},
+                                     {{1, -1}, 149},
+                                     {{-1, 0}, 255},
+                                     {{0, 0}, 255},
+                                     {{1, 0}, 255},
+                                     {{-1, 1}, 149},
+                                     {{0, 1}, 255},
+                                     {{1, 1}, 149}}));
+
+    Target.Fill(kUntouched);
+    Drawer.FillCircle(c, 2, kOpaqueWhite, RColorOp::Copy);
+    const Coverages two = Touched(c);
+    const std::map<int32_t, std::vector<int>> rows{{-2, {194, 255, 194}},
+                                                   {-1, {194, 255, 255, 255, 194}},
+                                                   {0, {255, 255, 255, 255, 255}},
+                                                   {1, {194, 255, 255, 255, 194}},
+                                                   {2, {194, 255, 194}}};
+    size_t count = 0;
+    for (const auto& [y, values] : rows) {
+        const int32_t half = int32_t(values.size() / 2);
+        for (int32_t x = -half; x <= half; ++x, ++count) EXPECT_EQ(two.at({x, y}), values[x + half]) << x << "," << y;
+    }
+    EXPECT_EQ(two.size(), count);
+
+    Target.Fill(kUntouched);
+    Drawer.FillCircle(c, 0, kOpaqueWhite, RColorOp::Copy);
+    Drawer.FillCircle(c, -2, kOpaqueWhite, RColorOp::Copy);
+    EXPECT_TRUE(Touched().empty());
 }
 
 TEST_F(ShapesTest, FilledCircles) {
