@@ -342,6 +342,54 @@ TEST_F(ShapesTest, RoundRectangles) {
     EXPECT_EQ(outline.at({2, 2}), 195);
     EXPECT_EQ(outline.at({3, 2}), 60);
 
+    // Radius 4, from the lower right centre; a whole circle height gives the outer pixel 0 and the inner one 255.
+    Target.Fill(kUntouched);
+    Drawer.RoundRectangle({0, 0, 20, 20}, 4, kOpaqueWhite, RColorOp::Copy);
+    const Coverages four = Touched({16, 16});
+    const std::map<std::pair<int32_t, int32_t>, int> fourValues{{{1, 4}, 222}, {{4, 1}, 222}, {{1, 3}, 33},
+                                                                {{3, 1}, 33},  {{2, 4}, 118}, {{4, 2}, 118},
+                                                                {{2, 3}, 137}, {{3, 2}, 137}, {{3, 3}, 164}};
+    for (const auto& [at, coverage] : fourValues) EXPECT_EQ(four.at(at), coverage) << at.first << "," << at.second;
+    Target.Fill(kUntouched);
+    Drawer.RoundRectangle({0, 0, 20, 20}, 5, kOpaqueWhite, RColorOp::Copy);
+    const Coverages five = Touched({15, 15});
+    EXPECT_EQ(five.at({3, 5}), 0);
+    EXPECT_EQ(five.at({4, 3}), 255);
+    EXPECT_EQ(five.at({4, 4}), 0);
+
+    // Radius 0: each corner is drawn twice, the other border pixels once.
+    Target.Fill(kUntouched);
+    Drawer.RoundRectangle({2, 2, 6, 5}, 0, RColor::FromARGB(0xFF100000), RColorOp::Add);
+    for (const RPoint corner : {RPoint{2, 2}, RPoint{6, 2}, RPoint{2, 5}, RPoint{6, 5}})
+        EXPECT_EQ(Target.GetPixel(corner.X, corner.Y).Red, 0x20) << corner.X << "," << corner.Y;
+    EXPECT_EQ(Target.GetPixel(4, 2).Red, 0x10);
+    EXPECT_EQ(Target.GetPixel(6, 3).Red, 0x10);
+    EXPECT_EQ(Target.GetPixel(4, 3), kUntouched);
+
+    // Filled, radius 1: the four corners at 149 and the rest full.
+    Target.Fill(kUntouched);
+    Drawer.FillRoundRectangle({0, 0, 5, 5}, 1, kOpaqueWhite, RColorOp::Copy);
+    const Coverages small = Touched();
+    EXPECT_EQ(small.size(), 36u);
+    for (const auto& [at, coverage] : small) {
+        const bool corner = (at.first == 0 || at.first == 5) && (at.second == 0 || at.second == 5);
+        EXPECT_EQ(coverage, corner ? 149 : 255) << at.first << "," << at.second;
+    }
+    // Filled, radius 5.
+    Target.Fill(kUntouched);
+    Drawer.FillRoundRectangle({0, 0, 13, 13}, 5, kOpaqueWhite, RColorOp::Copy);
+    const Coverages large = Touched();
+    EXPECT_EQ(Row(0), "2-11");
+    EXPECT_EQ(Row(1), "1-12");
+    for (const auto& [x, coverage] : {std::pair{2, 43}, {3, 156}, {4, 229}}) {
+        EXPECT_EQ(large.at({x, 0}), coverage);
+        EXPECT_EQ(large.at({13 - x, 0}), coverage);
+        EXPECT_EQ(large.at({0, x}), coverage);
+        EXPECT_EQ(large.at({13, 13 - x}), coverage);
+    }
+    EXPECT_EQ(large.at({1, 1}), 87);
+    EXPECT_EQ(large.at({12, 1}), 87);
+
     // An opaque white Alphablend comes out as 254.
     Target.Fill(kUntouched);
     Drawer.FillRoundRectangle({0, 0, 5, 5}, 1, kOpaqueWhite, RColorOp::Alphablend);

@@ -63,6 +63,16 @@ TEST(StmlDocument, HostileMarkupEndsAndDraws) {
     // A word wider than the line is split, and the text after it stays.
     const RBitmap narrow = Render(u"<p>Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa bbb</p><p>last</p>"_s, 60, "split_word");
     EXPECT_GT(narrow.GetHeight(), 60);
+    RBitmap scratch({1, 1});
+    RStyledTestDrawer drawer(scratch);
+    const auto heightOf = [&](const RString& markup) {
+        RSTML document;
+        document.SetText(markup);
+        return document.ComputeHeightForWidth(drawer, 60, nullptr, {});
+    };
+    const RString word = u"Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"_s;
+    const int32_t alone = heightOf(word), lineHeight = heightOf(u"bbb"_s);
+    EXPECT_GE(heightOf(word + u" bbb bbb bbb bbb bbb bbb bbb bbb"_s), alone + 3 * lineHeight);
 }
 
 // Laying out twice the text takes about twice the time.
