@@ -84,6 +84,24 @@ TEST(StmlParser, BuildsTheItemsOfTheMarkup) {
     for (const auto& [markup, items] : cases) EXPECT_EQ(Parse(markup), items) << RString(markup).ToUtf8();
 }
 
+// The tokenizer sorts attributes by name, so of those that name a picture "number" beats "id", "id" beats "icon" and
+// "icon" beats "bitmap", whatever order they are written in. A bare "img" is picture number 0.
+TEST(StmlParser, PictureAttributesCountInNameOrder) {
+    using Source = decltype(RSTMLImage::Source);
+    const auto sourceOf = [](const char16_t* markup) {
+        RSTML document;
+        document.SetText(RString(markup));
+        const auto& paragraph = dynamic_cast<const RSTMLParagraph&>(*document.GetItems().Children.front());
+        return paragraph.Runs.front().Image->Source;
+    };
+    EXPECT_EQ(sourceOf(u"<img>"), Source(0));
+    EXPECT_EQ(sourceOf(u"<img number=7 icon=right>"), Source(7));
+    EXPECT_EQ(sourceOf(u"<img icon=right number=7>"), Source(7));
+    EXPECT_EQ(sourceOf(u"<img id=ABCD bitmap=question>"), Source(int32_t(0x44434241)));
+    EXPECT_EQ(sourceOf(u"<img bitmap=question icon=right>"), Source(RStdIcon::Right));
+    EXPECT_EQ(sourceOf(u"<img bitmap=question>"), Source(RStdBitmap::Question));
+}
+
 TEST(StmlParser, BrokenSyntaxThrowsAndKeepsWhatCameBefore) {
     RSTML document;
     EXPECT_ANY_THROW(document.SetText(u"kept<p x=>"_s));
