@@ -48,6 +48,7 @@ enum class RControlFlag : uint8_t {
     StaysEnabled,         ///< Ignores the parent's `ChildrenEnabled`, and lets unhandled presses reach the parent.
     MouseWhenInactive,    ///< Gets the mouse in an inactive window, without activating it (menu bars).
     AcceptsDroppedFiles,  ///< Takes dropped files in `OnCommand`. The window needs the flag too.
+    RaisesOwnClick,       ///< Posts `OnClick` itself (buttons press on Enter too); a left release raises none.
 
     // Help
     HelpKey,        ///< (on) F1 in this window shows the help of the control under the mouse.

@@ -80,7 +80,8 @@ void RControl::PostProcessEvent(const RSystemEvent& event) {
         Mouse.Pressed = {};
         RepaintPressedLook(*this);
     }
-    if (event.IsButtonUp() || event.IsDoubleClick()) {
+    const bool ownClick = event.Kind == RSystemEvent::LeftButtonUp && HasFlag(RControlFlag::RaisesOwnClick);
+    if ((event.IsButtonUp() || event.IsDoubleClick()) && !ownClick) {
         PostIfOverActiveRect(*this, ClickEventFor(*this, event), event.Position);
     }
 }

@@ -1,0 +1,35 @@
+#include "gui/controls/standard_controls.h"
+
+#include "gui/controls/button_variants.h"
+#include "gui/controls/check_box.h"
+#include "gui/controls/scroll_bar.h"
+#include "gui/controls/static.h"
+#include "gui/core/control_loader.h"
+#include "gui/core/layout_grid.h"
+
+void RegisterStandardControls() {
+    using Loader = RControl::RXmlLoader;
+    Loader::Initialize();
+    Loader::RegisterControl<RStatic>("static");
+    Loader::RegisterControl("multilinestatic", [](RControl& parent) -> RControl& {
+        return parent.Add<RStaticMultiLine>(RString(), RString(), RTextFlags::VCenter);
+    });
+    Loader::RegisterControl<RButton>("button");
+    Loader::RegisterControl<RRepeaterButton>("repeaterbutton");
+    Loader::RegisterControl<RCheckBox>("checkbox");
+    Loader::RegisterControl<RScrollBar>("scrollbar");
+}
+
+RControl& RControl::AddLabel(const RShared<RContentData>& label, RControl& control) {
+    const auto lock = LockExclusive();
+    RLayout* layout = GetLastLayout();
+    if (!layout) layout = &AddLayout<RLayoutGrid>(2);
+    RStatic& labelControl = Add<RStatic>(control.GetId() + "Label", label);
+    labelControl.StoreMinimalSize({});
+    labelControl.Placement.Ratio = {0, 0};
+    layout->AddControlDefault(labelControl);
+    control.Placement.Ratio.X = 100;
+    control.SetCompanion(&labelControl);
+    layout->AddControlDefault(control);
+    return labelControl;
+}
