@@ -70,12 +70,13 @@ void RColorButton::AttachColor(RValueStorage<RColor> color) {
     const auto lock = LockExclusive();
     const RColor before = Color.Get();
     if (color.IsBound()) {
+        if (!Color.IsBound()) OwnColor = Color.Get();
         Color = color;
     } else if (color.IsChanged()) {
         Color.Set(color.Get());
-    } else {
-        // Back to the button's own colour, which keeps its value.
-        Color = RValueStorage<RColor>(Color.IsBound() ? RColor{} : before);
+    } else if (Color.IsBound()) {
+        // Back to the button's own colour, which kept its value meanwhile.
+        Color = RValueStorage<RColor>(OwnColor);
     }
     if (Color.Get() != before || color.IsBound()) Invalidate();
 }

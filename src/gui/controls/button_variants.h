@@ -57,4 +57,5 @@ public:
 
 private:
     RValueStorage<RColor> Color;
+    RColor OwnColor;  ///< Kept while the colour is bound.
 };
