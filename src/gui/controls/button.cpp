@@ -15,9 +15,12 @@ struct StandardButton {
 };
 
 constexpr StandardButton kStandardButtons[] = {
-    {"Ok", RStdIcon::Ok, RModalValue::Ok},     {"Cancel", RStdIcon::Cancel, RModalValue::Cancel},
-    {"Close", RStdIcon::Cancel, RModalValue::Cancel}, {"Yes", RStdIcon::Ok, RModalValue::Yes},
-    {"No", RStdIcon::Cancel, RModalValue::No}, {"Process", RStdIcon::Process, RModalValue::None},
+    {"Ok", RStdIcon::Ok, RModalValue::Ok},
+    {"Cancel", RStdIcon::Cancel, RModalValue::Cancel},
+    {"Close", RStdIcon::Cancel, RModalValue::Cancel},
+    {"Yes", RStdIcon::Ok, RModalValue::Yes},
+    {"No", RStdIcon::Cancel, RModalValue::No},
+    {"Process", RStdIcon::Process, RModalValue::None},
 };
 
 /// "none", "ok", "cancel", "yes" or "no", in any case; anything else is none.

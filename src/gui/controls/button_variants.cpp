@@ -12,9 +12,10 @@ RButtonWithInfo::RButtonWithInfo(RControl* parent, const RString& id, const RStr
     : RButton(parent, id) {
     const RString image =
         icon ? RFormat("<img icon={0} align=center valign=center>", REnum<RStdIcon>::GetName(*icon)) : RString();
-    const RString markup = RFormat("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
-                                   "padding=3>{0}</td><td valign=center autosize=1><p><b>{1}</b><p>{2}</td></tr>",
-                                   image, title, info);
+    const RString markup = RFormat(
+        "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
+        "padding=3>{0}</td><td valign=center autosize=1><p><b>{1}</b><p>{2}</td></tr>",
+        image, title, info);
     SetContent(RContentData::CreateFromSTML(markup));
     const auto lock = LockExclusive();
     const RSynchronizer::Locker contentLock(ContentLock);

@@ -27,8 +27,7 @@ void RCheckBoxGroup::Join(RCheckBox& box) {
     }
 }
 
-RCheckBox::RCheckBox(RControl* parent, const RString& id, RShared<RContentData> content,
-                     RValueStorage<int8_t> state)
+RCheckBox::RCheckBox(RControl* parent, const RString& id, RShared<RContentData> content, RValueStorage<int8_t> state)
     : RControlContent(parent, id, std::move(content)), State(state) {
     State.Set(ClampState(State.Get()));
     DefaultState = State.Get();

@@ -73,8 +73,8 @@ void RScrollBar::SetRange(int32_t minimum, int32_t maximum, int32_t position, in
     Maximum = maximum;
     const int64_t count = static_cast<int64_t>(maximum) - minimum + 1;
     Page = ToInt32(std::max<int64_t>(std::min<int64_t>(count, page), 0));
-    Position = ToInt32(std::max<int64_t>(std::min<int64_t>(static_cast<int64_t>(maximum) - Page + 1, position),
-                                         minimum));
+    Position =
+        ToInt32(std::max<int64_t>(std::min<int64_t>(static_cast<int64_t>(maximum) - Page + 1, position), minimum));
     SetEnabled(static_cast<int64_t>(Page) + minimum <= maximum);
     Invalidate();
     if (notify) PostNotify();
@@ -101,8 +101,8 @@ bool RScrollBar::ProcessEvent(const RSystemEvent& event) {
         case RSystemEvent::MouseWheel: {
             const auto lock = LockExclusive();
             const int32_t d = event.WheelDelta;
-            const double notches = std::abs(d) < RMouseWheel::kNotch ? (d > 0) - (d < 0)
-                                                                     : static_cast<double>(d) / RMouseWheel::kNotch;
+            const double notches =
+                std::abs(d) < RMouseWheel::kNotch ? (d > 0) - (d < 0) : static_cast<double>(d) / RMouseWheel::kNotch;
             const auto units = static_cast<int64_t>(std::floor(Step * notches + 0.5));
             SetPosition(Shifted(GetOrientation() == RDirection::Vertical ? -units : units), true);
             return true;

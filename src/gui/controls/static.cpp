@@ -14,7 +14,8 @@ RStatic::RStatic(RControl* parent, const RString& id, RShared<RContentData> cont
 }
 
 RStaticMultiLine::RStaticMultiLine(RControl* parent, const RString& id, const RString& text, RTextFlags flags)
-    : RStatic(parent, id, RContentData::CreateFromText(text, RTextFlags(uint8_t(flags) & ~uint8_t(RTextFlags::SingleLine))), true) {
+    : RStatic(parent, id,
+              RContentData::CreateFromText(text, RTextFlags(uint8_t(flags) & ~uint8_t(RTextFlags::SingleLine))), true) {
     Placement.Ratio = {100, 100};
 }
 
@@ -40,10 +41,10 @@ void RPanelGradient::DrawContent(RDrawer& drawer) {
     for (const Edge edge : {Left, Top, Right, Bottom}) {
         if (!EdgeColors[edge]) continue;
         const RColor color = ScaleColor(drawer.GetColor(*EdgeColors[edge]), EdgeFactors[edge]);
-        const RPoint from = edge == Right ? RPoint{rect.Right, rect.Top}
+        const RPoint from = edge == Right    ? RPoint{rect.Right, rect.Top}
                             : edge == Bottom ? RPoint{rect.Left, rect.Bottom}
                                              : RPoint{rect.Left, rect.Top};
-        const RPoint to = edge == Top ? RPoint{rect.Right, rect.Top}
+        const RPoint to = edge == Top    ? RPoint{rect.Right, rect.Top}
                           : edge == Left ? RPoint{rect.Left, rect.Bottom}
                                          : RPoint{rect.Right, rect.Bottom};
         drawer.MoveTo(from);

@@ -1,7 +1,7 @@
 #include "gui/controls/button.h"
 
-#include "io/xml_item.h"
 #include "gui/controls/controls_fixture.h"
+#include "io/xml_item.h"
 
 namespace {
 
@@ -121,7 +121,9 @@ TEST_F(Buttons, ModalValuesEndTheDialog) {
     const struct {
         const char* Name;
         RModalValue Value;
-    } cases[] = {{"Cancel", RModalValue::Cancel}, {"yes", RModalValue::Yes}, {"maybe", RModalValue::None},
+    } cases[] = {{"Cancel", RModalValue::Cancel},
+                 {"yes", RModalValue::Yes},
+                 {"maybe", RModalValue::None},
                  {"", RModalValue::None}};
     for (const auto& test : cases) {
         RXmlItem definition("button");

@@ -1,7 +1,7 @@
 #include "gui/controls/button_variants.h"
 
-#include "io/xml_item.h"
 #include "gui/controls/controls_fixture.h"
+#include "io/xml_item.h"
 
 namespace {
 
