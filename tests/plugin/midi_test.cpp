@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "core/event_base.h"
 #include "plugin/midi/midi_processor.h"
+#include "plugin/plugin_shell.h"
 #include "support/core/printers.h"
 #include "support/plugin/test_plugin.h"
 
@@ -13,6 +15,22 @@ class NoteRecorder : public RMIDIProcessor {
 public:
     void ProcessNote(RMIDINoteEvent& event) override { Notes.push_back(event); }
     std::vector<RMIDINoteEvent> Notes;
+};
+
+/// A window system that runs, as far as the plug-ins can tell. Installed while it lives.
+class RunningShell : public RPluginShell {
+public:
+    RunningShell() { Install(this); }
+    ~RunningShell() { Install(nullptr); }
+
+    bool HasWindowSystem() const override { return true; }
+    bool InitializeRWindows() override { return true; }
+    void WakeEventQueue() override { ++Wakes; }
+    RRect GetWorkArea() const override { return {}; }
+    void SetTabletMode(bool /*tablet*/) override {}
+    std::unique_ptr<RPluginEditor> NewEditor(RKorvaneAudioEffectPlugin& /*plugin*/) override { return nullptr; }
+
+    int32_t Wakes = 0;
 };
 
 bool Send(RMIDIProcessor& processor, uint8_t status, uint8_t first, uint8_t second = 0, int32_t offset = 0) {
@@ -231,6 +249,25 @@ TEST_F(PluginMIDITest, PressureAndBendArePseudoControllers) {
     Send(*Plugin, 0x80, 60, 0);
     Send(*Plugin, 0xE0, 0, 0);
     EXPECT_NEAR(Plugin->GetParameter(TestEffect::kGain), unbent + std::log10(2.0) / 36, 1e-6);
+}
+
+TEST_F(PluginMIDITest, WithAWindowSystemWhatArrivesIsPostedForLearning) {
+    std::vector<RPoint> controllers, notes;
+    Plugin->OnMIDIController.Connect([&](const ROnItemParams<RPoint>& learnt) { controllers.push_back(learnt.Item); });
+    Plugin->OnMIDINote.Connect([&](const ROnItemParams<RPoint>& learnt) { notes.push_back(learnt.Item); });
+    Send(*Plugin, 0xB2, 7, 64);
+    {
+        const RunningShell shell;
+        Send(*Plugin, 0xB2, 7, 64);
+        Send(*Plugin, 0xE0, 0, 0x40);
+        Send(*Plugin, 0x93, 60, 100);
+        Send(*Plugin, 0x83, 60, 0);
+        EXPECT_TRUE(controllers.empty());
+        RExecuteQueuedEvents();
+    }
+    // A note teaches the velocity of note-ons, whatever the message.
+    EXPECT_EQ(controllers, (std::vector<RPoint>{{3, 7}, {1, kPitchBendController}, {4, 131}, {4, 131}}));
+    EXPECT_EQ(notes, (std::vector<RPoint>{{4, 60}, {4, 60}}));
 }
 
 TEST_F(PluginMIDITest, TheHeldNoteCountSurvivesThePedal) {
