@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "io/xml_item.h"
 #include "plugin/effect/time_info.h"
@@ -274,6 +276,58 @@ TEST(SyncorProcessing, LinesGoOnDuringBypass) {
     EXPECT_LT(MaxDifference(part(track.Output[0], 4096, 8192), part(delayed, 4096, 8192)), 1e-6);
 }
 
+/// Two tracks of one source in a group of their own, played until the coherence spectra have settled.
+SyncorGroupRecord& PlayPair(int32_t group, int32_t lag, float gain) {
+    const double rate = 48000;
+    const Signal source = Noise(2 * 48000, 21);
+    SyncorTrack first(rate, {source, source}, group);
+    const Signal moved = MakeTrack(source, lag, gain);
+    SyncorTrack second(rate, {moved, moved}, group);
+    // Preparing starts the group's spectra at full coherence.
+    first.GetPlugin().InitProcessing();
+    second.GetPlugin().InitProcessing();
+    SyncorGroupRecord& record = Syncor::GetGroupRecord(group);
+    for (const float value : record.CopySpectrum(0)) EXPECT_EQ(value, 1.0f);
+    for (int64_t at = 0; at + 512 <= std::ssize(source); at += 512) {
+        first.Process(at, 512);
+        second.Process(at, 512);
+    }
+    return record;
+}
+
+TEST(SyncorCoherence, SpectraShowHowTheTracksAddUp) {
+    // In phase: nothing cancels.
+    SyncorGroupRecord& same = PlayPair(20, 0, 1.0f);
+    for (const int32_t index : {0, 1}) {
+        const SyncorGroupRecord::Spectrum spectrum = same.CopySpectrum(index);
+        EXPECT_GT(*std::min_element(spectrum.begin(), spectrum.end()), 0.999f) << index;
+    }
+    EXPECT_GT(same.BandCoherence, 0.999);
+    EXPECT_GT(same.MinWeightedCoherence, 0.999);
+
+    // Opposite polarity: everything cancels, and the meters fall at once.
+    SyncorGroupRecord& inverted = PlayPair(21, 0, -1.0f);
+    const SyncorGroupRecord::Spectrum cancelled = inverted.CopySpectrum(0);
+    EXPECT_LT(*std::max_element(cancelled.begin(), cancelled.end()), 0.01f);
+    EXPECT_LT(inverted.BandCoherence, 0.01);
+    EXPECT_LT(inverted.MinCoherence, 0.01);
+    // Weighted by loudness, a frequency counts as much as it is loud against the loudest one.
+    const SyncorGroupRecord::Spectrum weighted = inverted.CopySpectrum(1);
+    for (size_t bin = 0; bin < weighted.size(); ++bin) EXPECT_GE(weighted[bin], cancelled[bin]) << bin;
+    EXPECT_LT(*std::min_element(weighted.begin(), weighted.end()), 0.6f);
+    EXPECT_GT(*std::max_element(weighted.begin(), weighted.end()), 0.8f);
+    EXPECT_LT(inverted.MinWeightedCoherence, 0.6);
+
+    // Four samples apart: a comb with its first notch at a quarter of the rate over four, 6 kHz (bin 512).
+    SyncorGroupRecord& comb = PlayPair(22, 4, 1.0f);
+    const SyncorGroupRecord::Spectrum notched = comb.CopySpectrum(0);
+    EXPECT_NEAR(notched[256], std::cos(std::numbers::pi / 4), 0.05);
+    EXPECT_LT(notched[512], 0.1f);
+    EXPECT_GT(notched[1024], 0.95f);
+    EXPECT_LT(comb.MinCoherence, 0.1);
+    EXPECT_GT(comb.BandCoherence, comb.MinCoherence + 0.2);
+}
+
 }  // namespace
 
 namespace {
@@ -352,6 +406,24 @@ TEST(SyncorEffect, LogViewText) {
     for (const char* part : {">44</l3> samples", ">1.00</l3> ms", ">34.2</l3> cm", ">13.5</l3> inch"}) {
         EXPECT_GE(text.Find(RString(part)), 0) << part;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SyncorEffect, LogViewRefreshWaitsForASampleRate) {
+    EffectPointer effect(reinterpret_cast<Syncor*>(
+        SyncorAudioEffectPluginInterface(nullptr, static_cast<uint64_t>(RPluginOpcode::GetEffect), nullptr)));
+    CountingLink link;
+    effect->SetEditorLink(&link);
+    effect->Update();
+    effect->ProcessUpdate();
+    EXPECT_EQ(link.Refreshes, 1);
+    effect->StartProcessing(2, 44100);
+    effect->ProcessUpdate();
+    EXPECT_EQ(link.Refreshes, 11);
+    effect->SetEditorLink(nullptr);
 }
 
 }  // namespace
