@@ -237,6 +237,7 @@ enum class Schedule {
     Loop,
     Stop,
     PressedWhileStopped,
+    FirstBlockShownStopped,
     BehindWhenPressed,
     SkippedWhenPressed,
     SplitBlocksOnOneTrack,
@@ -336,8 +337,13 @@ public:
 private:
     static constexpr int64_t kPressStep = 12;
     static constexpr int64_t kEventStep = 90;
+    /// Where the transport starts in the schedules that begin stopped.
+    static constexpr int64_t kStartStep = 20;
 
-    int64_t PressStep() const { return Kind == Schedule::PressedWhileStopped ? 3 : kPressStep; }
+    bool StartsStopped() const {
+        return Kind == Schedule::PressedWhileStopped || Kind == Schedule::FirstBlockShownStopped;
+    }
+    int64_t PressStep() const { return StartsStopped() ? 3 : kPressStep; }
 
     /// A search wider than a block, so that a capture that slipped by a block would show as a wrong delay.
     static void WidenSearch(SyncorTrack& track) {
@@ -347,7 +353,8 @@ private:
     /// Where the host is at this step: stopped at first, or looping, or stopped for a while.
     int64_t HostPosition(int64_t step, int64_t at) const {
         switch (Kind) {
-            case Schedule::PressedWhileStopped: return step < 20 ? -1 : at - 20 * kBlock;
+            case Schedule::PressedWhileStopped:
+            case Schedule::FirstBlockShownStopped: return step < kStartStep ? -1 : at - kStartStep * kBlock;
             // Shorter than a capture, which therefore never completes.
             case Schedule::Loop: return at % (kBlock * 200);
             case Schedule::Stop: return step >= kEventStep && step < kEventStep + 30 ? -1 : at;
@@ -388,6 +395,10 @@ private:
         }
         if (Kind == Schedule::OneTrackAhead && j == 0) return track.Process(hostAt + 3 * kBlock, frames);
         if (Kind == Schedule::BehindWhenPressed && j == 0) return ProcessBehind(track, step, hostAt, frames);
+        // The jump rule of a host adapter can show the first played block as stopped.
+        if (Kind == Schedule::FirstBlockShownStopped && j == 1 && step == kStartStep) {
+            return track.Process(hostAt, frames, true);
+        }
         // Its capture starts a block after the others, which therefore complete first.
         if (Kind == Schedule::SkippedWhenPressed && j == 2 && step == kPressStep) return;
         if (Kind == Schedule::SplitBlocksOnOneTrack && j == 1) {
@@ -483,6 +494,7 @@ TEST(SyncorAlignment, HostSchedules) {
         {"a loop", Schedule::Loop, false},
         {"a stop", Schedule::Stop, false},
         {"Analyse pressed while stopped", Schedule::PressedWhileStopped, true},
+        {"the first played block of a track shown as stopped", Schedule::FirstBlockShownStopped, true},
         {"a track a block behind when Analyse is pressed", Schedule::BehindWhenPressed, true},
         {"a track skipped for the block after Analyse", Schedule::SkippedWhenPressed, true},
         {"a track whose blocks come in pieces", Schedule::SplitBlocksOnOneTrack, true},

@@ -35,7 +35,7 @@ SyncorTrack::SyncorTrack(double sampleRate, std::vector<Signal> input, int32_t g
     if (group != 0) SetGroup(group);
 }
 
-void SyncorTrack::Process(int64_t at, int32_t frames) {
+void SyncorTrack::Process(int64_t at, int32_t frames, bool shownStopped) {
     std::array<float*, 128> inputs{}, outputs{};
     if (std::ssize(Stopped) < 2 * frames) Stopped.resize(2 * frames);
     for (size_t channel = 0; channel < Input.size(); ++channel) {
@@ -48,8 +48,8 @@ void SyncorTrack::Process(int64_t at, int32_t frames) {
             outputs[channel] = Output[channel].data() + at;
         }
     }
-    Plugin->Playing = at >= 0;
-    Plugin->Position = at >= 0 ? GetPosition(at) : 0.0;
+    Plugin->Playing = at >= 0 && !shownStopped;
+    Plugin->Position = Plugin->Playing ? GetPosition(at) : 0.0;
     Plugin->ProcessAudio(inputs.data(), outputs.data(), frames, true);
 }
 

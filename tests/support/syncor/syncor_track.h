@@ -20,8 +20,9 @@ public:
     RKorvaneAudioEffectPlugin& GetPlugin() { return *Plugin; }
     SyncorAudioEffectPlugin& GetEffect() { return static_cast<SyncorAudioEffectPlugin&>(Plugin->GetEffect()); }
 
-    /// Processes the host samples from `at` on; a negative `at` is a block of a stopped transport.
-    void Process(int64_t at, int32_t frames);
+    /// Processes the host samples from `at` on; a negative `at` is a block of a stopped transport. A host may show
+    /// a played block as `shownStopped`.
+    void Process(int64_t at, int32_t frames, bool shownStopped = false);
     /// The host position, in quarter notes, of a host sample.
     double GetPosition(int64_t at) const { return static_cast<double>(at) * kTempo / (60.0 * SampleRate); }
 
