@@ -9,6 +9,7 @@
 #include "io/file_name.h"
 #include "io/file_stream.h"
 #include "io/module.h"
+#include "styles/definition_values.h"
 #include "values/enum_names.h"
 
 namespace {
@@ -19,18 +20,8 @@ size_t Index(auto member) {
     return static_cast<size_t>(member);
 }
 
-int32_t ReadInteger(const RXmlItem& item, const RString& name, int32_t fallback) {
-    const RString* text = item.FindAttribute(name);
-    return text ? static_cast<int32_t>(text->ToInteger()) : fallback;
-}
-
-double ReadReal(const RXmlItem& item, const RString& name, double fallback) {
-    const RString* text = item.FindAttribute(name);
-    return text ? text->ToDouble() : fallback;
-}
-
 bool ReadFlag(const RXmlItem& item, const RString& name) {
-    return ReadInteger(item, name, 0) != 0;
+    return ReadDefinitionInteger(item, name, 0) != 0;
 }
 
 /// Scaled by the factor and truncated toward zero.
@@ -164,7 +155,7 @@ void RBaseStyle::SetOwner(RWindows* owner) {
     for (int32_t i = 0; i < 4; ++i)
         MainColors[i] = RColor::FromHexText(root.GetAttribute("maincolor"_s + RString::Number(i), "FFFFFFFF"_s));
     IconColor = RColor::FromHexText(root.GetRequiredAttribute("iconcolor"_s));
-    SetResize(ReadReal(root, "ResizeX"_s, 1.0), ReadReal(root, "ResizeY"_s, 1.0));
+    SetResize(ReadDefinitionReal(root, "ResizeX"_s, 1.0), ReadDefinitionReal(root, "ResizeY"_s, 1.0));
     ReadSizes(root);
     ReadPictures(root);
     ReadFonts(root);
@@ -175,20 +166,22 @@ void RBaseStyle::SetOwner(RWindows* owner) {
 void RBaseStyle::ReadSizes(const RXmlItem& root) {
     const RXmlItem& defaults = root.GetRequiredSubItem("defaultcontrolsizes"_s);
     const RXmlItem& minimals = root.GetRequiredSubItem("minimalcontrolsizes"_s);
-    const int32_t defX = ReadInteger(defaults, "x"_s, 12), defY = ReadInteger(defaults, "y"_s, 12);
-    const int32_t minX = ReadInteger(minimals, "x"_s, 12), minY = ReadInteger(minimals, "y"_s, 12);
+    const int32_t defX = ReadDefinitionInteger(defaults, "x"_s, 12), defY = ReadDefinitionInteger(defaults, "y"_s, 12);
+    const int32_t minX = ReadDefinitionInteger(minimals, "x"_s, 12), minY = ReadDefinitionInteger(minimals, "y"_s, 12);
     DefaultSizes.fill({});
     MinimalSizes.fill({});
     for (size_t kind = Index(kFirstSizedKind); kind < kKindCount; ++kind) {
         const RString name = NameOf(static_cast<RControlType>(kind));
         // The fallbacks cross over: a minimal size falls back to the general default, and a default to the general
         // minimal size. Stored definitions rely on it.
-        const RSize minimal{ReadInteger(minimals, name + "x"_s, defX), ReadInteger(minimals, name + "y"_s, defY)};
+        const RSize minimal{ReadDefinitionInteger(minimals, name + "x"_s, defX),
+                            ReadDefinitionInteger(minimals, name + "y"_s, defY)};
         MinimalSizes[kind] = minimal;
-        DefaultSizes[kind] = {Scaled(ReadInteger(defaults, name + "x"_s, std::max(minimal.Width, minX)), ResizeX),
-                              Scaled(ReadInteger(defaults, name + "y"_s, std::max(minimal.Height, minY)), ResizeY)};
+        DefaultSizes[kind] = {
+            Scaled(ReadDefinitionInteger(defaults, name + "x"_s, std::max(minimal.Width, minX)), ResizeX),
+            Scaled(ReadDefinitionInteger(defaults, name + "y"_s, std::max(minimal.Height, minY)), ResizeY)};
     }
-    for (size_t i = 0; i < Metrics.size(); ++i) Metrics[i] = ReadInteger(root, Borrowed(kMetricNames[i]), 0);
+    for (size_t i = 0; i < Metrics.size(); ++i) Metrics[i] = ReadDefinitionInteger(root, Borrowed(kMetricNames[i]), 0);
     const int32_t iconSize = Metrics[Index(RStyleMetric::CheckBoxIconSize)];
     RSize& checkDefault = DefaultSizes[Index(RControlType::CheckBox)];
     RSize& checkMinimal = MinimalSizes[Index(RControlType::CheckBox)];
@@ -240,8 +233,8 @@ void RBaseStyle::ReadFonts(const RXmlItem& root) {
 }
 
 void RBaseStyle::ReadFont(FontSlot& slot, const RXmlItem& item, double multiplier) {
-    auto height = static_cast<float>(ReadReal(item, "height"_s, 12) * multiplier * ResizeY);
-    auto width = static_cast<float>(ReadReal(item, "width"_s, 0) * multiplier * ResizeX);
+    auto height = static_cast<float>(ReadDefinitionReal(item, "height"_s, 12) * multiplier * ResizeY);
+    auto width = static_cast<float>(ReadDefinitionReal(item, "width"_s, 0) * multiplier * ResizeX);
     bool loaded = false;
     for (const RXmlItem& face : item.SubItems()) {
         if (RString::CompareNoCase(face.GetName(), "face"_s) != 0) continue;
@@ -255,9 +248,9 @@ void RBaseStyle::ReadFont(FontSlot& slot, const RXmlItem& item, double multiplie
             slot.Font.LoadSystemFont(name, {.Bold = ReadFlag(face, "bold"_s), .Italic = ReadFlag(face, "italic"_s)});
             slot.Source.reset();
             if (face.HasAttribute("height"_s))
-                height = static_cast<float>(ReadReal(face, "height"_s, 0) * multiplier * ResizeY);
+                height = static_cast<float>(ReadDefinitionReal(face, "height"_s, 0) * multiplier * ResizeY);
             if (face.HasAttribute("width"_s))
-                width = static_cast<float>(ReadReal(face, "width"_s, 0) * multiplier * ResizeX);
+                width = static_cast<float>(ReadDefinitionReal(face, "width"_s, 0) * multiplier * ResizeX);
             loaded = true;
             break;
         } catch (const RException&) {
@@ -280,7 +273,7 @@ void RBaseStyle::ReadFont(FontSlot& slot, const RXmlItem& item, double multiplie
             if (height < 1.0f) throw;
         }
     }
-    slot.Font.ExtraSpacing = ReadInteger(item, "spacebetweenchars"_s, 0);
+    slot.Font.ExtraSpacing = ReadDefinitionInteger(item, "spacebetweenchars"_s, 0);
 }
 
 void RBaseStyle::ReadCursors() {
@@ -293,9 +286,9 @@ void RBaseStyle::ReadCursors() {
         RCursor& cursor = Cursors[i];
         cursor.SystemCursor.reset();
         cursor.Image = std::move(image);
-        cursor.HotSpot = {static_cast<int16_t>(ReadInteger(entry, "hotx"_s, 0)),
-                          static_cast<int16_t>(ReadInteger(entry, "hoty"_s, 0))};
-        cursor.MinimalAlpha = static_cast<uint8_t>(ReadInteger(entry, "minalpha"_s, 50));
+        cursor.HotSpot = {static_cast<int16_t>(ReadDefinitionInteger(entry, "hotx"_s, 0)),
+                          static_cast<int16_t>(ReadDefinitionInteger(entry, "hoty"_s, 0))};
+        cursor.MinimalAlpha = static_cast<uint8_t>(ReadDefinitionInteger(entry, "minalpha"_s, 50));
     }
 }
 
@@ -305,15 +298,15 @@ void RBaseStyle::ReadColors(RXmlItem& root) {
         Colors[i] = RColor::FromHexText(colors.GetRequiredAttribute(NameOf(static_cast<RStdColor>(i))));
     constexpr const char16_t* kAlphas[] = {u"disabledalpha", u"focusedalpha", u"highlightedalpha", u"clickedalpha"};
     for (size_t i = 0; i < StateAlphas.size(); ++i)
-        StateAlphas[i] = static_cast<float>(ReadReal(colors, Borrowed(kAlphas[i]), 1.0));
+        StateAlphas[i] = static_cast<float>(ReadDefinitionReal(colors, Borrowed(kAlphas[i]), 1.0));
     RXmlItem& rendering = root.GetOrCreateSubItem("contentrendering"_s);
     for (size_t kind = 0; kind < kKindCount; ++kind)
         Rendering[kind] = ReadContentRendering(rendering.GetOrCreateSubItem(NameOf(static_cast<RControlType>(kind))));
 }
 
 RBaseStyle::ContentRendering RBaseStyle::ReadContentRendering(const RXmlItem& kind) {
-    return {.Invert = static_cast<int8_t>(ReadInteger(kind, "invert"_s, -1)),
-            .TextShadowAlpha = static_cast<uint8_t>(ReadInteger(kind, "textshadowalpha"_s, 100))};
+    return {.Invert = static_cast<int8_t>(ReadDefinitionInteger(kind, "invert"_s, -1)),
+            .TextShadowAlpha = static_cast<uint8_t>(ReadDefinitionInteger(kind, "textshadowalpha"_s, 100))};
 }
 
 // Resources

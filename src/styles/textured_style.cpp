@@ -12,6 +12,7 @@
 #include "io/file_filter.h"
 #include "io/file_name.h"
 #include "io/file_stream.h"
+#include "styles/definition_values.h"
 #include "values/enum_names.h"
 
 namespace {
@@ -19,18 +20,8 @@ namespace {
 const RString kDefaultName = "Default"_s;
 const RString kExtension = "rrf"_s;
 
-int32_t ReadInteger(const RXmlItem& item, const RString& name, int32_t fallback) {
-    const RString* text = item.FindAttribute(name);
-    return text ? static_cast<int32_t>(text->ToInteger()) : fallback;
-}
-
-double ReadReal(const RXmlItem& item, const RString& name, double fallback) {
-    const RString* text = item.FindAttribute(name);
-    return text ? text->ToDouble() : fallback;
-}
-
 uint8_t ReadByte(const RXmlItem& item, const RString& name, uint8_t fallback) {
-    return static_cast<uint8_t>(ReadInteger(item, name, fallback));
+    return static_cast<uint8_t>(ReadDefinitionInteger(item, name, fallback));
 }
 
 /// Empty texts inherit, like absent ones.
@@ -51,10 +42,10 @@ RBitmapFill ReadFill(const RXmlItem& item, const RString& name, RBitmapFill fall
 
 void ReadImageAttributes(RTexturedStyle::ImageAttributes& target, const RXmlItem& item,
                          const RTexturedStyle::ImageAttributes& source) {
-    target.MinW = ReadInteger(item, "minw"_s, source.MinW);
-    target.MinH = ReadInteger(item, "minh"_s, source.MinH);
-    target.HCorner = ReadInteger(item, "hcorner"_s, source.HCorner);
-    target.VCorner = ReadInteger(item, "vcorner"_s, source.VCorner);
+    target.MinW = ReadDefinitionInteger(item, "minw"_s, source.MinW);
+    target.MinH = ReadDefinitionInteger(item, "minh"_s, source.MinH);
+    target.HCorner = ReadDefinitionInteger(item, "hcorner"_s, source.HCorner);
+    target.VCorner = ReadDefinitionInteger(item, "vcorner"_s, source.VCorner);
     target.VFill = ReadFill(item, "vfill"_s, source.VFill);
     target.HFill = ReadFill(item, "hfill"_s, source.HFill);
     target.Fill = ReadFill(item, "fill"_s, source.Fill);
@@ -66,18 +57,18 @@ void ReadImageAttributes(RTexturedStyle::ImageAttributes& target, const RXmlItem
 
 void ReadStateAttributes(RTexturedStyle::StateAttributes& target, const RXmlItem& item,
                          const RTexturedStyle::StateAttributes& source) {
-    target.Width = ReadInteger(item, "width"_s, source.Width);
-    target.Height = ReadInteger(item, "height"_s, source.Height);
+    target.Width = ReadDefinitionInteger(item, "width"_s, source.Width);
+    target.Height = ReadDefinitionInteger(item, "height"_s, source.Height);
     target.MinimalSizeByCorners = ReadByte(item, "minimalsizebycorners"_s, source.MinimalSizeByCorners);
-    target.CornerSize = ReadInteger(item, "cornersize"_s, source.CornerSize);
+    target.CornerSize = ReadDefinitionInteger(item, "cornersize"_s, source.CornerSize);
     target.Op = ReadOp(item, "op"_s, source.Op);
     target.Alpha = ReadByte(item, "alpha"_s, source.Alpha);
     target.Color = ReadColor(item, "color"_s, source.Color);
     target.RectangleColor = ReadColor(item, "rectanglecolor"_s, source.RectangleColor);
-    target.RectangleBorderX = ReadInteger(item, "rectangleborderx"_s, source.RectangleBorderX);
-    target.RectangleBorderY = ReadInteger(item, "rectanglebordery"_s, source.RectangleBorderY);
+    target.RectangleBorderX = ReadDefinitionInteger(item, "rectangleborderx"_s, source.RectangleBorderX);
+    target.RectangleBorderY = ReadDefinitionInteger(item, "rectanglebordery"_s, source.RectangleBorderY);
     // Not inherited: every item without it has the default.
-    target.Gradient = ReadInteger(item, "Gradient"_s, 16);
+    target.Gradient = ReadDefinitionInteger(item, "Gradient"_s, 16);
 }
 
 /// Whether an adjustment is asked for.
@@ -194,10 +185,10 @@ void RTexturedStyle::ReadElement(Element& element, const RXmlItem& item) {
         }
         element.StateAlphas[i] = ReadByte(item, RString::Borrow(kAlphaNames[i]), 255);
     }
-    element.BorderX = ReadInteger(item, "borderx"_s, 0);
-    element.BorderY = ReadInteger(item, "bordery"_s, 0);
-    element.ContentOffsetX = ReadInteger(item, "contentoffsetx"_s, 0);
-    element.ContentOffsetY = ReadInteger(item, "contentoffsety"_s, 0);
+    element.BorderX = ReadDefinitionInteger(item, "borderx"_s, 0);
+    element.BorderY = ReadDefinitionInteger(item, "bordery"_s, 0);
+    element.ContentOffsetX = ReadDefinitionInteger(item, "contentoffsetx"_s, 0);
+    element.ContentOffsetY = ReadDefinitionInteger(item, "contentoffsety"_s, 0);
 }
 
 void RTexturedStyle::ReadState(ElementState& state, const RXmlItem& item, const StateAttributes& stateDefaults,
@@ -226,15 +217,15 @@ void RTexturedStyle::ReadImage(ElementImage& image, const RXmlItem& item, const 
     image.MinH = std::max(image.MinH, 2 * image.VCorner + 1);
     LoadImage(image.Bitmap, item.GetRequiredAttribute("id"_s), false);
     bool changed = false;
-    const auto contrast = static_cast<float>(ReadReal(item, "changecontrast"_s, 1.0));
-    const auto brightness = static_cast<float>(ReadReal(item, "changebrightness"_s, 0.0));
+    const auto contrast = static_cast<float>(ReadDefinitionReal(item, "changecontrast"_s, 1.0));
+    const auto brightness = static_cast<float>(ReadDefinitionReal(item, "changebrightness"_s, 0.0));
     if (Differs(contrast, 1) || Differs(brightness, 0)) {
         image.Bitmap.AdjustContrastBrightness(static_cast<int32_t>(contrast * 255.0f),
                                               static_cast<int32_t>(brightness * 255.0f));
         changed = true;
     }
-    const auto offset = static_cast<float>(ReadReal(item, "changesaturation"_s, 0.0));
-    const auto factor = static_cast<float>(ReadReal(item, "multiplysaturation"_s, 1.0));
+    const auto offset = static_cast<float>(ReadDefinitionReal(item, "changesaturation"_s, 0.0));
+    const auto factor = static_cast<float>(ReadDefinitionReal(item, "multiplysaturation"_s, 1.0));
     if (Differs(offset, 0) || Differs(factor, 1)) image.Bitmap.AdjustSaturation(static_cast<int32_t>(offset), factor);
     for (int32_t i = 0; i < 4; ++i) {
         if (!image.ChangeColorToMain[i]) continue;
@@ -258,15 +249,16 @@ void RTexturedStyle::ReadCaptionDefinition(CaptionDefinition& caption, const RXm
     caption.CaptionFont = REnum<RStdFont>::FromName(item.GetAttribute("captionfont"_s, "normal"_s));
     const int32_t height = static_cast<int32_t>(item.GetRequiredAttribute("captionheight"_s).ToInteger());
     caption.CaptionHeight = static_cast<int32_t>(height * GetResizeY());
-    caption.TopBorder = ReadInteger(item, "topborder"_s, 0);
-    caption.CaptionImageHeight = static_cast<int32_t>(ReadInteger(item, "captionimageheight"_s, height) * GetResizeY());
-    caption.ContentTopBorder = ReadInteger(item, "contenttopborder"_s, 0);
-    caption.ContentBottomBorder = ReadInteger(item, "contentbottomborder"_s, 0);
-    caption.ContentLeftBorder = ReadInteger(item, "contentleftborder"_s, 0);
-    caption.ContentRightBorder = ReadInteger(item, "contentrightborder"_s, 0);
-    caption.CaptionTextOffset = ReadInteger(item, "captiontextoffset"_s, 0);
-    caption.BackgroundUnderCaption = ReadInteger(item, "backgroundundercaption"_s, 0);
-    caption.CenterText = ReadInteger(item, "centertext"_s, 1);
+    caption.TopBorder = ReadDefinitionInteger(item, "topborder"_s, 0);
+    caption.CaptionImageHeight =
+        static_cast<int32_t>(ReadDefinitionInteger(item, "captionimageheight"_s, height) * GetResizeY());
+    caption.ContentTopBorder = ReadDefinitionInteger(item, "contenttopborder"_s, 0);
+    caption.ContentBottomBorder = ReadDefinitionInteger(item, "contentbottomborder"_s, 0);
+    caption.ContentLeftBorder = ReadDefinitionInteger(item, "contentleftborder"_s, 0);
+    caption.ContentRightBorder = ReadDefinitionInteger(item, "contentrightborder"_s, 0);
+    caption.CaptionTextOffset = ReadDefinitionInteger(item, "captiontextoffset"_s, 0);
+    caption.BackgroundUnderCaption = ReadDefinitionInteger(item, "backgroundundercaption"_s, 0);
+    caption.CenterText = ReadDefinitionInteger(item, "centertext"_s, 1);
 }
 
 void RTexturedStyle::ReadFrameElement(FrameElement& frame, const RXmlItem& item) {
@@ -279,9 +271,9 @@ void RTexturedStyle::ReadFrameElement(FrameElement& frame, const RXmlItem& item)
 void RTexturedStyle::ReadSliderElement(SliderElement& slider, const RXmlItem& item) {
     ReadElement(slider.Image, item.GetRequiredSubItem("image"_s));
     ReadElement(slider.Selector, item.GetRequiredSubItem("selector"_s));
-    slider.SelectorOverlay = ReadInteger(item, "selectoroverlay"_s, 0);
-    slider.BorderSize = ReadInteger(item, "bordersize"_s, 0);
-    slider.EnableValueButton = ReadInteger(item, "enablevaluebutton"_s, 0);
+    slider.SelectorOverlay = ReadDefinitionInteger(item, "selectoroverlay"_s, 0);
+    slider.BorderSize = ReadDefinitionInteger(item, "bordersize"_s, 0);
+    slider.EnableValueButton = ReadDefinitionInteger(item, "enablevaluebutton"_s, 0);
     if (!slider.EnableValueButton) return;
     ReadElement(slider.ValueButton, item.GetRequiredSubItem("valuebutton"_s));
     ElementState& normal = slider.ValueButton.States[0];
@@ -307,8 +299,8 @@ void RTexturedStyle::ReadDial(DialElement& dial, const RXmlItem& item) {
     if (const RXmlItem* part = item.FindSubItem("image"_s)) ReadElement(dial.Image, *part);
     if (const RXmlItem* part = item.FindSubItem("selector"_s)) ReadElement(dial.Selector, *part);
     if (const RXmlItem* part = item.FindSubItem("valuebutton"_s)) ReadElement(dial.ValueButton, *part);
-    dial.BaseAngle = ReadReal(item, "baseangle"_s, 0.785398);
-    dial.SelectorRatio = ReadReal(item, "selectorratio"_s, 0.5);
+    dial.BaseAngle = ReadDefinitionReal(item, "baseangle"_s, 0.785398);
+    dial.SelectorRatio = ReadDefinitionReal(item, "selectorratio"_s, 0.5);
 }
 
 // The object
@@ -390,8 +382,8 @@ void RTexturedStyle::SetOwner(RWindows* owner) {
     const auto readButton = [&](ButtonElement& target, const RString& name, RControlType type) {
         const RXmlItem& item = root.GetRequiredSubItem(name);
         ReadElement(target.Image, item.GetRequiredSubItem("image"_s));
-        target.ContentMoveX = ReadInteger(item, "contentmovex"_s, 0);
-        target.ContentMoveY = ReadInteger(item, "contentmovey"_s, 0);
+        target.ContentMoveX = ReadDefinitionInteger(item, "contentmovex"_s, 0);
+        target.ContentMoveY = ReadDefinitionInteger(item, "contentmovey"_s, 0);
         measure(target.Image, type);
     };
     readButton(Button, "button"_s, RControlType::Button);
@@ -456,7 +448,7 @@ void RTexturedStyle::SetOwner(RWindows* owner) {
     const RXmlItem& tree = root.GetRequiredSubItem("treecontrol"_s);
     TreeLineColor = ReadColor(tree, "linecolor"_s, RColor::FromHexText("000000A0"_s));
     TreeFillColor = ReadColor(tree, "fillcolor"_s, RColor::FromHexText("C0C0C0C0"_s));
-    TreeParentCrossOffset = ReadInteger(tree, "parentcrossoffset"_s, 3);
+    TreeParentCrossOffset = ReadDefinitionInteger(tree, "parentcrossoffset"_s, 3);
     const RXmlItem& splitter = root.GetRequiredSubItem("splitter"_s);
     ReadElement(SplitterV, splitter.GetRequiredSubItem("vimage"_s));
     ReadElement(SplitterH, splitter.GetRequiredSubItem("himage"_s));
