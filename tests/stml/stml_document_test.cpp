@@ -168,3 +168,48 @@ TEST(StmlDocument, DefaultRuleIsThirteenPixelsTall) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The columns of row `y` that are not white, as text like "0-49 54-103".
+std::string PaintedColumns(const RBitmap& bitmap, int32_t y) {
+    std::string text;
+    for (int32_t x = 0; x < bitmap.GetWidth(); ++x) {
+        if (bitmap.GetPixel(x, y) == kWhite || (x > 0 && bitmap.GetPixel(x - 1, y) != kWhite)) continue;
+        int32_t last = x;
+        while (last + 1 < bitmap.GetWidth() && bitmap.GetPixel(last + 1, y) != kWhite) ++last;
+        text += (text.empty() ? "" : " ") + std::to_string(x) + (last > x ? "-" + std::to_string(last) : "");
+    }
+    return text;
+}
+
+/// Draws `markup` into the whole of a white bitmap of `size`.
+RBitmap DrawInto(const RString& markup, RSize size) {
+    RSTML document;
+    document.SetText(markup);
+    RBitmap bitmap = FilledBitmap(size, kWhite);
+    RStyledTestDrawer drawer(bitmap);
+    document.Draw(drawer, bitmap.GetRect(), {});
+    return bitmap;
+}
+
+// Cells stand side by side with the cell spaces between them; an indicator's bar runs from the middle to the value,
+// which is held to the range; a rule without alpha is not drawn.
+TEST(StmlDocument, PlacesCellsBarsAndRules) {
+    const RBitmap row = DrawInto(
+        u"<tr cellspaces=4><td width=50% padding=0><rectangle width=100% height=6></td>"
+        u"<td width=50% padding=0><rectangle width=100% height=6></td></tr>"_s,
+        {104, 10});
+    EXPECT_EQ(PaintedColumns(row, 2), "0-49 54-103");
+
+    const RBitmap bar =
+        DrawInto(u"<indicator width=100 height=10 min=0 max=10 value=-5 middle=5 bordercolor=00000000>"_s, {100, 10});
+    EXPECT_EQ(PaintedColumns(bar, 5), "0-49");
+
+    const RBitmap rule = DrawInto(u"<hline alpha=0>"_s, {100, 13});
+    EXPECT_TRUE(PaintedRect(rule, kWhite).IsEmpty());
+    // The rule stands at (top + bottom - size) / 2, a little above the middle of its band.
+    EXPECT_EQ(PaintedColumns(DrawInto(u"<hline>"_s, {100, 13}), 5), "6-93");
+}
+
+}  // namespace
