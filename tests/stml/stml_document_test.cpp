@@ -212,4 +212,22 @@ TEST(StmlDocument, PlacesCellsBarsAndRules) {
     EXPECT_EQ(PaintedColumns(DrawInto(u"<hline>"_s, {100, 13}), 5), "6-93");
 }
 
+// The caller's colour is that of text which names none, unless it is transparent; text that names one keeps it.
+TEST(StmlDocument, DrawsPlainTextInTheCallersColour) {
+    const auto reddest = [](const RString& markup, RColor color) {
+        RSTML document;
+        document.SetText(markup);
+        RBitmap bitmap = FilledBitmap({80, 20}, kWhite);
+        RStyledTestDrawer drawer(bitmap);
+        document.Draw(drawer, bitmap.GetRect(), {}, color);
+        int32_t redness = INT32_MIN;
+        for (const RColor pixel : bitmap.GetColors()) redness = std::max(redness, pixel.Red - int32_t{pixel.Green});
+        return redness;
+    };
+    const RColor red = RColor::FromRGB(255, 0, 0);
+    EXPECT_GT(reddest(u"Hello"_s, red), 100);
+    EXPECT_LT(reddest(u"Hello"_s, red.WithAlpha(0)), 20);
+    EXPECT_LT(reddest(u"<cd>Hello</cd>"_s, red), 20);
+}
+
 }  // namespace
