@@ -35,12 +35,13 @@ protected:
         return touched;
     }
     /// The columns touched in row `y`, as text like "0-5 10".
-    std::string Row(int32_t y) const {
+    std::string Row(int32_t y) const { return Row(Target, y); }
+    static std::string Row(const RBitmap& bitmap, int32_t y) {
         std::string text;
-        for (int32_t x = 0; x < Target.GetWidth(); ++x) {
-            if (Target.GetPixel(x, y).Red != 255 || (x > 0 && Target.GetPixel(x - 1, y).Red == 255)) continue;
+        for (int32_t x = 0; x < bitmap.GetWidth(); ++x) {
+            if (bitmap.GetPixel(x, y).Red != 255 || (x > 0 && bitmap.GetPixel(x - 1, y).Red == 255)) continue;
             int32_t last = x;
-            while (last + 1 < Target.GetWidth() && Target.GetPixel(last + 1, y).Red == 255) ++last;
+            while (last + 1 < bitmap.GetWidth() && bitmap.GetPixel(last + 1, y).Red == 255) ++last;
             text += (text.empty() ? "" : " ") + std::to_string(x) + (last > x ? "-" + std::to_string(last) : "");
         }
         return text;
@@ -184,22 +185,29 @@ TEST_F(ShapesTest, PolygonWorkedRows) {
     }
 }
 
-// Cutting the top away changes nothing of what stays visible.
+// Cutting the top away changes nothing of what stays visible. The reference is the same polygon moved down until it
+// lies wholly inside its bitmap, so that its rows are all walked from its top; moving it changes no crossing. Some
+// polygons reach far enough above the clip that a short look upward does not reach their top.
 TEST_F(ShapesTest, ClippedPolygonsShowTheirUnclippedRows) {
+    constexpr int32_t kShift = 200;
+    RBitmap whole = FilledBitmap({40, 40 + kShift}, kUntouched);
+    RDrawerToRBitmap wholeDrawer(whole);
     std::mt19937 random(21);
     for (int round = 0; round < 2000; ++round) {
+        const int32_t reach = round % 4 == 0 ? kShift : 20;
         std::vector<RPoint> points(3 + random() % 6);
-        for (RPoint& point : points) point = {int32_t(random() % 44) - 2, int32_t(random() % 60) - 20};
-        Target.Fill(kUntouched);
-        Target.SetClipRect(Target.GetRect());
-        Drawer.FillPolygon(points, kOpaqueWhite, RColorOp::Copy);
-        std::vector<std::string> whole;
-        for (int32_t y = 0; y < 40; ++y) whole.push_back(Row(y));
+        for (RPoint& point : points) point = {int32_t(random() % 44) - 2, int32_t(random() % (40 + reach)) - reach};
+        std::vector<RPoint> moved = points;
+        for (RPoint& point : moved) point.Y += kShift;
+        whole.Fill(kUntouched);
+        wholeDrawer.FillPolygon(moved, kOpaqueWhite, RColorOp::Copy);
+
         const int32_t top = int32_t(random() % 30);
         Target.Fill(kUntouched);
         Target.SetClipRect({0, top, 39, 39});
         Drawer.FillPolygon(points, kOpaqueWhite, RColorOp::Copy);
-        for (int32_t y = top; y < 40; ++y) ASSERT_EQ(Row(y), whole[y]) << "round " << round << " row " << y;
+        for (int32_t y = top; y < 40; ++y)
+            ASSERT_EQ(Row(y), Row(whole, y + kShift)) << "round " << round << " row " << y;
     }
 }
 
