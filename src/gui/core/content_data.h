@@ -15,6 +15,7 @@
 class RAlphaMask;
 class RBitmap;
 class RDrawer;
+class RFormatter;
 class RSTML;
 class RXmlItem;
 
@@ -37,6 +38,8 @@ public:
     ~RContentData();
 
     static RShared<RContentData> CreateFromText(const RString& text, RTextFlags flags = kCaptionTextFlags);
+    /// The formatter's finished text.
+    static RShared<RContentData> CreateFromFormatter(const RFormatter& formatter, RTextFlags flags = kCaptionTextFlags);
     static RShared<RContentData> CreateFromSTML(const RString& markup);
     static RShared<RContentData> CreateFromIcon(RStdIcon icon, RAlignment alignment = RAlignment::Center);
     static RShared<RContentData> CreateFromStdBitmap(RStdBitmap bitmap, RAlignment alignment = RAlignment::Center);

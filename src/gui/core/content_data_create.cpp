@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "core/formatter.h"
 #include "gui/core/content_data.h"
 #include "gui/core/xml_attributes.h"
 #include "io/xml_item.h"
@@ -67,6 +68,10 @@ void RContentData::LoadXml(const RXmlItem& item) {
         ExplicitMargins = true;
     }
     ReadIntegerAttribute(item, "spacebetweentextandbitmap", Space);
+}
+
+RShared<RContentData> RContentData::CreateFromFormatter(const RFormatter& formatter, RTextFlags flags) {
+    return CreateFromText(formatter.ToString(), flags);
 }
 
 RShared<RContentData> RContentData::CreateFromSTML(const RString& markup) {

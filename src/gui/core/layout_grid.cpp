@@ -91,6 +91,8 @@ void RLayoutGrid::NormalizeInsertionPoint() {
 }
 
 void RLayoutGrid::SetRowCount(int32_t count) {
+    // A negative count removes every row before the removal runs out of rows.
+    if (count < 0) Rows.clear();
     CheckRowCount(count);
     Rows.resize(static_cast<size_t>(count));
 }
@@ -111,9 +113,16 @@ void RLayoutGrid::SetColumnCount(int32_t count) {
 
 void RLayoutGrid::AddControlDefault(RControl& control) {
     NormalizeInsertionPoint();
-    while (RControl* present = Rows[static_cast<size_t>(InsertRow)].Cells[static_cast<size_t>(InsertColumn)]) {
+    if (RControl* present = Rows[static_cast<size_t>(InsertRow)].Cells[static_cast<size_t>(InsertColumn)]) {
+        const int32_t row = InsertRow;
+        const int32_t column = InsertColumn;
+        const size_t rowsBefore = Rows.size();
         RemoveControl(*present);
-        NormalizeInsertionPoint();
+        // The replaced control was the last of its row, which went with it: the new one takes a fresh row in its
+        // place, so that no other row's control is replaced.
+        if (Rows.size() < rowsBefore) Rows.insert(Rows.begin() + static_cast<ptrdiff_t>(row), Row{});
+        InsertRow = row;
+        InsertColumn = column;
     }
     Rows[static_cast<size_t>(InsertRow)].Cells[static_cast<size_t>(InsertColumn)] = &control;
     RLayout::AddControl(control);

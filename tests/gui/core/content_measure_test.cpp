@@ -1,8 +1,10 @@
+#include "core/formatter.h"
 #include "graphics/bitmap.h"
 #include "graphics/font.h"
 #include "graphics/text_line_layout.h"
 #include "gui/core/content_data.h"
 #include "gui/core/drawer_using_style.h"
+#include "io/xml_item.h"
 #include "support/graphics/pictures.h"
 #include "support/gui/core/gui_fixture.h"
 
@@ -41,6 +43,13 @@ TEST_F(ContentMeasure, TextsPicturesAndBothMeasureWithTheirMargins) {
     const RSize text = RMeasureText(Font, "ab cd");
     EXPECT_EQ(Text("ab cd")->ComputeSize(Drawer), (RSize{text.Width + 4, text.Height + 6}));
     EXPECT_EQ(Text("")->ComputeSize(Drawer), (RSize{0, Font.GetLineHeight() + 6}));
+    // One margin given alone leaves the other at 0, not at the style's.
+    RXmlItem definition("c");
+    definition.SetAttribute("borderx", 5);
+    auto oneMargin = RContentData::CreateFromFormatter(RFormatter("{0} cd") << RString("ab"), RTextFlags::Left);
+    oneMargin.MakeUnique().LoadXml(definition);
+    EXPECT_EQ(oneMargin->GetText(), "ab cd");
+    EXPECT_EQ(oneMargin->ComputeSize(Drawer), (RSize{text.Width + 10, text.Height}));
 
     const auto side = TextAndPicture("ab cd", RPicturePlacement::Left);
     EXPECT_EQ(side->ComputeSize(Drawer), (RSize{32 + 20 + text.Width + 4, 32 + 6}));

@@ -4,6 +4,7 @@
 #include "gui/core/layout_corner.h"
 #include "gui/core/layout_grid.h"
 #include "gui/core/layout_side.h"
+#include "io/xml_item.h"
 #include "support/gui/core/gui_fixture.h"
 
 namespace {
@@ -142,6 +143,30 @@ TEST_F(LayoutTest, GridRefusesDamagedCountsAndKeepsItsInsertionPointInside) {
     RControl& after = Make({10, 10});
     grid.AddControlDefault(after);
     EXPECT_EQ(grid.GetCell(1, 0), &after);
+
+    // Emptying the rows below pulls the insertion point onto a taken cell; replacing its control, the last of its
+    // row, must not replace the control of the row above as well.
+    Window->RemoveLayouts();
+    auto& pairs = Layout<RLayoutGrid>(0, 2);
+    std::vector<RControl*> cells;
+    for (int i = 0; i < 5; ++i) pairs.AddControlDefault(*cells.emplace_back(&Make({10, 10})));
+    pairs.RemoveControl(*cells[2]);
+    pairs.RemoveControl(*cells[4]);
+    EXPECT_EQ(pairs.GetInsertionPoint(), (RPoint{1, 1}));
+    RControl& replacing = Make({10, 10});
+    pairs.AddControlDefault(replacing);
+    EXPECT_EQ(pairs.GetCell(0, 1), cells[1]);
+    EXPECT_EQ(pairs.GetCell(1, 1), &replacing);
+    EXPECT_EQ(pairs.GetRowCount(), 2);
+
+    // Absurd spans are refused; negative "rows" empties the grid and throws.
+    RXmlItem span("control");
+    span.SetAttribute("hspan", 100000);
+    EXPECT_THROW(pairs.ReadControlAttributes(replacing, span), RException);
+    RXmlItem rows("grid");
+    rows.SetAttribute("rows", -1);
+    EXPECT_THROW(pairs.ReadDefinition(rows), RException);
+    EXPECT_EQ(pairs.GetRowCount(), 0);
 }
 
 TEST_F(LayoutTest, CornersFrameTheMiddle) {
