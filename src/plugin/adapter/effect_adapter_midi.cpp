@@ -67,8 +67,9 @@ void EffectAdapter::PostLearn(REvent<ROnItemParams<RPoint>>& event, RObject* sen
 void EffectAdapter::ProcessControllers(int32_t channel, int32_t controller, double value) {
     if (!MIDIControl.ControllersEnabled) return;
     for (const RMIDIController& record : MIDIControl.Controllers) {
-        if (!record.Enabled.Switch.Value || !MatchesChannel(record.Channel, channel)) continue;
-        if (record.Controller == controller) SetParameter(record.ParameterIndex, record.Compute(2 * value - 1));
+        if (record.Hears(channel) && record.Controller == controller) {
+            SetParameter(record.ParameterIndex, record.Compute(2 * value - 1));
+        }
     }
 }
 
@@ -110,7 +111,7 @@ void EffectAdapter::ProcessPitchBend(int32_t offset, double time, uint8_t channe
     if (MIDIControl.NoteControllersEnabled && HeldNoteCount > 0) {
         for (const RNoteController& record : MIDIControl.NoteControllers) {
             const RNoteControllerMode mode = record.Mode;
-            if (!record.Enabled.Switch.Value || !MatchesChannel(record.Channel, c)) continue;
+            if (!record.Hears(c)) continue;
             if (mode != RNoteControllerMode::Linear && mode != RNoteControllerMode::Logarithmic) continue;
             const double low = record.Value.Float.Value;
             SetParameter(record.ParameterIndex,
@@ -128,10 +129,9 @@ void EffectAdapter::ProcessNote(RMIDINoteEvent& event) {
     };
     if (MIDIControl.ControllersEnabled) {
         for (const RMIDIController& record : MIDIControl.Controllers) {
-            if (!record.Enabled.Switch.Value || !MatchesChannel(record.Channel, c) || !drives(record.Controller)) {
-                continue;
+            if (record.Hears(c) && drives(record.Controller)) {
+                SetParameter(record.ParameterIndex, record.Compute(2 * event.Velocity - 1));
             }
-            SetParameter(record.ParameterIndex, record.Compute(2 * event.Velocity - 1));
         }
     }
     const RMIDIControlSettings::PresetController& trigger = MIDIControl.PreviousNextPreset;
@@ -149,7 +149,7 @@ void EffectAdapter::ApplyNoteControllers(const RMIDINoteEvent& event, int32_t ch
         --HeldNoteCount;
     }
     for (const RNoteController& record : MIDIControl.NoteControllers) {
-        if (!record.Enabled.Switch.Value || !MatchesChannel(record.Channel, channel)) continue;
+        if (!record.Hears(channel)) continue;
         const double low = record.Value.Float.Value;
         const double high = record.MaxValue.Float.Value;
         const RNoteControllerMode mode = record.Mode;

@@ -113,10 +113,17 @@ void StoreTable(const RStoreRequest& request, std::span<Record> table, const cha
 
 }  // namespace
 
-RMIDIController::RMIDIController() {
+RMIDIMapping::RMIDIMapping() {
     DescribeSwitch(Enabled, "Enabled");
     DescribeFraction(Value, "Value", 0.0);
     DescribeFraction(MaxValue, "MaxValue", 1.0);
+}
+
+void RMIDIMapping::FindParameter(RAudioPlugin& owner) {
+    ParameterIndex = FindControlledParameter(ParameterName, owner);
+}
+
+RMIDIController::RMIDIController() {
     DescribeFraction(Range, "Range", 1.0);
     DescribeSwitch(Invert, "Invert");
 }
@@ -141,12 +148,6 @@ void RMIDIController::Store(const RStoreRequest& request, RAudioPlugin& owner) {
         RangeMode = static_cast<RRangeMode>(request.Item.GetAttribute("FullRange", "2").ToInteger());
     }
     store.Flag("Invert", Invert.Switch.Value);
-}
-
-RNoteController::RNoteController() {
-    DescribeSwitch(Enabled, "Enabled");
-    DescribeFraction(Value, "Value", 0.0);
-    DescribeFraction(MaxValue, "MaxValue", 1.0);
 }
 
 void RNoteController::Store(const RStoreRequest& request, RAudioPlugin& owner) {
@@ -201,9 +202,6 @@ void RMIDIControlSettings::StoreControllers(const RStoreRequest& request, RAudio
 }
 
 void RMIDIControlSettings::FindParameters(RAudioPlugin& owner) {
-    for (RMIDIController& record : Controllers)
-        record.ParameterIndex = FindControlledParameter(record.ParameterName, owner);
-    for (RNoteController& record : NoteControllers) {
-        record.ParameterIndex = FindControlledParameter(record.ParameterName, owner);
-    }
+    for (RMIDIController& record : Controllers) record.FindParameter(owner);
+    for (RNoteController& record : NoteControllers) record.FindParameter(owner);
 }

@@ -21,49 +21,53 @@ enum RPseudoController : int32_t {
     kVelocityOnController = 131,
 };
 
-/// Maps one controller onto one parameter of the plug-in. Its editable fields are records, so that they can be host
-/// parameters of their own. The audio thread reads it; other threads change it under the plug-in's locks.
-struct RMIDIController {
+/// What both kinds of record share: they set one parameter of the plug-in from MIDI of one channel or of all. Their
+/// editable fields are records, so that they can be host parameters of their own. The audio thread reads them; other
+/// threads change them under the plug-in's locks.
+struct RMIDIMapping {
+    /// Whether the record takes part and listens to `channel`, from 1 to 16.
+    bool Hears(int32_t channel) const { return Enabled.Switch.Value && (Channel == 0 || Channel == channel); }
+    /// Finds the parameter again from `ParameterName`, after the plug-in renumbered its parameters.
+    void FindParameter(RAudioPlugin& owner);
+
+    RPluginParameterDescription Enabled;
+    /// The lower end of the mapping; the kinds say more.
+    RPluginParameterDescription Value;
+    /// The upper end of the mapping.
+    RPluginParameterDescription MaxValue;
+    /// The host index of the parameter, found again from `ParameterName` when the record is loaded.
+    std::atomic<int32_t> ParameterIndex = 0;
+    RString ParameterName;
+    /// 1 to 16, or 0 for all.
+    std::atomic<int32_t> Channel = 0;
+
+protected:
+    RMIDIMapping();
+};
+
+/// Maps one controller onto one parameter. `Value` is the centre, start or lower end of the range, by the mode;
+/// `MaxValue` is its upper end in the Interval mode.
+struct RMIDIController : RMIDIMapping {
     RMIDIController();
 
     /// The value in 0..1 that a controller position `x` from -1 to +1 gives, by the range rule.
     double Compute(double x) const;
     void Store(const RStoreRequest& request, RAudioPlugin& owner);
 
-    RPluginParameterDescription Enabled;
-    /// The centre, start or lower end of the range, by the mode.
-    RPluginParameterDescription Value;
-    /// The upper end in the Interval mode.
-    RPluginParameterDescription MaxValue;
-    /// The width in the other modes.
+    /// The width in the modes other than Interval.
     RPluginParameterDescription Range;
     RPluginParameterDescription Invert;
-    /// The host index of the parameter, found again from `ParameterName` when the record is loaded.
-    std::atomic<int32_t> ParameterIndex = 0;
-    RString ParameterName;
     std::atomic<RRangeMode> RangeMode = RRangeMode::Interval;
-    /// 1 to 16, or 0 for all.
-    std::atomic<int32_t> Channel = 0;
     /// 0 to 127, or a `RPseudoController`.
     std::atomic<int32_t> Controller = 1;
 };
 
-/// Maps notes onto one parameter of the plug-in.
-struct RNoteController {
-    RNoteController();
-
+/// Maps notes onto one parameter. `Value` is for the lowest point of the mapping, or for "off"; `MaxValue` for the
+/// highest, or for "on".
+struct RNoteController : RMIDIMapping {
     void Store(const RStoreRequest& request, RAudioPlugin& owner);
 
-    RPluginParameterDescription Enabled;
-    /// The value for the lowest point of the mapping, or for "off".
-    RPluginParameterDescription Value;
-    /// The value for the highest point of the mapping, or for "on".
-    RPluginParameterDescription MaxValue;
-    std::atomic<int32_t> ParameterIndex = 0;
-    RString ParameterName;
     std::atomic<RNoteControllerMode> Mode = RNoteControllerMode::Logarithmic;
-    /// 1 to 16, or 0 for all.
-    std::atomic<int32_t> Channel = 0;
     /// The note of the on/off and switch modes.
     std::atomic<int32_t> Note = 48;
 };
