@@ -533,10 +533,11 @@ void RTexturedStyle::DrawTreeLine(const RControl&, RDrawer& drawer, RPoint from,
     const auto alpha =
         static_cast<uint8_t>(std::clamp(TreeLineColor.Alpha * GetStateFactor(drawer.GetState()), 0.0f, 255.0f));
     const RColor even = TreeLineColor.WithAlpha(alpha), odd = TreeLineColor.WithAlpha((alpha + 1) / 2);
-    const RPoint step{to.X > from.X ? 1 : to.X < from.X ? -1 : 0, to.Y > from.Y ? 1 : to.Y < from.Y ? -1 : 0};
-    for (RPoint p = from; p != to; p = p + step) {
-        drawer.MoveTo(p);
-        drawer.LineTo(p + step, (p.X + p.Y) % 2 == 0 ? even : odd, RColorOp::Alphablend);
+    // Dotted along the longer axis, the end point left out.
+    const int32_t steps = std::max(std::abs(to.X - from.X), std::abs(to.Y - from.Y));
+    for (int32_t i = 0; i < steps; ++i) {
+        const RPoint p{from.X + (to.X - from.X) * i / steps, from.Y + (to.Y - from.Y) * i / steps};
+        drawer.FillRectangle({p.X, p.Y, p.X, p.Y}, (p.X + p.Y) % 2 == 0 ? even : odd, RColorOp::Alphablend);
     }
 }
 

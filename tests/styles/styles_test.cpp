@@ -477,6 +477,7 @@ protected:
         style.DrawTreeExpander(host, drawer, RRect::FromSize({70, 12 + 2 * h}, {13, 13}), {76, 18 + 2 * h}, false);
         style.DrawTreeExpander(host, drawer, RRect::FromSize({90, 12 + 2 * h}, {13, 13}), {96, 18 + 2 * h}, true);
         style.DrawTreeLine(host, drawer, {112, 18 + 2 * h}, {160, 18 + 2 * h});
+        style.DrawTreeLine(host, drawer, {112, 10 + 2 * h}, {160, 14 + 2 * h});
         style.DrawSplitterBar(host, drawer, RRect::FromSize({170, 10 + 2 * h}, {6, 20}), RDirection::Vertical, false);
         style.DrawSplitterBar(host, drawer, RRect::FromSize({180, 10 + 2 * h}, {6, 20}), RDirection::Vertical, true);
         RDrawerToRBitmap into(sheet);
