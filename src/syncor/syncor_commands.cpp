@@ -19,7 +19,7 @@ int32_t GetCaptureLength(double sampleRate) {
 }  // namespace
 
 void SyncorAudioEffectPlugin::StartAnalysis() {
-    const auto maxLag = static_cast<int32_t>(SampleRate * Records[kMaxDelay].Float.Value);
+    const double maxDelay = Records[kMaxDelay].Float.Value;
     const auto algorithm = static_cast<Algorithm>(Records[kAlgorithm].Enum.Value.Get());
     ForEachGroupInstance([&, start = -1](SyncorAudioEffectPlugin& instance) mutable {
         if (start < 0) {
@@ -29,7 +29,8 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
         // What an earlier capture left, at whatever rate, is gone.
         instance.CaptureData.Reset(GetCaptureLength(instance.SampleRate), instance.ChannelCount);
         instance.AnalysisAlgorithm = algorithm;
-        instance.MaxLag = maxLag;
+        // In the samples of each track: this instance may not know its rate yet, or run at another.
+        instance.MaxLag = static_cast<int32_t>(instance.SampleRate * maxDelay);
         instance.State = AnalysisState::Capturing;
         instance.CaptureStart = start;
     });

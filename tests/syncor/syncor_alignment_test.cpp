@@ -203,6 +203,28 @@ TEST(SyncorAlignment, ATrackAloneIsNotDone) {
     EXPECT_FALSE(session.Effect(0).IsCapturing());
 }
 
+TEST(SyncorAlignment, AnalysePressedWhereNoRateIsKnownYet) {
+    const double rate = 48000;
+    const int64_t length = 4 * rate;
+    Session session(rate, Noise(length, 14), {{0, 1.0f}, {13, 1.0f}, {6, -1.0f}});
+    // An editor may be open before the host prepares its instance: the search must not shrink to nothing.
+    const auto release = [](SyncorAudioEffectPlugin* effect) {
+        RPluginArgs none;
+        effect->Dispatch(RPluginOpcode::Release, none);
+    };
+    std::unique_ptr<SyncorAudioEffectPlugin, decltype(release)> unprepared(
+        reinterpret_cast<SyncorAudioEffectPlugin*>(
+            SyncorAudioEffectPluginInterface(nullptr, static_cast<uint64_t>(RPluginOpcode::GetEffect), nullptr)),
+        release);
+    unprepared->StartAnalysis();
+    for (int64_t at = 0; at + kBlock <= length; at += kBlock) {
+        for (auto& track : session.Tracks) track->Process(at, kBlock);
+    }
+    session.ExpectExact();
+    EXPECT_EQ(unprepared->GetAnalysisState(), State::NotDone);
+    EXPECT_FALSE(unprepared->IsCapturing());
+}
+
 TEST(SyncorAlignment, ASecondAnalyseStartsAfresh) {
     const double rate = 48000;
     const int64_t length = 4 * rate;
