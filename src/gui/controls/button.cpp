@@ -81,11 +81,13 @@ void RButton::SetSwitchedContent(RShared<RContentData> content) {
 void RButton::AttachSwitchedValue(RValueStorage<bool> storage) {
     const auto lock = LockExclusive();
     const bool before = State.Get();
-    if (storage.IsBound() || !storage.IsChanged()) {
-        if (!storage.IsBound()) storage = RValueStorage<bool>(before);
+    if (storage.IsBound()) {
+        if (!State.IsBound()) OwnSwitched = before;
         State = storage;
-    } else {
+    } else if (storage.IsChanged()) {
         State.Set(storage.Get());
+    } else if (State.IsBound()) {
+        State = RValueStorage<bool>(OwnSwitched);
     }
     if (State.Get() != before) Invalidate();
 }
@@ -259,7 +261,9 @@ void RButton::ReadDefinition(const RXmlItem& item) {
 bool RButton::SaveState(RXmlItem& item) {
     const auto lock = LockShared();
     const bool base = RControlContent::SaveState(item);
-    if (!Switchable) return base;
+    // A bound state belongs to its owner (a plug-in's parameter, say), which keeps it: the window state must not
+    // bring back the last editor's.
+    if (!Switchable || State.IsBound()) return base;
     item.SetAttribute("switched", State.Get() ? "1" : "0");
     return true;
 }
@@ -267,5 +271,5 @@ bool RButton::SaveState(RXmlItem& item) {
 void RButton::LoadState(const RXmlItem& item) {
     const auto lock = LockExclusive();
     RControlContent::LoadState(item);
-    if (Switchable) SetSwitched(GetIntegerAttribute(item, "switched", State.Get() ? 1 : 0) != 0);
+    if (Switchable && !State.IsBound()) SetSwitched(GetIntegerAttribute(item, "switched", State.Get() ? 1 : 0) != 0);
 }

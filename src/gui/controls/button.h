@@ -29,8 +29,8 @@ public:
     void SetSwitched(bool switched);
     /// Shown in place of the content while the button is switched on.
     void SetSwitchedContent(RShared<RContentData> content);
-    /// The switched state lives in the owner's variable, which must outlive the button; an unbound storage gives
-    /// the button its own state again, set to the storage's value when that was given.
+    /// The switched state lives in the owner's variable, which must outlive the button, and is then left out of the
+    /// window state. An unbound storage with a value sets the state; one without returns to the button's own state.
     void AttachSwitchedValue(RValueStorage<bool> storage);
 
     RModalValue GetModalValue() const { return ModalValue; }
@@ -76,6 +76,7 @@ private:
     RShared<RContentData> SwitchedContent;
     RModalValue ModalValue = RModalValue::None;
     RValueStorage<bool> State{false};
+    bool OwnSwitched = false;  ///< Kept while the state is bound.
     bool Switchable = false;
     bool HasSwitchedContent = false;
     bool Default = false;

@@ -10,6 +10,7 @@
 void RegisterStandardControls() {
     using Loader = RControl::RXmlLoader;
     Loader::Initialize();
+    if (Loader::FindCreator("button")) return;
     Loader::RegisterControl<RStatic>("static");
     Loader::RegisterControl("multilinestatic", [](RControl& parent) -> RControl& {
         return parent.Add<RStaticMultiLine>(RString(), RString(), RTextFlags::VCenter);

@@ -1,6 +1,6 @@
 #pragma once
 
 /// Teaches the XML loader the tags of the standard controls ("static", "multilinestatic", "button",
-/// "repeaterbutton", "checkbox", "scrollbar", ...). Start-up calls it once, after the GUI core's own creators; it
-/// throws when called twice.
+/// "repeaterbutton", "checkbox", "scrollbar", ...), and the GUI core's own first. Start-up calls it; later calls do
+/// nothing.
 void RegisterStandardControls();

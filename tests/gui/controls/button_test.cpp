@@ -140,6 +140,16 @@ TEST_F(Buttons, ASwitchedValueLivesInTheOwnersVariable) {
     EXPECT_TRUE(Button->IsSwitched());
     System.Click(*Window, At(*Button));
     EXPECT_FALSE(inverted);
+
+    // The window state leaves the owner's variable alone.
+    RXmlItem state("Press");
+    state.SetAttribute("switched", "1");
+    Button->LoadState(state);
+    EXPECT_FALSE(inverted);
+    RXmlItem saved("Press");
+    Button->SaveState(saved);
+    EXPECT_FALSE(saved.HasAttribute("switched"));
+
     Button->AttachSwitchedValue({});
     inverted = true;
     EXPECT_FALSE(Button->IsSwitched());
