@@ -1,72 +1,18 @@
-// Counts the allocations of this test program, to show which work of the audio thread allocates nothing.
+// Counts the allocations of the testing thread, to show which work of the audio thread allocates nothing.
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "dsp/filters/array_queue.h"
 #include "dsp/filters/auto_gain.h"
 #include "dsp/filters/delay.h"
 #include "dsp/filters/upsampler.h"
 #include "dsp/vector/fft.h"
+#include "support/counting_allocator.h"
 #include "support/dsp/signals.h"
 
 namespace {
 
-std::atomic<int64_t> Allocations = 0;
-
-void* Allocate(std::size_t size) {
-    ++Allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++Allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++Allocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-
-namespace {
-
-/// The allocations that `work` makes.
-template <typename Work>
-int64_t CountAllocations(Work work) {
-    const int64_t before = Allocations;
-    work();
-    return Allocations - before;
-}
+using CountingAllocator::CountAllocations;
 
 /// Runs `block` over blocks of the sizes that a host may send, once to size the buffers and then counting.
 template <typename Block>

@@ -1,70 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "support/counting_allocator.h"
 #include "support/plugin/test_plugin.h"
 
-namespace {
-
-/// Only the thread that counts is counted: other threads of the framework may allocate as they please.
-thread_local bool Counting = false;
-std::atomic<int64_t> Allocations = 0;
-
-class CountedScope {
-public:
-    CountedScope() {
-        Allocations = 0;
-        Counting = true;
-    }
-    ~CountedScope() { Counting = false; }
-};
-
-}  // namespace
-
-void* operator new(size_t size) {
-    if (Counting) ++Allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    if (Counting) ++Allocations;
-    return std::malloc(size ? size : 1);
-}
-
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-
-void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-
-void operator delete[](void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete(void* memory, size_t) noexcept {
-    std::free(memory);
-}
-
-void operator delete[](void* memory, size_t) noexcept {
-    std::free(memory);
-}
+using CountingAllocator::Allocations;
+using CountingAllocator::CountedScope;
 
 namespace {
 

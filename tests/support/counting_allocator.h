@@ -1,0 +1,75 @@
+#pragma once
+
+// Replaces the program's global allocation functions so that a test can count what one thread allocates. A program
+// has one set of these functions: include this header in exactly one source file of a test program.
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace CountingAllocator {
+
+/// Only the thread inside a `CountedScope` is counted: other threads of the framework may allocate as they please.
+/// A plain flag, since a thread-local object with a destructor would outlive the library on some hosts.
+inline thread_local bool Counting = false;
+inline std::atomic<int64_t> Allocations = 0;
+
+/// Counts this thread's allocations from zero while it lives.
+class CountedScope {
+public:
+    CountedScope() {
+        Allocations = 0;
+        Counting = true;
+    }
+    ~CountedScope() { Counting = false; }
+    CountedScope(const CountedScope&) = delete;
+    CountedScope& operator=(const CountedScope&) = delete;
+};
+
+/// The allocations that `work` makes on this thread.
+template <typename Work>
+int64_t CountAllocations(Work work) {
+    const CountedScope counting;
+    work();
+    return Allocations;
+}
+
+inline void* Allocate(std::size_t size) noexcept {
+    if (Counting) ++Allocations;
+    return std::malloc(size ? size : 1);
+}
+
+}  // namespace CountingAllocator
+
+void* operator new(std::size_t size) {
+    if (void* memory = CountingAllocator::Allocate(size)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return CountingAllocator::Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return CountingAllocator::Allocate(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
