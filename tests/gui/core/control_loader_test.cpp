@@ -99,11 +99,12 @@ TEST_F(ControlLoaderTest, LayoutsReadTheirControlsAttributes) {
 TEST_F(ControlLoaderTest, ReadsTheCommonAttributes) {
     Read(R"(<window><control id="c" posx="-20" posy="7" sizex="x" sizey="33" controltype="PANEL" caption="Title"
         layoutratiox="0" layoutratioy="-3" layoutborderx="4" layoutplacement="right,bottom" collapsable="1"
-        tabstop="2" font="bold" help="Some help"/>
+        tabstop="2" font="bold" help="Some help" minclientsizex="4294967306"/>
         <control id="d" caption="Small" captiontype="small" controltype="nothing"/></window>)");
     const RControl& c = Find("c");
     EXPECT_EQ(c.GetPosition(), (RPoint{-20, 7}));
     EXPECT_EQ(c.GetNormalSize(), (RSize{0, 33}));
+    EXPECT_EQ(c.MinimalClientSize.Width, 10);  // Too large for 32 bits: the low bits.
     EXPECT_EQ(c.GetControlType(), RControlType::Panel);
     EXPECT_EQ(c.GetText(), "Title");
     EXPECT_EQ(c.GetCaptionType(), RCaptionType::Normal);
@@ -150,6 +151,56 @@ TEST_F(ControlLoaderTest, CreatesValuesByTheirType) {
         ASSERT_NE(integer, nullptr) << kind;
         EXPECT_EQ(integer->GetNumber(), 0);
         EXPECT_EQ(integer->GetMinimum(), 10);
+    }
+}
+
+TEST_F(ControlLoaderTest, EachValueTypeStartsWithItsDefaults) {
+    struct Number {
+        const char* Type;
+        double Initial, Minimum, Maximum, Increment, MaxIncrement;
+    };
+    for (const Number& n : {
+             Number{"double", 0, 0, 100, 0.1, 1},
+             Number{"stepdouble", 0, 0, 100, 0.1, 1},
+             Number{"percents", 0, 0, 1, 0.001, 0.01},
+             Number{"frequency", 1000, 20, 20000, 1, 100},
+             Number{"frequencylog", 2, 1.3010299956639813, 4.301029995663981, 0.003, 0.03},
+             Number{"frequencylinear", 1000, 20, 20000, 19.98, 199.8},
+             Number{"volume", 1, 0, 1, double{0.0004f}, double{0.1f}},
+             Number{"panorama", 0, -1, 1, double{0.01f}, double{0.1f}},
+             Number{"pitch", 1, 0.25, 4, 0.0375, 0.375},
+             Number{"timems", 1, 0, 1, double{0.001f}, double{0.01f}},
+         }) {
+        const auto value = Value(std::string("<value type=\"") + n.Type + "\"/>");
+        const auto* number = dynamic_cast<const RValueNumber<double>*>(value.get());
+        ASSERT_NE(number, nullptr) << n.Type;
+        EXPECT_DOUBLE_EQ(number->GetNumber(), n.Initial) << n.Type;
+        EXPECT_DOUBLE_EQ(number->GetMinimum(), n.Minimum) << n.Type;
+        EXPECT_DOUBLE_EQ(number->GetMaximum(), n.Maximum) << n.Type;
+        EXPECT_NEAR(number->IncrementSize, n.Increment, 1e-9) << n.Type;
+        EXPECT_NEAR(number->MaxIncrementSize, n.MaxIncrement, 1e-9) << n.Type;
+    }
+    const auto single = Value("<value type=\"float\"/>");
+    const auto& floating = dynamic_cast<const RValueNumber<float>&>(*single);
+    EXPECT_EQ(floating.GetMaximum(), 100.0f);
+    EXPECT_EQ(floating.IncrementSize, 0.1f);
+    EXPECT_EQ(dynamic_cast<const RValueNumber<int64_t>&>(*Value("<value type=\"int64\"/>")).MaxIncrementSize, 10);
+    EXPECT_EQ(dynamic_cast<const RValueNumber<int16_t>&>(*Value("<value type=\"int16\"/>")).GetMaximum(), 100);
+
+    struct Enumeration {
+        const char* Type;
+        int32_t Items;
+    };
+    for (const Enumeration& e :
+         {Enumeration{"stdicon", 53}, Enumeration{"stdbitmap", 5}, Enumeration{"stdcursor", 14},
+          Enumeration{"stdfont", 8}, Enumeration{"stdcolor", 8}, Enumeration{"horizontalobjectlayout", 3},
+          Enumeration{"verticalobjectlayout", 3}, Enumeration{"language", 142}, Enumeration{"country", 241},
+          Enumeration{"threadpriority", 7}, Enumeration{"controltype", 22}, Enumeration{"captiontype", 4},
+          Enumeration{"modalvalue", 5}, Enumeration{"checkboxstate", 3}}) {
+        const auto value = Value(std::string("<value type=\"") + e.Type + "\"/>");
+        ASSERT_NE(value, nullptr) << e.Type;
+        EXPECT_EQ(value->GetItemCount(), e.Items) << e.Type;
+        EXPECT_EQ(value->GetNormalized(), 0.0) << e.Type;
     }
 }
 
