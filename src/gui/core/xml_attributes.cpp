@@ -1,12 +1,14 @@
 #include "gui/core/xml_attributes.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <limits>
 
 bool ReadIntegerAttribute(const RXmlItem& item, const RString& name, int32_t& value) {
     const RString* text = item.FindAttribute(name);
     if (!text) return false;
-    // A number too large for 32 bits keeps its low bits, as definitions have always been read.
-    value = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(text->ToInteger())));
+    const int64_t number = text->ToInteger();
+    value = static_cast<int32_t>(
+        std::clamp<int64_t>(number, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     return true;
 }
 

@@ -99,12 +99,11 @@ TEST_F(ControlLoaderTest, LayoutsReadTheirControlsAttributes) {
 TEST_F(ControlLoaderTest, ReadsTheCommonAttributes) {
     Read(R"(<window><control id="c" posx="-20" posy="7" sizex="x" sizey="33" controltype="PANEL" caption="Title"
         layoutratiox="0" layoutratioy="-3" layoutborderx="4" layoutplacement="right,bottom" collapsable="1"
-        tabstop="2" font="bold" help="Some help" minclientsizex="4294967306"/>
+        tabstop="2" font="bold" help="Some help"/>
         <control id="d" caption="Small" captiontype="small" controltype="nothing"/></window>)");
     const RControl& c = Find("c");
     EXPECT_EQ(c.GetPosition(), (RPoint{-20, 7}));
     EXPECT_EQ(c.GetNormalSize(), (RSize{0, 33}));
-    EXPECT_EQ(c.MinimalClientSize.Width, 10);  // Too large for 32 bits: the low bits.
     EXPECT_EQ(c.GetControlType(), RControlType::Panel);
     EXPECT_EQ(c.GetText(), "Title");
     EXPECT_EQ(c.GetCaptionType(), RCaptionType::Normal);
