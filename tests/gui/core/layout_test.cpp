@@ -31,6 +31,47 @@ protected:
     RWindowPtr<RTestWindow> Window = MakeWindow<RTestWindow>();
 };
 
+TEST_F(LayoutTest, ControlsArePlacedInTheirCellsByRatioPlacementAndBorder) {
+    struct Case {
+        int32_t Ratio, Border;
+        RAlignment Placement;
+        int32_t X, Width;
+    };
+    RControl& control = Make({40, 10});
+    for (const Case& c : {Case{0, 0, RAlignment::Center, 40, 40}, Case{0, 5, RAlignment::Right, 64, 40},
+                          Case{0, 5, RAlignment::Left, 15, 40}, Case{100, 5, RAlignment::Right, 15, 90}}) {
+        control.StoreSize({40, 10});
+        control.Placement.Ratio = {c.Ratio, 0};
+        control.Placement.Border = {c.Border, 0};
+        control.Placement.Alignment = c.Placement | RAlignment::Top;
+        control.PlaceInCell({10, 0, 109, 49});
+        EXPECT_EQ(control.GetPosition().X, c.X) << c.Ratio << "/" << c.Border;
+        EXPECT_EQ(control.GetWidth(), c.Width) << c.Ratio << "/" << c.Border;
+    }
+
+    // A layout's default border replaces the control's own; -1 keeps it.
+    auto& column = Layout<RLayoutVertical>(0);
+    control.Placement.Border = {7, 7};
+    column.DefaultBorder = {3, -1};
+    column.AddControlDefault(control);
+    EXPECT_EQ(control.Placement.Border, (RPoint{3, 7}));
+    EXPECT_TRUE(control.HasFlag(RControlFlag::ParentRelative));
+
+    // Removing it from a layout that does not hold it throws and leaves it where it is.
+    auto& other = Layout<RLayoutTop>(0);
+    EXPECT_THROW(other.RemoveControl(control), RException);
+    EXPECT_EQ(control.GetHoldingLayout(), &column);
+    EXPECT_TRUE(control.HasFlag(RControlFlag::ParentRelative));
+
+    // A collapsed control asks for no height when minimal, and for its collapsed height now.
+    control.Placement.Ratio = {0, 0};
+    control.SetFlag(RControlFlag::Collapsable);
+    control.SetCollapsed(true);
+    EXPECT_EQ(RLayout::MinimalSizeOf(control).Height, 0);
+    EXPECT_EQ(RLayout::CurrentSizeOf(control).Height, control.GetHeight() + 14);
+    EXPECT_EQ(RLayout::MinimalSizeOf(control).Width, 40 + 6);
+}
+
 TEST_F(LayoutTest, SideStripsStackTheirControlsAndReturnTheRest) {
     auto& left = Layout<RLayoutLeft>(4);
     RControl& narrow = Make({30, 20});
