@@ -155,10 +155,10 @@ RRect RLayoutSide::Arrange(const RRect& area) {
     }
     const int32_t spacing = GetSpacing();
     const int32_t thickness = GetThickness(&CurrentSizeOf, column ? RDirection::Horizontal : RDirection::Vertical);
-    if (thickness <= 0) return rest;
+    // Plastic controls are measured for the strip even when it comes out 0 thick.
     if (column) {
         const Totals totals = MeasureColumn(thickness, &CurrentSizeOf);
-        if (totals.Count == 0) return rest;
+        if (totals.Count == 0 || thickness <= 0) return rest;
         if (Side == 0) {
             ArrangeColumn({rest.Left, rest.Top, rest.Left + thickness - 1, rest.Bottom},
                           totals.Fixed + totals.PlasticFixed, totals.Weight);
@@ -170,7 +170,7 @@ RRect RLayoutSide::Arrange(const RRect& area) {
         }
     } else {
         const Totals totals = MeasureRow(thickness, &CurrentSizeOf);
-        if (totals.Count == 0) return rest;
+        if (totals.Count == 0 || thickness <= 0) return rest;
         if (Side == 1) {
             ArrangeRow({rest.Left, rest.Top, rest.Right, rest.Top + thickness - 1}, totals.Fixed + totals.PlasticFixed,
                        totals.Weight);
@@ -208,16 +208,15 @@ void RLayoutSide::ComputeSizes(RLayoutSizes& sizes, SizeComputer computer) {
     if (Side < 0 || Side > 3) ThrowInvalidSide();
     const bool column = Side == 0 || Side == 2;
     const int32_t thickness = GetThickness(computer, column ? RDirection::Horizontal : RDirection::Vertical);
-    if (thickness <= 0) return;
     const int32_t spacing = GetSpacing();
     if (column) {
         const Totals totals = MeasureColumn(thickness, computer);
-        if (totals.Count == 0) return;
+        if (totals.Count == 0 || thickness <= 0) return;
         const int32_t length = ColumnNeededHeight(totals.Fixed + totals.PlasticFixed, totals.Weight, computer);
         DockStrip(sizes, Side == 0 ? RSide::Left : RSide::Right, thickness, spacing, length);
     } else {
         const Totals totals = MeasureRow(thickness, computer);
-        if (totals.Count == 0) return;
+        if (totals.Count == 0 || thickness <= 0) return;
         const int32_t length = RowNeededWidth(totals.Fixed + totals.PlasticFixed, totals.Weight, computer);
         DockStrip(sizes, Side == 1 ? RSide::Top : RSide::Bottom, thickness, spacing, length);
     }

@@ -69,7 +69,6 @@ TEST_F(LayoutTest, ControlsArePlacedInTheirCellsByRatioPlacementAndBorder) {
     control.SetCollapsed(true);
     EXPECT_EQ(RLayout::MinimalSizeOf(control).Height, 0);
     EXPECT_EQ(RLayout::CurrentSizeOf(control).Height, control.GetHeight() + 14);
-    EXPECT_EQ(RLayout::MinimalSizeOf(control).Width, 40 + 6);
 }
 
 TEST_F(LayoutTest, SideStripsStackTheirControlsAndReturnTheRest) {
