@@ -195,7 +195,7 @@ void RLayoutOccupyBorder::ReadDefinition(const RXmlItem& item) {
     ReadIntegerAttribute(item, "y1", Border.Top);
     ReadIntegerAttribute(item, "x2", Border.Right);
     // The bottom border reads "y1" as well; definitions rely on the two being equal.
-    ReadIntegerAttribute(item, "y1", Border.Bottom);
+    Border.Bottom = GetIntegerAttribute(item, "y1", Border.Top);
 }
 
 void RLayoutOccupyBorder::AddControlDefault(RControl& /*control*/) {

@@ -243,6 +243,17 @@ TEST_F(LayoutTest, OccupiedBorderIsKeptFree) {
     border.Border.Right = 200;
     EXPECT_EQ(border.Arrange({0, 0, 99, 49}), (RRect{0, 0, 0, 49}));
     EXPECT_THROW(border.AddControlDefault(Make({1, 1})), RException);
+
+    // From a definition the bottom border is always the top one.
+    border.Border = {0, 0, 0, 12};
+    RXmlItem definition("occupyborder");
+    definition.SetAttribute("x1", 5);
+    EXPECT_NO_THROW(border.ReadDefinition(definition));
+    EXPECT_EQ(border.Border.Bottom, 0);
+    definition.SetAttribute("y1", 7);
+    definition.SetAttribute("x2", 9);
+    border.ReadDefinition(definition);
+    EXPECT_EQ(border.Arrange({0, 0, 99, 49}), (RRect{5, 7, 90, 42}));
 }
 
 }  // namespace
