@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "graphics/bitmap.h"
 #include "gui/core/control_content.h"
+#include "gui/core/drawer_using_style.h"
 #include "stml/stml.h"
 #include "support/gui/core/gui_fixture.h"
 #include "support/io/bytes.h"
@@ -77,6 +79,32 @@ TEST_F(ControlContentTest, MeasuresAndReplacesItsContent) {
     control.ReadDefinition(item);
     EXPECT_EQ(control.GetId(), "named");
     EXPECT_EQ(control.GetShownContent()->GetText(), "From the definition");
+}
+
+TEST_F(ControlContentTest, DrawsTheHighlightInPlaceOfTheStylesLook) {
+    auto window = MakeWindow<RTestWindow>();
+    auto& control = window->Add<RControlContent>("c", RContentData::CreateFromText("Word"));
+    control.StoreSize({8, 6});
+    RBitmap plain({8, 6});
+    RBitmap highlighted({8, 6});
+    for (RBitmap* target : {&plain, &highlighted}) {
+        target->Fill(kWhite);
+        RDrawerUsingStyle drawer(Style);
+        drawer.SetTarget(target);
+        control.SetFlag(RControlFlag::HighlightDrawing, target == &highlighted);
+        control.Draw(drawer);
+        if (target == &highlighted) {
+            // The shape colour with red, green and blue inverted, over the whole control.
+            const RColor inverted = drawer.GetColor(RStdColor::Shape).Inverted();
+            for (const RPoint corner : {RPoint{0, 0}, RPoint{7, 5}}) {
+                const RColor pixel = target->GetPixel(corner.X, corner.Y);
+                EXPECT_NEAR(pixel.Red, inverted.Red, 2);
+                EXPECT_NEAR(pixel.Green, inverted.Green, 2);
+                EXPECT_NEAR(pixel.Blue, inverted.Blue, 2);
+            }
+        }
+    }
+    EXPECT_NE(plain.GetPixel(3, 3), highlighted.GetPixel(3, 3));
 }
 
 }  // namespace
