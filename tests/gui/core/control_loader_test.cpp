@@ -44,6 +44,7 @@ TEST_F(ControlLoaderTest, BuildsChildrenDepthFirstIntoTheNewestLayout) {
         <top><control id="a"/><VERTICAL><Control id="b"/></VERTICAL><control id="c"/></top>
         <panel id="free"><control id="inner"/><unknown/><double/></panel>
         <control id="filler" clientlayout="1"/>
+        <container id="box"/>
     </window>)");
     const auto& layouts = Window->GetLayouts();
     ASSERT_EQ(layouts.size(), 2u);
@@ -54,6 +55,12 @@ TEST_F(ControlLoaderTest, BuildsChildrenDepthFirstIntoTheNewestLayout) {
     EXPECT_EQ(Find("inner").GetParent(), &Find("free"));
     EXPECT_EQ(Find("free").GetChildren().size(), 1u);
     EXPECT_NE(dynamic_cast<RPanel*>(&Find("free")), nullptr);
+    EXPECT_EQ(Find("free").GetControlType(), RControlType::Panel);
+    // A container is an empty-looking panel whose children's help counts as its own.
+    EXPECT_NE(dynamic_cast<RContainer*>(&Find("box")), nullptr);
+    EXPECT_EQ(Find("box").GetControlType(), RControlType::Empty);
+    EXPECT_TRUE(Find("box").HasFlag(RControlFlag::HelpSection));
+    EXPECT_FALSE(Find("free").HasFlag(RControlFlag::HelpSection));
     EXPECT_EQ(Window->GetClientLayoutControl(), &Find("filler"));
 
     // Reading again registers nothing twice.
