@@ -6,7 +6,7 @@
 #include "core/entry_guard.h"
 #include "io/file.h"
 #include "io/file_error.h"
-#include "io/url.h"
+#include "io/http_stream.h"
 #include "platform/shell.h"
 
 namespace {
@@ -42,7 +42,7 @@ bool RFile::ExecuteWWW(const RString& address) {
 bool RFile::ExecuteMail(const RString& address, const RString& subject) {
     return RGuardEntry("RFile::ExecuteMail", [&] {
         RString target = u"mailto: "_s + address;
-        if (!subject.IsEmpty()) target += u"?subject="_s + RUrl::EncodeFormValue(subject);
+        if (!subject.IsEmpty()) target += u"?subject="_s + RHTTPStream::EncodeFormValue(subject);
         return ShellOpen(target);
     });
 }

@@ -11,6 +11,28 @@ namespace {
 // The wire form: lines end in a bare line feed, and the Host line always names the port.
 constexpr char kLineEnd = '\n';
 
+constexpr uint16_t kHttpPort = 80;
+
+bool IsAlphanumeric(uint8_t byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
+}
+
+// Percent-encodes each UTF-8 byte for which `keep` is false.
+template <typename Keep>
+RString PercentEncode(const RString& text, Keep keep) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char character : text.ToUtf8()) {
+        const auto byte = static_cast<uint8_t>(character);
+        if (keep(byte)) {
+            encoded += character;
+        } else {
+            encoded += {'%', kDigits[byte >> 4], kDigits[byte & 15]};
+        }
+    }
+    return RString(std::string_view(encoded));
+}
+
 void AppendLine(std::string& request, const RString& line) {
     request += line.ToUtf8();
     request += kLineEnd;
@@ -20,30 +42,58 @@ RString EncodeFields(const RHTTPStream::Fields& fields) {
     RString encoded;
     for (const RAttribute& field : fields) {
         if (!encoded.IsEmpty()) encoded.Append(u'&');
-        encoded.Append(field.Name).Append(u'=').Append(RUrl::EncodeFormValue(field.Value));
+        encoded.Append(field.Name).Append(u'=').Append(RHTTPStream::EncodeFormValue(field.Value));
     }
     return encoded;
 }
 
 }  // namespace
 
-void RHTTPStream::OpenGet(const RUrl& url, const Fields& fields) {
-    Prepare(Method::Get, url, fields);
+void RHTTPStream::SplitURL(const RString& address, RString& host, RString& path, uint16_t& port) {
+    RString rest = address;
+    if (const int32_t scheme = rest.FindNoCase("://"_s); scheme >= 0) rest.Delete(0, scheme + 3);
+
+    const int32_t slash = rest.Find(u'/');
+    host = slash < 0 ? rest : rest.Left(slash);
+    path = slash < 0 ? "/"_s : rest.Mid(slash);
+
+    port = kHttpPort;
+    const int32_t colon = host.Find(u':');
+    if (colon >= 0) {
+        const auto named = static_cast<uint16_t>(host.Mid(colon + 1).ToInteger());
+        if (named != 0) port = named;
+        host = host.Left(colon);
+    }
 }
 
-void RHTTPStream::OpenPost(const RUrl& url, const Fields& fields) {
-    Prepare(Method::Post, url, fields);
+RString RHTTPStream::EscapePath(const RString& text) {
+    return PercentEncode(text, [](uint8_t byte) { return byte > ' ' && byte < 0x80; });
 }
 
-void RHTTPStream::Prepare(Method method, const RUrl& url, const Fields& fields) {
+RString RHTTPStream::EncodeFormValue(const RString& text) {
+    return PercentEncode(text, IsAlphanumeric);
+}
+
+void RHTTPStream::OpenGet(const RString& host, const RString& path, const Fields& fields, uint16_t port) {
+    Prepare(Method::Get, host, path, fields, port);
+}
+
+void RHTTPStream::OpenPost(const RString& host, const RString& path, const Fields& fields, uint16_t port) {
+    Prepare(Method::Post, host, path, fields, port);
+}
+
+void RHTTPStream::Prepare(Method method, const RString& host, const RString& path, const Fields& fields,
+                          uint16_t port) {
     Status = -1;
     RequestMethod = method;
-    Url = url;
+    Host = host;
+    Path = path;
+    Port = port;
     Form = EncodeFields(fields);
     ReplyHeaders.clear();
     ContentLength.reset();
     BodyBytesRead = 0;
-    Open(Url.Port, Url.Host);
+    Open(Port, Host);
 }
 
 bool RHTTPStream::Request(int32_t redirections) {
@@ -56,7 +106,7 @@ bool RHTTPStream::Request(int32_t redirections) {
 
 void RHTTPStream::SendRequest() {
     std::string request;
-    const RString target = RUrl::EscapePath(Url.Path);
+    const RString target = EscapePath(Path);
     if (RequestMethod == Method::Post) {
         AppendLine(request, RFormat("POST {0} HTTP/1.0"_s, target));
         AppendLine(request, "Content-Type: application/x-www-form-urlencoded"_s);
@@ -64,7 +114,7 @@ void RHTTPStream::SendRequest() {
     } else {
         AppendLine(request, RFormat(Form.IsEmpty() ? "GET {0} HTTP/1.0"_s : "GET {0}?{1} HTTP/1.0"_s, target, Form));
     }
-    AppendLine(request, RFormat("Host: {0}:{1}"_s, Url.Host, Url.Port));
+    AppendLine(request, RFormat("Host: {0}:{1}"_s, Host, Port));
     AppendLine(request, "Connection: Close"_s);
     for (const RAttribute& header : RequestHeaders) AppendLine(request, header.Name + u": "_s + header.Value);
     request += kLineEnd;
@@ -132,18 +182,18 @@ bool RHTTPStream::Redirect() {
     if (const int32_t scheme = location.FindNoCase("://"_s); scheme >= 0) {
         // An "https" address would get the request again, in clear.
         if (!location.Left(scheme).EqualsNoCase("http")) return false;
-        Url = RUrl::Split(location);
+        SplitURL(location, Host, Path, Port);
     } else if (location.StartsWith("/"_s)) {
-        Url.Path = location;
+        Path = location;
     } else {
-        Url.Path = RFileName::Combine(RFileName::GetDirectory(Url.Path), location);
+        Path = RFileName::Combine(RFileName::GetDirectory(Path), location);
         // From a page at the top, the folder part is empty.
-        if (!Url.Path.StartsWith("/"_s)) Url.Path = "/"_s + Url.Path;
+        if (!Path.StartsWith("/"_s)) Path = "/"_s + Path;
     }
     // The fields of a GET were the old address's query; a POST sends its body again.
     if (RequestMethod == Method::Get) Form.Clear();
     Status = -1;
-    Open(Url.Port, Url.Host);
+    Open(Port, Host);
     return true;
 }
 

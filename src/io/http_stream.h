@@ -7,12 +7,14 @@
 
 #include "io/attribute.h"
 #include "io/socket_stream.h"
-#include "io/url.h"
 
 /// One HTTP/1.0 request. After `Request` the stream reads the body of the reply.
 ///
 ///     RHTTPStream http;
-///     http.OpenGet(RUrl::Split(RWebForm::GetAddress("updatecheck.php")), {{"cmd", "check"}});
+///     RString host, path;
+///     uint16_t port = 0;
+///     RHTTPStream::SplitURL(RWebForm::GetAddress("updatecheck.php"), host, path, port);
+///     http.OpenGet(host, path, {{"cmd", "check"}}, port);
 ///     if (http.Request(1)) reply = http.ReadAllText(false);
 ///
 /// A reply that is malformed, cut short or absurdly large throws `RErrorCode::Http`.
@@ -25,8 +27,8 @@ public:
     static constexpr int64_t kMaxBodySize = 64 * 1024 * 1024;
 
     /// Both connect. The values are given plain and go out percent-encoded.
-    void OpenGet(const RUrl& url, const Fields& fields = {});
-    void OpenPost(const RUrl& url, const Fields& fields = {});
+    void OpenGet(const RString& host, const RString& path, const Fields& fields, uint16_t port);
+    void OpenPost(const RString& host, const RString& path, const Fields& fields, uint16_t port);
 
     /// Sends the request and reads the head of the reply, following at most `redirections` to "http" addresses. True
     /// for a status from 200 to 299; the body of any other reply can be read too.
@@ -41,6 +43,13 @@ public:
 
     int32_t Read(void* data, int32_t size) override;
 
+    /// Drops the scheme. The path is at least "/", the port 80 unless the address names another.
+    static void SplitURL(const RString& address, RString& host, RString& path, uint16_t& port);
+    /// Percent-encodes the UTF-8 bytes of blanks, control characters and everything beyond ASCII.
+    static RString EscapePath(const RString& text);
+    /// Percent-encodes the UTF-8 bytes of everything but a to z, A to Z and digits.
+    static RString EncodeFormValue(const RString& text);
+
     /// Sent with every request, in this order.
     Fields RequestHeaders;
 
@@ -50,7 +59,7 @@ protected:
 private:
     enum class Method { Get, Post };
 
-    void Prepare(Method method, const RUrl& url, const Fields& fields);
+    void Prepare(Method method, const RString& host, const RString& path, const Fields& fields, uint16_t port);
     void SendRequest();
     void ReadStatus();
     void ReadHeaders();
@@ -58,7 +67,9 @@ private:
     bool Redirect();
 
     Method RequestMethod = Method::Get;
-    RUrl Url;
+    RString Host;
+    RString Path;
+    uint16_t Port = 0;
     RString Form;  ///< The encoded fields: the query of a GET, the body of a POST.
 
     int32_t Status = -1;

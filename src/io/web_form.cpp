@@ -64,8 +64,11 @@ void RSubmitNote(const RString& address, const RString& check, const RNote& note
         fields.push_back({note.AttachmentIsHex ? "attachementhex"_s : "attachement"_s, note.Attachment});
     }
 
+    RString host, path;
+    uint16_t port = 0;
+    RHTTPStream::SplitURL(address, host, path, port);
     RHTTPStream http;
-    http.OpenPost(RUrl::Split(address), fields);
+    http.OpenPost(host, path, fields, port);
     const bool accepted = http.Request(1);
     const RString reply = http.ReadAllText(false);
     // The service answers an accepted note with nothing, and anything else with its reason.

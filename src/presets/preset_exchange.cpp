@@ -40,8 +40,11 @@ RHTTPStream::Fields Form(const RString& kind, const RString& command) {
 /// What the service publishes; empty when it cannot be had.
 void Receive(const RString& url, const RString& kind, RPresetExchangeProgress& progress, RXmlItem& received) {
     try {
+        RString host, path;
+        uint16_t port = 0;
+        RHTTPStream::SplitURL(url, host, path, port);
         RHTTPStream http;
-        http.OpenPost(RUrl::Split(url), Form(kind, "receive"_s));
+        http.OpenPost(host, path, Form(kind, "receive"_s), port);
         progress.Advance();
         progress.SetStatus(RTranslate("Performing online preset exchange"));
         // An error page is no publication.
@@ -106,8 +109,11 @@ void Send(const RString& url, const RString& kind, const RXmlItem& upload) {
     RHTTPStream::Fields fields = Form(kind, "send"_s);
     fields.push_back({"data"_s, packed.ReadHexText(true)});
     // A connection that cannot be made reports itself.
+    RString host, path;
+    uint16_t port = 0;
+    RHTTPStream::SplitURL(url, host, path, port);
     RHTTPStream http;
-    http.OpenPost(RUrl::Split(url), fields);
+    http.OpenPost(host, path, fields, port);
     RString line;
     try {
         if (!http.Request(kRedirections)) ThrowServerUnreachable();

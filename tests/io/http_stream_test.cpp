@@ -12,13 +12,30 @@ using Reply = LoopbackServer::Reply;
 
 const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
 
-RUrl At(const LoopbackServer& server, const char* path) {
-    return RUrl::Split(RString(server.GetHost() + path));
+// Where a request to `path` on the server goes.
+struct Target {
+    RString Host;
+    RString Path;
+    uint16_t Port = 0;
+};
+
+Target At(const LoopbackServer& server, const char* path) {
+    Target target;
+    RHTTPStream::SplitURL(RString(server.GetHost() + path), target.Host, target.Path, target.Port);
+    return target;
+}
+
+void OpenGet(RHTTPStream& http, const Target& target, const RHTTPStream::Fields& fields = {}) {
+    http.OpenGet(target.Host, target.Path, fields, target.Port);
+}
+
+void OpenPost(RHTTPStream& http, const Target& target, const RHTTPStream::Fields& fields) {
+    http.OpenPost(target.Host, target.Path, fields, target.Port);
 }
 
 }  // namespace
 
-TEST(Url, SplitsAndEncodes) {
+TEST(Http, SplitsAndEncodesAddresses) {
     struct Case {
         const char* Address;
         const char* Host;
@@ -33,19 +50,21 @@ TEST(Url, SplitsAndEncodes) {
         {"korvane.example:0", "korvane.example", "/", 80},
     };
     for (const Case& test : cases) {
-        const RUrl url = RUrl::Split(RString(test.Address));
-        EXPECT_EQ(url.Host, RString(test.Host)) << test.Address;
-        EXPECT_EQ(url.Path, RString(test.Path)) << test.Address;
-        EXPECT_EQ(url.Port, test.Port) << test.Address;
+        RString host = "stale"_s, path = "stale"_s;
+        uint16_t port = 1;
+        RHTTPStream::SplitURL(RString(test.Address), host, path, port);
+        EXPECT_EQ(host, RString(test.Host)) << test.Address;
+        EXPECT_EQ(path, RString(test.Path)) << test.Address;
+        EXPECT_EQ(port, test.Port) << test.Address;
     }
-    EXPECT_EQ(RUrl::EscapePath(u"/my file.php?a=%&\u00E9"), u"/my%20file.php?a=%&%C3%A9");
-    EXPECT_EQ(RUrl::EncodeFormValue(u"a b&c=+%\u00FC\u4E2D"), u"a%20b%26c%3D%2B%25%C3%BC%E4%B8%AD");
+    EXPECT_EQ(RHTTPStream::EscapePath(u"/my file.php?a=%&\u00E9"), u"/my%20file.php?a=%&%C3%A9");
+    EXPECT_EQ(RHTTPStream::EncodeFormValue(u"a b&c=+%\u00FC\u4E2D"), u"a%20b%26c%3D%2B%25%C3%BC%E4%B8%AD");
 }
 
 TEST(Http, GetsWithAnEncodedQuery) {
     LoopbackServer server({{kOk}});
     RHTTPStream http;
-    http.OpenGet(At(server, "/updatecheck.php"), {{"cmd"_s, "check"_s}, {"product"_s, "a b&c"_s}});
+    OpenGet(http, At(server, "/updatecheck.php"), {{"cmd"_s, "check"_s}, {"product"_s, "a b&c"_s}});
     EXPECT_TRUE(http.Request(1));
     EXPECT_EQ(http.GetStatus(), 200);
     EXPECT_EQ(http.GetSize(), 5);
@@ -60,7 +79,7 @@ TEST(Http, PostsFieldsThatHoldSeparatorsAndAccents) {
     LoopbackServer server({{kOk}});
     RHTTPStream http;
     http.RequestHeaders = {{"X-Extra"_s, "1"_s}};
-    http.OpenPost(At(server, "/submit.php"), {{"a"_s, "x&y=z+%"_s}, {"b"_s, u"Gr\u00FC\u00DFe \u4E2D"_s}});
+    OpenPost(http, At(server, "/submit.php"), {{"a"_s, "x&y=z+%"_s}, {"b"_s, u"Gr\u00FC\u00DFe \u4E2D"_s}});
     EXPECT_TRUE(http.Request(0));
     const std::string body = "a=x%26y%3Dz%2B%25&b=Gr%C3%BC%C3%9Fe%20%E4%B8%AD";
     EXPECT_EQ(server.GetRequests(1).at(0),
@@ -73,7 +92,7 @@ TEST(Http, FollowsRedirectionsOnlyWhenAllowedAndOnlyInClear) {
     const Reply relative = {"HTTP/1.0 302 Found\nLocation: page2.php\n\n"};
     LoopbackServer server({relative, {"HTTP/1.0 301 Moved\nLocation: /top.php\n\n"}, {kOk}, relative});
     RHTTPStream http;
-    http.OpenGet(At(server, "/dir/page1.php"), {{"q"_s, "1"_s}});
+    OpenGet(http, At(server, "/dir/page1.php"), {{"q"_s, "1"_s}});
     EXPECT_TRUE(http.Request(2));
     EXPECT_EQ(http.ReadAllText(false), u"hello");
     // A stale "Location" of the earlier replies is gone.
@@ -84,19 +103,19 @@ TEST(Http, FollowsRedirectionsOnlyWhenAllowedAndOnlyInClear) {
     EXPECT_TRUE(requests[1].starts_with("GET /dir/page2.php HTTP/1.0\n"));
     EXPECT_TRUE(requests[2].starts_with("GET /top.php HTTP/1.0\n"));
 
-    http.OpenGet(At(server, "/dir/page1.php"));
+    OpenGet(http, At(server, "/dir/page1.php"));
     EXPECT_FALSE(http.Request(0));
     EXPECT_EQ(http.GetStatus(), 302);
 
     // A page at the top has an empty folder part, and the new path still begins at the root.
     LoopbackServer top({relative, {kOk}});
-    http.OpenGet(At(top, "/page1.php"));
+    OpenGet(http, At(top, "/page1.php"));
     EXPECT_TRUE(http.Request(1));
     EXPECT_TRUE(top.GetRequests(2).at(1).starts_with("GET /page2.php HTTP/1.0\n"));
 
     // An "https" address would get the request again, unencrypted.
     LoopbackServer secure({{"HTTP/1.0 302 Found\nLocation: hTTps://127.0.0.1:1/x\n\n"}});
-    http.OpenPost(At(secure, "/form.php"), {{"secret"_s, "1"_s}});
+    OpenPost(http, At(secure, "/form.php"), {{"secret"_s, "1"_s}});
     EXPECT_FALSE(http.Request(1));
     EXPECT_EQ(http.GetStatus(), 302);
 }
@@ -109,13 +128,13 @@ TEST(Http, ReportsErrorsAndCutReplies) {
                            {""},
                            {"HTTP/1.0 200 OK\nX: " + std::string(RHTTPStream::kMaxHeaderLineLength, 'x') + "\n\n"}});
     RHTTPStream http;
-    http.OpenGet(At(server, "/"));
+    OpenGet(http, At(server, "/"));
     EXPECT_FALSE(http.Request(1));
     EXPECT_EQ(http.GetStatus(), 500);
     EXPECT_EQ(http.ReadAllText(false), u"broken");
 
     // The stated length is owed in full.
-    http.OpenGet(At(server, "/"));
+    OpenGet(http, At(server, "/"));
     EXPECT_TRUE(http.Request(1));
     const std::optional<RException> cut = Thrown([&] { http.ReadAllText(false); });
     ASSERT_TRUE(cut);
@@ -124,7 +143,7 @@ TEST(Http, ReportsErrorsAndCutReplies) {
     const char* const messages[] = {"RHTTPStream invalid HTTP reply header line.", "Invalid HTTP reply header line.",
                                     "Invalid HTTP reply header.", "The HTTP reply has a header line that is too long."};
     for (const char* message : messages) {
-        http.OpenGet(At(server, "/"));
+        OpenGet(http, At(server, "/"));
         const std::optional<RException> error = Thrown([&] { http.Request(1); });
         ASSERT_TRUE(error) << message;
         EXPECT_EQ(error->Message, RString(message));
@@ -136,7 +155,7 @@ TEST(Http, GivesUpOnASilentPeerInTime) {
     LoopbackServer server({Reply{.Silent = true}});
     RHTTPStream http;
     http.SetTimeout(300);
-    http.OpenGet(At(server, "/"));
+    OpenGet(http, At(server, "/"));
     const auto start = std::chrono::steady_clock::now();
     const std::optional<RException> error = Thrown([&] { http.Request(1); });
     ASSERT_TRUE(error);

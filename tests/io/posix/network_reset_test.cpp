@@ -7,7 +7,10 @@
 TEST(NetworkReset, IsAFailureAndNotAnEnd) {
     LoopbackServer server({LoopbackServer::Reply{.Reset = true}});
     RHTTPStream http;
-    http.OpenGet(RUrl::Split(RString(server.GetHost() + "/")));
+    RString host, path;
+    uint16_t port = 0;
+    RHTTPStream::SplitURL(RString(server.GetHost() + "/"), host, path, port);
+    http.OpenGet(host, path, {}, port);
     const std::optional<RException> error = Thrown([&] { http.Request(1); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Code, RErrorCode::Network) << error->Message;
