@@ -83,7 +83,7 @@ public:
     bool HasPicture() const { return !std::holds_alternative<std::monostate>(Picture); }
     void SetIcon(RStdIcon icon) { Picture = icon; }
     void SetStdBitmap(RStdBitmap bitmap) { Picture = bitmap; }
-    /// In place of the style's.
+    /// In place of the style's; each keeps its low 16 bits.
     void SetMargins(int32_t x, int32_t y);
 
     /// These two clear the content first. A document is shown in place of text and picture.

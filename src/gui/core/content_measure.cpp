@@ -32,7 +32,8 @@ int32_t Twice(int32_t margin) {
 }  // namespace
 
 void RContentData::SetMargins(int32_t x, int32_t y) {
-    Margins = {x, y};
+    // Margins are 16 bits wide, as definitions store them.
+    Margins = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
     ExplicitMargins = true;
 }
 
