@@ -4,6 +4,7 @@
 #include "gui/controls/check_box.h"
 #include "gui/controls/scroll_bar.h"
 #include "gui/controls/static.h"
+#include "gui/controls/value_control.h"
 #include "gui/core/control_loader.h"
 #include "gui/core/layout_grid.h"
 
@@ -19,6 +20,9 @@ void RegisterStandardControls() {
     Loader::RegisterControl<RRepeaterButton>("repeaterbutton");
     Loader::RegisterControl<RCheckBox>("checkbox");
     Loader::RegisterControl<RScrollBar>("scrollbar");
+    Loader::RegisterControl<RKnob>("knob");
+    Loader::RegisterControl<RRotator>("rotator");
+    Loader::RegisterControl<RTracker>("tracker");
 }
 
 RControl& RControl::AddLabel(const RShared<RContentData>& label, RControl& control) {

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <memory>
+
+#include "gui/core/control_content.h"
+#include "gui/core/style_reads.h"
+#include "gui/core/window.h"
+#include "values/value.h"
+
+/// The base of the controls that show and edit one value, or a range of two: it keeps the value's text as its content,
+/// steps, resets, positions and cycles the value, and opens a text entry for it. Every change that the user makes
+/// repaints the control and posts `OnNotify`.
+///
+/// A borrowed value belongs to the owner (a plug-in parameter, say): the window state neither saves nor restores it, so
+/// opening a window never overwrites what a project holds. Owned values, such as those of definitions, are saved.
+class RControlValue : public RControlContent, public RStyledState {
+public:
+    RControlValue(RControl* parent, const RString& id, RValue* value, bool ownsValue, RValue* maximum = nullptr,
+                  bool ownsMaximum = false);
+    ~RControlValue() override;
+
+    RValue* GetValue() const { return Value; }
+    RValue* GetMaximum() const { return Maximum; }
+
+    void StepValue(int32_t steps, bool onMaximum);
+    void ResetToDefault();
+    /// Positions outside 0 to 1 are clamped; one that is not a number counts as 1.
+    void SetNormalizedValue(double position, bool onMaximum);
+    /// The next or previous item of an item value, wrapping around.
+    void CycleItem(int32_t delta);
+    bool HasItems() const;
+    /// Opens the text entry for the value or the maximum, when there is one.
+    void EnterValueAsText(bool onMaximum);
+
+    bool IsMenuAllowed() const { return MenuAllowed; }
+    void SetMenuAllowed(bool allowed) { MenuAllowed = allowed; }
+    bool IsTextEntryAllowed() const { return TextEntryAllowed; }
+    void SetTextEntryAllowed(bool allowed) { TextEntryAllowed = allowed; }
+    bool IsDragging() const { return Drag.Relative || Drag.Absolute; }
+
+    // RStyledState
+    int32_t GetValueCount() const override;
+    double GetNormalizedValue(int32_t index) const override;
+
+    void ReadDefinition(const RXmlItem& item) override;
+    void UpdateClientArea() override;
+    /// Rebuilds the shown text from the value.
+    void InvalidateOnChange() override;
+    bool SaveState(RXmlItem& item) override;
+    void LoadState(const RXmlItem& item) override;
+
+protected:
+    /// The drag that every value control shares: a relative one steps the value by the pointer's vertical movement and
+    /// holds the pointer in place; an absolute one follows the pointer. Escape puts back what the drag started from.
+    struct DragState {
+        RPoint Press{};
+        double StartValue = 0;
+        double StartMaximum = 0;
+        bool Relative = false;
+        bool Absolute = false;
+        /// The drag moves the maximum.
+        bool OnMaximum = false;
+    };
+
+    /// Records where the drag starts from: both positions.
+    void RecordStart();
+    void StartRelativeDrag(RPoint point, bool onMaximum);
+    /// Steps `factor` times the upward movement since the press, and puts the pointer back.
+    void MoveRelativeDrag(RPoint point, int32_t factor);
+    /// Puts back the positions of the drag's start and notifies.
+    void RestoreDragStart();
+    void EndDrags() { Drag.Relative = Drag.Absolute = false; }
+    /// Ends any drag when the mouse capture is lost: no release will come.
+    bool ProcessEvent(const RSystemEvent& event) override;
+    void OnCaptureLost() override;
+
+    /// The event's position in the control.
+    RPoint ToLocal(RPoint windowPoint) const { return FromWindow(windowPoint); }
+    static int32_t WheelSteps(int32_t delta);
+    void ChangedByUser();
+    /// The input of the knob and the rotator. A press on the text area leaves the decision to the release.
+    bool ProcessRotaryEvent(const RSystemEvent& event, bool onTextArea);
+
+    DragState Drag;
+
+private:
+    void Replace(RValue*& slot, bool& owns, std::unique_ptr<RValue> value);
+
+    RValue* Value = nullptr;
+    RValue* Maximum = nullptr;
+    bool OwnsValue = false;
+    bool OwnsMaximum = false;
+    bool MenuAllowed = true;
+    bool TextEntryAllowed = true;
+    RWindowPtr<> EntryDialog;
+};
+
+/// A rotary control with a caption above the value's text, right of the picture. Dragged vertically.
+class RKnob : public RControlValue {
+public:
+    RKnob(RControl* parent, const RString& id = {}, RValue* value = nullptr, bool ownsValue = false);
+
+    /// Drawn in bold when the control's font is the normal one.
+    void SetCaption(RShared<RContentData> caption);
+    RShared<RContentData> GetCaption() const;
+
+    RExpandFlags GetExpandFlags() const override { return RExpand::Horizontal; }
+    void BuildHelp(RXmlItem& item) override;
+    bool HasOwnHelp() const override { return true; }
+    bool ProcessEvent(const RSystemEvent& event) override;
+    RCursorChoice GetCursor(RPoint point) override;
+    void DrawContent(RDrawer& drawer) override;
+    RSize ComputeContentSize() override;
+
+private:
+    bool IsOnTextArea(RPoint point) const;
+
+    RShared<RContentData> Caption;
+};
+
+/// A rotary control with the value's text over the picture. Dragged vertically.
+class RRotator : public RControlValue {
+public:
+    explicit RRotator(RControl* parent, const RString& id = {});
+
+    void BuildHelp(RXmlItem& item) override;
+    bool HasOwnHelp() const override { return true; }
+    bool ProcessEvent(const RSystemEvent& event) override;
+    RCursorChoice GetCursor(RPoint point) override;
+};
+
+/// A slider: a click jumps and drags, Ctrl or the middle button drags finely. With a maximum it edits a range: the
+/// left button moves the lower value, the right button the upper one, and Alt sends keys and the wheel to the upper.
+class RTracker : public RControlValue {
+public:
+    RTracker(RControl* parent, const RString& id = {}, RValue* value = nullptr, bool ownsValue = false,
+             RValue* maximum = nullptr, bool ownsMaximum = false);
+
+    bool ShowsValueButton() const override { return HasTextArea; }
+
+    RExpandFlags GetExpandFlags() const override { return RExpand::Horizontal; }
+    void BuildHelp(RXmlItem& item) override;
+    bool HasOwnHelp() const override { return true; }
+    bool ProcessEvent(const RSystemEvent& event) override;
+    RCursorChoice GetCursor(RPoint point) override;
+
+private:
+    bool IsOnTextArea(RPoint point) const;
+    double PositionAt(RPoint point) const;
+
+    bool HasTextArea = true;
+};
