@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "gui/controls/button.h"
+#include "gui/core/panel.h"
 #include "gui/core/style_reads.h"
 #include "styles/base_style.h"
 
@@ -132,6 +135,28 @@ public:
         int32_t BorderX = 0, BorderY = 0, ContentOffsetX = 0, ContentOffsetY = 0;
     };
 
+    /// What the style keeps for a control with a caption: the caption panel, a child of the control, and the standard
+    /// buttons on it, each made when first shown.
+    struct ControlCaptionInstance : RObject {
+        ControlCaptionInstance(RControl& control);
+
+        RPanel* Panel = nullptr;
+        RButton* Close = nullptr;
+        RButton* Minimize = nullptr;
+        RButton* Maximize = nullptr;
+        RButton* Help = nullptr;
+        RButton* Collapse = nullptr;
+        /// Buttons placed by the last layout.
+        int32_t Count = 0;
+    };
+
+    /// What the style keeps for one of a control's own caption buttons: the button control made for it.
+    struct SpecialCaptionButtonTag : RObject {
+        ~SpecialCaptionButtonTag() override;
+
+        RButton* Button = nullptr;
+    };
+
     RTexturedStyle();
     ~RTexturedStyle() override;
 
@@ -150,6 +175,12 @@ public:
     RSize GetFrameSize(RControlType type, RFramePart part) const override;
     RClientRects GetClientRect(const RControl& control) const override;
     RSize GetFrameOffsets(const RControl& control) const override;
+
+    /// Also makes, lays out and updates the caption panel of a control with a caption.
+    void UpdateTransparency(RControl& control) override;
+    /// Deletes the caption panel and the buttons made for the control's caption buttons.
+    void ReleaseControl(RControl& control) override;
+    RControl* GetCaptionButtonControl(const RControl& control, const RCaptionButton& button) const override;
 
     void DrawControl(RControl& control, RDrawer& drawer) override;
     void OffsetPressedContent(const RControl& control, RRect& rect) const override;
@@ -216,6 +247,12 @@ private:
     void DrawFrameElement(const FrameElement& frame, RControl& control, RDrawer& drawer, const RRect& rect,
                           RDrawState state) const;
     void DrawCaptionText(RControl& control, RDrawer& drawer, const CaptionDefinition& caption) const;
+    void SyncCaptionButtons(ControlCaptionInstance& instance, RControl& control);
+    /// Shows, makes or hides one button of the caption panel; a shown one is docked right of what came before.
+    void EnsureCaptionButton(ControlCaptionInstance& instance, RButton*& button, bool show, const RString& id,
+                             RShared<RContentData> content, const std::function<void(RButton&)>& onClick,
+                             const std::function<void(RButton&)>& onRightClick, bool separator,
+                             RSize minimalClientSize);
     void DrawRangeBar(const SliderElement& slider, RDrawer& drawer, const RControl& control, double low, double high,
                       RRect rect, RDrawState state) const;
     void DrawDial(const DialElement& dial, RDrawer& drawer, const RControl& control, bool knob, RDrawState state) const;

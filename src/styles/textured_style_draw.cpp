@@ -205,25 +205,33 @@ void RTexturedStyle::DrawFrameElement(const FrameElement& frame, RControl& contr
 }
 
 void RTexturedStyle::DrawCaptionText(RControl& control, RDrawer& drawer, const CaptionDefinition& caption) const {
+    // The text goes beside the buttons of the caption panel; before the panel is first laid out there is no place.
+    const auto* instance = dynamic_cast<const ControlCaptionInstance*>(control.StyleData.get());
+    if (!instance || !instance->Panel->IsVisible()) return;
     const RString text = control.GetText();
     if (text.IsEmpty()) return;
     const RFont* font = drawer.GetFont(caption.CaptionFont);
     if (!font) return;
-    // Until the caption bar holds its buttons, the text takes the strip less the content borders.
-    const RRect area{caption.ContentLeftBorder,
-                     caption.TopBorder + caption.ContentTopBorder + caption.CaptionTextOffset,
-                     control.GetWidth() - 1 - caption.ContentRightBorder,
-                     caption.CaptionImageHeight - 1 - caption.ContentBottomBorder + caption.CaptionTextOffset};
-    RRect place = area;
+    const RPanel& panel = *instance->Panel;
+    const RPoint at = panel.GetOffsetInParent() + RPoint{0, caption.CaptionTextOffset};
+    const RRect frame = panel.GetActiveRect().Moved(at);
+    const RRect content = panel.GetClientRect().Moved(at);
+    RRect place = frame;
     if (caption.CenterText) {
-        const int32_t free = area.GetWidth() - font->GetTextWidth(text);
+        const int32_t width = font->GetTextWidth(text);
+        const int32_t free = content.Right - width - content.Left + 1;
         if (free > 0) {
-            place.Left += free / 2;
-            place.Right -= free / 2;
+            const RRect centred{content.Left + free / 2, content.Top, content.Right - free / 2, content.Bottom};
+            const int32_t narrow = (frame.GetWidth() - width) / 2;
+            place = frame.Contains(centred) ? centred
+                                            : RRect{frame.Left + narrow, frame.Top, frame.Right - narrow, frame.Bottom};
         }
     }
     const float alpha = caption.CaptionTextColor.Alpha * GetStateFactor(control.GetDrawState());
     const RColor colour = caption.CaptionTextColor.WithAlpha(static_cast<uint8_t>(std::clamp(alpha, 0.0f, 255.0f)));
+    // A long title stops where the buttons begin.
+    const RClipRectSaver clip(drawer);
+    drawer.SetClipRect(clip.GetSaved().Intersection(frame));
     drawer.AlignedTextOut(*font, place, text, RTextFlags::VCenter | RTextFlags::SingleLine, colour,
                           caption.CaptionTextOp);
 }
