@@ -49,6 +49,38 @@ TEST_F(Caption, DroppingTheCaptionContentRepaints) {
     EXPECT_EQ(made->TextFlags, kCaptionTextFlags);
 }
 
+TEST_F(Caption, TheHelpButtonStaysOnlyWhileAVisiblePartOffersHelp) {
+    const auto hasHelpButton = [](const RControl& window) {
+        return window.GetCaptionButtons().Has(RCaptionOption::Help);
+    };
+    auto window = MakeWindow<RTestWindow>("HelpButton");
+    auto& child = window->Add<RTestControl>("child", RRect{10, 10, 40, 40});
+    child.SetHelp("Sets the delay.");
+    window->Show();
+    EXPECT_TRUE(hasHelpButton(*window));
+
+    // A window that is a help section of its own has nothing to show for itself.
+    auto section = MakeWindow<RTestWindow>("HelpSection");
+    section->Add<RTestControl>("child", RRect{10, 10, 40, 40}).SetHelp("Sets the delay.");
+    section->SetFlag(RControlFlag::HelpSection);
+    section->Show();
+    EXPECT_FALSE(hasHelpButton(*section));
+
+    // A hidden child offers nothing, and a button taken off stays off.
+    child.SetVisible(false);
+    window->Repaint();
+    EXPECT_FALSE(hasHelpButton(*window));
+    child.SetVisible(true);
+    window->Repaint();
+    EXPECT_FALSE(hasHelpButton(*window));
+
+    // A window that takes its parent's help keeps its buttons as they are.
+    auto borrowing = MakeWindow<RTestWindow>("HelpBorrowed");
+    borrowing->SetFlag(RControlFlag::UseParentHelp);
+    borrowing->Show();
+    EXPECT_TRUE(hasHelpButton(*borrowing));
+}
+
 TEST_F(Caption, ACaptionDoubleClickCollapsesOrMaximizes) {
     auto& panel = Window->Add<RTestControl>("panel", RRect{10, 10, 100, 100}, RControlType::Panel);
     panel.SetFlag(RControlFlag::Collapsable);

@@ -98,6 +98,7 @@ TEST_F(ControlTree, AChildThatDiesLeavesNoPointerBehind) {
     other.SetCompanion(&inner);
     other.SetLinkedControl(&inner);
     inner.RegisterControl();
+    panel.SetClientLayoutControl(&inner);
     window->Show();
     inner.Activate();
     System.MoveMouse(*window, inner.GetWindowPosition() + RPoint{2, 2});
@@ -109,6 +110,7 @@ TEST_F(ControlTree, AChildThatDiesLeavesNoPointerBehind) {
     EXPECT_EQ(panel.GetActiveChild(), nullptr);
     EXPECT_EQ(panel.GetHoveredChild(), nullptr);
     EXPECT_EQ(panel.GetCapturedChild(), nullptr);
+    EXPECT_EQ(panel.GetClientLayoutControl(), nullptr);
     EXPECT_EQ(window->GetCapturedChild(), nullptr);
     EXPECT_EQ(other.GetCompanion(), nullptr);
     EXPECT_EQ(other.GetLinkedControl(), nullptr);

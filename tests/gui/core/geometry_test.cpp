@@ -1,3 +1,4 @@
+#include "gui/core/style.h"
 #include "support/gui/core/gui_fixture.h"
 #include "support/gui/core/test_controls.h"
 
@@ -13,6 +14,13 @@ protected:
         client = {3, 20, GetWidth() - 4, GetHeight() - 4};
         active = client;
     }
+};
+
+/// Always 30 across, whatever it is given: fitting it height first or width first costs the same.
+class RFixedPlastic : public RTestControl {
+public:
+    using RTestControl::RTestControl;
+    int32_t ComputePlasticSize(RDirection, int32_t) override { return 30; }
 };
 
 class Geometry : public RGuiTest {
@@ -91,6 +99,35 @@ TEST_F(Geometry, TheClientLayoutControlIsPlacedByItsPlacementBits) {
     Layout();
     EXPECT_EQ(client.GetPosition().X, 3 + 4);
     EXPECT_EQ(client.GetWidth(), 194 - 8);
+}
+
+TEST_F(Geometry, APlasticClientLayoutControlThatFitsEitherWayGoesWidthFirst) {
+    auto& plastic = Panel->Add<RFixedPlastic>("plastic", RRect::FromSize({0, 0}, {10, 10}));
+    plastic.SetFlag(RControlFlag::Plastic);
+    plastic.StoreMinimalSize({50, 50});
+    Panel->SetClientLayoutControl(&plastic);
+    const RSize widthFirst{50, plastic.ComputePlasticSizeWithFrame(RDirection::Horizontal, 50)};
+    const RSize heightFirst{plastic.ComputePlasticSizeWithFrame(RDirection::Vertical, 50), 50};
+    ASSERT_NE(widthFirst, heightFirst);
+
+    Panel->ComputeMinimalSize();
+    const RStyle& style = Panel->GetStyle();
+    EXPECT_EQ(
+        Panel->GetMinimalSize(),
+        style.ComputeSizeWithFrame(*Panel, widthFirst.AtLeast(style.GetClientSizeOffsets(*Panel)), RFramePart::Outer));
+}
+
+TEST_F(Geometry, AWindowThatCannotGrowGetsExactlyItsComputedSize) {
+    for (const bool keepSize : {false, true}) {
+        auto window = MakeWindow<RTestWindow>("Fitted", RSize{200, 150});
+        window->Add<RTestControl>("child", RRect::FromSize({10, 10}, {30, 30}));
+        window->SetFlag(RControlFlag::AutoDetectMinimalSize);
+        window->SetFlag(RControlFlag::KeepSize, keepSize);
+        window->Show();
+        ASSERT_FALSE(window->GetExpandFlags());
+        EXPECT_LT(window->GetMinimalSize().Width, 200);
+        EXPECT_EQ(window->GetSize(), (keepSize ? RSize{200, 150} : window->GetMinimalSize())) << keepSize;
+    }
 }
 
 TEST_F(Geometry, HitTestsPreferTheEarlierChild) {
