@@ -5,6 +5,7 @@
 #include "gui/controls/controls_fixture.h"
 #include "gui/controls/standard_controls.h"
 #include "gui/core/control_loader.h"
+#include "gui/core/gui_services.h"
 #include "io/xml_item.h"
 #include "values/value_number.h"
 
@@ -26,6 +27,30 @@ protected:
         System.MoveMouse(*Window, to);
         if (release) System.Release(*Window, to, button, keys);
     }
+};
+
+/// Hands out hidden windows for dialogs and keeps what the control asked for.
+class REntryRecorder : public RTextEntryService {
+public:
+    REntryRecorder() { Install(this); }
+    ~REntryRecorder() override { Install(nullptr); }
+
+    RWindowPtr<> CreateEntryDialog(RControl* /*parent*/, const RTextEntryOptions& options,
+                                   RHandler<ROnStringParams> onText) override {
+        ++Opened;
+        Options = options;
+        OnText = std::move(onText);
+        RWindowPtr<> dialog = MakeWindow<RTestWindow>("Entry");
+        Last = dialog.get();
+        return dialog;
+    }
+    /// As the user confirming `text`.
+    void Confirm(const RString& text) { OnText.Function(ROnStringParams(nullptr, text)); }
+
+    int32_t Opened = 0;
+    RTextEntryOptions Options;
+    RHandler<ROnStringParams> OnText;
+    RControl* Last = nullptr;
 };
 
 class Knob : public ValueControls {
@@ -104,6 +129,34 @@ TEST_F(Knob, WheelAndKeysStep) {
     // The right button sets the default.
     System.Click(*Window, At(*Control), RModifier::RightButton);
     EXPECT_EQ(Number->GetNumber(), 500);
+}
+
+TEST_F(Knob, ShiftOrTheTextsOpenTheTextEntryAtTheRelease) {
+    REntryRecorder entry;
+    System.Click(*Window, At(*Control));  // On the picture: no movement, no change, no dialog.
+    EXPECT_EQ(entry.Opened, 0);
+    EXPECT_EQ(Number->GetNumber(), 500);
+
+    EXPECT_TRUE(System.Press(*Window, At(*Control, {60, 5})));
+    EXPECT_EQ(entry.Opened, 0);
+    System.Release(*Window, At(*Control, {60, 5}));
+    ASSERT_EQ(entry.Opened, 1);
+    EXPECT_EQ(entry.Options.Text, Number->GetDisplayText());
+    EXPECT_EQ(entry.Options.Filter, Number->GetCharFilter());
+    entry.Confirm("250");
+    EXPECT_EQ(Number->GetNumber(), 250);
+    entry.Confirm("no number");  // Kept, but still shown again and notified.
+    EXPECT_EQ(Number->GetNumber(), 250);
+    System.ProcessMessages();
+    EXPECT_EQ(*Notified, 2);
+
+    // Not allowed: a press on the texts drags like any other.
+    entry.Last->CloseTree();
+    Control->SetTextEntryAllowed(false);
+    System.Click(*Window, At(*Control, {60, 5}));
+    System.Press(*Window, At(*Control), RModifier::LeftButton, RModifier::Shift);
+    System.Release(*Window, At(*Control), RModifier::LeftButton, RModifier::Shift);
+    EXPECT_EQ(entry.Opened, 1);
 }
 
 TEST_F(ValueControls, TheRotatorDragsLikeTheKnob) {
@@ -189,6 +242,29 @@ TEST_F(Tracker, EscapeRestoresWhatTheDragMoved) {
     EXPECT_EQ(High->GetNumber(), 900);
     EXPECT_EQ(Low->GetNumber(), 100);
     System.Release(*Window, At(*Range, {70, 5}), RModifier::RightButton);
+}
+
+TEST_F(Tracker, AShiftClickOpensTheEntryForTheEndOfItsButton) {
+    REntryRecorder entry;
+    System.Press(*Window, At(*Range, {30, 5}), RModifier::LeftButton, RModifier::Shift);
+    System.Release(*Window, At(*Range, {30, 5}), RModifier::LeftButton, RModifier::Shift);
+    ASSERT_EQ(entry.Opened, 1);
+    EXPECT_EQ(Low->GetNumber(), 500);  // Nothing moved.
+    EXPECT_EQ(entry.Options.Text, Low->GetDisplayText());
+    entry.Last->CloseTree();
+    EXPECT_TRUE(System.Press(*Window, At(*Range, {30, 5}), RModifier::RightButton, RModifier::Shift));
+    System.Release(*Window, At(*Range, {30, 5}), RModifier::RightButton, RModifier::Shift);
+    ASSERT_EQ(entry.Opened, 2);
+    entry.Confirm("800");
+    EXPECT_EQ(High->GetNumber(), 800);
+    EXPECT_EQ(Low->GetNumber(), 500);
+
+    entry.Last->CloseTree();
+    Plain->SetTextEntryAllowed(false);
+    System.Press(*Window, At(*Plain, {30, 5}), RModifier::LeftButton, RModifier::Shift);
+    System.Release(*Window, At(*Plain, {30, 5}), RModifier::LeftButton, RModifier::Shift);
+    EXPECT_EQ(entry.Opened, 2);
+    EXPECT_EQ(Number->GetNumber(), 300);
 }
 
 TEST_F(Tracker, ARangeKeepsItsEndsInOrderAndAltMovesTheUpper) {
