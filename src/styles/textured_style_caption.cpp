@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int32_t kSeparatorWidth = 8;
+constexpr int32_t kIconMarginX = 3;
 
 RTexturedStyle::ControlCaptionInstance* FindInstance(const RControl& control) {
     return dynamic_cast<RTexturedStyle::ControlCaptionInstance*>(control.StyleData.get());
@@ -88,7 +89,12 @@ void RTexturedStyle::SyncCaptionButtons(ControlCaptionInstance& instance, RContr
 
     const RCaptionOptions options = control.GetCaptionButtons();
     const bool top = control.IsTopWindow();
-    const auto icon = [](RStdIcon which) { return RContentData::CreateFromIcon(which); };
+    // The icons keep only a little room at their sides, so that the buttons fit the strip.
+    const auto icon = [](RStdIcon which) {
+        RShared<RContentData> content = RContentData::CreateFromIcon(which);
+        content.MakeUnique().SetMargins(kIconMarginX, 0);
+        return content;
+    };
     const auto close = [](RButton& b) { CaptionOwner(b).RequestClose(); };
     const auto maximize = [](RButton& b) { CaptionOwner(b).ToggleMaximize(); };
     const auto minimize = [](RButton& b) { CaptionOwner(b).Minimize(); };

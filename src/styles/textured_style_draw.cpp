@@ -208,32 +208,49 @@ void RTexturedStyle::DrawCaptionText(RControl& control, RDrawer& drawer, const C
     // The text goes beside the buttons of the caption panel; before the panel is first laid out there is no place.
     const auto* instance = dynamic_cast<const ControlCaptionInstance*>(control.StyleData.get());
     if (!instance || !instance->Panel->IsVisible()) return;
-    const RString text = control.GetText();
-    if (text.IsEmpty()) return;
-    const RFont* font = drawer.GetFont(caption.CaptionFont);
-    if (!font) return;
+    const float alpha = caption.CaptionTextColor.Alpha * GetStateFactor(control.GetDrawState());
+    const RColor colour = caption.CaptionTextColor.WithAlpha(static_cast<uint8_t>(std::clamp(alpha, 0.0f, 255.0f)));
+
+    // A caption content is drawn in a copy that takes the caption's font and colour.
+    RShared<RContentData> content;
+    RString text;
+    const RFont* font = nullptr;
+    int32_t width = 0;
+    if (control.HasCaptionContent()) {
+        content = control.GetCaptionContent();
+        RContentData& own = content.MakeUnique();
+        own.Font = caption.CaptionFont;
+        own.TextColor = colour;
+        own.Alignment = RAlignment::Left;
+        if (caption.CenterText) width = own.ComputeSize(drawer).Width;
+    } else {
+        text = control.GetText();
+        font = drawer.GetFont(caption.CaptionFont);
+        if (text.IsEmpty() || !font) return;
+        if (caption.CenterText) width = font->GetTextWidth(text);
+    }
+
     const RPanel& panel = *instance->Panel;
     const RPoint at = panel.GetOffsetInParent() + RPoint{0, caption.CaptionTextOffset};
     const RRect frame = panel.GetActiveRect().Moved(at);
-    const RRect content = panel.GetClientRect().Moved(at);
+    const RRect area = panel.GetClientRect().Moved(at);
     RRect place = frame;
-    if (caption.CenterText) {
-        const int32_t width = font->GetTextWidth(text);
-        const int32_t free = content.Right - width - content.Left + 1;
-        if (free > 0) {
-            const RRect centred{content.Left + free / 2, content.Top, content.Right - free / 2, content.Bottom};
-            const int32_t narrow = (frame.GetWidth() - width) / 2;
-            place = frame.Contains(centred) ? centred
-                                            : RRect{frame.Left + narrow, frame.Top, frame.Right - narrow, frame.Bottom};
-        }
+    const int32_t free = area.Right - width - area.Left + 1;
+    if (caption.CenterText && free > 0) {
+        const RRect centred{area.Left + free / 2, area.Top, area.Right - free / 2, area.Bottom};
+        const int32_t narrow = (frame.GetWidth() - width) / 2;
+        place = frame.Contains(centred) ? centred
+                                        : RRect{frame.Left + narrow, frame.Top, frame.Right - narrow, frame.Bottom};
     }
-    const float alpha = caption.CaptionTextColor.Alpha * GetStateFactor(control.GetDrawState());
-    const RColor colour = caption.CaptionTextColor.WithAlpha(static_cast<uint8_t>(std::clamp(alpha, 0.0f, 255.0f)));
     // A long title stops where the buttons begin.
     const RClipRectSaver clip(drawer);
     drawer.SetClipRect(clip.GetSaved().Intersection(frame));
-    drawer.AlignedTextOut(*font, place, text, RTextFlags::VCenter | RTextFlags::SingleLine, colour,
-                          caption.CaptionTextOp);
+    if (content) {
+        content->Draw(drawer, place);
+    } else {
+        drawer.AlignedTextOut(*font, place, text, RTextFlags::VCenter | RTextFlags::SingleLine, colour,
+                              caption.CaptionTextOp);
+    }
 }
 
 namespace {

@@ -73,6 +73,7 @@ TEST_F(CaptionBar, ATopWindowShowsItsStandardButtonsFromTheRight) {
     const RTexturedStyle::CaptionDefinition& large = Style->Window.Large;
     EXPECT_EQ(bar.Panel->GetPosition(), (RPoint{large.ContentLeftBorder, large.ContentTopBorder}));
     EXPECT_EQ(bar.Panel->GetHeight(), large.CaptionImageHeight - large.ContentTopBorder - large.ContentBottomBorder);
+    EXPECT_LE(bar.Close->GetMinimalSize().Height, bar.Panel->GetHeight());
 
     Window->SetFlag(RControlFlag::ResizableX);
     Window->UpdateClientAreas();
@@ -202,6 +203,7 @@ TEST_P(CaptionBarPicture, ACaptionedWindowDraws) {
     Window->AddCaptionButton(std::make_unique<RCaptionButton>("A"_s, RContentData::CreateFromText("Settings"_s)));
     auto& panel = Window->Add<RTestControl>("panel"_s, RRect{10, 50, 300, 150}, RControlType::Panel);
     panel.SetText("A panel"_s, RCaptionType::Normal);
+    panel.SetCaptionContent(RContentData::CreateFromSTML("A <i>rich</i> caption"_s));
     panel.SetFlag(RControlFlag::Collapsable);
     panel.SetCaptionButtons(RCaptionOption::Help);
     panel.SetHelp("Help"_s);
