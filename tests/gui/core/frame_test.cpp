@@ -73,6 +73,16 @@ TEST_F(Frame, DraggingAnEdgeResizesWithinTheLimits) {
     EXPECT_EQ(Window->GetPosition(), (position + RPoint{20, 0}));
     EXPECT_EQ(Window->GetWidth(), 180);
     System.Release(*Window, {30, 150});
+
+    // Dragged past the maximal width, the left edge stops and the right one stays where it was.
+    Window->SetSize({200, 300});
+    Window->MaximalSize = {250, INT32_MAX};
+    const RPoint start = Window->GetPosition();
+    Window->BeginFrameResize({0, 150}, RFrameEdge::Left);
+    System.MoveMouse(*Window, {-100, 150});
+    EXPECT_EQ(Window->GetPosition(), (start + RPoint{-50, 0}));
+    EXPECT_EQ(Window->GetWidth(), 250);
+    System.Release(*Window, {-100, 150});
 }
 
 TEST_F(Frame, WindowCommandsAndALostCaptureEndADrag) {
