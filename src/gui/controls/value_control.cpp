@@ -133,6 +133,27 @@ void RControlValue::ReadDefinition(const RXmlItem& item) {
     InvalidateOnChange();
 }
 
+void RControlValue::SetFillAlpha(uint8_t alpha) {
+    if (std::exchange(FillAlpha, alpha) != alpha) Invalidate();
+}
+
+void RControlValue::DrawContent(RDrawer& drawer) {
+    const auto lock = LockShared();
+    const RRect client = GetClientRect();
+    if (FillAlpha != 0 && Value) {
+        const double position = GetNormalizedValue(0);
+        const auto edge = static_cast<int32_t>(std::floor(client.Left + position * (client.Right - client.Left) + 0.5));
+        const RColor shape = drawer.GetColor(RStdColor::Shape);
+        const auto alpha = static_cast<uint8_t>(((shape.Alpha + 1) * FillAlpha) >> 8);
+        drawer.Rectangle({client.Left, client.Top, std::clamp(edge, client.Left, client.Right), client.Bottom},
+                         shape.WithAlpha(alpha), RColorOp::Alphablend);
+    }
+    RRect rect = client;
+    GetStyle().OffsetPressedContent(*this, rect);
+    const RSynchronizer::Locker contentLock(ContentLock);
+    if (const RShared<RContentData> content = GetShownContent()) content->Draw(drawer, rect);
+}
+
 void RControlValue::UpdateClientArea() {
     RControlContent::UpdateClientArea();
     InvalidateOnChange();
@@ -271,6 +292,12 @@ void RKnob::SetCaption(RShared<RContentData> caption) {
     Invalidate();
 }
 
+RShared<RContentData> RKnob::GetDrawnCaption() const {
+    RShared<RContentData> caption = GetCaption();
+    if (caption && !caption->Font && GetFont() == RStdFont::Normal) caption.MakeUnique().Font = RStdFont::Bold;
+    return caption;
+}
+
 RShared<RContentData> RKnob::GetCaption() const {
     const RSynchronizer::Locker contentLock(ContentLock);
     return Caption;
@@ -356,7 +383,9 @@ void RKnob::DrawContent(RDrawer& drawer) {
     GetStyle().OffsetPressedContent(*this, rect);
     const int32_t middle = (rect.Top + rect.Bottom) / 2;
     const RSynchronizer::Locker contentLock(ContentLock);
-    if (Caption) Caption->Draw(drawer, {rect.Left, rect.Top, rect.Right, middle});
+    if (const RShared<RContentData> caption = GetDrawnCaption()) {
+        caption->Draw(drawer, {rect.Left, rect.Top, rect.Right, middle});
+    }
     if (const RShared<RContentData> content = GetShownContent()) {
         content->Draw(drawer, {rect.Left, middle, rect.Right, rect.Bottom});
     }
@@ -367,9 +396,9 @@ RSize RKnob::ComputeContentSize() {
     RSize size = RControlContent::ComputeContentSize();
     const auto lock = LockShared();
     const RSynchronizer::Locker contentLock(ContentLock);
-    if (Caption) {
+    if (const RShared<RContentData> drawn = GetDrawnCaption()) {
         const std::unique_ptr<RDrawer> drawer = CreateMeasuringDrawer();
-        const RSize caption = Caption->ComputeSize(*drawer);
+        const RSize caption = drawn->ComputeSize(*drawer);
         size = {std::max(size.Width, caption.Width), std::max(size.Height, caption.Height)};
     }
     return size;

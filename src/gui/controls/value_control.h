@@ -36,6 +36,8 @@ public:
     void SetMenuAllowed(bool allowed) { MenuAllowed = allowed; }
     bool IsTextEntryAllowed() const { return TextEntryAllowed; }
     void SetTextEntryAllowed(bool allowed) { TextEntryAllowed = allowed; }
+    /// 0 draws no position bar under the text; otherwise the bar's opacity, out of 256.
+    void SetFillAlpha(uint8_t alpha);
     bool IsDragging() const { return Drag.Relative || Drag.Absolute; }
 
     // RStyledState
@@ -44,6 +46,8 @@ public:
 
     void ReadDefinition(const RXmlItem& item) override;
     void UpdateClientArea() override;
+    /// The position bar, then the text.
+    void DrawContent(RDrawer& drawer) override;
     /// Rebuilds the shown text from the value.
     void InvalidateOnChange() override;
     bool SaveState(RXmlItem& item) override;
@@ -92,6 +96,7 @@ private:
     bool OwnsMaximum = false;
     bool MenuAllowed = true;
     bool TextEntryAllowed = true;
+    uint8_t FillAlpha = 0;
     RWindowPtr<> EntryDialog;
 };
 
@@ -114,6 +119,8 @@ public:
 
 private:
     bool IsOnTextArea(RPoint point) const;
+    /// The caption as drawn: bold where the control's font is the normal one.
+    RShared<RContentData> GetDrawnCaption() const;
 
     RShared<RContentData> Caption;
 };

@@ -7,6 +7,7 @@
 #include "gui/core/control_loader.h"
 #include "gui/core/gui_services.h"
 #include "io/xml_item.h"
+#include "values/value_list.h"
 #include "values/value_number.h"
 
 namespace {
@@ -344,6 +345,52 @@ TEST_F(ValueControls, TheLoaderBuildsThemAndTheyExplainThemselves) {
     RXmlItem without("help");
     plain.BuildHelp(without);
     EXPECT_EQ(without.GetSubItemCount(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ValueControls, PositionsAreClampedAndItemsCycle) {
+    auto number = MakeNumber();
+    auto& knob = Place<RKnob>(RRect{10, 10, 109, 49}, "Knob", number.get(), false);
+    const struct {
+        double Given;
+        double Stored;
+    } positions[] = {{1.5, 1000}, {-0.2, 0}, {std::nan(""), 1000}, {0.25, 250}, {-INFINITY, 0}};
+    for (const auto& test : positions) {
+        knob.SetNormalizedValue(test.Given, false);
+        EXPECT_EQ(number->GetNumber(), test.Stored) << test.Given;
+    }
+
+    static constexpr const char* kItems[] = {"One", "Two", "Three"};
+    RValueList list(0, kItems);
+    auto& cycling = Place<RKnob>(RRect{10, 60, 109, 99}, "Items", &list, false);
+    EXPECT_TRUE(cycling.HasItems());
+    const struct {
+        int32_t Delta;
+        int32_t Expected;
+    } steps[] = {{-1, 2}, {1, 0}, {1, 1}, {1, 2}, {1, 0}};
+    for (const auto& test : steps) {
+        cycling.CycleItem(test.Delta);
+        EXPECT_EQ(list.GetIndex(), test.Expected) << test.Delta;
+    }
+    static constexpr const char* kOne[] = {"Alone"};
+    RValueList single(0, kOne);
+    auto& alone = Place<RKnob>(RRect{10, 110, 109, 149}, "Alone", &single, false);
+    alone.CycleItem(-1);
+    EXPECT_EQ(single.GetIndex(), 0);
+    alone.CycleItem(1);
+    EXPECT_EQ(single.GetIndex(), 0);
+
+    // With a position bar the control still draws; without a value it shows nothing and ignores edits.
+    knob.SetFillAlpha(128);
+    auto& empty = Place<RTracker>(RRect{120, 10, 220, 29}, "Empty");
+    Show();
+    System.Click(*Window, At(empty, {50, 5}));
+    System.Wheel(*Window, At(empty), 120);
+    EXPECT_EQ(empty.GetValueCount(), 0);
+    EXPECT_TRUE(empty.GetShownContent()->GetText().IsEmpty());
 }
 
 }  // namespace
