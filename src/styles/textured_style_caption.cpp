@@ -136,7 +136,8 @@ void RTexturedStyle::SyncCaptionButtons(ControlCaptionInstance& instance, RContr
         button.SetEnabled(captionButton.Enabled);
         button.SetSwitchable(captionButton.Switchable);
         if (captionButton.Switchable) {
-            if (captionButton.SwitchedContent) button.SetSwitchedContent(captionButton.SwitchedContent);
+            button.SetSwitchOffByClick(captionButton.Unswitchable);
+            button.SetSwitchedContent(captionButton.SwitchedContent);
             button.AttachSwitchedValue(captionButton.State.IsBound() ? captionButton.State : RValueStorage<bool>());
         }
     }

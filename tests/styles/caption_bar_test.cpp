@@ -160,8 +160,13 @@ TEST_F(CaptionBar, TheControlsOwnButtonsComeLeftInListOrderWithTheirSeparators) 
 
     ClickOn(*button(2));
     EXPECT_TRUE(bound);
+    // One that a click cannot switch off stays on.
+    own[2]->Unswitchable = false;
+    Window->UpdateClientAreas();
+    ClickOn(*button(2));
+    EXPECT_TRUE(bound);
     ClickOn(*button(0), RModifier::RightButton);
-    EXPECT_EQ(clicked, (std::vector<RString>{"2"_s, "0"_s}));
+    EXPECT_EQ(clicked, (std::vector<RString>{"2"_s, "2"_s, "0"_s}));
 
     own[1]->Visible = false;
     own[0]->Enabled = false;

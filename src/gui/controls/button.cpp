@@ -71,9 +71,9 @@ void RButton::SetSwitchedContent(RShared<RContentData> content) {
     const auto lock = LockExclusive();
     {
         const RSynchronizer::Locker contentLock(ContentLock);
-        PrepareContent(content);
+        HasSwitchedContent = static_cast<bool>(content);
+        if (HasSwitchedContent) PrepareContent(content);
         SwitchedContent = std::move(content);
-        HasSwitchedContent = true;
     }
     Invalidate();
 }
@@ -232,7 +232,7 @@ void RButton::EndMousePress(RPoint position) {
 bool RButton::Press(RPoint position) {
     const RWeakPtr self(this);
     if (Switchable) {
-        SetSwitched(!IsSwitched());
+        if (SwitchOffByClick || !IsSwitched()) SetSwitched(!IsSwitched());
         PostNotify();
     }
     const bool posted = OnClick.Post({this, position});

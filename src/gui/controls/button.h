@@ -24,10 +24,12 @@ public:
 
     bool IsSwitchable() const { return Switchable; }
     void SetSwitchable(bool switchable) { Switchable = switchable; }
+    /// Without it a press switches the switch on but never off again.
+    void SetSwitchOffByClick(bool on) { SwitchOffByClick = on; }
     bool IsSwitched() const;
     /// Repaints only when the state changes; posts nothing.
     void SetSwitched(bool switched);
-    /// Shown in place of the content while the button is switched on.
+    /// Shown in place of the content while the button is switched on; null shows the content in either state.
     void SetSwitchedContent(RShared<RContentData> content);
     /// The switched state lives in the owner's variable, which must outlive the button, and is then left out of the
     /// window state. An unbound storage with a value sets the state; one without returns to the button's own state.
@@ -78,6 +80,7 @@ private:
     RValueStorage<bool> State{false};
     bool OwnSwitched = false;  ///< Kept while the state is bound.
     bool Switchable = false;
+    bool SwitchOffByClick = true;
     bool HasSwitchedContent = false;
     bool Default = false;
     bool HeldByMouse = false;
