@@ -5,6 +5,7 @@
 
 #include "core/translation.h"
 #include "gui/core/control_loader.h"
+#include "gui/core/cursor.h"
 #include "gui/core/gui_services.h"
 #include "gui/core/style.h"
 #include "io/xml_item.h"
@@ -108,6 +109,8 @@ void RControlValue::EnterValueAsText(bool onMaximum) {
         entered->SetFromDisplayText(params.Text);
         ChangedByUser();
     });
+    // A forced cursor (a wait cursor, say) would hide the dialog's own.
+    const RCursorOverrideGuard cursorGuard;
     RWindowPtr<> dialog = RTextEntryService::Get().CreateEntryDialog(this, options, std::move(onText));
     if (!dialog) return;
     RControl& shown = *dialog;

@@ -394,3 +394,18 @@ TEST_F(ValueControls, PositionsAreClampedAndItemsCycle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tracker, TheCursorTellsWhatAPressWouldDo) {
+    EXPECT_EQ(Plain->GetCursor({30, 5}).Id, RStdCursor::Arrow);
+    System.Press(*Window, At(*Plain, {30, 5}), RModifier::MiddleButton);
+    EXPECT_EQ(Plain->GetCursor({30, 5}).Id, RStdCursor::Hollow);
+    System.Release(*Window, At(*Plain, {30, 5}), RModifier::MiddleButton);
+    System.Press(*Window, At(*Plain, {30, 5}));
+    EXPECT_EQ(Plain->GetCursor({30, 5}).Id, RStdCursor::Arrow);
+    System.Release(*Window, At(*Plain, {30, 5}));
+    EXPECT_FALSE(Plain->IsDragging());
+}
+
+}  // namespace
