@@ -133,7 +133,8 @@ void RControlValue::ReadDefinition(const RXmlItem& item) {
     if (const RXmlItem* sub = item.FindSubItem("maxvalue")) {
         if (auto value = RXmlLoader::CreateValue(*sub)) Replace(Maximum, OwnsMaximum, std::move(value));
     }
-    InvalidateOnChange();
+    // Without a value the definition's own content stays on show.
+    if (Value) InvalidateOnChange();
 }
 
 void RControlValue::SetFillAlpha(uint8_t alpha) {
