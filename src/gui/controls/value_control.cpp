@@ -168,9 +168,9 @@ void RControlValue::InvalidateOnChange() {
     {
         const RSynchronizer::Locker contentLock(ContentLock);
         RShared<RContentData>& content = GetContentData();
-        if (!Value) {
-            content = RContentData::CreateFromText({}, kCaptionTextFlags);
-        } else {
+        // A control never loses its value, so one without has only ever shown its own content: empty, or what its
+        // definition gave.
+        if (Value) {
             RString text = Value->GetDisplayText();
             if (Maximum) {
                 const double low = Value->GetNormalized();

@@ -409,3 +409,19 @@ TEST_F(Tracker, TheCursorTellsWhatAPressWouldDo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ValueControls, WithoutAValueTheDefinitionsContentShows) {
+    auto& knob = Place<RKnob>(RRect{10, 10, 109, 49}, "Knob");
+    RXmlItem definition("knob");
+    definition.SetAttribute("text", "Idle"_s);
+    knob.ReadDefinition(definition);
+    Show();
+    EXPECT_EQ(knob.GetShownContent()->GetText(), "Idle");
+    knob.StepValue(3, false);
+    knob.ResetToDefault();
+    EXPECT_EQ(knob.GetShownContent()->GetText(), "Idle");
+}
+
+}  // namespace
