@@ -177,3 +177,60 @@ TEST_F(Input, DeletingTheWindowFromAClickHandlerIsClean) {
 }
 
 }  // namespace
+
+/// Takes the files dropped on it or on anything inside it.
+class RFileTaker : public RTestControl {
+public:
+    using RTestControl::RTestControl;
+    bool OnCommand(const RStringList& files) override {
+        Taken += files.GetCount();
+        return true;
+    }
+    int32_t Taken = 0;
+};
+
+TEST_F(Input, DroppedFilesGoToTheNearestAcceptingControlUnlessADialogIsOpen) {
+    Window->SetFlag(RControlFlag::AcceptsDroppedFiles);
+    auto& taker = Window->Add<RFileTaker>("Taker", RRect{10, 60, 89, 119});
+    auto& inner = taker.Add<RTestControl>("Inner", RRect{10, 10, 39, 39});
+    taker.SetFlag(RControlFlag::AcceptsDroppedFiles);
+    Window->RefreshLayout();
+    const RStringList files{"a.wav"_s, "b.wav"_s};
+
+    EXPECT_TRUE(System.DropFiles(*Window, At(inner), files));
+    EXPECT_EQ(taker.Taken, 2);
+    EXPECT_FALSE(
+        System.DropFiles(*Window, At(*A), files));  // Only the window accepts there, and it has no use for them.
+
+    auto dialog = MakeWindow<RTestWindow>("Dialog", RSize{100, 80}, Window.get());
+    bool refused = false;
+    System.Script([&] {
+        refused = !System.DropFiles(*Window, At(inner), files);
+        dialog->EndModal(RModalValue::Ok);
+    });
+    dialog->ShowModal(Window.get());
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(taker.Taken, 2);
+}
+
+TEST_F(Input, NotificationsRunAtOnceOrOncePerPostAfterTheMessage) {
+    int32_t calls = 0;
+    A->OnNotify.Connect([&] { ++calls; });
+    A->FireNotify();
+    EXPECT_EQ(calls, 1);
+    A->PostNotify();
+    A->PostNotify();
+    EXPECT_EQ(calls, 1);
+    System.ProcessMessages();
+    EXPECT_EQ(calls, 3);
+}
+
+TEST_F(Input, ATimerRepaintsItsControl) {
+    A->StartTimer(100);
+    const int32_t paints = A->Paints;
+    System.AdvanceTime(250);
+    EXPECT_EQ(A->Paints, paints + 2);
+    A->StopTimer();
+    System.AdvanceTime(250);
+    EXPECT_EQ(A->Paints, paints + 2);
+}
