@@ -1,3 +1,4 @@
+#include "gui/core/windows.h"
 #include "support/gui/core/gui_fixture.h"
 #include "support/gui/core/test_controls.h"
 
@@ -233,4 +234,28 @@ TEST_F(Input, ATimerRepaintsItsControl) {
     A->StopTimer();
     System.AdvanceTime(250);
     EXPECT_EQ(A->Paints, paints + 2);
+}
+
+TEST_F(Input, AControlThatTakesNoCaptureKeepsItsPressOnlyWhileTheMouseStays) {
+    A->SetFlag(RControlFlag::NoCapture);
+    System.Press(*Window, At(*A));
+    EXPECT_TRUE(A->IsButtonDown(RModifier::LeftButton));
+    EXPECT_FALSE(A->HasCapture());
+    EXPECT_EQ(System.GetCapture(), nullptr);
+    System.MoveMouse(*Window, At(*B));
+    EXPECT_FALSE(A->IsButtonDown(RModifier::LeftButton));
+    EXPECT_TRUE(B->IsMouseInside());
+}
+
+TEST_F(Input, MousePositionsAndTabletMode) {
+    System.MoveMouse(*Window, At(*B, {3, 4}));
+    EXPECT_EQ(B->GetMousePosition(), (RPoint{3, 4}));
+    EXPECT_EQ(B->GetScreenPosition(), Window->GetPosition() + B->GetWindowPosition());
+
+    EXPECT_TRUE(B->SetMousePosition({7, 8}));
+    EXPECT_EQ(B->GetMousePosition(), (RPoint{7, 8}));
+    RWindows::TabletMode = true;
+    EXPECT_FALSE(B->SetMousePosition({1, 1}));
+    RWindows::TabletMode = false;
+    EXPECT_EQ(B->GetMousePosition(), (RPoint{7, 8}));
 }
