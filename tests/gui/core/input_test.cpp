@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "gui/core/windows.h"
 #include "support/gui/core/gui_fixture.h"
 #include "support/gui/core/test_controls.h"
@@ -258,4 +259,42 @@ TEST_F(Input, MousePositionsAndTabletMode) {
     EXPECT_FALSE(B->SetMousePosition({1, 1}));
     RWindows::TabletMode = false;
     EXPECT_EQ(B->GetMousePosition(), (RPoint{7, 8}));
+}
+
+TEST_F(Input, TheFocusWalksTheTreeInPreOrderAndSkipsControlsAddedSinceTheLayout) {
+    auto& inner = A->Add<RTestControl>("Inner", RRect{2, 2, 9, 9});
+    Window->RefreshLayout();
+    A->Activate();
+    System.PressKey(RKey::Tab);
+    EXPECT_TRUE(inner.IsActiveControl());
+    EXPECT_TRUE(A->IsInFocusChain());
+    EXPECT_TRUE(Window->IsInFocusChain());
+    EXPECT_FALSE(B->IsInFocusChain());
+    System.PressKey(RKey::Down);
+    EXPECT_TRUE(B->IsActiveControl());
+
+    auto& late = B->Add<RTestControl>("Late", RRect{2, 2, 9, 9});
+    System.PressKey(RKey::Right);
+    EXPECT_TRUE(C->IsActiveControl());
+    System.PressKey(RKey::Up);
+    EXPECT_TRUE(B->IsActiveControl());
+    EXPECT_FALSE(late.IsInFocusChain());
+}
+
+TEST_F(Input, OnlyAnotherFocusableControlTakesTheFocus) {
+    A->Activate();
+    B->ClearFlag(RControlFlag::TabStop);
+    System.Click(*Window, At(*B));
+    EXPECT_TRUE(A->IsActiveControl());
+
+    // Activating the focused control again, or tabbing when nothing else can take the focus, sends nothing.
+    C->SetFlag(RControlFlag::Passive);
+    C->ClearFlag(RControlFlag::TabStop);
+    A->Events.clear();
+    A->Activate();
+    System.PressKey(RKey::Tab);
+    System.PressKey(RKey::Tab, RModifier::Shift);
+    EXPECT_TRUE(A->IsActiveControl());
+    EXPECT_EQ(std::count(A->Events.begin(), A->Events.end(), LostFocus), 0);
+    EXPECT_EQ(std::count(A->Events.begin(), A->Events.end(), GotFocus), 0);
 }
