@@ -23,6 +23,7 @@ void RegisterStandardControls() {
     Loader::RegisterControl<RKnob>("knob");
     Loader::RegisterControl<RRotator>("rotator");
     Loader::RegisterControl<RTracker>("tracker");
+    Loader::RegisterControl<RSwitcher>("switcher");
 }
 
 RControl& RControl::AddLabel(const RShared<RContentData>& label, RControl& control) {

@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "core/translation.h"
+#include "gui/controls/button_variants.h"
+#include "gui/controls/static.h"
 #include "gui/core/control_loader.h"
 #include "gui/core/cursor.h"
 #include "gui/core/gui_services.h"
+#include "gui/core/layout_grid.h"
+#include "gui/core/layout_side.h"
 #include "gui/core/style.h"
 #include "io/xml_item.h"
 
@@ -584,4 +588,227 @@ void RTracker::BuildHelp(RXmlItem& item) {
     add("<control>Esc or Backspace keys</control> restore the original value when hit during dragging.");
     add("<control>Home key</control> configures minimal possible value, conversely <control>End key</control> setups "
         "maximal one to the bottom limit. Hold <control>Alt key</control> to apply remarked tasks to the top limit.");
+}
+
+// Switcher
+
+RSwitcher::RSwitcher(RControl* parent, const RString& id, RValue* value, bool ownsValue)
+    : RControlValue(parent, id, value, ownsValue) {
+    SetFlag(RControlFlag::TabStop);
+    SetControlType(RControlType::Switcher);
+    auto makeButton = [this](const char* buttonId, RStdIcon icon, void (RSwitcher::*clicked)()) {
+        RRepeaterButton& button = Add<RRepeaterButton>(buttonId, RContentData::CreateFromIcon(icon));
+        button.SetControlType(RControlType::NoBackground);
+        button.OnClick.Connect(this, [this, clicked] { (this->*clicked)(); });
+        button.SetFlag(RControlFlag::UseParentHelp);
+        AddLayout<RLayoutRight>().AddControlDefault(button);
+        return &button;
+    };
+    UpButton = makeButton("Up", RStdIcon::Right, &RSwitcher::OnUpClicked);
+    DownButton = makeButton("Down", RStdIcon::Left, &RSwitcher::OnDownClicked);
+    Placement.Ratio.Y = 0;
+    InitSizeFromStyle();
+}
+
+void RSwitcher::Increment(int32_t delta) {
+    // A switcher from a definition may have no value at all.
+    if (!GetValue()) return;
+    const auto lock = LockExclusive();
+    if (GetValue()->Increment(delta, 0)) ChangedByUser();
+}
+
+bool RSwitcher::ProcessEvent(const RSystemEvent& event) {
+    switch (event.Kind) {
+        case RSystemEvent::LeftButtonUp:
+            if (GetClientRect().Contains(ToLocal(event.Position)) && HasItems()) {
+                ShowValueMenu();
+                return true;
+            }
+            break;
+        case RSystemEvent::MouseWheel:
+            if (GetValue()) {
+                const auto lock = LockExclusive();
+                if (GetValue()->Step(WheelSteps(event.WheelDelta))) ChangedByUser();
+            }
+            return true;
+        case RSystemEvent::KeyDown:
+            switch (event.Key) {
+                case RKey::Enter:
+                    if (!HasItems()) break;
+                    ShowValueMenu();
+                    return true;
+                case RKey::Up: Increment(1); return true;
+                case RKey::Down: Increment(-1); return true;
+                default: break;
+            }
+            break;
+        case RSystemEvent::KeyUp:
+            if (event.Key == RKey::Enter && HasItems()) return true;
+            if (event.Key == RKey::Up || event.Key == RKey::Down) return true;
+            break;
+        default: break;
+    }
+    return RControlValue::ProcessEvent(event);
+}
+
+RCursorChoice RSwitcher::GetCursor(RPoint point) {
+    if (HasItems()) return RStdCursor::Link;
+    return RControlValue::GetCursor(point);
+}
+
+void RSwitcher::BuildHelp(RXmlItem& item) {
+    const auto lock = LockShared();
+    if (const RString help = GetHelp(); !help.IsEmpty()) item.SetAttribute("info", help);
+    item.SetAttribute("controlname", RTranslate("Switcher"));
+    item.SetAttribute("control", RTranslate("Switcher is an alternative to tracker or knob controls, but it has only a "
+                                            "limited set of values."));
+    item.AddSubItem("controlitem")
+        .SetText(RTranslate("<control>Left mouse button</control> shows a menu with list of all possible values. This "
+                            "function might be unavailable in certain cases when the number of possible values is too "
+                            "high."));
+    item.AddSubItem("controlitem")
+        .SetText(RTranslate("<control>Up</control> and <control>down</control> arrow keys, <control>buttons</control> "
+                            "in the control and <control>mouse-wheel</control> increase or decrease the value."));
+}
+
+// Value button
+
+RValueButton::RValueButton(RControl* parent, const RString& id, RValue* value, bool ownsValue)
+    : RControlValue(parent, id, value, ownsValue) {
+    SetControlType(RControlType::Edit);
+    Drag.Relative = false;
+    if (value) {
+        const int32_t count = value->GetItemCount();
+        ItemMenuMode = count >= 1 && count <= kMaxMenuItems;
+    }
+    SetFillAlpha(50);
+    SetFlag(RControlFlag::Pressable);
+    Placement.Ratio.Y = 0;
+    InitSizeFromStyle();
+}
+
+bool RValueButton::ProcessEvent(const RSystemEvent& event) {
+    const RPoint point = ToLocal(event.Position);
+    const bool ctrl = event.Modifiers.Has(RModifier::Ctrl);
+    const bool shiftEntry = IsTextEntryAllowed() && IsShiftHeld(event);
+    switch (event.Kind) {
+        case RSystemEvent::LeftButtonDown:
+            // The release decides what a click does.
+            if (!ItemMenuMode && !StepClickMode && !shiftEntry) StartRelativeDrag(point, false);
+            return true;
+        case RSystemEvent::MiddleButtonDown: StartRelativeDrag(point, false); return true;
+        case RSystemEvent::RightButtonDown:
+            if (StepClickMode && !ctrl) {
+                CycleItem(-1);
+            } else {
+                ResetToDefault();
+            }
+            return true;
+        case RSystemEvent::LeftButtonUp:
+            if (!IsButtonDown(RModifier::LeftButton)) return true;
+            if (Drag.Relative) {
+                Drag.Relative = false;
+            } else if (StepClickMode && !ctrl) {
+                CycleItem(1);
+            } else if (!ItemMenuMode && shiftEntry) {
+                EnterValueAsText(false);
+            } else if (ItemMenuMode && HasItems()) {
+                ShowValueMenu();
+            }
+            return true;
+        case RSystemEvent::MiddleButtonUp: Drag.Relative = false; return true;
+        case RSystemEvent::LeftDoubleClick:
+            if (!IsTextEntryAllowed()) break;
+            EnterValueAsText(false);
+            return true;
+        case RSystemEvent::MouseMove:
+            if (!Drag.Relative) break;
+            MoveRelativeDrag(point, ctrl || event.Modifiers.Has(RModifier::MiddleButton) ? 1 : 4);
+            return true;
+        case RSystemEvent::MouseWheel: StepValue(WheelSteps(event.WheelDelta), false); return true;
+        case RSystemEvent::KeyDown:
+            switch (event.Key) {
+                case RKey::End: SetNormalizedValue(1.0, false); return true;
+                case RKey::Home: SetNormalizedValue(0.0, false); return true;
+                case RKey::Left:
+                case RKey::Down: StepValue(-1, false); return true;
+                case RKey::Up:
+                case RKey::Right: StepValue(1, false); return true;
+                default: break;
+            }
+            break;
+        case RSystemEvent::KeyUp:
+            if (event.Key >= RKey::End && event.Key <= RKey::Down) return true;
+            break;
+        default: break;
+    }
+    return RControlValue::ProcessEvent(event);
+}
+
+RCursorChoice RValueButton::GetCursor(RPoint /*point*/) {
+    if (ItemMenuMode || StepClickMode || (IsTextEntryAllowed() && GetMouseButtons().Has(RModifier::Shift))) {
+        return RStdCursor::Link;
+    }
+    return Drag.Relative ? RStdCursor::Hollow : RStdCursor::ArrowUD;
+}
+
+void RValueButton::BuildHelp(RXmlItem& item) {
+    const auto lock = LockShared();
+    if (const RString help = GetHelp(); !help.IsEmpty()) item.SetAttribute("info", help);
+    item.SetAttribute("control",
+                      RTranslate("Value button is an alternative to the tracker and its main advantage is that it is "
+                                 "very small. In some cases the button simply serves as a clickable item and a menu "
+                                 "is shown when clicked. However mouse wheel and other controls still do work."));
+    item.SetAttribute("controlname", RTranslate("Value button"));
+    for (int32_t line = 0; line < 4; ++line) item.AddSubItem("controlitem").SetText(RTranslate(kRotaryHelp[line]));
+    if (IsTextEntryAllowed()) {
+        item.AddSubItem("controlitem")
+            .SetText(RTranslate("<control>Shift + left mouse button</control> or <control>double-click using left "
+                                "mouse button</control> lets you edit the value as text."));
+    }
+}
+
+// Factories
+
+namespace {
+
+RControlValue* AddLabelled(RControl& parent, RControlValue& control, RShared<RContentData> label) {
+    parent.AddLabel(label, control);
+    return &control;
+}
+
+}  // namespace
+
+RControlValue* RControlValue::CreateTracker(RControl& parent, int32_t kind, RShared<RContentData> label,
+                                            const RString& id, RValue* value, bool ownsValue) {
+    // The label is taken over whatever the kind.
+    const RShared<RContentData> taken = std::move(label);
+    switch (kind) {
+        case 0:
+        case 1: return AddLabelled(parent, parent.Add<RTracker>(id, value, ownsValue), taken);
+        case 2: return AddLabelled(parent, parent.Add<RValueButton>(id, value, ownsValue), taken);
+        default: return nullptr;
+    }
+}
+
+RControlValue* RControlValue::CreateValueControl(RControl& parent, int32_t kind, RShared<RContentData> label,
+                                                 const RString& id, RValue* value, bool ownsValue) {
+    const RShared<RContentData> taken = std::move(label);
+    switch (kind) {
+        case 0: return AddLabelled(parent, parent.Add<RTracker>(id, value, ownsValue), taken);
+        case 1: {
+            const auto lock = parent.LockExclusive();
+            RKnob& knob = parent.Add<RKnob>(id, value, ownsValue);
+            knob.SetCaption(taken);
+            RLayout* layout = parent.GetLastLayout();
+            if (!layout) layout = &parent.AddLayout<RLayoutGrid>(2, 0);
+            layout->AddControlDefault(knob);
+            knob.Placement.Cell.HSpan = 2;
+            // Only a grid has cells to skip.
+            if (auto* grid = dynamic_cast<RLayoutGrid*>(layout)) grid->SkipCells(1);
+            return &knob;
+        }
+        case 2: return AddLabelled(parent, parent.Add<RValueButton>(id, value, ownsValue), taken);
+        default: return nullptr;
+    }
 }

@@ -31,6 +31,16 @@ public:
     bool HasItems() const;
     /// Opens the text entry for the value or the maximum, when there is one.
     void EnterValueAsText(bool onMaximum);
+    /// Offers every item of the value to pick from. Needs the menu-allowed flag; there is no menu to show yet.
+    virtual void ShowValueMenu() {}
+
+    /// Creates a control for `value` by `kind` (0 and 1 a tracker, 2 a value button) and adds it with `label` beside
+    /// it to the parent's last layout. Returns none for any other kind.
+    static RControlValue* CreateTracker(RControl& parent, int32_t kind, RShared<RContentData> label, const RString& id,
+                                        RValue* value, bool ownsValue);
+    /// As `CreateTracker`, but kind 1 is a knob that shows the label as its caption and covers two grid columns.
+    static RControlValue* CreateValueControl(RControl& parent, int32_t kind, RShared<RContentData> label,
+                                             const RString& id, RValue* value, bool ownsValue);
 
     bool IsMenuAllowed() const { return MenuAllowed; }
     void SetMenuAllowed(bool allowed) { MenuAllowed = allowed; }
@@ -156,4 +166,55 @@ private:
     double PositionAt(RPoint point) const;
 
     bool HasTextArea = true;
+};
+
+class RRepeaterButton;
+
+/// Shows the text of a value with a few values and steps through it: with the two arrow buttons at its right, the Up
+/// and Down keys and the wheel. A click or Enter offers all values.
+class RSwitcher : public RControlValue {
+public:
+    RSwitcher(RControl* parent, const RString& id = {}, RValue* value = nullptr, bool ownsValue = false);
+
+    RRepeaterButton& GetUpButton() const { return *UpButton; }
+    RRepeaterButton& GetDownButton() const { return *DownButton; }
+
+    RExpandFlags GetExpandFlags() const override { return RExpand::Horizontal; }
+    void BuildHelp(RXmlItem& item) override;
+    bool HasOwnHelp() const override { return true; }
+    bool ProcessEvent(const RSystemEvent& event) override;
+    RCursorChoice GetCursor(RPoint point) override;
+
+private:
+    void OnUpClicked() { Increment(1); }
+    void OnDownClicked() { Increment(-1); }
+    /// Moves the value by `delta` increments.
+    void Increment(int32_t delta);
+
+    RRepeaterButton* UpButton = nullptr;
+    RRepeaterButton* DownButton = nullptr;
+};
+
+/// The smallest value control: the value's text over a faint position bar, changed by vertical dragging, the wheel and
+/// the keys. For a value with a few items a click offers them instead.
+class RValueButton : public RControlValue {
+public:
+    RValueButton(RControl* parent, const RString& id = {}, RValue* value = nullptr, bool ownsValue = false);
+
+    bool IsItemMenuMode() const { return ItemMenuMode; }
+    /// In step-click mode a left click selects the next item and a right click the previous one.
+    bool IsStepClickMode() const { return StepClickMode; }
+    void SetStepClickMode(bool on) { StepClickMode = on; }
+
+    RExpandFlags GetExpandFlags() const override { return RExpand::Horizontal; }
+    void BuildHelp(RXmlItem& item) override;
+    bool HasOwnHelp() const override { return true; }
+    bool ProcessEvent(const RSystemEvent& event) override;
+    RCursorChoice GetCursor(RPoint point) override;
+
+private:
+    static constexpr int32_t kMaxMenuItems = 19;
+
+    bool ItemMenuMode = false;
+    bool StepClickMode = false;
 };
