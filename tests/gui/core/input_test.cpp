@@ -298,3 +298,25 @@ TEST_F(Input, OnlyAnotherFocusableControlTakesTheFocus) {
     EXPECT_EQ(std::count(A->Events.begin(), A->Events.end(), LostFocus), 0);
     EXPECT_EQ(std::count(A->Events.begin(), A->Events.end(), GotFocus), 0);
 }
+
+TEST_F(Input, APressStopsAtTheControlThatGetsItUnlessItLetsPressesThrough) {
+    auto& inner = A->Add<RTestControl>("Inner", RRect{2, 2, 19, 19});
+    Window->RefreshLayout();
+    const RPoint point = At(inner);
+    EXPECT_TRUE(Window->DispatchEvent({.Kind = LeftButtonDown, .Position = point}));
+    System.Release(*Window, point);
+    EXPECT_EQ(std::count(A->Events.begin(), A->Events.end(), LeftButtonDown), 0);
+
+    inner.SetFlag(RControlFlag::StaysEnabled);  // As a caption does.
+    EXPECT_TRUE(Window->DispatchEvent({.Kind = LeftButtonDown, .Position = point}));
+    System.Release(*Window, point);
+    EXPECT_EQ(std::count(A->Events.begin(), A->Events.end(), LeftButtonDown), 1);
+}
+
+TEST_F(Input, APopupThatClosesOnFocusLossCancelsWhenTheWindowLosesTheFocus) {
+    auto popup = MakeWindow<RTestWindow>("Popup", RSize{100, 80}, Window.get());
+    popup->SetFlag(RControlFlag::CloseOnFocusLoss);
+    System.Script([&] { popup->DispatchEvent({.Kind = Focus, .Gained = false}); });
+    System.Script([&] { popup->EndModal(RModalValue::Ok); });
+    EXPECT_EQ(popup->ShowModal(Window.get()), RModalValue::Cancel);
+}
