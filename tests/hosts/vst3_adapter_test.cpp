@@ -46,6 +46,20 @@ protected:
     IEditController& Controller() { return *Adapter; }
     RAudioPlugin& Plugin() { return Adapter->GetPlugin(); }
 
+    /// One block of 32 frames, written to a single output bus, with these event lists.
+    TResult ProcessEvents(IEventList* input, IEventList* output) {
+        std::vector<float> channel(32);
+        float* pointers[2] = {channel.data(), channel.data()};
+        AudioBusBuffers bus{2, 0, {pointers}};
+        ProcessData data{};
+        data.numSamples = 32;
+        data.numOutputs = 1;
+        data.outputs = &bus;
+        data.inputEvents = input;
+        data.outputEvents = output;
+        return Processor().process(data);
+    }
+
     /// One block of `frames` of stereo audio with these changes and no context.
     void Process(int32_t frames, IParameterChanges* changes = nullptr, ProcessContext* context = nullptr) {
         std::vector<float> channels[4] = {
@@ -446,15 +460,7 @@ TEST_F(Vst3Adapter, IgnoresEmptyDataEventsAndPadsShortOnes) {
     nullEvent.type = Event::kDataEvent;
     nullEvent.data = {3, 0, nullptr};
     events.List = {shortEvent, nullEvent};
-    std::vector<float> channel(32);
-    float* pointers[2] = {channel.data(), channel.data()};
-    AudioBusBuffers bus{2, 0, {pointers}};
-    ProcessData data{};
-    data.numSamples = 32;
-    data.numOutputs = 1;
-    data.outputs = &bus;
-    data.inputEvents = &events;
-    EXPECT_EQ(Processor().process(data), kResultOk);
+    EXPECT_EQ(ProcessEvents(&events, nullptr), kResultOk);
     EXPECT_DOUBLE_EQ(listener.Bend, -1.0);
     delete[] status;
     Plugin().RemoveChild(listener);
@@ -515,15 +521,7 @@ TEST_F(Vst3Adapter, GivesTheHostTheNotesThatThePlugInMakes) {
     Adapter->GenerateMIDIEvent(5, {0x93, 64, 127, 0});
     Adapter->GenerateMIDIEvent(9, {0x83, 64, 0, 0});
     FakeVst3::Events output;
-    std::vector<float> channel(32);
-    float* pointers[2] = {channel.data(), channel.data()};
-    AudioBusBuffers bus{2, 0, {pointers}};
-    ProcessData data{};
-    data.numSamples = 32;
-    data.numOutputs = 1;
-    data.outputs = &bus;
-    data.outputEvents = &output;
-    EXPECT_EQ(Processor().process(data), kResultOk);
+    EXPECT_EQ(ProcessEvents(nullptr, &output), kResultOk);
     ASSERT_EQ(output.List.size(), 2u);
     EXPECT_EQ(output.List[0].type, Event::kNoteOnEvent);
     EXPECT_EQ(output.List[0].busIndex, 0);
@@ -534,13 +532,13 @@ TEST_F(Vst3Adapter, GivesTheHostTheNotesThatThePlugInMakes) {
     EXPECT_FLOAT_EQ(output.List[0].noteOn.velocity, 1.0f);
     EXPECT_EQ(output.List[1].type, Event::kNoteOffEvent);
     EXPECT_EQ(output.List[1].sampleOffset, 9);
-    EXPECT_EQ(Processor().process(data), kResultOk);
+    EXPECT_EQ(ProcessEvents(nullptr, &output), kResultOk);
     EXPECT_EQ(output.List.size(), 2u);
 
     // Nothing is kept for a host that could never take it.
     Plugin().HasMIDIOutput = false;
     Adapter->GenerateMIDIEvent(1, {0x90, 60, 100, 0});
-    EXPECT_EQ(Processor().process(data), kResultOk);
+    EXPECT_EQ(ProcessEvents(nullptr, &output), kResultOk);
     EXPECT_EQ(output.List.size(), 2u);
 }
 
