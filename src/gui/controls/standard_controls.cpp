@@ -3,6 +3,7 @@
 #include "gui/controls/button_variants.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/scroll_bar.h"
+#include "gui/controls/splitter.h"
 #include "gui/controls/static.h"
 #include "gui/controls/value_control.h"
 #include "gui/core/control_loader.h"
@@ -24,6 +25,7 @@ void RegisterStandardControls() {
     Loader::RegisterControl<RRotator>("rotator");
     Loader::RegisterControl<RTracker>("tracker");
     Loader::RegisterControl<RSwitcher>("switcher");
+    Loader::RegisterControl<RSplitter>("splitter");
 }
 
 RControl& RControl::AddLabel(const RShared<RContentData>& label, RControl& control) {
