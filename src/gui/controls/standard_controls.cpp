@@ -2,6 +2,7 @@
 
 #include "gui/controls/button_variants.h"
 #include "gui/controls/check_box.h"
+#include "gui/controls/edit.h"
 #include "gui/controls/scroll_bar.h"
 #include "gui/controls/splitter.h"
 #include "gui/controls/static.h"
@@ -26,6 +27,11 @@ void RegisterStandardControls() {
     Loader::RegisterControl<RTracker>("tracker");
     Loader::RegisterControl<RSwitcher>("switcher");
     Loader::RegisterControl<RSplitter>("splitter");
+    Loader::RegisterControl(
+        "edit", [](RControl& parent) -> RControl& { return parent.Add<REdit>(RString(), RString(), true); });
+    Loader::RegisterControl("multilineedit", [](RControl& parent) -> RControl& {
+        return parent.Add<RMultiLineEdit>(RString(), RString(), true);
+    });
 }
 
 RControl& RControl::AddLabel(const RShared<RContentData>& label, RControl& control) {

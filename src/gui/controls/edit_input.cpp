@@ -1,0 +1,226 @@
+#include <algorithm>
+
+#include "core/characters.h"
+#include "gui/controls/edit.h"
+#include "gui/controls/scroll_bar.h"
+
+namespace {
+
+/// Letters and digits, and accented letters, whose base letter counts.
+bool IsWordCharacter(char16_t character) {
+    if (character >= 192) character = RFoldAccent(character);
+    return RIsDigit(character) || (character < 128 && RIsLetter(character));
+}
+
+bool IsLetterOrDigitKey(RKey key) {
+    const auto code = static_cast<int32_t>(key);
+    return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
+}
+
+}  // namespace
+
+bool REdit::ProcessEvent(const RSystemEvent& event) {
+    switch (event.Kind) {
+        case RSystemEvent::LeftButtonDown:
+        case RSystemEvent::RightButtonDown:
+        case RSystemEvent::RightButtonUp:
+        case RSystemEvent::LeftDoubleClick:
+        case RSystemEvent::MouseMove:
+        case RSystemEvent::MouseWheel:
+            if (ProcessMouse(event)) return true;
+            break;
+        case RSystemEvent::KeyDown:
+            if (ProcessKeyDown(event)) return true;
+            break;
+        case RSystemEvent::KeyUp:
+            if (ProcessKeyUp(event)) return true;
+            break;
+        case RSystemEvent::Character: {
+            const auto lock = LockShared();
+            // A full field refuses a character even where it would replace a selection.
+            const char16_t character = event.CodeUnit;
+            if (IsEditable() && Text.GetLength() < MaxLength && character >= u' ' && Filter->IsAllowed(character)) {
+                InsertChar(character);
+            }
+            return true;
+        }
+        case RSystemEvent::GotFocus: StartCaret(); break;
+        case RSystemEvent::LostFocus: StopCaret(); break;
+        default: break;
+    }
+    return RControl::ProcessEvent(event);
+}
+
+// The mouse
+
+bool REdit::ProcessMouse(const RSystemEvent& event) {
+    const RPoint point = FromWindow(event.Position);
+    switch (event.Kind) {
+        case RSystemEvent::LeftButtonDown: {
+            const auto lock = LockExclusive();
+            SetCursorPos(PositionFromPoint(point));
+            if (event.Modifiers.Has(RModifier::Shift)) {
+                ExtendSelection();
+            } else {
+                ResetSelection();
+            }
+            EnsureCaretVisible();
+            return true;
+        }
+        case RSystemEvent::RightButtonDown: return true;
+        case RSystemEvent::RightButtonUp: ShowContextMenu(); return true;
+        case RSystemEvent::LeftDoubleClick: {
+            const auto lock = LockExclusive();
+            SetCursorPos(PositionFromPoint(point));
+            SelectWord(Cursor);
+            EnsureCaretVisible();
+            Invalidate();
+            return true;
+        }
+        case RSystemEvent::MouseMove: {
+            if (!IsButtonDown(RModifier::LeftButton)) return false;
+            const auto lock = LockExclusive();
+            SetCursorPos(PositionFromPoint(point));
+            ExtendSelection();
+            EnsureCaretVisible();
+            return true;
+        }
+        case RSystemEvent::MouseWheel: return IsMultiLine() && VerticalBar->ProcessEvent(event);
+        default: return false;
+    }
+}
+
+void REdit::SelectWord(int32_t position) {
+    int32_t start = position;
+    int32_t end = position;
+    while (start > 0 && IsWordCharacter(Text[start - 1])) --start;
+    while (end < Text.GetLength() && IsWordCharacter(Text[end])) ++end;
+    SetSelection(start, end);
+}
+
+// Keys
+
+void REdit::MoveCaret(int32_t position, bool extend) {
+    SetCursorPos(position);
+    if (extend) {
+        ExtendSelection();
+    } else {
+        ResetSelection();
+    }
+    EnsureCaretVisible();
+}
+
+void REdit::FinishDeletion() {
+    ResetSelection();
+    RecomputeLines();
+    EnsureCaretVisible();
+    Invalidate();
+    PostNotify();
+}
+
+bool REdit::ProcessKeyDown(const RSystemEvent& event) {
+    const auto lock = LockShared();
+    const bool editable = IsEditable();
+    const bool shift = event.Modifiers.Has(RModifier::Shift);
+    const bool ctrl = event.Modifiers.Has(RModifier::Ctrl);
+    const bool clipboard = HasOption(Option::ClipboardAllowed);
+    const bool multiLine = IsMultiLine();
+    const int32_t line = multiLine ? GetCursorLine() : -1;
+    const int32_t lastLine = static_cast<int32_t>(Lines.size()) - 1;
+    const std::optional<Range> selection = GetSelection();
+    switch (event.Key) {
+        case RKey::Backspace:
+            if (!editable) return false;
+            if (selection) {
+                DeleteSelection();
+            } else if (Cursor > 0) {
+                const auto change = LockExclusive();
+                SetCursorPos(Cursor - 1);
+                Text.Delete(Cursor, 1);
+            }
+            FinishDeletion();
+            return true;
+        case RKey::Delete:
+            if (!editable) return false;
+            if (selection) {
+                DeleteSelection();
+            } else if (Cursor < Text.GetLength()) {
+                const auto change = LockExclusive();
+                Text.Delete(Cursor, 1);
+            }
+            FinishDeletion();
+            return true;
+        case RKey::Tab:
+            if (!editable || !ctrl) return false;
+            InsertChar(u'\t');
+            return true;
+        case RKey::Enter:
+            if (!editable) return false;
+            if (multiLine) {
+                InsertChar(u'\n');
+                return true;
+            }
+            // Without a listener the window gets the key, so that its default button can take it.
+            return OnEnter.Post({this});
+        case RKey::Space: return editable;
+        case RKey::PageUp:
+        case RKey::PageDown:
+        case RKey::Up:
+        case RKey::Down: {
+            if (!multiLine) return false;
+            if (line < 0) return true;
+            const int32_t step = event.Key == RKey::PageUp || event.Key == RKey::PageDown ? VisibleLines : 1;
+            const bool back = event.Key == RKey::PageUp || event.Key == RKey::Up;
+            if (back ? line > 0 : line < lastLine) {
+                const int32_t target = back ? std::max(line - step, 0) : std::min(line + step, lastLine);
+                MoveCaret(PositionInLine(target), shift);
+            }
+            return true;
+        }
+        case RKey::End:
+            MoveCaret(line >= 0 ? Lines[line].Start + Lines[line].Length : Text.GetLength(), shift);
+            return true;
+        case RKey::Home: MoveCaret(line >= 0 ? Lines[line].Start : 0, shift); return true;
+        case RKey::Left: MoveCaret(selection && !shift ? selection->Start : Cursor - 1, shift); return true;
+        case RKey::Right: MoveCaret(selection && !shift ? selection->End : Cursor + 1, shift); return true;
+        default: break;
+    }
+    if (ctrl && event.Key == RKey{'A'}) {
+        SelectAll();
+        return true;
+    }
+    if (ctrl && event.Key == RKey{'C'} && clipboard) {
+        Copy();
+        return true;
+    }
+    if (ctrl && event.Key == RKey{'V'} && clipboard && editable) {
+        Paste();
+        return true;
+    }
+    // The character follows as an event of its own; Ctrl with any other letter does nothing here.
+    return editable && IsLetterOrDigitKey(event.Key);
+}
+
+bool REdit::ProcessKeyUp(const RSystemEvent& event) {
+    if (!IsEditable()) return false;
+    const bool ctrl = event.Modifiers.Has(RModifier::Ctrl);
+    switch (event.Key) {
+        case RKey::Backspace:
+        case RKey::Space:
+        case RKey::End:
+        case RKey::Home:
+        case RKey::Left:
+        case RKey::Right:
+        case RKey::Delete: return true;
+        case RKey::Enter: return IsMultiLine() || OnEnter.HasHandlers();
+        case RKey::Up:
+        case RKey::Down: return IsMultiLine();
+        default: break;
+    }
+    const bool clipboardKey = event.Key == RKey{'A'} || event.Key == RKey{'C'} || event.Key == RKey{'V'};
+    return (ctrl && clipboardKey) || IsLetterOrDigitKey(event.Key);
+}
+
+// The context menu
+
+void REdit::ShowContextMenu() {}
