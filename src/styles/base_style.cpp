@@ -33,35 +33,6 @@ void InvertColors(RBitmap& bitmap) {
     for (RColor& pixel : bitmap.GetColors()) pixel = pixel.Inverted();
 }
 
-/// The metric attributes, in the order of `RStyleMetric`.
-constexpr const char16_t* kMetricNames[] = {u"deflayoutspace",
-                                            u"scrollerlayoutspace",
-                                            u"xspaceinrcontent",
-                                            u"yspaceinrcontent",
-                                            u"xborderinrcontent",
-                                            u"yborderinrcontent",
-                                            u"defaultlistboxitemheight",
-                                            u"listboxitemcheckboxsize",
-                                            u"defaulttreeitemheight",
-                                            u"treeitemcheckboxsize",
-                                            u"alphaenabled",
-                                            u"alphadisabled",
-                                            u"tabsetleftsize",
-                                            u"tabsetrightsize",
-                                            u"tabsetoverlapsize",
-                                            u"menubarleftsize",
-                                            u"menubarrightsize",
-                                            u"menubaroverlapsize",
-                                            u"checkboxiconsize",
-                                            u"maxstdiconsizex",
-                                            u"maxstdiconsizey",
-                                            u"maxstdbitmapsizex",
-                                            u"maxstdbitmapsizey",
-                                            u"hsplittersize",
-                                            u"vsplittersize",
-                                            u"windowbordersizex",
-                                            u"windowbordersizey"};
-
 constexpr RStyleMetric kScaledX[] = {RStyleMetric::VSplitterSize,     RStyleMetric::XSpaceInRContent,
                                      RStyleMetric::XBorderInRContent, RStyleMetric::WindowBorderSizeX,
                                      RStyleMetric::MaxStdIconSizeX,   RStyleMetric::MaxStdBitmapSizeX};
@@ -104,22 +75,26 @@ void RBaseStyle::SaveResources(RStream& stream) {
 }
 
 void RBaseStyle::LoadDefaultResources() {
-    if (const RModule* module = RModule::Get()) {
-        if (const RResource* builtIn = module->GetResources().FindResource("rstyle"_s)) {
-            const std::unique_ptr<RStream> stream = builtIn->Open();
+    const RModule* module = RModule::Get();
+    if (module) {
+        // A damaged built-in definition leaves the files below to stand in for it.
+        try {
+            const std::unique_ptr<RStream> stream = module->GetResources().GetResource("rstyle"_s).Open();
             LoadResources(*stream);
             return;
-        }
-        const RString besideModule = RFileName::Combine(RFileName::GetDirectory(module->GetPath()), "rstyle.rrf"_s);
-        if (RFile::Exists(besideModule)) {
-            RStdFileStream file(besideModule);
-            LoadResources(file);
-            return;
+        } catch (const RException&) {
         }
     }
-    const RString current = RFileName::Combine(RFile::GetCurrentDirectory(), "rstyle.rrf"_s);
-    RStdFileStream file(current);
-    LoadResources(file);
+    // A file that exists but does not read is an error of its own, not a reason to look further.
+    const auto loadIfThere = [this](const RString& path) {
+        if (!RFile::Exists(path)) return false;
+        RStdFileStream file(path);
+        LoadResources(file);
+        return true;
+    };
+    if (module && loadIfThere(RFileName::Combine(RFileName::GetDirectory(module->GetPath()), "rstyle.rrf"_s))) return;
+    if (loadIfThere(RFileName::Combine(RFile::GetCurrentDirectory(), "rstyle.rrf"_s))) return;
+    RThrow("No style definition has been found."_s);
 }
 
 void RBaseStyle::Load(const RXmlItem& settings) {
@@ -181,7 +156,8 @@ void RBaseStyle::ReadSizes(const RXmlItem& root) {
             Scaled(ReadDefinitionInteger(defaults, name + "x"_s, std::max(minimal.Width, minX)), ResizeX),
             Scaled(ReadDefinitionInteger(defaults, name + "y"_s, std::max(minimal.Height, minY)), ResizeY)};
     }
-    for (size_t i = 0; i < Metrics.size(); ++i) Metrics[i] = ReadDefinitionInteger(root, Borrowed(kMetricNames[i]), 0);
+    for (size_t i = 0; i < Metrics.size(); ++i)
+        Metrics[i] = ReadDefinitionInteger(root, NameOf(static_cast<RStyleMetric>(i)), 0);
     const int32_t iconSize = Metrics[Index(RStyleMetric::CheckBoxIconSize)];
     RSize& checkDefault = DefaultSizes[Index(RControlType::CheckBox)];
     RSize& checkMinimal = MinimalSizes[Index(RControlType::CheckBox)];

@@ -9,6 +9,8 @@
 #include "gui/core/drawer_using_style.h"
 #include "gui/core/style_reads.h"
 #include "gui/core/windows.h"
+#include "io/file.h"
+#include "io/file_name.h"
 #include "io/memory_stream.h"
 #include "io/module.h"
 #include "io/xml_item.h"
@@ -172,6 +174,35 @@ TEST(BuiltInStyle, FontsKeepTheirBytesWhenTheNextDefinitionFailsEarly) {
     EXPECT_EQ(font.GetTextWidth("Syncor"_s), width);
 }
 
+TEST(BuiltInStyle, ARefusedFontSizeShrinksOnlyTheHeightAndGivesUpBelowAPixel) {
+    struct Case {
+        const char16_t* attribute;
+        bool loads;
+    };
+    for (const Case& c : {Case{u"height", true}, Case{u"width", false}}) {
+        RTexturedStyle style;
+        LoadFixture(style, kSilver);
+        // Far beyond what a font accepts.
+        style.GetResources()
+            .GetRequiredSubItem("fonts"_s)
+            .GetRequiredSubItem("normal"_s)
+            .SetAttribute(RString::Borrow(c.attribute), "4000"_s);
+        if (c.loads) {
+            style.SetOwner(nullptr);
+            const double height = style.GetFont(RStdFont::Normal, nullptr, {})->GetHeight();
+            EXPECT_LT(height, 4000 * std::pow(0.9, 12));
+            EXPECT_GT(height, 4000 * std::pow(0.9, 14));
+            continue;
+        }
+        try {
+            style.SetOwner(nullptr);
+            ADD_FAILURE() << "a font took a width of 4000 pixels";
+        } catch (const RException& error) {
+            EXPECT_EQ(error.Message, "Unable to accept required font size."_s);
+        }
+    }
+}
+
 class StyleFolders : public ScratchTest {
 protected:
     void Install(const RString& name, const std::string& fixture) {
@@ -188,8 +219,7 @@ TEST_F(StyleFolders, ChooseByNameAndFallBackToDefaultThenToTheFirst) {
         const char16_t* loaded;
     };
     for (const Case& c : {Case{u"Silver (standard sliders)", u"Silver (standard sliders)"}, Case{u"", u"Default"},
-                          Case{u"Missing", u"Default"}, Case{u"../Silver (standard sliders)", u"Default"},
-                          Case{u"C:Silver (standard sliders)", u"Default"}}) {
+                          Case{u"Missing", u"Default"}}) {
         FolderStyle style(Folder);
         RXmlItem settings("s"_s);
         settings.SetAttribute("Style"_s, RString::Borrow(c.asked));
@@ -200,6 +230,36 @@ TEST_F(StyleFolders, ChooseByNameAndFallBackToDefaultThenToTheFirst) {
     RTexturedStyle::ListStyles(Folder, names);
     ASSERT_EQ(names.GetCount(), 2);
     EXPECT_EQ(names[0], "Default"_s);
+}
+
+TEST_F(StyleFolders, WithoutAnyDefinitionTheStyleSaysSo) {
+    RModule::ReleaseGlobalResources();
+    if (RFile::Exists(RFileName::Combine(RFile::GetCurrentDirectory(), "rstyle.rrf"_s)))
+        GTEST_SKIP() << "the current folder holds a definition";
+    RTexturedStyle style;
+    try {
+        style.SetOwner(nullptr);
+        ADD_FAILURE() << "a style without any definition loaded";
+    } catch (const RException& error) {
+        EXPECT_EQ(error.Message, "No style definition has been found."_s);
+    }
+    EXPECT_FALSE(style.HasResources());
+}
+
+TEST_F(StyleFolders, ANameIsNeverAPathOutOfTheFolder) {
+    const RString styles = At("styles"_s);
+    RFile::CreateFolder(styles);
+    const std::vector<uint8_t> dark = ReadFixture(kDark);
+    WriteFile(RFileName::Combine(styles, "Default.rrf"_s),
+              std::string_view(reinterpret_cast<const char*>(dark.data()), dark.size()));
+    Install("Outside"_s, kSilver);
+    for (const char16_t* asked : {u"../Outside", u"..\\Outside", u"C:Outside"}) {
+        FolderStyle style(styles);
+        RXmlItem settings("s"_s);
+        settings.SetAttribute("Style"_s, RString::Borrow(asked));
+        style.Load(settings);
+        EXPECT_EQ(style.GetName(), "Default"_s) << RString::Borrow(asked).ToUtf8();
+    }
 }
 
 TEST_F(StyleFolders, AFailedLoadKeepsTheNameOfTheStyleThatWorks) {

@@ -15,6 +15,7 @@
 #include "graphics/win32/gdi_object.h"
 #include "gui/core/control.h"
 #include "gui/core/cursor.h"
+#include "gui/core/win32/win32_cursor.h"
 #include "gui/core/windows.h"
 
 LRESULT CALLBACK RWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
@@ -36,52 +37,6 @@ RRect FromNative(const RECT& rect) {
 std::wstring Wide(const RString& text) {
     return {text.View().begin(), text.View().end()};
 }
-
-/// A system cursor made from a style's picture: pixels below the cursor's minimal alpha are transparent, the others
-/// opaque.
-class RWin32Cursor : public RObject {
-public:
-    explicit RWin32Cursor(const RCursor& cursor) {
-        const RBitmap& image = *cursor.Image;
-        const int32_t width = image.GetWidth();
-        const int32_t height = image.GetHeight();
-        HDC screen = GetDC(nullptr);
-        HDC maskContext = CreateCompatibleDC(screen);
-        HDC colorContext = CreateCompatibleDC(screen);
-        HBITMAP mask = CreateCompatibleBitmap(screen, width, height);
-        HBITMAP color = CreateCompatibleBitmap(screen, width, height);
-        HGDIOBJ oldMask = SelectObject(maskContext, mask);
-        HGDIOBJ oldColor = SelectObject(colorContext, color);
-        for (int32_t y = 0; y < height; ++y) {
-            for (int32_t x = 0; x < width; ++x) {
-                const RColor pixel = image.GetPixel(x, y);
-                const bool transparent = pixel.Alpha < cursor.MinimalAlpha;
-                SetPixel(maskContext, x, y, transparent ? RGB(255, 255, 255) : RGB(0, 0, 0));
-                SetPixel(colorContext, x, y, transparent ? RGB(0, 0, 0) : RGB(pixel.Red, pixel.Green, pixel.Blue));
-            }
-        }
-        SelectObject(maskContext, oldMask);
-        SelectObject(colorContext, oldColor);
-        DeleteDC(maskContext);
-        DeleteDC(colorContext);
-        ReleaseDC(nullptr, screen);
-        ICONINFO info{};
-        info.fIcon = FALSE;
-        info.xHotspot = static_cast<DWORD>(std::max(cursor.HotSpot.X, 0));
-        info.yHotspot = static_cast<DWORD>(std::max(cursor.HotSpot.Y, 0));
-        info.hbmMask = mask;
-        info.hbmColor = color;
-        Handle = CreateIconIndirect(&info);
-        DeleteObject(mask);
-        DeleteObject(color);
-        if (!Handle) RThrow("Could not create system cursor.");
-    }
-    ~RWin32Cursor() override { DestroyCursor(Handle); }
-    RWin32Cursor(const RWin32Cursor&) = delete;
-    RWin32Cursor& operator=(const RWin32Cursor&) = delete;
-
-    HCURSOR Handle = nullptr;
-};
 
 const wchar_t* GetSystemShape(RStdCursor id) {
     switch (id) {
@@ -394,7 +349,7 @@ void RWindowSystemMSWindows::SetCursor(RCursor* cursor, RStdCursor id) {
     }
     // Made once, on first show, and kept with the picture.
     if (!cursor->SystemCursor) cursor->SystemCursor = std::make_unique<RWin32Cursor>(*cursor);
-    ::SetCursor(static_cast<RWin32Cursor&>(*cursor->SystemCursor).Handle);
+    ::SetCursor(static_cast<HCURSOR>(static_cast<RWin32Cursor&>(*cursor->SystemCursor).GetHandle()));
 }
 
 RPoint RWindowSystemMSWindows::GetScreenCursorPos() const {
