@@ -417,9 +417,10 @@ void RTexturedStyle::SetOwner(RWindows* owner) {
         ReadDial(Knob, root.GetRequiredSubItem("knob"_s));
         const ElementState& cover = Knob.ValueButton.GetNormal();
         RSize size;
+        // The cover's picture sets the size at factor 1 and grows with the factors, as the knob's text does.
         if (!cover.Images.empty()) {
             size = cover.Images.front()->Bitmap.GetSize();
-            size.Height = static_cast<int32_t>(size.Height * GetResizeY());
+            size = {static_cast<int32_t>(size.Width * GetResizeX()), static_cast<int32_t>(size.Height * GetResizeY())};
         }
         SetKindSizes(RControlType::Knob, size, size);
     } catch (...) {

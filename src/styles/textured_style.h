@@ -190,6 +190,8 @@ public:
     RStdCursor GetScrollBarCursor(const RControl& control, RPoint point) const override;
     void DrawCheckIcon(const RControl& control, RDrawer& drawer, RCheckBoxState state, const RRect& rect) override;
     void DrawItemBackground(const RControl& control, RDrawer& drawer, const RRect& rect, RItemLook look) override;
+    /// The expander and the tree lines go straight into the pixels that the drawer paints, anti-aliased: the
+    /// target of a bitmap drawer, else the control's back buffer, in its coordinates.
     void DrawTreeExpander(const RControl& control, RDrawer& drawer, const RRect& rect, RPoint center,
                           bool expanded) override;
     void DrawTreeLine(const RControl& control, RDrawer& drawer, RPoint from, RPoint to) override;
@@ -213,6 +215,9 @@ public:
     const CaptionDefinition* GetCaptionDefinition(RControlType type, RCaptionType caption) const;
     /// Places the thumb of a bar with arrows of `arrow` pixels; it is at least `least` long.
     static void UpdateThumb(const RControl& control, RStyledScrollBar& bar, int32_t arrow, int32_t least);
+    /// A dotted line from `from` up to `to`, which is left out, inside the bitmap's clip rectangle: pixels whose
+    /// coordinates add up to an even number blend `even` into the colour and keep their alpha, the others `odd`.
+    static void DrawDottedLine(RBitmap& bitmap, RPoint from, RPoint to, RColor even, RColor odd);
 
     // The element sets, as the last `SetOwner` read them.
 

@@ -25,9 +25,10 @@ RControl& CaptionOwner(RButton& button) {
     return *button.GetParent()->GetParent();
 }
 
+/// A window that shows a background picture keeps its size, as its frame does.
 bool CanMaximize(const RControl& control) {
-    return control.IsTopWindow() && !control.IsCollapsed() && control.HasFlag(RControlFlag::ResizableX) &&
-           control.HasFlag(RControlFlag::ResizableY);
+    return control.IsTopWindow() && !control.IsCollapsed() && !control.BackgroundBitmap &&
+           control.HasFlag(RControlFlag::ResizableX) && control.HasFlag(RControlFlag::ResizableY);
 }
 
 void OnHelpClick(RButton& button) {

@@ -3,6 +3,8 @@
 #include <numbers>
 
 #include "core/exception.h"
+#include "graphics/bitmap_drawer.h"
+#include "graphics/raster/shapes.h"
 #include "graphics/shaded_fill.h"
 #include "gui/core/control.h"
 #include "gui/core/style_reads.h"
@@ -189,7 +191,7 @@ RSize RTexturedStyle::GetFrameOffsets(const RControl& control) const {
 void RTexturedStyle::DrawFrameElement(const FrameElement& frame, RControl& control, RDrawer& drawer, const RRect& rect,
                                       RDrawState state) const {
     const CaptionDefinition* caption = GetCaptionDefinition(control.GetControlType(), control.GetCaptionType());
-    if (!caption || control.GetControlType() == RControlType::Switcher) {
+    if (!caption) {
         DrawElement(frame.Image, drawer, rect, state);
         return;
     }
@@ -307,7 +309,8 @@ void RTexturedStyle::DrawDial(const DialElement& dial, RDrawer& drawer, const RC
     const double angle = (2 * std::numbers::pi - 2 * dial.BaseAngle) * value + dial.BaseAngle - std::numbers::pi / 2;
     const RSize selector = firstSize(dial.Selector);
     if (knob) {
-        const int32_t kw = firstSize(dial.Image).Width;
+        // The dial grows with the knob's height, so that it stays round at every size factor.
+        const auto kw = static_cast<int32_t>(firstSize(dial.Image).Width * GetResizeY());
         DrawElement(dial.Image, drawer, {0, 0, kw - 1, h - 1}, state);
         DrawElement(dial.ValueButton, drawer, control.GetRect(), state);
         const int32_t px = static_cast<int32_t>(static_cast<int32_t>(kw / 2 * -std::cos(angle)) * dial.SelectorRatio);
@@ -345,7 +348,7 @@ void RTexturedStyle::UpdateThumb(const RControl& control, RStyledScrollBar& bar,
     start *= track;
     end *= track;
     if (least > end - start + 1) {
-        const double missing = least - (end - start);
+        const double missing = least - (end - start + 1);
         start -= missing / 2;
         end += missing / 2;
         if (start < 0) {
@@ -535,34 +538,84 @@ void RTexturedStyle::DrawItemBackground(const RControl& control, RDrawer& drawer
     if (look.Current) DrawElement(menu ? MenuSelector : ListSelector, drawer, rect, state);
 }
 
-void RTexturedStyle::DrawTreeExpander(const RControl&, RDrawer& drawer, const RRect& rect, RPoint center,
-                                      bool expanded) {
-    const float factor = GetStateFactor(drawer.GetState());
-    const auto faded = [factor](RColor color) {
-        return color.WithAlpha(static_cast<uint8_t>(std::clamp(color.Alpha * factor, 0.0f, 255.0f)));
-    };
-    const RColor line = faded(TreeLineColor), fill = faded(TreeFillColor);
-    const RPoint middle{(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2};
-    const int32_t radius = rect.GetWidth() / 2 - 2;
-    drawer.FillCircle(middle, radius, fill, RColorOp::Alphablend);
-    drawer.Circle(middle, radius, line, RColorOp::Alphablend);
-    const int32_t d = TreeParentCrossOffset;
-    drawer.MoveTo({rect.Left + d, center.Y});
-    drawer.LineTo({rect.Right - d - 1, center.Y}, line, RColorOp::Alphablend);
-    if (expanded) return;
-    drawer.MoveTo({center.X, rect.Top + d});
-    drawer.LineTo({center.X, rect.Bottom - d - 1}, line, RColorOp::Alphablend);
+namespace {
+
+/// The pixels that a drawer paints, for shapes drawn past it.
+RBitmap* PixelsOf(const RControl& control, RDrawer& drawer) {
+    if (auto* bitmap = dynamic_cast<RDrawerToRBitmap*>(&drawer); bitmap && bitmap->GetTarget())
+        return bitmap->GetTarget();
+    return control.GetBackBuffer();
 }
 
-void RTexturedStyle::DrawTreeLine(const RControl&, RDrawer& drawer, RPoint from, RPoint to) {
-    const auto alpha =
-        static_cast<uint8_t>(std::clamp(TreeLineColor.Alpha * GetStateFactor(drawer.GetState()), 0.0f, 255.0f));
-    const RColor even = TreeLineColor.WithAlpha(alpha), odd = TreeLineColor.WithAlpha((alpha + 1) / 2);
-    // Dotted along the longer axis, the end point left out.
-    const int32_t steps = std::max(std::abs(to.X - from.X), std::abs(to.Y - from.Y));
-    for (int32_t i = 0; i < steps; ++i) {
-        const RPoint p{from.X + (to.X - from.X) * i / steps, from.Y + (to.Y - from.Y) * i / steps};
-        drawer.FillRectangle({p.X, p.Y, p.X, p.Y}, (p.X + p.Y) % 2 == 0 ? even : odd, RColorOp::Alphablend);
+int64_t FloorDivide(int64_t value, int64_t divisor) {
+    return value / divisor - (value % divisor != 0 && (value < 0) != (divisor < 0));
+}
+
+RColor Faded(RColor color, float factor) {
+    return color.WithAlpha(static_cast<uint8_t>(std::clamp(color.Alpha * factor, 0.0f, 255.0f)));
+}
+
+}  // namespace
+
+void RTexturedStyle::DrawTreeExpander(const RControl& control, RDrawer& drawer, const RRect& rect, RPoint center,
+                                      bool expanded) {
+    RBitmap* pixels = PixelsOf(control, drawer);
+    if (!pixels) return;
+    const float factor = GetStateFactor(drawer.GetState());
+    const RColor line = Faded(TreeLineColor, factor), fill = Faded(TreeFillColor, factor);
+    const RPoint middle{(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2};
+    const int32_t radius = rect.GetWidth() / 2 - 2;
+    raster::FillCircle(*pixels, middle, radius, fill, RColorOp::Alphablend);
+    raster::DrawCircle(*pixels, middle, radius, line, RColorOp::Alphablend);
+    const int32_t d = TreeParentCrossOffset;
+    raster::DrawLine(*pixels, {rect.Left + d, center.Y}, {rect.Right - d - 1, center.Y}, line, RColorOp::Alphablend);
+    if (!expanded)
+        raster::DrawLine(*pixels, {center.X, rect.Top + d}, {center.X, rect.Bottom - d - 1}, line,
+                         RColorOp::Alphablend);
+}
+
+void RTexturedStyle::DrawTreeLine(const RControl& control, RDrawer& drawer, RPoint from, RPoint to) {
+    RBitmap* pixels = PixelsOf(control, drawer);
+    if (!pixels) return;
+    const RColor even = Faded(TreeLineColor, GetStateFactor(drawer.GetState()));
+    DrawDottedLine(*pixels, from, to, even, even.WithAlpha(static_cast<uint8_t>((even.Alpha + 1) / 2)));
+}
+
+void RTexturedStyle::DrawDottedLine(RBitmap& bitmap, RPoint from, RPoint to, RColor even, RColor odd) {
+    const RRect clip = bitmap.GetDrawableRect().Intersection(bitmap.GetRect());
+    RPoint a = from, b = to;
+    if (clip.IsEmpty() || !raster::ClipLine(clip, a, b)) return;
+    const bool steep = std::abs(int64_t{to.Y} - from.Y) > std::abs(int64_t{to.X} - from.X);
+    const auto major = [steep](RPoint p) { return int64_t{steep ? p.Y : p.X}; };
+    const auto minor = [steep](RPoint p) { return int64_t{steep ? p.X : p.Y}; };
+    const int64_t length = std::abs(major(to) - major(from));
+    if (length == 0) return;
+    const int64_t step = major(to) > major(from) ? 1 : -1;
+    const int64_t rise = minor(to) - minor(from);
+    // Only the steps whose pixels can lie inside the clip rectangle are walked.
+    const int64_t low = steep ? clip.Top : clip.Left, high = steep ? clip.Bottom : clip.Right;
+    const int64_t first = std::clamp(step > 0 ? low - major(from) : major(from) - high, int64_t{0}, length);
+    const int64_t last = std::clamp(step > 0 ? high - major(from) : major(from) - low, int64_t{-1}, length - 1);
+    const auto plot = [&](int64_t along, int64_t across) {
+        const RPoint p = steep ? RPoint{int32_t(across), int32_t(along)} : RPoint{int32_t(along), int32_t(across)};
+        if (!clip.Contains(p)) return;
+        const RColor colour = (p.X + p.Y) % 2 == 0 ? even : odd;
+        RColor& pixel = bitmap.GetRow(p.Y)[p.X];
+        const auto blend = [&colour](uint8_t channel, uint8_t ink) {
+            return static_cast<uint8_t>((channel * (255 - colour.Alpha) + ink * colour.Alpha) >> 8);
+        };
+        pixel.Red = blend(pixel.Red, colour.Red);
+        pixel.Green = blend(pixel.Green, colour.Green);
+        pixel.Blue = blend(pixel.Blue, colour.Blue);
+    };
+    for (int64_t i = first; i <= last; ++i) {
+        // The exact line's place across the axis, in 1/256 pixel, rounded down.
+        const int64_t exact = minor(from) * 256 + FloorDivide(rise * i * 256, length);
+        const int64_t pixel = FloorDivide(exact, 256);
+        const int64_t fraction = exact - pixel * 256;
+        const int64_t along = major(from) + step * i;
+        if (fraction < 255) plot(along, pixel);
+        if (fraction > 0) plot(along, pixel + 1);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "io/xml_item.h"
 #include "styles/textured_style.h"
 #include "support/fixtures.h"
+#include "support/graphics/pictures.h"
 #include "support/gui/core/gui_fixture.h"
 #include "support/gui/core/test_controls.h"
 #include "support/io/scratch.h"
@@ -358,20 +359,48 @@ TEST(ElementDrawing, StateChoiceFallsBackButKeepsTheAlphaOfTheFlags) {
     EXPECT_EQ(alpha, 70);
 }
 
+TEST(TreeDrawing, ADottedLineAlternatesFullAndHalfInkAndLeavesOutItsEnd) {
+    const RColor ink = RColor::FromRGB(0, 0, 0, 255), half = ink.WithAlpha(128);
+    RBitmap target = FilledBitmap({8, 8}, RColor::FromRGB(255, 255, 255, 77));
+    RTexturedStyle::DrawDottedLine(target, {0, 0}, {4, 0}, ink, half);
+    EXPECT_EQ(target.GetPixel(0, 0), RColor::FromRGB(0, 0, 0, 77));
+    EXPECT_EQ(target.GetPixel(1, 0), RColor::FromRGB(126, 126, 126, 77));
+    EXPECT_EQ(target.GetPixel(2, 0).Red, 0);
+    EXPECT_EQ(target.GetPixel(3, 0).Red, 126);
+    EXPECT_EQ(target.GetPixel(4, 0).Red, 255);
+    // A slanted line inks the two pixels beside it where it runs between them, and nothing outside the clip.
+    target = FilledBitmap({8, 8}, RColor::FromRGB(255, 255, 255));
+    target.SetClipRect({0, 0, 7, 3});
+    RTexturedStyle::DrawDottedLine(target, {0, 0}, {4, 8}, ink, ink);
+    EXPECT_EQ(target.GetPixel(0, 0).Red, 0);
+    EXPECT_EQ(target.GetPixel(0, 1).Red, 0);
+    EXPECT_EQ(target.GetPixel(1, 1).Red, 0);
+    EXPECT_EQ(target.GetPixel(2, 1).Red, 255);
+    EXPECT_EQ(PaintedRect(target, RColor::FromRGB(255, 255, 255)).Bottom, 3);
+    // Far ends cost nothing and draw only what lies inside.
+    RTexturedStyle::DrawDottedLine(target, {-2000000000, 5}, {2000000000, 5}, ink, ink);
+    RTexturedStyle::DrawDottedLine(target, {-2000000000, 2}, {2000000000, 2}, ink, ink);
+    for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(target.GetPixel(x, 2).Red, 0) << x;
+    EXPECT_EQ(target.GetPixel(3, 5).Red, 255);
+}
+
 /// A scroll bar of 100 by 15 pixels over the range 50 to 149, with arrows of 15 pixels.
 class StyledWindow : public testing::Test {
 protected:
     struct Bar : RTestControl, RStyledScrollBar {
         Bar(RControl* parent, int32_t width)
             : RTestControl(parent, "bar"_s, RRect::FromSize(RSize{width, 15}), RControlType::HScrollBar) {}
-        int32_t GetMinimum() const override { return 50; }
-        int32_t GetMaximum() const override { return 149; }
+        int32_t GetMinimum() const override { return Minimum; }
+        int32_t GetMaximum() const override { return Maximum; }
         int32_t GetPosition() const override { return Position; }
-        int32_t GetPage() const override { return 10; }
+        int32_t GetPage() const override { return Page; }
         int32_t GetLineStep() const override { return 1; }
         void SetPosition(int32_t position) override { Position = position, ++Changes; }
         void PageForward() override { Position += 10, ++Changes; }
         void PageBack() override { Position -= 10, ++Changes; }
+        int32_t Minimum = 50;
+        int32_t Maximum = 149;
+        int32_t Page = 10;
         int32_t Position = 50;
         int32_t Changes = 0;
     };
@@ -426,6 +455,27 @@ TEST_F(StyledWindow, ArrowsStepAndTheTrackPagesOnPressAndOnRelease) {
     EXPECT_EQ(Style->GetScrollBarCursor(bar, {bar.ThumbFirst + 1, 5}), RStdCursor::Move);
 }
 
+TEST_F(StyledWindow, AShortThumbGrowsAroundItsMiddleAndStaysOnTheTrack) {
+    Bar& bar = Window->Add<Bar>(230);
+    bar.Minimum = 0;
+    bar.Maximum = 999;
+    struct Case {
+        int32_t position, first, last;
+    };
+    // Ten of a thousand units make 2 pixels of a 200-pixel track, widened to 12 and shifted back inside at the ends.
+    for (const Case& c : {Case{0, 15, 26}, Case{500, 111, 122}, Case{990, 204, 215}}) {
+        bar.Position = c.position;
+        RTexturedStyle::UpdateThumb(bar, bar, 15, 12);
+        EXPECT_EQ(bar.ThumbFirst, c.first) << c.position;
+        EXPECT_EQ(bar.ThumbLast, c.last) << c.position;
+    }
+    bar.Position = 0;
+    bar.Page = 2000;  // All of the range shows: the thumb fills the track.
+    RTexturedStyle::UpdateThumb(bar, bar, 15, 12);
+    EXPECT_EQ(bar.ThumbFirst, 15);
+    EXPECT_EQ(bar.ThumbLast, 215);
+}
+
 TEST_F(StyledWindow, ABarWithoutRoomForItsArrowsIgnoresDragsAndTrackersAnswerZero) {
     Bar& bar = Window->Add<Bar>(30);
     RTexturedStyle::UpdateThumb(bar, bar, 15, 0);
@@ -435,12 +485,116 @@ TEST_F(StyledWindow, ABarWithoutRoomForItsArrowsIgnoresDragsAndTrackersAnswerZer
     EXPECT_EQ(bar.Changes, 0);
     auto& tracker = Window->Add<RTestControl>("t"_s, RRect{0, 0, -1, 19}, RControlType::Tracker);
     EXPECT_EQ(Style->PositionToFraction(tracker, 5), 0.0);
-    // Dials and trackers without a value draw at their start.
-    auto& knob = Window->Add<RTestControl>("k"_s, RRect{0, 0, 95, 29}, RControlType::Knob);
-    RBitmap target(RSize{96, 30});
-    RDrawerToRBitmap drawer(target);
-    Style->DrawControl(knob, drawer);
-    Style->DrawControl(tracker, drawer);
+}
+
+/// A dial or tracker that reads the value `Value`.
+struct Valued : RTestControl, RStyledState {
+    Valued(RControl* parent, RControlType type, RSize size)
+        : RTestControl(parent, "v"_s, RRect::FromSize(size), type) {}
+    int32_t GetValueCount() const override { return 1; }
+    double GetNormalizedValue(int32_t) const override { return Value; }
+    double Value = 0;
+};
+
+TEST_F(StyledWindow, DialsAndTrackersWithoutAValueDrawAtTheirStart) {
+    for (RControlType type : {RControlType::Knob, RControlType::Rotator, RControlType::Tracker}) {
+        const RSize size = Style->GetDefaultSize(type);
+        const auto picture = [&](RControl& control) {
+            RBitmap target(size);
+            target.Fill(kBlack);
+            RDrawerToRBitmap drawer(target);
+            Style->DrawControl(control, drawer);
+            return target;
+        };
+        auto& without = Window->Add<RTestControl>("w"_s, RRect::FromSize(size), type);
+        auto& with = Window->Add<Valued>(type, size);
+        const RBitmap atStart = picture(with);
+        EXPECT_TRUE(SamePixels(picture(without), atStart)) << static_cast<int32_t>(type);
+        with.Value = 0.7;
+        EXPECT_FALSE(SamePixels(picture(with), atStart)) << static_cast<int32_t>(type);
+    }
+}
+
+TEST(DialDefaults, ADefinitionWithoutDialsLoadsAndKeepsTheirStartingValues) {
+    RTexturedStyle fresh;
+    for (const RTexturedStyle::DialElement* dial : {&fresh.Rotator, &fresh.Knob}) {
+        EXPECT_DOUBLE_EQ(dial->BaseAngle, 0.785398);
+        EXPECT_DOUBLE_EQ(dial->SelectorRatio, 0.5);
+    }
+    LoadFixture(fresh, kSilver);
+    fresh.GetResources().RemoveSubItems("rotator"_s);
+    fresh.GetResources().RemoveSubItems("knob"_s);
+    fresh.SetOwner(nullptr);
+    EXPECT_DOUBLE_EQ(fresh.Knob.BaseAngle, 0.785398);
+    EXPECT_DOUBLE_EQ(fresh.Rotator.SelectorRatio, 0.5);
+    EXPECT_TRUE(fresh.Knob.Image.GetNormal().Images.empty());
+}
+
+TEST_F(StyledWindow, TheKnobGrowsWithTheFactorsAndItsDialStaysRound) {
+    for (double factor : {0.8, 1.0, 2.0}) {
+        RTexturedStyle style;
+        LoadFixture(style, kSilver);
+        RXmlItem settings("s"_s);
+        settings.SetAttribute("ResizeX"_s, factor);
+        settings.SetAttribute("ResizeY"_s, factor);
+        style.RBaseStyle::Load(settings);
+        style.SetOwner(nullptr);
+        const RSize size = style.GetDefaultSize(RControlType::Knob);
+        EXPECT_EQ(size, (RSize{static_cast<int32_t>(96 * factor), static_cast<int32_t>(30 * factor)})) << factor;
+        // Only the dial: without the cover and the pointer.
+        RTexturedStyle::Element none;
+        none.States[0].Defined = true;
+        style.Knob.ValueButton.Assign(none);
+        style.Knob.Selector.Assign(none);
+        auto& knob = Window->Add<RTestControl>("k"_s, RRect::FromSize(size), RControlType::Knob);
+        RBitmap picture(size);
+        picture.Fill(kBlack);
+        RDrawerToRBitmap drawer(picture);
+        style.DrawControl(knob, drawer);
+        const RRect dial = PaintedRect(picture, kBlack);
+        EXPECT_EQ(dial.GetHeight(), size.Height) << factor;
+        EXPECT_LE(std::abs(dial.GetWidth() - dial.GetHeight()), 1) << factor << " " << dial;
+    }
+}
+
+TEST_F(StyledWindow, ACollapsedTreeItemShowsAPlusAndAnExpandedOneAMinus) {
+    auto& tree = Window->Add<RTestControl>("t"_s, RRect{0, 0, 40, 40}, RControlType::TreeControl);
+    const auto expander = [&](bool expanded) {
+        RBitmap target = FilledBitmap({13, 13}, kWhite);
+        RDrawerToRBitmap drawer(target);
+        drawer.SetState(RDrawStateFlag::Enabled);
+        Style->DrawTreeExpander(tree, drawer, {0, 0, 12, 12}, {6, 6}, expanded);
+        return target;
+    };
+    const RBitmap plus = expander(false), minus = expander(true);
+    // The bar runs from 3 to 8 across the middle; the plus adds the same downwards.
+    EXPECT_EQ(plus.GetPixel(4, 6), minus.GetPixel(4, 6));
+    EXPECT_NE(minus.GetPixel(4, 6), minus.GetPixel(4, 8));
+    EXPECT_NE(plus.GetPixel(6, 4), minus.GetPixel(6, 4));
+    EXPECT_EQ(minus.GetPixel(6, 4), minus.GetPixel(4, 8));
+    EXPECT_EQ(plus.GetPixel(0, 0), kWhite);
+}
+
+TEST_F(StyledWindow, ACaptionGetsItsTextOnlyOnceItHasItsCaptionPanel) {
+    auto& panel = Window->Add<RTestControl>("p"_s, RRect{0, 0, 159, 59}, RControlType::Panel);
+    const auto picture = [&](const RString& text) {
+        panel.SetText(text, RCaptionType::Normal);
+        panel.UpdateClientAreas();
+        RBitmap target = FilledBitmap(panel.GetSize(), kBlack);
+        RDrawerUsingStyle drawer(*Style, RDrawStateFlag::Enabled);
+        drawer.SetTarget(&target);
+        Style->DrawControl(panel, drawer);
+        return target;
+    };
+    const RBitmap titled = picture("Title"_s), untitled = picture({});
+    EXPECT_FALSE(SamePixels(titled, untitled));
+    panel.SetText("Title"_s, RCaptionType::Normal);
+    Style->ReleaseControl(panel);
+    RBitmap drawn = FilledBitmap(panel.GetSize(), kBlack);
+    RDrawerUsingStyle drawer(*Style, RDrawStateFlag::Enabled);
+    drawer.SetTarget(&drawn);
+    Style->DrawControl(panel, drawer);
+    EXPECT_TRUE(SamePixels(drawn, untitled));
 }
 
 TEST_F(StyledWindow, FramesAndCaptionsMeasureAsTheyDraw) {
