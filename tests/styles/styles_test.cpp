@@ -139,16 +139,23 @@ TEST(BuiltInStyle, AMainColourChangesTheLook) {
 
 TEST(BuiltInStyle, ACutOrCorruptFileFailsClearlyAndTheOldStyleStillDrawsText) {
     const std::vector<uint8_t> good = ReadFixture(kSilver);
-    for (size_t cut : {size_t{5}, size_t{40}, good.size() / 2, good.size() - 1}) {
+    std::vector<std::vector<uint8_t>> damaged;
+    for (size_t cut : {size_t{5}, size_t{40}, good.size() / 2, good.size() - 1})
+        damaged.emplace_back(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut));
+    // A scrambled definition, and a data block that claims more than the file holds.
+    damaged.push_back(good);
+    std::fill(damaged.back().begin() + 12, damaged.back().begin() + 60, uint8_t{0x5A});
+    damaged.push_back(good);
+    damaged.back()[10] = 0x7F;
+    for (const std::vector<uint8_t>& bad : damaged) {
         RTexturedStyle style;
         LoadFixture(style, kDark);
         style.SetOwner(nullptr);
-        std::vector<uint8_t> bad(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut));
         RMemoryStream stream(bad);
         try {
             style.LoadResources(stream);
             style.SetOwner(nullptr);
-            ADD_FAILURE() << "a file cut at " << cut << " loaded";
+            ADD_FAILURE() << "a damaged file of " << bad.size() << " bytes loaded";
         } catch (const RException& error) {
             EXPECT_FALSE(error.Message.IsEmpty());
         }
@@ -628,6 +635,77 @@ TEST_F(StyledWindow, ColoursFollowTheStateAndTheInvertedContent) {
     // Red stays red on either ground.
     const RColor red = Style->GetColor(RStdColor::Red, &control, RDrawStateFlag::Enabled);
     EXPECT_GT(red.Red, 2 * red.Blue);
+}
+
+TEST_F(StyledWindow, ColoursInvertTheirValueAndAccentsFollowTheTextsBrightness) {
+    auto& control = Window->Add<RTestControl>("c"_s, RRect{0, 0, 20, 20}, RControlType::Static);
+    struct Case {
+        RStdColor color;
+        const char16_t* value;
+        const char16_t* text;
+        bool inverted;
+        RDrawState state;
+        RColor expected;
+    };
+    const RDrawState on = RDrawStateFlag::Enabled;
+    const Case cases[] = {
+        {RStdColor::Text, u"FFFFFFFF", u"FFFFFFFF", false, on, RColor::FromRGB(255, 255, 255)},
+        {RStdColor::Text, u"FFFFFFFF", u"FFFFFFFF", false, {}, RColor::FromRGB(255, 255, 255, 127)},
+        {RStdColor::Text, u"FFFFFFFF", u"FFFFFFFF", true, on, RColor::FromRGB(0, 0, 0)},
+        {RStdColor::Shape, u"4080C0FF", u"FFFFFFFF", true, on, RColor::FromRGB(21, 42, 63)},
+        {RStdColor::Red, u"FF0000FF", u"FFFFFFFF", false, on, RColor::FromRGB(255, 0, 0)},
+        {RStdColor::Red, u"FF0000FF", u"000000FF", false, on, RColor::FromRGB(170, 0, 0)},
+        {RStdColor::Red, u"FF0000FF", u"FFFFFFFF", true, on, RColor::FromRGB(170, 0, 0)},
+        {RStdColor::Blue, u"2060FFFF", u"FFFFFFFF", false, on, RColor::FromRGB(32, 98, 255)},
+        {RStdColor::Light, u"FFFFFFC8", u"FFFFFFFF", false, on | RDrawStateFlag::Focused,
+         RColor::FromRGB(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        RXmlItem& colors = Style->GetResources().GetRequiredSubItem("colors"_s);
+        colors.SetAttribute("text"_s, RString::Borrow(c.text));
+        colors.SetAttribute(REnum<RStdColor>::GetName(c.color), RString::Borrow(c.value));
+        colors.SetAttribute("disabledalpha"_s, "0.5"_s);
+        colors.SetAttribute("focusedalpha"_s, "1.5"_s);
+        Style->SetOwner(Style->GetOwner());
+        control.SetFlag(RControlFlag::InvertedBackground, c.inverted);
+        EXPECT_EQ(Style->GetColor(c.color, &control, c.state), c.expected)
+            << REnum<RStdColor>::GetName(c.color).ToUtf8() << " " << RString::Borrow(c.value).ToUtf8();
+        // Without a control the table's colour comes back as it is.
+        EXPECT_EQ(Style->GetColor(c.color, nullptr, c.state), RColor::FromHexText(RString::Borrow(c.value)));
+    }
+}
+
+TEST_F(StyledWindow, TheNearestKindThatDecidesInvertsTheContent) {
+    auto& panel = Window->Add<RTestControl>("p"_s, RRect{0, 0, 99, 99}, RControlType::Panel);
+    auto& label = panel.Add<RTestControl>("l"_s, RRect{0, 0, 20, 20}, RControlType::Static);
+    RXmlItem& rendering = Style->GetResources().GetRequiredSubItem("contentrendering"_s);
+    struct Case {
+        const char16_t* panel;
+        const char16_t* window;
+        bool inverted;
+    };
+    for (const Case& c :
+         {Case{u"1", u"0", true}, Case{u"0", u"1", false}, Case{u"-1", u"1", true}, Case{u"-1", u"-1", false}}) {
+        rendering.GetRequiredSubItem("static"_s).SetAttribute("invert"_s, "-1"_s);
+        rendering.GetRequiredSubItem("panel"_s).SetAttribute("invert"_s, RString::Borrow(c.panel));
+        rendering.GetRequiredSubItem("window"_s).SetAttribute("invert"_s, RString::Borrow(c.window));
+        Style->SetOwner(Style->GetOwner());
+        Style->RBaseStyle::UpdateTransparency(label);
+        EXPECT_EQ(label.HasFlag(RControlFlag::InvertedContent), c.inverted) << RString::Borrow(c.panel).ToUtf8();
+    }
+}
+
+TEST_F(StyledWindow, TheWindowBorderFlagTakesTheFrameFromTheMetrics) {
+    auto& control = Window->Add<RTestControl>("c"_s, RRect{0, 0, 49, 29}, RControlType::Static);
+    Style->GetResources().SetAttribute("windowbordersizex"_s, "4"_s);
+    Style->GetResources().SetAttribute("windowbordersizey"_s, "2"_s);
+    Style->SetOwner(Style->GetOwner());
+    control.SetFlag(RControlFlag::WindowBorder);
+    const RClientRects rects = Style->GetClientRect(control);
+    EXPECT_EQ(rects.FrameInner, (RRect{4, 2, 45, 27}));
+    EXPECT_EQ(rects.Content, (RRect{4, 2, 45, 27}));
+    EXPECT_EQ(Style->AddFrameSize(control, RDirection::Vertical, 50), 54);
+    EXPECT_EQ(Style->SubtractFrameSize(control, RDirection::Horizontal, 58), 50);
 }
 
 /// Draws every control kind in every state, for looking at.
