@@ -133,6 +133,22 @@ public:
         while (!Posted.empty()) REvent::DiscardPosted(*Posted.front().Processor);
     }
 
+    /// Drops the records not executed yet for which `drops(const Params&)` holds, as when what they name is about to
+    /// be destroyed. The others keep their turn. `drops` runs under the framework-wide lock.
+    template <typename Predicate>
+    void CancelPostedIf(Predicate drops) {
+        const RGlobalLocker lock;
+        // The n-th record for a processor stands for this event's n-th entry in that processor's queue.
+        for (size_t i = Posted.size(); i-- > 0;) {
+            if (!drops(std::as_const(Posted[i]))) continue;
+            REventProcessor& processor = *Posted[i].Processor;
+            const auto earlier =
+                std::count_if(Posted.begin(), Posted.begin() + static_cast<std::ptrdiff_t>(i), PostedTo(processor));
+            this->DequeueOne(processor, static_cast<size_t>(earlier));
+            Posted.erase(Posted.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+
 private:
     void ExecutePosted(REventProcessor& processor, REventBase::Hold& hold) override {
         const auto oldest = std::find_if(Posted.begin(), Posted.end(), PostedTo(processor));

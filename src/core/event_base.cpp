@@ -107,6 +107,16 @@ void REventBase::Dequeue(REventProcessor& processor) {
     std::erase(processor.Queue, this);
 }
 
+void REventBase::DequeueOne(REventProcessor& processor, size_t ordinal) {
+    for (auto entry = processor.Queue.begin(); entry != processor.Queue.end(); ++entry) {
+        if (*entry != this) continue;
+        if (ordinal-- == 0) {
+            processor.Queue.erase(entry);
+            return;
+        }
+    }
+}
+
 void REventBase::Deliver(const ROnNotifyParams& params, Hold& hold) {
     Walk walk(*this);
     walk.Freeze();

@@ -110,6 +110,8 @@ protected:
     // For `REvent`, which keeps the posted records. All under the framework-wide lock.
     void Enqueue(REventProcessor& processor) { processor.Queue.push_back(this); }
     void Dequeue(REventProcessor& processor);
+    /// Removes this event's entry number `ordinal` (from 0) from the queue.
+    void DequeueOne(REventProcessor& processor, size_t ordinal);
     void Deliver(const ROnNotifyParams& params, Hold& hold);
 
     /// Takes the oldest record that was posted to `processor` and hands it to `Deliver`.

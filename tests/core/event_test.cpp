@@ -89,6 +89,27 @@ TEST_F(Events, CancellingDropsOnlyThatEventsRecords) {
     EXPECT_EQ(Journal, std::vector<RString>{"a2"});
 }
 
+TEST_F(Events, CancellingSomeRecordsKeepsTheTurnOfTheOthers) {
+    ItemEvent event, other;
+    Listener a(Journal, "a"), o(Journal, "o");
+    REventProcessor second;
+    event.Connect(&a, &Listener::Note);
+    other.Connect(&o, &Listener::Note);
+    for (int item : {1, 2}) event.Post(Processor, {nullptr, item});
+    other.Post(Processor, {nullptr, 3});
+    for (int item : {4, 2, 5}) event.Post(Processor, {nullptr, item});
+    event.Post(second, {nullptr, 2});
+    event.Post(second, {nullptr, 6});
+    event.CancelPostedIf([](const ROnItemParams<int>& params) { return params.Item == 2; });
+    Drain();
+    EXPECT_EQ(Journal, (std::vector<RString>{"a1", "o3", "a4", "a5"}));
+    EXPECT_FALSE(Processor.HasQueuedEvents());
+    Journal.clear();
+    RExecuteQueuedEvents(second);
+    EXPECT_EQ(Journal, std::vector<RString>{"a6"});
+    EXPECT_FALSE(second.HasQueuedEvents());
+}
+
 TEST_F(Events, ATargetDisconnectsEverythingWhenDestroyed) {
     ItemEvent event, other;
     auto a = std::make_unique<Listener>(Journal, "a");

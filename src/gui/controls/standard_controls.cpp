@@ -9,6 +9,7 @@
 #include "gui/controls/value_control.h"
 #include "gui/core/control_loader.h"
 #include "gui/core/layout_grid.h"
+#include "gui/lists/list_box.h"
 
 void RegisterStandardControls() {
     using Loader = RControl::RXmlLoader;
@@ -32,6 +33,7 @@ void RegisterStandardControls() {
     Loader::RegisterControl("multilineedit", [](RControl& parent) -> RControl& {
         return parent.Add<RMultiLineEdit>(RString(), RString(), true);
     });
+    Loader::RegisterControl<RListBox>("listbox");
 }
 
 RControl& RControl::AddLabel(const RShared<RContentData>& label, RControl& control) {
