@@ -44,6 +44,8 @@ REdit::REdit(RControl* parent, const RString& id, const RString& text, bool keyB
         &AddLayout<RLayoutRight>().Add<RButton>("Key", RContentData::CreateFromMask(KeySymbol, RStdColor::Shape));
     KeyButton->SetControlType(RControlType::NoBackground);
     KeyButton->ClearFlag(RControlFlag::TabStop);
+    // Beside the first line, also in a field of many.
+    KeyButton->Placement.Ratio.Y = 0;
     KeyButton->OnClick.Connect(this, &REdit::ShowKeyboard);
 }
 
