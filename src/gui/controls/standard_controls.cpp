@@ -7,6 +7,7 @@
 #include "gui/controls/splitter.h"
 #include "gui/controls/static.h"
 #include "gui/controls/value_control.h"
+#include "gui/controls/zoomer.h"
 #include "gui/core/control_loader.h"
 #include "gui/core/layout_grid.h"
 #include "gui/lists/list_box.h"
@@ -34,6 +35,7 @@ void RegisterStandardControls() {
         return parent.Add<RMultiLineEdit>(RString(), RString(), true);
     });
     Loader::RegisterControl<RListBox>("listbox");
+    Loader::RegisterControl<RZoomer>("zoomer");
 }
 
 RControl& RControl::AddLabel(const RShared<RContentData>& label, RControl& control) {
