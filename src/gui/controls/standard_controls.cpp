@@ -3,6 +3,7 @@
 #include "gui/controls/button_variants.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/edit.h"
+#include "gui/controls/progress_bar.h"
 #include "gui/controls/scroll_bar.h"
 #include "gui/controls/splitter.h"
 #include "gui/controls/static.h"
@@ -36,6 +37,7 @@ void RegisterStandardControls() {
     });
     Loader::RegisterControl<RListBox>("listbox");
     Loader::RegisterControl<RZoomer>("zoomer");
+    Loader::RegisterControl<RProgressBar>("progressbar");
 }
 
 RControl& RControl::AddLabel(const RShared<RContentData>& label, RControl& control) {

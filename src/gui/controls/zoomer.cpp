@@ -28,7 +28,11 @@ int32_t ToBarUnits(double units) {
 
 RZoomer::RZoomer(RControl* parent, const RString& id, RDirection orientation, double minimum, double maximum,
                  uint8_t buttons, double minimumPage)
-    : RControl(parent, id), Minimum(minimum), Maximum(maximum), MinimumPage(minimumPage), Position(minimum),
+    : RControl(parent, id),
+      Minimum(minimum),
+      Maximum(maximum),
+      MinimumPage(minimumPage),
+      Position(minimum),
       Page(maximum - minimum) {
     Init();
     BuildParts(orientation, buttons);
@@ -220,10 +224,10 @@ void RZoomer::BuildHelp(RXmlItem& item) {
     RControl::BuildHelp(item);
     item.SetAttribute("controlname", RTranslate("Zoomer"));
     item.SetAttribute("control", RTranslate("Zoomer provides a simple way to zoom and move in an enlargeable view. "));
-    for (const char* line : {"<control>Plus (+) button</control> zooms-in.",
-                             "<control>Minus (-) button</control> zooms-out.",
-                             "<control>Slash (/) button</control> zooms to default ratio, which typically means full "
-                             "zoom-out."}) {
+    for (const char* line :
+         {"<control>Plus (+) button</control> zooms-in.", "<control>Minus (-) button</control> zooms-out.",
+          "<control>Slash (/) button</control> zooms to default ratio, which typically means full "
+          "zoom-out."}) {
         item.AddSubItem("controlitem").SetText(RTranslate(line));
     }
 }

@@ -12,8 +12,8 @@ namespace {
 class Zoomer : public RControlsTest {
 protected:
     Zoomer() {
-        Zoom = &Place<RZoomer>(RRect{10, 10, 209, 29}, "Zoom", RDirection::Horizontal, 0.0, 1.0,
-                               RZoomer::AllButtons, 1e-8);
+        Zoom = &Place<RZoomer>(RRect{10, 10, 209, 29}, "Zoom", RDirection::Horizontal, 0.0, 1.0, RZoomer::AllButtons,
+                               1e-8);
         Zoom->BindWindow(&Start, &End);
         // The flat style has no icons.
         for (auto button : {RZoomer::ZoomInButton, RZoomer::ZoomOutButton, RZoomer::ZoomDefaultButton}) {
