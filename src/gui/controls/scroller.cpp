@@ -1,0 +1,133 @@
+#include "gui/controls/scroller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gui/controls/scroll_bar.h"
+#include "gui/controls/static.h"
+#include "gui/core/layout_corner.h"
+#include "gui/core/panel.h"
+#include "gui/core/style.h"
+#include "gui/core/xml_attributes.h"
+
+namespace {
+
+constexpr int32_t kLineStep = 16;
+
+}  // namespace
+
+RScroller::RScroller(RControl* parent, const RString& id, uint8_t bars, RControlType type) : RControl(parent, id) {
+    ClearFlag(RControlFlag::TabStop);
+    SetFlag(RControlFlag::Passive);
+    SetControlType(type);
+    auto& corner = AddLayout<RLayoutCorner>();
+    corner.LayoutSpace = GetStyle().GetMetric(RStyleMetric::ScrollerLayoutSpace);
+    const auto addBar = [&](const char* name, RDirection orientation, bool shown, RLayout& edge) {
+        auto& bar = Add<RScrollBar>(name, orientation, 0, 100, 0, 10, 1);
+        bar.OnNotify.Connect(this, [this] { Repaint(); });
+        bar.SetStep(kLineStep);
+        bar.SetVisible(shown);
+        edge.AddControlDefault(bar);
+        return &bar;
+    };
+    HorizontalScrollBar = addBar("hscrollbar", RDirection::Horizontal, bars & HorizontalBar, corner.GetBottomEdge());
+    VerticalScrollBar = addBar("vscrollbar", RDirection::Vertical, bars & VerticalBar, corner.GetRightEdge());
+    Container = &Add<RContainer>("container");
+    Container->StoreMinimalSize({});
+    ClearFlag(RControlFlag::CountChildExtents);
+    InitSizeFromStyle();
+    StoreMinimalSize({});
+}
+
+void RScroller::ReadDefinition(const RXmlItem& item) {
+    RControl::ReadDefinition(item);
+    int32_t shown = 0;
+    if (ReadIntegerAttribute(item, "hscrollbar", shown)) HorizontalScrollBar->SetVisible((shown & 0xFF) != 0);
+    if (ReadIntegerAttribute(item, "vscrollbar", shown)) VerticalScrollBar->SetVisible((shown & 0xFF) != 0);
+}
+
+RSize RScroller::ComputeContentSize() {
+    const RSize container = Container->GetMinimalSize();
+    return {HorizontalScrollBar->IsVisible() ? 0 : container.Width,
+            VerticalScrollBar->IsVisible() ? 0 : container.Height};
+}
+
+int32_t RScroller::FitBar(RScrollBar& bar, int32_t visible, int32_t needed) {
+    if (visible < needed) {
+        // The maximum is the extent itself, so one position more than the pixels allow.
+        bar.SetRange(0, needed, bar.GetPosition(), visible, false);
+    } else {
+        bar.SetRange(0, 100, 0, 100, false);
+        bar.SetEnabled(false);
+    }
+    return bar.GetPosition();
+}
+
+void RScroller::UpdateClientArea() {
+    const auto lock = LockExclusive();
+    RControl::UpdateClientArea();
+    const bool horizontal = HorizontalScrollBar->IsVisible();
+    const bool vertical = VerticalScrollBar->IsVisible();
+    if (!horizontal && !vertical) return;
+    const RSize visible = GetClientRect().GetSize();
+    const RSize needed = Container->GetMinimalSize().AtLeast(visible);
+    RSize size = visible;
+    if (horizontal) {
+        Container->ScrollOffset.X = -FitBar(*HorizontalScrollBar, visible.Width, needed.Width);
+        size.Width = needed.Width;
+    }
+    if (vertical) {
+        Container->ScrollOffset.Y = -FitBar(*VerticalScrollBar, visible.Height, needed.Height);
+        size.Height = needed.Height;
+    }
+    Container->StoreSize(size);
+    Container->UpdateWindowPosition();
+}
+
+void RScroller::InvalidateOnChange() {
+    Container->RecalculateLayout();
+    Repaint();
+}
+
+bool RScroller::ProcessEvent(const RSystemEvent& event) {
+    if (event.Kind == RSystemEvent::MouseWheel) return VerticalScrollBar->ProcessEvent(event);
+    return RControl::ProcessEvent(event);
+}
+
+RViewer::RViewer(RControl* parent, const RString& id, const RShared<RContentData>& content, bool autoSize)
+    : RScroller(parent, id, VerticalBar, RControlType::Panel) {
+    AddLayout<RLayoutOccupyBorder>(10, 10, 10, 10);
+    RContainer& container = GetContainer();
+    auto& text = container.Add<RStatic>("static", content);
+    text.SetControlType(RControlType::Static);
+    text.StoreMinimalSize({});
+    text.Placement.Ratio = {100, 100};
+    text.MinimalClientSize.Width = 200;
+    text.SetFlag(RControlFlag::Plastic);
+    {
+        const auto lock = LockExclusive();
+        container.SetClientLayoutControl(&text);
+    }
+    if (!autoSize) return;
+    const RSize size = ChooseSize(*content);
+    text.MinimalClientSize = size;
+    MinimalClientSize = size;
+}
+
+RSize RViewer::ChooseSize(const RContentData& content) {
+    const std::unique_ptr<RDrawer> drawer = CreateMeasuringDrawer();
+    const RRect area = ComputeScreenRect(&GetTopWindow());
+    const int32_t halfWidth = area.GetWidth() / 2;
+    const int32_t halfHeight = area.GetHeight() / 2;
+    RSize natural = content.ComputeSize(*drawer);
+    if (natural.Width > halfWidth) {
+        int32_t used = 0;
+        natural.Height = content.ComputeHeightForWidth(*drawer, halfWidth, &used);
+        if (natural.Height > halfHeight) return {used, halfHeight};
+    }
+    const double area2 = static_cast<double>(natural.Height) * natural.Width * halfWidth / std::max(halfHeight, 1);
+    const int32_t width = std::max(static_cast<int32_t>(std::sqrt(area2)), halfWidth / 4);
+    int32_t used = 0;
+    const int32_t height = content.ComputeHeightForWidth(*drawer, width, &used);
+    return {used, height};
+}

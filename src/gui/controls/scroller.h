@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/shared.h"
+#include "gui/core/content_data.h"
+#include "gui/core/control.h"
+
+class RContainer;
+class RScrollBar;
+
+/// Shows a container that may be larger than the visible area, and moves it under a horizontal and a vertical scroll
+/// bar. Which bars exist is fixed when the scroller is made; a bar whose direction needs no scrolling is disabled.
+///
+///     auto& scroller = panel.Add<RScroller>("Parameters", RScroller::VerticalBar);
+///     scroller.GetContainer().Add<RTracker>(...);
+///     scroller.InvalidateOnChange();  // after changing what the container holds
+class RScroller : public RControl {
+public:
+    enum Bars : uint8_t { HorizontalBar = 1, VerticalBar = 2 };
+
+    RScroller(RControl* parent, const RString& id = {}, uint8_t bars = VerticalBar,
+              RControlType type = RControlType::Empty);
+
+    RContainer& GetContainer() const { return *Container; }
+    RScrollBar& GetHorizontalBar() const { return *HorizontalScrollBar; }
+    RScrollBar& GetVerticalBar() const { return *VerticalScrollBar; }
+
+    /// "hscrollbar" and "vscrollbar" show or hide the bars.
+    void ReadDefinition(const RXmlItem& item) override;
+    /// The container's minimal size where no bar can scroll.
+    RSize ComputeContentSize() override;
+    RExpandFlags GetExpandFlags() const override { return RExpand::Both; }
+    void UpdateClientArea() override;
+    /// Measures the container again and lays it out.
+    void InvalidateOnChange() override;
+    /// The wheel always goes to the vertical bar.
+    bool ProcessEvent(const RSystemEvent& event) override;
+
+private:
+    /// Gives the bar the range of the container's extent `needed` for `visible` pixels, and returns its position.
+    static int32_t FitBar(RScrollBar& bar, int32_t visible, int32_t needed);
+
+    RScrollBar* HorizontalScrollBar;
+    RScrollBar* VerticalScrollBar;
+    RContainer* Container;
+};
+
+/// A scroller with a vertical bar that shows one multi-line text. With `autoSize` it chooses a size at which the text
+/// reads comfortably on its monitor: a short text is rewrapped towards the proportions of half the work area, a long
+/// one is held to half the work area and scrolls.
+class RViewer : public RScroller {
+public:
+    RViewer(RControl* parent, const RString& id, const RShared<RContentData>& content, bool autoSize);
+
+private:
+    RSize ChooseSize(const RContentData& content);
+};

@@ -1,0 +1,80 @@
+#include "gui/controls/scroller.h"
+
+#include "gui/controls/controls_fixture.h"
+#include "gui/controls/scroll_bar.h"
+#include "gui/core/panel.h"
+
+namespace {
+
+class Scroller : public RControlsTest {
+protected:
+    RScroller& Make(uint8_t bars, RSize container) {
+        RScroller& scroller = Place<RScroller>(RRect{0, 0, 299, 149}, "Scroll", bars);
+        scroller.GetContainer().MinimalClientSize = container;
+        scroller.GetHorizontalBar().MinimalClientSize = {10, 12};
+        scroller.GetVerticalBar().MinimalClientSize = {12, 10};
+        scroller.RecalculateLayout();
+        Show();
+        return scroller;
+    }
+};
+
+TEST_F(Scroller, ABarScrollsAContainerWiderThanTheView) {
+    RScroller& scroller = Make(RScroller::HorizontalBar, {500, 20});
+    RScrollBar& bar = scroller.GetHorizontalBar();
+    RContainer& container = scroller.GetContainer();
+    const int32_t visible = scroller.GetClientRect().GetWidth();
+    const int32_t needed = container.GetMinimalSize().Width;
+    EXPECT_EQ(bar.GetMaximum(), needed);
+    EXPECT_EQ(bar.GetPage(), visible);
+    EXPECT_TRUE(bar.IsEnabledItself());
+    EXPECT_EQ(container.GetWidth(), needed);
+
+    bar.SetPosition(120, true);
+    System.ProcessMessages();
+    EXPECT_EQ(container.ScrollOffset.X, -120);
+    EXPECT_EQ(container.GetWidth(), needed);
+
+    // Wider than the container: the bar is reset and disabled, the container stretched.
+    scroller.SetSize({900, 150});
+    scroller.Repaint();
+    EXPECT_FALSE(bar.IsEnabledItself());
+    EXPECT_EQ(bar.GetPosition(), 0);
+    EXPECT_EQ(container.ScrollOffset.X, 0);
+    EXPECT_EQ(container.GetWidth(), scroller.GetClientRect().GetWidth());
+}
+
+TEST_F(Scroller, TheWheelGoesToTheVerticalBarEvenWhenHidden) {
+    RScroller& scroller = Make(RScroller::HorizontalBar, {500, 20});
+    RScrollBar& vertical = scroller.GetVerticalBar();
+    EXPECT_FALSE(vertical.IsVisible());
+    vertical.SetPosition(50, false);
+    EXPECT_TRUE(scroller.ProcessEvent({.Kind = RSystemEvent::MouseWheel, .WheelDelta = -120}));
+    EXPECT_EQ(vertical.GetPosition(), 50 + 16);
+    // Only the hidden bar moved; the container keeps its place.
+    EXPECT_EQ(scroller.GetContainer().ScrollOffset.Y, 0);
+}
+
+TEST_F(Scroller, WithoutBarsTheContainerKeepsItsSizeAndTheScrollerAsksForIt) {
+    RScroller& scroller = Make(0, {500, 400});
+    EXPECT_EQ(scroller.ComputeContentSize(), scroller.GetContainer().GetMinimalSize());
+    const RSize before = scroller.GetContainer().GetSize();
+    scroller.SetSize({100, 100});
+    scroller.Repaint();
+    EXPECT_EQ(scroller.GetContainer().GetSize(), before);
+}
+
+TEST_F(Scroller, AViewerHoldsALongTextToHalfTheWorkArea) {
+    RString text;
+    for (int32_t i = 0; i < 3000; ++i) text += "word ";
+    RViewer& viewer = Window->Add<RViewer>("View", RContentData::CreateFromText(text, RTextFlags::Left), true);
+    const RRect area = RControl::ComputeScreenRect(Window.get());
+    EXPECT_EQ(viewer.MinimalClientSize.Height, area.GetHeight() / 2);
+    EXPECT_LE(viewer.MinimalClientSize.Width, area.GetWidth() / 2);
+
+    RViewer& word = Window->Add<RViewer>("Word", RContentData::CreateFromText("Word", RTextFlags::Left), true);
+    EXPECT_GT(word.MinimalClientSize.Width, 0);
+    EXPECT_LT(word.MinimalClientSize.Width, area.GetWidth() / 8);
+}
+
+}  // namespace
