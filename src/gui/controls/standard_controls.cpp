@@ -8,6 +8,7 @@
 #include "gui/controls/splitter.h"
 #include "gui/controls/static.h"
 #include "gui/controls/value_control.h"
+#include "gui/controls/vector_editor.h"
 #include "gui/controls/zoomer.h"
 #include "gui/core/control_loader.h"
 #include "gui/core/layout_grid.h"
@@ -38,6 +39,7 @@ void RegisterStandardControls() {
     Loader::RegisterControl<RListBox>("listbox");
     Loader::RegisterControl<RZoomer>("zoomer");
     Loader::RegisterControl<RProgressBar>("progressbar");
+    Loader::RegisterControl<RVector2DEditor>("vector2deditor");
 }
 
 RControl& RControl::AddLabel(const RShared<RContentData>& label, RControl& control) {
