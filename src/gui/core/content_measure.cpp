@@ -39,7 +39,7 @@ void RContentData::SetMargins(int32_t x, int32_t y) {
 
 bool RContentData::CanWrap() const {
     if (Document) return Document->CanWrap();
-    return TextGiven && !Text.IsEmpty() && (uint8_t(TextFlags) & uint8_t(RTextFlags::SingleLine)) == 0;
+    return TextGiven && !Text.IsEmpty() && !IsSingleLine(TextFlags);
 }
 
 int32_t RContentData::GetSpacing(const RDrawer& drawer) const {
@@ -192,14 +192,14 @@ static void DrawPicture(const RContentData::PictureSource& source, RDrawer& draw
     const RBltPlacement placement = ToBltPlacement(alignment);
     if (const auto* mask = std::get_if<const RAlphaMask*>(&source)) {
         if (!*mask) return;
+        // Tinted as `RAlphaMask::ToColoredBitmap` does, with the opacity applied after, on the heap: this runs at
+        // every paint.
         const RColor color = drawer.GetColor(maskColor);
         RBitmap tinted({(*mask)->GetWidth(), (*mask)->GetHeight()});
         for (int32_t y = 0; y < tinted.GetHeight(); ++y) {
             RColor* row = tinted.GetRow(y);
-            for (int32_t x = 0; x < tinted.GetWidth(); ++x) {
-                const int32_t alpha = ((int32_t{(*mask)->GetValue(x, y)} + 1) * opacity) >> 8;
-                row[x] = color.WithAlpha(static_cast<uint8_t>((int32_t{color.Alpha} + 1) * alpha >> 8));
-            }
+            for (int32_t x = 0; x < tinted.GetWidth(); ++x)
+                row[x] = color.Faded((*mask)->GetValue(x, y)).Faded(opacity);
         }
         drawer.AlignedBlt(rect, tinted, tinted.GetRect(), placement, kOpaque, RColorOp::Alphablend);
         return;
@@ -217,15 +217,14 @@ void RContentData::Draw(RDrawer& drawer, const RRect& given) const {
     }
     rect = rect.Inflated(-margins.X, -margins.Y);
 
-    const RClipRectSaver clip(drawer);
-    drawer.SetClipRect(drawer.GetClipRect().Intersection(given));
+    const RClipRectSaver clip(drawer, given);
     const RColor* explicitColor = std::get_if<RColor>(&TextColor);
-    RColor color = explicitColor ? *explicitColor : drawer.GetColor(std::get<RStdColor>(TextColor));
-    color = color.WithAlpha(static_cast<uint8_t>(((int32_t{color.Alpha} + 1) * TextOpacity) >> 8));
+    const RColor color =
+        (explicitColor ? *explicitColor : drawer.GetColor(std::get<RStdColor>(TextColor))).Faded(TextOpacity);
 
     if (Document) return Document->Draw(drawer, rect, Font, explicitColor ? color : kTransparent);
 
-    const uint8_t pictureOpacity = static_cast<uint8_t>(((int32_t{drawer.GetStateAlpha()} + 1) * PictureOpacity) >> 8);
+    const uint8_t pictureOpacity = ScaleByte(drawer.GetStateAlpha(), PictureOpacity);
     const RBaseBitmap* picture = HasPicture() ? ResolvePicture(Picture, drawer) : nullptr;
     const RFont* font = TextGiven && !Text.IsEmpty() ? drawer.GetFont(Font) : nullptr;
     if (!picture) {

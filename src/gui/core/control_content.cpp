@@ -57,8 +57,7 @@ int32_t RControlContent::ComputePlasticSize(RDirection given, int32_t size) {
 void RControlContent::Draw(RDrawer& drawer) {
     if (HasFlag(RControlFlag::HighlightDrawing)) {
         const RColor shape = drawer.GetColor(RStdColor::Shape);
-        const auto alpha = static_cast<uint8_t>(((shape.Alpha + 1) * drawer.GetStateAlpha()) / 256);
-        drawer.FillRectangle(GetRect(), shape.Inverted().WithAlpha(alpha), RColorOp::Alphablend);
+        drawer.FillRectangle(GetRect(), shape.Inverted().Faded(drawer.GetStateAlpha()), RColorOp::Alphablend);
         return;
     }
     RControl::Draw(drawer);

@@ -163,11 +163,11 @@ bool RControl::IsMaximized() const {
 }
 
 void RControl::Maximize() {
-    if (IsResizable(*this)) TopWindow->RunWindowCommand(&RWindowSystem::Maximize);
+    if (IsResizable(*TopWindow)) TopWindow->RunWindowCommand(&RWindowSystem::Maximize);
 }
 
 void RControl::Restore() {
-    if (IsResizable(*this)) TopWindow->RunWindowCommand(&RWindowSystem::Restore);
+    if (IsResizable(*TopWindow)) TopWindow->RunWindowCommand(&RWindowSystem::Restore);
 }
 
 void RControl::ToggleMaximize() {

@@ -36,9 +36,10 @@ void RWindowSystem::Maximize(RControl& window) {
 
 void RWindowSystem::Restore(RControl& window) {
     RWindowDescriptor* descriptor = window.GetDescriptor();
-    if (!descriptor || !descriptor->Maximized) return;
+    // A minimized window stays as it is, maximized or not, until the user brings it back.
+    if (!descriptor || !descriptor->Maximized || IsMinimized(window)) return;
     descriptor->Maximized = false;
-    SetWindowRect(window, descriptor->RectBeforeMaximize);
+    if (!descriptor->RectBeforeMaximize.IsEmpty()) SetWindowRect(window, descriptor->RectBeforeMaximize);
 }
 
 bool RWindowSystem::IsMaximized(const RControl& window) const {

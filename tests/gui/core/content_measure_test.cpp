@@ -1,4 +1,5 @@
 #include "core/formatter.h"
+#include "graphics/alpha_mask.h"
 #include "graphics/bitmap.h"
 #include "graphics/font.h"
 #include "graphics/text_line_layout.h"
@@ -69,6 +70,8 @@ TEST_F(ContentMeasure, TextWrapsForAWidthAndNarrowsForAHeight) {
     EXPECT_EQ(twoLines, 2 * Font.GetLineHeight() + 6);
     EXPECT_EQ(used, word + 4);
     EXPECT_EQ(content->ComputeHeightForWidth(Drawer, 1000), Font.GetLineHeight() + 6);
+    // Narrower than the first character, the text gives no line at all.
+    EXPECT_EQ(content->ComputeHeightForWidth(Drawer, 4 + 1), 6);
     EXPECT_EQ(content->ComputeWidthForHeight(Drawer, twoLines), word + 4);
     EXPECT_EQ(content->ComputeMinimalWidth(Drawer), word + 4);
     EXPECT_TRUE(content->CanWrap());
@@ -104,6 +107,31 @@ TEST_F(ContentMeasure, AnExplicitTextColourTakesTheTextOpacity) {
     ASSERT_FALSE(painted.IsEmpty());
     EXPECT_GE(painted.Left, 2);
     EXPECT_GE(painted.Top, 3);
+}
+
+TEST_F(ContentMeasure, AMaskIsDrawnInItsColourAndFadesWithThePictureOpacity) {
+    RAlphaMask mask({8, 8});
+    for (int32_t y = 0; y < 8; ++y) {
+        for (int32_t x = 0; x < 8; ++x) mask.SetValue(x, y, x < 4 ? 255 : 0);
+    }
+    auto content = RContentData::CreateFromMask(mask, RStdColor::Text);
+    content.MakeUnique().SetMargins(0, 0);
+    // The mask is centred; blending divides by 256, so even a pixel of alpha 0 loses one level.
+    const RPoint covered{(120 - 8) / 2, (80 - 8) / 2};
+    const RPoint uncovered = covered + RPoint{6, 0};
+    const auto draw = [&](uint8_t opacity) {
+        Target.Fill(kWhite);
+        content.MakeUnique().PictureOpacity = opacity;
+        content->Draw(Drawer, Target.GetRect());
+        EXPECT_GE(Target.GetPixel(uncovered.X, uncovered.Y).Red, 254) << int(opacity);
+        return Target.GetPixel(covered.X, covered.Y).Red;
+    };
+    const uint8_t full = draw(kOpaque);
+    const uint8_t half = draw(128);
+    const uint8_t none = draw(0);
+    EXPECT_LT(full, 10);
+    EXPECT_LT(full + 100, half);
+    EXPECT_LT(half + 100, none);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/exception.h"
 #include "gui/core/panel.h"
+#include "io/xml_item.h"
 #include "support/gui/core/gui_fixture.h"
 #include "support/gui/core/test_controls.h"
 
@@ -16,6 +17,27 @@ TEST_F(ControlTree, UnnamedControlsGetConsecutiveNumbers) {
     EXPECT_EQ(named.GetId(), "OK");
     EXPECT_EQ(root.GetChildren(), (std::vector<RControl*>{&first, &second, &named}));
     EXPECT_EQ(&named.GetTopWindow(), &root);
+}
+
+TEST_F(ControlTree, IdPathsJoinTheIdsFromTheWindowDown) {
+    RControl window(nullptr, "MainWindow");
+    auto& settings = window.Add<RControl>("Settings");
+    auto& unnamed = settings.Add<RControl>();
+    unnamed.SetId({});
+    auto& ok = unnamed.Add<RControl>("OK");
+    EXPECT_EQ(ok.GetIDPath(), "MainWindow_Settings_OK");  // The unnamed one adds no separator.
+    EXPECT_EQ(ok.GetIDPath(3), "Mai_Set_OK");
+}
+
+TEST_F(ControlTree, OnlyAHelpTextWritesTheInfoAttribute) {
+    RControl control(nullptr, "control");
+    RXmlItem item("help");
+    item.SetAttribute("info", "earlier");
+    control.BuildHelp(item);
+    EXPECT_EQ(*item.FindAttribute("info"), "earlier");
+    control.SetHelp("Sets the <b>gain</b>.");
+    control.BuildHelp(item);
+    EXPECT_EQ(*item.FindAttribute("info"), "Sets the <b>gain</b>.");
 }
 
 TEST_F(ControlTree, DeletingAParentDeletesItsChildrenFirstToLast) {

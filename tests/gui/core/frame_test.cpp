@@ -112,6 +112,12 @@ TEST_F(Frame, MaximizingCoversTheWorkAreaAndRestoringComesBack) {
     EXPECT_EQ(System.GetWindowRect(*Window), System.GetWorkArea(std::nullopt));
     EXPECT_EQ(Window->GetSize(), System.GetWorkArea(std::nullopt).GetSize());
     EXPECT_EQ(Window->HitTestFrame({2, 150}), RFrameEdges());
+    // Restoring a minimized window changes nothing.
+    Window->Minimize();
+    Window->Restore();
+    EXPECT_TRUE(Window->IsMaximized());
+    EXPECT_EQ(System.GetWindowRect(*Window), System.GetWorkArea(std::nullopt));
+    Window->Show();
     Window->ToggleMaximize();
     EXPECT_EQ(System.GetWindowRect(*Window), before);
 }

@@ -255,9 +255,9 @@ Outcome HandleMessage(RWindowSystemMSWindows& system, RControl& window, HWND han
         case WM_SIZING: ApplySizingLimits(window, *reinterpret_cast<RECT*>(lParam)); return {};
         case WM_CAPTURECHANGED: window.OnCaptureLost(); return {};
         case WM_DROPFILES:
-            // The handle is finished in any case; passing it on would hand the system freed memory.
-            DropFiles(window, reinterpret_cast<HDROP>(wParam));
-            return {0, true};
+            // The handle is finished in any case; passing it on would hand the system freed memory. Names that a
+            // control took end the message at once.
+            return {0, DropFiles(window, reinterpret_cast<HDROP>(wParam))};
         case WM_MOUSELEAVE:
             if (system.IsMouseInputEnabled()) window.OnMouseLeave();
             return {};

@@ -300,8 +300,7 @@ void RWindowSystemMSWindows::PaintWindow(RControl& window, const RRect& rect, vo
         if (rect.IsEmpty()) return;
         // The collect and paint passes hold the tree lock, so the host's threads cannot change the tree under them.
         const auto lock = window.LockShared();
-        RDrawer& drawer = GetWindowDrawer(window);
-        (void)drawer;
+        // This also gives the image the window's size, and then paints all of it.
         window.PaintDirtyAreas();
         const RBitmap& buffer = window.GetDescriptor()->BackBuffer;
         const RRect copied = rect.Intersection(RRect::FromSize(buffer.GetSize()));
