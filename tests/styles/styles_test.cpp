@@ -211,6 +211,21 @@ TEST(BuiltInStyle, ARefusedFontSizeShrinksOnlyTheHeightAndGivesUpBelowAPixel) {
     }
 }
 
+TEST(BuiltInStyle, TheGuiStopsCleanlyAfterADefinitionThatFailed) {
+    auto owned = std::make_unique<RTexturedStyle>();
+    RTexturedStyle& style = *owned;
+    LoadFixture(style, kDark);
+    RWindows::Start(*RModule::EnsureGlobalResources(), std::move(owned), std::make_unique<ROffscreenWindowSystem>());
+    RMemoryStream package;
+    RXmlItem root("style"_s);
+    root.SaveCompressedWithData(package, {});
+    package.Seek(0);
+    style.LoadResources(package);
+    EXPECT_THROW(style.SetOwner(style.GetOwner()), RException);  // no "iconcolor"
+    EXPECT_NO_THROW(RWindows::Stop());
+    EXPECT_EQ(RWindows::Find(), nullptr);
+}
+
 class StyleFolders : public ScratchTest {
 protected:
     void Install(const RString& name, const std::string& fixture) {

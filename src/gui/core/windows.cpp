@@ -57,8 +57,7 @@ void RWindows::Stop() {
     // The repaint thread reads the root object, so it ends first.
     RControlInvalidatorThread::Get().Stop();
     Instance = nullptr;
-    // The style lets go of its resources while the window system still exists.
-    windows->Style->SetOwner(nullptr);
+    // The style goes first, while the window system still exists: it holds the system's cursors.
     delete windows;
 }
 

@@ -58,6 +58,7 @@ private:
 
     RModule& Module;
     std::unique_ptr<RWindowSystem> WindowSystem;
+    /// Destroyed before the window system.
     std::unique_ptr<RStyle> Style;
     std::optional<RStdCursor> ForcedCursor;
     /// Other threads read the list (the wake-up of the GUI thread), so it changes under this lock only.
