@@ -65,6 +65,8 @@ TEST_F(Modal, NestedWindowsEndInTurnAndTheOuterKeepsAResultGivenMeanwhile) {
         innerResult = inner->ShowModal(outer.get());
     });
     EXPECT_EQ(outer->ShowModal(Main.get()), RModalValue::Yes);
+    EXPECT_EQ(outer->GetModalResult(), RModalValue::Yes);  // The inner window's end left it alone.
+    EXPECT_EQ(Main->GetModalResult(), RModalValue::None);
     EXPECT_EQ(innerResult, RModalValue::Ok);
     EXPECT_EQ(Main->GetBlockingWindow(), nullptr);
     EXPECT_EQ(System.GetActiveControl(), Main.get());
