@@ -13,6 +13,7 @@
 #include "gui/core/control_loader.h"
 #include "gui/core/layout_grid.h"
 #include "gui/lists/list_box.h"
+#include "gui/lists/tree_control.h"
 
 void RegisterStandardControls() {
     using Loader = RControl::RXmlLoader;
@@ -40,6 +41,7 @@ void RegisterStandardControls() {
     Loader::RegisterControl<RZoomer>("zoomer");
     Loader::RegisterControl<RProgressBar>("progressbar");
     Loader::RegisterControl<RVector2DEditor>("vector2deditor");
+    Loader::RegisterControl<RTreeControl>("treecontrol");
 }
 
 RControl& RControl::AddLabel(const RShared<RContentData>& label, RControl& control) {
