@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "gui/core/windows.h"
+#include "gui/lists/tree_control.h"
+#include "io/memory_stream.h"
+#include "io/module.h"
+#include "styles/textured_style.h"
+#include "support/fixtures.h"
+#include "support/gui/core/gui_fixture.h"
+
+namespace {
+
+/// A tree in each shipped style: lines, expanders, the four check states and the current row. With
+/// SYNCOR_STYLE_SHEETS=DIR set, the pictures go to DIR/tree-*.png.
+class TreeLook : public testing::TestWithParam<const char*> {
+protected:
+    TreeLook() {
+        auto style = std::make_unique<RTexturedStyle>();
+        const std::vector<uint8_t> bytes = ReadFixture(std::string("styles/") + GetParam() + ".rrf");
+        RMemoryStream stream(bytes);
+        style->LoadResources(stream);
+        auto system = std::make_unique<ROffscreenWindowSystem>();
+        System = system.get();
+        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
+        Window = MakeWindow<RTestWindow>("Trees"_s, RSize{260, 240});
+    }
+    ~TreeLook() override {
+        Window.reset();
+        RWindows::Stop();
+    }
+
+    RTreeControlItem& Add(RTreeControlItem& parent, const char* text, uint8_t check = 0) {
+        RTreeControlItem& item = parent.AppendChild(std::make_unique<RTreeControlItem>());
+        item.Content.MakeUnique().SetText(RString::FromUtf8(text));
+        item.CheckState = check;
+        return item;
+    }
+
+    ROffscreenWindowSystem* System = nullptr;
+    RWindowPtr<RTestWindow> Window;
+};
+
+TEST_P(TreeLook, LinesExpandersChecksAndTheCurrentRowShow) {
+    auto& tree = Window->Add<RTreeControl>("Tree");
+    Window->SetClientLayoutControl(&tree);
+    tree.RemoveAllItems();
+    tree.GetRoot()->Content.MakeUnique().SetText("Presets"_s);
+    tree.SetItemChecks(true);
+    RTreeControlItem& filters = Add(*tree.GetRoot(), "Filters", 1);
+    Add(filters, "Low pass", 0);
+    RTreeControlItem& high = Add(filters, "High pass", 2);
+    Add(high, "Steep", 3);
+    Add(high, "Gentle", 1).Enabled = false;
+    RTreeControlItem& drums = Add(*tree.GetRoot(), "Drums");
+    Add(drums, "Kick");
+    drums.Open = false;
+    RTreeControlItem& vocals = Add(*tree.GetRoot(), "Vocals");
+    Add(vocals, "Lead").HasCheckBox = false;
+    Add(vocals, "Backing");
+    Add(*tree.GetRoot(), "Bus");
+    Window->Show();
+    System->ProcessMessages();
+    tree.SetCurrentItem(&high, false);
+    tree.Activate();
+    const RBitmap picture = System->Capture(*Window);
+    if (const char* folder = std::getenv("SYNCOR_STYLE_SHEETS")) {
+        RMemoryStream png;
+        picture.SavePNG(png);
+        std::ofstream(std::string(folder) + "/tree-" + GetParam() + ".png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.GetBytes().data()),
+                   static_cast<std::streamsize>(png.GetBytes().size()));
+    }
+
+    // The current row has a look of its own, and the expander of a closed item differs from that of an open one.
+    RRect currentRow, otherRow, closedRow;
+    ASSERT_GE(tree.GetItemRect(high, currentRow), 0);
+    ASSERT_GE(tree.GetItemRect(filters, otherRow), 0);
+    ASSERT_GE(tree.GetItemRect(drums, closedRow), 0);
+    const RPoint origin = tree.GetWindowPosition();
+    const auto at = [&](RPoint point) { return picture.GetPixel(origin.X + point.X, origin.Y + point.Y); };
+    const auto differs = [&](RPoint a, RPoint b) { return at(a) != at(b); };
+    const int32_t textX = currentRow.Right - 10;
+    EXPECT_TRUE(differs({textX, currentRow.Top + 2}, {textX, otherRow.Top + 2}));
+    const int32_t openX = 2 * tree.Indent + tree.LineOffset + tree.LeftMargin + tree.GetClientRect().Left;
+    const int32_t filtersMid = (otherRow.Top + otherRow.Bottom) / 2, drumsMid = (closedRow.Top + closedRow.Bottom) / 2;
+    const int32_t expanderX = openX - tree.Indent;
+    EXPECT_TRUE(differs({expanderX, filtersMid - 1}, {expanderX, drumsMid - 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedStyles, TreeLook, testing::Values("Default", "Silver (standard sliders)"));
+
+}  // namespace
