@@ -269,6 +269,34 @@ TEST_F(StyleFolders, WithoutAnyDefinitionTheStyleSaysSo) {
     EXPECT_FALSE(style.HasResources());
 }
 
+TEST_F(StyleFolders, TheUsersFolderHidesTheCommonOneOnceItExists) {
+    const RString user = RFileName::Combine(RFile::GetSystemPath(RSystemPath::UserData), "RTexturedStyles"_s);
+    const RString common = RFileName::Combine(RFile::GetSystemPath(RSystemPath::Data), "RTexturedStyles"_s);
+    RTexturedStyle style;
+    EXPECT_EQ(style.RStyle::GetStyleFolder(), RFileName::Combine(RFile::GetSystemPath(RSystemPath::Data), "RStyles"_s));
+    EXPECT_EQ(FolderStyle(Folder).GetStyleFolder(), Folder);
+    EXPECT_EQ(FolderStyle(Folder).RStyle::GetStyleFolder(), Folder);
+    const RString installed = RFileName::Combine(common, "Default.rrf"_s);
+    if (RFile::Exists(user) || RFile::Exists(installed)) GTEST_SKIP() << "this machine has styles installed";
+    EXPECT_EQ(style.GetStyleFolder(), common);
+    RFile::CreatePath(common);
+    const std::vector<uint8_t> bytes = ReadFixture(kDark);
+    WriteFile(installed, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    style.Load(RXmlItem("s"_s));
+    EXPECT_EQ(style.GetName(), "Default"_s);
+    RFile::CreatePath(user);
+    EXPECT_EQ(style.GetStyleFolder(), user);
+    // Empty, it still hides the common folder.
+    try {
+        style.Load(RXmlItem("s"_s));
+        ADD_FAILURE() << "a style loaded from an empty folder";
+    } catch (const RException& error) {
+        EXPECT_EQ(error.Message, "No styles are available. Please reinstall the software."_s);
+    }
+    RFile::RemoveFolder(user);
+    RFile::Delete(installed);
+}
+
 TEST_F(StyleFolders, ANameIsNeverAPathOutOfTheFolder) {
     const RString styles = At("styles"_s);
     RFile::CreateFolder(styles);
