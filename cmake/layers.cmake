@@ -66,6 +66,8 @@ function(syncor_test_support)
     target_link_libraries(support PUBLIC foundation deps::gtest yardsticks)
     syncor_layer_libraries(${root}/support _support support)
 
+    # Fixture scripts may draw on the tools and the assets: a change there makes the fixtures anew.
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.py ${PROJECT_SOURCE_DIR}/assets/*)
     get_property(layers GLOBAL PROPERTY SYNCOR_LAYERS)
     foreach(layer IN LISTS layers)
         syncor_layer_files(scripts ${layer} ${root} make_fixtures.py)
@@ -74,7 +76,7 @@ function(syncor_test_support)
             cmake_path(GET script PARENT_PATH folder)
             cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${root})
             set(output ${PROJECT_BINARY_DIR}/fixtures/${folder})
-            add_custom_command(OUTPUT ${output}.stamp DEPENDS ${script} VERBATIM
+            add_custom_command(OUTPUT ${output}.stamp DEPENDS ${script} ${sources} VERBATIM
                                COMMAND ${CMAKE_COMMAND} -E make_directory ${output}
                                COMMAND ${PYTHON} -B ${script} ${output}
                                COMMAND ${CMAKE_COMMAND} -E touch ${output}.stamp)

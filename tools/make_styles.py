@@ -433,21 +433,31 @@ def knob_cover(p, width, height, dial_width):
     return c.finish()
 
 
-def scroll_track(p, vertical, arrow):
-    """A track of 15 pixels' thickness with an arrow painted into each end."""
+def value_field(p, border):
+    """The tracker's value field, cut into nine pieces: a white plate with a thin frame, a little off the groove."""
+    c = Canvas(24, 22)
+    c.rect((2.5, 1.5, 23.5, 20.5), fill=rgb(p["field"]) + (255,), outline=rgb(p[border]) + (255,), width=1.0,
+           radius=3)
+    return c.finish()
+
+
+def scroll_track(p, vertical, arrow, thickness=None):
+    """A track with an arrow painted into each end; the ends are `arrow` pixels long whatever the thickness."""
+    thickness = thickness or arrow
     length = 2 * arrow + 24
-    c = Canvas(arrow if vertical else length, length if vertical else arrow)
+    c = Canvas(thickness if vertical else length, length if vertical else thickness)
     track = rgb(p["track"]) + (255,)
     ink = rgb(p["arrowink"]) + (255,)
     c.rect((0, 0, c.size[0], c.size[1]), fill=track)
-    mid = arrow / 2
+    mid, across = arrow / 2, thickness / 2
+    head = 3.4 * min(thickness / arrow, 1.4)
     for end in (0, 1):
         centre = mid if end == 0 else length - mid
         direction = ("up" if end == 0 else "down") if vertical else ("left" if end == 0 else "right")
         if vertical:
-            arrow_head(c, mid, centre - (1 if end == 0 else -1) * 0.8, direction, 3.4, ink)
+            arrow_head(c, across, centre - (1 if end == 0 else -1) * 0.8, direction, head, ink)
         else:
-            arrow_head(c, centre - (1 if end == 0 else -1) * 0.8, mid, direction, 3.4, ink)
+            arrow_head(c, centre - (1 if end == 0 else -1) * 0.8, across, direction, head, ink)
     return c.finish()
 
 
@@ -476,11 +486,16 @@ def element_pictures(p):
         yield "listcheck" + state, control_check_icon(p, state)
     yield "rotatorface", dial(p, 40, True)
     yield "rotatorpointer", dial_pointer(p, 8)
-    yield "knobface", dial(p, 30, True)
-    yield "knobpointer", dial_pointer(p, 7)
-    yield "knobcover", knob_cover(p, 96, 30, 30)
+    yield "knobface", dial(p, 42, True)
+    yield "knobpointer", dial_pointer(p, 8)
+    yield "knobcover", knob_cover(p, 110, 42, 42)
     yield "hscrolltrack", scroll_track(p, False, 15)
     yield "vscrolltrack", scroll_track(p, True, 15)
+    # For the size factor 2: twice as thick, with ends of the same length.
+    yield "hscrolltrack30", scroll_track(p, False, 15, 30)
+    yield "vscrolltrack30", scroll_track(p, True, 15, 30)
+    for key, border in (("", "fieldborder"), ("hl", "thumbhl"), ("focus", "accent")):
+        yield "valuefield" + key, value_field(p, border)
 
 
 # The definition document.

@@ -471,7 +471,10 @@ void RTexturedStyle::FillKindInsets() {
     set(RControlType::CheckBox, inset(RadioButton.Image));
     set(RControlType::Tracker, inset(Tracker.Image));
     set(RControlType::Rotator, inset(Rotator.Image));
-    set(RControlType::Knob, inset(Knob.Image));
+    // The knob's parts grow with the factors, and so does the room that its dial takes from its text.
+    const KindInset knob = inset(Knob.Image);
+    set(RControlType::Knob,
+        {ScaleX(knob.BorderX), ScaleY(knob.BorderY), ScaleX(knob.ContentOffsetX), ScaleY(knob.ContentOffsetY)});
     set(RControlType::HScrollBar, inset(HScrollBar.Image));
     set(RControlType::VScrollBar, inset(VScrollBar.Image));
     set(RControlType::Edit, inset(Edit.Image));

@@ -6,6 +6,12 @@
 
 #include "core/exception.h"
 #include "graphics/bitmap_drawer.h"
+#include "gui/controls/button.h"
+#include "gui/controls/check_box.h"
+#include "gui/controls/scroll_bar.h"
+#include "gui/controls/static.h"
+#include "gui/controls/value_control.h"
+#include "gui/core/caption_button.h"
 #include "gui/core/drawer_using_style.h"
 #include "gui/core/style_reads.h"
 #include "gui/core/windows.h"
@@ -21,6 +27,7 @@
 #include "support/gui/core/test_controls.h"
 #include "support/io/scratch.h"
 #include "values/enum_names.h"
+#include "values/value_number.h"
 
 namespace {
 
@@ -53,7 +60,7 @@ TEST(BuiltInStyle, HoldsEveryResourceThatTheGuiAsksFor) {
         EXPECT_GT(style.GetFont(static_cast<RStdFont>(i), nullptr, {})->GetTextWidth("Ag"_s), 0);
     EXPECT_EQ(style.GetMetric(RStyleMetric::AlphaEnabled), 255);
     EXPECT_EQ(style.GetMetric(RStyleMetric::CheckBoxIconSize), 14);
-    EXPECT_EQ(style.GetDefaultSize(RControlType::Knob), (RSize{96, 30}));
+    EXPECT_EQ(style.GetDefaultSize(RControlType::Knob), (RSize{110, 42}));
     EXPECT_GT(style.GetCaptionHeight(RControlType::Window, RCaptionType::Large, false), 20);
     // The caption buttons fit the editor's caption.
     const RTexturedStyle::CaptionDefinition& large = style.Window.Large;
@@ -590,7 +597,7 @@ TEST_F(StyledWindow, TheKnobGrowsWithTheFactorsAndItsDialStaysRound) {
         style.RBaseStyle::Load(settings);
         style.SetOwner(nullptr);
         const RSize size = style.GetDefaultSize(RControlType::Knob);
-        EXPECT_EQ(size, (RSize{static_cast<int32_t>(96 * factor), static_cast<int32_t>(30 * factor)})) << factor;
+        EXPECT_EQ(size, (RSize{static_cast<int32_t>(110 * factor), static_cast<int32_t>(42 * factor)})) << factor;
         // Only the dial: without the cover and the pointer.
         RTexturedStyle::Element none;
         none.States[0].Defined = true;
@@ -904,6 +911,131 @@ TEST_F(Sheet, EveryKindInEveryStateDrawsAndTheStatesDiffer) {
                     .write(reinterpret_cast<const char*>(png.GetBytes().data()),
                            static_cast<std::streamsize>(png.GetBytes().size()));
             }
+        }
+    }
+}
+
+/// A standard control that shows the state it is given.
+template <typename Base>
+struct Forced : Base {
+    using Base::Base;
+    RDrawState GetDrawState() const override { return State; }
+    RDrawState State = RDrawStateFlag::Enabled;
+};
+
+/// An editor-like window of real controls in every state, for looking at.
+TEST(WindowSheet, RealControlsInEveryStateDraw) {
+    const char* folder = std::getenv("SYNCOR_STYLE_SHEETS");
+    for (const std::string& fixture : {kSilver, kDark}) {
+        for (double factor : {0.8, 1.0, 2.0}) {
+            auto owned = std::make_unique<RTexturedStyle>();
+            LoadFixture(*owned, fixture);
+            RXmlItem settings("s"_s);
+            settings.SetAttribute("ResizeX"_s, factor);
+            settings.SetAttribute("ResizeY"_s, factor);
+            owned->RBaseStyle::Load(settings);
+            RTexturedStyle& style = *owned;
+            auto owner = std::make_unique<ROffscreenWindowSystem>();
+            ROffscreenWindowSystem& system = *owner;
+            RWindows::Start(*RModule::EnsureGlobalResources(), std::move(owned), std::move(owner));
+            {
+                const int32_t column = style.ScaleX(150), row = style.ScaleY(48);
+                RWindowPtr<RTestWindow> window =
+                    MakeWindow<RTestWindow>("Sheet"_s, RSize{column * 5 + style.ScaleX(20), row * 11});
+                window->SetText("Syncor"_s, RCaptionType::Large);
+                window->AddCaptionButton(
+                    std::make_unique<RCaptionButton>("A"_s, RContentData::CreateFromText("Settings"_s)));
+                window->AddCaptionButton(
+                    std::make_unique<RCaptionButton>("B"_s, RContentData::CreateFromText("Presets"_s)));
+                window->SetCaptionButtons(RCaptionOption::Close | RCaptionOption::Maximize | RCaptionOption::Minimize |
+                                          RCaptionOption::Help);
+                const RDrawState e = RDrawStateFlag::Enabled;
+                const RDrawState states[] = {
+                    e, e | RDrawStateFlag::Highlighted, e | RDrawStateFlag::Focused, e | RDrawStateFlag::Clicked, {}};
+                std::vector<std::unique_ptr<RValueNumber<double>>> values;
+                RCheckBoxGroup group;
+                const int32_t top =
+                    style.GetCaptionHeight(RControlType::Window, RCaptionType::Large, false) + style.ScaleY(8);
+                const auto place = [&](RControl& control, int32_t s, int32_t r, RSize size = {}) {
+                    control.SetPosition({style.ScaleX(10) + s * column, top + r * row});
+                    const RSize wanted = size.IsEmpty() ? style.GetDefaultSize(control.GetControlType()) : size;
+                    control.ComputeMinimalSize();
+                    const RSize least = control.GetMinimalSize();
+                    control.SetSize({std::max(wanted.Width, least.Width), std::max(wanted.Height, least.Height)});
+                };
+                for (int32_t s = 0; s < 5; ++s) {
+                    const auto state = [&](auto& control) -> auto& {
+                        control.State = states[s];
+                        return control;
+                    };
+                    place(state(*new Forced<RButton>(window.get(), "b"_s, RContentData::CreateFromText("Apply"_s))), s,
+                          0);
+                    auto& check =
+                        state(*new Forced<RCheckBox>(window.get(), "c"_s, RContentData::CreateFromText("Option"_s)));
+                    check.AttachValue(RValueStorage<int8_t>(static_cast<int8_t>(s % 3)));
+                    place(check, s, 1, {style.ScaleX(120), style.GetDefaultSize(RControlType::CheckBox).Height});
+                    auto& radio =
+                        state(*new Forced<RCheckBox>(window.get(), "r"_s, RContentData::CreateFromText("Choice"_s)));
+                    radio.AttachValue(RValueStorage<int8_t>(static_cast<int8_t>(s % 2)));
+                    group.Join(radio);
+                    place(radio, s, 2, {style.ScaleX(120), style.GetDefaultSize(RControlType::CheckBox).Height});
+                    values.push_back(std::make_unique<RValueNumber<double>>(62.0, 0.0, 100.0));
+                    place(state(*new Forced<RTracker>(window.get(), "t"_s, values.back().get())), s, 3,
+                          {column - style.ScaleX(14), style.GetDefaultSize(RControlType::Tracker).Height});
+                    values.push_back(std::make_unique<RValueNumber<double>>(20.0 + 15 * s, 0.0, 100.0));
+                    auto& knob = state(*new Forced<RKnob>(window.get(), "k"_s, values.back().get()));
+                    knob.SetCaption(RContentData::CreateFromText("Delay"_s));
+                    place(knob, s, 4);
+                    place(state(*new Forced<RScrollBar>(window.get(), "h"_s, RDirection::Horizontal, 0, 99, 30, 25)), s,
+                          5, {column - style.ScaleX(14), style.GetDefaultSize(RControlType::HScrollBar).Height});
+                    auto& edit =
+                        state(*new Forced<RStatic>(window.get(), "e"_s, RContentData::CreateFromText("Text field"_s)));
+                    edit.SetControlType(RControlType::Edit);
+                    place(edit, s, 6, {column - style.ScaleX(14), style.GetDefaultSize(RControlType::Edit).Height});
+                }
+                auto* red = new RPanelGradientRed(window.get(), "red"_s, RContentData::CreateFromText("Header"_s));
+                place(*red, 0, 7, {column * 2, row - style.ScaleY(8)});
+                auto* black =
+                    new RPanelGradientBlack(window.get(), "black"_s, RContentData::CreateFromText("Progress"_s));
+                place(*black, 2, 7, {column, row - style.ScaleY(8)});
+                auto* label = new RStatic(window.get(), "l"_s, RContentData::CreateFromText("A plain label"_s));
+                place(*label, 3, 7, {column, row - style.ScaleY(8)});
+                auto& panel = window->Add<RTestControl>("p"_s, RRect{}, RControlType::Panel);
+                panel.SetText("A panel with a caption"_s, RCaptionType::Normal);
+                panel.SetFlag(RControlFlag::Collapsable);
+                panel.SetCaptionButtons(RCaptionOption::Help);
+                panel.SetHelp("Help"_s);
+                place(panel, 0, 8, {column * 5 - style.ScaleX(10), row * 2});
+                window->Show();
+                system.ProcessMessages();
+                const RBitmap picture = system.Capture(*window);
+                EXPECT_GT(picture.GetWidth(), 0);
+                // Every caption button fits its caption strip.
+                for (const RControl* captioned :
+                     {static_cast<const RControl*>(window.get()), static_cast<const RControl*>(&panel)}) {
+                    const auto* bar =
+                        dynamic_cast<const RTexturedStyle::ControlCaptionInstance*>(captioned->StyleData.get());
+                    ASSERT_NE(bar, nullptr);
+                    const RControl& strip = *bar->Panel;
+                    for (const RControl* button : strip.GetChildren()) {
+                        if (!button->IsVisible()) continue;
+                        EXPECT_TRUE(strip.GetRect().Contains(button->GetRectInParent()));
+                        EXPECT_LE(button->GetMinimalSize().Height, strip.GetHeight())
+                            << fixture << " " << factor << " " << button->GetId().ToUtf8();
+                    }
+                }
+                if (folder) {
+                    const std::string name = std::string(folder) + "/window-" +
+                                             (fixture == kSilver ? "silver" : "dark") + "-" +
+                                             std::to_string(static_cast<int32_t>(factor * 10)) + ".png";
+                    RMemoryStream png;
+                    picture.SavePNG(png);
+                    std::ofstream(name, std::ios::binary)
+                        .write(reinterpret_cast<const char*>(png.GetBytes().data()),
+                               static_cast<std::streamsize>(png.GetBytes().size()));
+                }
+            }
+            RWindows::Stop();
         }
     }
 }

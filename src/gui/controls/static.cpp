@@ -1,6 +1,7 @@
 #include "gui/controls/static.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "graphics/drawer.h"
 
@@ -82,14 +83,24 @@ void RPanelGradient::OnClick(const RSystemEvent& /*event*/) {
     PostNotify();
 }
 
-RPanelGradientRed::RPanelGradientRed(RControl* parent, const RString& id, RShared<RContentData> content)
+RPanelGradientDark::RPanelGradientDark(RControl* parent, const RString& id, RShared<RContentData> content, RColor top,
+                                       RColor bottom)
     : RPanelGradient(parent, id, std::move(content)) {
-    TopColor = RColor::FromRGB(0x80, 0x20, 0x20);
-    BottomColor = RColor::FromRGB(0x40, 0, 0);
+    TopColor = top;
+    BottomColor = bottom;
+    const auto lock = LockExclusive();
+    const RSynchronizer::Locker contentLock(ContentLock);
+    PrepareContent(GetContentData());
 }
 
-RPanelGradientBlack::RPanelGradientBlack(RControl* parent, const RString& id, RShared<RContentData> content)
-    : RPanelGradient(parent, id, std::move(content)) {
-    TopColor = RColor::FromRGB(0x40, 0x40, 0x40);
-    BottomColor = RColor::FromRGB(0, 0, 0);
+void RPanelGradientDark::PrepareContent(RShared<RContentData>& content) {
+    const auto* colour = std::get_if<RStdColor>(&content->TextColor);
+    if (colour && *colour == RStdColor::Text) content.MakeUnique().TextColor = RStdColor::Light;
 }
+
+RPanelGradientRed::RPanelGradientRed(RControl* parent, const RString& id, RShared<RContentData> content)
+    : RPanelGradientDark(parent, id, std::move(content), RColor::FromRGB(0x80, 0x20, 0x20),
+                         RColor::FromRGB(0x40, 0, 0)) {}
+
+RPanelGradientBlack::RPanelGradientBlack(RControl* parent, const RString& id, RShared<RContentData> content)
+    : RPanelGradientDark(parent, id, std::move(content), RColor::FromRGB(0x40, 0x40, 0x40), RColor::FromRGB(0, 0, 0)) {}

@@ -51,14 +51,24 @@ protected:
     virtual void OnClick(const RSystemEvent& event);
 };
 
+/// A gradient panel of fixed dark colours: a text in the style's text colour is written in its light colour, so that
+/// it reads on the panel in light and dark styles alike.
+class RPanelGradientDark : public RPanelGradient {
+public:
+    RPanelGradientDark(RControl* parent, const RString& id, RShared<RContentData> content, RColor top, RColor bottom);
+
+protected:
+    void PrepareContent(RShared<RContentData>& content) override;
+};
+
 /// The header bar's red.
-class RPanelGradientRed : public RPanelGradient {
+class RPanelGradientRed : public RPanelGradientDark {
 public:
     RPanelGradientRed(RControl* parent, const RString& id = {},
                       RShared<RContentData> content = RContentData::CreateFromText({}, kCaptionTextFlags));
 };
 
-class RPanelGradientBlack : public RPanelGradient {
+class RPanelGradientBlack : public RPanelGradientDark {
 public:
     RPanelGradientBlack(RControl* parent, const RString& id = {},
                         RShared<RContentData> content = RContentData::CreateFromText({}, kCaptionTextFlags));
