@@ -31,8 +31,8 @@ concept RListBoxItemType = requires(Item& item, const Item& constItem, RListItem
 ///     list.AddItem(RListBoxItem::Create("Bass"_s));
 ///     list.OnSelectionChange.Connect(this, &PresetWindow::ShowPreset);
 ///
-/// The list box owns its items (unless `OwnsItems` is cleared) and keeps their addresses; an owner that changes the
-/// list itself calls `InvalidateOnChange` after.
+/// The list box owns its items (unless `OwnsItems` is cleared) and keeps their addresses. An owner that changes an
+/// item's flags or content directly calls `InvalidateOnChange` after.
 template <RListBoxItemType Item>
 class RListBoxT : public RListBoxBase {
 public:
@@ -48,8 +48,6 @@ public:
     REvent<ROnItemParams<Item*>> OnItemCheckChange;
 
     const RList<Item>& GetItems() const { return Items; }
-    /// For an owner that changes the list itself and then calls `InvalidateOnChange`.
-    RList<Item>& GetItems() { return Items; }
     /// Throws for an index outside the list.
     Item* GetItem(int32_t index) const {
         const auto lock = LockShared();

@@ -124,6 +124,8 @@ void RListBoxBase::UpdateFixedScrollRange(int32_t count) {
 }
 
 void RListBoxBase::UpdateMeasuredScrollRange(int32_t count) {
+    // Removed items may have left the first visible one behind the end.
+    FirstVisible = std::clamp(FirstVisible, 0, count - 1);
     MeasuredFill fill = FillMeasured(FirstVisible);
     if (fill.End >= count && ColumnCount == 1) {
         // The end of the list stays at the bottom: the items above join while they fit.

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "core/formatter.h"
+#include "graphics/bitmap.h"
+#include "gui/core/layout_side.h"
+#include "gui/core/windows.h"
+#include "gui/lists/list_box.h"
+#include "io/memory_stream.h"
+#include "io/module.h"
+#include "styles/textured_style.h"
+#include "support/fixtures.h"
+#include "support/gui/core/gui_fixture.h"
+
+namespace {
+
+/// List boxes in each shipped style, for a look at the pictures they leave in the build folder.
+class ListPicture : public testing::TestWithParam<const char*> {
+protected:
+    ListPicture() {
+        auto style = std::make_unique<RTexturedStyle>();
+        const std::vector<uint8_t> bytes = ReadFixture(std::string("styles/") + GetParam() + ".rrf");
+        RMemoryStream stream(bytes);
+        style->LoadResources(stream);
+        auto system = std::make_unique<ROffscreenWindowSystem>();
+        System = system.get();
+        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
+    }
+    ~ListPicture() override { RWindows::Stop(); }
+
+    std::string Name(const char* what) const {
+        return std::string(what) + "-" + (GetParam()[0] == 'D' ? "default" : "silver");
+    }
+
+    static void Disable(RListBox& list, int32_t index) {
+        RListItemFlags flags = list.GetItemFlags(index);
+        flags.Set(RListItemFlag::Enabled, false);
+        list.GetItem(index)->SetFlags(flags);
+    }
+
+    /// Whether two rectangles of the picture differ anywhere.
+    static bool Differ(const RBitmap& picture, const RRect& a, const RRect& b) {
+        for (int32_t y = 0; y < std::min(a.GetHeight(), b.GetHeight()); ++y) {
+            for (int32_t x = 0; x < std::min(a.GetWidth(), b.GetWidth()); ++x) {
+                if (picture.GetPixel(a.Left + x, a.Top + y) != picture.GetPixel(b.Left + x, b.Top + y)) return true;
+            }
+        }
+        return false;
+    }
+
+    ROffscreenWindowSystem* System = nullptr;
+};
+
+TEST_P(ListPicture, ColumnsChecksTheCurrentRowAndDisabledRows) {
+    auto window = MakeWindow<RTestWindow>("Lists", RSize{420, 240});
+    window->SetText("Lists", RCaptionType::Normal);
+    auto& checks = window->AddLayout<RLayoutLeft>().Add<RListBox>("Checks");
+    checks.StoreSize({260, 200});
+    checks.SetOption(RListBoxOption::ItemChecks);
+    checks.SetOption(RListBoxOption::MultiSelect);
+    checks.SetColumnCount(2);
+    for (int32_t i = 0; i < 30; ++i) checks.AddItem(RListBoxItem::Create(RFormat("Track {0}", i + 1)));
+    auto& plain = window->AddLayout<RLayoutClient>(1).Add<RListBox>("Plain");
+    for (const char* text : {"Kick", "Snare", "Overheads", "Room", "Bass DI", "Bass amp"})
+        plain.AddItem(RListBoxItem::Create(text));
+    window->Show();
+    System->ProcessMessages();
+
+    for (int32_t i = 0; i < 8; ++i) checks.SetItemCheck(i, i % 4, false);
+    checks.SetItemSelected(2, true, false);
+    checks.SetItemSelected(3, true, false);
+    checks.SetCurrentItem(5, false);
+    Disable(checks, 6);
+    Disable(checks, 7);
+    plain.SetCurrentItem(2, false);
+    Disable(plain, 4);
+    plain.Activate();
+    System->ProcessMessages();
+    System->SavePicture(*window, Name("lists"));
+
+    const RBitmap picture = System->Capture(*window);
+    const auto row = [](const RListBox& list, int32_t index) {
+        return list.GetItemRect(index).Moved(list.GetWindowPosition());
+    };
+    const auto box = [](const RListBox& list, int32_t index) {
+        return list.GetCheckBoxRect(index).Moved(list.GetWindowPosition());
+    };
+    // Two columns of whole rows, the second starting where the first does.
+    EXPECT_EQ(checks.GetItemRect(1).Top, checks.GetItemRect(0).Top);
+    EXPECT_GT(checks.GetItemRect(1).Left, checks.GetItemRect(0).Right);
+    // Selected and current rows stand out; unchecked, checked and grayed boxes differ.
+    EXPECT_TRUE(Differ(picture, row(checks, 2), row(checks, 8)));
+    EXPECT_TRUE(Differ(picture, row(plain, 2), row(plain, 0)));
+    EXPECT_TRUE(Differ(picture, box(checks, 0), box(checks, 1)));
+    EXPECT_TRUE(Differ(picture, box(checks, 1), box(checks, 2)));
+    // A disabled row's check box is drawn faded.
+    EXPECT_TRUE(Differ(picture, box(checks, 1), box(checks, 7)));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedStyles, ListPicture, testing::Values("Default", "Silver (standard sliders)"));
+
+}  // namespace
