@@ -64,7 +64,7 @@ void RWindowSystemMSWindows::RunModalLoop(RControl& window, const std::function<
         RExecuteQueuedEvents();
     }
     // An end message left behind would end the window's next loop at once.
-    if (!handle || !IsWindow(handle)) return;
+    if (!watched || !handle || !IsWindow(handle)) return;
     std::vector<MSG> others;
     MSG pending{};
     while (PeekMessageW(&pending, handle, kEndModal, kEndModal, PM_REMOVE)) {
