@@ -1,39 +1,15 @@
-#include <gtest/gtest.h>
-
 #include "graphics/bitmap.h"
 #include "gui/controls/edit.h"
 #include "gui/controls/keyboard_control.h"
 #include "gui/controls/scroll_bar.h"
 #include "gui/core/layout_side.h"
-#include "gui/core/windows.h"
-#include "io/memory_stream.h"
-#include "io/module.h"
-#include "styles/textured_style.h"
-#include "support/fixtures.h"
 #include "support/gui/core/gui_fixture.h"
+#include "support/styles/shipped_style_test.h"
 
 namespace {
 
 /// Edits and the on-screen keyboard in each shipped style, for a look at the pictures they leave in the build folder.
-class EditPicture : public testing::TestWithParam<const char*> {
-protected:
-    EditPicture() {
-        auto style = std::make_unique<RTexturedStyle>();
-        const std::vector<uint8_t> bytes = ReadFixture(std::string("styles/") + GetParam() + ".rrf");
-        RMemoryStream stream(bytes);
-        style->LoadResources(stream);
-        auto system = std::make_unique<ROffscreenWindowSystem>();
-        System = system.get();
-        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
-    }
-    ~EditPicture() override { RWindows::Stop(); }
-
-    std::string Name(const char* what) const {
-        return std::string(what) + "-" + (GetParam()[0] == 'D' ? "default" : "silver");
-    }
-
-    ROffscreenWindowSystem* System = nullptr;
-};
+class EditPicture : public RShippedStyleTest {};
 
 TEST_P(EditPicture, EditsInEveryState) {
     auto window = MakeWindow<RTestWindow>("Edits", RSize{320, 300});
@@ -62,7 +38,7 @@ TEST_P(EditPicture, EditsInEveryState) {
     System->ProcessMessages();
     plain.Activate();
     System->ProcessMessages();
-    System->SavePicture(*window, Name("edits"));
+    System->SavePicture(*window, PictureName("edits"));
     EXPECT_TRUE(lines.GetVerticalScrollBar().IsVisible());
     EXPECT_GT(lines.GetLines().size(), 4u);
     EXPECT_EQ(System->Capture(*window).GetWidth(), window->GetWidth());
@@ -77,7 +53,7 @@ TEST_P(EditPicture, TheKeyboardWindow) {
     field.ShowKeyboard();
     System->ProcessMessages();
     ASSERT_NE(field.GetKeyboardWindow(), nullptr);
-    System->SavePicture(*field.GetKeyboardWindow(), Name("keyboard"));
+    System->SavePicture(*field.GetKeyboardWindow(), PictureName("keyboard"));
 
     auto frame = MakeWindow<RTestWindow>("Numbers", RSize{100, 100});
     auto& edit = frame->AddLayout<RLayoutTop>().Add<REdit>("Number", "1.5");
@@ -86,9 +62,9 @@ TEST_P(EditPicture, TheKeyboardWindow) {
     frame->SetFlag(RControlFlag::AutoDetectMinimalSize);
     frame->Show();
     System->ProcessMessages();
-    System->SavePicture(*frame, Name("number_keyboard"));
+    System->SavePicture(*frame, PictureName("number_keyboard"));
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedStyles, EditPicture, testing::Values("Default", "Silver (standard sliders)"));
+INSTANTIATE_TEST_SUITE_P(ShippedStyles, EditPicture, R_SHIPPED_STYLES);
 
 }  // namespace

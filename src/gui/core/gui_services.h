@@ -51,7 +51,7 @@ struct RTextEntryOptions {
     RString Title{};
     const RCharFilter::Interface* Filter = nullptr;
     bool CancelButton = true;
-    bool OnScreenKeyboard = false;
+    bool Password = false;  ///< Shows a dot for each character; the keyboard is always there.
     bool MultiLine = false;
 };
 

@@ -1,0 +1,158 @@
+#include "dialogs/edit_text_dialog.h"
+
+#include "gui/controls/button.h"
+#include "gui/controls/edit.h"
+#include "gui/controls/keyboard_control.h"
+#include "gui/controls/static.h"
+#include "gui/core/windows.h"
+#include "support/core/printers.h"
+#include "support/gui/core/gui_fixture.h"
+#include "support/styles/shipped_style_test.h"
+
+namespace {
+
+class EditTextDialog : public RGuiTest {
+protected:
+    EditTextDialog() : Main(MakeWindow<RTestWindow>("Main", RSize{300, 200})) { Main->Show(); }
+
+    /// Runs `Execute` on `text` while `step` plays the user.
+    bool Execute(RString& text, std::function<void(REditTextDialog&)> step, const RString& title = "Rename",
+                 bool password = false) {
+        System.Script([this, step] {
+            auto* dialog = dynamic_cast<REditTextDialog*>(Main->FindOpenOwnedWindow());
+            ASSERT_NE(dialog, nullptr);
+            step(*dialog);
+        });
+        return REditTextDialog::Execute(RContentData::CreateFromText("Enter new name"), text, true, Main.get(), title,
+                                        nullptr, password);
+    }
+
+    RWindowPtr<RTestWindow> Main;
+};
+
+TEST_F(EditTextDialog, OkGivesTheTypedTextAndEverythingElseKeepsTheCallers) {
+    RString text = "old";
+    EXPECT_TRUE(Execute(text, [this](REditTextDialog& dialog) {
+        EXPECT_TRUE(dialog.GetEditor().IsActiveControl());
+        // The whole text is selected, so typing replaces it.
+        for (const char16_t character : std::u16string_view(u"new")) System.TypeCharacter(character);
+        System.PressKey(RKey::Enter);
+    }));
+    EXPECT_EQ(text, "new");
+
+    using Close = void (*)(ROffscreenWindowSystem&, REditTextDialog&);
+    const Close closes[] = {
+        [](ROffscreenWindowSystem& system, REditTextDialog& dialog) {
+            system.Click(dialog, dialog.GetCancelButton()->GetWindowPosition() + RPoint{3, 3});
+        },
+        [](ROffscreenWindowSystem& system, REditTextDialog&) { system.PressKey(RKey::Escape); },
+        [](ROffscreenWindowSystem&, REditTextDialog& dialog) { dialog.OnSystemClose(); },
+    };
+    for (const Close close : closes) {
+        EXPECT_FALSE(Execute(text, [&](REditTextDialog& dialog) {
+            System.TypeCharacter(u'x');
+            close(System, dialog);
+        }));
+        EXPECT_EQ(text, "new");
+    }
+
+    // An emptied field is a text too.
+    EXPECT_TRUE(Execute(text, [this](REditTextDialog& dialog) {
+        System.PressKey(RKey::Delete);
+        System.Click(dialog, dialog.GetOkButton().GetWindowPosition() + RPoint{3, 3});
+    }));
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(EditTextDialog, APasswordShowsDotsAndTheKeyboardTypesIntoTheField) {
+    RString text;
+    EXPECT_TRUE(Execute(
+        text,
+        [this](REditTextDialog& dialog) {
+            RKeyboardControl& keyboard = dialog.GetKeyboard();
+            EXPECT_EQ(keyboard.GetTarget(), &dialog.GetEditor());
+            for (const char* id : {"S", "E", "C", "R", "E", "T"}) {
+                RControl* key = keyboard.FindControl(id);
+                System.Click(dialog, key->GetWindowPosition() + RPoint{key->GetWidth() / 2, key->GetHeight() / 2});
+            }
+            EXPECT_EQ(dialog.GetEditor().GetDisplayText(), u"\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF"_s);
+            System.PressKey(RKey::Enter);
+        },
+        "Password", true));
+    EXPECT_EQ(text, "Secret");
+}
+
+TEST_F(EditTextDialog, TheLayoutFollowsTitlePromptAndButtons) {
+    auto dialog = MakeWindow<REditTextDialog>(Main.get(), RContentData::CreateFromText({}), "text", false, RString(),
+                                              &RCharFilter::IntegerFilter, false, false);
+    EXPECT_EQ(dialog->GetCaptionType(), RCaptionType::None);
+    EXPECT_FALSE(dialog->HasFlag(RControlFlag::CaptionDrag));
+    EXPECT_EQ(dialog->GetPrompt(), nullptr);
+    EXPECT_EQ(dialog->GetCancelButton(), nullptr);
+    EXPECT_TRUE(dialog->GetOkButton().IsDefault());
+    EXPECT_EQ(&dialog->GetEditor().GetCharFilter(), &RCharFilter::IntegerFilter);
+    EXPECT_EQ(dialog->GetKeyboard().FindControl("Letters"), nullptr);
+    EXPECT_FALSE(dialog->HasFlag(RControlFlag::SaveSubControlState));
+
+    auto titled = MakeWindow<REditTextDialog>(Main.get(), RContentData::CreateFromText("Prompt"), "text", true, "Title",
+                                              nullptr, false, false);
+    EXPECT_EQ(titled->GetCaptionType(), RCaptionType::Large);
+    ASSERT_NE(titled->GetPrompt(), nullptr);
+    titled->Show();
+    System.ProcessMessages();
+    EXPECT_GE(titled->GetWidth(), RControl::ComputeScreenRect(Main.get()).GetWidth() / 4);
+    // From the bottom up: the buttons, the keyboard, the field, and the prompt above them.
+    const int32_t ok = titled->GetOkButton().GetWindowPosition().Y;
+    const int32_t keys = titled->GetKeyboard().GetWindowPosition().Y;
+    const int32_t field = titled->GetEditor().GetWindowPosition().Y;
+    EXPECT_LT(titled->GetPrompt()->GetWindowPosition().Y, field);
+    EXPECT_LT(field, keys);
+    EXPECT_LT(keys, ok);
+    System.SavePicture(*titled, "edit_text_dialog");
+
+    auto lines = MakeWindow<REditTextDialog>(Main.get(), RContentData::CreateFromText("Prompt"), "a\nb", true, "Lines",
+                                             nullptr, false, true);
+    EXPECT_EQ(lines->GetId(), "EditDialogMultiLine");
+    EXPECT_TRUE(lines->GetEditor().IsMultiLine());
+    EXPECT_FALSE(lines->GetEditor().GetSelection());
+    EXPECT_EQ(lines->GetEditor().MinimalClientSize, (RSize{200, 200}));
+}
+
+TEST_F(EditTextDialog, AModelessDialogReportsOnlyAConfirmedText) {
+    REditTextDialogService service;
+    std::vector<RString> entered;
+    RTextEntryOptions options{.Text = "start"};
+    RWindowPtr<> dialog = service.CreateEntryDialog(
+        Main.get(), options, RHandler<ROnStringParams>(Main.get(), [&entered](const ROnStringParams& params) {
+            entered.push_back(params.Text);
+        }));
+    dialog->ShowModeless(Main.get());
+    System.ProcessMessages();
+    System.PressKey(RKey::Escape);
+    EXPECT_TRUE(entered.empty());
+
+    dialog->ShowModeless(Main.get());
+    System.ProcessMessages();
+    System.TypeCharacter(u'z');
+    System.PressKey(RKey::Enter);
+    EXPECT_EQ(entered, std::vector<RString>{"z"});
+}
+
+}  // namespace
+
+namespace {
+
+class EditTextDialogPicture : public RShippedStyleTest {};
+
+TEST_P(EditTextDialogPicture, PromptFieldKeyboardAndButtons) {
+    auto dialog = MakeWindow<REditTextDialog>(nullptr, RContentData::CreateFromText("Enter name of the new preset"),
+                                              "Preset 1", true, "New preset", nullptr, false, false);
+    dialog->Show();
+    System->ProcessMessages();
+    System->SavePicture(*dialog, PictureName("edit_text_dialog"));
+    EXPECT_LT(dialog->GetKeyboard().GetRectInParent().Right, dialog->GetWidth());
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedStyles, EditTextDialogPicture, R_SHIPPED_STYLES);
+
+}  // namespace
