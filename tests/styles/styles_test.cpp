@@ -88,6 +88,43 @@ TEST(BuiltInStyle, ScalesSizesAndFontsAndRefusesAbsurdFactors) {
     }
 }
 
+TEST(BuiltInStyle, SizeFallbacksCrossAndOnlySomeMetricsScale) {
+    RTexturedStyle style;
+    LoadFixture(style, kSilver);
+    RXmlItem& root = style.GetResources();
+    RXmlItem& defaults = root.GetRequiredSubItem("defaultcontrolsizes"_s);
+    RXmlItem& minimals = root.GetRequiredSubItem("minimalcontrolsizes"_s);
+    defaults.SetAttribute("y"_s, "22"_s);
+    minimals.SetAttribute("x"_s, "12"_s);
+    minimals.SetAttribute("y"_s, "12"_s);
+    // A static sized only by its minimal width: the rest falls back crosswise to the general sizes.
+    defaults.RemoveAttribute("staticx"_s);
+    defaults.RemoveAttribute("staticy"_s);
+    minimals.SetAttribute("staticx"_s, "50"_s);
+    minimals.RemoveAttribute("staticy"_s);
+    root.SetAttribute("checkboxiconsize"_s, "200"_s);
+    for (const char* metric : {"xspaceinrcontent", "yspaceinrcontent", "hsplittersize", "windowbordersizey"})
+        root.SetAttribute(RString::FromUtf8(metric), "10"_s);
+    RXmlItem settings("s"_s);
+    settings.SetAttribute("ResizeX"_s, "1.5"_s);
+    settings.SetAttribute("ResizeY"_s, "1.5"_s);
+    style.RBaseStyle::Load(settings);
+    style.SetOwner(nullptr);
+
+    EXPECT_EQ(style.GetMinimalKindSize(RControlType::Static), (RSize{50, 22}));
+    EXPECT_EQ(style.GetDefaultSize(RControlType::Static), (RSize{75, 33}));
+    EXPECT_EQ(style.GetDefaultSize(RControlType::Window), (RSize{}));
+    EXPECT_EQ(style.GetMinimalKindSize(RControlType::Empty), (RSize{}));
+    // The check box's icon widens both of its sizes, unscaled, and leaves their heights.
+    EXPECT_EQ(style.GetMinimalKindSize(RControlType::CheckBox).Width, 200);
+    EXPECT_GE(style.GetDefaultSize(RControlType::CheckBox).Width, 200);
+    EXPECT_LT(style.GetDefaultSize(RControlType::CheckBox).Height, 200);
+    EXPECT_EQ(style.GetMetric(RStyleMetric::XSpaceInRContent), 15);
+    EXPECT_EQ(style.GetMetric(RStyleMetric::YSpaceInRContent), 10);
+    EXPECT_EQ(style.GetMetric(RStyleMetric::HSplitterSize), 15);
+    EXPECT_EQ(style.GetMetric(RStyleMetric::WindowBorderSizeY), 10);
+}
+
 TEST(BuiltInStyle, SettingsGoIntoTheDefinitionAndComeBack) {
     RTexturedStyle unloaded;
     RXmlItem none("s"_s);
