@@ -1,0 +1,378 @@
+#pragma once
+
+// The bodies of `RMenuT`; "gui/lists/menu.h" includes this file.
+
+#include <memory>
+#include <utility>
+
+#include "graphics/bitmap.h"
+#include "gui/controls/scroll_bar.h"
+
+// Building
+
+template <typename Item>
+RMenuT<Item>::RMenuT(RControl* owner, const RString& id) : Base(nullptr, id) {
+    this->SetOption(RListBoxOption::SelectOnMove);
+    this->SetOption(RListBoxOption::EnabledOnly);
+    this->Create(owner, {});
+    this->OnSelectionChange.Connect(this, [this] {
+        const auto lock = this->LockShared();
+        OpenItemSubmenu(this->GetCurrentIndex());
+    });
+    this->GetScrollBar().SetVisible(false);
+    for (const RControlFlag flag :
+         {RControlFlag::ResizableX, RControlFlag::ResizableY, RControlFlag::AutoDetectMinimalSize,
+          RControlFlag::MoveToScreenCenter, RControlFlag::AutoSaveState}) {
+        this->ClearFlag(flag);
+    }
+    this->ResizeBorder = 0;
+    // The window is exactly as large as its rows, whatever size it had before.
+    this->SetFlag(RControlFlag::ExactSize);
+    this->SetFlag(RControlFlag::CloseOnFocusLoss);
+    this->SetFlag(RControlFlag::Popup);
+    this->SetCaptionButtons(RCaptionOption::Close);
+    this->SetCaptionType(RCaptionType::None);
+    this->InitSizeFromStyle();
+    this->SetControlType(RControlType::Menu);
+}
+
+template <typename Item>
+RMenuT<Item>::~RMenuT() {
+    CloseOpenChain();
+}
+
+// Showing
+
+template <typename Item>
+void RMenuT<Item>::Prepare(RControl* owner, RPoint point) {
+    const auto lock = this->LockExclusive();
+    if (owner) this->InheritStyle(*owner);
+    this->RecalculateLayout();
+    this->MoveOnScreen(point);
+    Result = kNoResult;
+    ChosenItem = nullptr;
+    CloseOpenChain();
+    ParentLink = nullptr;
+    MenuBar = nullptr;
+}
+
+template <typename Item>
+RModalValue RMenuT<Item>::ShowModal(RControl* owner) {
+    Prepare(owner, RControl::GetScreenMousePosition());
+    const RWeakPtr self(this);
+    const RModalValue ended = RControl::ShowModal(owner);
+    if (!self) return ended;
+    return Result != kNoResult ? RModalValue::Ok : RModalValue::Cancel;
+}
+
+template <typename Item>
+void RMenuT<Item>::ShowModeless(RControl* owner) {
+    Prepare(owner, RControl::GetScreenMousePosition());
+    RControl::ShowModeless(owner);
+}
+
+template <typename Item>
+void RMenuT<Item>::DropDown(RPoint screenPoint, RControl& menuBar) {
+    Prepare(&menuBar, screenPoint);
+    MenuBar = &menuBar;
+    const RWeakPtr self(this);
+    this->Show();
+    if (self) this->SetFocusToWindow();
+    if (self) this->UpdateNow();
+}
+
+// Choosing and ending
+
+template <typename Item>
+RMenuT<Item>& RMenuT<Item>::GetRootMenu() {
+    RMenuT* root = this;
+    while (RMenuT* parent = root->ParentLink.Get()) root = parent;
+    return *root;
+}
+
+template <typename Item>
+void RMenuT<Item>::ChooseCurrentItem() {
+    const auto lock = this->LockShared();
+    const int32_t index = this->GetCurrentIndex();
+    if (!this->IsValidIndex(index)) return;
+    Item& item = *this->GetItem(index);
+    if (item.GetSubmenu()) return OpenItemSubmenu(index);
+    if (!item.GetFlags().Has(RListItemFlag::Enabled)) return;  // Separators too.
+    RMenuT& root = GetRootMenu();
+    root.ChosenItem = &item;
+    root.Result = item.Choose();
+    root.EndMenu(RModalValue::Ok);
+}
+
+template <typename Item>
+void RMenuT<Item>::Cancel() {
+    Result = kNoResult;
+    GetRootMenu().EndMenu(RModalValue::Cancel);
+}
+
+template <typename Item>
+void RMenuT<Item>::EndMenu(RModalValue result) {
+    const RWeakPtr self(this);
+    CloseOpenChain();
+    if (!self) return;
+    if (RControl* bar = MenuBar.Get()) {
+        // The bar closes the menu itself, and tells its owner.
+        bar->DispatchEvent({.Kind = RSystemEvent::SubmenuEnded, .Other = this, .Result = result});
+        return;
+    }
+    this->EndModal(result);
+}
+
+// Submenus
+
+template <typename Item>
+void RMenuT<Item>::OpenItemSubmenu(int32_t index) {
+    const auto lock = this->LockShared();
+    if (!this->IsValidIndex(index)) return;
+    const Item& item = *this->GetItem(index);
+    OpenSubmenu(item.GetFlags().Has(RListItemFlag::Enabled) ? item.GetSubmenu() : nullptr, index);
+}
+
+template <typename Item>
+void RMenuT<Item>::OpenSubmenu(RMenuT* submenu, int32_t index) {
+    const auto lock = this->LockShared();
+    if (submenu == OpenSubmenuLink.Get()) return;
+    CloseOpenChain();
+    // A menu that turns up again in its own chain would make the chain a ring.
+    if (!submenu || IsInChain(submenu)) return;
+    OpenSubmenuLink = submenu;
+    {
+        const auto submenuLock = submenu->LockExclusive();
+        submenu->InheritStyle(*this);
+        submenu->RecalculateLayout();
+        submenu->MoveOnScreen(this->GetPosition() + RPoint{this->GetWidth(), this->GetItemRect(index).Top});
+        submenu->ChosenItem = nullptr;
+        submenu->CloseOpenChain();
+        submenu->ParentLink = this;
+        submenu->MenuBar = nullptr;
+    }
+    const RWeakPtr self(this);
+    submenu->Show();
+    // The menu that opened it keeps the keyboard until Right.
+    if (self) this->SetFocusToWindow();
+}
+
+template <typename Item>
+void RMenuT<Item>::CloseOpenChain() {
+    RWeakPtr<RMenuT> link = std::exchange(OpenSubmenuLink, nullptr);
+    while (RMenuT* menu = link.Get()) {
+        link = std::exchange(menu->OpenSubmenuLink, nullptr);
+        menu->ParentLink = nullptr;
+        menu->CloseWindow();
+    }
+}
+
+template <typename Item>
+void RMenuT<Item>::CloseSubmenus() {
+    const RWeakPtr self(this);
+    CloseOpenChain();
+    if (self) this->CloseWindow();
+}
+
+template <typename Item>
+bool RMenuT<Item>::IsInChain(const RControl* window) const {
+    if (!window) return false;
+    for (const RMenuT* menu = this; menu; menu = menu->OpenSubmenuLink.Get()) {
+        if (menu == window) return true;
+    }
+    for (const RMenuT* menu = ParentLink.Get(); menu; menu = menu->ParentLink.Get()) {
+        if (menu == window) return true;
+    }
+    return false;
+}
+
+// Input
+
+template <typename Item>
+void RMenuT<Item>::OnFocusLost(const RControl* receiver) {
+    const auto lock = this->LockShared();
+    // A menu bar closes the menus that it dropped down itself.
+    if (GetRootMenu().MenuBar || IsInChain(receiver)) return;
+    Cancel();
+}
+
+template <typename Item>
+bool RMenuT<Item>::ForwardToMenuBar(const RSystemEvent& event) {
+    RControl* bar = MenuBar.Get();
+    return bar && this->TranslateEvent(*bar, event);
+}
+
+template <typename Item>
+bool RMenuT<Item>::ProcessMenuKey(const RSystemEvent& event) {
+    switch (event.Key) {
+        case RKey::Enter:
+        case RKey::Space: ChooseCurrentItem(); return true;
+        case RKey::Escape: Cancel(); return true;
+        case RKey::Left:
+            if (RMenuT* parent = ParentLink.Get()) {
+                const RWeakPtr self(this);
+                parent->SetFocusToWindow();
+                if (!self) return true;
+                parent->OpenSubmenuLink = nullptr;
+                ParentLink = nullptr;
+                CloseSubmenus();
+            } else {
+                ForwardToMenuBar(event);
+            }
+            return true;
+        case RKey::Right: {
+            const auto lock = this->LockShared();
+            const int32_t index = this->GetCurrentIndex();
+            if (this->IsValidIndex(index) && this->GetItem(index)->GetSubmenu()) {
+                OpenItemSubmenu(index);
+                if (RMenuT* open = GetOpenSubmenu()) open->SetFocusToWindow();
+            } else {
+                ForwardToMenuBar(event);
+            }
+            return true;
+        }
+        default: return false;
+    }
+}
+
+template <typename Item>
+bool RMenuT<Item>::ProcessEvent(const RSystemEvent& event) {
+    switch (event.Kind) {
+        case RSystemEvent::KeyDown:
+            if (ProcessMenuKey(event)) return true;
+            break;
+        case RSystemEvent::KeyUp:
+            switch (event.Key) {
+                case RKey::Enter:
+                case RKey::Escape:
+                case RKey::Space:
+                case RKey::Left:
+                case RKey::Right: return true;
+                default: break;
+            }
+            break;
+        case RSystemEvent::Focus:
+            if (!event.Gained && this->GetModalResult() == RModalValue::None &&
+                this->HasFlag(RControlFlag::CloseOnFocusLoss)) {
+                OnFocusLost(event.Other);
+                return true;
+            }
+            break;
+        case RSystemEvent::Hidden:
+            // However the menu closes, its submenus close with it.
+            if (this->IsTopWindow()) CloseOpenChain();
+            break;
+        case RSystemEvent::MouseWheel: return true;  // A menu never scrolls.
+        default: break;
+    }
+    return Base::ProcessEvent(event);
+}
+
+template <typename Item>
+void RMenuT<Item>::SelectItemFromInput(const RSystemEvent& event, int32_t index) {
+    const auto lock = this->LockShared();
+    const RWeakPtr self(this);
+    Base::SelectItemFromInput(event, index);
+    if (self && event.Kind == RSystemEvent::LeftButtonUp) ChooseCurrentItem();
+}
+
+template <typename Item>
+RCursorChoice RMenuT<Item>::GetCursor(RPoint point) {
+    const auto lock = this->LockShared();
+    const int32_t index = this->HitTest(point);
+    const bool onItem = this->IsValidIndex(index) && this->GetItemRect(index).Contains(point);
+    return onItem ? RStdCursor::Link : RStdCursor::No;
+}
+
+// Size and rows
+
+template <typename Item>
+int32_t RMenuT<Item>::GetArrowColumnWidth(const RDrawer& drawer) const {
+    const RBitmap* arrow = drawer.GetStdIcon(RStdIcon::Right);
+    return (arrow ? arrow->GetWidth() : 0) + kArrowSpace;
+}
+
+template <typename Item>
+RSize RMenuT<Item>::ComputeContentSize() {
+    const auto lock = this->LockShared();
+    const int32_t checkColumn =
+        this->GetStyle().GetMetric(RStyleMetric::ListBoxItemCheckBoxSize) + 2 * this->GetCheckBoxMargin();
+    int32_t itemHeight = std::max(1, this->GetItemHeight());
+    const RSize start{checkColumn * this->GetColumnCount(), this->GetMinVisibleRows() * itemHeight};
+
+    // The room that the work area leaves inside the menu's frame.
+    const RRect area = this->GetWorkArea();
+    const RStyle& style = this->GetStyle();
+    const int32_t areaWidth = std::max(1, style.SubtractFrameSize(*this, RDirection::Horizontal, area.GetWidth()));
+    const int32_t areaHeight = std::max(1, style.SubtractFrameSize(*this, RDirection::Vertical, area.GetHeight()));
+    const std::unique_ptr<RDrawer> drawer = this->CreateMeasuringDrawer();
+    const int32_t count = this->GetCount();
+    SubmenusShown = false;
+    for (int32_t i = 0; i < count; ++i) SubmenusShown = SubmenusShown || this->GetItem(i)->GetSubmenu();
+    int32_t extra = SubmenusShown ? GetArrowColumnWidth(*drawer) : 0;
+    if (this->HasOption(RListBoxOption::ItemChecks)) extra += checkColumn;
+
+    int32_t widest = extra + 1;
+    int32_t tallest = 1;
+    for (int32_t i = 0; i < count; ++i) {
+        const RShared<RContentData> content = this->GetItem(i)->GetContent();
+        if (!content) continue;
+        int32_t used = 0;
+        const int32_t height = content->ComputeHeightForWidth(*drawer, std::max(1, areaWidth - extra), &used);
+        widest = std::max(widest, used + extra);
+        tallest = std::max(tallest, height);
+    }
+    // From now on the rows keep this height in pixels, never less.
+    itemHeight = std::max(itemHeight, tallest + 2);
+    this->SetOption(RListBoxOption::AbsoluteItemHeight);
+    this->SetItemHeight(itemHeight);
+
+    const int32_t rowsPerColumn = std::max(1, areaHeight / itemHeight);
+    const int32_t needed = (count + rowsPerColumn - 1) / rowsPerColumn;
+    const int32_t columnWidth = widest + 4;
+    const int32_t columns = std::max(1, std::min(std::max(needed, this->GetColumnCount()), areaWidth / columnWidth));
+    if (columns != this->GetColumnCount()) {
+        const auto exclusive = this->LockExclusive();
+        this->SetColumnCount(columns);
+    }
+    const RSize content{columns * columnWidth, (count + columns - 1) / columns * itemHeight};
+    return {std::max(start.Width, content.Width), std::max(start.Height, content.Height)};
+}
+
+template <typename Item>
+void RMenuT<Item>::DrawItemContent(RDrawer& drawer, const RContentData& content, const RRect& row, RDrawState state,
+                                   int32_t index) {
+    RRect rect = row;
+    if (SubmenusShown) {
+        const int32_t column = GetArrowColumnWidth(drawer);
+        const Item* item = this->IsValidIndex(index) ? this->GetItem(index) : nullptr;
+        const RBitmap* arrow = drawer.GetStdIcon(RStdIcon::Right);
+        if (item && item->GetSubmenu() && arrow) {
+            drawer.AlignedBlt({rect.Right - column + 1, rect.Top, rect.Right, rect.Bottom}, *arrow,
+                              RRect::FromSize(arrow->GetSize()), RBltPlacement::Center, kOpaque, RColorOp::Alphablend);
+        }
+        rect.Right -= column;
+    }
+    Base::DrawItemContent(drawer, content, rect, state, index);
+}
+
+// State
+
+template <typename Item>
+bool RMenuT<Item>::SaveState(RXmlItem& item) {
+    const auto lock = this->LockShared();
+    return RControl::SaveState(item);
+}
+
+template <typename Item>
+void RMenuT<Item>::LoadState(const RXmlItem& item) {
+    RControl::LoadState(item);
+    const auto lock = this->LockExclusive();
+    for (int32_t i = 0; i < this->GetCount(); ++i) {
+        Item& row = *this->GetItem(i);
+        RListItemFlags flags = row.GetFlags();
+        flags.SetCheck(0);
+        flags.Set(RListItemFlag::Selected, false);
+        row.SetFlags(flags);
+    }
+}
