@@ -7,12 +7,14 @@
 #include "gui/controls/scroll_bar.h"
 #include "gui/controls/splitter.h"
 #include "gui/controls/static.h"
+#include "gui/controls/tab_set.h"
 #include "gui/controls/value_control.h"
 #include "gui/controls/vector_editor.h"
 #include "gui/controls/zoomer.h"
 #include "gui/core/control_loader.h"
 #include "gui/core/layout_grid.h"
 #include "gui/lists/list_box.h"
+#include "gui/lists/menu_bar.h"
 #include "gui/lists/tree_control.h"
 
 void RegisterStandardControls() {
@@ -42,6 +44,8 @@ void RegisterStandardControls() {
     Loader::RegisterControl<RProgressBar>("progressbar");
     Loader::RegisterControl<RVector2DEditor>("vector2deditor");
     Loader::RegisterControl<RTreeControl>("treecontrol");
+    Loader::RegisterControl<RTabSet>("tabset");
+    Loader::RegisterControl<RMenuBar>("menubar");
 }
 
 RControl& RControl::AddLabel(const RShared<RContentData>& label, RControl& control) {

@@ -12,6 +12,7 @@
 #include "gui/core/layout_grid.h"
 #include "gui/core/layout_side.h"
 #include "gui/core/style.h"
+#include "gui/lists/menu.h"
 #include "io/xml_item.h"
 
 namespace {
@@ -36,6 +37,9 @@ RControlValue::RControlValue(RControl* parent, const RString& id, RValue* value,
 
 RControlValue::~RControlValue() {
     EntryDialog.reset();
+    // An open menu closes now, with the values already going.
+    if (ValueMenu) ValueMenu->OnClose.RemoveHandlersOf(this);
+    ValueMenu.reset();
     if (OwnsValue) delete Value;
     if (OwnsMaximum) delete Maximum;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "gui/core/control_content.h"
 #include "gui/core/style_reads.h"
 #include "gui/core/window.h"
 #include "values/value.h"
+
+class RMenu;
 
 /// The base of the controls that show and edit one value, or a range of two: it keeps the value's text as its content,
 /// steps, resets, positions and cycles the value, and opens a text entry for it. Every change that the user makes
@@ -31,8 +34,10 @@ public:
     bool HasItems() const;
     /// Opens the text entry for the value or the maximum, when there is one.
     void EnterValueAsText(bool onMaximum);
-    /// Offers every item of the value to pick from. Needs the menu-allowed flag; there is no menu to show yet.
-    virtual void ShowValueMenu() {}
+    /// Offers every item of the value to pick from, at the mouse pointer, when the menu is allowed: a popup menu, or
+    /// for 20 items and more of which some fall into a group by their first word, a window with a column for each
+    /// group. The popup returns at once; the choice arrives when it closes.
+    virtual void ShowValueMenu();
 
     /// Creates a control for `value` by `kind` (0 and 1 a tracker, 2 a value button) and adds it with `label` beside
     /// it to the parent's last layout. Returns none for any other kind.
@@ -99,6 +104,12 @@ protected:
 
 private:
     void Replace(RValue*& slot, bool& owns, std::unique_ptr<RValue> value);
+    void ShowPlainValueMenu(const std::vector<RString>& texts);
+    /// Runs the window of groups modally; `columns` gives each item's column.
+    void ShowGroupedValueMenu(const std::vector<RString>& texts, const std::vector<int32_t>& columns);
+    /// A cancelled menu gives a negative result, and changes nothing.
+    void OnValueMenuClosed(int64_t result);
+    void SelectValueItem(int32_t index);
 
     RValue* Value = nullptr;
     RValue* Maximum = nullptr;
@@ -108,6 +119,8 @@ private:
     bool TextEntryAllowed = true;
     uint8_t FillAlpha = 0;
     RWindowPtr<> EntryDialog;
+    /// The last item menu; the next one replaces it.
+    RWindowPtr<RMenu> ValueMenu;
 };
 
 /// A rotary control with a caption above the value's text, right of the picture. Dragged vertically.
