@@ -31,6 +31,8 @@ RTabSet::RTabSet(RControl* parent, const RString& id, bool fitAll) : RControl(pa
     InitSizeFromStyle();
     auto makeButton = [this](const char* buttonId, RStdIcon icon, void (RTabSet::*clicked)()) -> RRepeaterButton* {
         auto& button = Add<RRepeaterButton>(buttonId, RContentData::CreateFromIcon(icon));
+        // A bare arrow, as on a switcher; a full button would take the room of a tab.
+        button.SetControlType(RControlType::NoBackground);
         button.ComputeMinimalSize();
         button.OnClick.Connect(this, [this, clicked] { (this->*clicked)(); });
         button.SetFlag(RControlFlag::UseParentHelp);
@@ -153,8 +155,10 @@ void RTabSet::ScrollToTab(int32_t index) {
         ScrollOffset = 0;
         return;
     }
-    const int32_t before = ScrollOffset;
     const RRect area = GetClientRect();
+    // Before the first layout there is nothing to scroll into.
+    if (area.IsEmpty()) return;
+    const int32_t before = ScrollOffset;
     // No gap after the last tab.
     if (const RRect last = GetTabRect(GetCount() - 1); last.Right < area.Right) ScrollOffset -= area.Right - last.Right;
     const RRect tab = GetTabRect(index);

@@ -1,7 +1,6 @@
 #include "gui/lists/menu.h"
 
 #include "io/xml_item.h"
-#include "stml/stml.h"
 #include "values/enum_names.h"
 
 namespace {
@@ -17,15 +16,7 @@ std::optional<RStdIcon> ReadIcon(const RXmlItem& item) {
 template class RMenuT<RMenuItem>;
 
 void RMenu::AddSeparator() {
-    auto document = std::make_unique<RSTML>();
-    document->SetText("<hline>");
-    auto content = RShared<RContentData>::Create();
-    RContentData& data = content.MakeUnique();
-    data.SetSTML(std::move(document));
-    data.Alignment = RAlignment::Left;
-    auto separator = std::make_unique<RMenuItem>(std::move(content), 0);
-    separator->SetEnabled(false);
-    AddItem(std::move(separator));
+    AddItem(RMenuItem::CreateSeparator());
 }
 
 void RMenu::ReadDefinition(const RXmlItem& item) {

@@ -343,9 +343,13 @@ template <typename Item>
 void RMenuT<Item>::DrawItemContent(RDrawer& drawer, const RContentData& content, const RRect& row, RDrawState state,
                                    int32_t index) {
     RRect rect = row;
+    const Item* item = this->IsValidIndex(index) ? this->GetItem(index) : nullptr;
+    // The disabled look would fade a separator's line away.
+    if constexpr (requires { item->IsSeparator(); }) {
+        if (item && item->IsSeparator()) state.Set(RDrawStateFlag::Enabled);
+    }
     if (SubmenusShown) {
         const int32_t column = GetArrowColumnWidth(drawer);
-        const Item* item = this->IsValidIndex(index) ? this->GetItem(index) : nullptr;
         const RBitmap* arrow = drawer.GetStdIcon(RStdIcon::Right);
         if (item && item->GetSubmenu() && arrow) {
             drawer.AlignedBlt({rect.Right - column + 1, rect.Top, rect.Right, rect.Bottom}, *arrow,

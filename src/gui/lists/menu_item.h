@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "core/event.h"
@@ -33,6 +34,8 @@ public:
     RMenuItem(const RString& title, const RString& description, std::optional<RStdIcon> icon, int64_t value);
     /// A picture of the caller's (a drive icon, say) left of the text. The picture must outlive the item.
     RMenuItem(const RString& text, const RBitmap& image, int64_t value);
+    /// A disabled row of value 0 that holds a horizontal line.
+    static std::unique_ptr<RMenuItem> CreateSeparator();
     ~RMenuItem() override;
     RMenuItem(const RMenuItem&) = delete;
     RMenuItem& operator=(const RMenuItem&) = delete;
@@ -45,6 +48,8 @@ public:
     void SetFlags(RListItemFlags flags) { Flags = flags; }
     bool IsEnabled() const { return Flags.Has(RListItemFlag::Enabled); }
     void SetEnabled(bool enabled) { Flags.Set(RListItemFlag::Enabled, enabled); }
+    /// Drawn in the enabled look, though it cannot be chosen.
+    bool IsSeparator() const { return Separator; }
     int64_t GetValue() const { return Value; }
     void SetValue(int64_t value) { Value = value; }
 
@@ -74,4 +79,5 @@ private:
     int64_t Value = 0;
     RWindowPtr<Menu> OwnedSubmenu;
     RWeakPtr<Menu> Submenu;
+    bool Separator = false;
 };

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "gui/controls/tab_set.h"
+#include "gui/core/windows.h"
+#include "gui/lists/menu.h"
+#include "gui/lists/menu_bar.h"
+#include "io/memory_stream.h"
+#include "io/module.h"
+#include "styles/textured_style.h"
+#include "support/fixtures.h"
+#include "support/graphics/pictures.h"
+#include "support/gui/core/gui_fixture.h"
+
+namespace {
+
+/// Menus, a menu bar and tab sets in each shipped style, written to pictures/ for a person to look at.
+class MenuLook : public testing::TestWithParam<std::string> {
+protected:
+    MenuLook() {
+        auto style = std::make_unique<RTexturedStyle>();
+        const std::vector<uint8_t> bytes = ReadFixture(GetParam());
+        RMemoryStream stream(bytes);
+        style->LoadResources(stream);
+        auto system = std::make_unique<ROffscreenWindowSystem>();
+        System = system.get();
+        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
+        Window = MakeWindow<RTestWindow>("Owner"_s, RSize{320, 120});
+        Window->Show();
+        System->ProcessMessages();
+    }
+    ~MenuLook() override {
+        Menu.reset();
+        Submenu.reset();
+        Window.reset();
+        RWindows::Stop();
+    }
+
+    std::string Name(const std::string& what) const {
+        return what + (GetParam().find("Silver") != std::string::npos ? "-silver" : "-dark");
+    }
+
+    /// The rows of every kind: icon and text, disabled, separator, submenu, title and description.
+    void BuildMenu() {
+        Submenu = MakeWindow<RMenu>(nullptr, "Recent"_s);
+        Submenu->AddItem(std::make_unique<RMenuItem>("a.txt"_s, std::nullopt, 10));
+        Submenu->AddItem(std::make_unique<RMenuItem>("b.txt"_s, std::nullopt, 11));
+        Menu = MakeWindow<RMenu>(nullptr, "Edit"_s);
+        Menu->AddItem(std::make_unique<RMenuItem>("Copy"_s, RStdIcon::ClipboardCopy, 1));
+        Menu->AddItem(std::make_unique<RMenuItem>("Paste"_s, RStdIcon::ClipboardPaste, 2)).SetEnabled(false);
+        Menu->AddSeparator();
+        Menu->AddItem(std::make_unique<RMenuItem>("Recent files"_s, RStdIcon::Directory, 3)).SetSubmenu(Submenu.get());
+        Menu->AddItem(
+            std::make_unique<RMenuItem>("Randomize"_s, "Mixes the settings of two presets"_s, RStdIcon::Process, 4));
+        Menu->AddItem(std::make_unique<RMenuItem>("Without icon"_s, std::nullopt, 5));
+    }
+
+    ROffscreenWindowSystem* System = nullptr;
+    RWindowPtr<RTestWindow> Window;
+    RWindowPtr<RMenu> Menu;
+    RWindowPtr<RMenu> Submenu;
+};
+
+TEST_P(MenuLook, RowsShowIconsSeparatorsArrowsAndTheCurrentRow) {
+    BuildMenu();
+    System->MoveMouse(*Window, {40, 40});
+    Menu->ShowModeless(Window.get());
+    System->ProcessMessages();
+
+    // Only the row with a submenu shows an arrow in the column at the right.
+    const RBitmap picture = System->Capture(*Menu);
+    const int32_t column = Window->GetStyle().GetIcon(RStdIcon::Right, Menu.get(), {})->GetWidth() + RMenu::kArrowSpace;
+    const auto differingPixels = [&](int32_t rowA, int32_t rowB) {
+        const RRect a = Menu->GetItemRect(rowA);
+        const RRect b = Menu->GetItemRect(rowB);
+        int32_t count = 0;
+        for (int32_t y = 0; y < a.GetHeight(); ++y) {
+            for (int32_t x = a.Right - column + 1; x <= a.Right; ++x) {
+                count += picture.GetPixel(x, a.Top + y) != picture.GetPixel(x, b.Top + y);
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(differingPixels(3, 5), 0);
+    EXPECT_EQ(differingPixels(4, 5), 0);
+
+    System->PressKey(RKey::Down);
+    System->PressKey(RKey::Down);
+    System->PressKey(RKey::Down);
+    ASSERT_TRUE(Submenu->IsNativeVisible());
+    System->SavePicture(*Menu, Name("menu"));
+    System->SavePicture(*Submenu, Name("submenu"));
+}
+
+TEST_P(MenuLook, AMenuBarAndTabSetsDraw) {
+    RMenuBar& bar = Window->Add<RMenuBar>("Bar"_s);
+    BuildMenu();
+    bar.AddItem(std::make_unique<RMenuBar::Item>(RContentData::CreateFromText("Edit"_s), Menu.get()));
+    bar.AddItem(std::make_unique<RMenuBar::Item>(RContentData::CreateFromText("View"_s)));
+    bar.AddItem(std::make_unique<RMenuBar::Item>(RContentData::CreateFromText("Help"_s), nullptr, false));
+    bar.StorePosition({0, 0});
+    bar.StoreSize({300, 22});
+    bar.ClearFlag(RControlFlag::AutoSize);
+    for (const bool fitAll : {false, true}) {
+        RTabSet& tabs = Window->Add<RTabSet>(fitAll ? "Fit"_s : "Scroll"_s, fitAll);
+        tabs.StorePosition({0, fitAll ? 60 : 30});
+        tabs.StoreSize({fitAll ? 300 : 200, 24});
+        tabs.ClearFlag(RControlFlag::AutoSize);
+        for (const char* caption : {"Input", "Output", "Analysis", "Settings"}) {
+            tabs.AddItem(RContentData::CreateFromText(caption));
+        }
+        tabs.Select(1, false);
+    }
+    Window->RefreshLayout();
+    System->ProcessMessages();
+    System->MoveMouse(*Window, bar.GetWindowPosition() + RPoint{10, 10});
+    EXPECT_EQ(bar.GetHotItem(), 0);
+    const RBitmap picture = System->Capture(*Window);
+    ASSERT_GT(picture.GetWidth(), 0);
+    System->SavePicture(*Window, Name("menubar-tabs"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, MenuLook,
+                         testing::Values("styles/Silver (standard sliders).rrf", "styles/Default.rrf"));
+
+}  // namespace
