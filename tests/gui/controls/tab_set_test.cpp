@@ -63,8 +63,9 @@ TEST_F(TabSets, TheSelectedTabIsScrolledIntoViewAndTheButtonsFollow) {
     EXPECT_EQ(tabs.GetScrollOffset(), 0);
 
     // The arrow buttons scroll tab by tab without selecting.
-    const RRepeaterButton& right = tabs.GetScrollRightButton();
-    System.Click(*Window, right.GetWindowPosition() + RPoint{right.GetWidth() / 2, right.GetHeight() / 2});
+    // The test style's icons have no size, so the arrows have none either: press one as a click would.
+    tabs.GetScrollRightButton().Press(tabs.GetScrollRightButton().GetWindowPosition());
+    System.ProcessMessages();
     EXPECT_GT(tabs.GetScrollOffset(), 0);
     EXPECT_EQ(tabs.GetSelected(), 0);
 }
