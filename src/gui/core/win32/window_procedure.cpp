@@ -142,7 +142,7 @@ bool DropFiles(RControl& window, HDROP drop) {
 
 bool TitleMentionsMixer(HWND other) {
     wchar_t title[256] = {};
-    if (!other || GetWindowTextW(other, title, 256) <= 0) return false;
+    if (!other || GetWindowTextW(other, title, static_cast<int>(std::size(title))) <= 0) return false;
     std::wstring text(title);
     std::transform(text.begin(), text.end(), text.begin(),
                    [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; });

@@ -25,6 +25,10 @@ namespace {
 constexpr DWORD kPopupStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr DWORD kChildStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr uint32_t kMouseIgnoreMilliseconds = 100;
+/// Pixels of a window's shape mask below this value are cut out of the window.
+constexpr uint8_t kShapeThreshold = 100;
+/// The outline of a frame drag, in pixels.
+constexpr int32_t kDragFrameThickness = 4;
 
 HWND ToHandle(void* handle) {
     return static_cast<HWND>(handle);
@@ -197,7 +201,7 @@ void RWindowSystemMSWindows::SetTitle(RControl& window) {
 
 void RWindowSystemMSWindows::SetWindowRegion(RControl& window, const RAlphaMask& shape) {
     const MessageLoopGuard counted(*this, MessageLoopGuard::Mode::Count);
-    RWin32Region region = shape.CreateRegion(100);
+    RWin32Region region = shape.CreateRegion(kShapeThreshold);
     if (SetWindowRgn(ToHandle(GetHandle(window)), static_cast<HRGN>(region.GetHandle()), FALSE)) region.Disown();
 }
 
@@ -229,7 +233,7 @@ bool RWindowSystemMSWindows::IsMinimized(const RControl& window) const {
 void RWindowSystemMSWindows::DrawDragRectangle(const RRect& screenRect, bool /*draw*/) {
     HDC screen = GetDC(nullptr);
     // Drawing inverts, so the same call again takes the frame away.
-    for (int32_t i = 0; i < 4; ++i) {
+    for (int32_t i = 0; i < kDragFrameThickness; ++i) {
         const RECT rect{screenRect.Left + i, screenRect.Top + i, screenRect.Right + 1 - i, screenRect.Bottom + 1 - i};
         DrawFocusRect(screen, &rect);
     }
