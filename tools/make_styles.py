@@ -371,12 +371,13 @@ def draw_bitmap(name):
 
 # Element pictures.
 
-def check_box(p, radio, state):
-    """A box of 14 by 14; the accent parts are drawn in the accent colour, which colourising turns to main colour 3."""
+def check_box(p, radio, state, hover=False):
+    """A box of 14 by 14; the accent parts are drawn in the accent colour, which colourising turns to main colour 3.
+    Under the mouse an empty box gets a darker frame."""
     c = Canvas(14, 14)
     on = state != "off"
     fill = rgb(p["accent"]) if on else rgb(p["field"])
-    border = rgb(p["accent"]) if on else rgb(p["fieldborder"])
+    border = rgb(p["accent"]) if on else rgb(p["thumbhl" if hover else "fieldborder"])
     if radio:
         c.circle(7, 7, 6.3, fill=border + (255,)).circle(7, 7, 5.3, fill=fill + (255,))
         if state == "on":
@@ -406,11 +407,11 @@ def control_check_icon(p, state):
     return c.finish()
 
 
-def dial(p, size, ring):
-    """The dial face: a disc with a faint ring of the value's travel."""
+def dial(p, size, ring, hover=False):
+    """The dial face: a disc with a faint ring of the value's travel; under the mouse its rim darkens."""
     c = Canvas(size, size)
     r = size / 2
-    c.circle(r, r, r - 0.6, fill=rgb(p["dialring"]) + (255,))
+    c.circle(r, r, r - 0.6, fill=rgb(p["thumbhl" if hover else "dialring"]) + (255,))
     c.circle(r, r, r - 2.2, fill=rgb(p["dialface"]) + (255,))
     if ring:
         c.arc(r, r, r - 0.8, 135, 405, rgb(p["fieldborder"]) + (255,), 1.0)
@@ -482,9 +483,13 @@ def element_pictures(p):
     yield "radioon", check_box(p, True, "on")
     yield "radiooff", check_box(p, True, "off")
     yield "radiograyed", check_box(p, True, "grayed")
+    yield "checkboxoffhl", check_box(p, False, "off", hover=True)
+    yield "radiooffhl", check_box(p, True, "off", hover=True)
     for state in ("on", "off", "grayed"):
         yield "listcheck" + state, control_check_icon(p, state)
     yield "rotatorface", dial(p, 40, True)
+    yield "rotatorfacehl", dial(p, 40, True, hover=True)
+    yield "knobfacehl", dial(p, 42, True, hover=True)
     yield "rotatorpointer", dial_pointer(p, 8)
     yield "knobface", dial(p, 42, True)
     yield "knobpointer", dial_pointer(p, 8)

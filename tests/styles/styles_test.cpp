@@ -899,6 +899,7 @@ protected:
         sheet.Fill(RColor::FromRGB(128, 128, 128));
         RWindowPtr<RTestWindow> window = MakeWindow<RTestWindow>("Sheet"_s, RSize{cellW, cellH});
         int32_t y = 0;
+        std::vector<RBitmap> cells;
         for (const Row& row : rows) {
             for (size_t s = 0; s < std::size(states); ++s) {
                 RSize size{std::max(style.GetDefaultSize(row.type).Width, 10),
@@ -920,7 +921,23 @@ protected:
                 into.BitBlt(RRect::FromSize({static_cast<int32_t>(s) * cellW, y}, cell.GetSize()), cell, {0, 0}, 255,
                             RColorOp::Copy);
                 window->DeleteChild(sample);
+                cells.push_back(std::move(cell));
             }
+            // Normal, highlighted, focused, clicked, disabled: whatever a user can reach looks different.
+            const auto differ = [&](size_t a, size_t b) {
+                EXPECT_FALSE(SamePixels(cells[a], cells[b]))
+                    << "row " << static_cast<int32_t>(row.type) << ": states " << a << " and " << b << " look alike";
+            };
+            const bool background = row.type == RControlType::TabSet || row.type == RControlType::MenuBar;
+            if (!background && row.type != RControlType::CaptionButton) differ(0, 4);
+            if (row.type == RControlType::Button || row.type == RControlType::CaptionButton) {
+                differ(0, 1);
+                differ(0, 3);
+                differ(1, 3);
+            }
+            if (row.type == RControlType::Button || row.type == RControlType::Edit) differ(0, 2);
+            if (row.type == RControlType::HScrollBar || row.type == RControlType::Knob) differ(0, 1);
+            cells.clear();
             y += cellH;
         }
         DrawItems(style, *window, sheet, {0, y}, {cellW * 5, cellH});
