@@ -7,6 +7,7 @@
 #include "gui/lists/list_box.h"
 #include "io/memory_stream.h"
 #include "io/module.h"
+#include "io/xml_item.h"
 #include "styles/textured_style.h"
 #include "support/fixtures.h"
 #include "support/gui/core/gui_fixture.h"
@@ -94,6 +95,30 @@ TEST_P(ListPicture, ColumnsChecksTheCurrentRowAndDisabledRows) {
     EXPECT_TRUE(Differ(picture, box(checks, 1), box(checks, 2)));
     // A disabled row's check box is drawn faded.
     EXPECT_TRUE(Differ(picture, box(checks, 1), box(checks, 7)));
+}
+
+TEST(ListRows, TheStylesRowHeightIsScaledOnce) {
+    for (const double factor : {1.0, 2.0}) {
+        auto style = std::make_unique<RTexturedStyle>();
+        const std::vector<uint8_t> bytes = ReadFixture("styles/Default.rrf");
+        RMemoryStream stream(bytes);
+        style->LoadResources(stream);
+        RXmlItem settings("s");
+        settings.SetAttribute("ResizeY", factor);
+        style->RBaseStyle::Load(settings);
+        RTexturedStyle& kept = *style;
+        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style),
+                        std::make_unique<ROffscreenWindowSystem>());
+        {
+            auto window = MakeWindow<RTestWindow>("Rows", RSize{200, 200});
+            auto& list = window->Add<RListBox>("List");
+            EXPECT_EQ(list.GetItemHeight(), kept.GetMetric(RStyleMetric::DefaultListBoxItemHeight)) << factor;
+            // A height from a definition is in the style's units.
+            list.SetItemHeight(10);
+            EXPECT_EQ(list.GetItemHeight(), static_cast<int32_t>(10 * factor)) << factor;
+        }
+        RWindows::Stop();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedStyles, ListPicture, testing::Values("Default", "Silver (standard sliders)"));

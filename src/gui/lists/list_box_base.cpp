@@ -34,12 +34,21 @@ void RListBoxBase::SetComputeColumnCount(bool on) {
 
 void RListBoxBase::SetItemHeight(int32_t height) {
     const auto lock = LockExclusive();
-    if (std::exchange(ItemHeight, height) != height && IsShown()) InvalidateOnChange();
+    const bool wasFromStyle = std::exchange(ItemHeightFromStyle, false);
+    const bool changed = std::exchange(ItemHeight, height) != height || wasFromStyle;
+    if (changed && IsShown()) InvalidateOnChange();
 }
 
 int32_t RListBoxBase::GetItemHeight() const {
     if (HasMeasuredRows()) return 0;
-    const int32_t height = HasOption(RListBoxOption::AbsoluteItemHeight) ? ItemHeight : GetStyle().ScaleY(ItemHeight);
+    const RStyle& style = GetStyle();
+    int32_t height = 0;
+    if (ItemHeightFromStyle) {
+        // Scaling the style's height again would grow the rows by the square of its size factor.
+        height = style.GetMetric(RStyleMetric::DefaultListBoxItemHeight);
+    } else {
+        height = HasOption(RListBoxOption::AbsoluteItemHeight) ? ItemHeight : style.ScaleY(ItemHeight);
+    }
     return std::max(height, 1);
 }
 
@@ -175,7 +184,7 @@ void RListBoxBase::ReadDefinition(const RXmlItem& item) {
     for (const auto& entry : kSwitches) {
         if (bool on = false; ReadSwitchAttribute(item, entry.Name, on)) SetOption(entry.Option, on);
     }
-    ReadIntegerAttribute(item, "itemheight", ItemHeight);
+    if (ReadIntegerAttribute(item, "itemheight", ItemHeight)) ItemHeightFromStyle = false;
     if (int32_t count = 0; ReadIntegerAttribute(item, "columncount", count)) SetColumnCount(count);
     if (int32_t width = 0; ReadIntegerAttribute(item, "columnwidth", width)) SetColumnWidth(width);
     if (bool on = false; ReadSwitchAttribute(item, "computecolumncount", on)) SetComputeColumnCount(on);

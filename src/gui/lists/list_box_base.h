@@ -95,13 +95,14 @@ public:
     /// Refreshes at once when the option changed in a shown window.
     void SetComputeColumnCount(bool on);
 
-    /// The stored height, in the style's units unless `AbsoluteItemHeight`; 0 measures every row.
+    /// The stored height, in the style's units unless `AbsoluteItemHeight`; 0 measures every row. Until a definition
+    /// or a caller sets one, it is the style's row height at construction.
     int32_t GetStoredItemHeight() const { return ItemHeight; }
     /// Refreshes when the height changed in a shown window.
     void SetItemHeight(int32_t height);
     /// The height of a fixed row in pixels, at least 1; 0 with measured rows.
     int32_t GetItemHeight() const;
-    bool HasMeasuredRows() const { return ItemHeight == 0; }
+    bool HasMeasuredRows() const { return ItemHeight == 0 && !ItemHeightFromStyle; }
     int32_t GetColumnCount() const { return ColumnCount; }
     int32_t GetColumnWidth() const { return ColumnWidth; }
     /// Both keep at least 1. The refresh derives one from the other and the client width.
@@ -247,6 +248,8 @@ private:
     RListBoxOptions Options = RListBoxOption::OwnsItems;
     int32_t CheckBoxMargin = 4;
     int32_t ItemHeight = 0;
+    /// The rows take the style's own row height, which is in pixels already.
+    bool ItemHeightFromStyle = true;
     int32_t ColumnCount = 1;
     int32_t ColumnWidth = 10;
     int32_t MinVisibleRows = 2;
