@@ -173,6 +173,9 @@ public:
     }
     /// `precision` decimals when it is below 10; from 10 up, that many significant digits in printf's g form.
     static RString Number(double value, int32_t precision = 4);
+    /// A duration in words, translated: "{0} min, {1} sec" below an hour, "{0} hours, {1} min" below a day, and
+    /// "{0} days, {1} hours" from a day on.
+    static RString FromDuration(int64_t seconds);
     /// The C library's formatted output, cut at 8,191 characters. Its decimal point follows the host's locale, so
     /// write fractions with `Number` or `RFormat`.
     static RString Printf(const char* pattern, ...);

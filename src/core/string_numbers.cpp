@@ -1,6 +1,8 @@
 #include "core/characters.h"
 #include "core/exception.h"
+#include "core/formatter.h"
 #include "core/string.h"
+#include "core/translation.h"
 
 #include <algorithm>
 #include <cassert>
@@ -102,4 +104,16 @@ int32_t RString::ToNumber(char16_t digit) {
     const int32_t value = RDigitValue(digit);
     if (value < 0) RThrow("Invalid character to be converted to a number.");
     return value;
+}
+
+RString RString::FromDuration(int64_t seconds) {
+    constexpr int64_t kMinute = 60;
+    constexpr int64_t kHour = 60 * kMinute;
+    constexpr int64_t kDay = 24 * kHour;
+    const int64_t days = seconds / kDay;
+    const int64_t hours = seconds % kDay / kHour;
+    const int64_t minutes = seconds % kHour / kMinute;
+    if (seconds < kHour) return RFormat(RTranslate("{0} min, {1} sec"), minutes, seconds % kMinute);
+    if (seconds < kDay) return RFormat(RTranslate("{0} hours, {1} min"), hours, minutes);
+    return RFormat(RTranslate("{0} days, {1} hours"), days, hours);
 }

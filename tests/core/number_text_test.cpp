@@ -229,4 +229,13 @@ TEST(Translation, GoesByTextAndContext) {
     EXPECT_EQ(RTranslate("Open", "menu"), "Open");
 }
 
+TEST(NumberText, DurationsInTheTwoLargestUnits) {
+    const struct {
+        int64_t Seconds;
+        const char* Text;
+    } cases[] = {{0, "0 min, 0 sec"},         {3599, "59 min, 59 sec"},   {3600, "1 hours, 0 min"},
+                 {86399, "23 hours, 59 min"}, {86400, "1 days, 0 hours"}, {200000, "2 days, 7 hours"}};
+    for (const auto& test : cases) EXPECT_EQ(RString::FromDuration(test.Seconds), test.Text) << test.Seconds;
+}
+
 }  // namespace

@@ -1,38 +1,22 @@
 // The entries through which hosts and loading modules reach the library. The export list names them, which pulls them
 // into the library.
 
-#include "hosts/plugin_object.h"
+#include "hosts/start_up.h"
 #include "hosts/vst2/vst2_adapter.h"
 #include "hosts/vst3/vst3_factory.h"
 #include "io/module.h"
-#include "plugin/plugin_module.h"
-#include "syncor/syncor_audio_effect_plugin.h"
-
-namespace {
-
-/// Before the first instance and the first module: which module and which effect the library's plug-ins have. Once,
-/// whichever entry comes first and on whatever thread.
-void InstallProduct() {
-    [[maybe_unused]] static const bool installed = [] {
-        RModule::SetFactory(&RPluginModule::Create);
-        RSetProductEffect(&SyncorAudioEffectPluginInterface);
-        return true;
-    }();
-}
-
-}  // namespace
 
 extern "C" {
 
 /// The VST 2.4 entry, also exported as "main". Host thread, once per instance.
 Vst2::AEffect* VSTPluginMain(Vst2::AudioMasterCallback host) {
-    InstallProduct();
+    RStartUp();
     return RCreateVSTPluginMain(host);
 }
 
 /// The VST 3 entry: the class factory, with a reference for the caller. Any thread.
 Vst3::IPluginFactory* GetPluginFactory() {
-    InstallProduct();
+    RStartUp();
     return RVST3Factory::Get();
 }
 
@@ -40,7 +24,7 @@ Vst3::IPluginFactory* GetPluginFactory() {
 /// uses anything else of it: this library takes over its memory services and framework-wide lock. Returns this
 /// library's module, created when there is none yet, or null on failure. Never throws.
 RModule* RLibraryDLLInitialize(const RLibraryInitRecord* record) {
-    InstallProduct();
+    RStartUp();
     return RModule::InitializeForLoader(record);
 }
 

@@ -1,0 +1,144 @@
+#include "dialogs/message_dialog_window.h"
+
+#include <optional>
+
+#include "core/translation.h"
+#include "gui/controls/button.h"
+#include "gui/controls/static.h"
+#include "gui/core/layout_side.h"
+#include "gui/core/style.h"
+#include "gui/core/windows.h"
+
+namespace {
+
+/// Lifts a forced cursor, such as the busy one of a running operation, while a box is open.
+class RCursorOverrideGuard {
+public:
+    RCursorOverrideGuard() : Saved(RWindows::Get().GetForcedCursor()) { RWindows::Get().SetForcedCursor({}); }
+    ~RCursorOverrideGuard() {
+        if (RWindows* windows = RWindows::Find()) windows->SetForcedCursor(Saved);
+    }
+    RCursorOverrideGuard(const RCursorOverrideGuard&) = delete;
+    RCursorOverrideGuard& operator=(const RCursorOverrideGuard&) = delete;
+
+private:
+    std::optional<RStdCursor> Saved;
+};
+
+}  // namespace
+
+RMessageDialogWindow::RMessageDialogWindow(RControl* parent, const RString& title, RShared<RContentData> message,
+                                           const RShared<RContentData>& picture, int32_t buttons, int32_t defaultButton)
+    : RControl(nullptr) {
+    const RRect screen = ComputeScreenRect(parent ? &parent->GetTopWindow() : nullptr);
+    Create(parent, title, {.Position = {0, 0}, .Size = {screen.GetWidth() / 4, 1}});
+    ClearFlag(RControlFlag::ResizableX);
+    ClearFlag(RControlFlag::ResizableY);
+    ClearFlag(RControlFlag::AutoDetectMinimalSize);
+    ClearFlag(RControlFlag::AutoSaveState);
+    SetFlag(RControlFlag::KeepSize);
+
+    Picture = &Add<RStatic>("Image", picture);
+    Picture->ClearFlag(RControlFlag::TabStop);
+    Picture->StoreSize(GetStyle().GetMinimalSize(*Picture));
+
+    RContentData& text = message.MakeUnique();
+    text.Alignment = RAlignment::Center;
+    if (text.TextFlags == kCaptionTextFlags) text.TextFlags = RTextFlags::VCenter;
+    Message = &Add<RStatic>("Info", message);
+    Message->SetFlag(RControlFlag::Plastic);
+    Message->Placement.Ratio = {100, 100};
+    Message->Placement.Border = {10, 10};
+    {
+        const auto lock = LockExclusive();
+        SetClientLayoutControl(Message);
+    }
+
+    auto& row = AddLayout<RLayoutBottom>();
+    ButtonCount = std::clamp(buttons, 1, kMaxButtons);
+    for (int32_t i = 0; i < ButtonCount; ++i) {
+        RButton& button = row.Add<RButton>(i == 0 ? RString("Button") : "Button" + RString::Number(i));
+        button.SetModalValue(RModalValue::Ok);
+        Buttons[static_cast<size_t>(i)] = &button;
+    }
+    if (defaultButton >= 0 && defaultButton < ButtonCount) {
+        RButton& button = GetButton(defaultButton);
+        button.SetDefault();
+        button.Activate();
+    }
+    AddLayout<RLayoutBottom>();
+    AddLayout<RLayoutLeft>().AddControlDefault(*Picture);
+    SetCaptionButtons({});
+    FitToMessage();
+}
+
+void RMessageDialogWindow::FitToMessage() {
+    // The message wraps at the width that the box leaves it, and the box keeps that width and grows downwards: there
+    // is no minimal-size pass at the first paint.
+    const RSize start = GetSize();
+    RecalculateLayout();
+    const RStyle& style = GetStyle();
+    const int32_t client = style.SubtractFrameSize(*this, RDirection::Horizontal, GetWidth());
+    const RLayout& left = *GetLayouts().back();
+    const int32_t room = client - Picture->GetWidth() - left.GetSpacing() - 2 * Message->Placement.Border.X;
+    const int32_t text = style.SubtractFrameSize(*Message, RDirection::Horizontal, room);
+    Message->MinimalClientSize.Width = std::max(text, 0);
+    StoreSize(start);
+    RecalculateLayout();
+}
+
+RButton& RMessageDialogWindow::GetButton(int32_t index) const {
+    if (index < 0 || index >= ButtonCount) RThrow("Index out of range.");
+    return *Buttons[static_cast<size_t>(index)];
+}
+
+RModalValue RMessageDialogWindow::Run(RControl* parent, const RString& title, const RString& defaultTitle,
+                                      const RShared<RContentData>& message, RStdBitmap picture,
+                                      std::initializer_list<ButtonSpec> buttons, int32_t defaultButton,
+                                      bool closeOnEscape) {
+    const RCursorOverrideGuard guard;
+    const RWindowPtr<RMessageDialogWindow> box = MakeWindow<RMessageDialogWindow>(
+        parent, title.IsEmpty() ? RTranslate(defaultTitle) : title, message, RContentData::CreateFromStdBitmap(picture),
+        static_cast<int32_t>(buttons.size()), defaultButton);
+    box->SetFlag(RControlFlag::CloseOnEscape, closeOnEscape);
+    int32_t index = 0;
+    for (const ButtonSpec& spec : buttons) {
+        RButton& button = box->GetButton(index++);
+        button.SetContent(spec.Caption);
+        button.SetModalValue(spec.Result);
+    }
+    return box->ShowModal();
+}
+
+void RMessageDialogWindow::Information(const RShared<RContentData>& message, RControl* parent, const RString& title) {
+    Run(parent, title, "Information", message, RStdBitmap::Notice,
+        {{RContentData::CreateFromIcon(RStdIcon::Ok), RModalValue::Ok}}, 0, true);
+}
+
+void RMessageDialogWindow::Error(const RShared<RContentData>& message, RControl* parent, const RString& title) {
+    Run(parent, title, "Error", message, RStdBitmap::Exclamation,
+        {{RContentData::CreateFromTextAndIcon(RTranslate("Close"), RStdIcon::Close), RModalValue::Ok}}, 0, true);
+}
+
+bool RMessageDialogWindow::Question(const RShared<RContentData>& message, RControl* parent, bool defaultYes,
+                                    const RString& title) {
+    const RModalValue answer =
+        Run(parent, title, "Question", message, RStdBitmap::Question,
+            {{RContentData::CreateFromTextAndIcon(RTranslate("Yes"), RStdIcon::Ok), RModalValue::Yes},
+             {RContentData::CreateFromTextAndIcon(RTranslate("No"), RStdIcon::Close), RModalValue::No}},
+            defaultYes ? 0 : 1, false);
+    return answer == RModalValue::Yes;
+}
+
+void RMessageDialogService::Information(const RShared<RContentData>& message, RControl* parent, const RString& title) {
+    RMessageDialogWindow::Information(message, parent, title);
+}
+
+void RMessageDialogService::Error(const RShared<RContentData>& message, RControl* parent, const RString& title) {
+    RMessageDialogWindow::Error(message, parent, title);
+}
+
+bool RMessageDialogService::Question(const RShared<RContentData>& message, RControl* parent, bool defaultYes,
+                                     const RString& title) {
+    return RMessageDialogWindow::Question(message, parent, defaultYes, title);
+}

@@ -1,0 +1,29 @@
+#include "hosts/start_up.h"
+
+#include "dialogs/message_dialog_window.h"
+#include "gui/controls/standard_controls.h"
+#include "gui/core/gui_services.h"
+#include "hosts/plugin_object.h"
+#include "io/module.h"
+#include "plugin/plugin_module.h"
+#include "syncor/syncor_audio_effect_plugin.h"
+
+namespace {
+
+void InstallServices() {
+    RModule::SetFactory(&RPluginModule::Create);
+    RSetProductEffect(&SyncorAudioEffectPluginInterface);
+    RegisterStandardControls();
+
+    static RMessageDialogService messages;
+    RMessageService::Install(&messages);
+}
+
+}  // namespace
+
+void RStartUp() {
+    [[maybe_unused]] static const bool started = [] {
+        InstallServices();
+        return true;
+    }();
+}

@@ -1,0 +1,26 @@
+#include "hosts/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/core/control_loader.h"
+#include "gui/core/gui_services.h"
+#include "io/module.h"
+
+namespace {
+
+TEST(StartUp, InstallsTheControlTagsAndTheDialogServicesOnce) {
+    EXPECT_EQ(RControl::RXmlLoader::FindCreator("zoomer"), nullptr);
+    EXPECT_EQ(RMessageService::Find(), nullptr);
+    RStartUp();
+    for (const char* tag : {"button", "splitter", "zoomer", "progressbar", "vector2deditor", "grid"}) {
+        EXPECT_NE(RControl::RXmlLoader::FindCreator(tag), nullptr) << tag;
+    }
+    RMessageService* messages = RMessageService::Find();
+    EXPECT_NE(messages, nullptr);
+    const size_t creators = RControl::RXmlLoader::GetCreatorCount();
+    RStartUp();
+    EXPECT_EQ(RControl::RXmlLoader::GetCreatorCount(), creators);
+    EXPECT_EQ(RMessageService::Find(), messages);
+}
+
+}  // namespace
