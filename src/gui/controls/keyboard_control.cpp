@@ -107,7 +107,10 @@ void RKeyboardControl::AddKeyRow(RControl& block, const RString& text, const RCh
     RLayout& keys = row.AddLayout<RLayoutHorizontal>();
     for (const char16_t character : text) {
         const RString label(character);
-        auto& key = keys.Add<RButton>(label, RContentData::CreateFromText(label, kCaptionTextFlags));
+        RShared<RContentData> caption = RContentData::CreateFromText(label, kCaptionTextFlags);
+        // One character needs no more room around it than the button's frame gives: the rows stay compact.
+        caption.MakeUnique().SetMargins(0, 0);
+        auto& key = keys.Add<RButton>(label, std::move(caption));
         key.SetFont(RStdFont::Large1);
         key.ClearFlag(RControlFlag::TabStop);
         key.OnClick.Connect(this, &RKeyboardControl::OnCharacterKey, character);
