@@ -270,6 +270,20 @@ TEST(BuiltInStyle, TheGuiStopsCleanlyAfterADefinitionThatFailed) {
     EXPECT_EQ(RWindows::Find(), nullptr);
 }
 
+TEST(BuiltInStyle, WithoutLarge4TheLarge3FontServesAtThreeTimesItsSize) {
+    for (const char16_t* height : {u"20", u""}) {
+        RTexturedStyle style;
+        LoadFixture(style, kSilver);
+        RXmlItem& fonts = style.GetResources().GetRequiredSubItem("fonts"_s);
+        fonts.RemoveSubItems("large4"_s);
+        RXmlItem& large3 = fonts.GetRequiredSubItem("large3"_s);
+        large3.RemoveAttribute("height"_s);
+        if (*height) large3.SetAttribute("height"_s, RString::Borrow(height));
+        style.SetOwner(nullptr);
+        EXPECT_DOUBLE_EQ(style.GetFont(RStdFont::Large4, nullptr, {})->GetHeight(), *height ? 60.0 : 36.0);
+    }
+}
+
 class StyleFolders : public ScratchTest {
 protected:
     void Install(const RString& name, const std::string& fixture) {
