@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "gui/core/windows.h"
+#include "gui/lists/string_list_box_with_tree.h"
 #include "gui/lists/tree_control.h"
 #include "io/memory_stream.h"
 #include "io/module.h"
@@ -91,5 +92,32 @@ TEST_P(TreeLook, LinesExpandersChecksAndTheCurrentRowShow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedStyles, TreeLook, testing::Values("Default", "Silver (standard sliders)"));
+
+}  // namespace
+
+namespace {
+
+TEST_P(TreeLook, TheGroupChooserShowsTreeAndListSideBySide) {
+    auto& chooser = Window->Add<RStringListBoxWithTree>("Chooser", "All parameters"_s);
+    Window->SetClientLayoutControl(&chooser);
+    for (const char* path : {"Filter - Low - Cutoff", "Filter - Low - Resonance", "Filter - Drive", "Gain", "Mix"}) {
+        RStringList elements = RString::FromUtf8(path).Split(" - "_s);
+        chooser.AddItem(elements, static_cast<int64_t>(chooser.GetEntries().size()));
+    }
+    Window->Show();
+    System->ProcessMessages();
+    chooser.SelectItemByValue(1);
+    const RBitmap picture = System->Capture(*Window);
+    if (const char* folder = std::getenv("SYNCOR_STYLE_SHEETS")) {
+        RMemoryStream png;
+        picture.SavePNG(png);
+        std::ofstream(std::string(folder) + "/chooser-" + GetParam() + ".png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.GetBytes().data()),
+                   static_cast<std::streamsize>(png.GetBytes().size()));
+    }
+    EXPECT_GT(chooser.GetTree().GetWidth(), 0);
+    EXPECT_LT(chooser.GetTree().GetWindowPosition().X + chooser.GetTree().GetWidth(),
+              chooser.GetList().GetWindowPosition().X + 1);
+}
 
 }  // namespace

@@ -122,6 +122,10 @@ TEST_F(Tree, TheDefinitionSetsOptionsAndItemsAndAZeroItemHeightStillGivesRows) {
     EXPECT_FALSE(itemB->Enabled);
     EXPECT_FALSE(itemB->HasCheckBox);
     EXPECT_EQ(tree->GetRoot()->GetChildren()[0]->Content->Alignment, RAlignment::Left);
+    RXmlItem help("help"_s);
+    tree->BuildHelp(help);
+    EXPECT_EQ(help.GetAttribute("controlname"), "Tree-control");
+    EXPECT_EQ(help.GetSubItemCount(), 5);
     // One-pixel rows lay out, hit-test and draw.
     EXPECT_GT(tree->GetVisibleRows(), 100);
     EXPECT_EQ(tree->GetItemAtY(tree->GetClientRect().Top + 1), tree->GetItemAtRow(1));
