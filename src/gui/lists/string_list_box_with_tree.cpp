@@ -61,11 +61,9 @@ void RStringListBoxWithTree::InvalidateOnChange() {
     for (RowList* list : {List, SingleList}) {
         list->RemoveAllItems();
         for (size_t i = 0; i < Entries.size(); ++i) {
-            if (Entries[i].Group == group) {
-                list->GetItems().Emplace(Entries[i].Text, static_cast<int32_t>(i));
-            }
+            if (Entries[i].Group == group)
+                list->AddItem(std::make_unique<Row>(Entries[i].Text, static_cast<int32_t>(i)));
         }
-        list->InvalidateOnChange();
     }
 }
 

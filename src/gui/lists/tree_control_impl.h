@@ -19,7 +19,7 @@ void RTreeControlT<Item>::SetRoot(ROwnedPtr<Item> root) {
     if (root.Get() == Root.Get()) return;
     // Whatever happens to the old items, nothing may point into them any more.
     CurrentItem = FirstVisible = nullptr;
-    if (Root && Root.IsOwned()) DropPostedRecords(*Root, true);
+    if (Root) DropPostedRecords(*Root, true);
     Root = std::move(root);
     if (IsShown()) InvalidateOnChange();
 }
@@ -32,7 +32,6 @@ void RTreeControlT<Item>::RemoveAllItems() {
     } else {
         SetRoot(nullptr);
     }
-    CurrentItem = FirstVisible = nullptr;
 }
 
 template <typename Item>
@@ -41,9 +40,10 @@ void RTreeControlT<Item>::RemoveItem(Item& item, bool notify) {
     if (&item == Root.Get()) {
         FirstVisible = nullptr;
         SetCurrentItem(nullptr, notify);
-        if (Root.IsOwned()) DropPostedRecords(item, true);
+        DropPostedRecords(item, true);
         Root = nullptr;
     } else {
+        if (!item.GetParent()) return;  // Not in this tree.
         if (item.Contains(CurrentItem)) SetCurrentItem(Previous(item), notify);
         if (item.Contains(FirstVisible)) FirstVisible = nullptr;
         DropPostedRecords(item, true);
