@@ -500,7 +500,8 @@ public:
     void CancelWindowTree();
     /// Closes the owned windows and then this one; each that was visible gets `OnClosed`.
     void CloseTree();
-    /// Saves the state, and hides the window and those it owns. No `OnClosed`.
+    /// Saves the state (if it was loaded), and hides the window and those it owns; a modal loop that still runs for
+    /// one of them ends with `Cancel`. No `OnClosed`.
     void CloseWindow();
     /// Raises `OnClose`. A modal window that ends through its own loop does not get it.
     virtual void OnClosed();
