@@ -191,8 +191,11 @@ bool RMenuT<Item>::IsInChain(const RControl* window) const {
 template <typename Item>
 void RMenuT<Item>::OnFocusLost(const RControl* receiver) {
     const auto lock = this->LockShared();
-    // A menu bar closes the menus that it dropped down itself.
-    if (GetRootMenu().MenuBar || IsInChain(receiver)) return;
+    if (IsInChain(receiver)) return;
+    // A click on the menu bar is the bar's to handle; but a menu that it dropped down must not stay open over another
+    // window, nor over another program.
+    const RControl* bar = GetRootMenu().MenuBar.Get();
+    if (bar && receiver == &bar->GetTopWindow()) return;
     Cancel();
 }
 

@@ -112,6 +112,23 @@ TEST_F(TabSets, PagesFollowTheSelectionAndOnlyUserChoicesNotify) {
     EXPECT_EQ(notified, 1);
 }
 
+TEST_F(TabSets, KeysOfTheTabSetReachTheSelectedPagesShortcuts) {
+    RTabSet& tabs = MakeTabs({});
+    auto& first = Place<RControl>(RRect{10, 40, 100, 100}, "First");
+    auto& second = Place<RControl>(RRect{10, 40, 100, 100}, "Second");
+    tabs.AddItem(RContentData::CreateFromText("First"), &first);
+    tabs.AddItem(RContentData::CreateFromText("Second"), &second);
+    std::vector<std::string> reached;
+    first.OnKeyboardShortcut.Connect({RKey{'R'}, RModifier::Ctrl}, &first, [&] { reached.push_back("first"); });
+    second.OnKeyboardShortcut.Connect({RKey{'R'}, RModifier::Ctrl}, &second, [&] { reached.push_back("second"); });
+    Show();
+    tabs.Activate();
+    System.PressKey(RKey{'R'}, RModifier::Ctrl);
+    tabs.Select(1, false);
+    System.PressKey(RKey{'R'}, RModifier::Ctrl);
+    EXPECT_EQ(reached, (std::vector<std::string>{"first", "second"}));
+}
+
 TEST_F(TabSets, SavedSelectionsAreKeptWithinTheTabs) {
     RTabSet& tabs = MakeTabs({"One", "Two", "Three"});
     Show();

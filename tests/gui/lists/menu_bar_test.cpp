@@ -1,6 +1,7 @@
 #include "gui/lists/menu_bar.h"
 #include "gui/controls/controls_fixture.h"
 #include "gui/lists/menu.h"
+#include "io/xml_item.h"
 
 namespace {
 
@@ -118,6 +119,37 @@ TEST_F(MenuBars, OnlyAnEnabledCommandEntryPostsItsEvents) {
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(Bar->GetCursor(EntryCenter(2) - Bar->GetWindowPosition()).Id, RStdCursor::Arrow);
     EXPECT_EQ(Bar->GetCursor(EntryCenter(0) - Bar->GetWindowPosition()).Id, RStdCursor::Link);
+}
+
+TEST_F(MenuBars, ADroppedMenuClosesWhenAnotherWindowTakesTheFocus) {
+    System.Click(*Window, EntryCenter(0));
+    ASSERT_TRUE(File->IsNativeVisible());
+    auto other = MakeWindow<RTestWindow>("Other", RSize{50, 50});
+    other->Show();
+    System.ProcessMessages();
+    EXPECT_FALSE(File->IsNativeVisible());
+    EXPECT_FALSE(Bar->IsOpen());
+    EXPECT_TRUE(Commands.empty());
+}
+
+TEST_F(MenuBars, DefinitionsGiveEntriesAndTheirMenus) {
+    RXmlItem definition("menubar");
+    RXmlItem& file = definition.AddSubItem("item");
+    file.SetAttribute("text", "File"_s);
+    RXmlItem& row = file.AddSubItem("item");
+    row.SetAttribute("text", "Quit"_s);
+    row.SetAttribute("id", 9);
+    definition.AddSubItem("item").SetAttribute("text", "About"_s);
+    RMenuBar& defined = Place<RMenuBar>(RRect{0, 40, 239, 59}, "Defined");
+    defined.ReadDefinition(definition);
+    ASSERT_EQ(defined.GetCount(), 2);
+    ASSERT_NE(defined.GetItem(0).GetMenu(), nullptr);
+    EXPECT_TRUE(defined.GetItem(0).OwnsMenu());
+    EXPECT_EQ(defined.GetItem(0).GetMenu()->GetItem(0)->GetValue(), 9);
+    EXPECT_EQ(defined.GetItem(1).GetMenu(), nullptr);
+    EXPECT_EQ(defined.GetItem(1).GetContent()->GetText(), "About");
+    defined.MeasureItems(20);
+    EXPECT_EQ(defined.GetItem(0).GetContent()->Alignment, RAlignment::Center);  // Every caption is centred.
 }
 
 TEST_F(MenuBars, AnEntryAndABorrowedMenuMayGoInEitherOrder) {

@@ -283,6 +283,22 @@ TEST_F(Menus, DefinitionsGiveRowsValuesIconsAndOwnedSubmenus) {
     EXPECT_EQ(submenu->GetItem(0)->GetValue(), 12);
 }
 
+TEST_F(Menus, RichCaptionsMeasureByTheirLines) {
+    auto menu = MakeWindow<RMenu>(nullptr, "Rich");
+    RBitmap drive(RSize{12, 12});
+    const RMenuItem plain("Copy", RStdIcon::ClipboardCopy, 1);
+    const RMenuItem described("Randomize", "Mixes two presets", RStdIcon::Process, 2);
+    const RMenuItem pictured("C:", drive, 3);
+    for (const RMenuItem* item : {&plain, &described, &pictured}) {
+        ASSERT_NE(item->GetContent()->GetSTML(), nullptr);
+        EXPECT_GT(item->MeasureContent(*menu, 0), 0);
+    }
+    EXPECT_GT(described.MeasureContent(*menu, 0), plain.MeasureContent(*menu, 0));
+    // Wrapped to a narrow width, a text takes more lines.
+    const RMenuItem wrapping(RContentData::CreateFromText("Mixes the settings of two presets", RTextFlags::VCenter), 4);
+    EXPECT_GT(wrapping.MeasureContent(*menu, 40), wrapping.MeasureContent(*menu, 0));
+}
+
 TEST_F(Menus, LoadingAStateSelectsAndChecksNothing) {
     auto menu = MakeMenu("Edit", {"Cut", "Copy"});
     RListItemFlags flags = menu->GetItem(0)->GetFlags();
