@@ -90,7 +90,7 @@ public:
         int32_t ContentRightBorder = 0;
         int32_t CaptionTextOffset = 0;
         int32_t BackgroundUnderCaption = 0;
-        int32_t CenterText = 1;
+        int32_t CenterText = 0;
     };
 
     struct FrameElement {
@@ -219,7 +219,8 @@ public:
     /// coordinates add up to an even number blend `even` into the colour and keep their alpha, the others `odd`.
     static void DrawDottedLine(RBitmap& bitmap, RPoint from, RPoint to, RColor even, RColor odd);
 
-    // The element sets, as the last `SetOwner` read them.
+    // The element sets, as the last `SetOwner` read them. Before the first reading the dials have their usual angle and
+    // ratio, and every other number is 0.
 
     FrameElement Window, Panel, Control, Menu, Edit;
     ButtonElement Button, CaptionButton;
@@ -229,10 +230,10 @@ public:
     ScrollBarElement HScrollBar, VScrollBar;
     ItemBarElement TabSet, MenuBar;
     RBitmap ControlCheckOn, ControlCheckOff, ControlCheckGrayed;
-    uint8_t ControlCheckAlpha = 255;
+    uint8_t ControlCheckAlpha = 0;
     Element ListSelector, ListSelectedItem, MenuSelector, MenuSelectedItem;
     RColor TreeLineColor, TreeFillColor;
-    int32_t TreeParentCrossOffset = 3;
+    int32_t TreeParentCrossOffset = 0;
     Element SplitterV, SplitterH;
     std::array<KindInset, kKindCount> KindInsets{};
 

@@ -629,6 +629,9 @@ TEST(DialDefaults, ADefinitionWithoutDialsLoadsAndKeepsTheirStartingValues) {
         EXPECT_DOUBLE_EQ(dial->BaseAngle, 0.785398);
         EXPECT_DOUBLE_EQ(dial->SelectorRatio, 0.5);
     }
+    EXPECT_EQ(fresh.Window.Large.CenterText + fresh.TreeParentCrossOffset + fresh.ControlCheckAlpha +
+                  fresh.Tracker.EnableValueButton + fresh.HScrollBar.ArrowSize,
+              0);
     LoadFixture(fresh, kSilver);
     fresh.GetResources().RemoveSubItems("rotator"_s);
     fresh.GetResources().RemoveSubItems("knob"_s);
