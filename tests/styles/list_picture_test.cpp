@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_P(ListPicture, ColumnsChecksTheCurrentRowAndDisabledRows) {
-    auto window = MakeWindow<RTestWindow>("Lists", RSize{420, 240});
+    auto window = MakeWindow<RTestWindow>("Lists", RSize{540, 240});
     window->SetText("Lists", RCaptionType::Normal);
     auto& checks = window->AddLayout<RLayoutLeft>().Add<RListBox>("Checks");
     checks.StoreSize({260, 200});
@@ -60,6 +60,11 @@ TEST_P(ListPicture, ColumnsChecksTheCurrentRowAndDisabledRows) {
     checks.SetOption(RListBoxOption::MultiSelect);
     checks.SetColumnCount(2);
     for (int32_t i = 0; i < 30; ++i) checks.AddItem(RListBoxItem::Create(RFormat("Track {0}", i + 1)));
+    auto& measured = window->AddLayout<RLayoutRight>().Add<RListBox>("Measured");
+    measured.StoreSize({120, 200});
+    measured.SetItemHeight(0);
+    for (const char* text : {"One line", "Two lines:\nthe second", "Wrapped at the width of the list", "Last"})
+        measured.AddItem(std::make_unique<RListBoxItem>(RContentData::CreateFromText(text, RTextFlags::VCenter)));
     auto& plain = window->AddLayout<RLayoutClient>(1).Add<RListBox>("Plain");
     for (const char* text : {"Kick", "Snare", "Overheads", "Room", "Bass DI", "Bass amp"})
         plain.AddItem(RListBoxItem::Create(text));
@@ -73,6 +78,7 @@ TEST_P(ListPicture, ColumnsChecksTheCurrentRowAndDisabledRows) {
     Disable(checks, 6);
     Disable(checks, 7);
     plain.SetCurrentItem(2, false);
+    measured.SetCurrentItem(1, false);
     Disable(plain, 4);
     plain.Activate();
     System->ProcessMessages();
@@ -93,6 +99,10 @@ TEST_P(ListPicture, ColumnsChecksTheCurrentRowAndDisabledRows) {
     EXPECT_TRUE(Differ(picture, row(plain, 2), row(plain, 0)));
     EXPECT_TRUE(Differ(picture, box(checks, 0), box(checks, 1)));
     EXPECT_TRUE(Differ(picture, box(checks, 1), box(checks, 2)));
+    // Measured rows are as high as their lines, and the current one is drawn selected.
+    EXPECT_GT(measured.GetItemRect(1).GetHeight(), measured.GetItemRect(0).GetHeight());
+    EXPECT_GT(measured.GetItemRect(2).GetHeight(), measured.GetItemRect(0).GetHeight());
+    EXPECT_TRUE(Differ(picture, row(measured, 1), row(measured, 0)));
     // A disabled row's check box is drawn faded.
     EXPECT_TRUE(Differ(picture, box(checks, 1), box(checks, 7)));
 }

@@ -232,6 +232,7 @@ private:
     void UpdateMeasuredScrollRange(int32_t count);
     int32_t HitTestMeasured(int32_t column, int32_t dy) const;
     RRect GetMeasuredItemRect(int32_t index) const;
+    RRect GetCheckBoxRectIn(const RRect& row) const;
 
     // Input (list_box_input.cpp)
     bool ProcessPress(const RSystemEvent& event, RPoint point);

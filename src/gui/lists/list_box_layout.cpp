@@ -40,6 +40,12 @@ struct RListBoxBase::MeasuredWalk {
         return false;
     }
 
+    /// The row of the item just placed, in the control's coordinates.
+    RRect GetRect() const {
+        const RRect& client = List.GetClientRect();
+        return RRect::FromSize({client.Left + Column * List.ColumnWidth, client.Top + RowTop}, {List.ColumnWidth, Row});
+    }
+
     bool StartNextColumn() {
         ++Column;
         Top = 0;
@@ -206,22 +212,22 @@ RRect RListBoxBase::GetItemRect(int32_t index) const {
 }
 
 RRect RListBoxBase::GetMeasuredItemRect(int32_t index) const {
-    const RRect& client = GetClientRect();
     for (MeasuredWalk walk(*this, FirstVisible); walk.Next();) {
-        if (walk.Current != index) continue;
-        return RRect::FromSize({client.Left + walk.Column * ColumnWidth, client.Top + walk.RowTop},
-                               {ColumnWidth, walk.Row});
+        if (walk.Current == index) return walk.GetRect();
     }
     return {};
 }
 
 RRect RListBoxBase::GetCheckBoxRect(int32_t index) const {
     const auto lock = LockShared();
-    const RRect row = GetItemRect(index);
+    return GetCheckBoxRectIn(GetItemRect(index));
+}
+
+RRect RListBoxBase::GetCheckBoxRectIn(const RRect& row) const {
     if (row.IsEmpty()) return {};
+    // Centred in the row, which is as high as the row height of either layout.
     const int32_t side = GetStyle().GetMetric(RStyleMetric::ListBoxItemCheckBoxSize);
-    const int32_t height = HasMeasuredRows() ? GetRowHeight(index) : GetItemHeight();
-    return RRect::FromSize({row.Left + CheckBoxMargin, row.Top + height / 2 - side / 2}, {side, side});
+    return RRect::FromSize({row.Left + CheckBoxMargin, row.Top + row.GetHeight() / 2 - side / 2}, {side, side});
 }
 
 int32_t RListBoxBase::HitTest(RPoint point) const {
@@ -260,14 +266,24 @@ void RListBoxBase::DrawContent(RDrawer& drawer) {
     if (count == 0) return;
     const RClipRectSaver clip(drawer);
     const RRect& client = GetClientRect();
+    const auto draw = [&](const RRect& row, int32_t index) {
+        const RRect visible = row.Intersection(client).Intersection(clip.GetSaved());
+        if (visible.IsEmpty()) return;
+        drawer.SetClipRect(visible);
+        DrawItem(drawer, row, index);
+    };
+    if (HasMeasuredRows()) {
+        // One walk places every row; asking for each rectangle would measure the rows before it again.
+        for (MeasuredWalk walk(*this, FirstVisible); walk.Next();) {
+            draw(walk.GetRect(), walk.Current);
+        }
+        return;
+    }
     const int32_t end = std::min(FirstVisible + ShownCount, count);
     for (int32_t i = FirstVisible; i < end; ++i) {
         const RRect row = GetItemRect(i);
         if (row.Top > client.Bottom) break;
-        const RRect visible = row.Intersection(client).Intersection(clip.GetSaved());
-        if (visible.IsEmpty()) continue;
-        drawer.SetClipRect(visible);
-        DrawItem(drawer, row, i);
+        draw(row, i);
     }
 }
 
@@ -284,7 +300,7 @@ void RListBoxBase::DrawItem(RDrawer& drawer, const RRect& rect, int32_t index) {
     style.DrawItemBackground(*this, drawer, rect, {enabled, flags.Has(RListItemFlag::Selected), current});
     RRect contentRect = rect;
     if (HasOption(RListBoxOption::ItemChecks) && flags.Has(RListItemFlag::HasCheckBox)) {
-        const RRect box = GetCheckBoxRect(index);
+        const RRect box = GetCheckBoxRectIn(rect);
         constexpr RCheckBoxState kLooks[] = {RCheckBoxState::Off, RCheckBoxState::On, RCheckBoxState::Grayed,
                                              RCheckBoxState::On};
         style.DrawCheckIcon(*this, drawer, kLooks[flags.GetCheck()], box);
