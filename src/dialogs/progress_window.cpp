@@ -84,6 +84,8 @@ RProgressWindow::RProgressWindow(RShared<RContentData> info, RControl* parent, d
     SetLevelCount(levels);
     StatisticsContainer->SetVisible(true);
     RestartClock();
+    // The three lines of times are there when the window first measures itself.
+    UpdateStatistics();
 }
 
 RProgressWindow::~RProgressWindow() {

@@ -44,7 +44,11 @@ TEST_F(VectorEditor, ClicksAndDragsPointTheHand) {
     EXPECT_EQ(*Notified, 3);
     EXPECT_TRUE(Editor->HasValue());
 
-    // Moves without the button change nothing; flipped, y grows upwards.
+    // Moves without the button change nothing, nor do they after the capture was lost; flipped, y grows upwards.
+    System.Press(*Window, FromCentre({0, 0}));
+    System.TakeCaptureAway();
+    System.MoveMouse(*Window, FromCentre({30, 0}));
+    EXPECT_EQ(Editor->GetVector(), (RPointF{0, 0}));
     System.MoveMouse(*Window, FromCentre({30, 0}));
     EXPECT_EQ(Editor->GetVector(), (RPointF{0, 0}));
     Editor->SetFlipped(true);

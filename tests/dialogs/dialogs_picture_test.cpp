@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "dialogs/message_dialog_window.h"
+#include "dialogs/progress_window.h"
+#include "graphics/bitmap.h"
+#include "gui/controls/axis_renderer.h"
+#include "gui/controls/progress_bar.h"
+#include "gui/controls/scroller.h"
+#include "gui/controls/selector.h"
+#include "gui/controls/splitter.h"
+#include "gui/controls/static.h"
+#include "gui/controls/static_axis.h"
+#include "gui/controls/vector_editor.h"
+#include "gui/controls/zoomer.h"
+#include "gui/core/layout_side.h"
+#include "gui/core/panel.h"
+#include "gui/core/windows.h"
+#include "io/memory_stream.h"
+#include "io/module.h"
+#include "styles/textured_style.h"
+#include "support/gui/core/gui_fixture.h"
+#include "support/gui/core/offscreen_window_system.h"
+
+namespace {
+
+/// Three labels at the ends and in the middle of the strip.
+class ThreeMarks : public RAxisRenderer {
+public:
+    ThreeMarks() {
+        for (const char* text : {"0", "50", "100"}) Marks.push_back({RContentData::CreateFromText(text)});
+    }
+
+    void ComputeLayout(RDrawer& drawer, const RRect& strip, RDirection, RAxisLayout& layout, int32_t, double,
+                       double) override {
+        for (size_t i = 0; i < Marks.size(); ++i) {
+            RGraphLabel& mark = Marks[i];
+            mark.Size = mark.Content->ComputeSize(drawer).Width;
+            mark.Pixel = strip.Left + (strip.GetWidth() - 1) * static_cast<double>(i) / 2;
+            const int32_t left =
+                std::clamp(static_cast<int32_t>(mark.Pixel) - mark.Size / 2, strip.Left, strip.Right - mark.Size + 1);
+            mark.Rect = {left, strip.Top, left + mark.Size - 1, strip.Bottom - 3};
+            layout.Labels.push_back(&mark);
+        }
+    }
+
+    std::vector<RGraphLabel> Marks;
+};
+
+/// The controls and the two modeless dialogs in each shipped style, for a person to look at in the build folder's
+/// "pictures".
+class ShippedStyles : public testing::TestWithParam<const char*> {
+protected:
+    ShippedStyles() {
+        std::ifstream file(std::string("Korvane/RTexturedStyles/") + GetParam() + ".rrf", std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+        auto style = std::make_unique<RTexturedStyle>();
+        RMemoryStream stream(bytes);
+        style->LoadResources(stream);
+        auto system = std::make_unique<ROffscreenWindowSystem>();
+        System = system.get();
+        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
+    }
+    ~ShippedStyles() override { RWindows::Stop(); }
+
+    std::string Name(const char* what) const {
+        return std::string(what) + "-" + (GetParam()[0] == 'D' ? "default" : "silver");
+    }
+
+    ROffscreenWindowSystem* System = nullptr;
+};
+
+TEST_P(ShippedStyles, ControlsAndDialogsDraw) {
+    ThreeMarks marks;
+    {
+        auto window = MakeWindow<RTestWindow>("Controls", RSize{420, 330});
+        window->SetFlag(RControlFlag::AutoDetectMinimalSize);
+        auto& column = window->AddLayout<RLayoutVertical>();
+        auto& selector = column.Add<RSelector>("Selector");
+        for (const char* item : {"Left", "Middle", "Right"}) selector.AddItem(RContentData::CreateFromText(item));
+        selector.AttachValue(RValueStorage<int32_t>(1), false);
+        selector.Placement.Ratio.Y = 0;
+        auto& zoomer = column.Add<RZoomer>("Zoomer", RDirection::Horizontal, 0.0, 1.0, RZoomer::AllButtons, 1e-8);
+        zoomer.ZoomIn(false);
+        zoomer.Placement.Ratio.Y = 0;
+        column.Add<RProgressBar>("Progress", 0.0, 100.0, 42.0);
+        auto& axis = column.Add<RStaticAxis>("Axis", &marks);
+        axis.MinimalClientSize = {200, 20};
+        axis.Placement.Ratio.Y = 0;
+        auto& splitter = column.Add<RSplitter>("Splitter", true);
+        splitter.SetPanes(2, 1);
+        auto& vector = splitter.Add<RVector2DEditor>("Vector", RPointF{0.6, -0.8});
+        vector.Placement.Ratio = {50, 100};
+        auto& scroller =
+            splitter.Add<RScroller>("Scroller", RScroller::HorizontalBar | RScroller::VerticalBar, RControlType::Panel);
+        scroller.GetContainer()
+            .Add<RStaticMultiLine>("Text", "A long text in a scroller that is larger than its view")
+            .MinimalClientSize = {300, 200};
+        splitter.SetPane(0, 0, &vector);
+        splitter.SetPane(1, 0, &scroller);
+        scroller.InvalidateOnChange();
+        window->Show();
+        System->ProcessMessages();
+        System->SavePicture(*window, Name("controls"));
+        EXPECT_GT(System->Capture(*window).GetWidth(), 0);
+    }
+    {
+        RMessageDialogWindow box(
+            nullptr, "Question",
+            RContentData::CreateFromText("Are you sure you want to rewrite the file? Its contents will be lost."),
+            RContentData::CreateFromStdBitmap(RStdBitmap::Question), 2, 0);
+        box.GetButton(0).SetContent(RContentData::CreateFromTextAndIcon("Yes", RStdIcon::Ok));
+        box.GetButton(1).SetContent(RContentData::CreateFromTextAndIcon("No", RStdIcon::Close));
+        box.Show();
+        System->ProcessMessages();
+        System->SavePicture(box, Name("question"));
+        box.CloseWindow();
+    }
+    {
+        RProgressWindow progress(RContentData::CreateFromText("Analysing audio..."), nullptr, 0, 40, 0, true);
+        progress.ShowModeless();
+        progress.SetProgress(17);
+        System->ProcessMessages();
+        System->SavePicture(progress, Name("progress"));
+        EXPECT_GT(progress.GetWidth(), 250);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedStyles, testing::Values("Default", "Silver (standard sliders)"));
+
+}  // namespace
