@@ -1,11 +1,11 @@
 #include "dialogs/edit_text_dialog.h"
 
 #include "core/weak_ptr.h"
-#include "dialogs/cursor_override_guard.h"
 #include "gui/controls/button.h"
 #include "gui/controls/edit.h"
 #include "gui/controls/keyboard_control.h"
 #include "gui/controls/static.h"
+#include "gui/core/cursor.h"
 #include "gui/core/layout_side.h"
 #include "gui/core/windows.h"
 

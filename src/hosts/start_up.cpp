@@ -1,5 +1,6 @@
 #include "hosts/start_up.h"
 
+#include "dialogs/edit_text_dialog.h"
 #include "dialogs/message_dialog_window.h"
 #include "gui/controls/standard_controls.h"
 #include "gui/core/gui_services.h"
@@ -17,6 +18,8 @@ void InstallServices() {
 
     static RMessageDialogService messages;
     RMessageService::Install(&messages);
+    static REditTextDialogService textEntry;
+    RTextEntryService::Install(&textEntry);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ namespace {
 TEST(StartUp, InstallsTheControlTagsAndTheDialogServicesOnce) {
     EXPECT_EQ(RControl::RXmlLoader::FindCreator("zoomer"), nullptr);
     EXPECT_EQ(RMessageService::Find(), nullptr);
+    EXPECT_EQ(RTextEntryService::Find(), nullptr);
     RStartUp();
+    EXPECT_NE(RTextEntryService::Find(), nullptr);
     for (const char* tag : {"button", "splitter", "zoomer", "progressbar", "vector2deditor", "grid"}) {
         EXPECT_NE(RControl::RXmlLoader::FindCreator(tag), nullptr) << tag;
     }
