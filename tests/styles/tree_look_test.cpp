@@ -1,46 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
-#include "gui/core/windows.h"
 #include "gui/lists/string_list_box_with_tree.h"
 #include "gui/lists/tree_control.h"
-#include "io/memory_stream.h"
-#include "io/module.h"
-#include "styles/textured_style.h"
-#include "support/fixtures.h"
+#include "support/graphics/pictures.h"
 #include "support/gui/core/gui_fixture.h"
+#include "support/styles/shipped_style_test.h"
 
 namespace {
 
-/// A tree in each shipped style: lines, expanders, the four check states and the current row. With
-/// SYNCOR_STYLE_SHEETS=DIR set, the pictures go to DIR/tree-*.png.
-class TreeLook : public testing::TestWithParam<const char*> {
+/// A tree in each shipped style: lines, expanders, the four check states and the current row. The pictures go to the
+/// build folder's "pictures".
+class TreeLook : public RShippedStyleTest {
 protected:
-    TreeLook() {
-        auto style = std::make_unique<RTexturedStyle>();
-        const std::vector<uint8_t> bytes = ReadFixture(std::string("styles/") + GetParam() + ".rrf");
-        RMemoryStream stream(bytes);
-        style->LoadResources(stream);
-        auto system = std::make_unique<ROffscreenWindowSystem>();
-        System = system.get();
-        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
-        Window = MakeWindow<RTestWindow>("Trees"_s, RSize{260, 240});
-    }
-    ~TreeLook() override {
-        Window.reset();
-        RWindows::Stop();
-    }
+    TreeLook() : Window(MakeWindow<RTestWindow>("Trees"_s, RSize{260, 240})) {}
+    ~TreeLook() override { Window.reset(); }
 
-    RTreeControlItem& Add(RTreeControlItem& parent, const char* text, uint8_t check = 0) {
+    static RTreeControlItem& Add(RTreeControlItem& parent, const char* text, uint8_t check = 0) {
         RTreeControlItem& item = parent.AppendChild(std::make_unique<RTreeControlItem>());
         item.Content.MakeUnique().SetText(RString::FromUtf8(text));
         item.CheckState = check;
         return item;
     }
 
-    ROffscreenWindowSystem* System = nullptr;
     RWindowPtr<RTestWindow> Window;
 };
 
@@ -67,13 +48,7 @@ TEST_P(TreeLook, LinesExpandersChecksAndTheCurrentRowShow) {
     tree.SetCurrentItem(&high, false);
     tree.Activate();
     const RBitmap picture = System->Capture(*Window);
-    if (const char* folder = std::getenv("SYNCOR_STYLE_SHEETS")) {
-        RMemoryStream png;
-        picture.SavePNG(png);
-        std::ofstream(std::string(folder) + "/tree-" + GetParam() + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.GetBytes().data()),
-                   static_cast<std::streamsize>(png.GetBytes().size()));
-    }
+    SavePicture(picture, PictureName("tree"));
 
     // The current row has a look of its own, and the expander of a closed item differs from that of an open one.
     RRect currentRow, otherRow, closedRow;
@@ -91,12 +66,6 @@ TEST_P(TreeLook, LinesExpandersChecksAndTheCurrentRowShow) {
     EXPECT_TRUE(differs({expanderX, filtersMid - 1}, {expanderX, drumsMid - 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedStyles, TreeLook, testing::Values("Default", "Silver (standard sliders)"));
-
-}  // namespace
-
-namespace {
-
 TEST_P(TreeLook, TheGroupChooserShowsTreeAndListSideBySide) {
     auto& chooser = Window->Add<RStringListBoxWithTree>("Chooser", "All parameters"_s);
     Window->SetClientLayoutControl(&chooser);
@@ -107,17 +76,12 @@ TEST_P(TreeLook, TheGroupChooserShowsTreeAndListSideBySide) {
     Window->Show();
     System->ProcessMessages();
     chooser.SelectItemByValue(1);
-    const RBitmap picture = System->Capture(*Window);
-    if (const char* folder = std::getenv("SYNCOR_STYLE_SHEETS")) {
-        RMemoryStream png;
-        picture.SavePNG(png);
-        std::ofstream(std::string(folder) + "/chooser-" + GetParam() + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.GetBytes().data()),
-                   static_cast<std::streamsize>(png.GetBytes().size()));
-    }
+    System->SavePicture(*Window, PictureName("chooser"));
     EXPECT_GT(chooser.GetTree().GetWidth(), 0);
     EXPECT_LT(chooser.GetTree().GetWindowPosition().X + chooser.GetTree().GetWidth(),
               chooser.GetList().GetWindowPosition().X + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedStyles, TreeLook, R_SHIPPED_STYLES);
 
 }  // namespace

@@ -52,6 +52,13 @@ TEST_F(Tree, RowsAreThePreOrderWalkOverOpenItems) {
             }
             EXPECT_EQ(tree.GetLastItem(), previous);
             EXPECT_EQ(tree.GetItemAtRow(row), nullptr);
+            // The middle of every shown row, the partly shown one included, hits that row.
+            const int32_t top = tree.GetItemRow(tree.GetFirstVisible());
+            for (int32_t shown = 0; shown <= tree.GetVisibleRows(); ++shown) {
+                const int32_t y = tree.GetClientRect().Top + shown * tree.GetRowHeight() + tree.GetRowHeight() / 2;
+                if (y > tree.GetClientRect().Bottom) break;
+                ASSERT_EQ(tree.GetItemAtY(y), tree.GetItemAtRow(top + shown));
+            }
             if (RTreeControlItem* item = tree.GetItemAtRow(static_cast<int32_t>(random() % std::max(row, 1)))) {
                 tree.ToggleOpen(*item);
             }
