@@ -21,8 +21,8 @@
 /// only with Right, and Left closes it again. Enter, Space and a left release choose; Escape, and the focus going to a
 /// window outside the chain, cancel. Keys may rest on a disabled item or a separator, but neither can be chosen.
 ///
-/// `Item` is a list item (see `RListBoxItemType`) that also provides `GetSubmenu` (a menu of this template, or null)
-/// and `Choose`, which posts the item's own event and returns its value.
+/// `Item` is a list item (see `RListBoxItemType`) that also provides `Choose`, which posts the item's own event and
+/// returns its value. An item type with submenus provides `GetSubmenu` too, a menu of this template or null.
 template <typename Item>
 class RMenuT : public RListBoxT<Item> {
     using Base = RListBoxT<Item>;
@@ -82,6 +82,8 @@ protected:
     void SelectItemFromInput(const RSystemEvent& event, int32_t index) override;
 
 private:
+    /// Null for item types without submenus.
+    static RMenuT* SubmenuOf(const Item& item);
     /// Resets the result and the links, lays the menu out and places it with its corner at `point`.
     void Prepare(RControl* owner, RPoint point);
     void OpenSubmenu(RMenuT* submenu, int32_t index);

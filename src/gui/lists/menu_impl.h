@@ -84,6 +84,15 @@ void RMenuT<Item>::DropDown(RPoint screenPoint, RControl& menuBar) {
 // Choosing and ending
 
 template <typename Item>
+RMenuT<Item>* RMenuT<Item>::SubmenuOf(const Item& item) {
+    if constexpr (requires { item.GetSubmenu(); }) {
+        return item.GetSubmenu();
+    } else {
+        return nullptr;
+    }
+}
+
+template <typename Item>
 RMenuT<Item>& RMenuT<Item>::GetRootMenu() {
     RMenuT* root = this;
     while (RMenuT* parent = root->ParentLink.Get()) root = parent;
@@ -96,7 +105,7 @@ void RMenuT<Item>::ChooseCurrentItem() {
     const int32_t index = this->GetCurrentIndex();
     if (!this->IsValidIndex(index)) return;
     Item& item = *this->GetItem(index);
-    if (item.GetSubmenu()) return OpenItemSubmenu(index);
+    if (SubmenuOf(item)) return OpenItemSubmenu(index);
     if (!item.GetFlags().Has(RListItemFlag::Enabled)) return;  // Separators too.
     RMenuT& root = GetRootMenu();
     root.ChosenItem = &item;
@@ -130,7 +139,7 @@ void RMenuT<Item>::OpenItemSubmenu(int32_t index) {
     const auto lock = this->LockShared();
     if (!this->IsValidIndex(index)) return;
     const Item& item = *this->GetItem(index);
-    OpenSubmenu(item.GetFlags().Has(RListItemFlag::Enabled) ? item.GetSubmenu() : nullptr, index);
+    OpenSubmenu(item.GetFlags().Has(RListItemFlag::Enabled) ? SubmenuOf(item) : nullptr, index);
 }
 
 template <typename Item>
@@ -226,7 +235,7 @@ bool RMenuT<Item>::ProcessMenuKey(const RSystemEvent& event) {
         case RKey::Right: {
             const auto lock = this->LockShared();
             const int32_t index = this->GetCurrentIndex();
-            if (this->IsValidIndex(index) && this->GetItem(index)->GetSubmenu()) {
+            if (this->IsValidIndex(index) && SubmenuOf(*this->GetItem(index))) {
                 OpenItemSubmenu(index);
                 if (RMenuT* open = GetOpenSubmenu()) open->SetFocusToWindow();
             } else {
@@ -311,7 +320,7 @@ RSize RMenuT<Item>::ComputeContentSize() {
     const std::unique_ptr<RDrawer> drawer = this->CreateMeasuringDrawer();
     const int32_t count = this->GetCount();
     SubmenusShown = false;
-    for (int32_t i = 0; i < count; ++i) SubmenusShown = SubmenusShown || this->GetItem(i)->GetSubmenu();
+    for (int32_t i = 0; i < count; ++i) SubmenusShown = SubmenusShown || SubmenuOf(*this->GetItem(i));
     int32_t extra = SubmenusShown ? GetArrowColumnWidth(*drawer) : 0;
     if (this->HasOption(RListBoxOption::ItemChecks)) extra += checkColumn;
 
@@ -354,7 +363,7 @@ void RMenuT<Item>::DrawItemContent(RDrawer& drawer, const RContentData& content,
     if (SubmenusShown) {
         const int32_t column = GetArrowColumnWidth(drawer);
         const RBitmap* arrow = drawer.GetStdIcon(RStdIcon::Right);
-        if (item && item->GetSubmenu() && arrow) {
+        if (item && SubmenuOf(*item) && arrow) {
             drawer.AlignedBlt({rect.Right - column + 1, rect.Top, rect.Right, rect.Bottom}, *arrow,
                               RRect::FromSize(arrow->GetSize()), RBltPlacement::Center, kOpaque, RColorOp::Alphablend);
         }

@@ -27,7 +27,8 @@ protected:
     }
 
     /// Opens the menu at a point of the screen, for the test window.
-    void Open(RMenu& menu, RPoint at = {300, 300}) {
+    template <typename Menu>
+    void Open(Menu& menu, RPoint at = {300, 300}) {
         PointAt(at);
         menu.ShowModeless(Window.get());
         System.ProcessMessages();
@@ -38,7 +39,7 @@ protected:
         return {(row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2};
     }
 
-    static bool IsOpen(const RMenu& menu) { return menu.IsNativeVisible(); }
+    static bool IsOpen(const RControl& menu) { return menu.IsNativeVisible(); }
 };
 
 /// A menu "File" with a submenu "Recent" on its second row, which has a submenu "More" on its second row.
@@ -297,6 +298,37 @@ TEST_F(Menus, RichCaptionsMeasureByTheirLines) {
     // Wrapped to a narrow width, a text takes more lines.
     const RMenuItem wrapping(RContentData::CreateFromText("Mixes the settings of two presets", RTextFlags::VCenter), 4);
     EXPECT_GT(wrapping.MeasureContent(*menu, 40), wrapping.MeasureContent(*menu, 0));
+}
+
+/// An item type of its own, without submenus, as the combo edit's list has.
+struct RTextRow {
+    RListItemFlags GetFlags() const { return Flags; }
+    void SetFlags(RListItemFlags flags) { Flags = flags; }
+    RString GetText() const { return Content->GetText(); }
+    RShared<RContentData> GetContent() const { return Content; }
+    int64_t Choose() { return Value; }
+
+    RListItemFlags Flags;
+    RShared<RContentData> Content;
+    int64_t Value = 0;
+};
+
+TEST_F(Menus, AnyListItemTypeMakesAMenu) {
+    auto menu = MakeWindow<RMenuT<RTextRow>>(nullptr, "Combo");
+    for (const int64_t value : {10, 20, 30}) {
+        auto row = std::make_unique<RTextRow>();
+        row->Content = RContentData::CreateFromText(RString::Number(value));
+        row->Value = value;
+        menu->AddItem(std::move(row));
+    }
+    Open(*menu);
+    EXPECT_FALSE(menu->HasSubmenus());
+    System.PressKey(RKey::Down);
+    System.PressKey(RKey::Right);  // No submenu to enter, and no menu bar to ask.
+    System.PressKey(RKey::Enter);
+    EXPECT_EQ(menu->GetResult(), 20);
+    EXPECT_EQ(menu->GetChosenItem(), menu->GetItem(1));
+    EXPECT_FALSE(IsOpen(*menu));
 }
 
 TEST_F(Menus, LoadingAStateSelectsAndChecksNothing) {
