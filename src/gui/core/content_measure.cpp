@@ -164,7 +164,23 @@ int32_t RContentData::ComputeMinimalWidth(RDrawer& drawer) const {
 }
 
 int32_t RContentData::ComputeMinimalHeight(RDrawer& drawer) const {
-    return ComputeSize(drawer).Height;
+    const RPoint margins = ChooseMargins(ExplicitMargins, Margins, drawer);
+    if (Document) return Document->GetSingleLineHeight(drawer, Font) + Twice(margins.Y);
+
+    const RBaseBitmap* picture = HasPicture() ? ResolvePicture(Picture, drawer) : nullptr;
+    const int32_t pictureHeight = picture ? picture->GetHeight() : 0;
+    int32_t height = pictureHeight;
+    const RFont* font = TextGiven && !Text.IsEmpty() ? drawer.GetFont(Font) : nullptr;
+    if (font) {
+        // Laid out without the content's own flags, so that every line of a single-line text counts.
+        const int32_t text = RMeasureText(*font, Text, RTextFlags::Left).Height;
+        if (IsSideBySide(PicturePlacement)) {
+            height = std::max(pictureHeight, text);
+        } else {
+            height = pictureHeight + text + (picture ? GetSpacing(drawer) : 0);
+        }
+    }
+    return height + Twice(margins.Y);
 }
 
 /// Places a block of `size` in `rect` as `alignment` says; left and top keep the rectangle's own edges.

@@ -81,6 +81,16 @@ TEST_F(ContentMeasure, TextWrapsForAWidthAndNarrowsForAHeight) {
     EXPECT_FALSE(single->CanWrap());
 }
 
+TEST_F(ContentMeasure, TheMinimalHeightCountsEveryLineAndNothingForAnEmptyText) {
+    const int32_t line = Font.GetLineHeight();
+    EXPECT_EQ(Text("")->ComputeMinimalHeight(Drawer), 6);
+    // A single-line text with a line feed still needs both lines.
+    EXPECT_EQ(Text(u"ab\ncd", RTextFlags::SingleLine)->ComputeMinimalHeight(Drawer), 2 * line + 6);
+    EXPECT_EQ(TextAndPicture("ab", RPicturePlacement::Left)->ComputeMinimalHeight(Drawer), std::max(32, line) + 6);
+    EXPECT_EQ(TextAndPicture("ab", RPicturePlacement::Above)->ComputeMinimalHeight(Drawer), 32 + 20 + line + 6);
+    EXPECT_EQ(TextAndPicture("", RPicturePlacement::Above)->ComputeMinimalHeight(Drawer), 32 + 6);
+}
+
 TEST_F(ContentMeasure, AnAlignedBlockIsPlacedAndAFillingOneIsNot) {
     auto content = TextAndPicture("", RPicturePlacement::Left);
     content.MakeUnique().Alignment = RAlignment::Center;
