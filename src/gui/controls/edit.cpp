@@ -13,6 +13,7 @@
 #include "gui/core/layout_side.h"
 #include "gui/core/style.h"
 #include "gui/core/xml_attributes.h"
+#include "gui/lists/menu.h"
 #include "io/clipboard.h"
 #include "io/xml_item.h"
 
@@ -50,8 +51,9 @@ REdit::REdit(RControl* parent, const RString& id, const RString& text, bool keyB
 }
 
 REdit::~REdit() {
-    // Closing the keyboard window must not hand its text to a field that is going.
+    // Closing the keyboard window or the menu must not reach a field that is going.
     if (KeyboardWindow) KeyboardWindow->OnClose.RemoveHandlersOf(this);
+    if (ContextMenu) ContextMenu->OnClose.RemoveHandlersOf(this);
 }
 
 RMultiLineEdit::RMultiLineEdit(RControl* parent, const RString& id, const RString& text, bool keyButton)

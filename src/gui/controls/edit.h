@@ -15,6 +15,7 @@ class RButton;
 class RException;
 class RFont;
 class RKeyboardControl;
+class RMenu;
 class RScrollBar;
 
 /// A text entry field, single-line or multi-line, that draws everything itself: the text, a selection, a blinking caret
@@ -152,6 +153,13 @@ public:
     /// Opens the on-screen keyboard in a window of its own, with a copy of this field that comes back when it closes.
     void ShowKeyboard();
 
+    /// The commands of the context menu, as its items' values.
+    enum class MenuCommand : int64_t { Copy, Paste, Cut, Clear };
+    /// Opens the menu of clipboard commands at the mouse pointer; a right click does this.
+    void ShowContextMenu();
+    /// The context menu that the last right click opened, or null.
+    RMenu* GetContextMenu() const { return ContextMenu.get(); }
+
     // RControl
     void ReadDefinition(const RXmlItem& item) override;
     RSize ComputeContentSize() override;
@@ -188,7 +196,8 @@ private:
     bool ProcessKeyDown(const RSystemEvent& event);
     bool ProcessKeyUp(const RSystemEvent& event);
     void SelectWord(int32_t position);
-    void ShowContextMenu();
+    /// Runs the command that the closed context menu chose.
+    void OnContextMenu();
 
     // Lines and drawing (edit_lines.cpp)
     void SplitWithoutWrap(const RFont& font);
@@ -216,6 +225,7 @@ private:
     Options Flags{Option::WrapLines, Option::ClipboardAllowed};
     RAlphaMask KeySymbol;
     RButton* KeyButton = nullptr;
+    RWindowPtr<RMenu> ContextMenu;
     RWindowPtr<RKeyboardControl> KeyboardWindow;
     RWeakPtr<REdit> KeyboardEdit;
 };

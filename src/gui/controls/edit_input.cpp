@@ -1,8 +1,10 @@
 #include <algorithm>
 
 #include "core/characters.h"
+#include "core/translation.h"
 #include "gui/controls/edit.h"
 #include "gui/controls/scroll_bar.h"
+#include "gui/lists/menu.h"
 
 namespace {
 
@@ -223,4 +225,43 @@ bool REdit::ProcessKeyUp(const RSystemEvent& event) {
 
 // The context menu
 
-void REdit::ShowContextMenu() {}
+void REdit::ShowContextMenu() {
+    auto menu = MakeWindow<RMenu>(this, RString());
+    {
+        const auto lock = LockShared();
+        const bool selected = GetSelection().has_value();
+        const bool clipboard = HasOption(Option::ClipboardAllowed);
+        struct Entry {
+            const char* Text;
+            RStdIcon Icon;
+            MenuCommand Command;
+            bool Enabled;
+        };
+        const Entry entries[] = {
+            {"Copy", RStdIcon::ClipboardCopy, MenuCommand::Copy, selected && clipboard && ShowCharacter == 0},
+            {"Paste", RStdIcon::ClipboardPaste, MenuCommand::Paste, IsEditable() && clipboard},
+            {"Cut", RStdIcon::Delete, MenuCommand::Cut, IsEditable() && selected},
+            {"Clear", RStdIcon::Cancel, MenuCommand::Clear, IsEditable() && !Text.IsEmpty()},
+        };
+        for (const Entry& entry : entries) {
+            auto item =
+                std::make_unique<RMenuItem>(RTranslate(entry.Text), entry.Icon, static_cast<int64_t>(entry.Command));
+            item->SetEnabled(entry.Enabled);
+            menu->AddItem(std::move(item));
+        }
+    }
+    if (ContextMenu) ContextMenu->OnClose.RemoveHandlersOf(this);
+    ContextMenu = std::move(menu);
+    ContextMenu->OnClose.Connect(this, &REdit::OnContextMenu);
+    ContextMenu->ShowModeless(this);
+}
+
+void REdit::OnContextMenu() {
+    if (!ContextMenu) return;
+    switch (static_cast<MenuCommand>(ContextMenu->GetResult())) {
+        case MenuCommand::Copy: Copy(); break;
+        case MenuCommand::Paste: Paste(); break;
+        case MenuCommand::Cut: Cut(); break;
+        case MenuCommand::Clear: Clear(); break;
+    }
+}

@@ -13,6 +13,7 @@
 #include "gui/controls/standard_controls.h"
 #include "gui/core/control_loader.h"
 #include "gui/core/gui_services.h"
+#include "gui/lists/menu.h"
 #include "io/clipboard.h"
 #include "io/xml_item.h"
 #include "support/core/printers.h"
@@ -538,6 +539,62 @@ TEST_F(Edit, RandomKeyMouseAndPasteScriptsKeepToTheModel) {
         }
         Window->DeleteChild(edit);
     }
+}
+
+TEST_F(Edit, TheContextMenuOffersWhatTheFieldAllowsAndCutKeepsTheText) {
+    auto openMenu = [this]() -> RMenu& {
+        System.Click(*Window, AtIndex(*Field, 1), RModifier::RightButton);
+        RMenu* menu = Field->GetContextMenu();
+        EXPECT_NE(menu, nullptr);
+        EXPECT_TRUE(menu && menu->IsNativeVisible());
+        return *menu;
+    };
+    auto enabled = [](const RMenu& menu) {
+        std::vector<bool> states;
+        for (int32_t i = 0; i < menu.GetCount(); ++i) states.push_back(menu.GetItem(i)->IsEnabled());
+        return states;
+    };
+    auto choose = [this](RMenu& menu, REdit::MenuCommand command) {
+        menu.SetCurrentItem(static_cast<int32_t>(command), false);
+        menu.ChooseCurrentItem();
+        System.ProcessMessages();
+    };
+
+    Field->SetText("one two");
+    Field->SetSelection(0, 3);
+    RMenu& first = openMenu();
+    EXPECT_EQ(enabled(first), (std::vector<bool>{true, true, true, true}));
+    // The cut text goes to the clipboard first, so that it can be had back.
+    choose(first, REdit::MenuCommand::Cut);
+    EXPECT_EQ(Field->GetText(), " two");
+    EXPECT_EQ(RClipboard::GetText(), "one");
+    EXPECT_EQ(*Notified, 1);
+
+    // A menu that closes without a choice changes nothing; the next right click replaces it.
+    openMenu().Cancel();
+    System.ProcessMessages();
+    EXPECT_EQ(Field->GetText(), " two");
+    Field->SetSelection(1, 4);
+    choose(openMenu(), REdit::MenuCommand::Copy);
+    EXPECT_EQ(RClipboard::GetText(), "two");
+    choose(openMenu(), REdit::MenuCommand::Paste);
+    EXPECT_EQ(Field->GetText(), " two");
+    EXPECT_EQ(Field->GetCursorPos(), 4);
+
+    Field->SetOption(REdit::Option::ReadOnly, true);
+    Field->SelectAll();
+    RMenu& readOnly = openMenu();
+    EXPECT_EQ(enabled(readOnly), (std::vector<bool>{true, false, false, false}));
+    readOnly.Cancel();
+    Field->SetOption(REdit::Option::ReadOnly, false);
+    Field->SetShowCharacter(u'*');
+    RMenu& masked = openMenu();
+    EXPECT_EQ(enabled(masked), (std::vector<bool>{false, true, true, true}));
+    choose(masked, REdit::MenuCommand::Clear);
+    EXPECT_EQ(Field->GetText(), "");
+    EXPECT_EQ(enabled(openMenu()), (std::vector<bool>{false, true, false, false}));
+    Window->DeleteChild(*Field);
+    System.ProcessMessages();
 }
 
 // Lines
