@@ -1,6 +1,7 @@
 #include "dialogs/message_dialog_window.h"
 
 #include "gui/controls/button.h"
+#include "gui/core/control_content.h"
 #include "gui/core/windows.h"
 #include "support/gui/core/gui_fixture.h"
 
@@ -91,6 +92,17 @@ TEST_F(MessageBoxes, APlainLineWrapsAndTheBoxGrowsDownwards) {
         System.PressKey(RKey::Enter);
     });
     RMessageDialogWindow::Information(RContentData::CreateFromText(text));
+
+    // Other text flags stay as they are: a single line that is not centred vertically does not wrap.
+    System.Script([this] {
+        auto* info = dynamic_cast<RControlContent*>(Box().FindControl("Info"));
+        ASSERT_NE(info, nullptr);
+        const RShared<RContentData> shown = info->GetShownContent();
+        EXPECT_EQ(shown->TextFlags, RTextFlags::SingleLine);
+        EXPECT_EQ(shown->Alignment, RAlignment::Center);
+        System.PressKey(RKey::Enter);
+    });
+    RMessageDialogWindow::Information(RContentData::CreateFromText(text, RTextFlags::SingleLine));
 }
 
 TEST_F(MessageBoxes, AForcedCursorIsLiftedWhileABoxIsOpen) {

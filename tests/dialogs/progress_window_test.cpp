@@ -139,6 +139,16 @@ TEST_F(ProgressWindow, TheOwnersEndWhileMessagesRunCountsAsACancel) {
     Progress.reset();
 }
 
+TEST_F(ProgressWindow, LeavingTheScopeClosesTheWindowAndItsOwnerForgetsIt) {
+    const size_t owned = Owner->GetOwnedWindows().size();
+    int32_t closed = 0;
+    Progress->OnClose.Connect([&closed] { ++closed; });
+    Progress.reset();
+    System.ProcessMessages();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(Owner->GetOwnedWindows().size(), owned - 1);
+}
+
 TEST_F(ProgressWindow, AnEmptyTitleAsksToWait) {
     EXPECT_EQ(Progress->GetText(), RString("Wait please..."));
     EXPECT_FALSE(Progress->GetCancelButton().IsVisible());
