@@ -82,6 +82,21 @@ TEST_P(TreeLook, TheGroupChooserShowsTreeAndListSideBySide) {
               chooser.GetList().GetWindowPosition().X + 1);
 }
 
+TEST_P(TreeLook, TheChooserDialogHasRoomForBothPanesAndItsButtons) {
+    RStringListBoxWithTreeWindow dialog("Choose"_s, "Parameters"_s, "All parameters"_s);
+    for (const char* path : {"Filter - Low - Cutoff", "Filter - Low - Resonance", "Filter - Drive", "Gain", "Mix"}) {
+        RStringList elements = RString::FromUtf8(path).Split(" - "_s);
+        dialog.AddItem(elements, static_cast<int64_t>(dialog.GetEntries().size()));
+    }
+    dialog.SelectItemByValue(2);
+    dialog.Show();
+    System->ProcessMessages();
+    System->SavePicture(dialog, PictureName("chooser-dialog"));
+    EXPECT_GE(dialog.GetTree().GetClientRect().GetHeight(), 200);
+    EXPECT_GE(dialog.GetList().GetWidth(), 200);
+    dialog.CloseWindow();
+}
+
 INSTANTIATE_TEST_SUITE_P(ShippedStyles, TreeLook, R_SHIPPED_STYLES);
 
 }  // namespace
