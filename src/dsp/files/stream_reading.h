@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+class RStream;
+
+/// What the readers share about the streams that they read.
+namespace RAudioStreams {
+
+/// The bytes between the position and the end, or INT64_MAX when the stream cannot tell. A reader compares what a
+/// header declares with this before it allocates, so that a small file cannot claim more memory than it could fill.
+int64_t GetBytesLeft(RStream& stream);
+
+/// Skips `count` bytes forward from the current position. A negative count is invalid data.
+void SkipForward(RStream& stream, int64_t count);
+
+inline uint16_t ReadU16LE(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+inline uint32_t ReadU32LE(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+inline uint16_t ReadU16BE(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+inline uint32_t ReadU32BE(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+
+}  // namespace RAudioStreams
