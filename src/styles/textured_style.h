@@ -213,8 +213,6 @@ public:
                           int32_t vcorner, RBitmapFill centre, RBitmapFill edgesTopBottom, RBitmapFill edgesLeftRight,
                           uint8_t alpha, RColorOp op);
     const CaptionDefinition* GetCaptionDefinition(RControlType type, RCaptionType caption) const;
-    /// Places the thumb of a bar with arrows of `arrow` pixels; it is at least `least` long.
-    static void UpdateThumb(const RControl& control, RStyledScrollBar& bar, int32_t arrow, int32_t least);
     /// A dotted line from `from` up to `to`, which is left out, inside the bitmap's clip rectangle: pixels whose
     /// coordinates add up to an even number blend `even` into the colour and keep their alpha, the others `odd`.
     static void DrawDottedLine(RBitmap& bitmap, RPoint from, RPoint to, RColor even, RColor odd);

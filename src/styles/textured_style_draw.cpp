@@ -335,43 +335,13 @@ void RTexturedStyle::DrawDial(const DialElement& dial, RDrawer& drawer, const RC
                 RRect::FromSize({cx + px - selector.Width / 2, cy + py - selector.Height / 2}, selector), state);
 }
 
-void RTexturedStyle::UpdateThumb(const RControl& control, RStyledScrollBar& bar, int32_t arrow, int32_t least) {
-    const bool vertical = control.GetControlType() == RControlType::VScrollBar;
-    const int32_t length = vertical ? control.GetHeight() : control.GetWidth();
-    const double count = static_cast<double>(bar.GetMaximum()) - bar.GetMinimum() + 1;
-    double start = 0, end = 1;
-    if (count > 0) {
-        start = std::clamp((bar.GetPosition() - bar.GetMinimum()) / count, 0.0, 1.0);
-        end = std::clamp((static_cast<double>(bar.GetPosition()) + bar.GetPage() - bar.GetMinimum()) / count, 0.0, 1.0);
-    }
-    const double track = length - 2 * arrow;
-    start *= track;
-    end *= track;
-    if (least > end - start + 1) {
-        const double missing = least - (end - start + 1);
-        start -= missing / 2;
-        end += missing / 2;
-        if (start < 0) {
-            end -= start;
-            start = 0;
-        }
-        if (end > track) {
-            start -= end - track;
-            end = track;
-        }
-        start = std::max(start, 0.0);
-    }
-    bar.ThumbFirst = arrow + static_cast<int32_t>(std::floor(start + 0.5));
-    bar.ThumbLast = arrow + static_cast<int32_t>(std::floor(end + 0.5));
-}
-
 void RTexturedStyle::DrawScrollBar(const ScrollBarElement& element, RDrawer& drawer, RControl& control, bool vertical,
                                    RDrawState state) const {
     const RRect whole = control.GetRect();
     DrawElement(element.Image, drawer, whole, state);
     auto* bar = dynamic_cast<RStyledScrollBar*>(&control);
     if (!bar) return;
-    UpdateThumb(control, *bar, element.ArrowSize, element.LocatorHeight);
+    bar->ComputeThumb(element.ArrowSize, element.LocatorHeight);
     DrawElement(element.Locator, drawer,
                 vertical ? RRect{0, bar->ThumbFirst, whole.Right, bar->ThumbLast}
                          : RRect{bar->ThumbFirst, 0, bar->ThumbLast, whole.Bottom},
@@ -472,40 +442,7 @@ void RTexturedStyle::ProcessScrollBarEvent(RControl& control, const RSystemEvent
     auto* bar = dynamic_cast<RStyledScrollBar*>(&control);
     if (!bar) return;
     const bool vertical = control.GetControlType() == RControlType::VScrollBar;
-    const int32_t arrow = (vertical ? VScrollBar : HScrollBar).ArrowSize;
-    const RPoint at = control.FromWindow(event.Position);
-    const int32_t length = vertical ? control.GetHeight() : control.GetWidth();
-    const int32_t p = std::clamp(vertical ? at.Y : at.X, 0, std::max(length - 1, 0));
-    const auto pageTowards = [bar](int32_t position) {
-        bar->GrabOffset = -1;
-        position >= bar->ThumbFirst ? bar->PageForward() : bar->PageBack();
-    };
-    // A press and its release on an arrow or the track each step: callers rely on the double step.
-    if (!bar->Dragging) {
-        if (p < arrow) return bar->SetPosition(bar->GetPosition() - bar->GetLineStep());
-        if (p > length - arrow) return bar->SetPosition(bar->GetPosition() + bar->GetLineStep());
-        if (p < bar->ThumbFirst || p > bar->ThumbLast) return pageTowards(p);
-    }
-    switch (event.Kind) {
-        case RSystemEvent::LeftButtonDown:
-            bar->Dragging = true;
-            bar->GrabOffset = p - bar->ThumbFirst;
-            return;
-        case RSystemEvent::LeftButtonUp:
-            bar->GrabOffset = -1;
-            bar->Dragging = false;
-            return;
-        case RSystemEvent::MouseMove: {
-            if (bar->GrabOffset < 0) return pageTowards(p);
-            // A bar too short for its arrows has no thumb to drag.
-            const int32_t track = length - 2 * arrow;
-            if (track <= 0) return;
-            const double count = static_cast<double>(bar->GetMaximum()) - bar->GetMinimum() + 1;
-            bar->SetPosition(bar->GetMinimum() + static_cast<int32_t>(count * (p - bar->GrabOffset - arrow) / track));
-            return;
-        }
-        default: return;
-    }
+    bar->HandleMouse(event, (vertical ? VScrollBar : HScrollBar).ArrowSize);
 }
 
 RStdCursor RTexturedStyle::GetScrollBarCursor(const RControl& control, RPoint point) const {

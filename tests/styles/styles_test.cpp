@@ -492,27 +492,9 @@ TEST(TreeDrawing, ADottedLineAlternatesFullAndHalfInkAndLeavesOutItsEnd) {
     EXPECT_EQ(target.GetPixel(3, 5).Red, 255);
 }
 
-/// A scroll bar of 100 by 15 pixels over the range 50 to 149, with arrows of 15 pixels.
+/// A window in the silver style.
 class StyledWindow : public testing::Test {
 protected:
-    struct Bar : RTestControl, RStyledScrollBar {
-        Bar(RControl* parent, int32_t width)
-            : RTestControl(parent, "bar"_s, RRect::FromSize(RSize{width, 15}), RControlType::HScrollBar) {}
-        int32_t GetMinimum() const override { return Minimum; }
-        int32_t GetMaximum() const override { return Maximum; }
-        int32_t GetPosition() const override { return Position; }
-        int32_t GetPage() const override { return Page; }
-        int32_t GetLineStep() const override { return 1; }
-        void SetPosition(int32_t position) override { Position = position, ++Changes; }
-        void PageForward() override { Position += 10, ++Changes; }
-        void PageBack() override { Position -= 10, ++Changes; }
-        int32_t Minimum = 50;
-        int32_t Maximum = 149;
-        int32_t Page = 10;
-        int32_t Position = 50;
-        int32_t Changes = 0;
-    };
-
     StyledWindow() {
         auto style = std::make_unique<RTexturedStyle>();
         LoadFixture(*style, kSilver);
@@ -537,60 +519,29 @@ protected:
     RWindowPtr<RTestWindow> Window;
 };
 
-TEST_F(StyledWindow, DraggingTheThumbCountsFromTheMinimum) {
-    Bar& bar = Window->Add<Bar>(100);
-    RTexturedStyle::UpdateThumb(bar, bar, 15, Style->HScrollBar.LocatorHeight);
-    EXPECT_EQ(bar.ThumbFirst, 15);
-    const int32_t grab = bar.ThumbFirst + 2;
-    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::LeftButtonDown, grab));
-    ASSERT_TRUE(bar.Dragging);
-    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::MouseMove, grab + 35));
-    EXPECT_EQ(bar.Position, 50 + 100 * 35 / 70);
-    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::LeftButtonUp, grab + 35));
-    EXPECT_FALSE(bar.Dragging);
-}
+/// The bar owns its geometry: the style only lends it the arrow and least thumb lengths of its images.
+TEST_F(StyledWindow, TheScrollBarHooksHandTheBarItsArrowLength) {
+    auto& bar = Window->Add<RScrollBar>("bar"_s, RDirection::Horizontal, 50, 149, 80, 10, 1);
+    bar.SetPosition(RPoint{0, 0});
+    bar.SetSize({100, 15});
+    const int32_t arrow = Style->HScrollBar.ArrowSize;
+    RBitmap target(bar.GetSize());
+    RDrawerToRBitmap drawer(target);
+    Style->DrawControl(bar, drawer);
+    const int32_t first = bar.ThumbFirst;
+    bar.ComputeThumb(arrow, Style->HScrollBar.LocatorHeight);
+    EXPECT_EQ(bar.ThumbFirst, first);
+    EXPECT_GT(first, arrow);
 
-TEST_F(StyledWindow, ArrowsStepAndTheTrackPagesOnPressAndOnRelease) {
-    Bar& bar = Window->Add<Bar>(100);
-    bar.Position = 80;
-    RTexturedStyle::UpdateThumb(bar, bar, 15, Style->HScrollBar.LocatorHeight);
-    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::LeftButtonDown, 3));
-    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::LeftButtonUp, 3));
-    EXPECT_EQ(bar.Position, 78);
-    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::LeftButtonDown, 80));
-    EXPECT_EQ(bar.Position, 88);
-    EXPECT_EQ(Style->GetScrollBarCursor(bar, {3, 5}), RStdCursor::Link);
+    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::LeftButtonDown, arrow - 1));
+    EXPECT_EQ(bar.GetPosition(), 79);
+    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::LeftButtonDown, arrow));
+    EXPECT_EQ(bar.GetPosition(), 69);
+    EXPECT_EQ(Style->GetScrollBarCursor(bar, {arrow - 1, 5}), RStdCursor::Link);
     EXPECT_EQ(Style->GetScrollBarCursor(bar, {bar.ThumbFirst + 1, 5}), RStdCursor::Move);
 }
 
-TEST_F(StyledWindow, AShortThumbGrowsAroundItsMiddleAndStaysOnTheTrack) {
-    Bar& bar = Window->Add<Bar>(230);
-    bar.Minimum = 0;
-    bar.Maximum = 999;
-    struct Case {
-        int32_t position, first, last;
-    };
-    // Ten of a thousand units make 2 pixels of a 200-pixel track, widened to 12 and shifted back inside at the ends.
-    for (const Case& c : {Case{0, 15, 26}, Case{500, 111, 122}, Case{990, 204, 215}}) {
-        bar.Position = c.position;
-        RTexturedStyle::UpdateThumb(bar, bar, 15, 12);
-        EXPECT_EQ(bar.ThumbFirst, c.first) << c.position;
-        EXPECT_EQ(bar.ThumbLast, c.last) << c.position;
-    }
-    bar.Position = 0;
-    bar.Page = 2000;  // All of the range shows: the thumb fills the track.
-    RTexturedStyle::UpdateThumb(bar, bar, 15, 12);
-    EXPECT_EQ(bar.ThumbFirst, 15);
-    EXPECT_EQ(bar.ThumbLast, 215);
-}
-
-TEST_F(StyledWindow, ABarWithoutRoomForItsArrowsIgnoresDragsAndTrackersAnswerZero) {
-    Bar& bar = Window->Add<Bar>(30);
-    RTexturedStyle::UpdateThumb(bar, bar, 15, 0);
-    bar.Dragging = true;
-    bar.GrabOffset = 0;
-    Style->ProcessScrollBarEvent(bar, Mouse(RSystemEvent::MouseMove, 15));
-    EXPECT_EQ(bar.Changes, 0);
+TEST_F(StyledWindow, ATrackerWithoutRoomForItsBordersAnswersZero) {
     auto& tracker = Window->Add<RTestControl>("t"_s, RRect{0, 0, -1, 19}, RControlType::Tracker);
     EXPECT_EQ(Style->PositionToFraction(tracker, 5), 0.0);
 }
@@ -824,14 +775,13 @@ protected:
         int32_t GetValueCount() const override { return 1; }
         double GetNormalizedValue(int32_t) const override { return 0.62; }
         double GetProgressFraction() const override { return 0.62; }
-        int32_t GetMinimum() const override { return 0; }
-        int32_t GetMaximum() const override { return 99; }
-        int32_t GetPosition() const override { return 30; }
-        int32_t GetPage() const override { return 25; }
-        int32_t GetLineStep() const override { return 1; }
-        void SetPosition(int32_t) override {}
-        void PageForward() override {}
-        void PageBack() override {}
+        /// A thumb over the second quarter of the track.
+        void ComputeThumb(int32_t arrow, int32_t) override {
+            const int32_t track = (GetControlType() == RControlType::VScrollBar ? GetHeight() : GetWidth()) - 2 * arrow;
+            ThumbFirst = arrow + track / 4;
+            ThumbLast = arrow + track / 2;
+        }
+        void HandleMouse(const RSystemEvent&, int32_t) override {}
         RDrawState State;
         RCheckBoxState Check = RCheckBoxState::Off;
         bool Radio = false;

@@ -80,6 +80,80 @@ void RScrollBar::SetRange(int32_t minimum, int32_t maximum, int32_t position, in
     if (notify) PostNotify();
 }
 
+// Geometry
+
+int32_t RScrollBar::GetLength() const {
+    return GetOrientation() == RDirection::Vertical ? GetHeight() : GetWidth();
+}
+
+void RScrollBar::ComputeThumb(int32_t arrow, int32_t minimumThumb) {
+    const double count = static_cast<double>(Maximum) - Minimum + 1;
+    double start = 0, end = 1;
+    if (count > 0) {
+        start = std::clamp((static_cast<double>(Position) - Minimum) / count, 0.0, 1.0);
+        end = std::clamp((static_cast<double>(Position) + Page - Minimum) / count, 0.0, 1.0);
+    }
+    const double track = GetLength() - 2.0 * arrow;
+    start *= track;
+    end *= track;
+    // A thumb too short to take hold of grows around its middle, then moves back onto the track.
+    if (minimumThumb > end - start + 1) {
+        const double missing = minimumThumb - (end - start + 1);
+        start -= missing / 2;
+        end += missing / 2;
+        if (start < 0) {
+            end -= start;
+            start = 0;
+        }
+        if (end > track) {
+            start -= end - track;
+            end = track;
+        }
+        start = std::max(start, 0.0);
+    }
+    ThumbFirst = arrow + static_cast<int32_t>(std::floor(start + 0.5));
+    ThumbLast = arrow + static_cast<int32_t>(std::floor(end + 0.5));
+}
+
+void RScrollBar::PageTowards(int32_t point) {
+    GrabOffset = -1;
+    point >= ThumbFirst ? PageForward(true) : PageBack(true);
+}
+
+void RScrollBar::HandleMouse(const RSystemEvent& event, int32_t arrow) {
+    const RPoint at = FromWindow(event.Position);
+    const int32_t length = GetLength();
+    const int32_t p = std::clamp(GetOrientation() == RDirection::Vertical ? at.Y : at.X, 0, std::max(length - 1, 0));
+    if (!Dragging) {
+        if (p < arrow) return StepBack(true);
+        if (p > length - arrow) return StepForward(true);
+        if (p < ThumbFirst || p > ThumbLast) return PageTowards(p);
+    }
+    switch (event.Kind) {
+        case RSystemEvent::LeftButtonDown:
+            Dragging = true;
+            GrabOffset = p - ThumbFirst;
+            return;
+        case RSystemEvent::LeftButtonUp:
+            GrabOffset = -1;
+            Dragging = false;
+            return;
+        case RSystemEvent::MouseMove: {
+            if (GrabOffset < 0) return PageTowards(p);
+            // A bar too short for its arrows has no thumb to drag.
+            const int32_t track = length - 2 * arrow;
+            if (track <= 0) return;
+            const double count = static_cast<double>(Maximum) - Minimum + 1;
+            const double share = std::trunc(count * (p - GrabOffset - arrow) / track);
+            SetPosition(static_cast<int32_t>(std::clamp(Minimum + share, double{INT32_MIN}, double{INT32_MAX})), true);
+            return;
+        }
+        default: return;
+    }
+}
+
+// Input
+
 bool RScrollBar::ProcessEvent(const RSystemEvent& event) {
     switch (event.Kind) {
         case RSystemEvent::KeyDown:

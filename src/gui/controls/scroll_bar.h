@@ -31,15 +31,18 @@ public:
     void ToMinimum(bool notify) { SetPosition(Minimum, notify); }
     void ToMaximum(bool notify) { SetPosition(Maximum, notify); }
 
-    // RStyledScrollBar: what the style reads, and what the mouse on it does.
-    int32_t GetMinimum() const override { return Minimum; }
-    int32_t GetMaximum() const override { return Maximum; }
-    int32_t GetPosition() const override { return Position; }
-    int32_t GetPage() const override { return Page; }
-    int32_t GetLineStep() const override { return Step; }
-    void SetPosition(int32_t position) override { SetPosition(position, true); }
-    void PageForward() override { PageForward(true); }
-    void PageBack() override { PageBack(true); }
+    int32_t GetMinimum() const { return Minimum; }
+    int32_t GetMaximum() const { return Maximum; }
+    /// The first unit shown.
+    int32_t GetPosition() const { return Position; }
+    int32_t GetPage() const { return Page; }
+    int32_t GetLineStep() const { return Step; }
+
+    // The geometry that the style hands back to the bar.
+    void ComputeThumb(int32_t arrow, int32_t minimumThumb) override;
+    /// While no thumb drag runs, a press, move or release over an arrow steps and one on the track pages (so a
+    /// click moves twice); on the thumb a press starts a drag that the moves follow and the release ends.
+    void HandleMouse(const RSystemEvent& event, int32_t arrow) override;
 
     void ReadDefinition(const RXmlItem& item) override;
     bool SaveState(RXmlItem& item) override;
@@ -51,6 +54,9 @@ private:
     /// The position moved by `delta`, within 32 bits.
     int32_t Shifted(int64_t delta) const;
     void StorePositionClamped(int32_t position);
+    /// The bar's extent along its axis.
+    int32_t GetLength() const;
+    void PageTowards(int32_t point);
 
     int32_t Position = 0;
     int32_t Page = 10;

@@ -4,6 +4,8 @@
 
 #include "values/enumerations.h"
 
+struct RSystemEvent;
+
 /// What a style reads of a standard control while it draws it. The controls that have such a state implement this;
 /// a control without it draws as off, at position 0 and without progress.
 class RStyledState {
@@ -22,23 +24,19 @@ public:
     virtual double GetProgressFraction() const { return 0; }
 };
 
-/// What the style reads and changes of a scroll bar while it draws it and follows the mouse on it.
+/// What the style asks of a scroll bar while it draws it and follows the mouse on it. The bar owns its geometry; the
+/// style only supplies its arrow length and its least thumb length.
 class RStyledScrollBar {
 public:
     virtual ~RStyledScrollBar() = default;
 
-    /// The range runs from the minimum to the maximum, both included; the page is how much of it shows.
-    virtual int32_t GetMinimum() const = 0;
-    virtual int32_t GetMaximum() const = 0;
-    virtual int32_t GetPosition() const = 0;
-    virtual int32_t GetPage() const = 0;
-    virtual int32_t GetLineStep() const = 0;
-    /// Each of these notifies the bar's listeners.
-    virtual void SetPosition(int32_t position) = 0;
-    virtual void PageForward() = 0;
-    virtual void PageBack() = 0;
+    /// Places the thumb on the track between two arrows of `arrow` pixels, at least `minimumThumb` pixels long. The
+    /// style calls it each time it draws the bar.
+    virtual void ComputeThumb(int32_t arrow, int32_t minimumThumb) = 0;
+    /// What a press, move or release at `event` does to the arrows, the track and the thumb of the last drawing.
+    virtual void HandleMouse(const RSystemEvent& event, int32_t arrow) = 0;
 
-    /// Where the thumb lies along the bar, in pixels, both ends included; the style computes it when it draws.
+    /// Where the thumb lies along the bar, in pixels, both ends included, as of the last drawing.
     int32_t ThumbFirst = 0;
     int32_t ThumbLast = 0;
     /// Where the mouse took hold of the thumb, or -1.

@@ -87,6 +87,90 @@ TEST_F(ScrollBar, LosingTheCaptureEndsAThumbDrag) {
     EXPECT_EQ(Bar->GrabOffset, -1);
 }
 
+/// A horizontal bar `width` pixels long over 50 to 149, a page of 10, arrows of 15 pixels.
+class ThumbGeometry : public RControlsTest {
+protected:
+    static constexpr int32_t kArrow = 15;
+
+    RScrollBar& AddBar(int32_t width) {
+        auto& bar = Place<RScrollBar>(RRect{0, 200, width - 1, 214}, "H", RDirection::Horizontal, 50, 149, 50, 10, 1);
+        Show();
+        return bar;
+    }
+    void Mouse(RScrollBar& bar, RSystemEvent::EventKind kind, int32_t x) {
+        bar.HandleMouse({.Kind = kind, .Position = At(bar, {x, 5})}, kArrow);
+    }
+};
+
+TEST_F(ThumbGeometry, DraggingTheThumbCountsFromTheMinimum) {
+    RScrollBar& bar = AddBar(100);
+    bar.ComputeThumb(kArrow, 12);
+    EXPECT_EQ(bar.ThumbFirst, kArrow);
+    const int32_t grab = bar.ThumbFirst + 2;
+    Mouse(bar, RSystemEvent::LeftButtonDown, grab);
+    ASSERT_TRUE(bar.Dragging);
+    Mouse(bar, RSystemEvent::MouseMove, grab + 35);
+    EXPECT_EQ(bar.GetPosition(), 50 + 100 * 35 / 70);
+    Mouse(bar, RSystemEvent::LeftButtonUp, grab + 35);
+    EXPECT_FALSE(bar.Dragging);
+    EXPECT_EQ(bar.GetPosition(), 100);  // The release after a drag does not page.
+}
+
+TEST_F(ThumbGeometry, ArrowsStepAndTheTrackPagesOnPressAndOnRelease) {
+    RScrollBar& bar = AddBar(100);
+    bar.SetPosition(80, false);
+    bar.ComputeThumb(kArrow, 12);
+    Mouse(bar, RSystemEvent::LeftButtonDown, 3);
+    Mouse(bar, RSystemEvent::LeftButtonUp, 3);
+    EXPECT_EQ(bar.GetPosition(), 78);
+    Mouse(bar, RSystemEvent::LeftButtonDown, 95);
+    EXPECT_EQ(bar.GetPosition(), 79);
+    Mouse(bar, RSystemEvent::LeftButtonDown, 80);
+    EXPECT_EQ(bar.GetPosition(), 89);
+    EXPECT_EQ(bar.GrabOffset, -1);
+    EXPECT_FALSE(bar.Dragging);
+}
+
+TEST_F(ThumbGeometry, AShortThumbGrowsAroundItsMiddleAndStaysOnTheTrack) {
+    RScrollBar& bar = AddBar(230);
+    struct Case {
+        int32_t position, first, last;
+    };
+    // Ten of a thousand units make 2 pixels of a 200-pixel track, widened to 12 and shifted back inside at the ends.
+    bar.SetRange(0, 999, 0, 10, false);
+    for (const Case& c : {Case{0, 15, 26}, Case{500, 111, 122}, Case{990, 204, 215}}) {
+        bar.SetPosition(c.position, false);
+        bar.ComputeThumb(kArrow, 12);
+        EXPECT_EQ(bar.ThumbFirst, c.first) << c.position;
+        EXPECT_EQ(bar.ThumbLast, c.last) << c.position;
+    }
+    bar.SetRange(0, 999, 0, 2000, false);  // All of the range shows: the thumb fills the track.
+    bar.ComputeThumb(kArrow, 12);
+    EXPECT_EQ(bar.ThumbFirst, 15);
+    EXPECT_EQ(bar.ThumbLast, 215);
+}
+
+TEST_F(ThumbGeometry, ABarWithoutRoomForItsArrowsIgnoresDrags) {
+    RScrollBar& bar = AddBar(30);
+    bar.ComputeThumb(kArrow, 0);
+    bar.Dragging = true;
+    bar.GrabOffset = 0;
+    Mouse(bar, RSystemEvent::MouseMove, 15);
+    EXPECT_EQ(bar.GetPosition(), 50);
+}
+
+TEST_F(ThumbGeometry, ADragOverTheWidestRangeStaysWithinIt) {
+    RScrollBar& bar = AddBar(100);
+    bar.SetRange(INT32_MIN, INT32_MAX, 0, 1, false);
+    bar.ComputeThumb(kArrow, 12);
+    Mouse(bar, RSystemEvent::LeftButtonDown, bar.ThumbFirst);
+    ASSERT_TRUE(bar.Dragging);
+    Mouse(bar, RSystemEvent::MouseMove, 99);
+    EXPECT_EQ(bar.GetPosition(), INT32_MAX);
+    Mouse(bar, RSystemEvent::MouseMove, 0);
+    EXPECT_EQ(bar.GetPosition(), INT32_MIN);
+}
+
 TEST_F(ScrollBar, DamagedStateIsTakenIntoRange) {
     RXmlItem state("Bar");
     state.SetAttribute("mmin", "-2147483648");
