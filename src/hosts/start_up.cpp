@@ -2,6 +2,7 @@
 
 #include "dialogs/edit_text_dialog.h"
 #include "dialogs/message_dialog_window.h"
+#include "graphs/graph_controls.h"
 #include "gui/controls/standard_controls.h"
 #include "gui/core/gui_services.h"
 #include "hosts/plugin_object.h"
@@ -15,6 +16,7 @@ void InstallServices() {
     RModule::SetFactory(&RPluginModule::Create);
     RSetProductEffect(&SyncorAudioEffectPluginInterface);
     RegisterStandardControls();
+    RegisterGraphControls();
 
     static RMessageDialogService messages;
     RMessageService::Install(&messages);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "dsp/filters/delay.h"
+#include "graphs/peak_meter.h"
 #include "plugin/effect/audio_effect_multi_plugin.h"
 #include "syncor/syncor_group_record.h"
-#include "syncor/syncor_meter_group.h"
 
 class RXmlItem;
 class SyncorEditorLink;
@@ -88,7 +88,9 @@ public:
     bool IsGroupBypassed() const { return GetGroupRecord(GetGroup()).Bypass; }
     double GetSampleRate() const { return SampleRate; }
     static SyncorGroupRecord& GetGroupRecord(int32_t group);
-    SyncorMeterGroup& GetMeters() { return Meters; }
+    /// The meters "In", "C" and "CM", in this order.
+    enum MeterItem : int32_t { kInputMeter, kCoherenceMeter, kMinCoherenceMeter };
+    RPeakMeter& GetMeters() { return Meters; }
     /// The editor's count of meter channels.
     void SetViewIndex(int32_t count);
     /// Installed by the editor while it is open; null clears it. Under the instance lock.
@@ -197,7 +199,7 @@ private:
     /// The audio thread's own.
     std::array<RAudioFilters::Delay<float>, kMaxChannels> Lines;
 
-    SyncorMeterGroup Meters;
+    RPeakMeter Meters{{RPeakMeter::Kind::Level, RPeakMeter::Kind::Reduction, RPeakMeter::Kind::Reduction}};
     /// Changed under the instance lock, which every block holds.
     std::atomic<SyncorEditorLink*> EditorLink = nullptr;
 };

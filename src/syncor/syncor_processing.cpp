@@ -112,11 +112,11 @@ void SyncorAudioEffectPlugin::FeedMeters(const float* const* inputs, int32_t fra
     if (ChannelCount >= 2) peak = std::max(peak, RVector::PeakAbs(inputs[1], frames));
 
     const SyncorGroupRecord& record = GetGroupRecord(group);
-    Meters.FeedFirst(SyncorMeterGroup::kInput, 0, peak, frames);
-    Meters.FeedFirst(SyncorMeterGroup::kCoherence, 0, record.BandCoherence, frames);
-    Meters.FeedSecond(SyncorMeterGroup::kCoherence, 0, record.BandWeightedCoherence, frames);
-    Meters.FeedFirst(SyncorMeterGroup::kMinCoherence, 0, record.MinCoherence, frames);
-    Meters.FeedSecond(SyncorMeterGroup::kMinCoherence, 0, record.MinWeightedCoherence, frames);
+    Meters.SetPeak1(kInputMeter, 0, peak, frames);
+    Meters.SetPeak1(kCoherenceMeter, 0, record.BandCoherence, frames);
+    Meters.SetPeak2(kCoherenceMeter, 0, record.BandWeightedCoherence, frames);
+    Meters.SetPeak1(kMinCoherenceMeter, 0, record.MinCoherence, frames);
+    Meters.SetPeak2(kMinCoherenceMeter, 0, record.MinWeightedCoherence, frames);
 }
 
 void SyncorAudioEffectPlugin::KeepOutputBlock(const float* const* outputs, int32_t frames) {

@@ -345,16 +345,16 @@ public:
 TEST(SyncorMeters, FedOnlyWhileAnEditorIsOpen) {
     // A group of its own: the coherence of a group that other tests played is still recovering.
     SyncorTrack track(48000, {Signal(2048, 0.5f), Signal(2048, -0.25f)}, Syncor::kGroupCount - 1);
-    SyncorMeterGroup& meters = track.GetEffect().GetMeters();
+    RPeakMeter& meters = track.GetEffect().GetMeters();
     track.Process(0, 512);
-    EXPECT_EQ(meters.Get(SyncorMeterGroup::kInput).First.State, 0.0);
+    EXPECT_EQ(meters.Get(SyncorAudioEffectPlugin::kInputMeter).First.State, 0.0);
 
     CountingLink link;
     track.GetEffect().SetEditorLink(&link);
     track.Process(512, 512);
-    EXPECT_NEAR(meters.Get(SyncorMeterGroup::kInput).First.State, 0.25, 1e-6);
+    EXPECT_NEAR(meters.Get(SyncorAudioEffectPlugin::kInputMeter).First.State, 0.25, 1e-6);
     // No reduction: every coherence is 1 before any frame was measured.
-    EXPECT_NEAR(meters.Get(SyncorMeterGroup::kCoherence).First.State, 0.0, 1e-12);
+    EXPECT_NEAR(meters.Get(SyncorAudioEffectPlugin::kCoherenceMeter).First.State, 0.0, 1e-12);
     track.GetEffect().ProcessUpdate();
     EXPECT_EQ(link.Refreshes, 10);
     track.ChangeSettings([](RXmlItem& item) { item.SetAttribute("RequestedDelay", 3); });
@@ -365,36 +365,6 @@ TEST(SyncorMeters, FedOnlyWhileAnEditorIsOpen) {
     track.GetEffect().EditorClosed(context);
     track.GetEffect().ProcessUpdate();
     EXPECT_EQ(link.Refreshes, 10);
-}
-
-TEST(SyncorMeters, FollowersAndHolds) {
-    SyncorMeterGroup meters;
-    meters.SetSampleRate(1000);
-    const double decay = std::exp(-1.0 / 300);
-    meters.FeedFirst(SyncorMeterGroup::kInput, 0, 0.5, 10);
-    meters.FeedFirst(SyncorMeterGroup::kInput, 0, 0.0, 0);
-    EXPECT_NEAR(meters.Get(SyncorMeterGroup::kInput).First.State, 0.25, 1e-9);
-    meters.FeedFirst(SyncorMeterGroup::kInput, 0, 0.0, 100);
-    EXPECT_NEAR(meters.Get(SyncorMeterGroup::kInput).First.State, 0.25 * std::pow(decay, 100), 1e-9);
-    meters.FeedSecond(SyncorMeterGroup::kInput, 0, 0.75, 10);
-    EXPECT_DOUBLE_EQ(meters.Get(SyncorMeterGroup::kInput).Hold, 0.75);
-
-    // A reduction peak is held for two seconds unless a larger one comes.
-    meters.FeedFirst(SyncorMeterGroup::kCoherence, 0, 0.6, 100);
-    meters.FeedFirst(SyncorMeterGroup::kCoherence, 0, 0.9, 1000);
-    EXPECT_NEAR(meters.Get(SyncorMeterGroup::kCoherence).Peak, 0.4, 1e-12);
-    meters.FeedFirst(SyncorMeterGroup::kCoherence, 0, 0.9, 1000);
-    EXPECT_NEAR(meters.Get(SyncorMeterGroup::kCoherence).Peak, 0.1, 1e-12);
-    EXPECT_NEAR(meters.Get(SyncorMeterGroup::kCoherence).Hold, 0.4, 1e-12);
-
-    // Only the first shown channel feeds the meters.
-    meters.SetChannelCount(2);
-    meters.SetFirstShownChannel(1);
-    meters.FeedFirst(SyncorMeterGroup::kMinCoherence, 0, 0.0, 10);
-    EXPECT_EQ(meters.Get(SyncorMeterGroup::kMinCoherence).Hold, 0.0);
-    meters.ResetStates();
-    EXPECT_EQ(meters.Get(SyncorMeterGroup::kInput).First.State, 0.0);
-    EXPECT_DOUBLE_EQ(meters.Get(SyncorMeterGroup::kInput).Hold, 0.75);
 }
 
 TEST(SyncorEffect, LogViewText) {

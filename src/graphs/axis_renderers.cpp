@@ -1,0 +1,182 @@
+#include "graphs/axis_renderers.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "core/formatter.h"
+#include "core/translation.h"
+
+namespace {
+
+constexpr double kNothing = 1e-50;
+
+/// Halves go up.
+int32_t RoundHalfUp(double value) {
+    return static_cast<int32_t>(std::floor(value + 0.5));
+}
+
+/// Where the marks of one layout go along the strip.
+struct StripMapping {
+    double Offset = 0;
+    double Scale = 1;
+    bool Mapped = false;
+    double Start = 0;
+    double End = 0;
+
+    double FractionOf(double value) const { return (value + Offset) * Scale; }
+    double PixelOf(double fraction) const { return (End - Start) * fraction + Start; }
+};
+
+}  // namespace
+
+RGraphLabel& RAxisRendererList::AddMark(const RString& text, double value) {
+    auto mark = std::make_unique<RGraphLabel>();
+    mark->Content = RContentData::CreateFromText(text, RTextFlags::VCenter | RTextFlags::SingleLine);
+    // Measured as scales and graphs draw it.
+    mark->Content.MakeUnique().Font = RStdFont::Small;
+    mark->Value = value;
+    return *Marks.emplace_back(std::move(mark));
+}
+
+void RAxisRendererList::ComputeLayout(RDrawer& drawer, const RRect& strip, RDirection orientation, RAxisLayout& layout,
+                                      int32_t minimumGap, double minimum, double maximum) {
+    if (Marks.empty()) return;
+    const bool horizontal = orientation == RDirection::Horizontal;
+    StripMapping map;
+    if (std::fabs(minimum) >= kNothing || std::fabs(maximum - 1) >= kNothing) {
+        map = {-minimum, 1 / (maximum - minimum), true};
+    }
+    map.Start = horizontal ? strip.Left : 0;
+    map.End = horizontal ? strip.Right : strip.Bottom - strip.Top;
+    for (const auto& mark : Marks) {
+        const RSize size = mark->Content ? mark->Content->ComputeSize(drawer) : RSize{};
+        mark->Size = horizontal ? size.Width : size.Height;
+    }
+    layout.CollectTicks = CollectTicks;
+
+    const auto place = [&](RGraphLabel& mark) {
+        mark.Fraction = map.FractionOf(mark.Value);
+        mark.Pixel = map.PixelOf(mark.Fraction);
+        return static_cast<int32_t>(std::clamp(mark.Pixel, -1e9, 1e9));
+    };
+    const auto span = [](RGraphLabel& mark, int32_t lo, int32_t hi) {
+        mark.Rect.Left = lo;
+        mark.Rect.Right = hi;
+    };
+
+    int64_t upper = INT32_MAX;
+    int64_t lower = INT32_MIN;
+    size_t first = 0;
+    size_t end = Marks.size();
+    if (std::fabs(Marks.back()->Value - 1.0) < kNothing) {
+        RGraphLabel& last = *Marks.back();
+        const int32_t p = place(last);
+        span(last, p - last.Size + 1, p);
+        layout.Labels.push_back(&last);
+        upper = int64_t{p} - minimumGap - last.Size;
+        --end;
+    }
+    RGraphLabel* pinnedFirst = nullptr;
+    if (Marks.size() >= 2 && std::fabs(Marks.front()->Value) < kNothing) {
+        pinnedFirst = Marks.front().get();
+        const int32_t p = place(*pinnedFirst);
+        span(*pinnedFirst, p, p + pinnedFirst->Size - 1);
+        lower = int64_t{p} + pinnedFirst->Size + minimumGap;
+        first = 1;
+    }
+    std::vector<RGraphLabel*> hidden;
+    for (size_t i = end; i-- > first;) {
+        RGraphLabel& mark = *Marks[i];
+        const int32_t lo = place(mark) - mark.Size / 2;
+        const int32_t hi = lo + mark.Size - 1;
+        span(mark, lo, hi);
+        if (lo >= lower && hi <= upper) {
+            layout.Labels.push_back(&mark);
+            upper = int64_t{lo} - minimumGap - 1;
+        } else {
+            hidden.push_back(&mark);
+            if (CollectTicks && (!map.Mapped || (mark.Fraction >= 0 && mark.Fraction < 1))) {
+                layout.Ticks.push_back({mark.Pixel, mark.Value});
+            }
+        }
+    }
+    if (pinnedFirst) layout.Labels.push_back(pinnedFirst);
+    std::reverse(layout.Labels.begin(), layout.Labels.end());
+
+    if (CollectTicks && hidden.empty()) {
+        for (const RGraphLabel* mark : layout.Labels) {
+            for (const double value : mark->MinorValues) {
+                layout.Ticks.push_back({map.PixelOf(map.FractionOf(value)), value});
+            }
+        }
+    }
+    if (horizontal) {
+        for (RGraphLabel* mark : layout.Labels) {
+            mark->Rect.Top = strip.Top;
+            mark->Rect.Bottom = strip.Bottom;
+        }
+        return;
+    }
+    // Upright: position 0 lies at the bottom edge.
+    for (RGraphLabel* mark : layout.Labels) {
+        mark->Pixel = strip.Bottom - mark->Pixel;
+        const int32_t lo = mark->Rect.Left;
+        const int32_t hi = mark->Rect.Right;
+        mark->Rect = {strip.Left, strip.Bottom - hi, strip.Right, strip.Bottom - lo};
+    }
+    for (RAxisLayout::Tick& tick : layout.Ticks) tick.Pixel = strip.Bottom - tick.Pixel;
+}
+
+void RAxisRendererList::SetSteps(int32_t from, int32_t to, int32_t step, const RString& suffix) {
+    DeleteAll();
+    step = std::max(step, 1);
+    for (int64_t v = from; v <= to; v += step) {
+        const double value = from == to ? 0.0 : static_cast<double>(v - from) / (static_cast<double>(to) - from);
+        AddMark(RString::Number(v) + suffix, value);
+    }
+}
+
+RAxisRendererVolumedB::RAxisRendererVolumedB(int32_t maximumDecibels) {
+    CollectTicks = true;
+    AddMark(RTranslate("silence"), 0.0);
+    const double top = std::pow(10.0, maximumDecibels / 20.0);
+    for (int32_t d = -120; d <= maximumDecibels; d += 6) {
+        AddMark(RFormat("{0} dB", int64_t{d}), std::sqrt(std::pow(10.0, d / 20.0) / top));
+    }
+}
+
+void RAxisRendererVolumedBValues::SetRange(double minimum, double maximum, int32_t step, bool withUnit) {
+    DeleteAll();
+    step = std::max(step, 1);
+    int32_t lo = RoundHalfUp(minimum);
+    const int32_t hi = RoundHalfUp(maximum);
+    if (lo < 0 && hi >= 0) lo = (lo / step) * step;
+    for (int32_t v = lo; v <= hi; v += step) {
+        const double value = v == hi ? 1.0 : (v - minimum) / (maximum - minimum);
+        AddMark(withUnit ? RFormat("{0} dB", int64_t{v}) : RString::Number(v), value);
+    }
+}
+
+RAxisRendererFrequencyLog::RAxisRendererFrequencyLog(double minimum, double maximum) {
+    struct Decade {
+        double Frequency;
+        const char* Text;
+        int32_t Divisions;  ///< Of the way to the next frequency, by unlabelled ticks.
+    };
+    static constexpr Decade kMarks[] = {{20, "20", 3},     {50, "50", 5},    {100, "100", 1}, {200, "200", 3},
+                                        {500, "500", 5},   {1000, "1k", 1},  {2000, "2k", 3}, {5000, "5k", 5},
+                                        {10000, "10k", 1}, {20000, "20k", 0}};
+    CollectTicks = true;
+    const auto fraction = [&](double frequency) { return (std::log10(frequency) - minimum) / (maximum - minimum); };
+    for (size_t i = 0; i < std::size(kMarks); ++i) {
+        const double l = std::log10(kMarks[i].Frequency);
+        if (l < minimum - 1e-20 || l > maximum + 1e-20) continue;
+        RGraphLabel& mark = AddMark(RString(kMarks[i].Text), fraction(kMarks[i].Frequency));
+        const int32_t k = kMarks[i].Divisions;
+        for (int32_t j = 1; j < k; ++j) {
+            const double t = static_cast<double>(j) / k;
+            mark.MinorValues.push_back(fraction((1 - t) * kMarks[i].Frequency + t * kMarks[i + 1].Frequency));
+        }
+    }
+}

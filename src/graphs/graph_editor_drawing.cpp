@@ -1,0 +1,326 @@
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/drawer.h"
+#include "graphics/text_line_layout.h"
+#include "graphs/graph_editor.h"
+#include "gui/controls/axis_renderer.h"
+#include "gui/core/content_data.h"
+
+namespace {
+
+/// Below this visible share of a range, the axis shows plain numbers instead of its renderer's marks.
+constexpr double kSmallestMarkedWindow = 0.1;
+constexpr int32_t kMarkGap = 10;
+constexpr int32_t kLabelRoom = 10;  ///< Above and below an inner Y label's line.
+constexpr int32_t kLabelIndent = 4;
+constexpr RStdFont kLabelFont = RStdFont::Small;
+constexpr RColorOp kBlend = RColorOp::Alphablend;
+
+constexpr RTextFlags kLine = RTextFlags::SingleLine;
+constexpr RTextFlags kFirstX = RTextFlags::Left | RTextFlags::VCenter | kLine;
+constexpr RTextFlags kLastX = RTextFlags::Right | RTextFlags::VCenter | kLine;
+constexpr RTextFlags kInnerX = RTextFlags::Center | RTextFlags::VCenter | kLine;
+constexpr RTextFlags kLowestY = RTextFlags::Right | RTextFlags::Bottom | kLine;
+constexpr RTextFlags kHighestY = RTextFlags::Right | RTextFlags::Top | kLine;
+constexpr RTextFlags kInnerY = RTextFlags::Right | RTextFlags::VCenter | kLine;
+constexpr RTextFlags kLowestRight = RTextFlags::Left | RTextFlags::Bottom | kLine;
+constexpr RTextFlags kHighestRight = RTextFlags::Left | RTextFlags::Top | kLine;
+constexpr RTextFlags kInnerRight = RTextFlags::Left | RTextFlags::VCenter | kLine;
+
+uint8_t ScaledAlpha(uint8_t alpha, int32_t weight) {
+    return static_cast<uint8_t>(((alpha + 1) * weight) >> 8);
+}
+
+/// Half up: the floor, plus one from a remainder of 0.5.
+int32_t RoundHalfUp(double value) {
+    return static_cast<int32_t>(std::clamp(std::floor(value + 0.5), -1e9, 1e9));
+}
+
+int32_t Truncated(double value) {
+    return static_cast<int32_t>(std::clamp(value, -1e9, 1e9));
+}
+
+}  // namespace
+
+/// The colours and the font of one paint.
+struct RGraphEditor::Palette {
+    RColor Label;
+    RColor StrongGrid;
+    RColor LightGrid;
+    const RFont* Font;
+};
+
+void RGraphEditor::DrawContent(RDrawer& drawer) {
+    if (Plot.Right < Plot.Left || Plot.Bottom < Plot.Top) return;
+    const RColor shape = GetColor(RStdColor::Shape);
+    const Palette palette{shape.WithAlpha(ScaledAlpha(shape.Alpha, 150)),
+                          shape.Inverted().WithAlpha(ScaledAlpha(shape.Alpha, 120)),
+                          shape.Inverted().WithAlpha(ScaledAlpha(shape.Alpha, 50)), drawer.GetFont(kLabelFont)};
+    if (HasOption(RGraphEditorOption::AxisLines)) {
+        if (HasOption(RGraphEditorOption::LabelsX)) {
+            drawer.MoveTo({Plot.Left, Plot.Bottom});
+            drawer.LineTo({Plot.Right, Plot.Bottom}, palette.Label, kBlend);
+        }
+        if (HasOption(RGraphEditorOption::LabelsY) || HasOption(RGraphEditorOption::LabelsRight)) {
+            drawer.MoveTo({Plot.Left, Plot.Top});
+            drawer.LineTo({Plot.Left, Plot.Bottom}, palette.Label, kBlend);
+        }
+    }
+    GridX.clear();
+    GridY.clear();
+    GridXCompleted = false;
+    GridYCompleted = false;
+    if (palette.Font) {
+        const RSynchronizer::Locker data(DataLock);
+        RAxisRenderer* x = OverrideXRenderer ? OverrideXRenderer : XRenderer;
+        RAxisRenderer* y = OverrideYRenderer ? OverrideYRenderer : YRenderer;
+        RAxisRenderer* right = OverrideRightRenderer ? OverrideRightRenderer : RightRenderer;
+        const bool markedX = x && WindowEndX - WindowStartX > kSmallestMarkedWindow;
+        const bool markedY = WindowEndY - WindowStartY > kSmallestMarkedWindow;
+        markedX ? DrawMarksX(drawer, palette, *x) : DrawPlainX(drawer, palette);
+        y&& markedY ? DrawMarksY(drawer, palette, *y) : DrawPlainY(drawer, palette);
+        if (right && markedY) {
+            DrawMarksRight(drawer, palette, *right);
+        } else if (HasOption(RGraphEditorOption::LabelsRight)) {
+            DrawPlainRight(drawer, palette);
+        }
+    }
+    HoverText = {};
+    DrawGraphs(drawer);
+    if (!HoverText.IsEmpty()) {
+        DrawValueBox(drawer, HoverText, HoverColor);
+    } else if (HasOption(RGraphEditorOption::HoverValue) && IsPlotUsable() && IsInPlot(GetMousePosition())) {
+        const RPoint mouse = GetMousePosition();
+        const RString text =
+            GetPointText(FractionToXValue(XToFraction(mouse.X)), FractionToYValue(YToFraction(mouse.Y)));
+        DrawValueBox(drawer, text, drawer.GetColor(RStdColor::Shape));
+    }
+    if (HasOption(RGraphEditorOption::ZoomRectangle)) DrawZoomRectangle(drawer);
+}
+
+void RGraphEditor::DrawPlainX(RDrawer& drawer, const Palette& palette) {
+    const RRect client = GetClientRect();
+    const int32_t width = Plot.Right - Plot.Left + 1;
+    const int32_t spacing = std::max(LabelSpacingX, 1);
+    if (HasOption(RGraphEditorOption::LabelsX)) {
+        const double start = FractionToXValue(WindowStartX);
+        const double end = FractionToXValue(WindowEndX);
+        const RRect row{Plot.Left, Plot.Bottom + 1, Plot.Right, client.Bottom};
+        drawer.AlignedTextOut(*palette.Font, row, GetXValueText(start), kFirstX, palette.Label, kBlend);
+        drawer.AlignedTextOut(*palette.Font, row, GetXValueText(end), kLastX, palette.Label, kBlend);
+        const int32_t count = width / spacing;
+        for (int32_t i = 1; count > 1 && i < count; ++i) {
+            const int32_t x = Plot.Left + i * width / count;
+            const RRect cell{x - spacing, Plot.Bottom + 1, x + spacing, client.Bottom};
+            drawer.AlignedTextOut(*palette.Font, cell, GetXValueText(start + i * (end - start) / count), kInnerX,
+                                  palette.Label, kBlend);
+        }
+    }
+    const int32_t ratio = std::max(spacing / std::max(LabelSpacingY, 1), 1);
+    const int32_t subdivisions = std::max(SubdivisionsX, 1);
+    const int32_t lines = (width / spacing) * ratio * subdivisions;
+    for (int32_t i = 1, counter = 1; lines > 1 && i < lines; ++i, ++counter) {
+        const int32_t x = Plot.Left + i * width / lines;
+        const bool strong = counter == subdivisions;
+        if (strong) counter = 0;
+        drawer.FillRectangle({x, Plot.Top, x, Plot.Bottom}, strong ? palette.StrongGrid : palette.LightGrid, kBlend);
+    }
+}
+
+void RGraphEditor::DrawPlainY(RDrawer& drawer, const Palette& palette) {
+    const RRect client = GetClientRect();
+    const int32_t height = Plot.Bottom - Plot.Top + 1;
+    const int32_t spacing = std::max(LabelSpacingY, 1);
+    if (HasOption(RGraphEditorOption::LabelsY)) {
+        const double start = FractionToYValue(WindowStartY);
+        const double end = FractionToYValue(WindowEndY);
+        const RRect column{client.Left, Plot.Top, Plot.Left - kLabelIndent, Plot.Bottom};
+        drawer.AlignedTextOut(*palette.Font, column, GetYValueText(start), kLowestY, palette.Label, kBlend);
+        drawer.AlignedTextOut(*palette.Font, column, GetYValueText(end), kHighestY, palette.Label, kBlend);
+        const int32_t count = height / spacing;
+        for (int32_t i = 1; count > 1 && i < count; ++i) {
+            const int32_t y = Plot.Bottom - i * height / count;
+            const RRect cell{client.Left, y - kLabelRoom, Plot.Left - kLabelIndent, y + kLabelRoom};
+            drawer.AlignedTextOut(*palette.Font, cell, GetYValueText(start + i * (end - start) / count), kInnerY,
+                                  palette.Label, kBlend);
+        }
+    }
+    const int32_t ratio = std::max(spacing / std::max(LabelSpacingX, 1), 1);
+    const int32_t subdivisions = std::max(SubdivisionsY, 1);
+    const int32_t lines = (height / spacing) * subdivisions * ratio;
+    for (int32_t i = 1, counter = 1; lines > 1 && i < lines; ++i, ++counter) {
+        const int32_t y = Plot.Bottom - i * height / lines;
+        const bool strong = counter == subdivisions;
+        if (strong) counter = 0;
+        drawer.FillRectangle({Plot.Left, y, Plot.Right, y}, strong ? palette.StrongGrid : palette.LightGrid, kBlend);
+    }
+}
+
+void RGraphEditor::DrawPlainRight(RDrawer& drawer, const Palette& palette) {
+    const RRect client = GetClientRect();
+    const int32_t height = Plot.Bottom - Plot.Top + 1;
+    const int32_t spacing = std::max(LabelSpacingY, 1);
+    const double start = MinimumRight + (MaximumRight - MinimumRight) * WindowStartY;
+    const double end = MinimumRight + (MaximumRight - MinimumRight) * WindowEndY;
+    const RRect column{Plot.Right + kLabelIndent, Plot.Top, client.Right, Plot.Bottom};
+    drawer.AlignedTextOut(*palette.Font, column, GetRightValueText(start), kLowestRight, palette.Label, kBlend);
+    drawer.AlignedTextOut(*palette.Font, column, GetRightValueText(end), kHighestRight, palette.Label, kBlend);
+    const int32_t count = height / spacing;
+    for (int32_t i = 1; count > 1 && i < count; ++i) {
+        const int32_t y = Plot.Bottom - i * height / count;
+        const RRect cell{Plot.Right + kLabelIndent, y - kLabelRoom, client.Right, y + kLabelRoom};
+        drawer.AlignedTextOut(*palette.Font, cell, GetRightValueText(start + i * (end - start) / count), kInnerRight,
+                              palette.Label, kBlend);
+    }
+}
+
+namespace {
+
+/// Draws a mark's label in the axis colour and font, standing as `alignment` says where one is given.
+void DrawMarkLabel(RDrawer& drawer, const RGraphLabel& mark, RColor color, std::optional<RAlignment> alignment) {
+    if (!mark.Content) return;
+    RShared<RContentData> content = mark.Content;
+    RContentData& own = content.MakeUnique();
+    own.TextColor = color;
+    own.Font = kLabelFont;
+    if (alignment) own.Alignment = *alignment;
+    content->Draw(drawer, mark.Rect);
+}
+
+/// The grid of one axis from its marks: strong lines at the inner marks, light ones at the ticks or between the
+/// marks. `line` draws at a pixel; the values go to `grid`.
+template <typename Line>
+void DrawMarkGrid(const RAxisLayout& layout, int32_t subdivisions, std::vector<double>& grid, Line line) {
+    const auto& labels = layout.Labels;
+    for (size_t i = 1; i + 1 < labels.size(); ++i) {
+        line(Truncated(labels[i]->Pixel), true);
+        grid.push_back(labels[i]->Value);
+    }
+    if (layout.CollectTicks) {
+        for (const RAxisLayout::Tick& tick : layout.Ticks) {
+            line(Truncated(tick.Pixel), false);
+            grid.push_back(tick.Value);
+        }
+        return;
+    }
+    for (size_t i = 0; i + 1 < labels.size(); ++i) {
+        const int32_t p = Truncated(labels[i]->Pixel);
+        const int32_t d = Truncated(labels[i + 1]->Pixel - p);
+        const double q = labels[i]->Value;
+        const double q2 = labels[i + 1]->Value;
+        for (int32_t j = 1; j < subdivisions; ++j) {
+            line(p + j * d / subdivisions, false);
+            grid.push_back(q + j * (q2 - q) / subdivisions);
+        }
+    }
+}
+
+}  // namespace
+
+void RGraphEditor::DrawMarksX(RDrawer& drawer, const Palette& palette, RAxisRenderer& renderer) {
+    const RRect client = GetClientRect();
+    RAxisLayout layout;
+    renderer.ComputeLayout(drawer, {Plot.Left, Plot.Bottom + 1, Plot.Right, client.Bottom}, RDirection::Horizontal,
+                           layout, kMarkGap, WindowStartX, WindowEndX);
+    const RClipRectSaver clip(drawer, {Plot.Left, Plot.Top, Plot.Right, client.Bottom});
+    if (HasOption(RGraphEditorOption::LabelsX)) {
+        for (const RGraphLabel* mark : layout.Labels) DrawMarkLabel(drawer, *mark, palette.Label, std::nullopt);
+    }
+    DrawMarkGrid(layout, std::max(SubdivisionsX, 1), GridX, [&](int32_t x, bool strong) {
+        drawer.FillRectangle({x, Plot.Top, x, Plot.Bottom}, strong ? palette.StrongGrid : palette.LightGrid, kBlend);
+    });
+}
+
+void RGraphEditor::DrawMarksY(RDrawer& drawer, const Palette& palette, RAxisRenderer& renderer) {
+    const RRect client = GetClientRect();
+    RAxisLayout layout;
+    renderer.ComputeLayout(drawer, {client.Left, Plot.Top, Plot.Left - kLabelIndent, Plot.Bottom}, RDirection::Vertical,
+                           layout, kMarkGap, WindowStartY, WindowEndY);
+    const RClipRectSaver clip(drawer, {client.Left, Plot.Top, Plot.Right, Plot.Bottom});
+    for (const RGraphLabel* mark : layout.Labels) DrawMarkLabel(drawer, *mark, palette.Label, RAlignment::Right);
+    DrawMarkGrid(layout, std::max(SubdivisionsY, 1), GridY, [&](int32_t y, bool strong) {
+        drawer.FillRectangle({Plot.Left, y, Plot.Right, y}, strong ? palette.StrongGrid : palette.LightGrid, kBlend);
+    });
+}
+
+void RGraphEditor::DrawMarksRight(RDrawer& drawer, const Palette& palette, RAxisRenderer& renderer) {
+    const RRect client = GetClientRect();
+    RAxisLayout layout;
+    renderer.ComputeLayout(drawer, {Plot.Right + kLabelIndent, Plot.Top, client.Right, Plot.Bottom},
+                           RDirection::Vertical, layout, kMarkGap, WindowStartY, WindowEndY);
+    const RClipRectSaver clip(drawer, {Plot.Right, Plot.Top, client.Right, Plot.Bottom});
+    for (const RGraphLabel* mark : layout.Labels) DrawMarkLabel(drawer, *mark, palette.Label, RAlignment::Left);
+}
+
+void RGraphEditor::DrawGraphs(RDrawer& drawer) {
+    bool front = false;
+    for (size_t i = Graphs.size(); i-- > 0;) {
+        RGraph& graph = *Graphs[i];
+        if (!graph.Flags.Has(RGraphFlag::Shown) || graph.Flags.Has(RGraphFlag::Overlay)) continue;
+        if (graph.Flags.Has(RGraphFlag::Front)) {
+            front = true;
+            continue;
+        }
+        graph.Draw(*this, drawer);
+    }
+    for (size_t i = Graphs.size(); front && i-- > 0;) {
+        RGraph& graph = *Graphs[i];
+        if (graph.Flags.Has(RGraphFlag::Shown | RGraphFlag::Front) && !graph.Flags.Has(RGraphFlag::Overlay)) {
+            graph.Draw(*this, drawer);
+        }
+    }
+}
+
+void RGraphEditor::DrawZoomRectangle(RDrawer& drawer) {
+    if (!IsPlotUsable()) return;
+    RRect rect{RoundHalfUp(FractionToX(DragStart.X)), RoundHalfUp(FractionToY(DragStart.Y)),
+               RoundHalfUp(FractionToX(DragEnd.X)), RoundHalfUp(FractionToY(DragEnd.Y))};
+    DrawSelectionRectangle(drawer, rect, RStdColor::Blue);
+}
+
+void RGraphEditor::DrawSelectionRectangle(RDrawer& drawer, RRect& rect, RStdColor color) {
+    const RColor fill = drawer.GetColor(color);
+    if (rect.Left > rect.Right) std::swap(rect.Left, rect.Right);
+    if (rect.Top > rect.Bottom) std::swap(rect.Top, rect.Bottom);
+    drawer.FillRectangle(rect, fill.WithAlpha(ScaledAlpha(fill.Alpha, 50)), kBlend);
+    // The outline's red byte is the colour's number: a dark, opaque line.
+    drawer.Rectangle(rect, RColor{0, 0, static_cast<uint8_t>(color), 255}, kBlend);
+}
+
+void RGraphEditor::DrawTextBox(RDrawer& drawer, const RString& text, RColor& textColor, RColor boxColor,
+                               const RFont& font, RRect& rect) {
+    if (textColor.Alpha == 0) textColor = drawer.GetColor(RStdColor::Shape).Inverted().WithAlpha(textColor.Alpha);
+    drawer.Rectangle(rect, boxColor, kBlend);
+    rect = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
+    drawer.FillRectangle(rect, boxColor.WithAlpha(ScaledAlpha(boxColor.Alpha, 100)), kBlend);
+    rect = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
+    drawer.AlignedTextOut(font, rect, text, RTextFlags::Left | RTextFlags::Top, textColor, kBlend);
+}
+
+void RGraphEditor::DrawValueBox(RDrawer& drawer, const RString& text, RColor color) {
+    const RFont* font = drawer.GetFont(GetFont());
+    if (!font) return;
+    const RSize size = RMeasureText(*font, text);
+    const RPoint mouse = GetMousePosition();
+    const int32_t width = size.Width + 4;
+    const int32_t height = size.Height + 4;
+    RRect box;
+    box.Top = std::max(mouse.Y - height / 2, Plot.Top + 1);
+    box.Bottom = box.Top + height - 1;
+    if (box.Bottom >= Plot.Bottom) {
+        box.Bottom = Plot.Bottom - 1;
+        box.Top = std::max(box.Bottom - height - 1, Plot.Top + 1);
+    }
+    box.Left = std::max(Plot.Left, mouse.X) + 20;
+    box.Right = box.Left + width - 1;
+    if (box.Right >= Plot.Right) {
+        box.Right = std::min(Plot.Right, mouse.X) - 20;
+        box.Left = box.Right - width - 1;
+    }
+    if (color.Alpha == 0) color = drawer.GetColor(RStdColor::Shape).Inverted().WithAlpha(color.Alpha);
+    const RColor inverse = color.Inverted();
+    const auto grey = static_cast<uint8_t>((inverse.Red * 19595 + inverse.Green * 38469 + inverse.Blue * 7471) >> 16);
+    RColor textColor{grey, grey, grey, color.Alpha};
+    DrawTextBox(drawer, text, textColor, color, *font, box);
+}
