@@ -33,8 +33,10 @@ struct StripMapping {
 RGraphLabel& RAxisRendererList::AddMark(const RString& text, double value) {
     auto mark = std::make_unique<RGraphLabel>();
     mark->Content = RContentData::CreateFromText(text, RTextFlags::VCenter | RTextFlags::SingleLine);
-    // Measured as scales and graphs draw it.
-    mark->Content.MakeUnique().Font = RStdFont::Small;
+    // Measured as scales and graphs draw it, and without the style's margins: a label of the axis margin fills it.
+    RContentData& content = mark->Content.MakeUnique();
+    content.Font = RStdFont::Small;
+    content.SetMargins(0, 0);
     mark->Value = value;
     return *Marks.emplace_back(std::move(mark));
 }

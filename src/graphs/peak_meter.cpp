@@ -20,6 +20,16 @@ const double kInitialDecay = std::exp(-1.0 / 256);
 constexpr double kDecaySeconds = 0.3;
 constexpr double kHoldSeconds = 2.0;
 constexpr double kNothing = 1e-50;
+constexpr int32_t kValueWidth = 40;
+constexpr int32_t kScaleWidth = 44;
+
+/// The name above a meter, in bold.
+RShared<RContentData> NameContent(const RString& name) {
+    auto content =
+        RContentData::CreateFromText(name, RTextFlags::Center | RTextFlags::VCenter | RTextFlags::SingleLine);
+    content.MakeUnique().Font = RStdFont::Bold;
+    return content;
+}
 
 /// The square root of a level that may have come out a hair below 0.
 double Root(double value) {
@@ -154,7 +164,8 @@ RPeakMeter::Item::Item(RControl* parent, const RString& name) : RPanel(parent, n
     ValueButton = &Add<RButton>("Content", RContentData::CreateFromText(" ", kCaptionTextFlags));
     ValueButton->SetControlType(RControlType::NoBackground);
     ValueButton->SetFont(RStdFont::Normal);
-    ValueButton->MinimalClientSize = {32, 16};
+    // Room for the widest reading, "-99.9", so that no reading is cut off.
+    ValueButton->MinimalClientSize = {kValueWidth, 16};
     ValueButton->Placement.Ratio = {100, 0};
     ValueButton->OnClick.Connect(this, [this] { OnValueButtonClick(); });
     ValueButton->OnRightClick.Connect(this, [this] { ShowContextMenu(*ValueButton); });
@@ -266,16 +277,21 @@ void RPeakMeter::GainReductionDoubleMeter::UpdateDisplay() {
 
 RPeakMeter::AxisBase::AxisBase(RControl* parent, bool narrow) : RPanel(parent, {}, Plain) {
     SetFlag(RControlFlag::UseParentHelp);
+    SetFlag(RControlFlag::ExactSize);
     Placement.Ratio.X = 0;
-    RStatic& name = Add<RStatic>("name", RContentData::CreateFromText({}, kCaptionTextFlags));
+    // The two rows measure as the items' name and value button do, so that the scale lines up with the bars.
+    RStatic& name = Add<RStatic>("name", NameContent(" "));
     name.Placement.Ratio.X = 0;
     name.SetFlag(RControlFlag::UseParentHelp);
-    name.MinimalClientSize.Width = narrow ? 21 : 32;
+    name.SetFlag(RControlFlag::ExactSize);
+    // Wide enough for "silence" and "-120 dB" in the small font.
+    name.MinimalClientSize.Width = narrow ? 21 : kScaleWidth;
     AddLayout<RLayoutTop>().AddControl(name);
     RStatic& content = Add<RStatic>("Content", RContentData::CreateFromText(" ", kCaptionTextFlags));
-    content.SetFont(RStdFont::Small);
+    content.SetControlType(RControlType::NoBackground);
     content.Placement.Ratio = {0, 0};
     content.SetFlag(RControlFlag::UseParentHelp);
+    content.SetFlag(RControlFlag::ExactSize);
     content.MinimalClientSize.Height = 16;
     AddLayout<RLayoutBottom>().AddControl(content);
 }
@@ -286,4 +302,5 @@ RPeakMeter::AxisdB::AxisdB(RControl* parent, bool side, bool ticks) : AxisBase(p
     axis.Settings.OppositeEdge = side;
     axis.SetFlag(RControlFlag::UseParentHelp);
     SetClientLayoutControl(&axis);
+    RecalculateLayout();
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "gui/controls/button.h"
@@ -107,7 +108,7 @@ protected:
 
 TEST_F(PeakMeter, ASineAtHalfScaleReadsMinusSixDecibels) {
     std::vector<float> block(512);
-    for (size_t i = 0; i < block.size(); ++i) block[i] = 0.5f * std::sin(2 * M_PI * 1000 * i / 44100.0);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = 0.5f * std::sin(2 * std::numbers::pi * 1000 * i / 44100.0);
     float peak = 0;
     for (const float sample : block) peak = std::max(peak, std::fabs(sample));
     Meters.SetPeak1(kIn, 0, peak, 512);
