@@ -59,7 +59,7 @@ RAudioFile& RAudioFile::operator=(const RAudioFile& other) {
 }
 
 void RAudioFile::ReleaseChannels() {
-    for (auto& allocation : Allocations) allocation.reset();
+    for (auto& allocation : Allocations) ChannelBlock().swap(allocation);
     Data.fill(nullptr);
     Length = 0;
     FilledLength = 0;
@@ -76,17 +76,30 @@ void RAudioFile::Create(int32_t channels, int32_t length) {
     ChannelCount = channels;
     try {
         for (int32_t c = 0; c < channels; ++c) {
-            Allocations[c].reset(new float[static_cast<size_t>(length) + 2]);
-            float* block = Allocations[c].get();
-            block[0] = 0;
-            block[length + 1] = 0;
-            Data[c] = block + 1;
+            Allocations[c].resize(static_cast<size_t>(length) + 2);
+            Data[c] = Allocations[c].data() + 1;
         }
     } catch (const std::bad_alloc&) {
         ReleaseChannels();
         RThrow(RErrorCode::InvalidData, "Not enough memory for an audio file of {0} frames.", length);
     }
     FilledLength = length;
+}
+
+void RAudioFile::Adopt(int32_t channels, std::array<ChannelBlock, kMaxChannels>& blocks) {
+    ReleaseChannels();
+    const auto length = static_cast<int32_t>(blocks[0].size()) - 1;
+    try {
+        for (int32_t c = 0; c < channels; ++c) blocks[c].push_back(0);
+    } catch (const std::bad_alloc&) {
+        RThrow(RErrorCode::InvalidData, "Not enough memory for an audio file of {0} frames.", length);
+    }
+    ChannelCount = channels;
+    Length = FilledLength = length;
+    for (int32_t c = 0; c < channels; ++c) {
+        Allocations[c] = std::move(blocks[c]);
+        Data[c] = Allocations[c].data() + 1;
+    }
 }
 
 void RAudioFile::Prepare(int32_t channels, double sampleRate, int32_t length) {

@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 #include "core/object_slot_table.h"
 #include "core/string.h"
@@ -82,7 +82,13 @@ public:
     /// Objects that users of the file attach to it.
     RObjectSlotTable<kMaxChannels> Attachments;
 
+    /// The samples of one channel as a decoder collects them: the leading guard, then the samples.
+    using ChannelBlock = std::vector<float>;
+    /// Takes over blocks of equal length collected by a decoder, each begun with the leading guard, and adds the
+    /// trailing guards. Saves the copy of a separate conversion.
+    void Adopt(int32_t channels, std::array<ChannelBlock, kMaxChannels>& blocks);
+
 private:
     /// The memory behind each channel: the guard, the samples, the guard.
-    std::array<std::unique_ptr<float[]>, kMaxChannels> Allocations;
+    std::array<ChannelBlock, kMaxChannels> Allocations;
 };

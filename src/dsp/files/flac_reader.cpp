@@ -10,17 +10,19 @@
 #include "core/exception.h"
 #include "core/stream.h"
 #include "dsp/files/audio_file.h"
-#include "dsp/vector/vector.h"
 
 namespace {
 
 constexpr int32_t kMinRate = 11000;
 constexpr int32_t kMaxRate = 9999999;
+/// Room made at once for the declared length; a longer file grows its buffers as it decodes.
+constexpr uint64_t kReservedFrames = 1 << 22;
 
 /// The client data of every decoder callback.
 struct FlacDecodeContext {
     RStream* Input = nullptr;
-    std::array<std::vector<int32_t>, RAudioFile::kMaxChannels> Channels;
+    /// The samples as floats, each channel begun with its leading guard.
+    std::array<RAudioFile::ChannelBlock, RAudioFile::kMaxChannels> Channels;
     uint64_t TotalFrames = 0;
     int32_t SampleRate = 0;
     int32_t ChannelCount = 0;
@@ -96,13 +98,19 @@ FLAC__StreamDecoderWriteStatus FlacWrite(const FLAC__StreamDecoder*, const FLAC_
     }
     const auto count =
         static_cast<size_t>(std::min<uint64_t>(frame->header.blocksize, context.TotalFrames - context.Collected));
+    const auto scale = static_cast<float>(1.0 / 2147483647);
     try {
         for (int32_t c = 0; c < context.ChannelCount; ++c) {
-            std::vector<int32_t>& samples = context.Channels[c];
+            RAudioFile::ChannelBlock& samples = context.Channels[c];
+            if (samples.empty()) {
+                samples.reserve(std::min<uint64_t>(context.TotalFrames, kReservedFrames) + 2);
+                samples.push_back(0);
+            }
             const size_t start = samples.size();
             samples.resize(start + count);
+            const int64_t multiplier = context.Multiplier;
             for (size_t i = 0; i < count; ++i) {
-                samples[start + i] = static_cast<int32_t>(buffer[c][i] * context.Multiplier);
+                samples[start + i] = static_cast<float>(static_cast<int32_t>(buffer[c][i] * multiplier)) * scale;
             }
         }
     } catch (const std::bad_alloc&) {
@@ -147,9 +155,9 @@ void RAudioFile::LoadFLAC(RStream& stream) {
     if (!ok || !context.HasValidInfo()) throw RException(u"Could not load flac file.");
 
     Bits = context.BitsPerSample;
-    const auto frames = static_cast<int32_t>(context.Channels[0].size());
-    Prepare(context.ChannelCount, context.SampleRate, frames);
-    for (int32_t c = 0; c < ChannelCount; ++c) {
-        RVector::ConvertInt32(Data[c], context.Channels[c].data(), frames, static_cast<float>(1.0 / 2147483647));
+    SampleRate = context.SampleRate;
+    for (int32_t c = 0; c < context.ChannelCount; ++c) {
+        if (context.Channels[c].empty()) context.Channels[c].push_back(0);
     }
+    Adopt(context.ChannelCount, context.Channels);
 }

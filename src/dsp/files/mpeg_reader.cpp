@@ -4,6 +4,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -98,48 +99,77 @@ Mpg123Handle OpenDecoder() {
     return handle;
 }
 
-/// The decoded interleaved samples, and their format.
+/// The decoded samples, each channel begun with its leading guard, and their format.
 struct DecodedAudio {
-    std::vector<int16_t> Samples;
+    std::array<RAudioFile::ChannelBlock, RAudioFile::kMaxChannels> Channels;
     long Rate = 0;
-    int Channels = 0;
+    int ChannelCount = 0;
+    /// The bytes of the whole input, from which the first frame's bit rate estimates the length.
+    int64_t InputSize = 0;
 };
 
-/// Takes what the decoder has ready; false when it needs more input or the stream is done.
-bool Drain(mpg123_handle* handle, DecodedAudio& audio, std::vector<uint8_t>& output) {
-    size_t done = 0;
-    const int result = mpg123_read(handle, output.data(), output.size(), &done);
-    if (done > 0) {
-        const size_t count = done / 2;
-        if (audio.Samples.size() + count > INT32_MAX / 2) RThrowInvalidFileContents("The MPEG stream is too long.");
-        const size_t start = audio.Samples.size();
-        audio.Samples.resize(start + count);
-        std::memcpy(audio.Samples.data() + start, output.data(), count * 2);
+constexpr int32_t kMaxFrames = INT32_MAX - 2;
+/// Room made at once for the estimated length; a longer stream grows its buffers as it decodes.
+constexpr int64_t kReservedFrames = 1 << 22;
+
+/// Makes room for the frames that the bit rate of the first frame promises, with a margin.
+void Reserve(mpg123_handle* handle, DecodedAudio& audio) {
+    mpg123_frameinfo info{};
+    int64_t frames = kReservedFrames;
+    if (mpg123_info(handle, &info) == MPG123_OK && info.bitrate > 0) {
+        frames = audio.InputSize * 8 / (int64_t{info.bitrate} * 1000) * audio.Rate * 21 / 20 + audio.Rate;
     }
+    for (int c = 0; c < audio.ChannelCount; ++c) {
+        audio.Channels[c].reserve(static_cast<size_t>(std::clamp<int64_t>(frames, 0, kReservedFrames)) + 2);
+        audio.Channels[c].push_back(0);
+    }
+}
+
+void Append(DecodedAudio& audio, const int16_t* samples, size_t frames) {
+    if (audio.Channels[0].size() - 1 + frames > static_cast<size_t>(kMaxFrames)) {
+        RThrowInvalidFileContents("The MPEG stream is too long.");
+    }
+    const size_t step = static_cast<size_t>(audio.ChannelCount);
+    for (size_t c = 0; c < step; ++c) {
+        RAudioFile::ChannelBlock& channel = audio.Channels[c];
+        const size_t start = channel.size();
+        channel.resize(start + frames);
+        for (size_t f = 0; f < frames; ++f)
+            channel[start + f] = static_cast<float>(samples[f * step + c]) * (1.0f / 32767);
+    }
+}
+
+/// Takes what the decoder has ready; false when it needs more input or the stream is done.
+bool Drain(mpg123_handle* handle, DecodedAudio& audio, std::vector<int16_t>& output) {
+    size_t done = 0;
+    const int result = mpg123_read(handle, output.data(), output.size() * 2, &done);
+    if (done > 0 && audio.ChannelCount > 0) Append(audio, output.data(), done / 2 / audio.ChannelCount);
     if (result == MPG123_NEW_FORMAT) {
         long rate = 0;
         int channels = 0, encoding = 0;
         mpg123_getformat(handle, &rate, &channels, &encoding);
-        if (audio.Channels != 0 && (channels != audio.Channels || rate != audio.Rate)) {
+        if (audio.ChannelCount != 0 && (channels != audio.ChannelCount || rate != audio.Rate)) {
             RThrowInvalidFileContents("Error decompressing MPEG stream.");
         }
-        audio.Rate = rate;
-        audio.Channels = channels;
+        if (audio.ChannelCount == 0) {
+            audio.Rate = rate;
+            audio.ChannelCount = channels;
+            Reserve(handle, audio);
+        }
         return true;
     }
-    if (result == MPG123_OK) return true;
-    if (result == MPG123_NEED_MORE || result == MPG123_DONE) return false;
-    // A damaged frame ends what can be decoded; what came before it is kept.
-    return false;
+    // Needing more, the end, or a damaged frame that ends what can be decoded: what came before is kept.
+    return result == MPG123_OK;
 }
 
-DecodedAudio Decode(RStream& source) {
+DecodedAudio Decode(RStream& source, int64_t inputSize) {
     std::vector<uint8_t> input(kFeedBlock);
     int32_t got = source.Read(input.data(), kFeedBlock);
     if (!IsFrameHeader(input.data(), got)) RThrowInvalidFileContents("Error initializing MPEG decoder.");
     const Mpg123Handle handle = OpenDecoder();
     DecodedAudio audio;
-    std::vector<uint8_t> output(kFeedBlock * 4);
+    audio.InputSize = inputSize;
+    std::vector<int16_t> output(kFeedBlock);
     try {
         while (got > 0) {
             if (mpg123_feed(handle.get(), input.data(), static_cast<size_t>(got)) != MPG123_OK) break;
@@ -150,7 +180,7 @@ DecodedAudio Decode(RStream& source) {
     } catch (const std::bad_alloc&) {
         RThrowInvalidFileContents("The MPEG stream is too long.");
     }
-    if (audio.Channels == 0) RThrowInvalidFileContents("Error initializing MPEG decoder.");
+    if (audio.ChannelCount < 1 || audio.ChannelCount > 2) RThrowInvalidFileContents("Error initializing MPEG decoder.");
     return audio;
 }
 
@@ -175,9 +205,8 @@ void RAudioFile::LoadMPEG(RStream& stream) {
     } else {
         ScanForSync(stream);
     }
-    DecodedAudio audio = Decode(view ? *view : stream);
+    DecodedAudio audio = Decode(view ? *view : stream, GetBytesLeft(stream));
     Bits = 16;
     SampleRate = static_cast<double>(audio.Rate);
-    const auto bytes = static_cast<int32_t>(audio.Samples.size() * 2);
-    ConvertSamples(reinterpret_cast<const uint8_t*>(audio.Samples.data()), bytes, 16, audio.Channels, true);
+    Adopt(audio.ChannelCount, audio.Channels);
 }

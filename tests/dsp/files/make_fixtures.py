@@ -59,7 +59,7 @@ run("lame", "--quiet", "-V", "4", LONG, out / "vbr.mp3")
 run("lame", "--quiet", "-b", "160", "--id3v2-only", "--tt", "A title", "--ta", "An artist", LONG, out / "tagged.mp3")
 run("sox", "-D", "-n", "-r", "48000", "-c", "1", "-b", "16", out / "mono48.wav", "synth", "1", "sine", "500")
 run("lame", "--quiet", "-b", "64", out / "mono48.wav", out / "mono48.mp3")
-(out / "long.frames").write_text(str(441000))
+run("flac", "-s", "-f", LONG, "-o", out / "long.flac")
 
 mp3 = (out / "cbr.mp3").read_bytes()
 
