@@ -1,31 +1,12 @@
 #include "dialogs/message_dialog_window.h"
 
-#include <optional>
-
 #include "core/translation.h"
 #include "gui/controls/button.h"
 #include "gui/controls/static.h"
+#include "gui/core/cursor.h"
 #include "gui/core/layout_side.h"
 #include "gui/core/style.h"
 #include "gui/core/windows.h"
-
-namespace {
-
-/// Lifts a forced cursor, such as the busy one of a running operation, while a box is open.
-class RCursorOverrideGuard {
-public:
-    RCursorOverrideGuard() : Saved(RWindows::Get().GetForcedCursor()) { RWindows::Get().SetForcedCursor({}); }
-    ~RCursorOverrideGuard() {
-        if (RWindows* windows = RWindows::Find()) windows->SetForcedCursor(Saved);
-    }
-    RCursorOverrideGuard(const RCursorOverrideGuard&) = delete;
-    RCursorOverrideGuard& operator=(const RCursorOverrideGuard&) = delete;
-
-private:
-    std::optional<RStdCursor> Saved;
-};
-
-}  // namespace
 
 RMessageDialogWindow::RMessageDialogWindow(RControl* parent, const RString& title, RShared<RContentData> message,
                                            const RShared<RContentData>& picture, int32_t buttons, int32_t defaultButton)

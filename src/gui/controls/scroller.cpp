@@ -121,9 +121,9 @@ RSize RViewer::ChooseSize(const RContentData& content) {
     const int32_t halfHeight = area.GetHeight() / 2;
     RSize natural = content.ComputeSize(*drawer);
     if (natural.Width > halfWidth) {
-        int32_t used = 0;
-        natural.Height = content.ComputeHeightForWidth(*drawer, halfWidth, &used);
-        if (natural.Height > halfHeight) return {used, halfHeight};
+        // From here on the text counts as laid out at half the width: its height there, and the width it uses.
+        natural.Height = content.ComputeHeightForWidth(*drawer, halfWidth, &natural.Width);
+        if (natural.Height > halfHeight) return {natural.Width, halfHeight};
     }
     const double area2 = static_cast<double>(natural.Height) * natural.Width * halfWidth / std::max(halfHeight, 1);
     const int32_t width = std::max(static_cast<int32_t>(std::sqrt(area2)), halfWidth / 4);

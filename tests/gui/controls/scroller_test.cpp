@@ -1,5 +1,8 @@
 #include "gui/controls/scroller.h"
 
+#include <cmath>
+
+#include "graphics/drawer.h"
 #include "gui/controls/controls_fixture.h"
 #include "gui/controls/scroll_bar.h"
 #include "gui/core/panel.h"
@@ -71,6 +74,24 @@ TEST_F(Scroller, AViewerHoldsALongTextToHalfTheWorkArea) {
     const RRect area = RControl::ComputeScreenRect(Window.get());
     EXPECT_EQ(viewer.MinimalClientSize.Height, area.GetHeight() / 2);
     EXPECT_LE(viewer.MinimalClientSize.Width, area.GetWidth() / 2);
+
+    // A text wider than half the work area that fits into its half height when wrapped there is rewrapped from the
+    // width it then uses, not from its unwrapped width.
+    RString medium;
+    for (int32_t i = 0; i < 60; ++i) medium += "word ";
+    const RShared<RContentData> content = RContentData::CreateFromText(medium, RTextFlags::Left);
+    RViewer& wide = Window->Add<RViewer>("Wide", content, true);
+    const std::unique_ptr<RDrawer> drawer = wide.CreateMeasuringDrawer();
+    const int32_t halfWidth = area.GetWidth() / 2;
+    const int32_t halfHeight = area.GetHeight() / 2;
+    ASSERT_GT(content->ComputeSize(*drawer).Width, halfWidth);
+    int32_t used = 0;
+    const int32_t wrapped = content->ComputeHeightForWidth(*drawer, halfWidth, &used);
+    ASSERT_LE(wrapped, halfHeight);
+    const auto width = static_cast<int32_t>(std::sqrt(static_cast<double>(wrapped) * used * halfWidth / halfHeight));
+    RSize expected;
+    expected.Height = content->ComputeHeightForWidth(*drawer, std::max(width, halfWidth / 4), &expected.Width);
+    EXPECT_EQ(wide.MinimalClientSize, expected);
 
     RViewer& word = Window->Add<RViewer>("Word", RContentData::CreateFromText("Word", RTextFlags::Left), true);
     EXPECT_GT(word.MinimalClientSize.Width, 0);

@@ -104,6 +104,10 @@ TEST_F(Zoomer, TheButtonsAndTheBarDriveIt) {
     Zoom->ScrollBackward(true);
     System.ProcessMessages();
     EXPECT_NEAR(Zoom->GetPosition(), 15.0, 1e-6);
+    // The wheel over the bar moves it by the same step.
+    EXPECT_TRUE(System.Wheel(*Window, At(bar, {30, bar.GetHeight() / 2}), 120));
+    System.ProcessMessages();
+    EXPECT_NEAR(Zoom->GetPosition(), 15.3, 1e-6);
     // The bar's own position, read back: 2^30 is its divisor.
     bar.SetPosition(0, true);
     System.ProcessMessages();
