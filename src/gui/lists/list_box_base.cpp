@@ -255,12 +255,7 @@ bool RListBoxBase::SaveState(RXmlItem& item) {
 void RListBoxBase::LoadState(const RXmlItem& item) {
     RControl::LoadState(item);
     const auto lock = LockExclusive();
-    for (int32_t i = 0; i < CountItems(); ++i) {
-        RListItemFlags flags = ReadItemFlags(i);
-        flags.SetCheck(0);
-        flags.Set(RListItemFlag::Selected, false);
-        WriteItemFlags(i, flags);
-    }
+    ClearChecksAndSelection();
     if (item.HasAttribute("selected")) {
         if (const int32_t index = FindItemById(item.GetAttribute("selected")); index >= 0) SetCurrentItem(index, true);
     }
@@ -273,6 +268,16 @@ void RListBoxBase::LoadState(const RXmlItem& item) {
         if (checks && ReadItemFlags(index).Has(RListItemFlag::HasCheckBox))
             SetItemCheck(index, GetIntegerAttribute(entry, "check", 0), true);
         SetItemSelected(index, GetIntegerAttribute(entry, "selected", 0) != 0, true);
+    }
+}
+
+void RListBoxBase::ClearChecksAndSelection() {
+    const auto lock = LockExclusive();
+    for (int32_t i = 0; i < CountItems(); ++i) {
+        RListItemFlags flags = ReadItemFlags(i);
+        flags.SetCheck(0);
+        flags.Set(RListItemFlag::Selected, false);
+        WriteItemFlags(i, flags);
     }
 }
 

@@ -113,6 +113,8 @@ public:
     /// Pixels before and after an item's check box.
     int32_t GetCheckBoxMargin() const { return CheckBoxMargin; }
     RScrollBar& GetScrollBar() const { return *ScrollBar; }
+    /// A content's height as `control`'s style draws it: wrapped to `width` when that is above 0, else unwrapped.
+    static int32_t MeasureContent(const RControl& control, const RContentData& content, int32_t width);
 
     // Items, current item, selection and checks. An index outside the list is ignored by every operation that takes
     // one, unless it says otherwise.
@@ -212,8 +214,8 @@ protected:
     /// Posts the item event for a changed check.
     virtual void PostItemCheckChange(int32_t index) = 0;
 
-    /// The content's height as this control draws it.
-    int32_t MeasureContent(const RContentData& content, int32_t width) const;
+    /// Marks no item checked or selected; the other flags stay.
+    void ClearChecksAndSelection();
 
 private:
     /// The walk of measured rows from `FirstVisible`, or from another start; see list_box_layout.cpp.

@@ -82,11 +82,11 @@ int32_t RListBoxBase::GetRowHeight(int32_t index) const {
 
 int32_t RListBoxBase::MeasureItem(int32_t index, int32_t width) const {
     const RShared<RContentData> content = GetItemContent(index);
-    return content ? MeasureContent(*content, width) : 0;
+    return content ? MeasureContent(*this, *content, width) : 0;
 }
 
-int32_t RListBoxBase::MeasureContent(const RContentData& content, int32_t width) const {
-    const std::unique_ptr<RDrawer> drawer = CreateMeasuringDrawer();
+int32_t RListBoxBase::MeasureContent(const RControl& control, const RContentData& content, int32_t width) {
+    const std::unique_ptr<RDrawer> drawer = control.CreateMeasuringDrawer();
     return width > 0 ? content.ComputeHeightForWidth(*drawer, width) : content.ComputeSize(*drawer).Height;
 }
 

@@ -383,12 +383,5 @@ bool RMenuT<Item>::SaveState(RXmlItem& item) {
 template <typename Item>
 void RMenuT<Item>::LoadState(const RXmlItem& item) {
     RControl::LoadState(item);
-    const auto lock = this->LockExclusive();
-    for (int32_t i = 0; i < this->GetCount(); ++i) {
-        Item& row = *this->GetItem(i);
-        RListItemFlags flags = row.GetFlags();
-        flags.SetCheck(0);
-        flags.Set(RListItemFlag::Selected, false);
-        row.SetFlags(flags);
-    }
+    this->ClearChecksAndSelection();
 }

@@ -88,7 +88,5 @@ int64_t RMenuItem::Choose() {
 }
 
 int32_t RMenuItem::MeasureContent(const RControl& control, int32_t width) const {
-    if (!Content) return 0;
-    const std::unique_ptr<RDrawer> drawer = control.CreateMeasuringDrawer();
-    return width > 0 ? Content->ComputeHeightForWidth(*drawer, width) : Content->ComputeSize(*drawer).Height;
+    return Content ? RListBoxBase::MeasureContent(control, *Content, width) : 0;
 }

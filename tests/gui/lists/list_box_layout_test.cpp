@@ -127,6 +127,14 @@ TEST_F(ListLayout, ItemHeightZeroMeasuresEveryRowAndTinyStyleHeightsStayOnePixel
     EXPECT_EQ(list.GetFirstVisible(), 0);
     EXPECT_EQ(list.GetVisibleCount(), 3);
     EXPECT_FALSE(list.GetScrollBar().IsEnabledItself());
+    // A row with nothing to measure is still a pixel high: points above and below the view divide by it.
+    RListBox& blank = AddList(0);
+    blank.SetItemHeight(0);
+    blank.AddItem(std::make_unique<RListBoxItem>());
+    blank.AddItem(std::make_unique<RListBoxItem>());
+    EXPECT_EQ(blank.GetRowHeight(0), 1);
+    EXPECT_EQ(blank.HitTest({blank.GetClientRect().Left, blank.GetClientRect().Top - 5}), 0);
+    EXPECT_EQ(blank.HitTest({blank.GetClientRect().Left, blank.GetClientRect().Bottom + 5}), 1);
 
     RListBox& fixed = AddList(3);
     fixed.SetItemHeight(-5);
