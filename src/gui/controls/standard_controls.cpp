@@ -2,6 +2,7 @@
 
 #include "gui/controls/button_variants.h"
 #include "gui/controls/check_box.h"
+#include "gui/controls/combo_edit.h"
 #include "gui/controls/edit.h"
 #include "gui/controls/progress_bar.h"
 #include "gui/controls/scroll_bar.h"
@@ -39,6 +40,8 @@ void RegisterStandardControls() {
     Loader::RegisterControl("multilineedit", [](RControl& parent) -> RControl& {
         return parent.Add<RMultiLineEdit>(RString(), RString(), true);
     });
+    Loader::RegisterControl(
+        "comboedit", [](RControl& parent) -> RControl& { return parent.Add<RComboEdit>(RString(), RString(), true); });
     Loader::RegisterControl<RListBox>("listbox");
     Loader::RegisterControl<RZoomer>("zoomer");
     Loader::RegisterControl<RProgressBar>("progressbar");

@@ -2,6 +2,7 @@
 
 // The bodies of `RMenuT`; "gui/lists/menu.h" includes this file.
 
+#include <concepts>
 #include <memory>
 #include <utility>
 
@@ -85,7 +86,10 @@ void RMenuT<Item>::DropDown(RPoint screenPoint, RControl& menuBar) {
 
 template <typename Item>
 RMenuT<Item>* RMenuT<Item>::SubmenuOf(const Item& item) {
-    if constexpr (requires { item.GetSubmenu(); }) {
+    // An item type may carry submenus of another menu type, as one derived from `RMenuItem` does; this menu opens none.
+    if constexpr (requires {
+                      { item.GetSubmenu() } -> std::convertible_to<RMenuT*>;
+                  }) {
         return item.GetSubmenu();
     } else {
         return nullptr;
