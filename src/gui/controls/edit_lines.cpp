@@ -208,7 +208,7 @@ int32_t REdit::PositionFromPoint(RPoint point) const {
         int64_t distance = int64_t{point.X} - area.Left;
         int32_t index = ScrollX - 1;
         while (index >= 1) {
-            distance += font.GetAdvance(text[index]);
+            distance += WidthOf(font, Piece(text, index, 1));
             if (distance >= 0) break;
             --index;
         }

@@ -210,6 +210,16 @@ TEST_F(Edit, AFullFieldPastesOnlyIntoTheRoomThatTheSelectionLeaves) {
     EXPECT_EQ(Field->GetText(), "X");
     System.ProcessMessages();
     EXPECT_EQ(*Notified, 2);
+
+    // A text set as a whole may stay beyond the maximum once the selection is gone: the paste ends there, and the
+    // owner still hears that the selection went.
+    Field->SetText("12345");
+    Field->SetSelection(0, 1);
+    RClipboard::SetText("9");
+    Field->Paste();
+    EXPECT_EQ(Field->GetText(), "2345");
+    System.ProcessMessages();
+    EXPECT_EQ(*Notified, 3);
 }
 
 TEST_F(Edit, AMaskedFieldShowsTheMaskAndNeitherCopiesNorSaves) {

@@ -168,6 +168,17 @@ TEST_F(Keyboard, TheKeyButtonOpensAWindowOverTheFieldThatHandsTheTextBack) {
     EXPECT_EQ(field.GetCursorPos(), 4);
     EXPECT_EQ(notified, 1);
 
+    // Leaving the window for another hands the text back too.
+    Click("Key", &field);
+    keyboard = field.GetKeyboardWindow();
+    ASSERT_NE(keyboard, nullptr);
+    Click("Q", keyboard);
+    keyboard->DispatchEvent({.Kind = RSystemEvent::Focus, .Gained = false});
+    System.ProcessMessages();
+    EXPECT_FALSE(keyboard->IsShown());
+    EXPECT_EQ(field.GetText(), "NAMEq");
+    EXPECT_EQ(notified, 2);
+
     // Opening it again replaces the window; deleting the field with it open is safe.
     Click("Key", &field);
     EXPECT_NE(field.GetKeyboardWindow(), nullptr);
