@@ -382,11 +382,17 @@ void RTexturedStyle::DrawControl(RControl& control, RDrawer& drawer) {
             const CheckElements& set = reads && reads->IsRadioMember() ? RadioButton : CheckBox;
             DrawElement(set.Image, drawer, rect, state);
             const RCheckBoxState check = reads ? reads->GetCheckState() : RCheckBoxState::Off;
+            const RRect box{0, 0, GetMetric(RStyleMetric::CheckBoxIconSize), rect.Bottom};
+            uint8_t alpha = 255;
+            if (const RBitmap* own = reads ? reads->GetStateImage(static_cast<uint8_t>(check), alpha) : nullptr) {
+                drawer.AlignedBlt(box, *own, RRect::FromSize(own->GetSize()), RBltPlacement::Center, alpha,
+                                  RColorOp::Alphablend);
+                return;
+            }
             const Element& mark = check == RCheckBoxState::On       ? set.On
                                   : check == RCheckBoxState::Grayed ? set.Grayed
                                                                     : set.Off;
-            DrawElementAligned(mark, drawer, {0, 0, GetMetric(RStyleMetric::CheckBoxIconSize), rect.Bottom},
-                               RAlignment::Center, state);
+            DrawElementAligned(mark, drawer, box, RAlignment::Center, state);
             return;
         }
         case RControlType::Tracker: {

@@ -574,6 +574,40 @@ TEST_F(StyledWindow, DialsAndTrackersWithoutAValueDrawAtTheirStart) {
     }
 }
 
+/// A check box with a picture of its own takes that in place of the style's mark.
+TEST_F(StyledWindow, ACheckBoxsOwnPictureReplacesTheMark) {
+    struct Pictured : RTestControl, RStyledState {
+        Pictured(RControl* parent, RSize size)
+            : RTestControl(parent, "c"_s, RRect::FromSize(size), RControlType::CheckBox) {
+            Picture.Fill(RColor::FromRGB(255, 0, 0));
+        }
+        const RBitmap* GetStateImage(uint8_t, uint8_t& alpha) const override {
+            alpha = 255;
+            return Own ? &Picture : nullptr;
+        }
+        RBitmap Picture{RSize{40, 40}};
+        bool Own = true;
+    };
+    const RSize size{60, 20};
+    auto& box = Window->Add<Pictured>(size);
+    const auto picture = [&] {
+        RBitmap target(size);
+        target.Fill(kBlack);
+        RDrawerToRBitmap drawer(target);
+        Style->DrawControl(box, drawer);
+        return target;
+    };
+    const int32_t middle = Style->GetMetric(RStyleMetric::CheckBoxIconSize) / 2;
+    // Shrunk to fit the icon box, the picture's red is resampled a little.
+    const auto red = [&] {
+        const RColor pixel = picture().GetPixel(middle, 10);
+        return pixel.Red > 240 && pixel.Green == 0 && pixel.Blue == 0;
+    };
+    EXPECT_TRUE(red());
+    box.Own = false;
+    EXPECT_FALSE(red());
+}
+
 TEST(DialDefaults, ADefinitionWithoutDialsLoadsAndKeepsTheirStartingValues) {
     RTexturedStyle fresh;
     for (const RTexturedStyle::DialElement* dial : {&fresh.Rotator, &fresh.Knob}) {

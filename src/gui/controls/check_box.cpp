@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/exception.h"
 #include "core/formatter.h"
 #include "gui/core/style.h"
 #include "gui/core/xml_attributes.h"
@@ -41,6 +42,12 @@ RCheckBox::RCheckBox(RControl* parent, const RString& id, RShared<RContentData> 
 RCheckBoxState RCheckBox::GetState() const {
     const auto lock = LockShared();
     return static_cast<RCheckBoxState>(ClampState(State.Get()));
+}
+
+const RBitmap* RCheckBox::GetStateImage(uint8_t state, uint8_t& /*alpha*/) const {
+    const auto lock = LockShared();
+    if (state > static_cast<uint8_t>(RCheckBoxState::Grayed)) RThrow("Invalid checkbox state to get image to.");
+    return nullptr;
 }
 
 void RCheckBox::SetThreeState(bool threeState) {

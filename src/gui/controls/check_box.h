@@ -41,6 +41,8 @@ public:
     // RStyledState
     RCheckBoxState GetCheckState() const override { return GetState(); }
     bool IsRadioMember() const override { return Group != nullptr; }
+    /// A check box has no pictures of its own: none for off, on and grayed. Throws for any other state.
+    const RBitmap* GetStateImage(uint8_t state, uint8_t& alpha) const override;
 
     void ReadDefinition(const RXmlItem& item) override;
     bool SaveState(RXmlItem& item) override;

@@ -4,6 +4,7 @@
 
 #include "values/enumerations.h"
 
+class RBitmap;
 struct RSystemEvent;
 
 /// What a style reads of a standard control while it draws it. The controls that have such a state implement this;
@@ -15,6 +16,9 @@ public:
     virtual RCheckBoxState GetCheckState() const { return RCheckBoxState::Off; }
     /// Radio-group members are drawn as radio buttons.
     virtual bool IsRadioMember() const { return false; }
+    /// A check box's own picture for the check state `state` (0 to 2), with its opacity in `alpha`; without one the
+    /// style draws its own mark.
+    virtual const RBitmap* GetStateImage(uint8_t /*state*/, uint8_t& /*alpha*/) const { return nullptr; }
     /// The normalised values of a tracker, rotator or knob: none, one, or the two ends of a range.
     virtual int32_t GetValueCount() const { return 0; }
     virtual double GetNormalizedValue(int32_t /*index*/) const { return 0; }

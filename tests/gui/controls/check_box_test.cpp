@@ -1,5 +1,6 @@
 #include "gui/controls/check_box.h"
 
+#include "core/exception.h"
 #include "core/formatter.h"
 #include "gui/controls/controls_fixture.h"
 #include "io/xml_item.h"
@@ -124,6 +125,13 @@ TEST_F(CheckBoxes, AStateWithoutCheckRestoresTheDefault) {
     RXmlItem saved("Box");
     EXPECT_TRUE(box.SaveState(saved));
     EXPECT_EQ(saved.GetAttribute("check"), RString("2"));
+}
+
+TEST_F(CheckBoxes, HaveNoPicturesOfTheirOwnAndRefuseOtherStates) {
+    RCheckBox& box = AddBox(0);
+    uint8_t alpha = 255;
+    for (uint8_t state = 0; state <= 2; ++state) EXPECT_EQ(box.GetStateImage(state, alpha), nullptr);
+    EXPECT_THROW(box.GetStateImage(3, alpha), RException);
 }
 
 }  // namespace
