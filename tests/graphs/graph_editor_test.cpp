@@ -264,6 +264,28 @@ TEST_F(GraphEditor, HiddenGraphsAreNotDrawnAndTheOverlayLayerPaintsItsOwn) {
     EXPECT_TRUE(OnCurve(CurveGraph::At(*Editor, 3.0, -30)));
 }
 
+TEST_F(GraphEditor, HelpAndCursorsFollowTheZoomOptions) {
+    RXmlItem help("help");
+    Editor->BuildHelp(help);
+    EXPECT_EQ(help.GetAttribute("controlname"), RString("Graph editor"));
+    int32_t items = 0;
+    for (const RXmlItem& item : help.SubItems()) items += item.GetName() == "controlitem"_s;
+    EXPECT_EQ(items, 4);
+    Editor->SetOption(RGraphEditorOption::ZoomY, false);
+    RXmlItem less("help");
+    Editor->BuildHelp(less);
+    items = 0;
+    for (const RXmlItem& item : less.SubItems()) items += item.GetName() == "controlitem"_s;
+    EXPECT_EQ(items, 1);
+
+    Editor->SetOption(RGraphEditorOption::ZoomY);
+    System.Press(*Window, InWindow(PlotMiddle()), RModifier::LeftButton, RModifier::Alt | RModifier::Ctrl);
+    EXPECT_TRUE(Editor->HasOption(RGraphEditorOption::Scrolling));
+    EXPECT_EQ(Editor->GetCursor(PlotMiddle()).Id, RStdCursor::Move);
+    System.Release(*Window, InWindow(PlotMiddle()), RModifier::LeftButton, RModifier::Alt | RModifier::Ctrl);
+    EXPECT_FALSE(Editor->HasOption(RGraphEditorOption::Scrolling));
+}
+
 TEST(GraphColor, OwnColourOrStyleColourTimesOpacityNeverFullyTransparent) {
     RGraph graph;
     const RDrawer none;
