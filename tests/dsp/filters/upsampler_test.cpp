@@ -136,3 +136,25 @@ TEST(Upsampler, FactorOnePassesBlocksThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Upsampler, AnImpulseUpAndDownPeaksAtTheLatency) {
+    const struct {
+        double Rate;
+        int32_t Factor;
+    } cases[] = {{44100, 2}, {48000, 8}, {96000, 3}};
+    for (const auto& [rate, factor] : cases) {
+        RoundTrip trip(rate, factor, true);
+        constexpr int32_t kAt = 100;
+        trip.Input.assign(trip.Input.size(), 0);
+        trip.Input[kAt] = 1;
+        trip.Run(false);
+        const auto peak = std::max_element(trip.Output.begin(), trip.Output.end(),
+                                           [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        EXPECT_EQ(peak - trip.Output.begin(), kAt + trip.Upsampler.GetLatency()) << rate << " x " << factor;
+        EXPECT_NEAR(*peak, 1.0f, 0.05f) << rate << " x " << factor;
+    }
+}
+
+}  // namespace
