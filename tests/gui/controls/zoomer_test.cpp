@@ -109,6 +109,9 @@ TEST_F(Zoomer, TheButtonsAndTheBarDriveIt) {
     System.ProcessMessages();
     EXPECT_NEAR(Zoom->GetPosition(), 15.3, 1e-6);
     // The bar's own position, read back: 2^30 is its divisor.
+    bar.SetPosition(536870911, true);
+    System.ProcessMessages();
+    EXPECT_EQ(Zoom->GetPosition(), 10 + 10.0 * 536870911 / 1073741824);
     bar.SetPosition(0, true);
     System.ProcessMessages();
     EXPECT_EQ(Zoom->GetPosition(), 10.0);
