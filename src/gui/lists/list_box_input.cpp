@@ -187,9 +187,9 @@ void RListBoxBase::SelectItemFromInput(const RSystemEvent& event, int32_t index)
     }
     if (event.Modifiers.Has(RModifier::Shift)) {
         // The range runs from the anchor, which stays; the list does not scroll.
-        for (int32_t i = std::min(AnchorItem, index); i <= std::max(AnchorItem, index); ++i) {
-            if (IsValidIndex(i)) SetSelectedFlag(i, true);
-        }
+        // Each row repaints itself: with Ctrl held nothing above repainted the whole list.
+        for (int32_t i = std::min(AnchorItem, index); i <= std::max(AnchorItem, index); ++i)
+            SetItemSelected(i, true, false);
         InvalidateItem(index);
         InvalidateItem(CurrentItem);
         CurrentItem = index;
