@@ -16,6 +16,7 @@
 #include "support/fixtures.h"
 #include "support/graphics/pictures.h"
 #include "support/gui/core/gui_fixture.h"
+#include "support/styles/shipped_style_test.h"
 
 namespace {
 
@@ -43,21 +44,7 @@ public:
 };
 
 /// The graph of the editor with its axes, and the meters beside it, in each shipped style.
-class GraphPicture : public testing::TestWithParam<const char*> {
-protected:
-    GraphPicture() {
-        auto style = std::make_unique<RTexturedStyle>();
-        const std::vector<uint8_t> bytes = ReadFixture(std::string("styles/") + GetParam() + ".rrf");
-        RMemoryStream stream(bytes);
-        style->LoadResources(stream);
-        auto system = std::make_unique<ROffscreenWindowSystem>();
-        System = system.get();
-        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
-    }
-    ~GraphPicture() override { RWindows::Stop(); }
-
-    ROffscreenWindowSystem* System = nullptr;
-};
+class GraphPicture : public RShippedStyleTest {};
 
 TEST_P(GraphPicture, GraphAxesAndMeters) {
     RAxisRendererFrequencyLog frequencies(kLowDecade, 4.301029995663981);
@@ -105,7 +92,7 @@ TEST_P(GraphPicture, GraphAxesAndMeters) {
         meters.RefreshDisplay();
         System->ProcessMessages();
         const RBitmap picture = System->Capture(*window);
-        SavePicture(picture, std::string("graph-") + (GetParam()[0] == 'D' ? "default" : "silver"));
+        SavePicture(picture, PictureName("graph"));
         // The plot keeps to its margins, and the meters sit beside it.
         EXPECT_GE(graph.GetPlotRect().Right - graph.GetPlotRect().Left, 400);
         EXPECT_GT(in.GetBar().GetHeight(), 100);
@@ -113,6 +100,6 @@ TEST_P(GraphPicture, GraphAxesAndMeters) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedStyles, GraphPicture, testing::Values("Default", "Silver (standard sliders)"));
+INSTANTIATE_TEST_SUITE_P(ShippedStyles, GraphPicture, R_SHIPPED_STYLES);
 
 }  // namespace

@@ -11,27 +11,13 @@
 #include "styles/textured_style.h"
 #include "support/fixtures.h"
 #include "support/gui/core/gui_fixture.h"
+#include "support/styles/shipped_style_test.h"
 
 namespace {
 
 /// List boxes in each shipped style, for a look at the pictures they leave in the build folder.
-class ListPicture : public testing::TestWithParam<const char*> {
+class ListPicture : public RShippedStyleTest {
 protected:
-    ListPicture() {
-        auto style = std::make_unique<RTexturedStyle>();
-        const std::vector<uint8_t> bytes = ReadFixture(std::string("styles/") + GetParam() + ".rrf");
-        RMemoryStream stream(bytes);
-        style->LoadResources(stream);
-        auto system = std::make_unique<ROffscreenWindowSystem>();
-        System = system.get();
-        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
-    }
-    ~ListPicture() override { RWindows::Stop(); }
-
-    std::string Name(const char* what) const {
-        return std::string(what) + "-" + (GetParam()[0] == 'D' ? "default" : "silver");
-    }
-
     static void Disable(RListBox& list, int32_t index) {
         RListItemFlags flags = list.GetItemFlags(index);
         flags.Set(RListItemFlag::Enabled, false);
@@ -47,8 +33,6 @@ protected:
         }
         return false;
     }
-
-    ROffscreenWindowSystem* System = nullptr;
 };
 
 TEST_P(ListPicture, ColumnsChecksTheCurrentRowAndDisabledRows) {
@@ -82,7 +66,7 @@ TEST_P(ListPicture, ColumnsChecksTheCurrentRowAndDisabledRows) {
     Disable(plain, 4);
     plain.Activate();
     System->ProcessMessages();
-    System->SavePicture(*window, Name("lists"));
+    System->SavePicture(*window, PictureName("lists"));
 
     const RBitmap picture = System->Capture(*window);
     const auto row = [](const RListBox& list, int32_t index) {
@@ -131,6 +115,6 @@ TEST(ListRows, TheStylesRowHeightIsScaledOnce) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedStyles, ListPicture, testing::Values("Default", "Silver (standard sliders)"));
+INSTANTIATE_TEST_SUITE_P(ShippedStyles, ListPicture, R_SHIPPED_STYLES);
 
 }  // namespace

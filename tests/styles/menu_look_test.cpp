@@ -10,20 +10,14 @@
 #include "support/fixtures.h"
 #include "support/graphics/pictures.h"
 #include "support/gui/core/gui_fixture.h"
+#include "support/styles/shipped_style_test.h"
 
 namespace {
 
 /// Menus, a menu bar and tab sets in each shipped style, written to pictures/ for a person to look at.
-class MenuLook : public testing::TestWithParam<std::string> {
+class MenuLook : public RShippedStyleTest {
 protected:
     MenuLook() {
-        auto style = std::make_unique<RTexturedStyle>();
-        const std::vector<uint8_t> bytes = ReadFixture(GetParam());
-        RMemoryStream stream(bytes);
-        style->LoadResources(stream);
-        auto system = std::make_unique<ROffscreenWindowSystem>();
-        System = system.get();
-        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
         Window = MakeWindow<RTestWindow>("Owner"_s, RSize{320, 120});
         Window->Show();
         System->ProcessMessages();
@@ -32,11 +26,6 @@ protected:
         Menu.reset();
         Submenu.reset();
         Window.reset();
-        RWindows::Stop();
-    }
-
-    std::string Name(const std::string& what) const {
-        return what + (GetParam().find("Silver") != std::string::npos ? "-silver" : "-dark");
     }
 
     /// The rows of every kind: icon and text, disabled, separator, submenu, title and description.
@@ -54,7 +43,6 @@ protected:
         Menu->AddItem(std::make_unique<RMenuItem>("Without icon"_s, std::nullopt, 5));
     }
 
-    ROffscreenWindowSystem* System = nullptr;
     RWindowPtr<RTestWindow> Window;
     RWindowPtr<RMenu> Menu;
     RWindowPtr<RMenu> Submenu;
@@ -87,8 +75,8 @@ TEST_P(MenuLook, RowsShowIconsSeparatorsArrowsAndTheCurrentRow) {
     System->PressKey(RKey::Down);
     System->PressKey(RKey::Down);
     ASSERT_TRUE(Submenu->IsNativeVisible());
-    System->SavePicture(*Menu, Name("menu"));
-    System->SavePicture(*Submenu, Name("submenu"));
+    System->SavePicture(*Menu, PictureName("menu"));
+    System->SavePicture(*Submenu, PictureName("submenu"));
 }
 
 TEST_P(MenuLook, AMenuBarAndTabSetsDraw) {
@@ -116,10 +104,9 @@ TEST_P(MenuLook, AMenuBarAndTabSetsDraw) {
     EXPECT_EQ(bar.GetHotItem(), 0);
     const RBitmap picture = System->Capture(*Window);
     ASSERT_GT(picture.GetWidth(), 0);
-    System->SavePicture(*Window, Name("menubar-tabs"));
+    System->SavePicture(*Window, PictureName("menubar-tabs"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, MenuLook,
-                         testing::Values("styles/Silver (standard sliders).rrf", "styles/Default.rrf"));
+INSTANTIATE_TEST_SUITE_P(ShippedStyles, MenuLook, R_SHIPPED_STYLES);
 
 }  // namespace
