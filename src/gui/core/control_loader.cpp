@@ -4,6 +4,7 @@
 
 #include "core/exception.h"
 #include "core/thread_priority.h"
+#include "dsp/generator/value_signal_generator_shape.h"
 #include "gui/core/layout.h"
 #include "gui/core/layout_corner.h"
 #include "gui/core/layout_grid.h"
@@ -95,6 +96,7 @@ void RControl::RXmlLoader::Initialize() {
     RegisterValue<RValuePan>("panorama");
     RegisterValue<RValuePitch>("pitch");
     RegisterValue<RValueTimeMS>("timems");
+    RegisterValue<RValueSignalGeneratorShape>("signalgeneratorshape");
     RegisterValue<RValueEnum<RStdIcon>>("stdicon");
     RegisterValue<RValueEnum<RStdBitmap>>("stdbitmap");
     RegisterValue<RValueEnum<RStdCursor>>("stdcursor");
