@@ -67,7 +67,7 @@ TEST_F(ControlLoaderTest, BuildsChildrenDepthFirstIntoTheNewestLayout) {
     const size_t creators = RControl::RXmlLoader::GetCreatorCount();
     RControl::RXmlLoader::Initialize();
     EXPECT_EQ(RControl::RXmlLoader::GetCreatorCount(), creators);
-    EXPECT_EQ(RControl::RXmlLoader::GetValueCreatorCount(), 29u);
+    EXPECT_EQ(RControl::RXmlLoader::GetValueCreatorCount(), 30u);
 }
 
 TEST_F(ControlLoaderTest, LayoutsReadTheirControlsAttributes) {
