@@ -29,6 +29,8 @@ public:
     }
 
     bool IsBound() const { return Bound != nullptr; }
+    /// The owner's variable, or null while the number is the value's own.
+    T* GetBound() const { return Bound; }
     /// Whether a number was ever given or assigned.
     bool IsChanged() const { return Changed; }
 

@@ -73,17 +73,19 @@ RTabSet::Item& RTabSet::AddItem(RShared<RContentData> content, RControl* page, i
 
 void RTabSet::AttachValue(RValueStorage<int32_t> storage, bool notify) {
     const auto lock = LockExclusive();
-    const int32_t before = Selected.Get();
-    const bool wasBound = Selected.IsBound();
+    bool changed = false;
     if (storage.IsBound()) {
-        if (!wasBound) OwnSelected = before;
+        // Another variable is a change even when it holds the same number.
+        changed = storage.GetBound() != Selected.GetBound();
+        if (!Selected.IsBound()) OwnSelected = Selected.Get();
         Selected = storage;
     } else if (storage.IsChanged()) {
-        Selected.Set(storage.Get());
-    } else if (wasBound) {
+        changed = Selected.Set(storage.Get());
+    } else if (Selected.IsBound()) {
+        changed = true;
         Selected = RValueStorage<int32_t>(OwnSelected);
     }
-    if (Selected.Get() == before && Selected.IsBound() == wasBound) return;
+    if (!changed) return;
 
     Selected.SetUnmarked(std::clamp(Selected.Get(), 0, std::max(GetCount() - 1, 0)));
     const RWeakPtr self(this);

@@ -106,10 +106,16 @@ TEST_F(TabSets, PagesFollowTheSelectionAndOnlyUserChoicesNotify) {
     EXPECT_TRUE(first.IsVisible());
     tabs.Select(1, false);
     EXPECT_EQ(chosen, 1);
+    // Another variable is a change, even with the same number, and is announced when asked.
+    int32_t other = 1;
+    tabs.AttachValue(&other, true);
+    tabs.AttachValue(&other, true);  // The same one again is none.
+    System.ProcessMessages();
+    EXPECT_EQ(notified, 2);
     tabs.AttachValue({}, false);
     EXPECT_EQ(tabs.GetSelected(), 1);
     System.ProcessMessages();
-    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(notified, 2);
 }
 
 TEST_F(TabSets, KeysOfTheTabSetReachTheSelectedPagesShortcuts) {
