@@ -153,7 +153,10 @@ TEST_F(Vst2Adapter, GivesVeryOldHostsTwoInputsAtLeast) {
     }
 }
 
-TEST_F(Vst2Adapter, GivesSurroundOnlyToHostsThatKnowIt) {
+/// Tests that change the user's preferences run alone.
+using Vst2AdapterPreferences = Vst2Adapter;
+
+TEST_F(Vst2AdapterPreferences, GivesSurroundOnlyToHostsThatKnowIt) {
     RPluginConfiguration::SetSurround(true);
     struct Case {
         int32_t Version, Channels, Width;

@@ -323,7 +323,10 @@ TEST_F(Vst3Adapter, NegotiatesBusArrangements) {
     }
 }
 
-TEST_F(HostTest, Vst3TakesSurroundArrangementsWhenTheUserChoseSurround) {
+/// Tests that change the user's preferences run alone.
+using HostPreferences = HostTest;
+
+TEST_F(HostPreferences, Vst3TakesSurroundArrangementsWhenTheUserChoseSurround) {
     // The configuration is written through the module, which lives while an instance does.
     RAudioPluginVST3Adapter* keeper = RCreateVST3Instance();
     RPluginConfiguration::SetSurround(true);
