@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/controls/range_state.h"
 #include "gui/core/style.h"
 #include "gui/core/xml_attributes.h"
 #include "io/xml_item.h"
@@ -219,10 +220,7 @@ void RScrollBar::ReadDefinition(const RXmlItem& item) {
 bool RScrollBar::SaveState(RXmlItem& item) {
     const auto lock = LockShared();
     RControl::SaveState(item);
-    item.SetAttribute("mmin", Minimum);
-    item.SetAttribute("mmax", Maximum);
-    item.SetAttribute("pos", Position);
-    item.SetAttribute("pagesize", Page);
+    SaveRangeState(item, Minimum, Maximum, Position, Page);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/translation.h"
 #include "gui/controls/button.h"
+#include "gui/controls/range_state.h"
 #include "gui/controls/scroll_bar.h"
 #include "gui/controls/state_number.h"
 #include "gui/core/layout_side.h"
@@ -235,10 +236,7 @@ void RZoomer::BuildHelp(RXmlItem& item) {
 bool RZoomer::SaveState(RXmlItem& item) {
     const auto lock = LockShared();
     RControl::SaveState(item);
-    item.SetAttribute("mmin", Minimum);
-    item.SetAttribute("mmax", Maximum);
-    item.SetAttribute("pos", Position);
-    item.SetAttribute("pagesize", Page);
+    SaveRangeState(item, Minimum, Maximum, Position, Page);
     return true;
 }
 
