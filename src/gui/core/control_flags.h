@@ -49,6 +49,7 @@ enum class RControlFlag : uint8_t {
     MouseWhenInactive,    ///< Gets the mouse in an inactive window, without activating it (menu bars).
     AcceptsDroppedFiles,  ///< Takes dropped files in `OnCommand`. The window needs the flag too.
     RaisesOwnClick,       ///< Posts `OnClick` itself (buttons press on Enter too); a left release raises none.
+    KeepsCursor,          ///< Under the pointer, leaves the cursor as it is (a menu bar whose menu is down).
 
     // Help
     HelpKey,        ///< (on) F1 in this window shows the help of the control under the mouse.

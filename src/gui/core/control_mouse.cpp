@@ -199,6 +199,7 @@ void RControl::UpdateMouseCursor() {
 
 void RControl::SetCursorFromChild(RPoint point) {
     const auto lock = LockShared();
+    if (HasFlag(RControlFlag::KeepsCursor)) return;
     const std::optional<RStdCursor> forced = RWindows::Get().GetForcedCursor();
     const RCursorChoice choice = !forced && HasInputFocus() ? GetCursor(point) : forced.value_or(RStdCursor::Arrow);
     RCursor* cursor = choice.Custom ? choice.Custom : GetStyle().GetCursor(choice.Id, this, GetDrawState());

@@ -74,14 +74,16 @@ public:
         if (!HasOption(RListBoxOption::OwnsItems)) (void)taken.release();
         InvalidateOnChange();
     }
-    void RemoveAllItems() {
+    void RemoveAllItems() { ReplaceAllItems({}); }
+    /// Puts `items` in place of all items at once. The current index, the selection's anchor and the top row stay
+    /// where the new items allow, as though the old items had been edited into the new ones.
+    void ReplaceAllItems(RList<Item> items) {
         const auto lock = LockExclusive();
         for (const Item* item : Items) ForgetItem(item);
-        if (HasOption(RListBoxOption::OwnsItems)) {
-            Items.DeleteAll();
-        } else {
+        if (!HasOption(RListBoxOption::OwnsItems)) {
             while (!Items.IsEmpty()) (void)Items.TakeAt(Items.GetCount() - 1).release();
         }
+        Items = std::move(items);
         InvalidateOnChange();
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 
 #include "core/weak_ptr.h"
@@ -22,9 +23,11 @@
 /// window outside the chain, cancel. Keys may rest on a disabled item or a separator, but neither can be chosen.
 ///
 /// `Item` is a list item (see `RListBoxItemType`) that also provides `Choose`, which posts the item's own event and
-/// returns its value. An item type with submenus provides `GetSubmenu` too, a menu of this template or null.
+/// returns its value, and is an `RWeakReferable`, since the chosen item may be deleted before anyone reads it. An item
+/// type with submenus provides `GetSubmenu` too, a menu of this template or null.
 template <typename Item>
 class RMenuT : public RListBoxT<Item> {
+    static_assert(std::derived_from<Item, RWeakReferable>);
     using Base = RListBoxT<Item>;
 
 public:
@@ -47,8 +50,9 @@ public:
     /// Opens below an entry of `menuBar`, with the top-left corner at `screenPoint`, and reports its end to the bar.
     void DropDown(RPoint screenPoint, RControl& menuBar);
 
-    /// The item chosen in this menu or one of its submenus; null while nothing was chosen. Kept by the root menu.
-    Item* GetChosenItem() const { return ChosenItem; }
+    /// The item chosen in this menu or one of its submenus; null while nothing was chosen, and once the item is
+    /// deleted. Kept by the root menu.
+    Item* GetChosenItem() const { return ChosenItem.Get(); }
     /// The chosen item's value, or `kNoResult`.
     int64_t GetResult() const { return Result; }
 
@@ -99,7 +103,7 @@ private:
     bool ForwardToMenuBar(const RSystemEvent& event);
     int32_t GetArrowColumnWidth(const RDrawer& drawer) const;
 
-    Item* ChosenItem = nullptr;
+    RWeakPtr<Item> ChosenItem;
     int64_t Result = kNoResult;
     bool SubmenusShown = false;
     RWeakPtr<RMenuT> OpenSubmenuLink;

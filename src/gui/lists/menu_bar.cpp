@@ -8,13 +8,18 @@
 
 // Entries
 
-RMenuBar::Item::Item(RShared<RContentData> content, RWindowPtr<RMenu> menu, bool enabled)
+RMenuBarItem::RMenuBarItem(RShared<RContentData> content, RWindowPtr<RMenu> menu, bool enabled)
     : Content(std::move(content)), OwnedMenu(std::move(menu)), Menu(OwnedMenu.get()), Enabled(enabled) {}
 
-RMenuBar::Item::Item(RShared<RContentData> content, RMenu* menu, bool enabled)
+RMenuBarItem::RMenuBarItem(RShared<RContentData> content, RMenu* menu, bool enabled)
     : Content(std::move(content)), Menu(menu), Enabled(enabled) {}
 
-RMenuBar::Item::~Item() = default;
+RMenuBarItem::~RMenuBarItem() = default;
+
+ROnMenuParams::ROnMenuParams(RMenuBar* bar, RMenu* menu, RMenuItem* item)
+    : ROnNotifyParams(bar), Bar(bar), Menu(menu), Item(item) {}
+
+ROnMenuParams::ROnMenuParams(RMenuBar* bar, RMenuBarItem& entry) : ROnNotifyParams(bar), Bar(bar), Entry(&entry) {}
 
 // The bar
 
@@ -151,8 +156,11 @@ void RMenuBar::SetHotItem(int32_t index) {
     const RWeakPtr self(this);
     if (IsValidIndex(HotItem) && !(index == HotItem && Open)) {
         const Item& old = *Items[HotItem];
-        if (RMenu* menu = old.GetMenu(); menu && old.Enabled) menu->CloseSubmenus();
-        if (!self) return;
+        if (RMenu* menu = old.GetMenu(); menu && old.Enabled) {
+            menu->CloseSubmenus();
+            if (!self) return;
+            ClearFlag(RControlFlag::KeepsCursor);
+        }
     }
     if (index != HotItem) {
         HotItem = index;
@@ -171,7 +179,12 @@ void RMenuBar::OpenItemMenu(int32_t index) {
     if (!item.Enabled || !menu || menu->IsNativeVisible()) return;
     const RPoint corner =
         GetTopWindow().GetPosition() + GetWindowPosition() + RPoint{GetItemRect(index).Left, GetHeight()};
+    const RWeakPtr self(this);
     menu->DropDown(corner, *this);
+    if (!self) return;
+    // The menu has the focus now, and the bar's window would show the arrow of an inactive window as the pointer
+    // slides over the entries.
+    SetFlag(RControlFlag::KeepsCursor);
 }
 
 void RMenuBar::HotItemFromPoint(RPoint point) {
@@ -185,7 +198,7 @@ void RMenuBar::PressItem(int32_t index) {
     // A disabled command does nothing, but still ends the open mode.
     if (item.Enabled) {
         item.OnNotify.Post({&item});
-        OnMenu.Post({this, nullptr, &item});
+        OnMenu.Post({this, item});
     }
     Open = false;
     SetHotItem(-1);
@@ -199,6 +212,7 @@ void RMenuBar::MoveHotItem(int32_t delta) {
 void RMenuBar::OnMenuEnded(const RSystemEvent& event) {
     const RWeakPtr self(this);
     Open = false;
+    ClearFlag(RControlFlag::KeepsCursor);
     if (event.Result == RModalValue::Cancel) {
         SetHotItem(HotItem);  // Closes the menu and keeps the entry highlighted.
     } else {

@@ -14,16 +14,57 @@
 
 class RMenu;
 class RMenuBar;
+class RMenuItem;
 
-/// A command chosen from a menu bar: an item of one of its menus, or an entry of the bar itself.
+/// One entry of a menu bar: a caption that drops down a menu, or a command of its own.
+class RMenuBarItem : public RObject, public RWeakReferable {
+public:
+    /// Deletes `menu` with itself; without a menu the entry is a command.
+    RMenuBarItem(RShared<RContentData> content, RWindowPtr<RMenu> menu = nullptr, bool enabled = true);
+    /// Borrows `menu`, and forgets it if the menu goes first.
+    RMenuBarItem(RShared<RContentData> content, RMenu* menu, bool enabled = true);
+    ~RMenuBarItem() override;
+
+    /// Posted with the entry as sender when an entry without a menu is clicked.
+    REvent<ROnNotifyParams> OnNotify;
+    /// Whatever the builder hangs on the entry.
+    ROwnedSlot Attachment;
+
+    RShared<RContentData> GetContent() const { return Content; }
+    RMenu* GetMenu() const { return Menu.Get(); }
+    bool OwnsMenu() const { return static_cast<bool>(OwnedMenu); }
+    /// Only enabled entries open their menus, post their events and show the link cursor.
+    bool IsEnabled() const { return Enabled; }
+    void SetEnabled(bool enabled) { Enabled = enabled; }
+    /// The caption as last measured.
+    RSize GetSize() const { return Size; }
+
+private:
+    friend class RMenuBar;
+
+    RShared<RContentData> Content;
+    RWindowPtr<RMenu> OwnedMenu;
+    RWeakPtr<RMenu> Menu;
+    bool Enabled = true;
+    RSize Size;
+};
+
+/// A command chosen from a menu bar: an item of one of its menus, or an entry of the bar itself. The record waits in
+/// the queue until its handlers run, so it names the menu and the item weakly: one that was deleted meanwhile, by an
+/// earlier handler say, reads as null.
 struct ROnMenuParams : ROnNotifyParams {
-    ROnMenuParams(RMenuBar* bar, RMenu* menu, RObject* item);
+    /// `item` was chosen in `menu`.
+    ROnMenuParams(RMenuBar* bar, RMenu* menu, RMenuItem* item);
+    /// The command entry `entry` was clicked.
+    ROnMenuParams(RMenuBar* bar, RMenuBarItem& entry);
 
     RMenuBar* Bar;
     /// Null for an entry without a menu.
-    RMenu* Menu;
-    /// The chosen `RMenuItem`, or the bar's `RMenuBar::Item` for an entry without a menu.
-    RObject* Item;
+    RWeakPtr<RMenu> Menu;
+    /// The chosen item of `Menu`.
+    RWeakPtr<RMenuItem> Item;
+    /// The command entry; null when the command came from a menu.
+    RWeakPtr<RMenuBarItem> Entry;
 };
 
 /// A row of entries, each of which drops down a menu or is a command of its own. One entry at a time is hot
@@ -35,38 +76,7 @@ struct ROnMenuParams : ROnNotifyParams {
 ///     bar.OnMenu.Connect(this, &Editor::RunCommand);
 class RMenuBar : public RControl {
 public:
-    /// One entry of the bar.
-    class Item : public RObject {
-    public:
-        /// Deletes `menu` with itself; without a menu the entry is a command.
-        Item(RShared<RContentData> content, RWindowPtr<RMenu> menu = nullptr, bool enabled = true);
-        /// Borrows `menu`, and forgets it if the menu goes first.
-        Item(RShared<RContentData> content, RMenu* menu, bool enabled = true);
-        ~Item() override;
-
-        /// Posted with the entry as sender when an entry without a menu is clicked.
-        REvent<ROnNotifyParams> OnNotify;
-        /// Whatever the builder hangs on the entry.
-        ROwnedSlot Attachment;
-
-        RShared<RContentData> GetContent() const { return Content; }
-        RMenu* GetMenu() const { return Menu.Get(); }
-        bool OwnsMenu() const { return static_cast<bool>(OwnedMenu); }
-        /// Only enabled entries open their menus, post their events and show the link cursor.
-        bool IsEnabled() const { return Enabled; }
-        void SetEnabled(bool enabled) { Enabled = enabled; }
-        /// The caption as last measured.
-        RSize GetSize() const { return Size; }
-
-    private:
-        friend class RMenuBar;
-
-        RShared<RContentData> Content;
-        RWindowPtr<RMenu> OwnedMenu;
-        RWeakPtr<RMenu> Menu;
-        bool Enabled = true;
-        RSize Size;
-    };
+    using Item = RMenuBarItem;
 
     explicit RMenuBar(RControl* parent, const RString& id = {});
     ~RMenuBar() override;
@@ -127,6 +137,3 @@ private:
     int32_t HotItem = -1;
     bool Open = false;
 };
-
-inline ROnMenuParams::ROnMenuParams(RMenuBar* bar, RMenu* menu, RObject* item)
-    : ROnNotifyParams(bar), Bar(bar), Menu(menu), Item(item) {}

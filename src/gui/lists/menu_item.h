@@ -19,10 +19,10 @@ template <typename Item>
 class RMenuT;
 
 /// One row of a menu: a caption, the value that the menu returns when the row is chosen, and maybe a submenu that
-/// opens beside it. The menu owns its items.
+/// opens beside it. The menu owns its items; whoever keeps one beyond the menu's call keeps an `RWeakPtr`.
 ///
 ///     menu.AddItem(std::make_unique<RMenuItem>(RTranslate("Copy"), RStdIcon::ClipboardCopy, kCopy));
-class RMenuItem : public RObject {
+class RMenuItem : public RObject, public RWeakReferable {
 public:
     using Menu = RMenuT<RMenuItem>;
 

@@ -59,11 +59,12 @@ RTreeControlItem& RStringListBoxWithTree::FindOrMakeGroup(const RStringList& gro
 void RStringListBoxWithTree::InvalidateOnChange() {
     const RTreeControlItem* group = Tree->GetCurrentItem();
     for (RowList* list : {List, SingleList}) {
-        list->RemoveAllItems();
+        RList<Row> rows;
         for (size_t i = 0; i < Entries.size(); ++i) {
-            if (Entries[i].Group == group)
-                list->AddItem(std::make_unique<Row>(Entries[i].Text, static_cast<int32_t>(i)));
+            if (Entries[i].Group == group) rows.Add(std::make_unique<Row>(Entries[i].Text, static_cast<int32_t>(i)));
         }
+        // In one step, so that every layout keeps the current row where it was, the one chosen before the first too.
+        list->ReplaceAllItems(std::move(rows));
     }
 }
 

@@ -66,12 +66,16 @@ TEST_F(MenuBars, AClickDropsAMenuBelowItsEntryAndThePointerSlidesFromMenuToMenu)
     EXPECT_FALSE(File->IsNativeVisible());
     EXPECT_TRUE(Edit->IsNativeVisible());
     EXPECT_EQ(Bar->GetHotItem(), 1);
+    // The dropped menu has the focus, yet the entries keep their hand.
+    EXPECT_EQ(System.GetShownCursor(), RStdCursor::Link);
 
     // A second click on the open entry closes its menu.
     System.Click(*Window, EntryCenter(1));
     EXPECT_FALSE(Edit->IsNativeVisible());
     EXPECT_FALSE(Bar->IsOpen());
     EXPECT_TRUE(Commands.empty());
+    System.MoveMouse(*Window, Bar->GetWindowPosition() + RPoint{Bar->GetWidth() - 2, 5});
+    EXPECT_EQ(System.GetShownCursor(), RStdCursor::Arrow);
 }
 
 TEST_F(MenuBars, EscapeKeepsTheEntryHotAndAChoiceTellsTheOwner) {
@@ -93,6 +97,21 @@ TEST_F(MenuBars, EscapeKeepsTheEntryHotAndAChoiceTellsTheOwner) {
     EXPECT_EQ(Commands[0].Item, File->GetItem(1));
 }
 
+TEST_F(MenuBars, AChosenItemThatAnEarlierHandlerDeletesReachesTheOwnerAsNull) {
+    RMenuItem* open = File->GetItem(1);
+    // The item's own event runs first, and takes the item away, as a list of recent files may.
+    open->OnChosen.Connect([this, open] { File->RemoveItem(open); });
+    System.Click(*Window, EntryCenter(0));
+    System.PressKey(RKey::Down);
+    System.PressKey(RKey::Enter);
+    System.ProcessMessages();
+    ASSERT_EQ(Commands.size(), 1u);
+    EXPECT_EQ(Commands[0].Menu, File);
+    EXPECT_EQ(Commands[0].Item, nullptr);
+    EXPECT_EQ(File->GetChosenItem(), nullptr);
+    EXPECT_EQ(File->GetResult(), 2);
+}
+
 TEST_F(MenuBars, LeftAndRightInADroppedMenuMoveToTheNeighbouringMenu) {
     System.Click(*Window, EntryCenter(0));
     System.PressKey(RKey::Right);
@@ -109,7 +128,8 @@ TEST_F(MenuBars, OnlyAnEnabledCommandEntryPostsItsEvents) {
     System.Click(*Window, EntryCenter(2));
     ASSERT_EQ(Commands.size(), 1u);
     EXPECT_EQ(Commands[0].Menu, nullptr);
-    EXPECT_EQ(Commands[0].Item, Help);
+    EXPECT_EQ(Commands[0].Item, nullptr);
+    EXPECT_EQ(Commands[0].Entry, Help);
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(Bar->GetHotItem(), -1);
 

@@ -301,7 +301,7 @@ TEST_F(Menus, RichCaptionsMeasureByTheirLines) {
 }
 
 /// An item type of its own, without submenus, as the combo edit's list has.
-struct RTextRow {
+struct RTextRow : RWeakReferable {
     RListItemFlags GetFlags() const { return Flags; }
     void SetFlags(RListItemFlags flags) { Flags = flags; }
     RString GetText() const { return Content->GetText(); }

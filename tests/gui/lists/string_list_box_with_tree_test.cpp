@@ -1,5 +1,7 @@
 #include "gui/lists/string_list_box_with_tree.h"
 
+#include <string>
+
 #include "core/exception.h"
 #include "gui/controls/splitter.h"
 #include "gui/lists/tree_fixture.h"
@@ -80,6 +82,22 @@ TEST_F(StringListWithTree, EqualTextsInAGroupAreToldApartByTheirEntries) {
     chooser.SelectItemByValue(11);
     EXPECT_EQ(RowsOf(chooser.GetList()), "Level [Level] Pitch");
     EXPECT_EQ(chooser.GetEntries()[static_cast<size_t>(chooser.GetCurrentEntryIndex())].Value, 11);
+}
+
+TEST_F(StringListWithTree, TheEntrySelectedBeforeTheFirstLayoutStaysCurrentThroughLayouts) {
+    RStringListBoxWithTree& chooser = Make();
+    for (int64_t value = 0; value < 30; ++value) AddPath(("Osc - Level " + std::to_string(value)).c_str(), value);
+    chooser.SelectItemByValue(25);
+    Show();
+    EXPECT_EQ(chooser.GetEntries()[static_cast<size_t>(chooser.GetCurrentEntryIndex())].Value, 25);
+    const RStringListBoxWithTree::RowList& list = chooser.GetList();
+    EXPECT_GT(list.GetFirstVisible(), 0);  // Scrolled to it.
+    // Another layout rebuilds the rows, and keeps both the row and the view.
+    const int32_t top = list.GetFirstVisible();
+    Window->SetSize({Window->GetWidth(), Window->GetHeight() + 1});
+    System.ProcessMessages();
+    EXPECT_EQ(chooser.GetEntries()[static_cast<size_t>(chooser.GetCurrentEntryIndex())].Value, 25);
+    EXPECT_EQ(list.GetFirstVisible(), top);
 }
 
 TEST_F(StringListWithTree, WithoutGroupsOneWideListShowsTheEntries) {
