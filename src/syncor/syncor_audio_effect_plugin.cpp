@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/entry_guard.h"
 #include "core/formatter.h"
+#include "syncor/editor/syncor_editor.h"
 #include "syncor/syncor_editor_link.h"
 #include "values/value_units.h"
 
@@ -86,6 +88,7 @@ extern "C" int64_t SyncorAudioEffectPluginInterface(void* object, uint64_t opcod
 
 SyncorAudioEffectPlugin::SyncorAudioEffectPlugin() : CoherenceFrame(SyncorAnalysisSpace::kFrameSize) {
     DescribeParameters();
+    DecibelAxis.SetRange(RReductionGraph::kFloorDecibels, 0.0, 10, true);
     GroupIndex = &Records[kGroup].Enum.Value;
     Description.Parameters = Records;
     RegisterInstance();
@@ -149,12 +152,26 @@ void SyncorAudioEffectPlugin::SetEditorLink(SyncorEditorLink* link) {
     EditorLink = link;
 }
 
+void SyncorAudioEffectPlugin::CreateEditor(RPluginEditorContext& context) {
+    if (!context.Container) return;
+    // A frame that rebuilds its contents without closing first leaves the old controls to their container.
+    if (Editor) EditorClosed(context);
+    auto editor = std::make_unique<SyncorEditor>(*this, *context.Container);
+    Editor = std::move(editor);
+    // Published once every control is set up: from here on blocks feed the meters and refreshes reach the controls.
+    SetEditorLink(Editor.get());
+    Editor->FormatLogView();
+}
+
 void SyncorAudioEffectPlugin::EditorClosed(RPluginEditorContext& /*context*/) {
     SetEditorLink(nullptr);
+    Editor.reset();
 }
 
 void SyncorAudioEffectPlugin::ProcessUpdate() {
-    if (SyncorEditorLink* link = EditorLink) link->Refresh(SettingsChanged);
+    RGuardEntry("SyncorAudioEffectPlugin::ProcessUpdate", [&] {
+        if (SyncorEditorLink* link = EditorLink) link->Refresh(SettingsChanged);
+    });
 }
 
 void SyncorAudioEffectPlugin::SetViewIndex(int32_t count) {

@@ -3,14 +3,18 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "dsp/filters/delay.h"
+#include "graphs/axis_renderers.h"
+#include "graphs/graph.h"
 #include "graphs/peak_meter.h"
 #include "plugin/effect/audio_effect_multi_plugin.h"
 #include "syncor/syncor_group_record.h"
 
 class RXmlItem;
+class SyncorEditor;
 class SyncorEditorLink;
 
 /// The effect: one instance per track. The instances of a group meet at every block; after "Analyse" they capture
@@ -49,6 +53,9 @@ public:
     int32_t Prepare(int32_t channels, double sampleRate) override;
     void Process(const RTimeInfo& time, const float* const* inputs, float* const* outputs, int32_t frames) override;
     void ProcessUpdate() override;
+    /// Builds Syncor's controls into the context's container. GUI thread.
+    void CreateEditor(RPluginEditorContext& context) override;
+    /// Forgets every control before the frame deletes them. GUI thread.
     void EditorClosed(RPluginEditorContext& context) override;
     bool SaveSettings(RXmlItem& item) override;
     bool LoadSettings(RXmlItem& item) override;
@@ -72,6 +79,10 @@ public:
     AnalysisState GetAnalysisState() const { return State; }
     /// After a finished analysis: refreshes the group's log views and ends every capture that is left.
     void FinishAnalysis();
+    /// "Analyse": starts the analysis, waits up to eight seconds in a progress window owned by the window of
+    /// `clicked`, and tells the user when the transport did not play. The host may close the editor, or remove this
+    /// very instance, while the window runs its messages: nothing is touched after that.
+    void OnAnalyse(RControl& clicked);
     /// "Bypass all".
     void ToggleGroupBypass();
     /// "Main track": at most one instance of the group has the mark.
@@ -83,6 +94,8 @@ public:
     bool IsPhaseInverted() const { return InvertPhase; }
     /// The "INV" button.
     void SetPhaseInverted(bool inverted) { InvertPhase = inverted; }
+    /// The "INV" button's switch is the flag itself.
+    bool* GetPhaseInvertedStorage() { return InvertPhase.GetStorage(); }
     bool IsMainTrack() const { return MainTrack; }
     bool IsCapturing() const { return CaptureStart != kNotCapturing; }
     bool IsGroupBypassed() const { return GetGroupRecord(GetGroup()).Bypass; }
@@ -95,10 +108,46 @@ public:
     void SetViewIndex(int32_t count);
     /// Installed by the editor while it is open; null clears it. Under the instance lock.
     void SetEditorLink(SyncorEditorLink* link);
+    /// The open editor's controls, or null.
+    SyncorEditor* GetEditor() const { return Editor.get(); }
     /// The log view's text: the delay in samples, milliseconds, centimetres and inches.
     RString GetLogViewText() const;
 
     std::array<RPluginParameterDescription, kRecordCount> Records;
+
+    /// How well the group's tracks add up, per frequency: graph 0 draws the plain cancellation in blue, graph 1 the
+    /// cancellation weighted by loudness in red. Three decades from 20 Hz across, -40 to 0 dB up.
+    class RReductionGraph : public RGraph {
+    public:
+        static constexpr double kLowDecade = 1.3010299956639813;  ///< log10 of 20 Hz
+        static constexpr double kHighDecade = 4.301029995663981;  ///< log10 of 20000 Hz
+        static constexpr double kFloorDecibels = -40.0;
+
+        RReductionGraph(SyncorAudioEffectPlugin& owner, int32_t index);
+
+        void GetRange(double& minimumX, double& maximumX, double& minimumY, double& maximumY) const override;
+        void OnViewChanged(RGraphEditor& editor) override;
+        /// Draws the spectrum's 2048 bins, copied under the group record's lock.
+        void Draw(RGraphEditor& editor, RDrawer& drawer) override;
+
+        /// Maps decades and decibels to the editor's plot and zoom; false while the plot is too small to map.
+        bool PrepareTransform(const RGraphEditor& editor);
+        /// The pixel of a decade and a level in dB, after `PrepareTransform`.
+        RPointF Map(double decade, double decibels) const;
+
+    private:
+        SyncorAudioEffectPlugin& Owner;
+        int32_t Index;
+        struct Transform {
+            double OffsetX = 0, ScaleX = 0, Left = 0;
+            double OffsetY = 0, ScaleY = 0, Bottom = 0;
+        } Mapping;
+        bool Usable = false;
+    };
+    RReductionGraph& GetReductionGraph(int32_t index) { return ReductionGraphs[index]; }
+    /// The axes of the graph display.
+    RAxisRendererFrequencyLog FrequencyAxis{RReductionGraph::kLowDecade, RReductionGraph::kHighDecade};
+    RAxisRendererVolumedBValues DecibelAxis;
 
 private:
     /// The audio that one instance collects for the delay analysis, and where in the host's time it lies.
@@ -202,6 +251,10 @@ private:
     RPeakMeter Meters{{RPeakMeter::Kind::Level, RPeakMeter::Kind::Reduction, RPeakMeter::Kind::Reduction}};
     /// Changed under the instance lock, which every block holds.
     std::atomic<SyncorEditorLink*> EditorLink = nullptr;
+
+    std::array<RReductionGraph, 2> ReductionGraphs{RReductionGraph(*this, 0), RReductionGraph(*this, 1)};
+    /// The controls of the open editor. GUI thread.
+    std::unique_ptr<SyncorEditor> Editor;
 };
 
 template <typename Visitor>

@@ -1,6 +1,11 @@
 #include <bit>
 
 #include "core/entry_guard.h"
+#include "core/thread.h"
+#include "core/translation.h"
+#include "core/weak_ptr.h"
+#include "dialogs/message_dialog_window.h"
+#include "dialogs/progress_window.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 // The editor's three commands act on the whole group. They run on the GUI thread while the audio threads go on; each
@@ -10,6 +15,11 @@ namespace {
 
 /// A capture holds half as many samples as its arrays: about three seconds at the usual rates.
 constexpr double kCaptureSeconds = 4.0;
+
+/// "Analyse" waits this many rounds for the analysis; its bar is full after half of them.
+constexpr int32_t kWaitRounds = 80;
+constexpr int32_t kWaitRoundMilliseconds = 100;
+constexpr double kProgressRange = 40.0;
 
 int32_t GetCaptureLength(double sampleRate) {
     const auto length = static_cast<int32_t>(sampleRate * kCaptureSeconds);
@@ -33,6 +43,29 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
         instance.MaxLag = static_cast<int32_t>(instance.SampleRate * maxDelay);
         instance.State = AnalysisState::Capturing;
         instance.CaptureStart = start;
+    });
+}
+
+void SyncorAudioEffectPlugin::OnAnalyse(RControl& clicked) {
+    RGuardEntry("SyncorAudioEffectPlugin::OnAnalyse", [&] {
+        StartAnalysis();
+        const RWeakPtr<SyncorAudioEffectPlugin> self(this);
+        RProgressWindow progress(RContentData::CreateFromText(RTranslate("Analysing audio...")),
+                                 &clicked.GetTopWindow(), 0.0, kProgressRange, 0.0, false, 1, {});
+        progress.ShowModelessAndUpdate();
+        // The audio threads capture and analyse meanwhile. A progress call that lets messages run throws once the
+        // editor is gone, and with it maybe this instance: then nothing below runs.
+        for (int32_t round = 0; round < kWaitRounds && self && IsCapturing(); ++round) {
+            RSleep(kWaitRoundMilliseconds);
+            progress.AddProgress(1.0);
+        }
+        if (!self) return;
+        if (!IsCapturing()) return FinishAnalysis();
+        // The instances go on capturing, and the analysis completes in the background once the transport plays.
+        RMessageDialogWindow::Information(
+            RContentData::CreateFromText(
+                RTranslate("Analysis has not been done. Please ensure you activate playback first.")),
+            &progress, {});
     });
 }
 
