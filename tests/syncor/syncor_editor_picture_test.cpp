@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphs/graph_editor.h"
+#include "gui/controls/button.h"
+#include "gui/controls/static.h"
+#include "gui/core/layout_side.h"
+#include "gui/core/panel.h"
+#include "io/xml_item.h"
+#include "support/core/printers.h"
+#include "support/graphics/pictures.h"
+#include "support/gui/core/gui_fixture.h"
+#include "support/styles/shipped_style_test.h"
+#include "support/syncor/syncor_track.h"
+#include "syncor/editor/syncor_editor.h"
+#include "syncor/syncor_audio_effect_plugin.h"
+
+namespace {
+
+constexpr double kRate = 48000;
+
+/// Whether `inner` lies wholly inside `outer`.
+bool Inside(const RRect& inner, const RRect& outer) {
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+           inner.Bottom <= outer.Bottom;
+}
+
+bool Overlap(const RRect& a, const RRect& b) {
+    return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+}
+
+/// Syncor's controls at the editor's default size and enlarged, in each shipped style, with two tracks 1 ms apart
+/// playing: the graph shows their notches, the meters their levels.
+class SyncorEditorPicture : public RShippedStyleTest {};
+
+TEST_P(SyncorEditorPicture, DefaultAndEnlarged) {
+    const Signal source = Noise(static_cast<size_t>(kRate));
+    SyncorTrack early(kRate, {source, source});
+    SyncorTrack late(kRate, {Delayed(source, 48), Delayed(source, 48)});
+    early.ChangeSettings([](RXmlItem& item) {
+        item.SetAttribute("RequestedDelay", 7);
+        item.SetAttribute("MainTrack", 1);
+    });
+    SyncorAudioEffectPlugin& effect = early.GetEffect();
+    for (const RSize size : {RSize{560, 380}, RSize{960, 640}}) {
+        auto window = MakeWindow<RTestWindow>("Editor", size);
+        RPluginEditorContext context;
+        context.Container = &window->AddLayout<RLayoutClient>(0).Add<RContainer>("userArea");
+        effect.CreateEditor(context);
+        window->SetFlag(RControlFlag::AutoDetectMinimalSize);
+        window->Show();
+        for (int64_t at = 0; at < 24000; at += 480) {
+            early.Process(at, 480);
+            late.Process(at, 480);
+        }
+        effect.ProcessUpdate();
+        System->ProcessMessages();
+        SavePicture(System->Capture(*window), PictureName(("syncor-editor-" + std::to_string(size.Width)).c_str()));
+
+        // Nothing clipped or overlapping: every control lies inside the container, apart from its neighbours.
+        const RRect area = context.Container->GetFullClientRect();
+        SyncorEditor& editor = *effect.GetEditor();
+        const std::vector<RControl*> controls = {editor.GetAnalyseButton(),   editor.GetBypassAllButton(),
+                                                 editor.GetMainTrackButton(), editor.GetLogView()->GetParent(),
+                                                 editor.GetMetersContainer(), editor.GetGraphEditor()};
+        for (size_t i = 0; i < controls.size(); ++i) {
+            EXPECT_TRUE(Inside(controls[i]->GetRectInParent(), area)) << controls[i]->GetId();
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                EXPECT_FALSE(Overlap(controls[i]->GetRectInParent(), controls[j]->GetRectInParent()))
+                    << controls[i]->GetId() << " " << controls[j]->GetId();
+            }
+        }
+        // The texts fit their buttons, and the log row shows all four cells.
+        for (RButton* button : {editor.GetAnalyseButton(), editor.GetBypassAllButton(), editor.GetMainTrackButton()}) {
+            EXPECT_GE(button->GetClientRect().GetWidth(), button->ComputeContentSize().Width) << button->GetId();
+        }
+        EXPECT_GE(editor.GetLogView()->GetClientRect().GetHeight(), editor.GetLogView()->ComputeContentSize().Height);
+        EXPECT_GE(editor.GetGraphEditor()->GetPlotRect().GetHeight(), 100);
+        effect.EditorClosed(context);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedStyles, SyncorEditorPicture, R_SHIPPED_STYLES);
+
+}  // namespace
