@@ -78,6 +78,8 @@ RAudioPluginVSTAdapter::RAudioPluginVSTAdapter(AudioMasterCallback host, std::un
     Effect.uniqueID = kSDKUniqueID;
     Effect.version = 1;
     Effect.flags = effFlagsCanReplacing;
+    Editor = std::make_unique<REditor>(*this);
+    Effect.flags |= effFlagsHasEditor;
 
     RGuardEntry("RAudioPluginVSTAdapter::RAudioPluginVSTAdapter", [&] {
         Plugin->HostInterfaceName = "VST";
@@ -100,7 +102,11 @@ RAudioPluginVSTAdapter::RAudioPluginVSTAdapter(AudioMasterCallback host, std::un
 
 RAudioPluginVSTAdapter::~RAudioPluginVSTAdapter() {
     // The plug-in's module reference goes with it, so the last instance of either format releases the module.
-    RGuardEntry("RAudioPluginVSTAdapter::~RAudioPluginVSTAdapter", [&] { Plugin.reset(); });
+    RGuardEntry("RAudioPluginVSTAdapter::~RAudioPluginVSTAdapter", [&] {
+        // A host may close the instance with its editor still open.
+        Editor.reset();
+        Plugin.reset();
+    });
 }
 
 void RAudioPluginVSTAdapter::ReduceChannelsForOldHosts() {
@@ -189,10 +195,12 @@ VstIntPtr RAudioPluginVSTAdapter::Dispatch(int32_t opcode, int32_t index, VstInt
         case effGetVendorVersion: return kVendorVersion;
         case effCanDo: return ptr ? CanDo(static_cast<const char*>(ptr)) : 0;
         case effGetVstVersion: return kVstVersion;
-        // The editor comes with the window system; until then there is none.
-        case effEditGetRect:
-            if (ptr) *static_cast<ERect**>(ptr) = nullptr;
-            return 0;
+        case effEditGetRect: return Editor->GetRect(static_cast<ERect**>(ptr));
+        case effEditOpen: return Editor->Open(ptr);
+        case effEditClose: Editor->Close(); return 0;
+        case effEditIdle: Editor->Idle(); return 0;
+        case effEditKeyDown: return Editor->OnKey(index, static_cast<int32_t>(value), true);
+        case effEditKeyUp: return Editor->OnKey(index, static_cast<int32_t>(value), false);
         default: return 0;
     }
 }

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "core/lock.h"
+#include "hosts/hosted_editor.h"
 #include "hosts/vst2/vst2_interface.h"
 #include "plugin/audio_plugin_adapter.h"
 #include "plugin/host_transport.h"
 
 class RAudioPlugin;
+class RControl;
 
 namespace Vst2 {
 
@@ -33,9 +35,33 @@ public:
     void SendBypassAutomation(bool) override {}
     void GenerateMIDIEvent(int32_t offset, const RMIDIMessage& message) override;
     void ReportLatency() override;
-    bool ChangeEditorSize(RSize) override { return false; }
+    bool ChangeEditorSize(RSize size) override;
 
 private:
+    /// The editor's side of the dispatcher, on the host's GUI thread.
+    class REditor {
+    public:
+        explicit REditor(RAudioPluginVSTAdapter& adapter) : Adapter(adapter), Hosted(adapter.GetPlugin()) {}
+        ~REditor() { Hosted.Close(); }
+        REditor(const REditor&) = delete;
+        REditor& operator=(const REditor&) = delete;
+
+        /// Points `rect` at the editor's size, which stays valid until the next call.
+        bool GetRect(ERect** rect);
+        bool Open(void* parent);
+        void Close() { Hosted.Close(); }
+        void Idle();
+        /// `character` as `VstKeyCode` has it, `virtualKey` one of its VST codes.
+        bool OnKey(int32_t character, int32_t virtualKey, bool down);
+        bool IsOpen() const { return Hosted.IsOpen(); }
+        RControl* GetWindow() const { return Hosted.GetWindow(); }
+
+    private:
+        RAudioPluginVSTAdapter& Adapter;
+        RHostedEditor Hosted;
+        ERect Rect{};
+    };
+
     static RAudioPluginVSTAdapter& Of(AEffect* effect) { return *static_cast<RAudioPluginVSTAdapter*>(effect->object); }
     static VstIntPtr DispatchEntry(AEffect* effect, int32_t opcode, int32_t index, VstIntPtr value, void* ptr,
                                    float opt);
@@ -67,6 +93,8 @@ private:
     AEffect Effect{};
     AudioMasterCallback Host;
     std::unique_ptr<RAudioPlugin> Plugin;
+    /// Goes before the plug-in, which owns the editor window.
+    std::unique_ptr<REditor> Editor;
     float SampleRate = 44100.0f;
     int32_t BlockSize = 1024;
     /// What the last `effGetChunk` handed out: valid until the next one.

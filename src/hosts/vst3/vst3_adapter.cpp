@@ -131,6 +131,8 @@ TResult RAudioPluginVST3Adapter::terminate() {
         EventInputs.clear();
         EventOutputs.clear();
         ReleaseConnections();
+        // The host may release its handler after this.
+        ComponentHandler = nullptr;
     });
     return kResultOk;
 }

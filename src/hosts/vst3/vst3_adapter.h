@@ -7,6 +7,7 @@
 
 #include "core/lock.h"
 #include "core/string.h"
+#include "hosts/hosted_editor.h"
 #include "hosts/vst3/vst3_interface.h"
 #include "plugin/audio_plugin_adapter.h"
 #include "plugin/host_transport.h"
@@ -79,8 +80,8 @@ public:
     Vst3::ParamValue getParamNormalized(Vst3::ParamID id) override;
     Vst3::TResult setParamNormalized(Vst3::ParamID id, Vst3::ParamValue value) override;
     Vst3::TResult setComponentHandler(Vst3::IComponentHandler* handler) override;
-    /// The editor comes with the window system; until then there is none.
-    Vst3::IPlugView* createView(Vst3::FIDString) override { return nullptr; }
+    /// A new view for the name "editor", with one reference for the host; else null.
+    Vst3::IPlugView* createView(Vst3::FIDString name) override;
 
     // IMidiMapping
     Vst3::TResult getMidiControllerAssignment(int32_t busIndex, int16_t channel, int16_t controller,
@@ -96,9 +97,47 @@ public:
     void SendBypassAutomation(bool bypassed) override;
     void GenerateMIDIEvent(int32_t offset, const RMIDIMessage& message) override;
     void ReportLatency() override;
-    bool ChangeEditorSize(RSize) override { return false; }
+    bool ChangeEditorSize(RSize size) override;
 
 private:
+    /// The view in which the host shows the plug-in's editor. It counts a reference to its adapter, so the plug-in and
+    /// its editor window outlive every view. Host's GUI thread.
+    class REditor final : public Vst3::IPlugView {
+    public:
+        explicit REditor(RAudioPluginVST3Adapter& adapter);
+        REditor(const REditor&) = delete;
+        REditor& operator=(const REditor&) = delete;
+
+        Vst3::TResult queryInterface(const Vst3::TUID iid, void** object) override;
+        uint32_t addRef() override;
+        uint32_t release() override;
+
+        Vst3::TResult isPlatformTypeSupported(Vst3::FIDString type) override;
+        Vst3::TResult attached(void* parent, Vst3::FIDString type) override;
+        /// kResultFalse, also when it detached the editor.
+        Vst3::TResult removed() override;
+        Vst3::TResult onWheel(float) override { return Vst3::kResultFalse; }
+        Vst3::TResult onKeyDown(char16_t key, int16_t keyCode, int16_t modifiers) override;
+        Vst3::TResult onKeyUp(char16_t key, int16_t keyCode, int16_t modifiers) override;
+        Vst3::TResult getSize(Vst3::ViewRect* size) override;
+        /// kResultFalse, also when it resized the editor.
+        Vst3::TResult onSize(Vst3::ViewRect* newSize) override;
+        Vst3::TResult onFocus(Vst3::TBool) override { return Vst3::kResultFalse; }
+        /// Kept without a reference; kResultFalse.
+        Vst3::TResult setFrame(Vst3::IPlugFrame* frame) override;
+        Vst3::TResult canResize() override { return Vst3::kResultTrue; }
+        /// Grows the rectangle to the editor's minimal size; there is no upper bound.
+        Vst3::TResult checkSizeConstraint(Vst3::ViewRect* rect) override;
+
+    private:
+        ~REditor();
+        Vst3::TResult OnKey(char16_t key, int16_t keyCode, bool down, const char* entry);
+
+        RAudioPluginVST3Adapter& Adapter;
+        std::atomic<uint32_t> References = 1;
+        RHostedEditor Hosted;
+    };
+
     struct Bus {
         RString Name;
         int32_t Type;
@@ -144,6 +183,11 @@ private:
     std::atomic<int32_t> SendingEdit = 0;
     bool Activating = false;
     Vst3::IComponentHandler* ComponentHandler = nullptr;
+    /// The view that the host framed last, and its frame. The view forgets both when it goes.
+    REditor* View = nullptr;
+    Vst3::IPlugFrame* PlugFrame = nullptr;
+    /// Set while the host resizes the frame at the plug-in's request.
+    bool Resizing = false;
 
     std::vector<Bus> AudioInputs, AudioOutputs, EventInputs, EventOutputs;
     std::vector<Vst3::ParameterInfo> Parameters;

@@ -364,7 +364,42 @@ struct ParameterInfo {
     int32_t flags;
 };
 
+// The editor view
+
+struct ViewRect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+/// The one platform type of a view: a window handle of Windows.
+inline constexpr const char* kPlatformTypeHWND = "HWND";
+
 class IPlugView;
+
+class IPlugFrame : public FUnknown {
+public:
+    static constexpr InterfaceID kIID = MakeInterfaceID(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
+    virtual TResult resizeView(IPlugView* view, ViewRect* newSize) = 0;
+};
+
+class IPlugView : public FUnknown {
+public:
+    static constexpr InterfaceID kIID = MakeInterfaceID(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
+    virtual TResult isPlatformTypeSupported(FIDString type) = 0;
+    virtual TResult attached(void* parent, FIDString type) = 0;
+    virtual TResult removed() = 0;
+    virtual TResult onWheel(float distance) = 0;
+    virtual TResult onKeyDown(char16_t key, int16_t keyCode, int16_t modifiers) = 0;
+    virtual TResult onKeyUp(char16_t key, int16_t keyCode, int16_t modifiers) = 0;
+    virtual TResult getSize(ViewRect* size) = 0;
+    virtual TResult onSize(ViewRect* newSize) = 0;
+    virtual TResult onFocus(TBool state) = 0;
+    virtual TResult setFrame(IPlugFrame* frame) = 0;
+    virtual TResult canResize() = 0;
+    virtual TResult checkSizeConstraint(ViewRect* rect) = 0;
+};
 
 class IEditController : public IPluginBase {
 public:

@@ -24,6 +24,7 @@ constexpr int32_t kOurVstVersion = Vst2::kVstVersion;
 #include <travesty/factory.h>
 #include <travesty/host.h>
 #include <travesty/message.h>
+#include <travesty/view.h>
 #include <xaymar-vst2/vst.h>
 
 namespace {
@@ -166,7 +167,8 @@ static_assert(
     Same(Vst3::IParamValueQueue::kIID, v3_param_value_queue_iid) &&
     Same(Vst3::IParameterChanges::kIID, v3_param_changes_iid) && Same(Vst3::IEventList::kIID, v3_event_list_iid) &&
     Same(Vst3::IAudioProcessor::kIID, v3_audio_processor_iid) &&
-    Same(Vst3::IEditController::kIID, v3_edit_controller_iid) && Same(Vst3::IMidiMapping::kIID, v3_midi_mapping_iid));
+    Same(Vst3::IEditController::kIID, v3_edit_controller_iid) && Same(Vst3::IMidiMapping::kIID, v3_midi_mapping_iid) &&
+    Same(Vst3::IPlugView::kIID, v3_plugin_view_iid) && Same(Vst3::IPlugFrame::kIID, v3_plugin_frame_iid));
 
 static_assert(Vst3::kResultOk == V3_OK && Vst3::kResultTrue == V3_TRUE && Vst3::kResultFalse == V3_FALSE &&
               Vst3::kNoInterface == static_cast<int32_t>(V3_NO_INTERFACE) &&
@@ -359,6 +361,16 @@ TEST(Interfaces, ListTheirOperationsInTheOrderOfTheOtherDeclarations) {
         {"createView", SlotOf(&IEditController::createView), Slot(kBase, offsetof(v3_edit_controller, create_view))},
         {"getMidiControllerAssignment", SlotOf(&IMidiMapping::getMidiControllerAssignment),
          Slot(kUnknown, offsetof(v3_midi_mapping, get_midi_controller_assignment))},
+        {"isPlatformTypeSupported", SlotOf(&IPlugView::isPlatformTypeSupported),
+         Slot(kUnknown, offsetof(v3_plugin_view, is_platform_type_supported))},
+        {"attached", SlotOf(&IPlugView::attached), Slot(kUnknown, offsetof(v3_plugin_view, attached))},
+        {"onKeyDown", SlotOf(&IPlugView::onKeyDown), Slot(kUnknown, offsetof(v3_plugin_view, on_key_down))},
+        {"getSize", SlotOf(&IPlugView::getSize), Slot(kUnknown, offsetof(v3_plugin_view, get_size))},
+        {"onSize", SlotOf(&IPlugView::onSize), Slot(kUnknown, offsetof(v3_plugin_view, on_size))},
+        {"setFrame", SlotOf(&IPlugView::setFrame), Slot(kUnknown, offsetof(v3_plugin_view, set_frame))},
+        {"checkSizeConstraint", SlotOf(&IPlugView::checkSizeConstraint),
+         Slot(kUnknown, offsetof(v3_plugin_view, check_size_constraint))},
+        {"resizeView", SlotOf(&IPlugFrame::resizeView), Slot(kUnknown, offsetof(v3_plugin_frame, resize_view))},
     };
     for (const SlotCase& test : cases) EXPECT_EQ(test.Ours, test.Theirs) << test.Name;
 }
