@@ -56,7 +56,7 @@ public:
     void LoadTGA(RStream& stream, RBitmapAccess access = RBitmapAccess::Heap);
     /// Windows only. A picture without any alpha becomes opaque. On failure the bitmap is empty.
     bool LoadFromSysBitmap(const RSysBitmap& source);
-    /// Windows only; `icon` is an HICON. On failure the bitmap is empty.
+    /// `icon` is an HICON; the native build has none and always fails. On failure the bitmap is empty.
     bool LoadFromIcon(void* icon);
 
     // Pixels. Nothing here clips, and positions must lie inside the bitmap.

@@ -1,5 +1,6 @@
 #include "hosts/start_up.h"
 
+#include "dialogs/dialog_controls.h"
 #include "dialogs/edit_text_dialog.h"
 #include "dialogs/message_dialog_window.h"
 #include "graphs/graph_controls.h"
@@ -17,6 +18,7 @@ void InstallServices() {
     RSetProductEffect(&SyncorAudioEffectPluginInterface);
     RegisterStandardControls();
     RegisterGraphControls();
+    RegisterDialogControls();
 
     static RMessageDialogService messages;
     RMessageService::Install(&messages);

@@ -33,6 +33,12 @@ Shell& SystemShell();
 Shell& CurrentShell();
 void SubstituteShell(Shell* shell);
 
+/// The icon that the shell shows for a file, folder or drive that exists, as a system icon handle: the small one (16
+/// pixels) or the large one. Null when the shell has none, as always in the native build. `ReleaseShellIcon` gives it
+/// back.
+void* LoadShellIcon(std::u16string_view path, bool small);
+void ReleaseShellIcon(void* icon);
+
 /// A command line from which a program's start-up code recovers exactly these arguments.
 std::u16string JoinArguments(std::span<const std::u16string> arguments);
 

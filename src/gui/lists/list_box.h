@@ -88,6 +88,14 @@ public:
     }
 
 protected:
+    /// For an owner that fills or reorders the items itself, under the exclusive lock, and then calls
+    /// `InvalidateOnChange`. Items that it deletes go through `ForgetItem` first.
+    RList<Item>& GetItemList() { return Items; }
+    /// Drops the queued events of an item that is about to go.
+    void ForgetItem(const Item* item) {
+        OnItemCheckChange.CancelPostedIf([item](const ROnItemParams<Item*>& params) { return params.Item == item; });
+    }
+
     int32_t CountItems() const override { return Items.GetCount(); }
     RListItemFlags ReadItemFlags(int32_t index) const override { return Items[index]->GetFlags(); }
     void WriteItemFlags(int32_t index, RListItemFlags flags) override { Items[index]->SetFlags(flags); }
@@ -105,10 +113,6 @@ protected:
     void PostItemCheckChange(int32_t index) override { OnItemCheckChange.Post({this, Items[index]}); }
 
 private:
-    void ForgetItem(const Item* item) {
-        OnItemCheckChange.CancelPostedIf([item](const ROnItemParams<Item*>& params) { return params.Item == item; });
-    }
-
     RList<Item> Items;
 };
 

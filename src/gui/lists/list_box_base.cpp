@@ -83,10 +83,14 @@ RString RListBoxBase::GetItemId(int32_t index) const {
 int32_t RListBoxBase::FindItemById(const RString& text) const {
     if (text.IsEmpty()) return -1;
     const auto lock = LockShared();
+    // Names that differ only in their accents may name different things, so the same text comes first.
+    int32_t folded = -1;
     for (int32_t i = 0; i < CountItems(); ++i) {
-        if (ReadItemId(i).EqualsNoCase(text)) return i;
+        const RString id = ReadItemId(i);
+        if (id == text) return i;
+        if (folded < 0 && id.EqualsNoCase(text)) folded = i;
     }
-    return -1;
+    return folded;
 }
 
 int32_t RListBoxBase::GetFirstSelected() const {

@@ -124,7 +124,8 @@ public:
     RListItemFlags GetItemFlags(int32_t index) const;
     /// The item's id, by which the state is saved and items are found.
     RString GetItemId(int32_t index) const;
-    /// The first item whose id equals `text`, ignoring case and accents; -1 for an empty text or none.
+    /// The first item whose id is `text`, or else the first whose id equals it ignoring case and accents; -1 for an
+    /// empty text or none.
     int32_t FindItemById(const RString& text) const;
     /// -1 when none is selected.
     int32_t GetFirstSelected() const;

@@ -97,6 +97,9 @@ public:
     void EnsureVisible(Item* item);
     /// Closing moves a current item inside to this one, with `OnSelectionChange`.
     void ToggleOpen(Item& item);
+    /// A lazy item drops its children, which it reads again when they are next needed; it stays open. A current or
+    /// top item among them moves to the item first, the current one with `OnSelectionChange`.
+    void ReloadChildren(Item& item) requires Item::kLoadsLazily;
     /// Enabled items only: 0 becomes 1, any other state 0.
     void ToggleCheck(Item& item);
     /// Moves the current item by a page; posts `OnSelectionChange` even where it cannot move.
@@ -113,7 +116,8 @@ public:
     bool SaveItemPath(const Item* item, RXmlItem& element, const RString& tag);
     /// The item that the path in the sub-item `tag` reaches: the deepest that still exists; the root for none.
     Item* FindItemByPath(const RXmlItem& element, const RString& tag);
-    /// The first child whose text equals `text`, ignoring case and accents; -1 for none or an empty text.
+    /// The first child whose text is `text`, or else the first that equals it ignoring case and accents; -1 for none or
+    /// an empty text.
     int32_t FindChildIndex(Item& item, const RString& text);
     /// Writes "check" when item checks are on and the item is checked (states 2 and 3 as "1").
     bool SaveItemCheck(const Item& item, RXmlItem& element) const;

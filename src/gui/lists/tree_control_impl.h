@@ -283,6 +283,19 @@ void RTreeControlT<Item>::CloseItem(Item& item) {
 }
 
 template <typename Item>
+void RTreeControlT<Item>::ReloadChildren(Item& item) requires Item::kLoadsLazily {
+    const auto lock = LockExclusive();
+    // Nothing may point into the children once they are gone.
+    if (CurrentItem != &item && item.Contains(CurrentItem)) {
+        CurrentItem = &item;
+        OnSelectionChange.Post({this});
+    }
+    if (FirstVisible != &item && item.Contains(FirstVisible)) FirstVisible = IsHiddenRoot(&item) ? nullptr : &item;
+    DropPostedRecords(item, false);
+    item.UnloadChildren();
+}
+
+template <typename Item>
 void RTreeControlT<Item>::SetItemOpen(Item& item, bool open) {
     if (!open) return CloseItem(item);
     item.Open = true;
@@ -701,8 +714,12 @@ int32_t RTreeControlT<Item>::FindChildIndex(Item& item, const RString& text) {
     if (text.IsEmpty()) return -1;
     item.EnsureLoaded();
     const RList<Item>& children = item.GetChildren();
+    // Names that differ only in their accents may name different things, so the same text comes first.
+    int32_t folded = -1;
     for (int32_t i = 0; i < children.GetCount(); ++i) {
-        if (children[i]->GetItemText().EqualsNoCase(text)) return i;
+        const RString childText = children[i]->GetItemText();
+        if (childText == text) return i;
+        if (folded < 0 && childText.EqualsNoCase(text)) folded = i;
     }
-    return -1;
+    return folded;
 }

@@ -39,4 +39,10 @@ Clipboard& SystemClipboard() {
     return clipboard;
 }
 
+void* LoadShellIcon(std::u16string_view, bool) {
+    return Refuse(nullptr);
+}
+
+void ReleaseShellIcon(void*) {}
+
 }  // namespace platform

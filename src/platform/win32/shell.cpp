@@ -68,4 +68,15 @@ Shell& SystemShell() {
     return shell;
 }
 
+void* LoadShellIcon(std::u16string_view path, bool small) {
+    SHFILEINFOW info{};
+    const UINT flags = SHGFI_ICON | (small ? SHGFI_SMALLICON : SHGFI_LARGEICON);
+    if (SHGetFileInfoW(ToWide(path).c_str(), 0, &info, sizeof info, flags) == 0) return nullptr;
+    return info.hIcon;
+}
+
+void ReleaseShellIcon(void* icon) {
+    if (icon) DestroyIcon(static_cast<HICON>(icon));
+}
+
 }  // namespace platform
