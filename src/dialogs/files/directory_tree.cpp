@@ -177,6 +177,16 @@ void RDirectoryTreeControl::SelectPath(const RString& path, bool notify) {
     InvalidateOnChange();
     EnsureVisible(node);
     SetCurrentItem(node, notify);
+    // A dialog selects its folder before it is shown, when there are no rows to scroll yet.
+    RevealPending = GetClientRect().GetHeight() < 1;
+}
+
+void RDirectoryTreeControl::UpdateClientArea() {
+    const auto lock = LockExclusive();
+    RTreeControlT::UpdateClientArea();
+    if (!RevealPending || GetClientRect().GetHeight() < 1) return;
+    RevealPending = false;
+    EnsureVisible(GetCurrentItem());
 }
 
 RString RDirectoryTreeControl::GetItemPath(const RDirectoryTreeDynamic* item) const {

@@ -128,6 +128,9 @@ public:
     /// computer a second bottom layout with the places "0" to "3" and "Drives". `plain` buttons draw no background.
     void AddButtons(RLayout* layout, bool plain);
 
+    /// Scrolls to a current item that was chosen while the tree had no height yet.
+    void UpdateClientArea() override;
+
     /// The drives of the last menu, in its order.
     const RStringList& GetDrivePaths() const { return DrivePaths; }
     RMenu* GetDrivesMenu() const { return DrivesMenu.get(); }
@@ -142,4 +145,5 @@ private:
     RWindowPtr<RMenu> DrivesMenu;
     RStringList DrivePaths;
     std::vector<std::unique_ptr<RBitmap>> MenuIcons;
+    bool RevealPending = false;
 };

@@ -80,8 +80,7 @@ void RFileDialog::Create(bool saveMode, const RString& title, const RString& roo
     if (options.Has(RFileSelectorOption::NoTree)) PathEdit->SetVisible(false);
 
     Selector = &Add<RFileSelector>("fileselector", rootPath, nullptr, options);
-    Selector->GetTree().MinVisibleRows = kListRows;
-    Selector->GetList().SetMinVisibleRows(kListRows);
+    Selector->SetMinVisibleRows(kListRows);
     SetClientLayoutControl(Selector);
     Selector->OnDirectoryChanged.Connect(this, [this] { ShowPathInField(); });
     Selector->OnFileClicked.Connect(this, [this] {

@@ -35,21 +35,19 @@ RFileSelector::RFileSelector(RControl* parent, const RString& id, const RString&
     const auto lock = LockExclusive();
     SetControlType(RControlType::Empty);
     const bool withTree = !options.Has(RFileSelectorOption::NoTree);
-    RSplitter* splitter = nullptr;
     if (withTree) {
-        splitter = &Add<RSplitter>("splitter");
-        splitter->SetPanes(2, 1);
-        splitter->SetFlag(RControlFlag::UseParentHelp);
-        SetClientLayoutControl(splitter);
+        Splitter = &Add<RSplitter>("splitter");
+        Splitter->SetPanes(2, 1);
+        Splitter->SetFlag(RControlFlag::UseParentHelp);
+        SetClientLayoutControl(Splitter);
     }
-    RControl& home = splitter ? static_cast<RControl&>(*splitter) : *this;
+    RControl& home = Splitter ? static_cast<RControl&>(*Splitter) : *this;
     const bool captions = options.Has(RFileSelectorOption::Captions);
 
     Tree =
         &home.Add<RDirectoryTreeControl>("DirectoryTree", rootPath, false, options.Has(RFileSelectorOption::TreeIcons));
     if (captions) Tree->SetText(RTranslate("Directory tree"), RCaptionType::Small);
     Tree->SetFlag(RControlFlag::UseParentHelp);
-    Tree->MinVisibleRows = kMinVisibleRows;
     Tree->OnSelectionChange.Connect(this, &RFileSelector::OnTreeChanged);
     if (options.Has(RFileSelectorOption::TreeButtons)) Tree->AddButtons(nullptr, false);
 
@@ -58,7 +56,6 @@ RFileSelector::RFileSelector(RControl* parent, const RString& id, const RString&
     List = &home.Add<RFileListBox>("FileList", false, options.Has(RFileSelectorOption::ListIcons) && !alike);
     if (captions) List->SetText(RTranslate("Available files"), RCaptionType::Small);
     List->SetFlag(RControlFlag::UseParentHelp);
-    List->SetMinVisibleRows(kMinVisibleRows);
     List->OnDoubleClick.Connect(this, &RFileSelector::OnListDoubleClicked);
     if (options.Has(RFileSelectorOption::ListButtons)) List->AddButtons(nullptr, false);
     List->OnSelectionChange.Connect(this, [this] { PostNotify(); });
@@ -67,13 +64,11 @@ RFileSelector::RFileSelector(RControl* parent, const RString& id, const RString&
         PostNotify();
     });
 
-    if (splitter) {
-        splitter->SetPane(0, 0, Tree);
-        splitter->SetPane(1, 0, List);
-    } else {
+    if (!Splitter) {
         Tree->SetVisible(false);
         SetClientLayoutControl(List);
     }
+    SetMinVisibleRows(kMinVisibleRows);
 
     try {
         RFile::CreatePath(rootPath);
@@ -127,6 +122,16 @@ void RFileSelector::UpdateFileList(const RString& name) {
 
 void RFileSelector::SelectFile(const RString& name) {
     List->SelectName(name);
+}
+
+void RFileSelector::SetMinVisibleRows(int32_t rows) {
+    const auto lock = LockExclusive();
+    Tree->MinVisibleRows = rows;
+    List->SetMinVisibleRows(rows);
+    // The splitter keeps the panes' minimal sizes from when they were set.
+    if (!Splitter) return;
+    Splitter->SetPane(0, 0, Tree);
+    Splitter->SetPane(1, 0, List);
 }
 
 void RFileSelector::OnTreeChanged() {

@@ -9,6 +9,7 @@
 
 class RDirectoryTreeControl;
 class RFileListBox;
+class RSplitter;
 
 /// What a file selector is built with.
 enum class RFileSelectorOption : uint16_t {
@@ -70,6 +71,8 @@ public:
     void UpdateFileList(const RString& name);
     /// Makes the file of that name current, when it is listed. No event.
     void SelectFile(const RString& name);
+    /// The rows that the tree and the list show at least; 4 at first.
+    void SetMinVisibleRows(int32_t rows);
 
     RExpandFlags GetExpandFlags() const override { return RExpand::Both; }
     void BuildHelp(RXmlItem& item) override;
@@ -84,4 +87,5 @@ private:
     const RFileFilterList* Filters;
     RDirectoryTreeControl* Tree = nullptr;
     RFileListBox* List = nullptr;
+    RSplitter* Splitter = nullptr;
 };
