@@ -9,6 +9,7 @@
 #include "hosts/plugin_object.h"
 #include "io/module.h"
 #include "plugin/plugin_module.h"
+#include "plugin/shell/editor_shell.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
@@ -24,6 +25,9 @@ void InstallServices() {
     RMessageService::Install(&messages);
     static REditTextDialogService textEntry;
     RTextEntryService::Install(&textEntry);
+
+    static REditorShell editors;
+    RPluginShell::Install(&editors);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "io/dynamic_library.h"
 #include "io/embedded_pack.h"
 #include "io/file.h"
+#include "io/file_name.h"
+#include "io/file_stream.h"
 #include "io/resource_pack.h"
 #include "platform/module.h"
 
@@ -119,6 +121,17 @@ RString RModule::GetDataPath(const RString& name) {
 
 RString RModule::GetGlobalDataPath() {
     return GetDataPath("Data"_s);
+}
+
+RString RModule::LoadDocumentation(const RString& name) const {
+    return RGuardEntry("RModule::LoadDocumentation", [&] {
+        const RString folder = GetGlobalDataPath();
+        if (folder.IsEmpty()) return RString();
+        const RString path = RFileName::Combine(RFileName::Combine(folder, DocumentationName), name + ".txt"_s);
+        if (!RFile::Exists(path)) return RString();
+        RStdFileStream file(path);
+        return file.ReadAllText(true);
+    });
 }
 
 RModule::RModule() : Resources(std::make_unique<RResourcePack>()) {}

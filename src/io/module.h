@@ -8,6 +8,7 @@
 #include "core/library.h"
 #include "core/object.h"
 #include "core/string.h"
+#include "core/string_list.h"
 #include "platform/system.h"
 
 class RDynamicLibrary;
@@ -84,6 +85,11 @@ public:
     const RString& GetPath() const { return Path; }
     const RString& GetName() const { return Name; }
     const RString& GetDocumentationName() const { return DocumentationName; }
+    /// The documentation text `name` (an STML file of the shared data folder's documentation set of this module), or
+    /// an empty text when there is none or it cannot be read. Never throws.
+    RString LoadDocumentation(const RString& name) const;
+    /// Text files that the generated documentation includes where they exist.
+    const RStringList& GetDocumentationIncludes() const { return DocumentationIncludes; }
     const RResourcePack& GetResources() const { return *Resources; }
 
 protected:
@@ -92,6 +98,7 @@ protected:
 
     RString Name;
     RString DocumentationName = "Doc"_s;
+    RStringList DocumentationIncludes;
 
 private:
     struct NamedService {

@@ -250,6 +250,8 @@ private:
     class AutomationUpdateRequestThread;
     struct AudioPath;
 
+    /// Empties the editor and deletes it. Under the editor lock.
+    void ForgetEditor();
     void Render(const RHostChannels& inputs, const RHostChannels& outputs, int32_t frames, bool replacing);
     void ProcessBlock(int32_t frames, bool truePair);
     void ProcessSubBlocks(int32_t frames);

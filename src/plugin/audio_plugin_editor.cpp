@@ -19,13 +19,26 @@ bool RAudioPlugin::CreateEditor() {
         OwnedEditor = NewEditor();
         if (!OwnedEditor) return false;
         Editor = OwnedEditor.get();
-        OwnedEditor->CreateContents();
-        OnEditorChanged();
-
-        AutomationUpdateThread->SetPriority(RThread::Priority::Lowest);
-        AutomationUpdateThread->Start();
+        try {
+            OwnedEditor->CreateContents();
+            OnEditorChanged();
+            AutomationUpdateThread->SetPriority(RThread::Priority::Lowest);
+            AutomationUpdateThread->Start();
+        } catch (...) {
+            // A half-built editor would keep every later request from making one, and the host from showing any.
+            ForgetEditor();
+            throw;
+        }
         return true;
     });
+}
+
+void RAudioPlugin::ForgetEditor() {
+    EditorPrepared = EditorOpen = false;
+    const std::unique_ptr<RPluginEditor> editor = std::move(OwnedEditor);
+    Editor = nullptr;
+    OnEditorChanged();
+    editor->DestroyContents();
 }
 
 bool RAudioPlugin::RebuildEditor() {
@@ -43,12 +56,7 @@ bool RAudioPlugin::RebuildEditor() {
 void RAudioPlugin::DestroyEditor() {
     RGuardEntry("RAudioPlugin::DestroyEditor", [&] {
         const RSynchronizer::Locker lock(EditorLock);
-        if (!OwnedEditor) return;
-        EditorPrepared = EditorOpen = false;
-        const std::unique_ptr<RPluginEditor> editor = std::move(OwnedEditor);
-        Editor = nullptr;
-        OnEditorChanged();
-        editor->DestroyContents();
+        if (OwnedEditor) ForgetEditor();
     });
 }
 

@@ -7,5 +7,6 @@ std::unique_ptr<RModule> RPluginModule::Create() {
 void RPluginModule::Initialize() {
     DocumentationName = kDocumentationName;
     Name = kModuleName;
+    DocumentationIncludes.Add(kMIDIDocumentationInclude);
     RModule::Initialize();
 }

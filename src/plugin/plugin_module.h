@@ -11,6 +11,8 @@ public:
     /// The maker and the product, which name the module's data folder.
     static constexpr const char* kModuleName = "Korvane Syncor";
     static constexpr const char* kDocumentationName = "DocEffects";
+    /// Where a user may keep a text of their own on MIDI control, for the generated documentation.
+    static constexpr const char* kMIDIDocumentationInclude = "C:/GENDOC_MIDI.txt";
 
     static std::unique_ptr<RModule> Create();
 

@@ -1,0 +1,124 @@
+#include "plugin/shell/custom_editor.h"
+
+#include <algorithm>
+
+#include "core/entry_guard.h"
+#include "gui/core/content_data.h"
+#include "io/module.h"
+#include "plugin/adapter/korvane_plugin.h"
+#include "plugin/shell/default_editor_contents.h"
+#include "plugin/shell/header_bar.h"
+
+namespace {
+
+RString EditorId() {
+    const RModule* module = RModule::Get();
+    return module ? module->GetName() : RString();
+}
+
+/// Has every control show what its values hold now.
+void InvalidateTree(RControl& control) {
+    control.InvalidateOnChange();
+    for (size_t i = 0; i < control.GetChildren().size(); ++i) InvalidateTree(*control.GetChildren()[i]);
+}
+
+}  // namespace
+
+RCustomEditor::RCustomEditor(RKorvaneAudioEffectPlugin& plugin) : RControl(nullptr, EditorId()), Plugin(plugin) {
+    SetFlag(RControlFlag::EditorWindow);
+    // The host's frame places the window; all instances share its id, so a state file would mix them up.
+    ClearFlag(RControlFlag::MoveToScreenCenter);
+    ClearFlag(RControlFlag::AutoSaveState);
+    Create(nullptr, {}, {.TaskBarButton = false, .Position = {0, 0}, .Size = {1, 1}});
+    OnRefreshRequest.Connect(this, &RCustomEditor::RefreshControls);
+}
+
+RCustomEditor::~RCustomEditor() {
+    // The contents refer to controls of this window, which the control part deletes after this body.
+    Header.reset();
+    Defaults.reset();
+}
+
+void RCustomEditor::CreateContents() {
+    RGuardEntry("Main CreateEditorContents", [&] {
+        Defaults = std::make_unique<RDefaultEditorContents>(Plugin, *this);
+        Defaults->Build();
+        Header = std::make_unique<RHeaderBar>(*this);
+        Header->Build();
+    });
+}
+
+void RCustomEditor::DestroyContents() {
+    // First the pointers into the window, then the effect's hold on its controls, and only then the controls.
+    Header.reset();
+    Defaults.reset();
+    const auto lock = LockExclusive();
+    DeleteChildren();
+    ClearCaptionButtons();
+    SetCaptionContent({});
+    SetHelp({});
+    RebuildTraversalChain();
+}
+
+void RCustomEditor::ShrinkToContents() {
+    const auto lock = LockExclusive();
+    MinimalClientSize = {};
+    RControl::SetSize({});
+    RecalculateLayout();
+}
+
+void RCustomEditor::Prepare(RSize minimalClientSize, RSize defaultSize) {
+    const auto lock = LockExclusive();
+    // A borderless child of the host's frame: no centring, no state file, and Escape belongs to the host.
+    ClearFlag(RControlFlag::CloseOnEscape);
+    ClearFlag(RControlFlag::MoveToScreenCenter);
+    ClearFlag(RControlFlag::AutoSaveState);
+    SetCaptionButtons(RCaptionOption::Help);
+    MinimalClientSize = minimalClientSize;
+    // The first layout measures everything once; the size set below then stays.
+    RefreshLayout();
+    if (defaultSize.Width > 0) {
+        RecalculateLayout();
+        RControl::SetSize(defaultSize.AtLeast(GetMinimalSize()));
+    }
+    RebuildTraversalChain();
+    RControl::Repaint();
+}
+
+void RCustomEditor::SetOpen(bool open) {
+    if (!open) return;
+    // What changed while the frame was closed shows at once, not only at the next tick.
+    RefreshControls();
+    Plugin.ProcessUpdate();
+}
+
+void RCustomEditor::Repaint() {
+    if (OnRefreshRequest.Post({this})) WakeGuiThread();
+}
+
+void RCustomEditor::RefreshControls() {
+    if (Defaults) Defaults->SyncWithPlugin();
+    if (Header) Header->SyncWithPlugin();
+    const auto lock = LockExclusive();
+    InvalidateTree(*this);
+    RControl::Repaint();
+}
+
+void RCustomEditor::UpdateClientArea() {
+    RControl::UpdateClientArea();
+    if (!IsTimerRunning() && HasNativeWindow()) {
+        const auto lock = LockExclusive();
+        StartTimer(kRefreshInterval);
+    }
+}
+
+void RCustomEditor::OnIdle() {
+    if (!Plugin.IsEditorOpen()) return;
+    if (Defaults) Defaults->SyncWithPlugin();
+    if (Header) Header->SyncWithPlugin();
+    Plugin.ProcessUpdate();
+}
+
+void RCustomEditor::OnSizeChanged(RSize /*oldSize*/, RSize newSize) {
+    if (RAudioPluginAdapter* host = Plugin.HostAdapter) host->ChangeEditorSize(newSize);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+
+#include "gui/core/control.h"
+#include "plugin/plugin_shell.h"
+
+class RDefaultEditorContents;
+class RHeaderBar;
+class RKorvaneAudioEffectPlugin;
+
+/// The plug-in's editor: one window that the host adapters embed in the host's frame. It is made once, on the host's
+/// first request, is shown and hidden as the host opens and closes its frame, can be filled anew in place, and goes
+/// only with its plug-in. GUI thread only, except for `Repaint`.
+///
+/// It never keeps a state file: all instances share its id, and a state file would hand one instance's switches and
+/// values to the next editor that opens.
+class RCustomEditor : public RControl, public RPluginEditor {
+public:
+    /// Timer interval of the displays' refresh, in milliseconds.
+    static constexpr int32_t kRefreshInterval = 50;
+
+    /// Makes the window too, still hidden, as a tool window at 0, 0 that the host adapter later embeds.
+    explicit RCustomEditor(RKorvaneAudioEffectPlugin& plugin);
+    ~RCustomEditor() override;
+
+    RKorvaneAudioEffectPlugin& GetPlugin() const { return Plugin; }
+    /// Null while the window is empty.
+    RHeaderBar* GetHeaderBar() const { return Header.get(); }
+    RDefaultEditorContents* GetDefaultContents() const { return Defaults.get(); }
+
+    // The plug-in's view of it. All under the plug-in's editor lock.
+
+    RControl& GetWindow() override { return *this; }
+    /// Builds the header bar around the default contents. Whatever throws leaves what was built so far.
+    void CreateContents() override;
+    /// Forgets every pointer into the window, lets the effect drop its controls, and then deletes them.
+    void DestroyContents() override;
+    void ShrinkToContents() override;
+    void Prepare(RSize minimalClientSize, RSize defaultSize) override;
+    RSize GetSize() const override { return RControl::GetSize(); }
+    void SetSize(RSize size) override { RControl::SetSize(size); }
+    void SetOpen(bool open) override;
+    /// Any thread: the controls are brought up to date on the GUI thread, after the current message.
+    void Repaint() override;
+
+    // The window
+
+    /// Also starts the refresh timer, once the window has its native window.
+    void UpdateClientArea() override;
+    /// Lets the effect refresh its displays while the host shows the editor.
+    void OnIdle() override;
+
+protected:
+    /// Tells the host; a host that refuses leaves the window at its new size all the same.
+    void OnSizeChanged(RSize oldSize, RSize newSize) override;
+
+private:
+    void RefreshControls();
+
+    RKorvaneAudioEffectPlugin& Plugin;
+    std::unique_ptr<RDefaultEditorContents> Defaults;
+    std::unique_ptr<RHeaderBar> Header;
+    REvent<ROnNotifyParams> OnRefreshRequest;
+};

@@ -1,0 +1,115 @@
+#include "plugin/shell/default_editor_contents.h"
+
+#include <memory>
+
+#include "core/translation.h"
+#include "gui/core/caption_button.h"
+#include "gui/core/layout_side.h"
+#include "gui/core/panel.h"
+#include "io/module.h"
+#include "plugin/adapter/korvane_plugin.h"
+
+namespace {
+
+constexpr const char* kPreviousHelp = "<name><img icon=left> button</name> loads previous preset.";
+constexpr const char* kNextHelp = "<name><img icon=right> button</name> loads next preset.";
+
+constexpr const char* kPanicHelp =
+    "<name>! button</name> resets the plugin state. You can use it to force to plugin to rereport latency to the "
+    "host and to avoid any audio problems.<p>For example, some plugins having a look-ahead feature report the size of "
+    "the look-ahead delay as latency, but this is unconvenient to be done everytime the look-ahead changes as it "
+    "usually causes the playback to stop. So after you tweak the latency to a correct value, just click this button "
+    "to make the track in time with other minimizing phasing artifacts caused by the look-ahead delay mixing with "
+    "undelayed audio signal in your host.<p>Another example, if some malfunctioning plugin generates extremely high "
+    "values for the input of this plugin, a potential filter in it may start generating very high values as well and "
+    "as a result the playback will stop. You can just click this button to reset the plugin and the playback will "
+    "start again.";
+
+RString LoadDocumentation(const char* name) {
+    const RModule* module = RModule::Get();
+    return module ? module->LoadDocumentation(name) : RString();
+}
+
+}  // namespace
+
+RDefaultEditorContents::RDefaultEditorContents(RKorvaneAudioEffectPlugin& plugin, RControl& editor)
+    : Plugin(plugin), Editor(editor) {}
+
+RDefaultEditorContents::~RDefaultEditorContents() {
+    Plugin.ParameterPanel = nullptr;
+}
+
+void RDefaultEditorContents::Build() {
+    BuildCaption();
+    BuildContainers();
+    Plugin.ConnectEditors();
+}
+
+void RDefaultEditorContents::BuildCaption() {
+    Editor.SetText(Plugin.Name, RCaptionType::Normal);
+    Plugin.PresetManager.Owner = &Plugin;
+    Plugin.PresetManager.RefreshControl = &Editor;
+    BuildPresetButtons();
+
+    auto bypass = std::make_unique<RCaptionButton>("Bypass", RContentData::CreateFromText(RTranslate("Bypass")), true,
+                                                   RValueStorage<bool>(Plugin.BypassFlag.load()));
+    BypassButton = &Editor.AddCaptionButton(std::move(bypass));
+    BypassButton->OnClick.Connect(this, &RDefaultEditorContents::OnBypassClicked);
+
+    auto panic = std::make_unique<RCaptionButton>("Panic", RContentData::CreateFromText("!"));
+    panic->SetHelp(RTranslate(kPanicHelp));
+    PanicButton = &Editor.AddCaptionButton(std::move(panic));
+    PanicButton->OnClick.Connect(this, &RDefaultEditorContents::OnPanicClicked);
+}
+
+void RDefaultEditorContents::BuildPresetButtons() {
+    auto presets = std::make_unique<RCaptionButton>(
+        "presetbutton", RContentData::CreateFromTextAndIcon(RTranslate("Presets"), RStdIcon::Process));
+    // The plug-in's own text replaces the one that every preset row has.
+    presets->SetHelp(LoadDocumentation("FPresets"));
+    Editor.AddCaptionButton(std::move(presets)).OnClick.Connect(this, &RDefaultEditorContents::OnPresetsButton);
+
+    auto previous = std::make_unique<RCaptionButton>("presetprevious", RContentData::CreateFromIcon(RStdIcon::Left));
+    previous->SetHelp(RTranslate(kPreviousHelp));
+    Editor.AddCaptionButton(std::move(previous)).OnClick.Connect(this, [this] { OnPresetStep(-1); });
+
+    auto next = std::make_unique<RCaptionButton>("presetnext", RContentData::CreateFromIcon(RStdIcon::Right));
+    next->SetHelp(RTranslate(kNextHelp));
+    next->Separated = true;
+    Editor.AddCaptionButton(std::move(next)).OnClick.Connect(this, [this] { OnPresetStep(1); });
+}
+
+void RDefaultEditorContents::BuildContainers() {
+    auto& user = Editor.Add<RContainer>("UserControls");
+    UserControls = &user;
+    Editor.AddLayout<RLayoutTop>().AddControl(user);
+
+    auto& parameters = Editor.Add<RContainer>("PluginParametersContainer");
+    ParametersContainer = &parameters;
+    Editor.SetClientLayoutControl(&parameters);
+}
+
+void RDefaultEditorContents::OnBypassClicked() {
+    if (!BypassButton) return;
+    const bool bypassed = BypassButton->State.Get();
+    Plugin.BypassFlag = bypassed;
+    if (RAudioPluginAdapter* host = Plugin.HostAdapter) host->SendBypassAutomation(bypassed);
+}
+
+void RDefaultEditorContents::OnPanicClicked() {
+    const RAudioPlugin::ExclusiveLocker locks(Plugin);
+    Plugin.InitProcessing();
+    Plugin.RequestSnap();
+}
+
+void RDefaultEditorContents::OnPresetStep(int32_t step) {
+    Plugin.PresetManager.SwitchPreset(&Editor, step);
+}
+
+void RDefaultEditorContents::OnPresetsButton() {
+    if (RControl::GetMouseButtons().Has(RModifier::Ctrl)) Plugin.PresetManager.LoadRandomPreset(&Editor);
+}
+
+void RDefaultEditorContents::SyncWithPlugin() {
+    if (BypassButton && BypassButton->State.SetUnmarked(Plugin.BypassFlag.load())) Editor.Repaint();
+}

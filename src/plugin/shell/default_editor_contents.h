@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/event.h"
+#include "core/weak_ptr.h"
+
+class RCaptionButton;
+class RContainer;
+class RControl;
+class RKorvaneAudioEffectPlugin;
+
+/// What every plug-in's editor shows by default: its name, the preset buttons, "Bypass" and "Panic" in the caption
+/// bar, and below it a container for the effect's own controls and the panel of all its parameters. GUI thread only.
+class RDefaultEditorContents : public REventTarget {
+public:
+    RDefaultEditorContents(RKorvaneAudioEffectPlugin& plugin, RControl& editor);
+    /// Detaches the parameter panel first, so that the effect lets go of its controls while they still exist.
+    ~RDefaultEditorContents() override;
+
+    void Build();
+
+    RContainer* GetUserControls() const { return UserControls.Get(); }
+    RContainer* GetParametersContainer() const { return ParametersContainer.Get(); }
+    RCaptionButton* GetBypassButton() const { return BypassButton; }
+    RCaptionButton* GetPanicButton() const { return PanicButton; }
+
+    /// Tells the host the new bypass state.
+    void OnBypassClicked();
+    /// Sets processing up anew, so that the host hears the latency again and stuck filters are cleared.
+    void OnPanicClicked();
+    /// Steps through the presets of the plug-in's preset file.
+    void OnPresetStep(int32_t step);
+    /// With Ctrl held, loads a preset at random.
+    void OnPresetsButton();
+
+    /// Brings the bypass button up to the plug-in's flag.
+    void SyncWithPlugin();
+
+private:
+    void BuildCaption();
+    void BuildPresetButtons();
+    void BuildContainers();
+
+    RKorvaneAudioEffectPlugin& Plugin;
+    RControl& Editor;
+    RCaptionButton* BypassButton = nullptr;
+    RCaptionButton* PanicButton = nullptr;
+    RWeakPtr<RContainer> UserControls;
+    RWeakPtr<RContainer> ParametersContainer;
+};

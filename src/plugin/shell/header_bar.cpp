@@ -1,0 +1,236 @@
+#include "plugin/shell/header_bar.h"
+
+#include <optional>
+#include "core/entry_guard.h"
+#include "core/exception.h"
+#include "core/translation.h"
+#include "gui/controls/button.h"
+#include "gui/controls/selector.h"
+#include "gui/core/caption_button.h"
+#include "gui/core/gui_services.h"
+#include "gui/core/layout_side.h"
+#include "gui/core/panel.h"
+#include "gui/core/style.h"
+#include "io/module.h"
+#include "io/xml_item.h"
+#include "plugin/adapter/korvane_plugin.h"
+#include "plugin/shell/custom_editor.h"
+#include "plugin/shell/style_configuration.h"
+
+namespace {
+
+constexpr const char* kSetAGCHelp =
+    "<name>Set button</name> uses AGC (automatic gain compensation) processor to calculate ideal output gain to make "
+    "the output audio loudness equal to the input level. If AGC is turned on, you can turn it off afterwards. If AGC "
+    "is turned off, clicking this button will temporarily enable it. To ensure correct results, you should feed the "
+    "plugin some \"universal\" signal, white noise in most cases. Note however that the resulting output gain will "
+    "probably not fix all cases, and in many cases (e.g. tremolo) this is even not desired.";
+constexpr const char* kABHelp =
+    "<name>A/B button</name> switches between this and previous preset. You can do the same thing by clicking on "
+    "particular preset, but this makes it easier letting you close your eyes and listen, hence avoiding prejudice.";
+constexpr const char* kCopyHelp =
+    "<name><img icon=clipboardcopy> button</name> copies current settings to clipboard. Other presets and upsampling "
+    "settings are not copied.";
+constexpr const char* kPasteHelp =
+    "<name><img icon=clipboardpaste> button</name> pastes settings from clipboard into current preset.";
+
+constexpr const char* kOnlineExchangeKey = "OnlinePresetExchange";
+constexpr const char* kSlotNames[RKorvaneAudioEffectPlugin::kSettingsSlotCount] = {"A", "B", "C", "D",
+                                                                                   "E", "F", "G", "H"};
+/// The channel-mode button keeps this width in the caption bar, so that it does not jump between modes.
+constexpr RSize kChannelModeButtonSize{36, 0};
+
+RString LoadDocumentation(const RString& name) {
+    const RModule* module = RModule::Get();
+    return module ? module->LoadDocumentation(name) : RString();
+}
+
+}  // namespace
+
+RHeaderBar::RHeaderBar(RCustomEditor& editor) : Editor(editor), Plugin(editor.GetPlugin()) {}
+
+RHeaderBar::~RHeaderBar() = default;
+
+void RHeaderBar::Build() {
+    ApplyOnlinePresetExchange();
+    BuildTitle();
+    BuildCaptionButtons();
+    BuildBar();
+    Plugin.OnSettingsSlotChanged.Connect(this, &RHeaderBar::OnSlotChanged);
+}
+
+void RHeaderBar::ApplyOnlinePresetExchange() {
+    RXmlItem configuration;
+    RAudioPlugin::LoadConfiguration(configuration);
+    if (!configuration.FindAttribute(kOnlineExchangeKey)) {
+        configuration.SetAttribute(kOnlineExchangeKey, "0");
+        RAudioPlugin::SaveConfiguration(configuration);
+    }
+    if (configuration.GetAttribute(kOnlineExchangeKey, "0").ToInteger() != 0) {
+        Plugin.PresetManager.ExchangeURL = RPresetManagerBase::GetExchangeEndpoint();
+    }
+}
+
+void RHeaderBar::BuildTitle() {
+    const RString product(kProductName);
+    Editor.SetCaptionContent(
+        RContentData::CreateFromSTML("<p singleline=1>" + product + " <normal>(" + RString(kProductVersion) + ")"));
+    Editor.SetHelp(LoadDocumentation(product));
+}
+
+void RHeaderBar::BuildCaptionButtons() {
+    auto channelMode = std::make_unique<RCaptionButton>("ChannelMode", RContentData::CreateFromText("AAA"));
+    channelMode->MinimalClientSize = kChannelModeButtonSize;
+    channelMode->SetHelp(LoadDocumentation("FChannelMode"));
+    ChannelModeButton = &Editor.AddCaptionButton(std::move(channelMode));
+    ChannelModeButton->OnClick.Connect(this, &RHeaderBar::ShowChannelModeMenu);
+    UpdateChannelModeButton();
+
+    auto settings = std::make_unique<RCaptionButton>("settings", RContentData::CreateFromText(RTranslate("Settings")));
+    settings->SetHelp(LoadDocumentation("FPluginSettings"));
+    settings->Separated = true;
+    SettingsButton = &Editor.AddCaptionButton(std::move(settings));
+    SettingsButton->OnClick.Connect(this, &RHeaderBar::ShowMainMenu);
+}
+
+void RHeaderBar::BuildBar() {
+    auto& bar = Editor.Add<RContainer>("container");
+    Bar = &bar;
+    Editor.AddLayout<RLayoutBottom>().AddControl(bar);
+    // The bar takes the lower strip before the default contents share the rest.
+    Editor.MoveLastLayoutTo(0);
+    auto& row = bar.AddLayout<RLayoutTop>();
+
+    auto& agc = bar.Add<RButton>("AGC", RContentData::CreateFromText("AGC"));
+    AGCButton = &agc;
+    agc.Placement.Ratio.X = 0;
+    row.AddControl(agc);
+    agc.SetSwitchable(true);
+    agc.SetSwitched(Plugin.AutoGainEnabled);
+    auto switched = RContentData::CreateFromText("AGC");
+    switched.MakeUnique().TextColor = RStdColor::Green;
+    agc.SetSwitchedContent(std::move(switched));
+    agc.OnClick.Connect(this, &RHeaderBar::OnAGCChange);
+    agc.SetHelp(LoadDocumentation("FAGC"));
+
+    // With the factor 1 this only tells whether the effect has an output gain.
+    if (Plugin.ApplyOutputGain(1.0)) {
+        auto& set = bar.Add<RButton>("SetAGC", RContentData::CreateFromText(RTranslate("Set")));
+        SetAGCButton = &set;
+        set.SetHelp(RTranslate(kSetAGCHelp));
+        set.OnClick.Connect(this, &RHeaderBar::OnSetAGC);
+        set.Placement.Ratio.X = 0;
+        row.AddControl(set);
+    }
+
+    auto& selector = bar.Add<RSelector>("presets");
+    SlotSelector = &selector;
+    for (const char* name : kSlotNames) selector.AddItem(RContentData::CreateFromText(name));
+    selector.AttachValue(Plugin.GetCurrentSettingsSlot(), false);
+    selector.SetFont(RStdFont::Bold);
+    selector.SetHelp(LoadDocumentation("FAHPresets"));
+    selector.OnNotify.Connect(this, &RHeaderBar::OnSlotSelected);
+    row.AddControl(selector);
+
+    auto& ab = bar.Add<RButton>("AH", RContentData::CreateFromText("A/B"));
+    ab.Placement.Ratio.X = 0;
+    ab.OnClick.Connect(this, &RHeaderBar::OnABButton);
+    ab.SetHelp(RTranslate(kABHelp));
+    row.AddControl(ab);
+
+    AddIconButton("Morph", RStdIcon::Arrow, LoadDocumentation("FAHMorphing"), &RHeaderBar::OnPresetMorph);
+    AddIconButton("copy", RStdIcon::ClipboardCopy, RTranslate(kCopyHelp), &RHeaderBar::OnCopySettings);
+    AddIconButton("paste", RStdIcon::ClipboardPaste, RTranslate(kPasteHelp), &RHeaderBar::OnPasteSettings);
+}
+
+RButton& RHeaderBar::AddIconButton(const RString& id, RStdIcon icon, const RString& help,
+                                   void (RHeaderBar::*handler)()) {
+    auto& button = Bar->Add<RButton>(id, RContentData::CreateFromIcon(icon));
+    button.Placement.Ratio.X = 0;
+    button.OnClick.Connect(this, handler);
+    button.SetHelp(help);
+    Bar->GetLastLayout()->AddControl(button);
+    return button;
+}
+
+void RHeaderBar::OnABButton() {
+    const int32_t previous = Plugin.GetPreviousSettingsSlot();
+    if (RSelector* selector = SlotSelector.Get()) selector->AttachValue(previous < 0 ? 1 : previous, true);
+}
+
+void RHeaderBar::OnSlotSelected() {
+    if (RSelector* selector = SlotSelector.Get()) Plugin.SwitchSettingsSlot(selector->GetSelected());
+}
+
+void RHeaderBar::OnSlotChanged() {
+    if (RSelector* selector = SlotSelector.Get()) selector->AttachValue(Plugin.GetCurrentSettingsSlot(), false);
+}
+
+void RHeaderBar::OnAGCChange() {
+    RButton* agc = AGCButton.Get();
+    if (!agc) return;
+    Plugin.AutoGainEnabled = agc->IsSwitched();
+    Plugin.InitProcessing();
+}
+
+void RHeaderBar::OnSetAGC() {
+    // The automatic gain computation and the batch over the presets open windows of their own, which come later.
+}
+
+void RHeaderBar::OnPresetMorph() {
+    // The morph starts from the live settings of the current slot; the morphing editor that follows comes later.
+    Plugin.SaveCurrentSettingsSlot();
+}
+
+void RHeaderBar::OnCopySettings() {
+    RGuardEntry("RSpecialEventTarget::OnCopySettings", [&] { Plugin.CopySettings(); });
+}
+
+void RHeaderBar::OnPasteSettings() {
+    RGuardEntry("RSpecialEventTarget::OnPasteSettings", [&] {
+        if (Plugin.PasteSettings()) Editor.Repaint();
+    });
+}
+
+void RHeaderBar::ShowChannelModeMenu() {
+    // The menu of channel modes comes later; the caption follows the mode whatever changed it.
+    UpdateChannelModeButton();
+}
+
+void RHeaderBar::ShowMainMenu() {
+    // The main menu comes later.
+}
+
+void RHeaderBar::UpdateChannelModeButton() {
+    if (!ChannelModeButton) return;
+    const RString name(GetChannelModeInfo(Plugin.ChannelModeSetting).ShortName);
+    const RContentData* content = ChannelModeButton->Content.Get();
+    if (content && RString::CompareNoCase(content->GetText(), name) == 0) return;
+    ChannelModeButton->Content = RContentData::CreateFromText(name);
+    Editor.RControl::Repaint();
+}
+
+void RHeaderBar::OnEditStyle() {
+    RGuardEntry("RSpecialEventTarget::OnEditStyle", [&] {
+        RStyle& style = Editor.GetStyle();
+        style.ShowConfiguration(&Editor);
+        std::optional<RString> failure;
+        try {
+            RStyleConfiguration::Write(style);
+        } catch (const RException& error) {
+            failure = error.Message;
+        }
+        // The host's frame follows new resize factors even when they could not be kept.
+        if (RAudioPluginAdapter* host = Plugin.HostAdapter) host->ChangeEditorSize(Editor.RControl::GetSize());
+        if (failure) {
+            if (RMessageService* messages = RMessageService::Find()) {
+                messages->Error(RContentData::CreateFromText(*failure, RTextFlags{}), &Editor, RTranslate("Error"));
+            }
+        }
+    });
+}
+
+void RHeaderBar::SyncWithPlugin() {
+    if (RButton* agc = AGCButton.Get()) agc->SetSwitched(Plugin.AutoGainEnabled);
+    UpdateChannelModeButton();
+}

@@ -1,0 +1,65 @@
+#include "support/plugin/shell/editor_fixture.h"
+
+#include <vector>
+
+#include "gui/core/windows.h"
+#include "io/file.h"
+#include "io/file_name.h"
+#include "plugin/audio_plugin.h"
+#include "support/fixtures.h"
+
+namespace {
+
+RString StyleFolder() {
+    return RFileName::Combine(RFile::GetSystemPath(RSystemPath::Data), "RTexturedStyles"_s);
+}
+
+}  // namespace
+
+void EditorTest::SetUp() {
+    ScratchTest::SetUp();
+    InstallStyle("Default");
+    InstallStyle("Silver (standard sliders)");
+    Shell.ReportStartFailure = [this](const RString& message) { StartFailure = message; };
+    RPluginShell::Install(&Shell);
+}
+
+void EditorTest::TearDown() {
+    RWindows::Stop();
+    RPluginShell::Install(nullptr);
+    RemoveStyles();
+    ScratchTest::TearDown();
+}
+
+void EditorTest::InstallStyle(const std::string& name) {
+    const std::vector<uint8_t> bytes = ReadFixture("styles/" + name + ".rrf");
+    RFile::CreatePath(StyleFolder());
+    WriteFile(RFileName::Combine(StyleFolder(), RString::FromUtf8(name) + ".rrf"_s),
+              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void EditorTest::RemoveStyles() {
+    for (const char* name : {"Default", "Silver (standard sliders)"}) {
+        const RString path = RFileName::Combine(StyleFolder(), RString(name) + ".rrf"_s);
+        if (RFile::Exists(path)) RFile::Delete(path);
+    }
+}
+
+RCustomEditor* EditorTest::OpenEditor(RAudioPlugin& plugin) {
+    if (plugin.CreateEditor()) plugin.ResizeEditorToDefault();
+    if (!plugin.IsEditorPrepared()) return nullptr;
+    RControl& window = plugin.GetEditor()->GetWindow();
+    window.SetHostWindow(&HostWindow);
+    plugin.SetEditorOpen(true);
+    window.Show();
+    return &dynamic_cast<RCustomEditor&>(window);
+}
+
+void EditorTest::CloseEditor(RAudioPlugin& plugin) {
+    if (!plugin.IsEditorPrepared()) return;
+    plugin.SetEditorOpen(false);
+    RControl& window = plugin.GetEditor()->GetWindow();
+    const auto lock = window.LockExclusive();
+    window.CloseWindow();
+    window.SetHostWindow(nullptr);
+}

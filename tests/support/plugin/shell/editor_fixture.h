@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "plugin/shell/custom_editor.h"
+#include "plugin/shell/editor_shell.h"
+#include "support/gui/core/offscreen_window_system.h"
+#include "support/io/scratch.h"
+
+class RAudioPlugin;
+
+/// A test in which plug-ins open their editors as in a host: the editor shell is installed with the off-screen window
+/// system, and the shipped styles lie in the folder in which editors look for them. The window system starts with the
+/// first editor and stops after the test; plug-ins must be gone by then.
+class EditorTest : public ScratchTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Puts a shipped style definition ("Default" or "Silver (standard sliders)") into the common style folder.
+    static void InstallStyle(const std::string& name);
+    static void RemoveStyles();
+
+    /// What a host adapter does when it opens the editor. Null when the editor could not be shown.
+    RCustomEditor* OpenEditor(RAudioPlugin& plugin);
+    /// What a host adapter does when it closes its frame.
+    static void CloseEditor(RAudioPlugin& plugin);
+
+    /// Null until the first editor started the window system.
+    ROffscreenWindowSystem* System = nullptr;
+    REditorShell Shell{[this] {
+        auto system = std::make_unique<ROffscreenWindowSystem>();
+        System = system.get();
+        return system;
+    }};
+    /// What the shell reported when the window system could not start.
+    RString StartFailure;
+    /// Stands for the host's window.
+    int HostWindow = 0;
+};
