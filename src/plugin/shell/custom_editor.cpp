@@ -53,8 +53,9 @@ void RCustomEditor::DestroyContents() {
     Header.reset();
     Defaults.reset();
     const auto lock = LockExclusive();
-    DeleteChildren();
+    // The style's controls for the caption buttons lie among the children, so the buttons go first.
     ClearCaptionButtons();
+    DeleteChildren();
     SetCaptionContent({});
     SetHelp({});
     RebuildTraversalChain();

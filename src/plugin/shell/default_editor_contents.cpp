@@ -90,9 +90,10 @@ void RDefaultEditorContents::BuildContainers() {
 }
 
 void RDefaultEditorContents::OnBypassClicked() {
-    if (!BypassButton) return;
-    const bool bypassed = BypassButton->State.Get();
+    // Each click toggles the flag itself, whatever a refresh that was still on its way left on the button.
+    const bool bypassed = !Plugin.BypassFlag;
     Plugin.BypassFlag = bypassed;
+    if (BypassButton) BypassButton->State.SetUnmarked(bypassed);
     if (RAudioPluginAdapter* host = Plugin.HostAdapter) host->SendBypassAutomation(bypassed);
 }
 

@@ -3,9 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "gui/core/window_system.h"
 #include "plugin/plugin_shell.h"
-
-class RWindowSystem;
 
 /// The window system of the machine: that of Windows, or null in the native build, which has no screen.
 std::unique_ptr<RWindowSystem> CreateSystemWindowSystem();

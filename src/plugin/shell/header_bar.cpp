@@ -167,9 +167,10 @@ void RHeaderBar::OnSlotChanged() {
 }
 
 void RHeaderBar::OnAGCChange() {
-    RButton* agc = AGCButton.Get();
-    if (!agc) return;
-    Plugin.AutoGainEnabled = agc->IsSwitched();
+    // Each click toggles the flag itself, whatever a refresh that was still on its way left on the switch.
+    const bool enabled = !Plugin.AutoGainEnabled;
+    Plugin.AutoGainEnabled = enabled;
+    if (RButton* agc = AGCButton.Get()) agc->SetSwitched(enabled);
     Plugin.InitProcessing();
 }
 

@@ -2,6 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "io/module.h"
+#include "plugin/audio_plugin_adapter.h"
 
 #include "plugin/shell/custom_editor.h"
 #include "plugin/shell/editor_shell.h"
@@ -9,6 +13,24 @@
 #include "support/io/scratch.h"
 
 class RAudioPlugin;
+
+/// A host adapter that records what the editor asks of the host.
+class EditorHost : public RAudioPluginAdapter {
+public:
+    void SendAutomation(int32_t, double) override { ++Automations; }
+    void SendBypassAutomation(bool bypassed) override { Bypasses.push_back(bypassed); }
+    void GenerateMIDIEvent(int32_t, const RMIDIMessage&) override {}
+    void ReportLatency() override {}
+    bool ChangeEditorSize(RSize size) override {
+        SizeRequests.push_back(size);
+        return AcceptsSizes;
+    }
+
+    bool AcceptsSizes = true;
+    std::vector<RSize> SizeRequests;
+    std::vector<bool> Bypasses;
+    int32_t Automations = 0;
+};
 
 /// A test in which plug-ins open their editors as in a host: the editor shell is installed with the off-screen window
 /// system, and the shipped styles lie in the folder in which editors look for them. The window system starts with the
@@ -27,6 +49,8 @@ protected:
     /// What a host adapter does when it closes its frame.
     static void CloseEditor(RAudioPlugin& plugin);
 
+    /// As every plug-in instance, the test keeps the module alive.
+    RModule::Reference Module;
     /// Null until the first editor started the window system.
     ROffscreenWindowSystem* System = nullptr;
     REditorShell Shell{[this] {
