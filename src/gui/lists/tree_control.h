@@ -53,7 +53,7 @@ public:
     /// A fresh empty root for item types that can make one (`Item::CreateEmptyRoot()`), else none.
     void RemoveAllItems();
     /// Deletes the item with its subtree. A current item inside it gives way to the row above, with `OnSelectionChange`
-    /// when `notify` is set.
+    /// when `notify` is set. An item of another tree changes nothing.
     void RemoveItem(Item& item, bool notify);
     Item* GetCurrentItem() const { return CurrentItem; }
 

@@ -43,7 +43,9 @@ void RTreeControlT<Item>::RemoveItem(Item& item, bool notify) {
         DropPostedRecords(item, true);
         Root = nullptr;
     } else {
-        if (!item.GetParent()) return;  // Not in this tree.
+        const Item* top = &item;
+        while (top->GetParent()) top = top->GetParent();
+        if (&item == top || top != Root.Get()) return;  // Not in this tree.
         if (item.Contains(CurrentItem)) SetCurrentItem(Previous(item), notify);
         if (item.Contains(FirstVisible)) FirstVisible = nullptr;
         DropPostedRecords(item, true);

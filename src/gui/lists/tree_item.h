@@ -79,6 +79,7 @@ public:
 
     /// Whether `item` is this item or lies below it. Compares addresses only, so `item` may be stale.
     bool Contains(const Derived* item) const {
+        if (!item) return false;
         for (const Derived* walk = &Self(); walk; walk = NextInside(*walk)) {
             if (walk == item) return true;
         }

@@ -91,7 +91,7 @@ TEST_F(StringListWithTree, TheEntrySelectedBeforeTheFirstLayoutStaysCurrentThrou
     Show();
     EXPECT_EQ(chooser.GetEntries()[static_cast<size_t>(chooser.GetCurrentEntryIndex())].Value, 25);
     const RStringListBoxWithTree::RowList& list = chooser.GetList();
-    EXPECT_GT(list.GetFirstVisible(), 0);  // Scrolled to it.
+    EXPECT_FALSE(list.GetItemRect(list.GetCurrentIndex()).IsEmpty());  // Scrolled to it.
     // Another layout rebuilds the rows, and keeps both the row and the view.
     const int32_t top = list.GetFirstVisible();
     Window->SetSize({Window->GetWidth(), Window->GetHeight() + 1});

@@ -1,6 +1,7 @@
 #include "gui/lists/tree_control.h"
 
 #include <random>
+#include <string>
 
 #include "gui/controls/scroll_bar.h"
 #include "gui/controls/standard_controls.h"
@@ -238,6 +239,32 @@ TEST_F(Tree, TheWheelScrollsWithTheBarOrMovesOneItem) {
     EXPECT_EQ(TextOf(tree.GetCurrentItem()), "6");
 }
 
+TEST_F(Tree, OpeningAnItemShowsAsManyChildrenAsFitAndKeepsTheItem) {
+    struct Case {
+        int32_t Children;
+        const char* Top;  ///< After opening F, whose row is the last whole one.
+    } cases[] = {
+        {0, "1"},   // Nothing to open.
+        {1, "2"},   // One row down, for its child.
+        {3, "4"},   // Three.
+        {12, "F"},  // More than a page: F goes to the top, no further.
+    };
+    for (const Case& test : cases) {
+        std::string lines = "1\n2\n3\n4\n5\n6\n7\nF";
+        for (int32_t i = 0; i < test.Children; ++i) lines += "\n  F" + std::to_string(i);
+        lines += "\nZ";
+        RTreeControl& tree = MakeTree(lines);
+        RTreeControlItem& folder = *Find(*tree.GetRoot(), "F");
+        folder.Open = false;
+        tree.InvalidateOnChange();
+        ASSERT_EQ(tree.GetVisibleRow(&folder), 7);
+        tree.ToggleOpen(folder);
+        EXPECT_EQ(TextOf(tree.GetFirstVisible()), test.Top) << test.Children;
+        EXPECT_GE(tree.GetVisibleRow(&folder), 0);
+        Window->DeleteChild(tree);
+    }
+}
+
 TEST_F(Tree, ClosingTheBranchOfTheCurrentItemPostsTheChangeAndBringsBackTheFirstRow) {
     RTreeControl& tree = MakeTree("1\n2\n3\n4\n5\nF\n  F1\n  F2\n  F3\n  F4\n  F5\n  F6\n  F7\n  F8\n6");
     int32_t& selections = Count(tree.OnSelectionChange);
@@ -284,6 +311,12 @@ TEST_F(Tree, RemovingOrReplacingTheBranchOfTheCurrentAndTopRowsForgetsThem) {
     Fill(*tree.GetRoot(), "X\nY");
     Show();
     EXPECT_EQ(TextOf(tree.GetCurrentItem()), "X");
+
+    // An item of another tree is left where it is.
+    RTreeControl& other = MakeTree("P\n  Q");
+    RTreeControlItem& q = *Find(*other.GetRoot(), "Q");
+    tree.RemoveItem(q, false);
+    EXPECT_EQ(Rows(other), "P Q");
 
     // A borrowed root stays its owner's.
     RTreeControlItem borrowed;
