@@ -91,6 +91,8 @@ SyncorAudioEffectPlugin::SyncorAudioEffectPlugin() : CoherenceFrame(SyncorAnalys
     DecibelAxis.SetRange(RReductionGraph::kFloorDecibels, 0.0, 10, true);
     GroupIndex = &Records[kGroup].Enum.Value;
     Description.Parameters = Records;
+    // The graph takes the editor's spare room: the panel must not scroll it away.
+    Description.NoScroll = true;
     RegisterInstance();
 }
 

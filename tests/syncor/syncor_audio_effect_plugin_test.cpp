@@ -68,6 +68,9 @@ TEST(SyncorEffect, InterfaceMakesARegisteredEffectWithFiveRecords) {
         EXPECT_EQ(record.UpdateAfterChange, i == Syncor::kDelay || i == Syncor::kMaxDelay);
     }
     EXPECT_EQ(description->MaxBlockSize, INT32_MAX);
+    // The panel keeps still, so that the graph under the controls has the rest of the editor.
+    EXPECT_TRUE(description->NoScroll);
+    EXPECT_FALSE(description->WithAreas);
     EXPECT_EQ(effect->Records[Syncor::kAlgorithm].Enum.Value, 1);
     EXPECT_DOUBLE_EQ(effect->Records[Syncor::kMaxDelay].Float.Value, 0.01);
 }

@@ -130,6 +130,7 @@ TEST_F(SyncorEditorTest, ButtonsShowAndChangeTheFlags) {
     first.ChangeSettings([](RXmlItem& item) {
         item.SetAttribute("MainTrack", 1);
         item.SetAttribute("GroupBypass", 1);
+        item.SetAttribute("InvertPhase", 1);
     });
     Open(first);
     auto& bypass = dynamic_cast<RButton&>(Find("GroupBypass"));
@@ -137,14 +138,16 @@ TEST_F(SyncorEditorTest, ButtonsShowAndChangeTheFlags) {
     auto& invert = dynamic_cast<RButton&>(Find("INV"));
     EXPECT_TRUE(mainTrack.IsSwitched());
     EXPECT_TRUE(bypass.IsSwitched());
-    EXPECT_FALSE(invert.IsSwitched());
+    // Opening the editor changes none of the flags.
+    EXPECT_TRUE(invert.IsSwitched());
+    EXPECT_TRUE(first.GetEffect().IsPhaseInverted());
     // Their states are the plug-in's: no window state may bring back another instance's.
     EXPECT_FALSE(bypass.HasFlag(RControlFlag::EnableSaveState));
     EXPECT_FALSE(mainTrack.HasFlag(RControlFlag::EnableSaveState));
 
     ClickOn(invert);
-    EXPECT_TRUE(first.GetEffect().IsPhaseInverted());
-    EXPECT_TRUE(invert.IsSwitched());
+    EXPECT_FALSE(first.GetEffect().IsPhaseInverted());
+    EXPECT_FALSE(invert.IsSwitched());
     ClickOn(bypass);
     EXPECT_FALSE(first.GetEffect().IsGroupBypassed());
     EXPECT_FALSE(bypass.IsSwitched());
