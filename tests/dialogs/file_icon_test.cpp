@@ -47,9 +47,9 @@ TEST_F(FileIcons, TheNearestDirectoryIconWinsForFoldersButNotForFiles) {
     RBitmap icon;
     RFileIcon::Load(At("a/own"), icon, 16);
     EXPECT_EQ(icon.GetSize(), (RSize{12, 14}));
-    // The native build's shell has no icons, so a file keeps what it had.
-    EXPECT_EQ(Loaded(At("a/b/c/file.txt")), RColor{});
-    EXPECT_EQ(Loaded(Folder), RColor{});
+    // Files, and folders with no icon file above them, show the shell's icon, which the native build lacks.
+    EXPECT_NE(Loaded(At("a/b/c/file.txt")), Red);
+    EXPECT_NE(Loaded(Folder), Red);
 }
 
 TEST_F(FileIcons, ABrokenOrOversizedIconIsSkippedAndChangesNothing) {
@@ -76,12 +76,19 @@ TEST_F(FileIcons, ABrokenOrOversizedIconIsSkippedAndChangesNothing) {
     WritePicture(At("a/b/.directoryicon"), {RFileIcon::kMaxSide + 1, 1}, Blue);
     EXPECT_EQ(Loaded(At("a/b")), Red);
 
+    // Without a usable icon file the shell's icon is taken, or, where the shell has none, the icon stays.
     RFile::Delete(At("a/.directoryicon"));
+    RFile::CreatePath(At("plain"));
+    RBitmap shell;
+    RFileIcon::Load(At("plain"), shell, 16);
     RBitmap kept;
     kept.Assign(previous);
     RFileIcon::Load(At("a/b"), kept, 16);
-    EXPECT_EQ(kept.GetSize(), (RSize{3, 3}));
-    EXPECT_EQ(kept.GetPixel(0, 0), Blue);
+    const RSize expected = shell.GetWidth() > 0 ? shell.GetSize() : RSize{3, 3};
+    EXPECT_EQ(kept.GetSize(), expected);
+    if (shell.GetWidth() == 0) {
+        EXPECT_EQ(kept.GetPixel(0, 0), Blue);
+    }
 }
 
 TEST_F(FileIcons, DirectorySettingsNameTheFontOfTheirOwnFolder) {

@@ -131,7 +131,9 @@ RDirectoryTreeControl::~RDirectoryTreeControl() {
 }
 
 std::unique_ptr<RDirectoryTreeDynamic> RDirectoryTreeControl::MakeRoot(const RString& path) const {
-    auto root = std::make_unique<RDirectoryTreeDynamic>(path, ItemOptions);
+    // Every path of the tree is cut and joined at "/": a backslash left in the root would put a renamed folder
+    // somewhere else.
+    auto root = std::make_unique<RDirectoryTreeDynamic>(RFile::NormalizePath(path), ItemOptions);
     root->RootContent = MakeRootContent();
     return root;
 }
@@ -280,9 +282,8 @@ void RDirectoryTreeControl::OnRenameDirectory() {
     if (GetCurrentItem() != node || !GetRoot()->Contains(node)) return;
     const RString name = RCleanEnteredName(text);
     if (!RIsPlainFileName(name)) return RShowInvalidNameError(*this, name);
-    const RString oldPath = node->GetPath();
     try {
-        RFile::Rename(oldPath, RFileName::Combine(RFileName::GetDirectory(oldPath), name));
+        RFile::Rename(node->GetPath(), RFileName::Combine(node->GetParent()->GetPath(), name));
     } catch (const RException& failure) {
         return RShowFileError(*this, failure);
     }

@@ -62,7 +62,7 @@ void RFileDialog::Create(bool saveMode, const RString& title, const RString& roo
     AskBeforeOverwriting = true;
     FilterIndex = 0;
     Filters = filters;
-    CreatedRoot = rootPath;
+    CreatedRoot = RFile::NormalizePath(rootPath);
     SetHelp(RTranslate(
         "<p><name>File selection window</name> serves to select a file to save data to or load from. You can see a "
         "file selector in the middle of the window. File selector contains a directory tree you use to move across "
@@ -291,8 +291,13 @@ bool RFileDialog::SaveState(RXmlItem& item) {
 void RFileDialog::LoadState(const RXmlItem& item) {
     const auto lock = LockExclusive();
     RControl::LoadState(item);
-    if (Selector->HasFlag(RControlFlag::EnableSaveState)) {
-        if (const RXmlItem* sub = item.FindSubItem("Selector"_s)) Selector->LoadState(*sub);
+    if (const RXmlItem* sub = item.FindSubItem("Selector"_s); sub && Selector->HasFlag(RControlFlag::EnableSaveState)) {
+        // A folder that the caller fixed must not give way to the tree's remembered one.
+        RDirectoryTreeControl& tree = Selector->GetTree();
+        const bool treeRestored = tree.HasFlag(RControlFlag::EnableSaveState);
+        if (!PathEdit->HasFlag(RControlFlag::EnableSaveState)) tree.ClearFlag(RControlFlag::EnableSaveState);
+        Selector->LoadState(*sub);
+        tree.SetFlag(RControlFlag::EnableSaveState, treeRestored);
     }
     if (const RXmlItem* sub = item.FindSubItem("Custom"_s)) CustomPanel->LoadState(*sub);
     if (Filters && Filters->GetCount() > 1 && item.HasAttribute("filterindex"_s)) {

@@ -159,7 +159,7 @@ void RFileListBox::RenameFile() {
     if (!RIsPlainFileName(name)) return RShowInvalidNameError(*this, name);
     if (RCountPatterns(Filters) == 1) name += "."_s + RFirstPattern(Filters);
     try {
-        RFile::Rename(oldPath, RFileName::Combine(RFileName::GetDirectory(oldPath), name));
+        RFile::Rename(oldPath, RFileName::Combine(Directory, name));
     } catch (const RException& failure) {
         return RShowFileError(*this, failure);
     }

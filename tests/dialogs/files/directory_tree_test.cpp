@@ -33,7 +33,9 @@ protected:
 
 TEST_F(DirectoryTree, ListsDrivesOrFoldersLazilyWithTheirPaths) {
     RDirectoryTreeControl& computer = MakeTree({});
-    EXPECT_EQ(Children(*computer.GetRoot()), "C:");
+    RStringList drives;
+    RFile::GetLogicalDrives(drives);
+    EXPECT_EQ(Children(*computer.GetRoot()), drives.Join(" "_s).ToUtf8());
     RDirectoryTreeDynamic& drive = *computer.GetRoot()->GetChildren()[0];
     EXPECT_EQ(drive.GetPath(), "C:");
     EXPECT_EQ(computer.GetItemPath(nullptr), "");
@@ -166,6 +168,16 @@ TEST_F(DirectoryTree, RenamesOnlyRealFoldersToPlainNames) {
     EXPECT_EQ(tree.GetCurrentItem()->GetName(), "Presets2");
     EXPECT_NE(Messages.back().find("Could not rename file"), std::string::npos) << Messages.back();
 
+    // A root given with backslashes renames inside itself all the same.
+    RString backslashed = Folder;
+    backslashed.ReplaceChar(u'/', u"\\"_s);
+    RDirectoryTreeControl& other = MakeTree(backslashed);
+    EXPECT_EQ(other.GetRootPath(), Folder);
+    other.SelectPath("Taken", false);
+    Type("Moved");
+    other.OnRenameDirectory();
+    EXPECT_TRUE(RFile::IsDirectory(At("Moved")));
+
     // The root, and a drive, are never renamed: nothing is asked.
     tree.SelectPath({}, false);
     tree.OnRenameDirectory();
@@ -234,8 +246,11 @@ TEST_F(DirectoryTree, PlacesAndDrivesReRootTheTree) {
     RMenu* menu = tree.GetDrivesMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->GetCount(), tree.GetDrivePaths().GetCount());
+    // Listed afresh, without the entries of the last opening.
     tree.ShowDrivesMenu();
-    EXPECT_EQ(tree.GetDrivesMenu()->GetCount(), 1);
+    RStringList drives;
+    RFile::GetLogicalDrives(drives);
+    EXPECT_EQ(tree.GetDrivesMenu()->GetCount(), drives.GetCount());
     tree.OnDriveSelected(-1);
     EXPECT_EQ(tree.GetRootPath(), "");
     tree.OnDriveSelected(0);

@@ -222,6 +222,12 @@ TEST_F(FileDialog, TheRememberedFolderIsKeptBelowTheRootTheDialogStartedFrom) {
     EXPECT_EQ(again->GetNameEdit()->GetText(), "kept");
     EXPECT_EQ(again->GetSelector().GetSelectedFileName(), "kept.htm");
 
+    // A folder that the caller fixed before opening stays.
+    auto fixed = Make(true, &Htm, Folder);
+    fixed->SetPath("Presets", true);
+    fixed->LoadState(state);
+    EXPECT_EQ(fixed->GetDirectory(), "Presets");
+
     // The whole computer, re-rooted at the documents: the folder is remembered in full.
     auto computer = Make(true, &Htm);
     computer->SetPath(At("Presets"), false);

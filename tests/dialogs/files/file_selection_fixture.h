@@ -20,7 +20,8 @@
 /// answers to the boxes that the commands open.
 class FileSelectionTest : public RGuiTest {
 protected:
-    FileSelectionTest() : Main(MakeWindow<RTestWindow>("Main", RSize{420, 300})), Folder(Scratch.GetPath()) {
+    FileSelectionTest()
+        : Main(MakeWindow<RTestWindow>("Main", RSize{420, 300})), Folder(RFile::NormalizePath(Scratch.GetPath())) {
         Main->Show();
         System.ProcessMessages();
     }
