@@ -33,7 +33,7 @@ void RXmlExchange::ExchangeBoolArray(std::span<int8_t> values, const RString& pr
     }
 }
 
-void RXmlExchange::ExchangeFloatArray32(std::span<float, 32> values, const RString& prefix, int32_t firstIndex) const {
+void RXmlExchange::ExchangeFloatArray(std::span<float> values, const RString& prefix, int32_t firstIndex) const {
     constexpr int32_t kDecimals = 6;
     for (size_t i = 0; i < values.size(); ++i) {
         const RString key = KeyOf(prefix, firstIndex, i);

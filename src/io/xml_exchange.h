@@ -19,5 +19,5 @@ struct RXmlExchange {
     void ExchangeBoolArray(std::span<int8_t> values, const RString& prefix, int32_t firstIndex = 0,
                            int8_t fallback = 0) const;
     /// Stores every element with six decimals; a missing one loads as 0.
-    void ExchangeFloatArray32(std::span<float, 32> values, const RString& prefix, int32_t firstIndex = 0) const;
+    void ExchangeFloatArray(std::span<float> values, const RString& prefix, int32_t firstIndex = 0) const;
 };

@@ -174,14 +174,14 @@ TEST_F(XmlItem, ExchangesByteArrays) {
 
 TEST_F(XmlItem, ExchangesFloatArrays) {
     std::array<float, 32> numbers = {0.25f, 0, -12};
-    RXmlExchange{true, Root}.ExchangeFloatArray32(numbers, "X", 1);
+    RXmlExchange{true, Root}.ExchangeFloatArray(numbers, "X", 1);
     EXPECT_EQ(Root.GetAttributes().size(), 32u);
     EXPECT_EQ(Root.GetAttribute("X1"), "0.250000");
     EXPECT_EQ(Root.GetAttribute("X3"), "-12.000000");
     EXPECT_EQ(Root.GetAttribute("X32"), "0.000000");
 
     Load("<r X0=1e2 X31=7><X1 value=0.5/></r>");
-    const auto load = [&] { RXmlExchange{false, Root}.ExchangeFloatArray32(numbers, "X"); };
+    const auto load = [&] { RXmlExchange{false, Root}.ExchangeFloatArray(numbers, "X"); };
     load();
     EXPECT_EQ(numbers[0], 100);
     EXPECT_EQ(numbers[1], 0.5f);

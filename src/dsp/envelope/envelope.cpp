@@ -100,6 +100,17 @@ void REnvelope::AppendPoints(const REnvelopePoints& other) {
     Points.insert(Points.end(), other.begin(), other.end());
 }
 
+void REnvelope::AddEndPoints(double yFirst, double yLast) {
+    for (const auto& [x, y] : {std::pair{MinX, yFirst}, std::pair{MaxX, yLast}}) {
+        REnvelopePoint point;
+        point.X = x;
+        point.Y = y;
+        point.Type = static_cast<int32_t>(REnvelopeControlType::Mode2);
+        point.Flags = kEnvelopeLockSides | kEnvelopeProportional | kEnvelopeFixedX;
+        Points.push_back(point);
+    }
+}
+
 REnvelopePoint REnvelope::RemovePointAt(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(Points.size())) RThrow("Index out of range.");
     REnvelopePoint removed = Points[index];

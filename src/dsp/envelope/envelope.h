@@ -89,6 +89,8 @@ public:
     static constexpr uint32_t kPlacesHandle = 0x04;
 
     void AppendPoints(const REnvelopePoints& other);
+    /// Appends the two end points, (`MinX`, `yFirst`) and (`MaxX`, `yLast`): "Mode 2" segments whose X is fixed.
+    void AddEndPoints(double yFirst, double yLast);
     /// Removes the point at `index` and hands it back. Throws "Index out of range." and changes nothing when there is
     /// no such point.
     REnvelopePoint RemovePointAt(int32_t index);

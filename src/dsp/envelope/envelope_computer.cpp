@@ -359,9 +359,10 @@ struct Deferred {
     const REnvelopePoint *Before, *Left, *Right, *After;
 };
 
-/// The slope that a "Smooth 2" segment gives point `p` between `a` and `b`.
+/// The slope that a "Smooth 2" segment gives point `p` between `a` and `b`. A neighbour as close as validation may
+/// leave points (1e-10) makes a jump in the chain, as a coincident one does; its chord would be a slope near 1e10.
 double NeighbourSlope(const REnvelopePoint& a, const REnvelopePoint& p, const REnvelopePoint& b) {
-    if (std::abs(a.X - p.X) < kTiny || std::abs(p.X - b.X) < kTiny) return 0;
+    if (std::abs(a.X - p.X) <= kSameX || std::abs(p.X - b.X) <= kSameX) return 0;
     if (p.Y - kFlat <= std::min(a.Y, b.Y)) return 0;
     return ((p.Y - a.Y) / (p.X - a.X) + (b.Y - p.Y) / (b.X - p.X)) / 2;
 }

@@ -165,4 +165,32 @@ void ResizeLinear(float* x, int32_t oldLength, int32_t newLength) {
     x[newLength - 1] = last;
 }
 
+void ResampleLinear(float* out, int32_t outCount, const float* in, int32_t inCount) {
+    if (outCount < 1 || inCount < 1) return;
+    if (inCount == 1 || outCount == 1) return Fill(out, outCount, in[0]);
+    if (inCount == outCount) return Copy(out, in, outCount);
+    const float step = static_cast<float>(inCount - 1) / static_cast<float>(outCount - 1);
+    out[0] = in[0];
+    float position = 0;
+    for (int32_t i = 1; i < outCount - 1; ++i) {
+        position += step;
+        // A sum that rounds up to the last value must still leave a right neighbour to interpolate with.
+        const auto k = std::min(static_cast<int32_t>(position), inCount - 2);
+        const float fraction = position - static_cast<float>(k);
+        out[i] = (1 - fraction) * in[k] + fraction * in[k + 1];
+    }
+    out[outCount - 1] = in[inCount - 1];
+}
+
+void NormalizeRange(float* out, const float* in, int32_t count) {
+    float low = 0, high = 0;
+    if (count > 0) {
+        const auto [smallest, largest] = std::minmax_element(in, in + count);
+        low = *smallest, high = *largest;
+    }
+    if (!(static_cast<double>(high) - low >= 1e-20)) return;
+    const float factor = 1 / (high - low);
+    for (int32_t i = 0; i < count; ++i) out[i] = (in[i] - low) * factor;
+}
+
 }  // namespace RVector

@@ -48,5 +48,11 @@ float DotProduct(const float* a, const float* b, int32_t n);
 /// the last keep their places at the ends. `x` must have room for the greater length. Nothing happens when
 /// `newLength` is below 2 or `oldLength` is 0.
 void ResizeLinear(float* x, int32_t oldLength, int32_t newLength);
+/// Resamples `inCount` values to `outCount` by linear interpolation, in single precision; the first and the last
+/// values are kept exactly. A count of 1 on either side fills the output with `in[0]`.
+void ResampleLinear(float* out, int32_t outCount, const float* in, int32_t inCount);
+/// Maps the values linearly onto 0 to 1, the smallest to 0 and the largest to 1. Writes nothing when they span less
+/// than 1e-20. `out` may be `in`.
+void NormalizeRange(float* out, const float* in, int32_t count);
 
 }  // namespace RVector

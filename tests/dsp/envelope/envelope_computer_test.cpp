@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -134,6 +135,21 @@ TEST(EnvelopeComputer, SmoothSegmentsTakeTheirNeighboursSlopes) {
     computer.Build(envelope);
     EXPECT_NEAR(computer.GetItemAt(0.3).GetSlopeRight(0.3), -0.4 / 0.3, 1e-6);
     EXPECT_NEAR(computer.GetItemAt(0.5).GetSlopeLeft(0.7), 0.7 / -0.3, 1e-6);
+}
+
+TEST(EnvelopeComputer, ASmoothNeighbourAsCloseAsValidationAllowsMakesNoSwing) {
+    // Validation separates equal points by 1e-10; such a neighbour is a jump, not a chord with a slope near 1e10.
+    REnvelope envelope;
+    envelope.Points = {Point(0.3, 0), Point(0.3 + 1e-10, 0.5, REnvelopeControlType::Smooth2), Point(1, 1)};
+    envelope.ValidatePoints();
+    REnvelopeComputer computer;
+    computer.Build(envelope);
+    std::vector<double> block(1000);
+    computer.RenderDouble(block.data(), 0.3, 0.0007, 1000);
+    for (size_t i = 1; i < block.size(); ++i) {
+        ASSERT_GE(block[i], 0.5) << i;
+        ASSERT_LE(block[i], 1.0) << i;
+    }
 }
 
 TEST(EnvelopeComputer, AnUnknownControlTypeIsRefused) {
