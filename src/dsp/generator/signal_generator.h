@@ -80,7 +80,8 @@ public:
 
     /// Finds the pitch of `Sample`, takes the harmonics of one of its periods, mixes them with random harmonics
     /// shaped by the harmonics generator settings, normalises and post-processes them. Reports in
-    /// `SampleAnalysisText`. Leaves the mode in "Harmonics"; the caller computes the final table.
+    /// `SampleAnalysisText`. A period that was found switches the generator to "Harmonics" mode; the caller computes
+    /// the table of the final harmonics.
     void AnalyzeSamplePitch();
     /// Takes the first channel of `sample`, stretched to one cycle and normalised, as the custom cycle. Throws
     /// "Specified sample is empty" and keeps the old cycle for a sample without frames.

@@ -79,6 +79,9 @@ void RSignalGenerator::BringSettingsIntoRange() {
     for (double& level : HarmonicLevels) Limit(level, -1.0, 1.0);
     for (double& phase : HarmonicPhases) KeepFinite(phase);
     for (float& value : StepValues) Limit(value, -1.0f, 1.0f);
+    // A custom cycle is normalised when it is taken, but one read from a file may hold anything.
+    if (HasCustomSample)
+        for (float& value : CustomSample) Limit(value, -1.0f, 1.0f);
     Limit(StepItemCount, 1, kMaxSteps);
     for (int8_t& type : StepTypes) type = std::clamp<int8_t>(type, 0, kStepShapeCount - 1);
     Limit(HarmonicsCount, 0, kMaxHarmonics);

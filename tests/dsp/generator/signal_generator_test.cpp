@@ -378,6 +378,15 @@ TEST(SignalGenerator, SettingsOutOfRangeAreBroughtIntoIt) {
     EXPECT_EQ(g->HarmonicLevels[3], 1);
     for (const float v : g->Table) ASSERT_TRUE(std::isfinite(v));
 
+    g->HasCustomSample = true;
+    g->CustomSampleDepth = 0.5;
+    g->CustomSample.fill(NAN);
+    g->CustomSample[7] = 1e30f;
+    g->Compute();
+    EXPECT_EQ(g->CustomSample[0], 0);
+    EXPECT_EQ(g->CustomSample[7], 1);
+    for (const float v : g->Table) ASSERT_TRUE(std::isfinite(v));
+
     g->Mode = RSignalGenerator::kHarmonicsMode;
     g->HarmonicsCount = -4;
     g->Magnitudes[0] = NAN;

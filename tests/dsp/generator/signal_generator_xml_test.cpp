@@ -6,6 +6,7 @@
 #include "io/xml_item.h"
 
 #include "support/core/printers.h"
+#include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,11 @@ std::unique_ptr<RXmlItem> Parse(const std::string& text) {
     RMemoryStream stream({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     item->LoadFromStream(stream);
     return item;
+}
+
+std::unique_ptr<RXmlItem> ParseFixture(const std::string& name) {
+    const std::vector<uint8_t> bytes = ReadFixture("dsp/generator/" + name);
+    return Parse(std::string(bytes.begin(), bytes.end()));
 }
 
 std::string Saved(RSignalGenerator& g) {
@@ -138,6 +144,50 @@ TEST(SignalGeneratorXml, EverySettingSurvivesARoundTrip) {
     RXmlItem item("Generator"_s);
     g->SaveToXml(item);
     EXPECT_EQ(item.GetRequiredSubItem("Harmonics"_s).GetAttribute("Seed"_s), "18446744073709551615"_s);
+}
+
+TEST(SignalGeneratorXml, SettingsWrittenElsewhereLoad) {
+    const auto g = NewGenerator();
+    g->LoadFromXml(*ParseFixture("normal.xml"));
+    EXPECT_EQ(g->ShapePosition, 12.5);
+    EXPECT_EQ(g->Smoothness, 0.1);
+    EXPECT_EQ(g->EnvelopeDepth, 0.5);
+    EXPECT_EQ(g->Envelope.DrawingMode, 1);
+    ASSERT_EQ(g->Envelope.Points.size(), 3u);
+    EXPECT_EQ(g->Envelope.Points[1].Type, static_cast<int32_t>(REnvelopeControlType::Sines));
+    EXPECT_EQ(g->StepItemCount, 3);
+    EXPECT_EQ(g->StepValues[1], -0.25f);
+    EXPECT_EQ(g->StepTypes[1], 12);
+    EXPECT_FALSE(g->StepBaseLowest);
+    EXPECT_TRUE(g->HasCustomSample);
+    EXPECT_EQ(g->CustomSampleDepth, 0.5);
+    EXPECT_FLOAT_EQ(g->CustomSample[2048], 1);
+    EXPECT_FLOAT_EQ(g->CustomSample[1024], static_cast<float>(std::pow(std::sqrt(0.5), 3)));
+    EXPECT_EQ(g->Phase, 0.125);
+    EXPECT_EQ(g->HarmonicLevels[1], 0.5);
+    EXPECT_EQ(g->HarmonicPhases[1], 0.25);
+    EXPECT_TRUE(g->TransformEnable && g->AmplitudeTransformEnable);
+    EXPECT_EQ(g->AmplitudeTransform.Points.size(), 3u);
+    EXPECT_EQ(g->GetPresetManager().GetCurrentIndex(), 3);
+    for (const float v : g->Table) ASSERT_TRUE(std::isfinite(v));
+
+    g->LoadFromXml(*ParseFixture("harmonics.xml"));
+    EXPECT_EQ(g->Mode, RSignalGenerator::kHarmonicsMode);
+    EXPECT_EQ(g->HarmonicsCount, 8);
+    EXPECT_EQ(g->Magnitudes[3], 0.25f);
+    EXPECT_EQ(g->Phases[4], 0.25f);
+    EXPECT_EQ(g->Seed, UINT64_MAX);
+    EXPECT_EQ(g->SampleFilePath, u"C:\\Samples\\voice.wav"_s);
+    EXPECT_EQ(g->PostSharpen, 0.5);
+    EXPECT_EQ(g->PostNoise, 0);
+    EXPECT_EQ(g->PostHarmonize, 0.25);
+
+    g->LoadFromXml(*ParseFixture("older_harmonics.xml"));
+    EXPECT_EQ(g->HarmonicsCount, 3);
+    EXPECT_EQ(g->Magnitudes[0], 1);
+    EXPECT_EQ(g->Phases[0], 0.25f);
+    EXPECT_EQ(g->Magnitudes[1], 0);
+    EXPECT_EQ(g->Phases[2], 0.75f);
 }
 
 TEST(SignalGeneratorXml, ReadingTakesNamesAndSwitchesAsTheFormSays) {
