@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "values/enumerations.h"
+
 class RString;
 class RXmlItem;
 struct RXmlExchange;
@@ -37,9 +39,6 @@ enum class REnvelopeControlType : int32_t {
     Triangles,
     Sines,
 };
-
-/// How the rounding of a corner is built.
-enum class REnvelopeSmoothingType : int32_t { Mode1, Mode2 };
 
 /// One control point: a value, the shape of the segment it starts and the rounding of its corner.
 struct REnvelopePoint {

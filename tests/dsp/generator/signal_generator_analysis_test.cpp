@@ -114,8 +114,9 @@ TEST(SignalGeneratorAnalysis, WithoutASampleTheHarmonicsAreRandomButRepeatable) 
         EXPECT_EQ(g->SampleAnalysisText, "Sample not loaded or too short."_s);
         const Levels expected = ExpectedRandomHarmonics(*g);
         for (int32_t k = 0; k < kH; ++k) ASSERT_NEAR(g->Magnitudes[k], expected[k], 2e-5) << c.Harmonicity << " " << k;
-        if (c.Sharpen == 0 && c.Compress == 0 && c.Harmonize == 0)
+        if (c.Sharpen == 0 && c.Compress == 0 && c.Harmonize == 0) {
             EXPECT_EQ(*std::max_element(g->Magnitudes.begin(), g->Magnitudes.end()), 1.0f);
+        }
 
         const std::array<float, kH> first = g->Magnitudes;
         g->AnalyzeSamplePitch();

@@ -343,8 +343,11 @@ TEST(SignalGenerator, ACycleAnalysedIntoHarmonicsSoundsTheSame) {
     EXPECT_EQ(g->Mode, RSignalGenerator::kHarmonicsMode);
     EXPECT_NEAR(g->Magnitudes[2], 1, 1e-6);
     EXPECT_NEAR(g->Phases[2], 0.25, 1e-5);
-    for (int32_t k = 0; k < RSignalGenerator::kMaxHarmonics; ++k)
-        if (k != 2) EXPECT_LT(g->Magnitudes[k], 1e-3) << k;
+    for (int32_t k = 0; k < RSignalGenerator::kMaxHarmonics; ++k) {
+        if (k != 2) {
+            EXPECT_LT(g->Magnitudes[k], 1e-3) << k;
+        }
+    }
 
     // A shape of many harmonics: its own table, analysed, comes back within the first 32 harmonics' reach.
     const auto shaped = NewGenerator();

@@ -133,7 +133,9 @@ TEST(SignalGeneratorXml, EverySettingSurvivesARoundTrip) {
         EXPECT_EQ(loaded->StepTypes, g->StepTypes);
         EXPECT_EQ(loaded->Magnitudes, g->Magnitudes);
         EXPECT_EQ(loaded->Phases, g->Phases);
-        if (harmonics) EXPECT_EQ(loaded->Seed, g->Seed);
+        if (harmonics) {
+            EXPECT_EQ(loaded->Seed, g->Seed);
+        }
         EXPECT_EQ(loaded->SampleFilePath, g->SampleFilePath);
         EXPECT_EQ(loaded->GetPresetManager().GetCurrentIndex(), 4);
         g->Compute();
