@@ -139,7 +139,8 @@ double SyncorAudioEffectPlugin::GetNoiseFloorAmplitude() const {
 
 RString SyncorAudioEffectPlugin::GetLogViewText() const {
     const int32_t samples = std::max(ComputedDelay + Records[kDelay].Int.Value, 0);
-    const double milliseconds = samples / (SampleRate * kSecondsPerMillisecond);
+    // Before the host gave a sample rate the delay has no duration yet.
+    const double milliseconds = SampleRate > 0.0 ? samples / (SampleRate * kSecondsPerMillisecond) : 0.0;
     const double centimetres = milliseconds * kCentimetresPerMillisecond;
     return RFormat(kLogViewPattern, samples, RFormat("{0;.2}", milliseconds), RFormat("{0;.1}", centimetres),
                    RFormat("{0;.1}", centimetres * kInchesPerCentimetre));

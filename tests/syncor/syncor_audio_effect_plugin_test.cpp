@@ -393,6 +393,9 @@ TEST(SyncorEffect, LogViewRefreshWaitsForASampleRate) {
     effect->Update();
     effect->ProcessUpdate();
     EXPECT_EQ(link.Refreshes, 1);
+    // A row formatted meanwhile shows a delay of no duration, not a division by zero.
+    EXPECT_GE(effect->GetLogViewText().Find(RString(">0.00</l3> ms")), 0);
+    EXPECT_GE(effect->GetLogViewText().Find(RString(">0.0</l3> inch")), 0);
     effect->StartProcessing(2, 44100);
     effect->ProcessUpdate();
     EXPECT_EQ(link.Refreshes, 11);

@@ -41,6 +41,7 @@ TEST_P(SyncorEditorPicture, DefaultAndEnlarged) {
     early.ChangeSettings([](RXmlItem& item) {
         item.SetAttribute("RequestedDelay", 7);
         item.SetAttribute("MainTrack", 1);
+        item.SetAttribute("InvertPhase", 1);
     });
     SyncorAudioEffectPlugin& effect = early.GetEffect();
     for (const RSize size : {RSize{560, 380}, RSize{960, 640}}) {

@@ -121,7 +121,7 @@ void SyncorEditor::BuildCommands(RControl& container) {
     auto& row = container.AddLayout<RLayoutTop>();
     RButton& analyse = AddCommand(row, "Analyse", "Analyse", kAnalyseHelp);
     // The handler belongs to the effect and dies with either side; a click is posted, so the button still exists.
-    analyse.OnClick.Connect(&Effect, [this, &analyse] { Effect.OnAnalyse(analyse); });
+    analyse.OnClick.Connect(&Effect, [&effect = Effect, &analyse] { effect.OnAnalyse(analyse); });
     AnalyseButton = &analyse;
 
     RButton& bypass = AddCommand(row, "GroupBypass", "Bypass all", kBypassAllHelp);
