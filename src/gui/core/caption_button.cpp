@@ -11,11 +11,11 @@ void RCaptionButton::OnToggled(bool switched) {
 }
 
 void RCaptionButton::SaveState(RXmlItem& item) const {
-    if (Switchable) item.SetAttribute(Name, State.Get() ? 1 : 0);
+    if (Switchable && EnableSaveState) item.SetAttribute(Name, State.Get() ? 1 : 0);
 }
 
 void RCaptionButton::LoadState(const RXmlItem& item) {
-    if (!Switchable) return;
+    if (!Switchable || !EnableSaveState) return;
     StateLoaded = true;
     const RString* saved = item.FindAttribute(Name);
     if (!saved) return;

@@ -36,6 +36,10 @@ public:
     bool Unswitchable = true;
     /// Stands a little apart from its neighbour.
     bool Separated = false;
+    /// Clear it for a button bound to state that its owner keeps, a plug-in's say: the window state then neither saves
+    /// nor restores it, so that opening a window never overwrites what a project holds. Controls have the flag of the
+    /// same name.
+    bool EnableSaveState = true;
 
     /// What the style keeps for this button.
     std::unique_ptr<RObject> StyleData;
@@ -47,7 +51,7 @@ public:
     /// For the style: its button control was clicked and now has this state. A handler may delete the button.
     void OnToggled(bool switched);
 
-    /// Only a switchable button has a state to keep, as "0" or "1" under its name.
+    /// Only a switchable button with `EnableSaveState` has a state to keep, as "0" or "1" under its name.
     void SaveState(RXmlItem& item) const;
     /// A missing attribute keeps the present state.
     void LoadState(const RXmlItem& item);

@@ -7,6 +7,7 @@
 #include "gui/core/control_loader.h"
 #include "gui/core/gui_services.h"
 #include "io/xml_item.h"
+#include "support/gui/controls/entry_recorder.h"
 #include "values/value_list.h"
 #include "values/value_number.h"
 
@@ -28,30 +29,6 @@ protected:
         System.MoveMouse(*Window, to);
         if (release) System.Release(*Window, to, button, keys);
     }
-};
-
-/// Hands out hidden windows for dialogs and keeps what the control asked for.
-class REntryRecorder : public RTextEntryService {
-public:
-    REntryRecorder() { Install(this); }
-    ~REntryRecorder() override { Install(nullptr); }
-
-    RWindowPtr<> CreateEntryDialog(RControl* /*parent*/, const RTextEntryOptions& options,
-                                   RHandler<ROnStringParams> onText) override {
-        ++Opened;
-        Options = options;
-        OnText = std::move(onText);
-        RWindowPtr<> dialog = MakeWindow<RTestWindow>("Entry");
-        Last = dialog.get();
-        return dialog;
-    }
-    /// As the user confirming `text`.
-    void Confirm(const RString& text) { OnText.Function(ROnStringParams(nullptr, text)); }
-
-    int32_t Opened = 0;
-    RTextEntryOptions Options;
-    RHandler<ROnStringParams> OnText;
-    RControl* Last = nullptr;
 };
 
 class Knob : public ValueControls {

@@ -145,4 +145,22 @@ TEST_F(Caption, ASwitchableButtonSavesAndLoadsItsState) {
     EXPECT_EQ(none.FindAttribute("Panic"), nullptr);
 }
 
+TEST_F(Caption, AButtonOverItsOwnersStateStaysOutOfTheWindowState) {
+    bool bypass = false;
+    auto& button = Window->AddCaptionButton(
+        std::make_unique<RCaptionButton>("Bypass", RContentData::CreateFromText("B"), true, &bypass));
+    button.EnableSaveState = false;
+    Window->SetFlag(RControlFlag::SaveSubControlState);
+    RXmlItem item("ControlState");
+    item.SetAttribute("Bypass", "1");
+    Window->LoadState(item);
+    EXPECT_FALSE(bypass);
+    EXPECT_FALSE(button.IsStateLoaded());
+
+    bypass = true;
+    RXmlItem saved("ControlState");
+    Window->SaveState(saved);
+    EXPECT_EQ(saved.FindAttribute("Bypass"), nullptr);
+}
+
 }  // namespace

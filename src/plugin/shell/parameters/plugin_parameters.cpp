@@ -46,6 +46,9 @@ void RPluginParameters::IndexMap<Count, T>::Clear() {
     for (std::vector<Entry>& bucket : Buckets) std::vector<Entry>().swap(bucket);
 }
 
+template class RPluginParameters::IndexMap<32, RControl*>;
+template class RPluginParameters::IndexMap<8, RPluginParameters::CaptionSwitch>;
+
 RPluginParameters::RPluginParameters(RControl* parent, const RString& id, Look look, bool scrolling)
     : RPanel(parent, id, look) {
     if (scrolling) ScrollContainer = &Add<RScroller>("container"_s, RScroller::VerticalBar);

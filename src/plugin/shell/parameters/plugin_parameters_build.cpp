@@ -209,6 +209,7 @@ void RPluginParameters::BuildRecord(BuildState& state, RPluginParameterDescripti
                                                          RContentData::CreateFromText(record.Name));
             button.OnClick.Connect(this, [this, index] { OnParameterButton(index); });
             if (!record.Help.IsEmpty()) button.SetHelp(record.Help);
+            ParameterControls.Insert(index, &button);
             PlaceControl(state, button);
             FinishControl(state, record, button, nullptr);
             return;
@@ -257,6 +258,7 @@ void RPluginParameters::BuildCaptionSwitch(BuildState& state, RPluginParameterDe
                                                    record.Switch.Value.GetStorage());
     button->SetHelp(record.Help);
     button->Enabled = record.ControlEnabled;
+    button->EnableSaveState = false;
     button->OnClick.Connect(this, [this, index] { OnCaptionSwitch(index); });
     RCaptionButton& added = state.CaptionGroup->AddCaptionButton(std::move(button));
     ParameterLabels.Insert(index, {&added, state.CaptionGroup});
@@ -303,6 +305,7 @@ void RPluginParameters::BuildGroup(BuildState& state, RPluginParameterDescriptio
     if (RLiveValue<bool>* enabled = group.Enabled) {
         auto button = std::make_unique<RCaptionButton>("enable"_s, RContentData::CreateFromIcon(RStdIcon::Enable), true,
                                                        enabled->GetStorage());
+        button->EnableSaveState = false;
         button->OnClick.Connect(this, [this, index, &panel, enabled] { OnGroupEnableSwitch(index, panel, *enabled); });
         panel.SetFlag(RControlFlag::ChildrenEnabled, enabled->Get());
         panel.AddCaptionButton(std::move(button));

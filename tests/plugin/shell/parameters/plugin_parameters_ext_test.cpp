@@ -1,0 +1,143 @@
+#include "plugin/shell/parameters/plugin_parameters_ext.h"
+
+#include <utility>
+#include <vector>
+
+#include "gui/controls/check_box.h"
+#include "gui/controls/edit.h"
+#include "gui/controls/value_control.h"
+#include "gui/core/caption_button.h"
+#include "gui/core/layout_side.h"
+#include "plugin/effect/audio_effect_plugin_host.h"
+#include "support/gui/controls/entry_recorder.h"
+#include "support/plugin/test_plugin.h"
+
+namespace {
+
+/// Keeps what the plug-in sends to the host.
+class AutomationRecorder : public RAudioPluginAdapter {
+public:
+    void SendAutomation(int32_t index, double value) override { Sent.emplace_back(index, value); }
+    void SendBypassAutomation(bool) override {}
+    void GenerateMIDIEvent(int32_t, const RMIDIMessage&) override {}
+    void ReportLatency() override {}
+    bool ChangeEditorSize(RSize) override { return false; }
+
+    /// The last value sent for `index`, or -1.
+    double LastFor(int32_t index) const {
+        double last = -1;
+        for (const auto& [sent, value] : Sent) {
+            if (sent == index) last = value;
+        }
+        return last;
+    }
+
+    std::vector<std::pair<int32_t, double>> Sent;
+};
+
+/// The default editor's panel over the test plug-in: every change by mouse or keyboard must reach the host.
+class ParameterPanelOfThePlugin : public RGuiTest {
+protected:
+    ParameterPanelOfThePlugin() {
+        Plugin->HostAdapter = &Host;
+        Plugin->EditorMode = REditorMode::Sliders;
+        Panel = &Window->AddLayout<RLayoutClient>(0).Add<PluginParametersExt>("MainPluginParameters", *Plugin);
+        Panel->SetEffectHost(&Plugin->GetEffectHost());
+        Window->Show();
+        System.ProcessMessages();
+    }
+
+    template <typename T>
+    T& ControlOf(TestEffect::Index index) {
+        auto* control = dynamic_cast<T*>(Panel->FindParameterControl(index));
+        if (!control) throw std::runtime_error("no control of that kind");
+        return *control;
+    }
+    static RPoint At(const RControl& control, RPoint offset = {4, 4}) { return control.GetWindowPosition() + offset; }
+
+    /// Opens the text entry of a value control with a Shift click, and confirms `text`.
+    void Type(RControl& control, const RString& text) {
+        REntryRecorder entry;
+        System.Press(*Window, At(control), RModifier::LeftButton, RModifier::Shift);
+        System.Release(*Window, At(control), RModifier::LeftButton, RModifier::Shift);
+        ASSERT_EQ(entry.Opened, 1);
+        entry.Confirm(text);
+        entry.Last->CloseTree();
+        System.ProcessMessages();
+    }
+
+    std::unique_ptr<RKorvaneAudioEffectPlugin> Plugin = MakeTestPlugin();
+    TestEffect& Effect = GetTestEffect(*Plugin);
+    AutomationRecorder Host;
+    RWindowPtr<RTestWindow> Window = MakeWindow<RTestWindow>("Editor", RSize{600, 500});
+    PluginParametersExt* Panel = nullptr;
+};
+
+TEST_F(ParameterPanelOfThePlugin, TheHostSeesWhatTheMouseChanges) {
+    EXPECT_EQ(Plugin->ParameterPanel, Panel);
+    auto& gain = ControlOf<RTracker>(TestEffect::kGain);
+    System.Click(*Window, At(gain, {gain.GetWidth() - 3, 4}));
+    EXPECT_GT(Effect.Records[TestEffect::kGain].Float.Value, 1.5);
+    EXPECT_DOUBLE_EQ(Host.LastFor(TestEffect::kGain), Plugin->GetParameter(TestEffect::kGain));
+    EXPECT_EQ(Effect.LastChanged, TestEffect::kGain);
+
+    auto& mode = ControlOf<RSwitcher>(TestEffect::kMode);
+    System.Wheel(*Window, At(mode), 120);
+    EXPECT_NE(Effect.Records[TestEffect::kMode].Enum.Value, 1);
+    EXPECT_DOUBLE_EQ(Host.LastFor(TestEffect::kMode), Plugin->GetParameter(TestEffect::kMode));
+
+    auto& invert = ControlOf<RCheckBox>(TestEffect::kInvert);
+    System.Click(*Window, At(invert));
+    EXPECT_TRUE(Effect.Records[TestEffect::kInvert].Switch.Value);
+    EXPECT_EQ(Host.LastFor(TestEffect::kInvert), 1);
+
+    // The band's switch, in its caption.
+    RControl& band = *Panel->FindParameterControl(TestEffect::kBand);
+    band.GetSpecialCaptionButtons().front()->OnToggled(false);
+    System.ProcessMessages();
+    EXPECT_FALSE(Effect.BandEnabled);
+    EXPECT_EQ(Host.LastFor(TestEffect::kBand), 0);
+}
+
+TEST_F(ParameterPanelOfThePlugin, TheHostSeesWhatIsTyped) {
+    Type(ControlOf<RTracker>(TestEffect::kGain), "0.5");
+    EXPECT_DOUBLE_EQ(Effect.Records[TestEffect::kGain].Float.Value, 0.5);
+    EXPECT_DOUBLE_EQ(Host.LastFor(TestEffect::kGain), 0.25);
+
+    Type(ControlOf<RTracker>(TestEffect::kOffset), "8 samples");
+    EXPECT_EQ(Effect.Records[TestEffect::kOffset].Int.Value, 8);
+    EXPECT_DOUBLE_EQ(Host.LastFor(TestEffect::kOffset), 40.0 / 64);
+
+    // The time shows milliseconds, and reads what is typed as such.
+    Type(ControlOf<RTracker>(TestEffect::kTime), "5");
+    EXPECT_DOUBLE_EQ(Effect.Records[TestEffect::kTime].Float.Value, 0.005);
+    EXPECT_DOUBLE_EQ(Host.LastFor(TestEffect::kTime), Plugin->GetParameter(TestEffect::kTime));
+
+    auto& comment = ControlOf<REdit>(TestEffect::kComment);
+    System.Click(*Window, At(comment));
+    for (const char16_t character : u"Hi") {
+        if (character) System.TypeCharacter(character);
+    }
+    System.ProcessMessages();
+    EXPECT_EQ(Effect.Records[TestEffect::kComment].Text, "Hi");
+}
+
+TEST_F(ParameterPanelOfThePlugin, AChangeByTheHostRefreshesItsControl) {
+    RAudioPlugin::AutomationAdapter* gain = nullptr;
+    for (RAudioPlugin::AutomationAdapter* adapter : Plugin->GetAutomationAdapters()) {
+        if (adapter->FirstIndex == TestEffect::kGain) gain = adapter;
+    }
+    ASSERT_NE(gain, nullptr);
+    Plugin->SetParameter(TestEffect::kGain, 0.75);
+    EXPECT_DOUBLE_EQ(Effect.Records[TestEffect::kGain].Float.Value, 1.5);
+    // What the update thread has the GUI thread do some time later.
+    gain->UpdateEditor();
+    EXPECT_EQ(ControlOf<RTracker>(TestEffect::kGain).GetShownContent()->GetText(), "1.5000");
+
+    // Without the panel the plug-in refreshes nothing.
+    Window->DeleteChildren();
+    EXPECT_EQ(Plugin->ParameterPanel, nullptr);
+    gain->UpdateEditor();
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "gui/core/gui_services.h"
+#include "support/gui/core/gui_fixture.h"
+
+/// Hands out hidden windows for dialogs and keeps what the control asked for.
+class REntryRecorder : public RTextEntryService {
+public:
+    REntryRecorder() { Install(this); }
+    ~REntryRecorder() override { Install(nullptr); }
+
+    RWindowPtr<> CreateEntryDialog(RControl* /*parent*/, const RTextEntryOptions& options,
+                                   RHandler<ROnStringParams> onText) override {
+        ++Opened;
+        Options = options;
+        OnText = std::move(onText);
+        RWindowPtr<> dialog = MakeWindow<RTestWindow>("Entry");
+        Last = dialog.get();
+        return dialog;
+    }
+    /// As the user confirming `text`.
+    void Confirm(const RString& text) { OnText.Function(ROnStringParams(nullptr, text)); }
+
+    int32_t Opened = 0;
+    RTextEntryOptions Options;
+    RHandler<ROnStringParams> OnText;
+    RControl* Last = nullptr;
+};
