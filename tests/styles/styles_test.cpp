@@ -995,6 +995,8 @@ TEST(WindowSheet, RealControlsInEveryStateDraw) {
             RWindows::Start(*RModule::EnsureGlobalResources(), std::move(owned), std::move(owner));
             {
                 const int32_t column = style.ScaleX(150), row = style.ScaleY(48);
+                // The trackers borrow these, so they must outlive the window.
+                std::vector<std::unique_ptr<RValueNumber<double>>> values;
                 RWindowPtr<RTestWindow> window =
                     MakeWindow<RTestWindow>("Sheet"_s, RSize{column * 5 + style.ScaleX(20), row * 11});
                 window->SetText("Syncor"_s, RCaptionType::Large);
@@ -1007,7 +1009,6 @@ TEST(WindowSheet, RealControlsInEveryStateDraw) {
                 const RDrawState e = RDrawStateFlag::Enabled;
                 const RDrawState states[] = {
                     e, e | RDrawStateFlag::Highlighted, e | RDrawStateFlag::Focused, e | RDrawStateFlag::Clicked, {}};
-                std::vector<std::unique_ptr<RValueNumber<double>>> values;
                 RCheckBoxGroup group;
                 const int32_t top =
                     style.GetCaptionHeight(RControlType::Window, RCaptionType::Large, false) + style.ScaleY(8);

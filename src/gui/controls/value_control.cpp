@@ -56,6 +56,17 @@ double RControlValue::GetNormalizedValue(int32_t index) const {
     return std::isfinite(position) ? std::clamp(position, 0.0, 1.0) : 0.0;
 }
 
+int32_t RControlValue::GetValueTextWidth() const {
+    const auto lock = LockShared();
+    if (!Value) return 0;
+    const std::unique_ptr<RDrawer> drawer = CreateMeasuringDrawer();
+    int32_t widest = 0;
+    for (const RString& text : {Value->GetDisplayText(), Value->GetTextAt(0), Value->GetTextAt(1)}) {
+        widest = std::max(widest, RContentData::CreateFromText(text)->ComputeSize(*drawer).Width);
+    }
+    return widest;
+}
+
 void RControlValue::ChangedByUser() {
     InvalidateOnChange();
     PostNotify();

@@ -58,6 +58,8 @@ public:
     // RStyledState
     int32_t GetValueCount() const override;
     double GetNormalizedValue(int32_t index) const override;
+    /// The widest of the value's texts at its two ends and now.
+    int32_t GetValueTextWidth() const override;
 
     void ReadDefinition(const RXmlItem& item) override;
     void UpdateClientArea() override;

@@ -24,6 +24,9 @@ public:
     virtual double GetNormalizedValue(int32_t /*index*/) const { return 0; }
     /// A tracker's own field for its value's text.
     virtual bool ShowsValueButton() const { return true; }
+    /// The width that the texts of the value need in that field, which the style widens to fit them; 0 leaves the
+    /// field as the style draws it.
+    virtual int32_t GetValueTextWidth() const { return 0; }
     /// A progress bar's value from 0 to 1.
     virtual double GetProgressFraction() const { return 0; }
 };

@@ -89,6 +89,8 @@ RControl* MakeNumberControl(RPluginParameterDescription& record, RControl& paren
         case kKnobs: {
             auto& knob = parent.Add<RKnob>(record.Key, value.release(), true);
             knob.SetCaption(CaptionOf(record));
+            // Stretched over both columns, the picture and the texts would drift apart.
+            knob.Placement.Ratio.X = 0;
             needsLabel = false;
             return &knob;
         }

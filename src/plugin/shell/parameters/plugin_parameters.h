@@ -153,6 +153,8 @@ private:
     void OnGroupEnableSwitch(int32_t index, RControl& group, const RLiveValue<bool>& enabled);
     void OnParameterButton(int32_t index);
     void OnAdvancedButton();
+    /// Gives a window of the panel the size at which nothing needs to scroll, within the screen.
+    void FitWindowToContents();
     /// Tells the effect and the owner that the record with this index changed, and posts `OnParameterChange`.
     void ReportEdit(int32_t index);
     void UpdateEnabledStates();

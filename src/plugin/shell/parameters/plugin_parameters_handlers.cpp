@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/library.h"
 #include "core/object_slot_table.h"
 #include "gui/controls/check_box.h"
@@ -140,7 +142,25 @@ void RPluginParameters::OnParameterButton(int32_t index) {
 
 void RPluginParameters::OnAdvancedButton() {
     const auto lock = LockShared();
-    if (NextPanel) NextPanel->ShowModeless(&GetTopWindow());
+    if (!NextPanel) return;
+    if (!NextPanel->IsShown()) NextPanel->FitWindowToContents();
+    NextPanel->ShowModeless(&GetTopWindow());
+}
+
+void RPluginParameters::FitWindowToContents() {
+    const auto lock = LockExclusive();
+    RecalculateLayout();
+    UpdateClientAreas();
+    RSize grow;
+    if (UsesScroller()) {
+        const RSize visible = ScrollContainer->GetClientRect().GetSize();
+        const RSize needed = ScrollContainer->GetContainer().GetMinimalSize();
+        grow = {std::max(needed.Width - visible.Width, 0), std::max(needed.Height - visible.Height, 0)};
+    }
+    // What does not fit the screen scrolls.
+    const RSize work = GetWorkArea().GetSize();
+    const RSize size = GetSize() + grow;
+    SetSize(RSize{std::min(size.Width, work.Width), std::min(size.Height, work.Height)}.AtLeast(GetMinimalSize()));
 }
 
 void RPluginParameters::ReportEdit(int32_t index) {

@@ -55,6 +55,7 @@ PanelTestEffect::PanelTestEffect() {
     describe(kOutput, RParameterType::Group, "Output");
     auto& width = describe(kWidth, RParameterType::Float, "Width");
     width.Float.Setup(0, 200, 100);
+    width.Format = "{0.0} %";
     width.Advanced = true;
     auto& dither = describe(kDither, RParameterType::Switch, "Dither");
     dither.Advanced = true;

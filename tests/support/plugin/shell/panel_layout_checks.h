@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class RPluginParameters;
+
+/// "sliders", "knobs" or "buttons".
+std::string PanelModeName(int32_t mode);
+
+/// Fails the test where a shown control of the panel overlaps a sibling, sticks out of its parent or has no area, or
+/// where a record's control is missing.
+void ExpectTidyPanel(const RPluginParameters& panel);
