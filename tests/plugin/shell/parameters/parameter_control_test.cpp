@@ -93,7 +93,9 @@ TEST_F(ParameterControl, EachTypeAndModeGetsItsControl) {
         } else {
             EXPECT_EQ(value != nullptr, test.HasValue) << test.Name;
         }
-        if (auto* knob = dynamic_cast<RKnob*>(control)) EXPECT_EQ(knob->GetCaption()->GetText(), "Delay time");
+        if (auto* knob = dynamic_cast<RKnob*>(control)) {
+            EXPECT_EQ(knob->GetCaption()->GetText(), "Delay time");
+        }
         if (auto* selector = dynamic_cast<RSelector*>(control)) {
             EXPECT_EQ(selector->MinimalClientSize.Height, 24);
             EXPECT_EQ(selector->GetItemCount(), 3);

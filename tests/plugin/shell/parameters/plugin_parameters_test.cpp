@@ -389,7 +389,9 @@ TEST_F(ParameterPanel, TheAreasFollowTheDescription) {
         }
         EXPECT_EQ(Panel->GetRightArea() != nullptr, test.HasRight) << where;
         if (test.TwoColumns && test.WithAreas && !test.Single) {
-            if (test.RightDocked) EXPECT_EQ(Panel->GetRightArea()->Placement.Ratio.X, 0) << where;
+            if (test.RightDocked) {
+                EXPECT_EQ(Panel->GetRightArea()->Placement.Ratio.X, 0) << where;
+            }
             EXPECT_EQ(Panel->GetRightArea()->HasFlag(RControlFlag::MinimalSizeAsRatio), !test.RightDocked) << where;
         }
         if (test.WithAreas && !test.TwoColumns && !test.RightDocked && !test.Single) {
