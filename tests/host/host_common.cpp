@@ -1,9 +1,11 @@
 #include <windows.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "plugin_host.h"
 
@@ -14,6 +16,16 @@ int64_t Instance::FindParameter(const std::string& name) {
         if (parameter.Name == name) return parameter.ID;
     }
     return -1;
+}
+
+std::vector<std::pair<uint32_t, double>> Instance::TakeEdits() {
+    const std::lock_guard lock(EditsLock);
+    return std::exchange(Edits, {});
+}
+
+void Instance::RecordEdit(uint32_t id, double value) {
+    const std::lock_guard lock(EditsLock);
+    Edits.emplace_back(id, value);
 }
 
 std::string Library::Load(const std::wstring& path) {
@@ -65,26 +77,28 @@ std::vector<Channels> RenderAll(const std::vector<Instance*>& instances, const s
     std::vector<Channels> outputs(instances.size(), Channels(2, std::vector<float>(frames)));
     Transport transport;
     transport.SampleRate = sampleRate;
-    std::vector<float> in[2] = {std::vector<float>(block), std::vector<float>(block)};
-    std::vector<float> out[2] = {std::vector<float>(block), std::vector<float>(block)};
     for (size_t start = 0; start < frames; start += block) {
         const auto length = static_cast<int32_t>(std::min<size_t>(block, frames - start));
         transport.Sample = static_cast<int64_t>(start);
         for (size_t track = 0; track < instances.size(); ++track) {
+            Instance& instance = *instances[track];
+            // As many channels as the plug-in asked for; a mono track feeds every one of them.
+            Channels in(std::max(instance.GetInputCount(), 0), std::vector<float>(block));
+            Channels out(std::max(instance.GetOutputCount(), 0), std::vector<float>(block));
             const Channels& input = inputs[track];
-            for (int32_t channel = 0; channel < 2; ++channel) {
-                std::fill(in[channel].begin(), in[channel].end(), 0.0f);
-                if (input.empty()) continue;
-                const std::vector<float>& source = input[std::min<size_t>(channel, input.size() - 1)];
+            for (size_t channel = 0; channel < in.size() && !input.empty(); ++channel) {
+                const std::vector<float>& source = input[std::min(channel, input.size() - 1)];
                 for (int32_t frame = 0; frame < length && start + frame < source.size(); ++frame) {
                     in[channel][frame] = source[start + frame];
                 }
             }
-            float* inputPointers[2] = {in[0].data(), in[1].data()};
-            float* outputPointers[2] = {out[0].data(), out[1].data()};
-            instances[track]->Process(transport, inputPointers, outputPointers, length);
-            for (int32_t channel = 0; channel < 2; ++channel) {
-                std::copy_n(out[channel].begin(), length, outputs[track][channel].begin() + start);
+            std::vector<float*> inputPointers, outputPointers;
+            for (auto& channel : in) inputPointers.push_back(channel.data());
+            for (auto& channel : out) outputPointers.push_back(channel.data());
+            instance.Process(transport, inputPointers.data(), outputPointers.data(), length);
+            for (size_t channel = 0; channel < 2 && !out.empty(); ++channel) {
+                std::copy_n(out[std::min(channel, out.size() - 1)].begin(), length,
+                            outputs[track][channel].begin() + start);
             }
         }
     }
@@ -127,6 +141,27 @@ std::vector<uint8_t> DelayState(int32_t samples) {
     const std::string text =
         R"(<?xml version="1.0" encoding="utf-8"?><settings RequestedDelay=")" + std::to_string(samples) + R"("/>)";
     return {text.begin(), text.end()};
+}
+
+std::vector<uint8_t> MainTrackState() {
+    const std::string text = R"(<?xml version="1.0" encoding="utf-8"?><settings MainTrack="1"/>)";
+    return {text.begin(), text.end()};
+}
+
+std::string StateValue(const std::vector<uint8_t>& state, const std::string& key) {
+    std::string text(state.begin(), state.end());
+    if (text.find('<') == std::string::npos) {
+        // Compressed: zlib's stream, whose size the state does not tell.
+        std::vector<uint8_t> plain(1 << 20);
+        uLongf size = static_cast<uLongf>(plain.size());
+        if (uncompress(plain.data(), &size, state.data(), static_cast<uLong>(state.size())) != Z_OK) return {};
+        text.assign(plain.begin(), plain.begin() + size);
+    }
+    const std::string pattern = " " + key + "=\"";
+    const size_t found = text.find(pattern);
+    if (found == std::string::npos) return {};
+    const size_t begin = found + pattern.size();
+    return text.substr(begin, text.find('"', begin) - begin);
 }
 
 namespace {

@@ -28,8 +28,15 @@ public:
             case audioMasterVersion: return kHostVersion;
             case audioMasterGetTime: return self ? reinterpret_cast<t_fstPtrInt>(&self->Time) : 0;
             case audioMasterAutomate:
-                if (self) self->Automated = {index, opt};
+                if (self) {
+                    self->Automated = {index, opt};
+                    self->RecordEdit(static_cast<uint32_t>(index), opt);
+                }
                 return 0;
+            case audioMasterSizeWindow:
+                if (!self || !self->EditorParent) return 0;
+                HostWindow::Fit(self->EditorParent, index, static_cast<int32_t>(value));
+                return 1;
             default: (void)value, (void)ptr; return 0;
         }
     }
@@ -81,6 +88,25 @@ public:
         Dispatch(effSetBlockSize, 0, maxBlock);
         Dispatch(effMainsChanged, 0, 1);
     }
+
+    int32_t GetInputCount() override { return Effect->numInputs; }
+    int32_t GetOutputCount() override { return Effect->numOutputs; }
+
+    std::pair<int32_t, int32_t> GetEditorSize() override {
+        if (!(Effect->flags & effFlagsHasEditor)) return {0, 0};
+        ERect* rect = nullptr;
+        if (!Dispatch(effEditGetRect, 0, 0, &rect) || !rect) return {0, 0};
+        return {rect->right - rect->left, rect->bottom - rect->top};
+    }
+    bool OpenEditor(void* parent) override {
+        EditorParent = parent;
+        return Dispatch(effEditOpen, 0, 0, parent) != 0;
+    }
+    void CloseEditor() override {
+        Dispatch(effEditClose);
+        EditorParent = nullptr;
+    }
+    void IdleEditor() override { Dispatch(effEditIdle); }
 
     void Process(const Transport& transport, float* const* inputs, float* const* outputs, int32_t frames) override {
         Time = {};

@@ -5,6 +5,7 @@
 #include <travesty/edit_controller.h>
 #include <travesty/factory.h>
 #include <travesty/host.h>
+#include <travesty/view.h>
 #include <algorithm>
 #include <cstring>
 
@@ -137,11 +138,54 @@ struct ParameterChanges {
     std::vector<Queue> Queues;
 };
 
+class Vst3Instance;
+
+/// Hands the plug-in's edits to the instance.
+struct ComponentHandler {
+    static v3_result V3_API Query(void* self, const v3_tuid iid, void** object) {
+        const bool known = v3_tuid_match(iid, v3_funknown_iid) || v3_tuid_match(iid, v3_component_handler_iid);
+        *object = known ? self : nullptr;
+        return known ? V3_OK : V3_NO_INTERFACE;
+    }
+    static v3_result V3_API Begin(void*, v3_param_id) { return V3_OK; }
+    static v3_result V3_API Perform(void* self, v3_param_id id, double value);
+    static v3_result V3_API End(void*, v3_param_id) { return V3_OK; }
+    static v3_result V3_API Restart(void*, int32_t) { return V3_OK; }
+    struct VtableType : v3_funknown {
+        v3_component_handler handler;
+    };
+    static inline VtableType Table{{&Query, &NoCount, &NoCount}, {&Begin, &Perform, &End, &Restart}};
+    const VtableType* Vtable = &Table;
+    Vst3Instance* Owner = nullptr;
+};
+
+/// Resizes the host's window when the plug-in asks, and tells the view.
+struct PlugFrame {
+    static v3_result V3_API Query(void* self, const v3_tuid iid, void** object) {
+        const bool known = v3_tuid_match(iid, v3_funknown_iid) || v3_tuid_match(iid, v3_plugin_frame_iid);
+        *object = known ? self : nullptr;
+        return known ? V3_OK : V3_NO_INTERFACE;
+    }
+    static v3_result V3_API Resize(void* self, v3_plugin_view** view, v3_view_rect* rect) {
+        auto& frame = *static_cast<PlugFrame*>(self);
+        if (!frame.Window || !view || !rect) return V3_INVALID_ARG;
+        HostWindow::Fit(frame.Window, rect->right - rect->left, rect->bottom - rect->top);
+        return TableOf<v3_plugin_view_cpp>(view)->view.on_size(view, rect);
+    }
+    static inline v3_plugin_frame_cpp Table{{&Query, &NoCount, &NoCount}, {&Resize}};
+    const v3_plugin_frame_cpp* Vtable = &Table;
+    void* Window = nullptr;
+};
+
 class Vst3Instance final : public Instance {
 public:
     Vst3Instance(void** component, void** processor, void** controller)
-        : Component(component), Processor(processor), Controller(controller) {}
+        : Component(component), Processor(processor), Controller(controller) {
+        Handler.Owner = this;
+        Ctrl().set_component_handler(Controller, reinterpret_cast<v3_component_handler**>(&Handler));
+    }
     ~Vst3Instance() override {
+        CloseEditor();
         Comp().set_active(Component, 0);
         Base(Component).terminate(Component);
         Unref(Controller);
@@ -197,6 +241,32 @@ public:
         Proc().set_processing(Processor, 1);
     }
 
+    int32_t GetInputCount() override { return BusChannels(V3_INPUT); }
+    int32_t GetOutputCount() override { return BusChannels(V3_OUTPUT); }
+
+    std::pair<int32_t, int32_t> GetEditorSize() override {
+        if (!View) View = reinterpret_cast<void**>(Ctrl().create_view(Controller, "editor"));
+        v3_view_rect rect{};
+        if (!View || ViewOf().get_size(View, &rect) != V3_OK) return {0, 0};
+        return {rect.right - rect.left, rect.bottom - rect.top};
+    }
+    bool OpenEditor(void* parent) override {
+        if (!View) GetEditorSize();
+        if (!View || ViewOf().is_platform_type_supported(View, "HWND") != V3_OK) return false;
+        EditorParent = Frame.Window = parent;
+        ViewOf().set_frame(View, reinterpret_cast<v3_plugin_frame**>(&Frame));
+        return ViewOf().attached(View, parent, "HWND") == V3_OK;
+    }
+    void CloseEditor() override {
+        if (!View) return;
+        if (EditorParent) ViewOf().removed(View);
+        ViewOf().set_frame(View, nullptr);
+        Unref(View);
+        View = nullptr;
+        EditorParent = Frame.Window = nullptr;
+    }
+    void Edited(v3_param_id id, double value) { RecordEdit(id, value); }
+
     void Process(const Transport& transport, float* const* inputs, float* const* outputs, int32_t frames) override {
         v3_process_context context{};
         context.state = V3_PROCESS_CTX_PROJECT_TIME_VALID | V3_PROCESS_CTX_TEMPO_VALID | V3_PROCESS_CTX_TIME_SIG_VALID |
@@ -208,10 +278,10 @@ public:
         context.time_sig_numerator = context.time_sig_denom = 4;
 
         v3_audio_bus_buffers input{};
-        input.num_channels = 2;
+        input.num_channels = GetInputCount();
         input.channel_buffers_32 = const_cast<float**>(inputs);
         v3_audio_bus_buffers output{};
-        output.num_channels = 2;
+        output.num_channels = GetOutputCount();
         output.channel_buffers_32 = const_cast<float**>(outputs);
         v3_process_data data{};
         data.process_mode = V3_REALTIME;
@@ -265,15 +335,29 @@ private:
     v3_component& Comp() { return TableOf<v3_component_cpp>(Component)->comp; }
     v3_audio_processor& Proc() { return TableOf<v3_audio_processor_cpp>(Processor)->proc; }
     v3_edit_controller& Ctrl() { return TableOf<v3_edit_controller_cpp>(Controller)->ctrl; }
+    v3_plugin_view& ViewOf() { return TableOf<v3_plugin_view_cpp>(View)->view; }
     static void Unref(void** object) {
         if (object) TableOf<v3_funknown>(object)->unref(object);
+    }
+    int32_t BusChannels(int32_t direction) {
+        v3_bus_info info{};
+        if (Comp().get_bus_count(Component, V3_AUDIO, direction) < 1) return 0;
+        return Comp().get_bus_info(Component, V3_AUDIO, direction, 0, &info) == V3_OK ? info.channel_count : 0;
     }
 
     void** Component;
     void** Processor;
     void** Controller;
     ParameterChanges Changes;
+    ComponentHandler Handler;
+    PlugFrame Frame;
+    void** View = nullptr;
 };
+
+v3_result V3_API ComponentHandler::Perform(void* self, v3_param_id id, double value) {
+    if (Vst3Instance* owner = static_cast<ComponentHandler*>(self)->Owner) owner->Edited(id, value);
+    return V3_OK;
+}
 
 }  // namespace
 

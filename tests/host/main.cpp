@@ -1,17 +1,29 @@
 // Plays tracks through several instances of the plug-in, as a host would, and mixes them.
 //
 //   syncor_host [--vst2|--vst3] [--library PATH] [--tracks N] [--rate HZ] [--block N] [--seconds S]
-//               [--delay VALUE] [--align] [--save-state FILE] [--load-state FILE] [--out FILE.wav] [TRACK.wav ...]
+//               [--delay VALUE] [--align] [--save-state FILE] [--load-state FILE] [--out FILE.wav]
+//               [--analyse] [--button FILE.bmp] [--screenshot FILE.bmp] [--aligned PREFIX] [TRACK.wav ...]
 //
-// Without files it generates noise tracks, each 37 samples later than the one before. --align restores in each
-// instance the delay that an analysis would have measured for its track, and shows how the outputs line up.
+// Without files it generates noise tracks, each later than the one before, and the third inverted. --align restores
+// in each instance the delay that an analysis would have measured for its track, and shows how the outputs line up.
 // --delay sets the parameter "Delay" (0 to 1) in every instance.
+//
+// --analyse does what a user does: it opens the first instance's editor in a window, plays all tracks, clicks the
+// editor's "Analyse" button (found on the screen by its picture in --button) and shows what each instance found. It
+// writes each aligned track to PREFIX<n>.wav and a picture of the editor to the screenshot file. For generated tracks
+// it fails unless every delay and polarity is found exactly.
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "plugin_host.h"
 
@@ -19,7 +31,9 @@ using namespace TestHost;
 
 namespace {
 
-constexpr int32_t kTrackOffset = 37;
+/// The generated tracks: how much later each one starts, and whether it is inverted.
+constexpr int32_t kOffsets[] = {0, 37, 113, 260, 181, 72};
+constexpr int32_t kInvertedTrack = 2;
 
 struct Options {
     Format Kind = Format::Vst3;
@@ -30,7 +44,8 @@ struct Options {
     double Seconds = 2.0;
     double Delay = -1.0;
     bool Align = false;
-    std::string SaveState, LoadState, Output;
+    bool Analyse = false;
+    std::string SaveState, LoadState, Output, Button, Screenshot, Aligned;
     std::vector<std::string> Files;
 };
 
@@ -47,7 +62,7 @@ Options Parse(int argc, char** argv) {
             const std::string path = next();
             options.LibraryPath.assign(path.begin(), path.end());
         } else if (option == "--tracks") {
-            options.Tracks = std::atoi(next().c_str());
+            options.Tracks = std::clamp(std::atoi(next().c_str()), 1, static_cast<int32_t>(std::size(kOffsets)));
         } else if (option == "--rate") {
             options.Rate = std::atof(next().c_str());
         } else if (option == "--block") {
@@ -58,6 +73,14 @@ Options Parse(int argc, char** argv) {
             options.Delay = std::atof(next().c_str());
         } else if (option == "--align") {
             options.Align = true;
+        } else if (option == "--analyse") {
+            options.Analyse = true;
+        } else if (option == "--button") {
+            options.Button = next();
+        } else if (option == "--screenshot") {
+            options.Screenshot = next();
+        } else if (option == "--aligned") {
+            options.Aligned = next();
         } else if (option == "--save-state") {
             options.SaveState = next();
         } else if (option == "--load-state") {
@@ -76,6 +99,154 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+double Power(const Channels& audio) {
+    double sum = 0.0;
+    size_t count = 0;
+    for (const auto& channel : audio) {
+        for (float sample : channel) sum += static_cast<double>(sample) * sample;
+        count += channel.size();
+    }
+    return count ? sum / static_cast<double>(count) : 0.0;
+}
+
+Channels Mix(const std::vector<Channels>& tracks) {
+    Channels mix(2, std::vector<float>(tracks.empty() || tracks[0].empty() ? 0 : tracks[0][0].size()));
+    for (const Channels& track : tracks) {
+        for (size_t channel = 0; channel < 2 && !track.empty(); ++channel) {
+            const auto& source = track[std::min(channel, track.size() - 1)];
+            for (size_t frame = 0; frame < mix[channel].size() && frame < source.size(); ++frame) {
+                mix[channel][frame] += source[frame];
+            }
+        }
+    }
+    return mix;
+}
+
+/// Plays the tracks over and over on a thread of its own, as a host's audio thread does, until it is stopped.
+class Player {
+public:
+    Player(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate, int32_t block)
+        : Thread([=, this] {
+              Transport transport;
+              transport.SampleRate = rate;
+              const size_t length = tracks[0][0].size();
+              std::vector<Channels> pieces(tracks.size());
+              for (size_t start = 0; !Stopping; start = (start + block) % length) {
+                  for (size_t track = 0; track < tracks.size(); ++track) {
+                      pieces[track].assign(tracks[track].size(), std::vector<float>(block));
+                      for (size_t channel = 0; channel < tracks[track].size(); ++channel) {
+                          for (int32_t frame = 0; frame < block; ++frame) {
+                              pieces[track][channel][frame] = tracks[track][channel][(start + frame) % length];
+                          }
+                      }
+                  }
+                  transport.Sample = Played;
+                  for (size_t track = 0; track < instances.size(); ++track) {
+                      RenderBlock(*instances[track], transport, pieces[track], block);
+                  }
+                  Played += block;
+                  // About twice as fast as real time: the analysis sees a steady stream, and the GUI keeps up.
+                  std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(block * 5e5 / rate)));
+              }
+          }) {}
+    ~Player() {
+        Stopping = true;
+        Thread.join();
+    }
+
+private:
+    static void RenderBlock(Instance& instance, const Transport& transport, const Channels& input, int32_t block) {
+        Channels in(std::max(instance.GetInputCount(), 0), std::vector<float>(block));
+        Channels out(std::max(instance.GetOutputCount(), 0), std::vector<float>(block));
+        for (size_t channel = 0; channel < in.size() && !input.empty(); ++channel) {
+            in[channel] = input[std::min(channel, input.size() - 1)];
+        }
+        std::vector<float*> inputs, outputs;
+        for (auto& channel : in) inputs.push_back(channel.data());
+        for (auto& channel : out) outputs.push_back(channel.data());
+        instance.Process(transport, inputs.data(), outputs.data(), block);
+    }
+
+    std::atomic<bool> Stopping = false;
+    std::atomic<int64_t> Played = 0;
+    std::thread Thread;
+};
+
+/// Opens the first instance's editor, plays, clicks "Analyse" and reports. The exit code of the program.
+int Analyse(const Options& options, const std::vector<Instance*>& instances, const std::vector<Channels>& tracks,
+            double rate, bool generated) {
+    Instance& first = *instances[0];
+    const auto [width, height] = first.GetEditorSize();
+    if (width <= 0 || height <= 0) {
+        std::fprintf(stderr, "The plug-in shows no editor\n");
+        return 1;
+    }
+    HostWindow window("Syncor, track 1", width, height);
+    if (!first.OpenEditor(window.GetHandle())) {
+        std::fprintf(stderr, "The editor does not open\n");
+        return 1;
+    }
+    const auto idle = [&] { first.IdleEditor(); };
+    window.Pump(1500, idle);
+    std::printf("The editor is open: %d by %d pixels\n", width, height);
+
+    std::optional<std::pair<int32_t, int32_t>> button;
+    {
+        const Player player(instances, tracks, rate, options.Block);
+        window.Pump(1000, idle);
+        button = window.Find(options.Button);
+        if (!button) {
+            std::fprintf(stderr, "The button \"Analyse\" is not on the screen\n");
+            if (!options.Screenshot.empty()) window.Capture(options.Screenshot);
+            first.CloseEditor();
+            return 1;
+        }
+        std::printf("Clicking \"Analyse\" at %d, %d\n", button->first, button->second);
+        window.Click(button->first, button->second);
+        // The analysis waits for about three seconds of audio, and the editor shows the outcome at its next refresh.
+        window.Pump(3000, idle);
+    }
+    window.Pump(1000, idle);
+    if (!options.Screenshot.empty() && !window.Capture(options.Screenshot)) {
+        std::fprintf(stderr, "No screenshot\n");
+    }
+    const std::vector<std::pair<uint32_t, double>> edits = first.TakeEdits();
+    first.CloseEditor();
+
+    int32_t latest = 0;
+    for (size_t track = 0; generated && track < tracks.size(); ++track) latest = std::max(latest, kOffsets[track]);
+    bool exact = true;
+    for (size_t track = 0; track < instances.size(); ++track) {
+        const std::vector<uint8_t> state = instances[track]->SaveState();
+        const int32_t found = std::atoi(StateValue(state, "RequestedDelay").c_str());
+        const bool inverted = StateValue(state, "InvertPhase") == "1";
+        if (generated) {
+            const int32_t truth = latest - kOffsets[track];
+            const bool invertedTruth = static_cast<int32_t>(track) == kInvertedTrack;
+            const bool right = found == truth && inverted == invertedTruth;
+            exact = exact && right;
+            std::printf("Track %zu: true delay %3d samples%s, found %3d samples%s  %s\n", track + 1, truth,
+                        invertedTruth ? ", inverted" : "          ", found, inverted ? ", inverted" : "          ",
+                        right ? "exact" : "WRONG");
+        } else {
+            std::printf("Track %zu: found %d samples%s\n", track + 1, found, inverted ? ", inverted" : "");
+        }
+    }
+    (void)edits;
+
+    const std::vector<Channels> outputs = RenderAll(instances, tracks, rate, options.Block);
+    const double before = Power(Mix(tracks));
+    const double after = Power(Mix(outputs));
+    if (before > 0.0 && after > 0.0) {
+        std::printf("The sum of the tracks gained %.2f dB\n", 10.0 * std::log10(after / before));
+    }
+    for (size_t track = 0; !options.Aligned.empty() && track < outputs.size(); ++track) {
+        WriteWav(options.Aligned + std::to_string(track + 1) + ".wav", outputs[track], rate);
+    }
+    if (generated) std::printf("%s\n", exact ? "The analysis is exact." : "The analysis is NOT exact.");
+    return generated && !exact ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,11 +259,32 @@ int main(int argc, char** argv) {
 
     std::vector<Channels> tracks;
     double rate = options.Rate;
-    for (const std::string& path : options.Files) tracks.push_back(ReadWav(path, rate));
-    if (tracks.empty()) {
+    for (const std::string& path : options.Files) {
+        tracks.push_back(ReadWav(path, rate));
+        if (tracks.back().empty()) {
+            std::fprintf(stderr, "%s is no WAV file that this host reads\n", path.c_str());
+            return 1;
+        }
+    }
+    const bool generated = tracks.empty();
+    if (generated) {
         const std::vector<float> source = Noise(static_cast<int32_t>(options.Seconds * rate), 1);
-        for (int32_t track = 0; track < options.Tracks; ++track) tracks.push_back(Track(source, track * kTrackOffset));
-        std::printf("%d noise tracks, each %d samples after the one before\n", options.Tracks, kTrackOffset);
+        for (int32_t track = 0; track < options.Tracks; ++track) {
+            tracks.push_back(Track(source, options.Analyse ? kOffsets[track] : track * kOffsets[1]));
+            if (options.Analyse && track == kInvertedTrack) {
+                for (auto& channel : tracks.back()) {
+                    for (float& sample : channel) sample = -sample;
+                }
+            }
+        }
+        std::printf("%d noise tracks", options.Tracks);
+        if (options.Analyse) {
+            std::printf(", starting after");
+            for (int32_t track = 0; track < options.Tracks; ++track) std::printf(" %d", kOffsets[track]);
+            std::printf(" samples; track %d inverted\n", kInvertedTrack + 1);
+        } else {
+            std::printf(", each %d samples after the one before\n", kOffsets[1]);
+        }
     }
 
     std::vector<std::unique_ptr<Instance>> instances;
@@ -113,9 +305,14 @@ int main(int argc, char** argv) {
                         static_cast<long long>(instance->FindParameter("Delay")));
         }
         instance->Prepare(rate, options.Block);
-        if (options.Align && options.Files.empty() &&
-            !instance->LoadState(DelayState((options.Tracks - 1 - static_cast<int32_t>(track)) * kTrackOffset))) {
+        if (options.Align && generated &&
+            !instance->LoadState(DelayState((options.Tracks - 1 - static_cast<int32_t>(track)) * kOffsets[1]))) {
             std::fprintf(stderr, "The delay does not load\n");
+            return 1;
+        }
+        // The first track is the reference, so that the polarity found is that of the tracks themselves.
+        if (options.Analyse && track == 0 && !instance->LoadState(MainTrackState())) {
+            std::fprintf(stderr, "The main track does not load\n");
             return 1;
         }
         if (!options.LoadState.empty() && !instance->LoadState(ReadFile(options.LoadState))) {
@@ -126,9 +323,9 @@ int main(int argc, char** argv) {
             instance->SetParameter(static_cast<uint32_t>(delay), options.Delay);
         }
     }
+    if (options.Analyse) return Analyse(options, playing, tracks, rate, generated);
 
     const std::vector<Channels> outputs = RenderAll(playing, tracks, rate, options.Block);
-    Channels mix(2, std::vector<float>(outputs.empty() ? 0 : outputs[0][0].size()));
     for (size_t track = 0; track < outputs.size(); ++track) {
         Instance& instance = *playing[track];
         if (const int64_t delay = instance.FindParameter("Delay"); delay >= 0) {
@@ -138,16 +335,12 @@ int main(int argc, char** argv) {
                         tail < 0 ? "no tail reported" : ("tail " + std::to_string(tail) + " samples").c_str(),
                         Lag(outputs[0][0], outputs[track][0], 400));
         }
-        for (size_t channel = 0; channel < 2; ++channel) {
-            for (size_t frame = 0; frame < mix[channel].size(); ++frame)
-                mix[channel][frame] += outputs[track][channel][frame];
-        }
     }
     if (!options.SaveState.empty() && !playing.empty()) {
         const std::vector<uint8_t> state = playing[0]->SaveState();
         std::ofstream(options.SaveState, std::ios::binary)
             .write(reinterpret_cast<const char*>(state.data()), static_cast<std::streamsize>(state.size()));
     }
-    if (!options.Output.empty()) WriteWav(options.Output, mix, rate);
+    if (!options.Output.empty()) WriteWav(options.Output, Mix(outputs), rate);
     return 0;
 }

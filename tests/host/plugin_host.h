@@ -4,7 +4,10 @@
 // of their interfaces and knows nothing of the plug-in's own code, so a wrong identifier or record layout shows up.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,8 +57,25 @@ public:
     virtual bool LoadState(const std::vector<uint8_t>& state) = 0;
 
     virtual void Prepare(double sampleRate, int32_t maxBlock) = 0;
-    /// Stereo in, stereo out.
+    /// The channels of the main input and output, as the plug-in announced them.
+    virtual int32_t GetInputCount() = 0;
+    virtual int32_t GetOutputCount() = 0;
+    /// With as many channels as the plug-in announced. Any thread, one at a time.
     virtual void Process(const Transport& transport, float* const* inputs, float* const* outputs, int32_t frames) = 0;
+
+    // The editor, on the main thread.
+
+    /// The editor's size; 0 by 0 when there is none. Hosts ask it before they open the editor, and again after.
+    virtual std::pair<int32_t, int32_t> GetEditorSize() = 0;
+    /// Shows the editor as a child of `parent`, a window of the host.
+    virtual bool OpenEditor(void* parent) = 0;
+    virtual void CloseEditor() = 0;
+    /// What hosts call between their messages while the editor is open.
+    virtual void IdleEditor() {}
+    /// Where the plug-in asks for another editor size: the window to resize, or null.
+    void* EditorParent = nullptr;
+    /// The parameter changes that the plug-in reported, by identifier and value, in order. Any thread.
+    std::vector<std::pair<uint32_t, double>> TakeEdits();
 
     /// What validators do to a VST 3 object: terminate and initialise both sides again. The number of parameters and
     /// of audio buses afterwards; both 0 in the other format.
@@ -65,7 +85,55 @@ public:
 
     /// The host index or identifier of the parameter with this name; -1 when there is none.
     int64_t FindParameter(const std::string& name);
+
+protected:
+    void RecordEdit(uint32_t id, double value);
+
+private:
+    std::vector<std::pair<uint32_t, double>> Edits;
+    std::mutex EditsLock;
 };
+
+/// A top-level window of the host, for an editor. Main thread.
+class HostWindow {
+public:
+    HostWindow(const std::string& title, int32_t width, int32_t height);
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    void* GetHandle() const { return Handle; }
+    /// Gives the window a client area of this size.
+    static void Fit(void* window, int32_t width, int32_t height);
+    /// Handles the waiting messages for about `milliseconds`, with `idle` between them.
+    void Pump(int32_t milliseconds, const std::function<void()>& idle = {});
+    /// A left click at a point of the client area, through the system's own mouse input.
+    void Click(int32_t x, int32_t y);
+    /// Writes what the screen shows of the client area as a 24-bit BMP file.
+    bool Capture(const std::string& path);
+    /// Where the screen shows the picture in a 24-bit BMP file inside the client area: its centre.
+    std::optional<std::pair<int32_t, int32_t>> Find(const std::string& picture);
+
+private:
+    void* Handle = nullptr;
+};
+
+/// A picture in rows from the top, three bytes a pixel (blue, green, red).
+struct Picture {
+    int32_t Width = 0, Height = 0;
+    std::vector<uint8_t> Pixels;
+    const uint8_t* At(int32_t x, int32_t y) const { return Pixels.data() + (static_cast<size_t>(y) * Width + x) * 3; }
+};
+/// Empty when the file is no 24-bit BMP.
+Picture ReadBmp(const std::string& path);
+bool WriteBmp(const std::string& path, const Picture& picture);
+
+/// What the process holds of the system: threads and USER and GDI handles.
+struct SystemCounts {
+    int32_t Threads = 0, User = 0, Gdi = 0;
+    bool operator==(const SystemCounts&) const = default;
+};
+SystemCounts CountSystemObjects();
 
 /// Loads and unloads the library.
 class Library {
@@ -106,6 +174,10 @@ int32_t Lag(const std::vector<float>& a, const std::vector<float>& b, int32_t ma
 
 /// A state in the plain form that the plug-in also accepts: its measured delay, all else as by default.
 std::vector<uint8_t> DelayState(int32_t samples);
+/// A state in the plain form that makes the instance its group's main track.
+std::vector<uint8_t> MainTrackState();
+/// The value of an attribute of a saved state, which may be compressed; empty when it has none.
+std::string StateValue(const std::vector<uint8_t>& state, const std::string& key);
 
 Channels ReadWav(const std::string& path, double& sampleRate);
 void WriteWav(const std::string& path, const Channels& audio, double sampleRate);

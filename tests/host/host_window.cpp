@@ -1,0 +1,238 @@
+// The host's side of the editor: a window to hold it, its messages, real mouse input and a picture of the screen.
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugin_host.h"
+
+namespace TestHost {
+namespace {
+
+constexpr const wchar_t* kWindowClass = L"SyncorTestHostWindow";
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+
+void RegisterWindowClass() {
+    static const bool registered = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = kWindowClass;
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        return RegisterClassW(&windowClass) != 0;
+    }();
+    (void)registered;
+}
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
+    ++*reinterpret_cast<int32_t*>(count);
+    EnumChildWindows(window, &CountWindow, count);
+    return TRUE;
+}
+
+}  // namespace
+
+HostWindow::HostWindow(const std::string& title, int32_t width, int32_t height) {
+    RegisterWindowClass();
+    const std::wstring wide(title.begin(), title.end());
+    Handle = CreateWindowExW(0, kWindowClass, wide.c_str(), kWindowStyle, 0, 0, 100, 100, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    Fit(Handle, width, height);
+    ShowWindow(static_cast<HWND>(Handle), SW_SHOW);
+    UpdateWindow(static_cast<HWND>(Handle));
+}
+
+HostWindow::~HostWindow() {
+    if (Handle) DestroyWindow(static_cast<HWND>(Handle));
+}
+
+void HostWindow::Fit(void* window, int32_t width, int32_t height) {
+    RECT rect{0, 0, width, height};
+    AdjustWindowRectEx(&rect, kWindowStyle, FALSE, 0);
+    SetWindowPos(static_cast<HWND>(window), nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void HostWindow::Pump(int32_t milliseconds, const std::function<void()>& idle) {
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(std::max(milliseconds, 0));
+    do {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (idle) idle();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    } while (GetTickCount64() < end);
+}
+
+void HostWindow::Click(int32_t x, int32_t y) {
+    POINT point{x, y};
+    ClientToScreen(static_cast<HWND>(Handle), &point);
+    SetForegroundWindow(static_cast<HWND>(Handle));
+    SetCursorPos(point.x, point.y);
+    Pump(100);
+    INPUT inputs[2] = {};
+    for (INPUT& input : inputs) input.type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &inputs[0], sizeof(INPUT));
+    Pump(100);
+    SendInput(1, &inputs[1], sizeof(INPUT));
+}
+
+namespace {
+
+Picture CaptureClient(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    Picture picture;
+    picture.Width = client.right;
+    picture.Height = client.bottom;
+    if (picture.Width <= 0 || picture.Height <= 0) return {};
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = picture.Width;
+    info.bmiHeader.biHeight = -picture.Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, picture.Width, picture.Height, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const size_t stride = (static_cast<size_t>(picture.Width) * 3 + 3) & ~size_t{3};
+    picture.Pixels.resize(static_cast<size_t>(picture.Width) * picture.Height * 3);
+    for (int32_t y = 0; y < picture.Height; ++y) {
+        std::memcpy(picture.Pixels.data() + static_cast<size_t>(y) * picture.Width * 3,
+                    static_cast<const uint8_t*>(bits) + y * stride, static_cast<size_t>(picture.Width) * 3);
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+bool Matches(const Picture& screen, const Picture& picture, int32_t left, int32_t top) {
+    // Close, not equal: the X server may round colours.
+    constexpr int kTolerance = 24;
+    for (int32_t y = 0; y < picture.Height; ++y) {
+        for (int32_t x = 0; x < picture.Width; ++x) {
+            const uint8_t* a = screen.At(left + x, top + y);
+            const uint8_t* b = picture.At(x, y);
+            for (int channel = 0; channel < 3; ++channel) {
+                if (std::abs(a[channel] - b[channel]) > kTolerance) return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool HostWindow::Capture(const std::string& path) {
+    const Picture picture = CaptureClient(static_cast<HWND>(Handle));
+    return picture.Width > 0 && WriteBmp(path, picture);
+}
+
+std::optional<std::pair<int32_t, int32_t>> HostWindow::Find(const std::string& path) {
+    const Picture picture = ReadBmp(path);
+    const Picture screen = CaptureClient(static_cast<HWND>(Handle));
+    if (picture.Width <= 0 || picture.Width > screen.Width || picture.Height > screen.Height) return std::nullopt;
+    for (int32_t top = 0; top + picture.Height <= screen.Height; ++top) {
+        for (int32_t left = 0; left + picture.Width <= screen.Width; ++left) {
+            if (Matches(screen, picture, left, top)) {
+                return std::pair(left + picture.Width / 2, top + picture.Height / 2);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+Picture ReadBmp(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return {};
+    BITMAPFILEHEADER header{};
+    BITMAPINFOHEADER info{};
+    Picture picture;
+    if (std::fread(&header, sizeof(header), 1, file) == 1 && std::fread(&info, sizeof(info), 1, file) == 1 &&
+        header.bfType == 0x4D42 && info.biBitCount == 24 && info.biCompression == BI_RGB && info.biWidth > 0) {
+        picture.Width = info.biWidth;
+        picture.Height = std::abs(info.biHeight);
+        const size_t stride = (static_cast<size_t>(picture.Width) * 3 + 3) & ~size_t{3};
+        std::vector<uint8_t> rows(stride * picture.Height);
+        std::fseek(file, static_cast<long>(header.bfOffBits), SEEK_SET);
+        if (std::fread(rows.data(), rows.size(), 1, file) == 1) {
+            picture.Pixels.resize(static_cast<size_t>(picture.Width) * picture.Height * 3);
+            for (int32_t y = 0; y < picture.Height; ++y) {
+                const int32_t row = info.biHeight > 0 ? picture.Height - 1 - y : y;
+                std::memcpy(picture.Pixels.data() + static_cast<size_t>(y) * picture.Width * 3,
+                            rows.data() + row * stride, static_cast<size_t>(picture.Width) * 3);
+            }
+        } else {
+            picture = {};
+        }
+    }
+    std::fclose(file);
+    return picture;
+}
+
+bool WriteBmp(const std::string& path, const Picture& picture) {
+    const size_t stride = (static_cast<size_t>(picture.Width) * 3 + 3) & ~size_t{3};
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof(info);
+    info.biWidth = picture.Width;
+    info.biHeight = -picture.Height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    header.bfSize = static_cast<DWORD>(header.bfOffBits + stride * picture.Height);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool written = std::fwrite(&header, sizeof(header), 1, file) == 1 && std::fwrite(&info, sizeof(info), 1, file) == 1;
+    const std::vector<uint8_t> padding(stride - static_cast<size_t>(picture.Width) * 3);
+    for (int32_t y = 0; written && y < picture.Height; ++y) {
+        written = std::fwrite(picture.At(0, y), static_cast<size_t>(picture.Width) * 3, 1, file) == 1 &&
+                  (padding.empty() || std::fwrite(padding.data(), padding.size(), 1, file) == 1);
+    }
+    std::fclose(file);
+    return written;
+}
+
+SystemCounts CountSystemObjects() {
+    SystemCounts counts;
+    const DWORD process = GetCurrentProcessId();
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot != INVALID_HANDLE_VALUE) {
+        THREADENTRY32 entry{};
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+            if (entry.th32OwnerProcessID != process) continue;
+            ++counts.Threads;
+            EnumThreadWindows(entry.th32ThreadID, &CountWindow, reinterpret_cast<LPARAM>(&counts.User));
+        }
+        CloseHandle(snapshot);
+    }
+    counts.User += static_cast<int32_t>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
+    counts.Gdi = static_cast<int32_t>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+    return counts;
+}
+
+}  // namespace TestHost
