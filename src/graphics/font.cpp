@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -34,16 +35,14 @@ struct FontSystem {
     int32_t OpenFaces = 0;
     /// The module has gone while fonts were open: the last one to close releases the library.
     bool ReleasePending = false;
-    bool CleanUpRegistered = false;
+    std::atomic<bool> CleanUpRegistered = false;
 
-    /// So that a plug-in removed and inserted again starts afresh.
+    /// So that a plug-in removed and inserted again starts afresh. Never under `Mutex`: the module runs its clean-ups
+    /// under its own lock, and the clean-up takes `Mutex`.
     void RegisterCleanUp() {
-        if (CleanUpRegistered) return;
-        CleanUpRegistered = true;
-        RModule::AddCleanUp(&RFont::ReleaseFontSystem);
+        if (!CleanUpRegistered.exchange(true)) RModule::AddCleanUp(&RFont::ReleaseFontSystem);
     }
     FT_Library GetLibrary() {
-        RegisterCleanUp();
         if (!Library && FT_Init_FreeType(&Library) != 0) Library = nullptr;
         return Library;
     }
@@ -146,6 +145,7 @@ private:
 
     bool Open(const FT_Open_Args& arguments, FT_Error& error) {
         FontSystem& system = GetFontSystem();
+        system.RegisterCleanUp();
         const std::lock_guard lock(system.Mutex);
         FT_Library library = system.GetLibrary();
         if (!library) return false;
@@ -211,7 +211,6 @@ void CollectFontFiles(const std::u16string& folder, std::vector<std::u16string>&
 void ScanSystemFonts(FontSystem& system) {
     system.List.clear();
     system.Scanned = true;
-    system.RegisterCleanUp();
     const std::optional<std::u16string> folder = platform::FindSpecialFolder(platform::SpecialFolder::Fonts);
     std::vector<std::u16string> files;
     if (folder) CollectFontFiles(*folder, files, 0);
@@ -231,6 +230,7 @@ void ScanSystemFonts(FontSystem& system) {
 
 RFontDescriptor RFont::FindSystemFont(const RString& name, RFontStyle style, OtherStyle otherStyle) {
     FontSystem& system = GetFontSystem();
+    system.RegisterCleanUp();
     const std::lock_guard lock(system.Mutex);
     if (!system.Scanned) ScanSystemFonts(system);
     const auto byName = [](const RFontDescriptor& entry, const RString& key) {
@@ -250,6 +250,7 @@ RFontDescriptor RFont::FindSystemFont(const RString& name, RFontStyle style, Oth
 
 void RFont::ReScanSystemFonts() {
     FontSystem& system = GetFontSystem();
+    system.RegisterCleanUp();
     const std::lock_guard lock(system.Mutex);
     ScanSystemFonts(system);
 }

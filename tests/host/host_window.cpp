@@ -232,6 +232,12 @@ SystemCounts CountSystemObjects() {
     }
     counts.User += static_cast<int32_t>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
     counts.Gdi = static_cast<int32_t>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+    if (counts.Gdi == 0) {
+        // Wine does not count them, but takes the slot number alone for a handle of whatever generation.
+        for (uintptr_t slot = 1; slot <= 0xFFFF; ++slot) {
+            if (GetObjectType(reinterpret_cast<HGDIOBJ>(slot)) != 0) ++counts.Gdi;
+        }
+    }
     return counts;
 }
 
