@@ -86,7 +86,9 @@ TEST_F(EditorThreads, Vst3ViewsWhileAudioPlaysAndStatesLoad) {
             EXPECT_EQ(view->attached(&host, kPlatformTypeHWND), kResultOk);
             ViewRect larger{0, 0, size.right + round, size.bottom + round};
             view->onSize(&larger);
-            if (round % 5 == 4) EXPECT_TRUE(adapter->GetPlugin().RebuildEditor());
+            if (round % 5 == 4) {
+                EXPECT_TRUE(adapter->GetPlugin().RebuildEditor());
+            }
             view->removed();
             view->release();
         }
@@ -127,7 +129,9 @@ TEST_F(EditorThreads, Vst2EditorWhileAudioPlaysAndChunksLoad) {
             EXPECT_EQ(dispatch(Vst2::effEditOpen, 0, &host), 1);
             dispatch(Vst2::effEditIdle);
             plugin.GetEditor()->SetSize({rect->right + round, rect->bottom + round});
-            if (round % 5 == 4) EXPECT_TRUE(plugin.RebuildEditor());
+            if (round % 5 == 4) {
+                EXPECT_TRUE(plugin.RebuildEditor());
+            }
             dispatch(Vst2::effEditClose);
         }
     }
