@@ -246,4 +246,31 @@ TEST_F(SyncorEditorTest, ASineAtHalfScaleReadsMinus6OnIn) {
     Close();
 }
 
+TEST_F(SyncorEditorTest, TheReductionGraphMapsDecadesAndDecibelsOntoThePlotAndItsZoom) {
+    SyncorTrack track(kRate, {Noise(4096)});
+    Open(track);
+    RGraphEditor& graph = *Editor().GetGraphEditor();
+    Syncor::RReductionGraph& curve = Effect->GetReductionGraph(0);
+    const RRect plot = graph.GetPlotRect();
+    ASSERT_TRUE(curve.PrepareTransform(graph));
+    const RPointF low = curve.Map(Syncor::RReductionGraph::kLowDecade, 0.0);
+    const RPointF high = curve.Map(Syncor::RReductionGraph::kHighDecade, -40.0);
+    EXPECT_DOUBLE_EQ(low.X, plot.Left);
+    EXPECT_DOUBLE_EQ(low.Y, plot.Top);
+    EXPECT_NEAR(high.X, plot.Right, 1e-9);
+    EXPECT_NEAR(high.Y, plot.Bottom, 1e-9);
+
+    // Zoomed into the middle decade and the lower half of the levels.
+    graph.WindowStartX = 1.0 / 3;
+    graph.WindowEndX = 2.0 / 3;
+    graph.WindowStartY = 0.0;
+    graph.WindowEndY = 0.5;
+    ASSERT_TRUE(curve.PrepareTransform(graph));
+    EXPECT_NEAR(curve.Map(std::log10(200.0), -20.0).X, plot.Left, 1e-9);
+    EXPECT_NEAR(curve.Map(std::log10(2000.0), -20.0).Y, plot.Top, 1e-9);
+    EXPECT_NEAR(curve.Map(std::log10(2000.0), -40.0).X, plot.Right, 1e-9);
+
+    Close();
+}
+
 }  // namespace
