@@ -66,7 +66,7 @@ RSignalGenerator::~RSignalGenerator() = default;
 void RSignalGenerator::SetDefaults() {
     StepBaseLowest = true;
     HarmonicsCount = 32;
-    Mode = kNormalMode;
+    Mode = RSignalGeneratorMode::Normal;
     EnvelopeDepth = StepDepth = 0;
     HasCustomSample = false;
     CustomSampleDepth = 0;

@@ -6,6 +6,7 @@
 #include "dsp/files/audio_file.h"
 #include "dsp/generator/smoothing_filter.h"
 #include "dsp/vector/fft.h"
+#include "values/enumerations.h"
 
 #include <array>
 #include <cstdint>
@@ -51,8 +52,6 @@ public:
     static constexpr int32_t kAddedHarmonics = 7;
     /// The kind word of the generator's presets; their file is named after it.
     static constexpr const char* kPresetKind = "RSignalGenerator";
-
-    enum Modes : int32_t { kNormalMode = 0, kHarmonicsMode = 1 };
 
     /// A generator with the default settings (a sine) and its table computed.
     RSignalGenerator();
@@ -129,7 +128,7 @@ public:
 
     // Mode and shape
 
-    int32_t Mode = kNormalMode;
+    RSignalGeneratorMode Mode = RSignalGeneratorMode::Normal;
     /// 0 to 15 over the base shapes: the integer part picks one, the fraction is the share of the next.
     double ShapePosition = 5;
     double TableScale = 1;

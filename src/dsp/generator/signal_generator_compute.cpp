@@ -63,9 +63,9 @@ void Render(const REnvelope& envelope, float* out, double step) {
 void RSignalGenerator::Compute() {
     const RSynchronizer::Locker locked(Synchronizer);
     BringSettingsIntoRange();
-    if (Mode == kNormalMode)
+    if (Mode == RSignalGeneratorMode::Normal)
         ComputeNormal();
-    else if (Mode == kHarmonicsMode)
+    else if (Mode == RSignalGeneratorMode::Harmonics)
         ComputeHarmonics();
     Table[kN] = Table[0];
     PlaybackRatio = PlaybackScale / TableScale;
@@ -280,6 +280,6 @@ void RSignalGenerator::SetHarmonicsFromCycle(const float* cycle) {
         }
         Phases[k] = static_cast<float>(phase);
     }
-    Mode = kHarmonicsMode;
+    Mode = RSignalGeneratorMode::Harmonics;
     Compute();
 }

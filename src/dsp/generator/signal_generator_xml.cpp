@@ -67,10 +67,10 @@ void LoadFloats(const RXmlItem& item, std::array<float, kSize>& values, int32_t 
 }  // namespace
 
 bool RSignalGenerator::SaveToXml(RXmlItem& item) {
-    item.SetAttribute("Mode"_s, ModeName(Mode));
+    item.SetAttribute("Mode"_s, ModeName(static_cast<int32_t>(Mode)));
     // Old points and a stale custom cycle must not survive into the new settings.
     for (const char* name : kOwnSubItems) item.RemoveSubItems(RString(name));
-    if (Mode == kHarmonicsMode)
+    if (Mode == RSignalGeneratorMode::Harmonics)
         SaveHarmonics(item);
     else
         SaveNormal(item);
@@ -135,8 +135,10 @@ void RSignalGenerator::SaveHarmonics(RXmlItem& item) {
 
 void RSignalGenerator::LoadFromXml(RXmlItem& item) {
     const RString* mode = item.FindAttribute("Mode"_s);
-    Mode = mode && mode->EqualsNoCase(ModeName(kHarmonicsMode)) ? kHarmonicsMode : kNormalMode;
-    if (Mode == kHarmonicsMode)
+    Mode = mode && mode->EqualsNoCase(ModeName(static_cast<int32_t>(RSignalGeneratorMode::Harmonics)))
+               ? RSignalGeneratorMode::Harmonics
+               : RSignalGeneratorMode::Normal;
+    if (Mode == RSignalGeneratorMode::Harmonics)
         LoadHarmonics(item);
     else
         LoadNormal(item);

@@ -132,7 +132,7 @@ TEST(SignalGeneratorAnalysis, ASampledPeriodGivesItsPitchAndHarmonics) {
     const std::string text = g->SampleAnalysisText.ToUtf8();
     EXPECT_EQ(text.rfind("Sample analyzed successfuly.\nDetected pitch 44", 0), 0u) << text;
     EXPECT_NE(text.find(", length of a period 101 samples"), std::string::npos) << text;
-    EXPECT_EQ(g->Mode, RSignalGenerator::kHarmonicsMode);
+    EXPECT_EQ(g->Mode, RSignalGeneratorMode::Harmonics);
     EXPECT_EQ(g->SampleCycle.Length, kN);
 
     // With the sample's share at 1 the levels are the period's own.

@@ -62,7 +62,7 @@ TEST(SignalGenerator, ANewGeneratorIsASineWithTheDocumentedDefaults) {
     RLibrary::RandomSeed64 = 77;
     const auto g = NewGenerator();
     const auto second = NewGenerator();
-    EXPECT_EQ(g->Mode, RSignalGenerator::kNormalMode);
+    EXPECT_EQ(g->Mode, RSignalGeneratorMode::Normal);
     EXPECT_EQ(g->ShapePosition, 5.0);
     EXPECT_EQ(g->StepItemCount, 8);
     EXPECT_EQ(g->HarmonicsCount, 32);
@@ -314,7 +314,7 @@ TEST(SignalGenerator, AWidthOfTheSameCeilingKeepsTheKernel) {
 
 TEST(SignalGenerator, HarmonicsModeSumsSinesOfSquaredLevels) {
     const auto g = NewGenerator();
-    g->Mode = RSignalGenerator::kHarmonicsMode;
+    g->Mode = RSignalGeneratorMode::Harmonics;
     g->Compute();
     EXPECT_LT(MaxDifference(*g, Base(5)), 1e-6);
     EXPECT_GT(g->Table[1], 0);
@@ -340,7 +340,7 @@ TEST(SignalGenerator, ACycleAnalysedIntoHarmonicsSoundsTheSame) {
     std::vector<float> cycle(kN);
     for (int32_t m = 0; m < kN; ++m) cycle[m] = static_cast<float>(std::sin(2 * kPi * 3 * m / kN + 2 * kPi * 0.25));
     g->SetHarmonicsFromCycle(cycle.data());
-    EXPECT_EQ(g->Mode, RSignalGenerator::kHarmonicsMode);
+    EXPECT_EQ(g->Mode, RSignalGeneratorMode::Harmonics);
     EXPECT_NEAR(g->Magnitudes[2], 1, 1e-6);
     EXPECT_NEAR(g->Phases[2], 0.25, 1e-5);
     for (int32_t k = 0; k < RSignalGenerator::kMaxHarmonics; ++k) {
@@ -390,7 +390,7 @@ TEST(SignalGenerator, SettingsOutOfRangeAreBroughtIntoIt) {
     EXPECT_EQ(g->CustomSample[7], 1);
     for (const float v : g->Table) ASSERT_TRUE(std::isfinite(v));
 
-    g->Mode = RSignalGenerator::kHarmonicsMode;
+    g->Mode = RSignalGeneratorMode::Harmonics;
     g->HarmonicsCount = -4;
     g->Magnitudes[0] = NAN;
     g->Compute();

@@ -73,7 +73,7 @@ void ChangeEverything(RSignalGenerator& g) {
 }
 
 void ChangeHarmonics(RSignalGenerator& g) {
-    g.Mode = RSignalGenerator::kHarmonicsMode;
+    g.Mode = RSignalGeneratorMode::Harmonics;
     g.HarmonicsCount = 40;
     for (int32_t k = 0; k < 40; ++k) g.Magnitudes[k] = 1.0f / (k + 1), g.Phases[k] = 0.01f * k;
     g.Harmonicity = -0.3, g.Slope = 0.2, g.Fullness = 0.9, g.FundamentalMinimum = 0.1;
@@ -174,7 +174,7 @@ TEST(SignalGeneratorXml, SettingsWrittenElsewhereLoad) {
     for (const float v : g->Table) ASSERT_TRUE(std::isfinite(v));
 
     g->LoadFromXml(*ParseFixture("harmonics.xml"));
-    EXPECT_EQ(g->Mode, RSignalGenerator::kHarmonicsMode);
+    EXPECT_EQ(g->Mode, RSignalGeneratorMode::Harmonics);
     EXPECT_EQ(g->HarmonicsCount, 8);
     EXPECT_EQ(g->Magnitudes[3], 0.25f);
     EXPECT_EQ(g->Phases[4], 0.25f);
@@ -195,9 +195,9 @@ TEST(SignalGeneratorXml, SettingsWrittenElsewhereLoad) {
 TEST(SignalGeneratorXml, ReadingTakesNamesAndSwitchesAsTheFormSays) {
     const auto g = NewGenerator();
     g->LoadFromXml(*Parse(R"(<g Mode="harmonics"><Harmonics Count="1"/></g>)"));
-    EXPECT_EQ(g->Mode, RSignalGenerator::kHarmonicsMode);
+    EXPECT_EQ(g->Mode, RSignalGeneratorMode::Harmonics);
     g->LoadFromXml(*Parse(R"(<g Mode="Triangle" Smoothness="2.5"><Step StepBaseLowest="0"/></g>)"));
-    EXPECT_EQ(g->Mode, RSignalGenerator::kNormalMode);
+    EXPECT_EQ(g->Mode, RSignalGeneratorMode::Normal);
     EXPECT_EQ(g->Smoothness, 1);
     EXPECT_FALSE(g->StepBaseLowest);
     g->LoadFromXml(*Parse(R"(<g Smoothness="-1" value="abc"><Step/></g>)"));
@@ -276,7 +276,7 @@ TEST(SignalGeneratorXml, OnlyTheStepsAndHarmonicsInUseAreWrittenAndRead) {
 
 TEST(SignalGeneratorXml, AShortHarmonicsBlockStopsTheReadingThere) {
     const auto g = NewGenerator();
-    g->Mode = RSignalGenerator::kHarmonicsMode;
+    g->Mode = RSignalGeneratorMode::Harmonics;
     g->Compute();
     const auto table = g->Table;
     const float twelve[3] = {0.5f, 0.5f, 0.5f};
