@@ -10,6 +10,7 @@
 #include "io/module.h"
 #include "plugin/plugin_module.h"
 #include "plugin/shell/editor_shell.h"
+#include "presets/windows/preset_window_shell.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
@@ -25,6 +26,9 @@ void InstallServices() {
     RMessageService::Install(&messages);
     static REditTextDialogService textEntry;
     RTextEntryService::Install(&textEntry);
+
+    static RPresetWindowShell presets;
+    RPresetShell::Install(&presets);
 
     static REditorShell editors;
     RPluginShell::Install(&editors);

@@ -5,6 +5,7 @@
 #include "core/translation.h"
 #include "io/file.h"
 #include "io/file_name.h"
+#include "io/memory_stream.h"
 #include "io/xml_item.h"
 #include "presets/preset_names.h"
 #include "presets/preset_shell.h"
@@ -33,8 +34,10 @@ bool RPresetManagerBase::AskNewPresetName(RXmlItem& preset, int32_t index, RCont
     RPresetShell* shell = RPresetShell::Get();
     if (!shell) return false;
     RString name = RTranslate("Preset ") + RString::Number(static_cast<int64_t>(index) + 1);
-    if (!shell->AskText(RTranslate("Enter name of the new preset"), name, parent)) return false;
-    // An empty name is kept: the preset lists show it as "Unnamed preset", and the exchange never uploads it.
+    // A preset is never left without a name: the prompt comes back, empty, until there is one or the user cancels.
+    do {
+        if (!shell->AskText(RTranslate("Enter name of the new preset"), name, parent)) return false;
+    } while (name.IsEmpty());
     preset.SetAttribute(kNameAttribute, name);
     return true;
 }
@@ -135,11 +138,17 @@ RPresetManagerBase::FileContents RPresetManagerBase::TryLoadFile() const {
 }
 
 std::unique_ptr<RXmlItem> RPresetManagerBase::LoadFileForChange(const RString& tag) const {
+    return ReadFileForChange(GetPresetsFilePath(), tag);
+}
+
+std::unique_ptr<RXmlItem> RPresetManagerBase::ReadFileForChange(const RString& path, const RString& tag) {
     auto root = std::make_unique<RXmlItem>(tag);
-    const RString path = GetPresetsFilePath();
     if (!RFile::Exists(path)) return root;
-    // Writing back a file that was read only in part would lose the rest.
-    if (!root->LoadFromFile(path).IsComplete) RThrowInvalidFileContents(path);
+    RMemoryStream bytes;
+    RFile::CopyToStream(path, bytes);
+    if (bytes.GetSize() == 0) return root;
+    bytes.Seek(0);
+    if (!root->LoadFromStream(bytes).IsComplete) RThrowInvalidFileContents(path);
     return root;
 }
 

@@ -47,6 +47,9 @@ public:
     RString GetPresetsFilePath() const;
     /// The tag of a file that the manager's own operations create.
     RString GetDocumentTag() const { return KindWord + "presets"_s; }
+    /// A preset file before it is changed: an empty document of `tag` when the file is missing or holds no byte.
+    /// Throws for anything that cannot be read whole, since writing back what was read would lose the rest.
+    static std::unique_ptr<RXmlItem> ReadFileForChange(const RString& path, const RString& tag);
 
     /// Appends the presets of `folder`: its own first, in document order, then those of each sub-folder.
     static void CollectPresets(RXmlItem& folder, std::vector<RXmlItem*>& presets);
@@ -84,6 +87,10 @@ public:
     /// Hands the plain form of `preset` to the owner. Then, when it took it, posts `OnChange` and repaints the refresh
     /// control. Exceptions of the reader and of the owner pass.
     bool ApplyPresetData(RXmlItem& preset, RControl* parent);
+    /// Has the owner write its state into `preset`, as its `SavePreset`. False when the user cancelled the name.
+    bool SaveOwnerState(RXmlItem& preset, int32_t index, RControl* parent, bool keepName) {
+        return CallOwnerSave(preset, index, parent, keepName);
+    }
 
     /// Applies the preset `step` places after the current one, wrapping round. False when there is none, or no file.
     bool SwitchPreset(RControl* parent, int32_t step);
@@ -162,8 +169,6 @@ private:
     std::unique_ptr<RXmlItem> LoadFile() const;
     /// The same with its presets; without a root when it cannot be loaded.
     FileContents TryLoadFile() const;
-    /// The file before a change: an empty document with `tag` when it is missing; throws when it cannot be read
-    /// whole, so that nothing is lost by writing it back.
     std::unique_ptr<RXmlItem> LoadFileForChange(const RString& tag) const;
     ROwnedSlot OpenWindow;
 

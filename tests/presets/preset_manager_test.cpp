@@ -62,14 +62,18 @@ TEST_F(PresetTest, NamesPresetsAndAsksForNewNames) {
     EXPECT_TRUE(RPresetManagerBase::AskNewPresetName(preset, 9, nullptr, false));
     EXPECT_EQ(Shell.Offered, (std::vector<RString>{"Preset 10"_s}));
     EXPECT_EQ(preset.GetAttribute("name"_s), u"  ");
-    // A cancelled question leaves the name as it was; an empty answer is taken as it is.
+    // A cancelled question leaves the name as it was; an empty answer brings the prompt back, empty.
     Shell.Answers = {std::nullopt};
     EXPECT_FALSE(RPresetManagerBase::AskNewPresetName(preset, 0, nullptr, false));
     EXPECT_EQ(preset.GetAttribute("name"_s), u"  ");
-    Shell.Answers = {""_s};
+    Shell.Offered.clear();
+    Shell.Answers = {""_s, "Bass"_s};
     EXPECT_TRUE(RPresetManagerBase::AskNewPresetName(preset, 0, nullptr, false));
-    ASSERT_TRUE(preset.FindAttribute("name"_s));
-    EXPECT_TRUE(preset.GetAttribute("name"_s).IsEmpty());
+    EXPECT_EQ(Shell.Offered, (std::vector<RString>{"Preset 1"_s, ""_s}));
+    EXPECT_EQ(preset.GetAttribute("name"_s), u"Bass");
+    Shell.Answers = {""_s, std::nullopt};
+    EXPECT_FALSE(RPresetManagerBase::AskNewPresetName(preset, 0, nullptr, false));
+    EXPECT_EQ(preset.GetAttribute("name"_s), u"Bass");
 
     // Without a GUI there is nobody to ask, which counts as a cancel.
     RPresetShell::Install(nullptr);

@@ -8,11 +8,10 @@
 #include "gui/core/panel.h"
 #include "io/module.h"
 #include "plugin/adapter/korvane_plugin.h"
+#include "presets/windows/preset_buttons.h"
+#include "presets/windows/preset_view.h"
 
 namespace {
-
-constexpr const char* kPreviousHelp = "<name><img icon=left> button</name> loads previous preset.";
-constexpr const char* kNextHelp = "<name><img icon=right> button</name> loads next preset.";
 
 constexpr const char* kPanicHelp =
     "<name>! button</name> resets the plugin state. You can use it to force to plugin to rereport latency to the "
@@ -63,20 +62,9 @@ void RDefaultEditorContents::BuildCaption() {
 }
 
 void RDefaultEditorContents::BuildPresetButtons() {
-    auto presets = std::make_unique<RCaptionButton>(
-        "presetbutton", RContentData::CreateFromTextAndIcon(RTranslate("Presets"), RStdIcon::Process));
+    RCaptionButton& presets = CreatePresetButtons(Plugin.PresetManager, Editor, true, false, RPresetView::ByName());
     // The plug-in's own text replaces the one that every preset row has.
-    presets->SetHelp(LoadDocumentation("FPresets"));
-    Editor.AddCaptionButton(std::move(presets)).OnClick.Connect(this, &RDefaultEditorContents::OnPresetsButton);
-
-    auto previous = std::make_unique<RCaptionButton>("presetprevious", RContentData::CreateFromIcon(RStdIcon::Left));
-    previous->SetHelp(RTranslate(kPreviousHelp));
-    Editor.AddCaptionButton(std::move(previous)).OnClick.Connect(this, [this] { OnPresetStep(-1); });
-
-    auto next = std::make_unique<RCaptionButton>("presetnext", RContentData::CreateFromIcon(RStdIcon::Right));
-    next->SetHelp(RTranslate(kNextHelp));
-    next->Separated = true;
-    Editor.AddCaptionButton(std::move(next)).OnClick.Connect(this, [this] { OnPresetStep(1); });
+    presets.SetHelp(LoadDocumentation("FPresets"));
 }
 
 void RDefaultEditorContents::BuildContainers() {
@@ -101,14 +89,6 @@ void RDefaultEditorContents::OnPanicClicked() {
     const RAudioPlugin::ExclusiveLocker locks(Plugin);
     Plugin.InitProcessing();
     Plugin.RequestSnap();
-}
-
-void RDefaultEditorContents::OnPresetStep(int32_t step) {
-    Plugin.PresetManager.SwitchPreset(&Editor, step);
-}
-
-void RDefaultEditorContents::OnPresetsButton() {
-    if (RControl::GetMouseButtons().Has(RModifier::Ctrl)) Plugin.PresetManager.LoadRandomPreset(&Editor);
 }
 
 void RDefaultEditorContents::SyncWithPlugin() {

@@ -27,10 +27,6 @@ public:
     void OnBypassClicked();
     /// Sets processing up anew, so that the host hears the latency again and stuck filters are cleared.
     void OnPanicClicked();
-    /// Steps through the presets of the plug-in's preset file.
-    void OnPresetStep(int32_t step);
-    /// With Ctrl held, loads a preset at random.
-    void OnPresetsButton();
 
     /// Brings the bypass button up to the plug-in's flag.
     void SyncWithPlugin();
