@@ -30,11 +30,12 @@ TEST_P(SyncorParameterPanel, EveryModeShowsTheFiveRecords) {
     RPluginDescription& description = host.GetDescription();
     for (int32_t mode = 0; mode < 3; ++mode) {
         description.EventQueuesInUse->GetEditorMode = [mode] { return mode; };
-        auto window = MakeWindow<RTestWindow>("Parameters", RSize{520, 260});
+        auto window = MakeWindow<RTestWindow>("Parameters", RSize{640, 520});
         window->SetText("Syncor", RCaptionType::Normal);
+        window->SetFlag(RControlFlag::AutoDetectMinimalSize);
         auto& panel =
             window->AddLayout<RLayoutClient>(0).Add<RPluginParameters>("MainPluginParameters", RPanel::Plain, true);
-        panel.SetEffectHost(&host, true);
+        panel.SetEffectHost(&host);
         window->Show();
         System->ProcessMessages();
         SavePicture(System->Capture(*window), PictureName(("syncor-parameters-" + PanelModeName(mode)).c_str()));

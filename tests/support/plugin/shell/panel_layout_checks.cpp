@@ -23,8 +23,9 @@ void CheckChildren(const RControl& parent) {
         const RRect rect = child.GetRectInParent();
         EXPECT_GT(rect.GetWidth(), 1) << NameOf(child);
         EXPECT_GT(rect.GetHeight(), 1) << NameOf(child);
-        // Scrolled content may lie beyond a scroller's view; everything else keeps inside its parent.
-        if (!parent.HasFlag(RControlFlag::NotScrolled) && parent.ScrollOffset == RPoint{}) {
+        // Scrolled content may lie beyond a scroller's view, and an overlay may cover its parent's frame.
+        const bool free = child.HasFlag(RControlFlag::OverlayControl) || child.HasFlag(RControlFlag::ParentRelative);
+        if (!free && parent.ScrollOffset == RPoint{}) {
             EXPECT_TRUE(inside.Contains(rect)) << NameOf(child) << " sticks out of " << NameOf(parent);
         }
         for (size_t j = i + 1; j < shown.size(); ++j) {
