@@ -2,6 +2,7 @@
 
 #include "core/library.h"
 #include "core/object_slot_table.h"
+#include "core/weak_ptr.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/edit.h"
 #include "gui/controls/scroller.h"
@@ -143,8 +144,12 @@ void RPluginParameters::OnParameterButton(int32_t index) {
 void RPluginParameters::OnAdvancedButton() {
     const auto lock = LockShared();
     if (!NextPanel) return;
-    if (!NextPanel->IsShown()) NextPanel->FitWindowToContents();
+    if (NextPanel->IsShown()) return NextPanel->ShowModeless(&GetTopWindow());
+    NextPanel->FitWindowToContents();
+    const RWeakPtr<RControl> window(NextPanel.get());
     NextPanel->ShowModeless(&GetTopWindow());
+    // A size from the window's saved state may be too small for what the effect has now.
+    if (window) NextPanel->FitWindowToContents();
 }
 
 void RPluginParameters::FitWindowToContents() {
