@@ -52,7 +52,8 @@ void Receive(const RString& url, const RString& kind, RPresetExchangeProgress& p
             RMemoryStream body;
             http.CopyTo(body);
             body.Seek(0);
-            received.LoadFromCompressedStream(body);
+            // A reply cut off on the way would merge in part.
+            if (!received.LoadFromCompressedStream(body).IsComplete) received.Clear();
         }
     } catch (const RException&) {
         received.Clear();
@@ -66,6 +67,10 @@ int64_t FilterReceived(RXmlItem& received, int64_t localIndex) {
     int64_t highest = 0;
     RXmlTreeIterator walk(received);
     while (RXmlItem* item = walk.Next()) {
+        // A nameless folder would be stored, and the merge could never read the file again.
+        if (item->GetName().EqualsNoCase(kDirectoryTag) && !item->FindAttribute(kFolderNameAttribute)) {
+            ThrowServerUnreachable();
+        }
         if (!item->GetName().EqualsNoCase(kPresetTag)) continue;
         if (!item->FindAttribute(kNameAttribute)) ThrowServerUnreachable();
         const RString* number = item->FindAttribute(kExchangeIndexAttribute);

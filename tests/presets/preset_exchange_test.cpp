@@ -128,10 +128,21 @@ TEST_F(PresetExchangeTest, AnEmptyReplyIsRecordedAsAnAttempt) {
     EXPECT_TRUE(Attribute(0, kExchangeIndexAttribute).IsEmpty());
 }
 
+TEST_F(PresetExchangeTest, AReplyCutOffOnTheWayIsNoReply) {
+    WritePresets(R"(<p><preset name="Mine"/></p>)");
+    LoopbackServer server({{Reply(R"(<any><preset name="Half" ExchangeIndex="3"/><Directory Name="D">)")}});
+    RWebForm::SubstituteHost(RString(server.GetHost()));
+    EXPECT_EQ(ThrownMessage([&] { Manager.PerformOnlineExchange(RPresetManagerBase::GetExchangeEndpoint()); }),
+              u"Could not access the preset exchange server.");
+    EXPECT_EQ(PresetNames(), (std::vector<std::string>{"Mine"}));
+}
+
 TEST_F(PresetExchangeTest, AFailedExchangeKeepsNothingOfIt) {
     WritePresets(R"(<p><preset name="Mine"/></p>)");
     // A published preset without a name.
     ExpectFailure({{Published(R"(<any><preset name="Fine" ExchangeIndex="3"/><preset ExchangeIndex="4"/></any>)")}});
+    // A published folder without a name, which the file could not hold.
+    ExpectFailure({{Published(R"(<any><Directory><preset name="In" ExchangeIndex="5"/></Directory></any>)")}});
     // An upload that the service does not confirm.
     ExpectFailure({{Published(kFirstPublication)}, {Reply("OKAY\n")}});
     ExpectFailure({{Published(kFirstPublication)}, {"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n"}});

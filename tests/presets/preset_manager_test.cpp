@@ -212,4 +212,9 @@ TEST_F(PresetTest, AFileThatCannotBeReadIsNeverOverwritten) {
         EXPECT_TRUE(Thrown([&] { Manager.AddCurrentPreset(); })) << damaged;
         EXPECT_EQ(ReadPresetBytes(), damaged);
     }
+    // An empty file holds no presets to lose, so it counts as none.
+    WritePresets("");
+    Shell.Answers = {"New"_s};
+    ASSERT_TRUE(Manager.AddCurrentPreset());
+    EXPECT_EQ(PresetNames(), (std::vector<std::string>{"New"}));
 }
