@@ -24,7 +24,8 @@ Vst2::VstIntPtr Host(Vst2::AEffect*, int32_t opcode, int32_t, Vst2::VstIntPtr, v
     return opcode == Vst2::audioMasterVersion ? 2400 : 0;
 }
 
-class PresetEditor : public EditorTest {
+/// The plug-in's own preset file is the user's, which every instance of every test reads, so these run alone.
+class PresetEditorPreferences : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
@@ -105,7 +106,7 @@ protected:
     std::vector<Vst2::AEffect*> Effects;
 };
 
-TEST_F(PresetEditor, AStoredPresetBringsBackTheDelayThatTheHostReads) {
+TEST_F(PresetEditorPreferences, AStoredPresetBringsBackTheDelayThatTheHostReads) {
     Vst2::AEffect* effect = OpenInstance();
     const int32_t delay = ParameterIndex(effect, "Delay");
     effect->setParameter(effect, delay, 0.25f);
@@ -127,7 +128,7 @@ TEST_F(PresetEditor, AStoredPresetBringsBackTheDelayThatTheHostReads) {
     EXPECT_FLOAT_EQ(effect->getParameter(effect, delay), stored);
 }
 
-TEST_F(PresetEditor, TwoInstancesEachAddAPresetAndTheFileHoldsBoth) {
+TEST_F(PresetEditorPreferences, TwoInstancesEachAddAPresetAndTheFileHoldsBoth) {
     Vst2::AEffect* first = OpenInstance();
     Vst2::AEffect* second = OpenInstance();
     RPresetWindow& one = ClickPresets(first);

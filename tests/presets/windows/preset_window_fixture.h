@@ -6,8 +6,10 @@
 #include "dialogs/files/file_dialog.h"
 #include "dialogs/files/file_selection_fixture.h"
 #include "gui/core/caption_button.h"
+#include "gui/core/windows.h"
 #include "gui/lists/menu.h"
 #include "io/file_name.h"
+#include "io/module.h"
 #include "io/xml_item.h"
 #include "presets/preset_manager.h"
 #include "presets/windows/preset_buttons.h"
@@ -36,8 +38,14 @@ protected:
     RString PresetPath() const { return Manager.GetPresetsFilePath(); }
     void WritePresets(std::string_view document) { Write(PresetPath(), document); }
     std::string PresetBytes() const { return Read(PresetPath()); }
+    /// The preset file, and the states of the windows, which an earlier run may have left.
     void RemoveFile() {
         if (RFile::Exists(PresetPath())) RFile::Delete(PresetPath());
+        const RString data = RWindows::Get().GetModule().GetDataPath();
+        for (const RString& id : {"ExportPresets"_s, Manager.GetDocumentTag()}) {
+            const RString state = RFileName::Combine(data, id + ".winstate"_s);
+            if (!data.IsEmpty() && RFile::Exists(state)) RFile::Delete(state);
+        }
     }
     /// The file as the manager numbers it: each preset's name.
     std::vector<std::string> PresetNames() {

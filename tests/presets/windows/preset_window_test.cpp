@@ -266,6 +266,7 @@ TEST_F(PresetWindow, RefusesABadImportBeforeTheQuestion) {
         {"deep.rpresets", deep},
     };
     for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
         Write(At(name), bytes);
         SelectFolder(window, "Keep");
         ChooseFile(name);
