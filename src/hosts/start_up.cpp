@@ -11,6 +11,7 @@
 #include "plugin/plugin_module.h"
 #include "plugin/shell/editor_shell.h"
 #include "presets/windows/preset_window_shell.h"
+#include "styles/windows/style_windows.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
@@ -21,11 +22,14 @@ void InstallServices() {
     RegisterStandardControls();
     RegisterGraphControls();
     RegisterDialogControls();
+    RegisterStyleWindowControls();
 
     static RMessageDialogService messages;
     RMessageService::Install(&messages);
     static REditTextDialogService textEntry;
     RTextEntryService::Install(&textEntry);
+    static RStyleConfigurationWindows styleWindows;
+    RStyleConfigurationService::Install(&styleWindows);
 
     static RPresetWindowShell presets;
     RPresetShell::Install(&presets);

@@ -10,6 +10,7 @@
 #include "io/file_stream.h"
 #include "io/module.h"
 #include "styles/definition_values.h"
+#include "styles/style_configuration_service.h"
 #include "values/enum_names.h"
 
 namespace {
@@ -121,6 +122,11 @@ void RBaseStyle::SetResize(double x, double y) {
     const auto sane = [](double factor) { return std::isfinite(factor) && factor > 0 && factor <= 16 ? factor : 1.0; };
     ResizeX = sane(x);
     ResizeY = sane(y);
+}
+
+bool RBaseStyle::ShowConfiguration(RControl* parent) {
+    RStyleConfigurationService* windows = RStyleConfigurationService::Find();
+    return windows && windows->ShowBaseConfiguration(*this, parent);
 }
 
 void RBaseStyle::SetOwner(RWindows* owner) {

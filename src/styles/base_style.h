@@ -28,6 +28,8 @@ public:
     void Save(RXmlItem& settings) override;
     /// Reads every resource of the loaded definition, or of the built-in one when none is loaded.
     void SetOwner(RWindows* owner) override;
+    /// Opens the window of the main colours and the definition file, when one is installed.
+    bool ShowConfiguration(RControl* parent) override;
 
     RBitmap* GetIcon(RStdIcon icon, const RControl* control, RDrawState state) override;
     RBitmap* GetStdBitmap(RStdBitmap bitmap, const RControl* control, RDrawState state) override;
@@ -69,8 +71,12 @@ public:
     /// follows the size factors below 1 and from 1.5 on.
     void LoadImage(RBitmap& bitmap, const RString& name, bool scale) const;
 
+    static constexpr int32_t kMainColorCount = 4;
     RColor GetMainColor(int32_t index) const { return MainColors[index]; }
     void SetMainColor(int32_t index, RColor color) { MainColors[index] = color; }
+    /// For a control that edits the colour in place. It takes effect once written into the definition, as the
+    /// configuration window does, and read by `SetOwner`, which overwrites it.
+    RColor& GetMainColorVariable(int32_t index) { return MainColors[index]; }
     double GetResizeX() const { return ResizeX; }
     double GetResizeY() const { return ResizeY; }
     /// Takes 1.0 for a factor that is not finite, not above 0 or above 16.
@@ -109,7 +115,7 @@ private:
     void ReadColors(RXmlItem& root);
 
     std::shared_ptr<RResourcePack> Package;
-    std::array<RColor, 4> MainColors{};
+    std::array<RColor, kMainColorCount> MainColors{};
     RColor IconColor;
     double ResizeX = 1.0;
     double ResizeY = 1.0;

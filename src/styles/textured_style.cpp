@@ -13,6 +13,7 @@
 #include "io/file_name.h"
 #include "io/file_stream.h"
 #include "styles/definition_values.h"
+#include "styles/style_configuration_service.h"
 #include "values/enum_names.h"
 
 namespace {
@@ -359,6 +360,15 @@ void RTexturedStyle::Load(const RXmlItem& settings) {
 void RTexturedStyle::Save(RXmlItem& settings) {
     RBaseStyle::Save(settings);
     settings.SetAttribute("Style"_s, Name);
+}
+
+bool RTexturedStyle::ShowConfiguration(RControl* parent) {
+    RStyleConfigurationService* windows = RStyleConfigurationService::Find();
+    return windows && windows->ShowTexturedConfiguration(*this, parent);
+}
+
+const RString& RTexturedStyle::GetExtension() {
+    return kExtension;
 }
 
 void RTexturedStyle::SetOwner(RWindows* owner) {

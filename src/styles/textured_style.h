@@ -167,7 +167,11 @@ public:
     void Load(const RXmlItem& settings) override;
     void Save(RXmlItem& settings) override;
     void SetOwner(RWindows* owner) override;
+    /// Opens the window of the installed styles, the size factors and the main colours, when one is installed.
+    bool ShowConfiguration(RControl* parent) override;
     const RString& GetName() const { return Name; }
+    /// "rrf".
+    static const RString& GetExtension();
     /// The definition files of the folder, sorted by name, without folder or extension.
     static void ListStyles(const RString& folder, RStringList& names);
 

@@ -34,6 +34,20 @@ public:
     /// Whether a number was ever given or assigned.
     bool IsChanged() const { return Changed; }
 
+    /// Takes `other` as a control takes a new storage: a bound one binds this one to the same variable; an unbound one
+    /// with a number writes it into the number in use; an unbound one without returns to `own`, the number that this
+    /// storage kept as its own while it was bound. `own` must live as long as this storage.
+    void Attach(const RValueStorage& other, T& own) {
+        if (other.IsBound()) {
+            if (!IsBound()) own = Local;
+            *this = other;
+        } else if (other.IsChanged()) {
+            Set(other.Get());
+        } else if (IsBound()) {
+            *this = RValueStorage(own);
+        }
+    }
+
 private:
     T Local{};
     T* Bound = nullptr;

@@ -70,15 +70,7 @@ RColor RColorButton::GetColorValue() const {
 void RColorButton::AttachColor(RValueStorage<RColor> color) {
     const auto lock = LockExclusive();
     const RColor before = Color.Get();
-    if (color.IsBound()) {
-        if (!Color.IsBound()) OwnColor = Color.Get();
-        Color = color;
-    } else if (color.IsChanged()) {
-        Color.Set(color.Get());
-    } else if (Color.IsBound()) {
-        // Back to the button's own colour, which kept its value meanwhile.
-        Color = RValueStorage<RColor>(OwnColor);
-    }
+    Color.Attach(color, OwnColor);
     if (Color.Get() != before || color.IsBound()) Invalidate();
 }
 
