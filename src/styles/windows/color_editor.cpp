@@ -280,6 +280,8 @@ bool RColorSelectButton::Press(RPoint position) {
     const bool handled = RColorButton::Press(position);
     if (!self) return handled;
     const RColor before = GetColorValue();
+    // A press by the mouse comes within its release, and the new window needs the mouse.
+    if (HasCapture()) ReleaseCaptureChain();
 
     const RWindowPtr<RColorEditor> editor = MakeWindow<RColorEditor>(nullptr, GetId() + "Editor"_s);
     RDialogButtonRow::AttachIconOkCancel(*editor);
