@@ -22,6 +22,8 @@ constexpr int32_t kPaletteColumns = 8;
 constexpr RSize kPresetIconSize{48, 24};
 constexpr RSize kSwatchSize{32, 32};
 constexpr int32_t kTrackerWidth = 64;
+/// Room for eight digits.
+constexpr int32_t kHexWidth = 80;
 
 uint32_t GetClipboardFormat() {
     return RClipboard::RegisterFormat(RString(RColorEditor::kClipboardFormat));
@@ -110,6 +112,7 @@ void RColorEditor::BuildTrackers() {
         AddTracker(channel).OnNotify.Connect(this, &RColorEditor::OnHSVChanged);
     }
     HexEdit = &Add<REdit>("hex"_s);
+    HexEdit->MinimalClientSize.Width = kHexWidth;
     AddLabel(RContentData::CreateFromText("Hex"_s), *HexEdit);
     HexEdit->OnEnter.Connect(this, &RColorEditor::OnHexTextChanged);
 }

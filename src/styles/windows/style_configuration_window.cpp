@@ -199,7 +199,10 @@ RTexturedStyleConfiguration::RTexturedStyleConfiguration(RTexturedStyle& style)
     RTexturedStyle::ListStyles(StyleFolder, names);
     for (const RString& name : names) StyleList->AddItem(RListBoxItem::Create(name));
     SelectCurrentStyle();
-    StyleList->OnSelectionChange.Connect(this, &RTexturedStyleConfiguration::OnStyleSettingsChanged);
+    StyleList->OnSelectionChange.Connect(this, [this] {
+        StyleChosen = true;
+        OnStyleSettingsChanged();
+    });
 
     auto& size = column.Add<RPanel>("size"_s);
     size.SetText(RTranslate("Size"), RCaptionType::Small);
@@ -238,7 +241,8 @@ RTracker& RTexturedStyleConfiguration::AddSizeTracker(RControl& panel, const RSt
 
 void RTexturedStyleConfiguration::SelectCurrentStyle() {
     const int32_t index = StyleList->FindItemById(TexturedStyle.GetName());
-    if (index >= 0) StyleList->SetCurrentItem(index, false);
+    StyleChosen = index >= 0;
+    if (StyleChosen) StyleList->SetCurrentItem(index, false);
 }
 
 void RTexturedStyleConfiguration::OnStyleSettingsChanged() {
@@ -246,7 +250,7 @@ void RTexturedStyleConfiguration::OnStyleSettingsChanged() {
     TexturedStyle.Save(before);
     RXmlItem settings;
     TexturedStyle.Save(settings);
-    const RListBoxItem* chosen = StyleList->GetCurrentItem();
+    const RListBoxItem* chosen = StyleChosen ? StyleList->GetCurrentItem() : nullptr;
     if (chosen) settings.SetAttribute("Style"_s, chosen->GetText());
     settings.SetAttribute("ResizeX"_s, RString::Number(FactorX->GetNumber(), 12));
     settings.SetAttribute("ResizeY"_s, RString::Number(FactorY->GetNumber(), 12));

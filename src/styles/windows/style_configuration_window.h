@@ -111,6 +111,10 @@ public:
         return direction == RDirection::Horizontal ? *ResizeXTracker : *ResizeYTracker;
     }
 
+    /// Whether the list's current item names a style: the style's own, or one that the user chose. A list always has
+    /// a current item, also when none of its styles is the one in use.
+    bool HasChosenStyle() const { return StyleChosen; }
+
     /// Applies the chosen style and the size factors. Without a chosen style only the colours and the factors are
     /// loaded.
     void OnStyleSettingsChanged();
@@ -124,6 +128,7 @@ private:
     RTexturedStyle& TexturedStyle;
     RListBox* StyleList = nullptr;
     RString StyleFolder;
+    bool StyleChosen = false;
     RTracker* ResizeXTracker = nullptr;
     RTracker* ResizeYTracker = nullptr;
     /// Owned by their trackers.
