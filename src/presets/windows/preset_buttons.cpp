@@ -133,7 +133,12 @@ bool ShowPresetMenu(RPresetManagerBase& manager, RControl& control, const RStrin
     menu.reset();
     if (result == kMenuEdit) return true;
     if (result == kMenuAdd) {
-        manager.AddCurrentPreset();
+        try {
+            manager.AddCurrentPreset();
+        } catch (const RException& error) {
+            // A preset file that cannot be read is never written over; the user hears why.
+            RMessageDialogWindow::Error(RContentData::CreateFromText(error.Message), &control);
+        }
     } else if (result >= 0 && result < static_cast<int64_t>(listed.size())) {
         manager.ApplyPresetData(*listed[static_cast<size_t>(result)], &control);
     }
@@ -142,6 +147,12 @@ bool ShowPresetMenu(RPresetManagerBase& manager, RControl& control, const RStrin
 
 void OnPresetsButtonMenu(RPresetManagerBase& manager, RControl& control, const RPresetView& view) {
     const RString close = RTranslate("Closes this menu.");
-    const RString edit = RTranslate("Shows a preset editor providing additional features.");
-    if (ShowPresetMenu(manager, control, edit, close, view)) ShowPresetWindow(manager, control, view);
+    const RString editText = RTranslate("Shows a preset editor providing additional features.");
+    bool edit = false;
+    try {
+        edit = ShowPresetMenu(manager, control, editText, close, view);
+    } catch (const RException& error) {
+        RMessageDialogWindow::Error(RContentData::CreateFromText(error.Message), &control);
+    }
+    if (edit) ShowPresetWindow(manager, control, view);
 }

@@ -26,9 +26,10 @@ RCaptionButton& CreateRandomButton(RPresetManagerBase& manager, RControl& parent
 RPresetWindow* ShowPresetWindow(RPresetManagerBase& manager, RControl& control, const RPresetView& view);
 
 /// The presets at the top of the file, then "Add", "Edit" and "Close", at the mouse. Carries out what was picked; true
-/// only for "Edit", after which the caller opens the preset window.
+/// only for "Edit", after which the caller opens the preset window. A file that cannot be read throws before the menu
+/// opens; a failed "Add" is shown in an error box.
 bool ShowPresetMenu(RPresetManagerBase& manager, RControl& control, const RString& editDescription,
                     const RString& closeDescription, const RPresetView& view);
 
-/// What the Presets button does in menu mode.
+/// What the Presets button does in menu mode; a file that cannot be read is shown in an error box.
 void OnPresetsButtonMenu(RPresetManagerBase& manager, RControl& control, const RPresetView& view);

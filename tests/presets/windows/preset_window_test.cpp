@@ -304,6 +304,43 @@ TEST_F(PresetWindow, ButtonsStepThroughNestedFoldersAndOpenTheWindow) {
     EXPECT_NE(&Open<RPresetWindow>(), first) << "a click opens a fresh window in place of the old one";
 }
 
+TEST_F(PresetWindow, ANameWiderThanTheListStillShowsInOneColumn) {
+    WritePresets("<p><preset name=\"" + std::string(400, 'W') + "\" Value=\"w\"/></p>");
+    RPresetWindow& window = OpenWindow();
+    EXPECT_EQ(window.GetList().GetCount(), 1);
+    EXPECT_EQ(window.GetList().GetColumnCount(), 1);
+    EXPECT_GT(window.GetList().GetColumnWidth(), window.GetList().GetWidth());
+}
+
+TEST_F(PresetWindow, TheRandomButtonMixesPresetsOnlyWhenThereAreTwo) {
+    WritePresets(R"(<p><preset name="A" Value="a"/></p>)");
+    RCaptionButton& random = CreateRandomButton(Manager, *Main);
+    CreatePresetButtons(Manager, *Main, false, false, RPresetView::ByName());
+    std::vector<std::string> names;
+    for (const auto& button : Main->GetSpecialCaptionButtons()) names.push_back(button->Name.ToUtf8());
+    EXPECT_EQ(names, (std::vector<std::string>{"Random", "presetbutton"}));
+    EXPECT_TRUE(random.Separated);
+    random.OnToggled(false);
+    EXPECT_TRUE(Owner.Loaded.empty());
+    WritePresets(R"(<p><preset name="A" Value="a"/><preset name="B" Value="b"/></p>)");
+    random.OnToggled(false);
+    EXPECT_EQ(Owner.Loaded.size(), 1u);
+    EXPECT_EQ(Manager.CurrentIndex, 0) << "the randomizer leaves the current index";
+}
+
+TEST_F(PresetWindow, MenuAddOnABrokenFileShowsTheErrorAndKeepsIt) {
+    WritePresets(R"(<p><preset name="A" Value="a"/>)");
+    System.Script([&] {
+        RMenu& menu = Open<RMenu>();
+        System.Click(menu,
+                     menu.GetWindowPosition() + menu.GetItemRect(menu.GetCount() - 3).GetTopLeft() + RPoint{3, 3});
+    });
+    Acknowledge();
+    EXPECT_FALSE(ShowPresetMenu(Manager, *Main, "edit"_s, "close"_s, RPresetView::ByName()));
+    EXPECT_EQ(PresetBytes(), R"(<p><preset name="A" Value="a"/>)");
+    EXPECT_EQ(Messages.back().rfind("Error: ", 0), 0u);
+}
+
 TEST_F(PresetWindow, MenuListsTheRootPresetsAndCarriesOutThePick) {
     WritePresets(R"(<Syncorpresets><preset name="A" Value="a"/><preset name="" Value="b"/>
         <Directory Name="F"><preset name="C" Value="c"/></Directory></Syncorpresets>)");
