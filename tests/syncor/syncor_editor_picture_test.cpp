@@ -78,6 +78,12 @@ TEST_P(SyncorEditorPicture, DefaultAndEnlarged) {
         }
         EXPECT_GE(editor.GetLogView()->GetClientRect().GetHeight(), editor.GetLogView()->ComputeContentSize().Height);
         EXPECT_GE(editor.GetGraphEditor()->GetPlotRect().GetHeight(), 100);
+        // A cleared reading reads "silence" without moving the meters.
+        const RRect meters = editor.GetMetersContainer()->GetRectInParent();
+        effect.GetMeters().ResetAllHolds();
+        effect.ProcessUpdate();
+        System->ProcessMessages();
+        EXPECT_EQ(editor.GetMetersContainer()->GetRectInParent(), meters);
         effect.EditorClosed(context);
     }
 }

@@ -105,6 +105,9 @@ TEST_F(SyncorEditorTest, TheControlsAndWhereTheyLie) {
     EXPECT_EQ(row[5]->GetId(), RString("CM"));
     EXPECT_NE(dynamic_cast<RPeakMeter::AxisdB*>(row[6]), nullptr);
     EXPECT_EQ(Effect->GetMeters().GetItem(Syncor::kInputMeter), row[1]);
+    // Each reading shows from the first paint on.
+    EXPECT_EQ(dynamic_cast<RPeakMeter::Item&>(*row[1]).GetValueButton().GetShownContent()->GetText().ToUtf8(),
+              "silence");
 
     // The graph shows the effect's two curves over the frequency and decibel axes, and no box under the mouse.
     ASSERT_EQ(graph.GetGraphs().size(), 2u);
@@ -243,6 +246,13 @@ TEST_F(SyncorEditorTest, ASineAtHalfScaleReadsMinus6OnIn) {
     auto& in = dynamic_cast<RPeakMeter::Item&>(Find("In"));
     EXPECT_EQ(in.GetValueButton().GetShownContent()->GetText().ToUtf8(), "-6.02");
     EXPECT_GT(in.GetBar().GetHeight(), 50);
+    // A click on the reading clears it; the meters keep their places.
+    const RRect meters = Editor().GetMetersContainer()->GetRectInParent();
+    ClickOn(in.GetValueButton());
+    Effect->ProcessUpdate();
+    System.ProcessMessages();
+    EXPECT_EQ(in.GetValueButton().GetShownContent()->GetText().ToUtf8(), "silence");
+    EXPECT_EQ(Editor().GetMetersContainer()->GetRectInParent(), meters);
     Close();
 }
 

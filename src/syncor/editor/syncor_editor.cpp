@@ -181,6 +181,8 @@ void SyncorEditor::BuildMeters(RControl& container) {
                  Syncor::kMinCoherenceMeter);
     row.Add<RPeakMeter::AxisdB>(true, false);
     Effect.SetViewIndex(1);
+    // The link is not published yet: the meters take their channels and readings here, before the first paint.
+    MetersReset();
 }
 
 void SyncorEditor::BuildGraph(RControl& container) {
