@@ -107,6 +107,7 @@ public:
         EditorParent = nullptr;
     }
     void IdleEditor() override { Dispatch(effEditIdle); }
+    std::pair<int32_t, int32_t> ResizeEditor(int32_t, int32_t) override { return GetEditorSize(); }
 
     void Process(const Transport& transport, float* const* inputs, float* const* outputs, int32_t frames) override {
         Time = {};

@@ -265,6 +265,14 @@ public:
         View = nullptr;
         EditorParent = Frame.Window = nullptr;
     }
+    std::pair<int32_t, int32_t> ResizeEditor(int32_t width, int32_t height) override {
+        if (!View || !EditorParent) return {0, 0};
+        v3_view_rect rect{0, 0, width, height};
+        ViewOf().check_size_constraint(View, &rect);
+        HostWindow::Fit(EditorParent, rect.right - rect.left, rect.bottom - rect.top);
+        ViewOf().on_size(View, &rect);
+        return {rect.right - rect.left, rect.bottom - rect.top};
+    }
     void Edited(v3_param_id id, double value) { RecordEdit(id, value); }
 
     void Process(const Transport& transport, float* const* inputs, float* const* outputs, int32_t frames) override {

@@ -2,7 +2,8 @@
 //
 //   syncor_host [--vst2|--vst3] [--library PATH] [--tracks N] [--rate HZ] [--block N] [--seconds S]
 //               [--delay VALUE] [--align] [--save-state FILE] [--load-state FILE] [--out FILE.wav]
-//               [--analyse] [--button FILE.bmp] [--screenshot FILE.bmp] [--aligned PREFIX] [TRACK.wav ...]
+//               [--analyse] [--button FILE.bmp] [--screenshot FILE.bmp] [--aligned PREFIX] [--show WIDTHxHEIGHT]
+//               [TRACK.wav ...]
 //
 // Without files it generates noise tracks, each later than the one before, and the third inverted. --align restores
 // in each instance the delay that an analysis would have measured for its track, and shows how the outputs line up.
@@ -12,6 +13,9 @@
 // editor's "Analyse" button (found on the screen by its picture in --button) and shows what each instance found. It
 // writes each aligned track to PREFIX<n>.wav and a picture of the editor to the screenshot file. For generated tracks
 // it fails unless every delay and polarity is found exactly.
+//
+// --show opens the editor of the first instance while the tracks play, resizes it to the size given (0x0 keeps its
+// own) and writes its picture to the screenshot file.
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "plugin_host.h"
 
@@ -45,6 +50,8 @@ struct Options {
     double Delay = -1.0;
     bool Align = false;
     bool Analyse = false;
+    /// Of --show; empty without it.
+    std::optional<std::pair<int32_t, int32_t>> Show;
     std::string SaveState, LoadState, Output, Button, Screenshot, Aligned;
     std::vector<std::string> Files;
 };
@@ -75,6 +82,11 @@ Options Parse(int argc, char** argv) {
             options.Align = true;
         } else if (option == "--analyse") {
             options.Analyse = true;
+        } else if (option == "--show") {
+            const std::string size = next();
+            const size_t by = size.find('x');
+            options.Show =
+                std::pair(std::atoi(size.c_str()), by == std::string::npos ? 0 : std::atoi(size.c_str() + by + 1));
         } else if (option == "--button") {
             options.Button = next();
         } else if (option == "--screenshot") {
@@ -171,6 +183,34 @@ private:
     std::atomic<int64_t> Played = 0;
     std::thread Thread;
 };
+
+/// Opens the first instance's editor while the tracks play, and takes its picture. The exit code of the program.
+int Show(const Options& options, const std::vector<Instance*>& instances, const std::vector<Channels>& tracks,
+         double rate) {
+    Instance& first = *instances[0];
+    auto [width, height] = first.GetEditorSize();
+    if (width <= 0 || height <= 0) {
+        std::fprintf(stderr, "The plug-in shows no editor\n");
+        return 1;
+    }
+    HostWindow window("Syncor", width, height);
+    if (!first.OpenEditor(window.GetHandle())) {
+        std::fprintf(stderr, "The editor does not open\n");
+        return 1;
+    }
+    const auto idle = [&] { first.IdleEditor(); };
+    {
+        const Player player(instances, tracks, rate, options.Block);
+        window.Pump(1000, idle);
+        if (options.Show->first > 0)
+            std::tie(width, height) = first.ResizeEditor(options.Show->first, options.Show->second);
+        window.Pump(2000, idle);
+    }
+    std::printf("The editor shows %d by %d pixels\n", width, height);
+    const bool captured = !options.Screenshot.empty() && window.Capture(options.Screenshot);
+    first.CloseEditor();
+    return captured ? 0 : 1;
+}
 
 /// Opens the first instance's editor, plays, clicks "Analyse" and reports. The exit code of the program.
 int Analyse(const Options& options, const std::vector<Instance*>& instances, const std::vector<Channels>& tracks,
@@ -324,6 +364,7 @@ int main(int argc, char** argv) {
         }
     }
     if (options.Analyse) return Analyse(options, playing, tracks, rate, generated);
+    if (options.Show) return Show(options, playing, tracks, rate);
 
     const std::vector<Channels> outputs = RenderAll(playing, tracks, rate, options.Block);
     for (size_t track = 0; track < outputs.size(); ++track) {

@@ -70,6 +70,9 @@ public:
     /// Shows the editor as a child of `parent`, a window of the host.
     virtual bool OpenEditor(void* parent) = 0;
     virtual void CloseEditor() = 0;
+    /// The host resizes its frame around the open editor, as a user drags it; the size that the editor took. VST 2.4
+    /// has no such call.
+    virtual std::pair<int32_t, int32_t> ResizeEditor(int32_t width, int32_t height) { return {width, height}; }
     /// What hosts call between their messages while the editor is open.
     virtual void IdleEditor() {}
     /// Where the plug-in asks for another editor size: the window to resize, or null.
