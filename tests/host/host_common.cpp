@@ -149,14 +149,17 @@ std::vector<uint8_t> MainTrackState() {
 }
 
 std::string StateValue(const std::vector<uint8_t>& state, const std::string& key) {
+    // Compressed by zlib, whose stream does not tell its size; else plain.
     std::string text(state.begin(), state.end());
-    if (text.find('<') == std::string::npos) {
-        // Compressed: zlib's stream, whose size the state does not tell.
-        std::vector<uint8_t> plain(1 << 20);
-        uLongf size = static_cast<uLongf>(plain.size());
-        if (uncompress(plain.data(), &size, state.data(), static_cast<uLong>(state.size())) != Z_OK) return {};
+    std::vector<uint8_t> plain(1 << 20);
+    uLongf size = static_cast<uLongf>(plain.size());
+    if (uncompress(plain.data(), &size, state.data(), static_cast<uLong>(state.size())) == Z_OK) {
         text.assign(plain.begin(), plain.begin() + size);
     }
+    // Only the root's own attributes: items inside it, such as the settings slots, may hold the same keys.
+    const size_t root = text.find("<settings");
+    if (root == std::string::npos) return {};
+    text = text.substr(root, text.find('>', root) - root);
     const std::string pattern = " " + key + "=\"";
     const size_t found = text.find(pattern);
     if (found == std::string::npos) return {};
