@@ -83,7 +83,6 @@ RCaptionButton& CreatePresetButtons(RPresetManagerBase& manager, RControl& paren
         last = &next;
     }
     last->Separated = true;
-    manager.PresetsButton = &parent;
     return presets;
 }
 
