@@ -15,6 +15,7 @@
 #include "gui/core/window.h"
 #include "io/clipboard.h"
 #include "io/xml_item.h"
+#include "presets/windows/preset_buttons.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr RSize kSwatchSize{32, 32};
 constexpr int32_t kTrackerWidth = 64;
 /// Room for eight digits.
 constexpr int32_t kHexWidth = 80;
+/// Room for the title beside the caption buttons of the copy, the paste, the random colour and the presets.
+constexpr int32_t kSelectionWidth = 600;
 
 uint32_t GetClipboardFormat() {
     return RClipboard::RegisterFormat(RString(RColorEditor::kClipboardFormat));
@@ -41,7 +44,9 @@ const std::array<RColor, RColorEditor::kPaletteSize> RColorEditor::kPalette = []
 }();
 
 RColorEditor::RColorEditor(RControl* parent, const RString& id, RValueStorage<RColor> color)
-    : RPanel(parent, id, Framed) {
+    : RPanel(parent, id, Framed),
+      PresetView({"value"_s},
+                 [this](const RControl&, const RXmlItem& preset, RBitmap& icon) { CreatePresetIcon(preset, icon); }) {
     ClearFlag(RControlFlag::TabStop);
     ClearFlag(RControlFlag::SaveSubControlState);
     if (color.IsBound()) {
@@ -61,6 +66,8 @@ RColorEditor::RColorEditor(RControl* parent, const RString& id, RValueStorage<RC
     PresetManager.Owner = this;
     PresetManager.RefreshControl = this;
     PresetManager.OnChange.Forward(OnNotify);
+    CreateRandomButton(PresetManager, *this);
+    CreatePresetButtons(PresetManager, *this, true, false, PresetView);
 
     BuildPalette();
     Field = &AddLayout<RLayoutLeft>().Add<RColorEditorField>("field"_s);
@@ -288,7 +295,7 @@ bool RColorSelectButton::Press(RPoint position) {
 
     const RWindowPtr<RColorEditor> editor = MakeWindow<RColorEditor>(nullptr, GetId() + "Editor"_s);
     RDialogButtonRow::AttachIconOkCancel(*editor);
-    editor->Create(&GetTopWindow(), RTranslate("Select a color"));
+    editor->Create(&GetTopWindow(), RTranslate("Select a color"), {.Size = {kSelectionWidth, 1}});
     editor->SetColor(before);
     editor->OnNotify.Connect(this, [this, &editor] {
         AttachColor(editor->GetColor());

@@ -8,6 +8,7 @@
 #include "gui/controls/check_box.h"
 #include "gui/core/panel.h"
 #include "presets/preset_manager.h"
+#include "styles/windows/preset_picture_view.h"
 #include "values/value_number.h"
 #include "values/value_storage.h"
 
@@ -112,6 +113,8 @@ private:
     std::array<RCheckBox*, 3> ModeBoxes{};
     RColorEditorField* Field = nullptr;
     REdit* HexEdit = nullptr;
+    /// Before the manager, whose preset window shows its pictures.
+    RPresetPictureView PresetView;
     RPresetManagerT<RColorEditor> PresetManager;
 };
 

@@ -18,6 +18,7 @@
 #include "gui/core/window.h"
 #include "gui/core/windows.h"
 #include "gui/lists/list_box.h"
+#include "presets/windows/preset_buttons.h"
 #include "styles/textured_style.h"
 #include "styles/windows/color_editor.h"
 #include "values/value_units.h"
@@ -46,7 +47,9 @@ RString PresetColorKey(int32_t index) {
 // The base window
 
 RBaseStyleConfiguration::RBaseStyleConfiguration(RControl* parent, RBaseStyle& style, bool subclass)
-    : RControl(nullptr, "RBaseStyleConfiguration"_s), Style(style) {
+    : RControl(nullptr, "RBaseStyleConfiguration"_s),
+      Style(style),
+      PresetView({"value0"_s, "value1"_s, "value2"_s, "value3"_s}, &RBaseStyleConfiguration::CreatePresetPreview) {
     Create(parent, RTranslate("Style configuration"));
     const auto lock = LockExclusive();
     SetStyle(&style);
@@ -59,6 +62,7 @@ RBaseStyleConfiguration::RBaseStyleConfiguration(RControl* parent, RBaseStyle& s
     PresetManager.OnChange.Forward(OnNotify);
     if (subclass) return;
 
+    AddPresetButtons(*this);
     AddColorButtons(*this);
     RLayout& row = AddLayout<RLayoutHorizontal>();
     auto& load = row.Add<RButton>("loaddef"_s, RContentData::CreateFromText("Load definition"_s));
@@ -76,6 +80,10 @@ bool RBaseStyleConfiguration::Execute(RBaseStyle& style, RControl* parent) {
     const RWindowPtr<RBaseStyleConfiguration> window = MakeWindow<RBaseStyleConfiguration>(parent, style);
     window->ShowModal();
     return window->IsChanged();
+}
+
+void RBaseStyleConfiguration::AddPresetButtons(RControl& parent) {
+    CreatePresetButtons(PresetManager, parent, true, false, PresetView);
 }
 
 void RBaseStyleConfiguration::AddColorButtons(RControl& parent) {
@@ -213,6 +221,7 @@ RTexturedStyleConfiguration::RTexturedStyleConfiguration(RTexturedStyle& style)
     auto& colors = column.Add<RPanel>("colors"_s);
     colors.SetText(RTranslate("Color settings"), RCaptionType::Small);
     colors.Placement.Ratio.Y = 0;
+    AddPresetButtons(colors);
     AddColorButtons(colors);
 
     AddOkCancel(bottom);

@@ -7,6 +7,7 @@
 #include "io/xml_item.h"
 #include "presets/preset_manager.h"
 #include "styles/base_style.h"
+#include "styles/windows/preset_picture_view.h"
 
 class RButton;
 class RColorSelectButton;
@@ -84,7 +85,12 @@ protected:
     RBaseStyle& Style;
     bool Changed = false;
 
+    /// The preset buttons, on the window or on the panel of the colours.
+    void AddPresetButtons(RControl& parent);
+
 private:
+    /// Before the manager, whose preset window shows its pictures.
+    RPresetPictureView PresetView;
     RPresetManagerT<RBaseStyleConfiguration> PresetManager;
     RXmlItem Backup;
     std::array<RColorSelectButton*, kColorCount> ColorButtons{};

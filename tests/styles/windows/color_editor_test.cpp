@@ -14,10 +14,13 @@
 #include "gui/core/control_loader.h"
 #include "gui/core/windows.h"
 #include "io/clipboard.h"
+#include "io/file.h"
+#include "io/file_name.h"
 #include "io/xml_item.h"
 #include "styles/windows/style_windows.h"
 #include "support/graphics/pictures.h"
 #include "support/io/fake_clipboard.h"
+#include "support/scratch_folder.h"
 #include "values/value_number.h"
 
 namespace {
@@ -214,6 +217,35 @@ TEST_F(ColorEditor, PresetsHoldTheColourAsHexTextAndShowASwatch) {
     Editor->CreatePresetIcon(empty, icon);
     EXPECT_EQ(icon.GetPixel(0, 0), kBlack);
     EXPECT_EQ(Editor->GetPresetManager().KindWord, "rcolor"_s);
+}
+
+TEST_F(ColorEditor, ItsPresetButtonsStepThroughTheColourPresets) {
+    std::vector<RString> names;
+    for (const auto& button : Editor->GetSpecialCaptionButtons()) names.push_back(button->Name);
+    EXPECT_EQ(names, (std::vector<RString>{"copy"_s, "paste"_s, "Random"_s, "presetbutton"_s, "presetprevious"_s,
+                                           "presetnext"_s}));
+
+    auto& manager = Editor->GetPresetManager();
+    manager.KindWord = "ColorEditorTest"_s;
+    const ScratchFolder drive;  // Makes the drive that holds the user's folders.
+    const RString path = manager.GetPresetsFilePath();
+    RFile::CreatePath(RFileName::GetDirectory(path));
+    RXmlItem file("ColorEditorTestpresets"_s);
+    file.AddSubItem("preset"_s).SetAttribute("value"_s, "FF0000FF"_s);
+    file.AddSubItem("preset"_s).SetAttribute("value"_s, "00FF0080"_s);
+    file.SaveToFile(path);
+    const auto click = [&](const RString& name) {
+        for (const auto& button : Editor->GetSpecialCaptionButtons()) {
+            if (button->Name == name) button->OnToggled(false);
+        }
+        System.ProcessMessages();
+    };
+    click("presetnext"_s);
+    EXPECT_EQ(Editor->GetColor(), RColor::FromRGB(0, 255, 0, 0x80));
+    click("presetprevious"_s);
+    EXPECT_EQ(Editor->GetColor(), RColor::FromRGB(255, 0, 0));
+    EXPECT_EQ(*Notified, 2);
+    RFile::Delete(path);
 }
 
 TEST_F(ColorEditor, KeepsItsColourInTheStateButTakesItBackOnlyWhenTheDefinitionAsks) {

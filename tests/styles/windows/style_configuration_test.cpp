@@ -12,6 +12,7 @@
 #include "gui/controls/button.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/value_control.h"
+#include "gui/core/caption_button.h"
 #include "gui/core/control_content.h"
 #include "gui/core/layout_side.h"
 #include "gui/core/windows.h"
@@ -246,6 +247,28 @@ TEST_F(StyleConfiguration, AColourPresetChangesTheColoursThatItHolds) {
     EXPECT_TRUE(Style->ShowConfiguration(Owner.get()));
 }
 
+TEST_F(StyleConfiguration, ThePresetButtonsSitOnThePanelOfTheColoursAndShowFourBars) {
+    System->Script([&] {
+        auto& window = Open<RTexturedStyleConfiguration>();
+        std::vector<RString> names;
+        for (const auto& button : window.FindControl("colors"_s)->GetSpecialCaptionButtons()) {
+            names.push_back(button->Name);
+        }
+        EXPECT_EQ(names, (std::vector<RString>{"presetbutton"_s, "presetprevious"_s, "presetnext"_s}));
+        EXPECT_TRUE(window.GetSpecialCaptionButtons().empty());
+        EXPECT_EQ(window.GetPresetManager().KindWord, "rbasestyleconfiguration"_s);
+        Click(*window.FindControl("ok"_s));
+    });
+    Style->ShowConfiguration(Owner.get());
+
+    RBitmap preview;
+    RBaseStyleConfiguration::CreatePresetPreview(*Owner, *ColorPreset({{0, "FF000080"}, {2, "00FF00"}}), preview);
+    EXPECT_EQ(preview.GetSize(), (RSize{96, 24}));
+    EXPECT_EQ(preview.GetPixel(23, 23), RColor::FromRGB(255, 0, 0, 0x80));
+    EXPECT_EQ(preview.GetPixel(24, 0), kBlack);
+    EXPECT_EQ(preview.GetPixel(48, 10), RColor::FromRGB(0, 255, 0));
+}
+
 TEST_F(StyleConfiguration, WithoutItsStyleInTheListOnlyColoursAndSizesChange) {
     RFile::Rename(Scratch / "Default.rrf"_s, Scratch / "Other.rrf"_s);
     System->Script([&] {
@@ -364,6 +387,15 @@ TEST_P(StyleWindowPictures, TheStyleWindowAndTheColourSelection) {
     System->Script([&] { Click(*Open<RTexturedStyleConfiguration>().FindControl("ok"_s)); });
     Style->ShowConfiguration(Owner.get());
     EXPECT_EQ(System->GetPendingSteps(), 0u);
+}
+
+TEST_P(StyleWindowPictures, TheBaseWindow) {
+    System->Script([&] {
+        auto& window = Open<RBaseStyleConfiguration>();
+        System->SavePicture(window, Name("base-style-configuration"));
+        Click(*window.FindControl("ok"_s));
+    });
+    EXPECT_FALSE(RBaseStyleConfiguration::Execute(*Style, Owner.get()));
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedStyles, StyleWindowPictures, testing::Values("Default", "Silver"));
