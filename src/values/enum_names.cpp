@@ -87,7 +87,7 @@ template <>
 constexpr const char* kNames<REditorMode>[] = {"Sliders", "Knobs", "Buttons"};
 
 template <>
-constexpr const char* kNames<REnvelopePointType>[] = {
+constexpr const char* kNames<REnvelopeControlType>[] = {
     "Mode 1", "Mode 2", "Mode 3", "Free 1", "Double 1", "Smooth 1", "Smooth 2", "Stairs", "Pulses", "Saw", "Triangles",
     "Sines",
 };
@@ -226,7 +226,7 @@ template class REnum<RRangeMode>;
 template class REnum<RNoteControllerMode>;
 template class REnum<RChannelMode>;
 template class REnum<REditorMode>;
-template class REnum<REnvelopePointType>;
+template class REnum<REnvelopeControlType>;
 template class REnum<REnvelopeSmoothingType>;
 template class REnum<RSignalGeneratorMode>;
 template class REnum<RStyleMetric>;

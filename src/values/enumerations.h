@@ -223,7 +223,7 @@ enum class RChannelMode : int32_t { LeftRight, Left, Right, Mono, Stereo, MonoSt
 enum class REditorMode : int32_t { Sliders, Knobs, Buttons };
 
 /// The shape of the envelope segment that begins at a point.
-enum class REnvelopePointType : int32_t {
+enum class REnvelopeControlType : int32_t {
     Mode1,
     Mode2,
     Mode3,

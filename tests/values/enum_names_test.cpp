@@ -41,7 +41,7 @@ TEST(EnumNames, EveryNameIsFoundAgain) {
     ExpectTable(RNoteControllerMode::SwitchAllOctaves, "Switch (all octaves)");
     ExpectTable(RChannelMode::Surround, "Surround");
     ExpectTable(REditorMode::Buttons, "Buttons");
-    ExpectTable(REnvelopePointType::Sines, "Sines");
+    ExpectTable(REnvelopeControlType::Sines, "Sines");
     ExpectTable(REnvelopeSmoothingType::Mode2, "Mode 2");
     ExpectTable(RSignalGeneratorMode::Harmonics, "Harmonics");
     ExpectTable(RLocale::Language::Nynorsk, "Nynorsk");

@@ -3,14 +3,15 @@
 #include "core/exception.h"
 #include "core/string.h"
 #include "dsp/envelope/envelope_computer.h"
+#include "values/enum_names.h"
 
 #include <array>
 #include <utility>
 
 namespace {
 
+/// What the envelope knows of a control type besides its name, which `REnum<REnvelopeControlType>` holds.
 struct TypeInfo {
-    const char16_t* Name;
     const char16_t* Description;
     uint32_t Properties;
 };
@@ -20,31 +21,30 @@ constexpr char16_t kSmoothDescription[] =
     u"Fast, no curvature, provides smooth connection between neighboring segments.";
 
 constexpr std::array<TypeInfo, REnvelope::kControlTypeCount> kControlTypes = {{
-    {u"Mode 1", u"Fastest, minimal curvature freedom.", kCurvatureAndHandle},
-    {u"Mode 2", u"Fast, average curvature freedom.", kCurvatureAndHandle},
-    {u"Mode 3", u"Very slow, very high curvature freedom.", kCurvatureAndHandle},
-    {u"Free 1", u"Normal speed, curvature adjustable in both axes.",
-     REnvelope::kUsesCurvatureX | REnvelope::kUsesCurvature},
-    {u"Double 1", u"Double curved shape.", kCurvatureAndHandle},
-    {u"Smooth 1", kSmoothDescription, REnvelope::kPlacesHandle},
-    {u"Smooth 2", kSmoothDescription, REnvelope::kPlacesHandle},
-    {u"Stairs", u"Stairs-like image, curvature controls number of stairs.", REnvelope::kUsesCurvature},
-    {u"Pulses", u"Pulses, curvature controls number of pulses.", REnvelope::kUsesCurvature},
-    {u"Saw", u"Saw, curvature controls number of saw teeth.", REnvelope::kUsesCurvature},
-    {u"Triangles", u"Triangles, curvature controls number of triangles.", REnvelope::kUsesCurvature},
-    {u"Sines", u"Sines, curvature controls number of waves.", REnvelope::kUsesCurvature},
+    {u"Fastest, minimal curvature freedom.", kCurvatureAndHandle},
+    {u"Fast, average curvature freedom.", kCurvatureAndHandle},
+    {u"Very slow, very high curvature freedom.", kCurvatureAndHandle},
+    {u"Normal speed, curvature adjustable in both axes.", REnvelope::kUsesCurvatureX | REnvelope::kUsesCurvature},
+    {u"Double curved shape.", kCurvatureAndHandle},
+    {kSmoothDescription, REnvelope::kPlacesHandle},
+    {kSmoothDescription, REnvelope::kPlacesHandle},
+    {u"Stairs-like image, curvature controls number of stairs.", REnvelope::kUsesCurvature},
+    {u"Pulses, curvature controls number of pulses.", REnvelope::kUsesCurvature},
+    {u"Saw, curvature controls number of saw teeth.", REnvelope::kUsesCurvature},
+    {u"Triangles, curvature controls number of triangles.", REnvelope::kUsesCurvature},
+    {u"Sines, curvature controls number of waves.", REnvelope::kUsesCurvature},
 }};
 
-constexpr std::array<TypeInfo, REnvelope::kSmoothingTypeCount> kSmoothingTypes = {{
-    {u"Mode 1", u"Slower, but usually gives less unnecessary curving.", 0},
-    {u"Mode 2", u"Faster, but can give unnecessary curving.", 0},
-}};
+constexpr std::array<const char16_t*, REnvelope::kSmoothingTypeCount> kSmoothingDescriptions = {
+    u"Slower, but usually gives less unnecessary curving.",
+    u"Faster, but can give unnecessary curving.",
+};
 
-template <size_t kCount>
-int32_t ParseName(const std::array<TypeInfo, kCount>& table, const RString& name) {
-    for (size_t i = 0; i < kCount; ++i)
-        if (name.EqualsNoCase(RString(table[i].Name))) return static_cast<int32_t>(i);
-    return 0;
+/// The name of member `index` of `E`, which must lie in 0 to `count` - 1.
+template <typename E>
+RString NameOf(int32_t index, int32_t count) {
+    if (index < 0 || index >= count) RThrow("Index out of range.");
+    return REnum<E>::GetName(static_cast<E>(index));
 }
 
 constexpr double kSeparation = 1e-10;
@@ -68,8 +68,8 @@ bool SortsAfter(const REnvelopePoint& a, const REnvelopePoint& b) {
 
 }  // namespace
 
-const char16_t* REnvelope::GetControlTypeName(int32_t type) {
-    return kControlTypes.at(type).Name;
+RString REnvelope::GetControlTypeName(int32_t type) {
+    return NameOf<REnvelopeControlType>(type, kControlTypeCount);
 }
 
 const char16_t* REnvelope::GetControlTypeDescription(int32_t type) {
@@ -80,20 +80,20 @@ uint32_t REnvelope::GetControlTypeProperties(int32_t type) {
     return kControlTypes.at(type).Properties;
 }
 
-const char16_t* REnvelope::GetSmoothingTypeName(int32_t type) {
-    return kSmoothingTypes.at(type).Name;
+RString REnvelope::GetSmoothingTypeName(int32_t type) {
+    return NameOf<REnvelopeSmoothingType>(type, kSmoothingTypeCount);
 }
 
 const char16_t* REnvelope::GetSmoothingTypeDescription(int32_t type) {
-    return kSmoothingTypes.at(type).Description;
+    return kSmoothingDescriptions.at(type);
 }
 
 int32_t REnvelope::ParseControlType(const RString& name) {
-    return ParseName(kControlTypes, name);
+    return static_cast<int32_t>(REnum<REnvelopeControlType>::FromName(name));
 }
 
 int32_t REnvelope::ParseSmoothingType(const RString& name) {
-    return ParseName(kSmoothingTypes, name);
+    return static_cast<int32_t>(REnum<REnvelopeSmoothingType>::FromName(name));
 }
 
 void REnvelope::AppendPoints(const REnvelopePoints& other) {

@@ -24,22 +24,6 @@ enum REnvelopePointFlag : uint32_t {
     kEnvelopeLocked = 0x40,
 };
 
-/// The shape of the segment that starts at a point: the index is `REnvelopePoint::Type`.
-enum class REnvelopeControlType : int32_t {
-    Mode1,
-    Mode2,
-    Mode3,
-    Free1,
-    Double1,
-    Smooth1,
-    Smooth2,
-    Stairs,
-    Pulses,
-    Saw,
-    Triangles,
-    Sines,
-};
-
 /// One control point: a value, the shape of the segment it starts and the rounding of its corner.
 struct REnvelopePoint {
     double X = 0;
@@ -72,12 +56,12 @@ public:
     static constexpr int32_t kControlTypeCount = 12;
     static constexpr int32_t kSmoothingTypeCount = 2;
 
-    /// The name of a control type, 0 to 11, as XML and menus show it.
-    static const char16_t* GetControlTypeName(int32_t type);
+    /// The name of a control type, 0 to 11, as XML and menus show it: the name of `REnum<REnvelopeControlType>`.
+    static RString GetControlTypeName(int32_t type);
     static const char16_t* GetControlTypeDescription(int32_t type);
     /// The property bits of a control type: `kUsesCurvatureX`, `kUsesCurvature`, `kPlacesHandle`.
     static uint32_t GetControlTypeProperties(int32_t type);
-    static const char16_t* GetSmoothingTypeName(int32_t type);
+    static RString GetSmoothingTypeName(int32_t type);
     static const char16_t* GetSmoothingTypeDescription(int32_t type);
     /// The index of a name, ignoring case and accents; 0 for an empty or unknown name.
     static int32_t ParseControlType(const RString& name);

@@ -405,18 +405,33 @@ void REnvelopeComputer::Build(const REnvelope& envelope) {
         Items.push_back(std::make_unique<ItemConstant>(kEnd, value));
         return;
     }
-    for (const REnvelopePoint& point : points)
-        if (point.Type < 0 || point.Type >= REnvelope::kControlTypeCount) ThrowInvalidType();
+    try {
+        BuildChain(envelope);
+    } catch (...) {
+        // A chain that could not be built still answers every position, with the middle of the range.
+        Items.clear();
+        Items.push_back(std::make_unique<ItemConstant>(kEnd, (envelope.MinY + envelope.MaxY) / 2));
+        throw;
+    }
+    Position = envelope.MinX;
+}
+
+void REnvelopeComputer::BuildChain(const REnvelope& envelope) {
+    const REnvelopePoints& points = envelope.Points;
     Items.push_back(std::make_unique<ItemConstant>(points[0].X, points[0].Y));
     std::vector<Deferred> deferred;
     for (size_t i = 1; i < points.size(); ++i) {
         const REnvelopePoint &left = points[i - 1], &right = points[i];
+        if (std::abs(right.X - left.X) <= kSameX) {
+            Items.push_back(std::make_unique<ItemConstant>(right.X, left.Y));
+            continue;
+        }
+        // Only the type of a segment's left point shapes it; the last point's type is never read.
+        if (left.Type < 0 || left.Type >= REnvelope::kControlTypeCount) ThrowInvalidType();
         const uint32_t uses = REnvelope::GetControlTypeProperties(left.Type);
         const bool smooth = left.Type < static_cast<int32_t>(REnvelopeControlType::Stairs) &&
                             !(uses & (REnvelope::kUsesCurvatureX | REnvelope::kUsesCurvature));
-        if (std::abs(right.X - left.X) <= kSameX) {
-            Items.push_back(std::make_unique<ItemConstant>(right.X, left.Y));
-        } else if (smooth) {
+        if (smooth) {
             deferred.push_back({Items.size(), left.Type, &points[i < 2 ? 0 : i - 2], &left, &right,
                                 &points[std::min(points.size() - 1, i + 1)]});
             Items.push_back(nullptr);
@@ -437,7 +452,6 @@ void REnvelopeComputer::Build(const REnvelope& envelope) {
         Items[d.Slot] = MakeCubic(d.Left->X, d.Left->Y, sa, d.Right->X, d.Right->Y, sb);
     }
     Smooth(envelope);
-    Position = envelope.MinX;
 }
 
 void REnvelopeComputer::Smooth(const REnvelope& envelope) {

@@ -40,8 +40,8 @@ public:
     REnvelopeComputer(REnvelopeComputer&&) = default;
     REnvelopeComputer& operator=(REnvelopeComputer&&) = default;
 
-    /// Replaces the chain. Throws "Invalid control point type." for a type outside 0 to 11; the chain must then not be
-    /// evaluated until the next build succeeds. Smoothing amounts count as clamped to 0..1.
+    /// Replaces the chain. Throws "Invalid control point type." for a segment whose type lies outside 0 to 11; the
+    /// chain is then the constant middle of the Y range. Smoothing amounts count as clamped to 0..1.
     void Build(const REnvelope& envelope);
 
     /// Fills a block with the values at x0 + i * dx. Evaluation only moves forward from the current item: after a
@@ -67,6 +67,8 @@ public:
 private:
     template <typename Out>
     void RenderBlock(Out* out, double x0, double dx, int32_t count);
+    /// The chain of two or more points.
+    void BuildChain(const REnvelope& envelope);
     void Smooth(const REnvelope& envelope);
     void SmoothPoint(const REnvelopePoints& points, size_t i, bool& seenNonZero);
 

@@ -62,12 +62,12 @@ void ExchangeCurvature(const RXmlExchange& exchange, const RString& key, double&
 
 /// A name attribute: absent while it holds `fallback`; an existing one stays when the value returns to it.
 void ExchangeName(const RXmlExchange& exchange, const RString& key, int32_t& value, int32_t fallback,
-                  const char16_t* (*name)(int32_t), int32_t (*parse)(const RString&)) {
+                  RString (*name)(int32_t), int32_t (*parse)(const RString&)) {
     if (!exchange.Storing) {
         const RString* text = exchange.Item.FindAttribute(key);
         value = text ? parse(*text) : fallback;
     } else if (value != fallback) {
-        exchange.Item.SetAttribute(key, RString(name(value)));
+        exchange.Item.SetAttribute(key, name(value));
     }
 }
 

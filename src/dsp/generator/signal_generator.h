@@ -227,7 +227,7 @@ private:
     void SetDefaults();
     void BringSettingsIntoRange();
     void ComputeNormal();
-    void MixLayers(int32_t base, float fraction);
+    void MixLayers(int32_t base, double fraction);
     void ApplyOperations();
     /// Normalises the cycle into `Table` and passes it through the amplitude curve.
     void WriteTable();

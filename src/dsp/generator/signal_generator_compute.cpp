@@ -98,16 +98,17 @@ void RSignalGenerator::ComputeNormal() {
         fraction = ShapePosition - base;
     }
     MorphFraction = fraction;
-    MixLayers(base, static_cast<float>(fraction));
+    MixLayers(base, fraction);
     ApplyOperations();
 }
 
-void RSignalGenerator::MixLayers(int32_t base, float fraction) {
+void RSignalGenerator::MixLayers(int32_t base, double fraction) {
     const double e = EnvelopeDepth, s = StepDepth, c = CustomSampleDepth;
     float* const mix = WorkBuffer.data();
     float* const steps = WorkBuffer3.data();
     const auto crossfade = [&] {
-        RVector::Blend(mix, GetBaseShape(base), 1 - fraction, GetBaseShape(base + 1), fraction, kN);
+        RVector::Blend(mix, GetBaseShape(base), static_cast<float>(1 - fraction), GetBaseShape(base + 1),
+                       static_cast<float>(fraction), kN);
     };
     const auto blend = [&](const float* layer, double depth) {
         RVector::Blend(mix, mix, static_cast<float>(1 - depth), layer, static_cast<float>(depth), kN);

@@ -1,6 +1,7 @@
 #include "dsp/generator/signal_generator.h"
 
 #include "core/formatter.h"
+#include "values/enum_names.h"
 
 #include <array>
 #include <cmath>
@@ -190,5 +191,5 @@ RString RSignalGenerator::FormatShapeMix(double position) {
 }
 
 RString RSignalGenerator::ModeName(int32_t mode) {
-    return RString(mode == 1 ? "Harmonics" : "Normal");
+    return REnum<RSignalGeneratorMode>::GetName(static_cast<RSignalGeneratorMode>(mode));
 }

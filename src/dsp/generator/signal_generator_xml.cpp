@@ -1,6 +1,7 @@
 #include "dsp/generator/signal_generator.h"
 #include "io/xml_exchange.h"
 #include "io/xml_item.h"
+#include "values/enum_names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,10 +135,8 @@ void RSignalGenerator::SaveHarmonics(RXmlItem& item) {
 }
 
 void RSignalGenerator::LoadFromXml(RXmlItem& item) {
-    const RString* mode = item.FindAttribute("Mode"_s);
-    Mode = mode && mode->EqualsNoCase(ModeName(static_cast<int32_t>(RSignalGeneratorMode::Harmonics)))
-               ? RSignalGeneratorMode::Harmonics
-               : RSignalGeneratorMode::Normal;
+    // An absent, empty or unknown name is "Normal".
+    Mode = REnum<RSignalGeneratorMode>::FromName(item.GetAttribute("Mode"_s));
     if (Mode == RSignalGeneratorMode::Harmonics)
         LoadHarmonics(item);
     else

@@ -53,7 +53,7 @@ int32_t RSmoothingFilter::Prepare(int32_t count, bool useFFT) {
         TapSpectrum.assign(size, 0.0f);
         SpectrumSize = size;
         std::copy_n(Taps.begin(), 2 * Radius + 1, TapSpectrum.begin());
-        FFT.Setup(size);
+        if (FFT.GetSize() != size) FFT.Setup(size);
         FFT.Forward(TapSpectrum.data());
         RVector::AddConstant(TapSpectrum.data(), size, RVector::kDenormalGuard);
     }

@@ -17,9 +17,10 @@ double Polynomial(const double* c, double t) {
     return value;
 }
 
+/// Each position is formed afresh, as a point evaluation forms it: a running sum would drift over long blocks.
 template <typename Out, typename Function>
-void Tabulate(Out* out, double t, double dt, int32_t n, Function function) {
-    for (int32_t i = 0; i < n; ++i, t += dt) out[i] = static_cast<Out>(function(t));
+void Tabulate(Out* out, double t0, double dt, int32_t n, Function function) {
+    for (int32_t i = 0; i < n; ++i) out[i] = static_cast<Out>(function(t0 + i * dt));
 }
 
 }  // namespace detail

@@ -152,11 +152,20 @@ TEST(EnvelopeComputer, ASmoothNeighbourAsCloseAsValidationAllowsMakesNoSwing) {
     }
 }
 
-TEST(EnvelopeComputer, AnUnknownControlTypeIsRefused) {
-    REnvelope envelope = Segment(REnvelopeControlType::Mode2, 0);
-    envelope.Points[0].Type = 12;
+TEST(EnvelopeComputer, AnUnknownControlTypeIsRefusedWhereASegmentUsesIt) {
+    REnvelope envelope = Segment(REnvelopeControlType::Mode2, 0, 0, 0.2, 1, 0.6);
+    envelope.Points[1].Type = -3;  // the last point starts no segment
     REnvelopeComputer computer;
-    EXPECT_THROW(computer.Build(envelope), RException);
+    computer.Build(envelope);
+    EXPECT_NEAR(computer.GetItemAt(0.5).GetValue(0.5), 0.4, 1e-12);
+    for (const int32_t type : {12, -1}) {
+        envelope.Points[0].Type = type;
+        EXPECT_THROW(computer.Build(envelope), RException);
+        // The chain left behind still answers, with the middle of the Y range.
+        std::vector<float> block(16, -1.0f);
+        computer.Render(block.data(), 0, 0.1, 16);
+        for (const float value : block) EXPECT_EQ(value, 0.5f);
+    }
 }
 
 /// A random envelope of every type, with rounded corners of both kinds.

@@ -86,6 +86,12 @@ TEST(Envelope, NamesAndTheirParsersAgree) {
     EXPECT_EQ(REnvelope::ParseControlType(u"sines"), 11);
     EXPECT_EQ(REnvelope::ParseControlType(u"Cosines"), 0);
     EXPECT_EQ(REnvelope::ParseSmoothingType(u"MODE 2"), 1);
+    EXPECT_EQ(REnvelope::ParseSmoothingType(u""), 0);
+    EXPECT_EQ(REnvelope::GetControlTypeName(3), u"Free 1");
+    EXPECT_EQ(REnvelope::GetControlTypeName(11), u"Sines");
+    EXPECT_EQ(REnvelope::GetSmoothingTypeName(1), u"Mode 2");
+    EXPECT_THROW(REnvelope::GetControlTypeName(12), RException);
+    EXPECT_THROW(REnvelope::GetSmoothingTypeName(-1), RException);
 }
 
 }  // namespace
