@@ -68,6 +68,57 @@ TEST(EnvelopeComputer, SegmentsFollowTheirFormulasAtWorkedPoints) {
     }
 }
 
+// Values worked out by hand from the segment formulas, off the unit square and at awkward curvatures.
+TEST(EnvelopeComputer, SegmentsOffTheUnitSquareFollowTheirFormulas) {
+    using T = REnvelopeControlType;
+    struct Case {
+        T Type;
+        double C, CX, X0, Y0, X1, Y1, X, Expected;
+    };
+    const Case cases[] = {
+        {T::Mode3, 0.4, 0, 0.2, 0.3, 0.7, -0.5, 0.385, 0.2910052464905944},
+        {T::Free1, -0.6, 0.5, 0.1, 0.2, 0.9, 0.7, 0.33, 0.25386029839007374},
+        {T::Double1, -0.7, 0, 0, 1, 2, -1, 0.6, 0.13792},
+        {T::Double1, -0.7, 0, 0, 1, 2, -1, 1.5, -0.19375},
+        {T::Sines, 0.5, 0, 0, 0, 1, 2, 0.123, 0.1676587261593372},  // 16 waves
+        {T::Triangles, -0.3, 0, 0, 0.2, 1, 0.9, 0.4, 0.62},         // 6 rises, from 0.9 towards 0.2
+    };
+    for (const Case& c : cases) {
+        REnvelope envelope = Segment(c.Type, c.C, c.X0, c.Y0, c.X1, c.Y1);
+        envelope.MinX = -5, envelope.MaxX = 5, envelope.MinY = -5, envelope.MaxY = 5;
+        envelope.Points[0].CurvatureX = c.CX;
+        EXPECT_NEAR(envelope.GetValueAt(c.X), c.Expected, 1e-12) << static_cast<int32_t>(c.Type) << " at " << c.X;
+    }
+}
+
+TEST(EnvelopeComputer, AnUnevenCornerIsRoundedByEitherKindOfCurve) {
+    // Zone 0.2 to 0.7 around the corner at 0.4; 0.6 of its left half and 0.3 of its right: 0.28 to 0.49.
+    REnvelope envelope;
+    envelope.Points = {Point(0, 0), Point(0.4, 1), Point(1, 0.4)};
+    REnvelopePoint& corner = envelope.Points[1];
+    corner.Flags = 0;
+    corner.SmoothX1 = 0.6, corner.SmoothX2 = 0.3;
+    struct Case {
+        REnvelopeSmoothingType Kind;
+        double At035, At045;
+    };
+    const Case cases[] = {
+        {REnvelopeSmoothingType::Mode1, 0.84605066538391, 0.9306666392340823},    // Bezier, tangents meet at 0.4
+        {REnvelopeSmoothingType::Mode2, 0.8477777777777779, 0.9316780045351474},  // cubic Hermite
+    };
+    for (const Case& c : cases) {
+        corner.SmoothingType = static_cast<int32_t>(c.Kind);
+        REnvelopeComputer computer;
+        computer.Build(envelope);
+        EXPECT_NEAR(computer.GetItemAt(0.279).EndX, 0.28, 1e-15);
+        EXPECT_NEAR(computer.GetItemAt(0.3).EndX, 0.49, 1e-15);
+        EXPECT_NEAR(envelope.GetValueAt(0.35), c.At035, 1e-12);
+        EXPECT_NEAR(envelope.GetValueAt(0.45), c.At045, 1e-12);
+        EXPECT_NEAR(envelope.GetValueAt(0.28), 0.7, 1e-12);
+        EXPECT_NEAR(envelope.GetValueAt(0.49), 0.91, 1e-12);
+    }
+}
+
 TEST(EnvelopeComputer, BezierMatchesItsParametricCurveAndStaysFiniteAtItsEnds) {
     for (const double cx : {-1.0, -0.4, 0.6, 1.0}) {
         REnvelope envelope = Segment(REnvelopeControlType::Free1, 0.3, 0.2, 0.1, 0.9, 0.8);

@@ -62,6 +62,18 @@ TEST_F(SignalGeneratorShapes, RectangleNoiseAndMessAreFixedSequences) {
     EXPECT_FLOAT_EQ(Base(15, 3), static_cast<float>(((3u * 0x4246859Au ^ 0xCCDD1122u) % 1000000) * 0.000002 - 1));
 }
 
+TEST_F(SignalGeneratorShapes, WorkedSamplesOfTheComposedTables) {
+    EXPECT_FLOAT_EQ(Base(7, 777), 0.5759739875793457f);
+    EXPECT_FLOAT_EQ(Base(8, 300), 0.07730935513973236f);  // within the faded start
+    EXPECT_FLOAT_EQ(Base(8, 5000), -0.838414192199707f);
+    EXPECT_FLOAT_EQ(Base(8, 8000), 0.09239664673805237f);
+    EXPECT_FLOAT_EQ(Base(14, 2), 0.29630422592163086f);
+    EXPECT_FLOAT_EQ(Base(15, 1234), -0.41403600573539734f);
+    EXPECT_FLOAT_EQ(Step(13, 300), 0.42359259724617004f);
+    EXPECT_FLOAT_EQ(Step(23, 700), 0.008466427214443684f);
+    EXPECT_FLOAT_EQ(Step(36, 100), 0.7191310524940491f);  // the mirror of the softer "Wobble 4"
+}
+
 TEST_F(SignalGeneratorShapes, StepShapesAndTheirMirrors) {
     EXPECT_EQ(Step(15, 511), 0);
     EXPECT_EQ(Step(15, 512), 1);

@@ -138,6 +138,48 @@ TEST(SignalGenerator, TheMorphMixesNeighbouringShapes) {
     EXPECT_LT(MaxDifference(*g, Normalised(Base(0))), 1e-6);
 }
 
+// Samples worked out by hand, in the stated precisions, from the shape tables and the operations' formulas.
+TEST(SignalGenerator, WorkedSamplesOfAMorphSkewHarmonicsAndSteps) {
+    const auto g = NewGenerator();
+    g->ShapePosition = 7.3;  // "More harmonics" and "Disharmonics"
+    g->Skew = 0.4;
+    g->Compute();
+    for (const auto& [i, expected] : {std::pair{0, 0.0},
+                                      {1000, 0.9630946516990662},
+                                      {2345, 0.46083325147628784},
+                                      {4096, -0.17498774826526642},
+                                      {7000, -0.6538001298904419},
+                                      {8191, -0.0015928157372400165}})
+        EXPECT_NEAR(g->Table[i], expected, 2e-6) << i;
+
+    g->Mode = RSignalGeneratorMode::Harmonics;
+    g->HarmonicsCount = 4;
+    const float magnitudes[] = {0.5f, 0.8f, 0, 0.3f}, phases[] = {0.1f, 0.25f, 0, 0.7f};
+    std::copy(std::begin(magnitudes), std::end(magnitudes), g->Magnitudes.begin());
+    std::copy(std::begin(phases), std::end(phases), g->Phases.begin());
+    g->Compute();
+    for (const auto& [m, expected] : {std::pair{0, 0.7557634339887694},
+                                      {500, 0.691599842209888},
+                                      {3000, 0.06417806433565916},
+                                      {6000, -0.9775328970910123}})
+        EXPECT_NEAR(g->Table[m], expected, 2e-6) << m;
+
+    g->StepItemCount = 5;
+    const int8_t types[] = {0, 11, 23, 2, 17};
+    const float values[] = {0.7f, -0.4f, 0.9f, 0.2f, -1};
+    std::copy(std::begin(types), std::end(types), g->StepTypes.begin());
+    std::copy(std::begin(values), std::end(values), g->StepValues.begin());
+    std::vector<float> steps(kN);
+    g->RenderStepSequence(steps.data(), 0.8);
+    for (const auto& [i, expected] : {std::pair{5, 0.5600000023841858},
+                                      {1700, -0.997687578201294},
+                                      {2000, -0.9213477969169617},
+                                      {4000, -0.7463523149490356},
+                                      {6000, -0.6087976694107056},
+                                      {7777, -0.8987292051315308}})
+        EXPECT_FLOAT_EQ(steps[i], static_cast<float>(expected)) << i;
+}
+
 TEST(SignalGenerator, RotationSkewsAndHalvingMoveTheCycle) {
     const auto g = NewGenerator();
     const Cycle sine = Base(5);
