@@ -225,6 +225,8 @@ public:
 
 private:
     void SetDefaults();
+    /// Brings every setting into its documented range and the counts within the arrays, storing the result; a
+    /// setting that is no number counts as 0.
     void BringSettingsIntoRange();
     void ComputeNormal();
     void MixLayers(int32_t base, double fraction);

@@ -22,10 +22,6 @@ constexpr int32_t kWindow = 2 * kN;
 /// How well each interval above the fundamental, in semitones modulo 12, sounds with it.
 constexpr double kConsonance[12] = {1.0, 0.1, 0.6, 0.3, 0.3, 0.5, 0.15, 0.8, 0.15, 0.4, 0.45, 0.2};
 
-void Limit(double& value, double low, double high) {
-    value = std::isfinite(value) ? std::clamp(value, low, high) : 0;
-}
-
 /// The first i in [from, to) where `y` crosses zero upwards between i and i + 1; `none` when there is none.
 int32_t FindUpwardCrossing(const float* y, int32_t from, int32_t to, int32_t none) {
     for (int32_t i = from; i < to; ++i)
@@ -48,10 +44,7 @@ struct RSignalGenerator::HarmonicsRandom {
 };
 
 void RSignalGenerator::AnalyzeSamplePitch() {
-    for (double* amount : {&Harmonicity, &Slope, &PostSharpen}) Limit(*amount, -1, 1);
-    for (double* amount : {&Fullness, &FundamentalMinimum, &SampleRatio, &SamplePosition, &PostNoise, &PostClean,
-                           &PostCompress, &PostHarmonize})
-        Limit(*amount, 0, 1);
+    BringSettingsIntoRange();
 
     // The share of the random harmonics: all of them unless a period of the sample was analysed.
     double d = 1.0;

@@ -87,6 +87,10 @@ void RSignalGenerator::BringSettingsIntoRange() {
     Limit(HarmonicsCount, 0, kMaxHarmonics);
     for (float& magnitude : Magnitudes) Limit(magnitude, 0.0f, 1.0f);
     for (float& phase : Phases) KeepFinite(phase);
+    for (double* amount : {&Harmonicity, &Slope, &PostSharpen}) Limit(*amount, -1.0, 1.0);
+    for (double* amount : {&Fullness, &FundamentalMinimum, &SampleRatio, &SamplePosition, &PostNoise, &PostClean,
+                           &PostCompress, &PostHarmonize})
+        Limit(*amount, 0.0, 1.0);
 }
 
 void RSignalGenerator::ComputeNormal() {
