@@ -11,6 +11,7 @@
 #include "plugin/plugin_module.h"
 #include "plugin/shell/editor_shell.h"
 #include "presets/windows/preset_window_shell.h"
+#include "stml/help/context_help.h"
 #include "styles/windows/style_windows.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
@@ -30,6 +31,8 @@ void InstallServices() {
     RTextEntryService::Install(&textEntry);
     static RStyleConfigurationWindows styleWindows;
     RStyleConfigurationService::Install(&styleWindows);
+    static RHelpWindowService help;
+    RHelpService::Install(&help);
 
     static RPresetWindowShell presets;
     RPresetShell::Install(&presets);

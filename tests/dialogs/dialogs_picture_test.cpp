@@ -4,9 +4,11 @@
 #include <iterator>
 
 #include "dialogs/message_dialog_window.h"
+#include "dialogs/note_window.h"
 #include "dialogs/progress_window.h"
 #include "graphics/bitmap.h"
 #include "gui/controls/axis_renderer.h"
+#include "gui/controls/edit.h"
 #include "gui/controls/progress_bar.h"
 #include "gui/controls/scroller.h"
 #include "gui/controls/selector.h"
@@ -125,6 +127,29 @@ TEST_P(ShippedStyles, ControlsAndDialogsDraw) {
         System->ProcessMessages();
         System->SavePicture(progress, Name("progress"));
         EXPECT_GT(progress.GetWidth(), 250);
+    }
+    {
+        auto information = RContentData::CreateFromTextAndStdBitmap(
+            "You can use this form to contact us directly. Tell us your notes, opinions, ideas or bugs.",
+            RStdBitmap::Notice);
+        information.MakeUnique().TextFlags = RTextFlags::Justify | RTextFlags::VCenter;
+        RNoteWindow note(nullptr, "note", {}, information);
+        note.GetEMailEdit().SetText("me@home.example");
+        note.GetNoteEdit().SetText("The analysis found the room microphone 37 samples late.");
+        note.Show();
+        System->ProcessMessages();
+        System->SavePicture(note, Name("note"));
+        EXPECT_GE(note.GetNoteEdit().GetWidth(), 300);
+        note.CloseWindow();
+    }
+    {
+        RNoteWindowWithAttachement preset("SendPreset", {});
+        preset.GetEMailEdit().SetText("me@home.example");
+        preset.Show();
+        System->ProcessMessages();
+        System->SavePicture(preset, Name("submit-preset"));
+        EXPECT_GE(preset.GetNameEdit().GetWidth(), 100);
+        preset.CloseWindow();
     }
 }
 

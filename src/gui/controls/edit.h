@@ -75,6 +75,7 @@ public:
     void SetShowCharacter(char16_t character);
     /// Shown in italics while the field is empty and not focused.
     void SetHintText(const RString& hint);
+    const RString& GetHintText() const { return HintText; }
     /// The number of text lines that the field asks room for.
     void SetRows(int32_t rows);
 

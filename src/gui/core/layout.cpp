@@ -35,6 +35,13 @@ void RLayout::RemoveControl(RControl& control) {
     if (control.HoldingLayout == this) control.HoldingLayout = nullptr;
 }
 
+void RLayout::MoveControlTo(RControl& control, size_t position) {
+    const auto found = std::find(Controls.begin(), Controls.end(), &control);
+    if (found == Controls.end()) RThrowIndexOutOfRange();
+    Controls.erase(found);
+    Controls.insert(Controls.begin() + static_cast<std::ptrdiff_t>(std::min(position, Controls.size())), &control);
+}
+
 void RLayout::ReadDefinition(const RXmlItem& item) {
     ReadIntegerAttribute(item, "layoutspace", LayoutSpace);
     ReadIntegerAttribute(item, "deflayoutborderx", DefaultBorder.X);

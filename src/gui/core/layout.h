@@ -45,6 +45,8 @@ public:
     virtual void AddControl(RControl& control);
     /// Throws "Index out of range." for a control that the layout does not hold. A dying control calls it.
     virtual void RemoveControl(RControl& control);
+    /// Moves a control that the layout holds to `position`, which is clamped to the last place.
+    void MoveControlTo(RControl& control, size_t position);
     const std::vector<RControl*>& GetControls() const { return Controls; }
     RControl& GetOwner() const { return Owner; }
 

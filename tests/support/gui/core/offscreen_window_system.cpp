@@ -165,6 +165,10 @@ void ROffscreenWindowSystem::TakeCaptureAway() {
     FinishMessage();
 }
 
+void ROffscreenWindowSystem::HoldKeys(RModifiers keys) {
+    Buttons = static_cast<uint8_t>((Buttons & kMouseButtons.ToBits()) | keys.Without(kMouseButtons).ToBits());
+}
+
 bool ROffscreenWindowSystem::DropFiles(RControl& window, RPoint point, const RStringList& files) {
     Pointer = GetDescriptorOf(window).ScreenRect.GetTopLeft() + point;
     if (!window.HasFlag(RControlFlag::AcceptsDroppedFiles)) return false;

@@ -61,6 +61,8 @@ public:
     void TakeCaptureAway();
     /// Drops files at the point.
     bool DropFiles(RControl& window, RPoint point, const RStringList& files);
+    /// Holds the modifier keys in `keys` down, as `GetMouseButtons` reports them, and lets go of the others.
+    void HoldKeys(RModifiers keys);
 
     // Time
 

@@ -1,0 +1,234 @@
+#include "stml/help/documentation.h"
+
+#include <regex>
+#include <string>
+
+#include "core/exception.h"
+#include "graphics/bitmap.h"
+#include "gui/core/caption_button.h"
+#include "gui/core/window_system.h"
+#include "gui/core/windows.h"
+#include "io/file.h"
+#include "io/file_stream.h"
+#include "io/module.h"
+#include "io/xml_item.h"
+#include "support/gui/core/gui_fixture.h"
+#include "support/gui/core/test_controls.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+constexpr RColor kBlue = RColor::FromRGB(0, 0, 255);
+constexpr RColor kRed = RColor::FromRGB(255, 0, 0);
+
+/// A control of a kind that the manual's catalogue describes.
+class Knob : public RTestControl {
+public:
+    Knob(RControl* parent, const RString& id, RRect rect, const RString& help)
+        : RTestControl(parent, id, rect, RControlType::Knob) {
+        SetHelp(help);
+        SetMark(kBlue);
+    }
+
+    void BuildHelp(RXmlItem& item) override {
+        RControl::BuildHelp(item);
+        item.SetAttribute("controlname", "Knob");
+        item.SetAttribute("control", "A <value>knob</value> turns.");
+        item.AddSubItem("controlitem").SetText("<control>Drag up</control> to raise it.");
+        item.AddSubItem("controlitem").SetText("<control>Right click</control> to reset it.");
+    }
+};
+
+std::string ReadFile(const RString& path) {
+    RStdFileStream file(path);
+    std::string bytes(static_cast<size_t>(file.GetSize()), '\0');
+    file.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return bytes;
+}
+
+void WriteFile(const RString& path, std::string_view bytes) {
+    RStdFileStream file(path, RFileMode::Create);
+    file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    file.Close();
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+class Documentation : public RGuiTest {
+protected:
+    /// A main window with a caption button, a framed panel of two knobs, and three awkward controls.
+    RWindowPtr<RTestWindow> MakeMainWindow() {
+        auto window = MakeWindow<RTestWindow>("Tester", RSize{320, 220});
+        window->SetCaptionType(RCaptionType::Normal);
+        window->SetHelp("<name>The tester</name> tests <reference>everything</reference> at once.");
+        auto& hint =
+            window->AddCaptionButton(std::make_unique<RCaptionButton>("Hint", RContentData::CreateFromText("?")));
+        hint.SetHelp("<name>Hint button</name> gives a hint.");
+        window->AddCaptionButton(std::make_unique<RCaptionButton>("Quiet", RContentData::CreateFromText("!")));
+
+        auto& panel = window->Add<RTestControl>("Meters", RRect{10, 10, 209, 109}, RControlType::Panel);
+        panel.SetHelp("<name>Meters</name> show the <value>levels</value>.");
+        panel.Add<Knob>("Gain", RRect{10, 10, 49, 49}, "<name><img icon=ok> Gain</name> sets the level.");
+        panel.Add<Knob>("Pan", RRect{60, 10, 99, 49}, "<name>Pan</name> places the <img icon=left> track.");
+
+        window->Add<RTestControl>("Ghost", RRect{220, 10, 219, 9}).SetHelp("<name>Ghost</name> has no size.");
+        window->Add<RTestControl>("Broken", RRect{220, 20, 259, 39})
+            .SetHelp("<name>Broken</name> ends in <img icon=ok");
+        auto& hidden = window->Add<RTestControl>("Hidden", RRect{220, 50, 259, 69});
+        hidden.SetHelp("<name>Hidden</name> is not shown.");
+        hidden.SetVisible(false);
+        window->Show();
+        System.ProcessMessages();
+        return window;
+    }
+
+    /// Every picture that the page names, relative to its folder.
+    static std::vector<std::string> Pictures(const std::string& page) {
+        std::vector<std::string> found;
+        const std::regex source("src=\"([^\"]*)\"");
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), source); it != std::sregex_iterator(); ++it) {
+            found.push_back((*it)[1]);
+        }
+        return found;
+    }
+
+    ScratchFolder Folder;
+};
+
+TEST_F(Documentation, AMainWindowGetsItsSectionsPicturesAndCatalogue) {
+    auto window = MakeMainWindow();
+    // The user's own picture, under the name that the window's picture would take.
+    RFile::CreatePath(Folder / "images");
+    WriteFile(Folder / "images/Tester.png", "mine");
+    // A documentation part of the module.
+    const RString parts = RModule::GetGlobalDataPath() + "/" + RWindows::Get().GetModule().GetDocumentationName();
+    RFile::CreatePath(parts);
+    WriteFile(parts + "/DTAGS.txt", "<style>.name { color: red; }</style>");
+
+    RDocumentation::GenerateDocumentation(*window, Folder / "manual.htm");
+    const std::string page = ReadFile(Folder / "manual.htm");
+
+    EXPECT_EQ(ReadFile(Folder / "images/Tester.png"), "mine");
+    EXPECT_TRUE(
+        page.starts_with("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
+                         "<?xml version=\"1.0\" encoding=\"utf-8\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">\n"
+                         "<head>\n<title>"));
+    EXPECT_NE(page.find("\n<style>.name { color: red; }</style>\n<link rel=\"stylesheet\""), std::string::npos);
+    const std::string sections[] = {
+        "<h1>The tester</h1>\n<img src=\"images/Tester0.png\" align=\"center\" />\n\n<p>\n"
+        "<span class=\"name\">The tester</span> tests <span class=\"reference\">everything</span> at once.\n</p>",
+        "<h3><img src=\"images/Tester_Hint.png\" />\nHint button</h3>\n<p>\n<span class=\"name\">Hint button</span>",
+        "<h2>Meters</h2>\n<img src=\"images/Tester_Meters.png\" align=\"center\" />",
+        "\n\n<h3><img src=\"images/Tester_Meters_Gain.png\" /> Gain</h3>\n<p>\n<span class=\"name\">the Gain</span>",
+        "\n\n<h3><img src=\"images/Tester_Meters_Pan.png\" />\nPan</h3>\n<p>\n<span class=\"name\">Pan</span> places "
+        "the the track.\n</p>",
+        "\n\n<h3>Ghost</h3>\n<p>",
+        "<h2>Broken</h2>\n<img src=\"images/Tester_Broken.png\" align=\"center\" />\n\n<p>\n"
+        "<span class=\"name\">Broken</span> ends in <img icon=ok\n</p>",
+        "<br /><h1>Control specification</h1><br />\n\n<p>Here we will discuss",
+        "<h2>Knob</h2>\n\n<img src=\"images/controls/Tester_Meters_Gain.png\" align=\"center\" />\n\n"
+        "<div class=\"controltypeinfo\">A <span class=\"value\">knob</span> turns.</div>\n\n<ul><li>"
+        "<span class=\"control\">Drag up</span> to raise it.</li>\n<li>",
+    };
+    size_t at = 0;
+    for (const std::string& section : sections) {
+        const size_t found = page.find(section, at);
+        EXPECT_NE(found, std::string::npos) << section;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(Count(page, "<h2>Knob</h2>"), 1u);
+    EXPECT_EQ(page.find("Hidden"), std::string::npos);
+    EXPECT_EQ(page.find("Quiet"), std::string::npos);
+    EXPECT_TRUE(page.ends_with("\n</body>\n"));
+
+    const std::vector<std::string> pictures = Pictures(page);
+    EXPECT_EQ(pictures.size(), 7u);
+    for (const std::string& picture : pictures) {
+        EXPECT_TRUE(RFile::Exists(Folder / RString(picture.c_str()))) << picture;
+    }
+    RStdFileStream file(Folder / "images/Tester_Meters_Gain.png");
+    RBitmap gain;
+    gain.LoadPNG(file);
+    EXPECT_EQ(gain.GetSize(), (RSize{40, 40}));
+    EXPECT_EQ(gain.GetPixel(20, 20), kBlue.WithAlpha(kOpaque));
+
+    // A second run leaves the first one's pictures alone.
+    RDocumentation::GenerateDocumentation(*window, Folder / "manual.htm");
+    EXPECT_TRUE(RFile::Exists(Folder / "images/Tester1.png"));
+    EXPECT_TRUE(RFile::Exists(Folder / "images/Tester0.png"));
+    EXPECT_EQ(ReadFile(Folder / "images/Tester.png"), "mine");
+}
+
+TEST_F(Documentation, ADialogHasNoCatalogueAndAWindowWithoutHelpIsTitledByItsId) {
+    auto owner = MakeMainWindow();
+    auto dialog = MakeWindow<RTestWindow>("Options", RSize{120, 80}, owner.get());
+    dialog->Add<Knob>("Depth", RRect{10, 10, 49, 49}, "<name>Depth</name> goes deep.");
+    dialog->Show();
+    System.ProcessMessages();
+
+    RDocumentation::GenerateDocumentation(*dialog, Folder / "dialog.htm");
+    const std::string page = ReadFile(Folder / "dialog.htm");
+    EXPECT_NE(page.find("\n\n<h1>Options</h1>\n<img src=\"images/Options.png\" align=\"center\" />\n\n\n<h3>"),
+              std::string::npos);
+    EXPECT_EQ(page.find("Control specification"), std::string::npos);
+    EXPECT_EQ(page.find("<h2>Knob</h2>"), std::string::npos);
+}
+
+TEST_F(Documentation, MissingPartsAndFoldersAndUnwritablePagesAreHandled) {
+    auto window = MakeMainWindow();
+    // No "images" yet, and no parts or include files: the page still has its template lines.
+    RDocumentation::GenerateDocumentation(*window->FindControl("Meters"), Folder / "panel.htm");
+    const std::string page = ReadFile(Folder / "panel.htm");
+    EXPECT_TRUE(RFile::IsDirectory(Folder / "images"));
+    EXPECT_NE(page.find("</title>\n\n<link"), std::string::npos);
+    EXPECT_NE(page.find("<body>\n\n"), std::string::npos);
+
+    EXPECT_THROW(RDocumentation::GenerateDocumentation(*window, Folder / "no folder/manual.htm"), RException);
+    // A file in place of the pictures' folder is not removed.
+    RFile::CreatePath(Folder / "blocked");
+    WriteFile(Folder / "blocked/images", "a file");
+    EXPECT_THROW(RDocumentation::GenerateDocumentation(*window, Folder / "blocked/manual.htm"), RException);
+    EXPECT_EQ(ReadFile(Folder / "blocked/images"), "a file");
+}
+
+TEST_F(Documentation, PicturesTakeFreeNamesFromTheirIdPaths) {
+    auto window = MakeWindow<RTestWindow>("Main", RSize{100, 100});
+    auto& panel = window->Add<RTestControl>("Pan/el", RRect{0, 0, 59, 59}, RControlType::Panel);
+    auto& edge = panel.Add<RTestControl>("Edge", RRect{50, 50, 69, 69});
+    window->Show();
+    System.ProcessMessages();
+
+    RBitmap image;
+    image.Create({60, 60});
+    image.Fill(kRed);
+    EXPECT_EQ(RDocumentation::SaveDocumentationPicture(panel, image, Folder.GetPath()), RString("Main_Panel.png"));
+    EXPECT_EQ(RDocumentation::SaveDocumentationPicture(panel, image, Folder.GetPath()), RString("Main_Panel0.png"));
+    EXPECT_EQ(RDocumentation::SaveDocumentationPicture(panel, image, Folder.GetPath()), RString("Main_Panel1.png"));
+    EXPECT_EQ(RDocumentation::SaveDocumentationPicture(panel, RBitmap(), Folder.GetPath()), RString());
+
+    // The part beyond the window's image stays transparent.
+    // The window's image ends 10 pixels into the control in both directions.
+    image.Create(RSize{edge.GetWindowPosition().X + 10, edge.GetWindowPosition().Y + 10});
+    image.Fill(kRed);
+    ASSERT_EQ(RDocumentation::SaveDocumentationPicture(edge, image, Folder.GetPath()), RString("Main_Panel_Edge.png"));
+    RStdFileStream file(Folder / "Main_Panel_Edge.png");
+    RBitmap picture;
+    picture.LoadPNG(file);
+    ASSERT_EQ(picture.GetSize(), (RSize{20, 20}));
+    EXPECT_EQ(picture.GetPixel(9, 9), kRed);
+    EXPECT_EQ(picture.GetPixel(10, 5).Alpha, 0);
+    EXPECT_EQ(picture.GetPixel(5, 10).Alpha, 0);
+
+    // Beyond 250 characters of folder the name is the number alone.
+    RString deep = Folder.GetPath();
+    while (deep.GetLength() < 250) deep += "/folder" + RString::Number(deep.GetLength());
+    RFile::CreatePath(deep);
+    EXPECT_EQ(RDocumentation::SaveDocumentationPicture(panel, image, deep), RString(".png"));
+    EXPECT_EQ(RDocumentation::SaveDocumentationPicture(panel, image, deep), RString("0.png"));
+}
+
+}  // namespace
