@@ -8,12 +8,14 @@
 
 namespace {
 
-TEST(StartUp, InstallsTheControlTagsAndTheDialogServicesOnce) {
+TEST(StartUp, InstallsTheControlTagsAndTheDialogAndHelpServicesOnce) {
     EXPECT_EQ(RControl::RXmlLoader::FindCreator("zoomer"), nullptr);
     EXPECT_EQ(RMessageService::Find(), nullptr);
     EXPECT_EQ(RTextEntryService::Find(), nullptr);
+    EXPECT_EQ(RHelpService::Find(), nullptr);
     RStartUp();
     EXPECT_NE(RTextEntryService::Find(), nullptr);
+    EXPECT_NE(RHelpService::Find(), nullptr);
     for (const char* tag : {"button", "splitter", "zoomer", "progressbar", "vector2deditor", "grid"}) {
         EXPECT_NE(RControl::RXmlLoader::FindCreator(tag), nullptr) << tag;
     }
