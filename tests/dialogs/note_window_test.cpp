@@ -5,7 +5,10 @@
 #include "gui/controls/edit.h"
 #include "gui/controls/static.h"
 #include "gui/core/windows.h"
+#include "io/file.h"
+#include "io/file_name.h"
 #include "io/memory_stream.h"
+#include "io/module.h"
 #include "io/web_form.h"
 #include "io/xml_item.h"
 #include "support/gui/core/gui_fixture.h"
@@ -28,7 +31,16 @@ protected:
         System.Click(window, window.FindControl(id)->GetWindowPosition() + RPoint{3, 3});
     }
 
-    /// The windows keep their state in the module's data folder, on the scratch drive.
+    /// The windows keep their state in the module's data folder, on the scratch drive. Under Wine that folder
+    /// outlives the test, so the test starts without the state of an earlier one.
+    void SetUp() override {
+        for (const char* id : {"note", "SendPreset"}) {
+            const RString state =
+                RFileName::Combine(RWindows::Get().GetModule().GetDataPath(), RString(id) + ".winstate");
+            if (RFile::Exists(state)) RFile::Delete(state);
+        }
+    }
+
     ScratchFolder Folder;
 };
 

@@ -228,8 +228,10 @@ void WriteControlSpecification(RStream& out, DocumentationWriter& writer) {
 
 void RDocumentation::GenerateDocumentation(RControl& control, const RString& path) {
     const RModule& module = RWindows::Get().GetModule();
-    RStdFileStream out(path, RFileMode::Create);
-    const RString pictures = RFileName::Combine(RFileName::GetDirectory(path), kImagesFolder);
+    // A path with both separators would put the pictures beside its last backslash.
+    const RString page = RFile::NormalizePath(path);
+    RStdFileStream out(page, RFileMode::Create);
+    const RString pictures = RFileName::Combine(RFileName::GetDirectory(page), kImagesFolder);
     RFile::CreatePath(pictures);
 
     RBitmap image;

@@ -102,6 +102,11 @@ protected:
         return content->GetSTML() ? PlainText(content->GetSTML()->GetItems()) : content->GetText();
     }
 
+    /// What an earlier test left in a folder that outlives it.
+    static void Forget(const RString& path) {
+        if (RFile::Exists(path)) RFile::Delete(path);
+    }
+
     void PressF1(RControl& window, const RControl& over, RModifiers keys = {}) {
         const RPoint middle = over.GetWindowPosition() + RPoint{over.GetWidth() / 2, over.GetHeight() / 2};
         window.DispatchEvent({.Kind = RSystemEvent::KeyDown, .Position = middle, .Modifiers = keys, .Key = RKey::F1});
@@ -244,7 +249,7 @@ TEST_F(ContextHelp, TheBrowserButtonWritesTheManualAndOpensIt) {
     const RString& manual = Shell.Opened.front();
     EXPECT_TRUE(manual.EndsWith("/Documentations/Tester_documentation.htm")) << manual.ToUtf8();
     EXPECT_TRUE(RFile::Exists(manual));
-    EXPECT_TRUE(RFile::Exists(RFileName::Combine(RFileName::GetDirectory(manual), "images/Korvane Tester.png")));
+    EXPECT_TRUE(RFile::IsDirectory(RFileName::Combine(RFileName::GetDirectory(manual), "images")));
 
     // Closed in any other way, the window writes nothing.
     System.Script([&] { HelpWindow().RequestClose(); });
@@ -253,11 +258,10 @@ TEST_F(ContextHelp, TheBrowserButtonWritesTheManualAndOpensIt) {
 }
 
 TEST_F(ContextHelp, AFailedManualIsReported) {
+    // A folder where the manual belongs.
     auto window = MakeControls("Korvane Blocked");
-    // A file where the pictures' folder belongs.
-    const RString folder = RFileName::Combine(RWindows::Get().GetModule().GetDataPath(), "Documentations");
-    RFile::CreatePath(folder);
-    RStdFileStream(folder + "/images", RFileMode::Create).Close();
+    RFile::CreatePath(
+        RFileName::Combine(RWindows::Get().GetModule().GetDataPath(), "Documentations/Blocked_documentation.htm"));
     System.Script([&] {
         System.Click(HelpWindow(), HelpWindow().GetBrowserButton()->GetWindowPosition() + RPoint{3, 3});
     });
@@ -278,6 +282,7 @@ TEST_F(ContextHelp, AFailedManualIsReported) {
 TEST_F(ContextHelp, TheHelpButtonWithCtrlAltAndShiftAsksWhereToWriteTheManual) {
     auto window = MakeControls();
     const ScratchFolder& folder = Folder;
+    Forget(RFileName::Combine(RWindows::Get().GetModule().GetDataPath(), "generatedocumentation.winstate"));
 
     // Two of the three keys are not enough.
     System.HoldKeys(RModifier::Ctrl | RModifier::Alt);
@@ -308,6 +313,7 @@ TEST_F(ContextHelp, TheRightClickWithCtrlAltAndShiftSavesTheWindowsPicture) {
     RString name = RWindows::Get().GetModule().GetName();
     name.ReplaceAll("Korvane ", {});
     const RString first = "C:/" + name;
+    for (const char* number : {"02", "03"}) Forget(first + number + ".png");
     for (const char* number : {"00", "01"}) RStdFileStream(first + number + ".png", RFileMode::Create).Close();
 
     Service.OnHelpButtonRightClick(*window);

@@ -86,6 +86,11 @@ protected:
         return window;
     }
 
+    /// Where the module's documentation parts lie.
+    static RString PartsFolder() {
+        return RModule::GetGlobalDataPath() + "/" + RWindows::Get().GetModule().GetDocumentationName();
+    }
+
     /// Every picture that the page names, relative to its folder.
     static std::vector<std::string> Pictures(const std::string& page) {
         std::vector<std::string> found;
@@ -181,6 +186,7 @@ TEST_F(Documentation, ADialogHasNoCatalogueAndAWindowWithoutHelpIsTitledByItsId)
 TEST_F(Documentation, MissingPartsAndFoldersAndUnwritablePagesAreHandled) {
     auto window = MakeMainWindow();
     // No "images" yet, and no parts or include files: the page still has its template lines.
+    if (RFile::Exists(PartsFolder() + "/DTAGS.txt")) RFile::Delete(PartsFolder() + "/DTAGS.txt");
     RDocumentation::GenerateDocumentation(*window->FindControl("Meters"), Folder / "panel.htm");
     const std::string page = ReadFile(Folder / "panel.htm");
     EXPECT_TRUE(RFile::IsDirectory(Folder / "images"));
