@@ -183,6 +183,9 @@ private:
     IndexMap<8, CaptionSwitch> ParameterLabels;
     std::vector<FlaggedControl> ControlFlags;
 
+    /// By record index: a refresh is posted and has not run yet. Guarded by the framework-wide lock; sized when the
+    /// panel registers, so that the effect's threads never allocate here.
+    std::vector<uint8_t> RefreshPending;
     /// Posted by the host callbacks, which may run on any thread.
     REvent<> OnEffectStateChanged;
     REvent<ROnItemParams<int32_t>> OnEffectParameterChanged;

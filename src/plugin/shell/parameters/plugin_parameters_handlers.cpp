@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "core/library.h"
 #include "core/object_slot_table.h"
@@ -34,16 +35,26 @@ void PostToPanel(RPluginHost& host, Post post) {
 // Any thread: the effect may report from the audio thread.
 
 void RPluginParameters::OnHostStateChanged(RPluginHost& host, int32_t, RPluginArgs&) {
-    PostToPanel(host, [](RPluginParameters& panel) { panel.OnEffectStateChanged.Post({&panel}); });
+    PostToPanel(host, [](RPluginParameters& panel) {
+        // One refresh of every control serves any number of loads before it.
+        if (!panel.OnEffectStateChanged.HasPosted()) panel.OnEffectStateChanged.Post({&panel});
+    });
 }
 
 void RPluginParameters::OnHostParameterChanged(RPluginHost& host, int32_t index, RPluginArgs&) {
-    PostToPanel(host, [index](RPluginParameters& panel) { panel.OnEffectParameterChanged.Post({&panel, index}); });
+    PostToPanel(host, [index](RPluginParameters& panel) {
+        // A record that waits for its refresh already needs no second one, however often the effect reports it.
+        const bool known = index >= 0 && static_cast<size_t>(index) < panel.RefreshPending.size();
+        if (known && std::exchange(panel.RefreshPending[static_cast<size_t>(index)], uint8_t{1}) != 0) return;
+        panel.OnEffectParameterChanged.Post({&panel, index});
+    });
 }
 
 void RPluginParameters::ConnectHost(bool callbacks) {
     {
         const RGlobalLocker lock;
+        const RPluginDescription& description = EffectHost->GetDescription();
+        RefreshPending.assign(description.Parameters.size() + description.ExtraParameters.size(), uint8_t{0});
         EffectHost->Attachments.Set(kPanelTag, static_cast<RObject*>(this));
     }
     if (!callbacks) return;
@@ -59,9 +70,10 @@ void RPluginParameters::DisconnectHost() {
     {
         const RGlobalLocker lock;
         if (EffectHost->Attachments.Find(kPanelTag) == this) EffectHost->Attachments.Remove(kPanelTag);
+        OnEffectStateChanged.CancelPosted();
+        OnEffectParameterChanged.CancelPosted();
+        RefreshPending.clear();
     }
-    OnEffectStateChanged.CancelPosted();
-    OnEffectParameterChanged.CancelPosted();
 }
 
 // GUI thread, from here on.
@@ -93,6 +105,11 @@ void RPluginParameters::UpdateEnabledStates() {
 }
 
 void RPluginParameters::OnParameterChanged(int32_t index) {
+    {
+        const RGlobalLocker lock;
+        if (index >= 0 && static_cast<size_t>(index) < RefreshPending.size())
+            RefreshPending[static_cast<size_t>(index)] = 0;
+    }
     const auto lock = LockExclusive();
     if (index < 0) {
         RepaintParameters();
