@@ -18,31 +18,34 @@ class ParameterPanelThreads : public RGuiTest {};
 TEST_F(ParameterPanelThreads, NotificationsFromTheAudioThreadMeetAttachAndDetach) {
     PanelTestHost host;
     PanelTestEffect& effect = host.GetEffect();
-    std::atomic<bool> stop = false;
+    // A fixed number of reports, so that the test ends however slowly the machine runs.
+    constexpr int32_t kReports = 2000;
+    std::atomic<bool> done = false;
     std::thread audio([&] {
-        while (!stop) {
-            effect.Records[Index::kCutoff].Float.Value = effect.Records[Index::kCutoff].Float.Value == 20 ? 20000 : 20;
+        for (int32_t report = 0; report < kReports; ++report) {
+            RFloatParameter& cutoff = effect.Records[Index::kCutoff].Float;
+            cutoff.Value = cutoff.Value == 20 ? 20000 : 20;
             effect.ChangeByItself(Index::kCutoff);
             effect.ReportStateLoaded();
-            // A block's worth of time, as a host's audio thread takes.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
+        done = true;
     });
-    for (int32_t round = 0; round < 40; ++round) {
+    int32_t rounds = 0;
+    for (; rounds < 40 || !done; ++rounds) {
         auto window = MakeWindow<RTestWindow>("Editor", RSize{600, 500});
         auto& panel =
             window->AddLayout<RLayoutClient>(0).Add<RPluginParameters>("MainPluginParameters", RPanel::Plain, true);
         panel.SetEffectHost(&host);
         window->Show();
         System.ProcessMessages();
-        if (round % 2 == 0) panel.SetEffectHost(nullptr);
+        if (rounds % 2 == 0) panel.SetEffectHost(nullptr);
         System.ProcessMessages();
     }
-    stop = true;
     audio.join();
     System.ProcessMessages();
-    EXPECT_EQ(effect.EditorsCreated, 40);
-    EXPECT_EQ(effect.EditorsClosed, 40);
+    EXPECT_EQ(effect.EditorsCreated, rounds);
+    EXPECT_EQ(effect.EditorsClosed, rounds);
     EXPECT_EQ(host.Attachments.Find(RMakeTag("EdPt")), nullptr);
 }
 
