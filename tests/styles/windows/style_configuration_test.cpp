@@ -318,6 +318,22 @@ TEST_F(StyleConfiguration, ClosingTheOwnerWhileTheColourSelectionIsOpenIsClean) 
     EXPECT_TRUE(RWindows::Get().GetTopWindows().empty());
 }
 
+TEST_F(StyleConfiguration, ClosingTheOwnerWhileTheErrorOfABrokenStyleIsShownIsClean) {
+    const std::vector<std::string> settings = Texts(*Settings());
+    System->Script([&] {
+        RListBox& list = Open<RTexturedStyleConfiguration>().GetStyleList();
+        list.SetCurrentItem(list.FindItemById("Broken"_s), true);
+    });
+    System->Script([&] {
+        Open<RMessageDialogWindow>();
+        Owner.reset();
+    });
+    Style->ShowConfiguration(Owner.get());
+    EXPECT_EQ(System->GetPendingSteps(), 0u);
+    EXPECT_TRUE(RWindows::Get().GetTopWindows().empty());
+    EXPECT_EQ(Texts(*Settings()), settings);
+}
+
 // The base window and its definition files
 
 class BaseStyleConfiguration : public StyleWindowsTest {
@@ -361,6 +377,17 @@ TEST_F(BaseStyleConfiguration, LoadsAndSavesDefinitionFiles) {
     RStdFileStream again(Scratch / "Saved.rrf"_s);
     reread.LoadResources(again);
     EXPECT_NO_THROW(reread.SetOwner(nullptr));
+}
+
+TEST_F(BaseStyleConfiguration, ClosingTheOwnerWhileTheFileDialogIsOpenIsClean) {
+    System->Script([&] { Open<RBaseStyleConfiguration>().LoadDefinition(); });
+    System->Script([&] {
+        Open<RFileDialog>();
+        Owner.reset();
+    });
+    EXPECT_FALSE(RBaseStyleConfiguration::Execute(*Style, Owner.get()));
+    EXPECT_EQ(System->GetPendingSteps(), 0u);
+    EXPECT_TRUE(RWindows::Get().GetTopWindows().empty());
 }
 
 // Pictures in both shipped styles
