@@ -1,7 +1,7 @@
 // AIFF 1.3: big-endian chunks in a "FORM" of type "AIFF". The compressed form "AIFC" is not read.
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "core/exception.h"
@@ -36,21 +36,13 @@ double RoundRate(double value) {
     return value - whole >= 0.5 ? whole + 1 : whole;
 }
 
-void ReadRequired(RStream& stream, uint8_t* bytes, int32_t count) {
-    if (stream.Read(bytes, count) < count) RStream::ThrowReadError();
-}
-
-bool IsChunk(const uint8_t* id, const char (&name)[5]) {
-    return std::memcmp(id, name, 4) == 0;
-}
-
 /// Signed 8-bit samples, which the unsigned conversion of the WAV data would distort.
 void ConvertSigned8(RAudioFile& file, const uint8_t* bytes, int32_t byteCount, int32_t channels) {
     const int32_t frames = byteCount / channels;
     file.Create(channels, frames);
     for (int32_t c = 0; c < channels; ++c) {
         for (int32_t f = 0; f < frames; ++f) {
-            file.Data[c][f] = static_cast<float>(static_cast<int8_t>(bytes[f * channels + c])) * (1.0f / 127);
+            file.Data[c][f] = static_cast<float>(static_cast<int8_t>(bytes[f * channels + c])) * RAudioFile::kScale8;
         }
     }
 }
@@ -60,21 +52,21 @@ void ConvertSigned8(RAudioFile& file, const uint8_t* bytes, int32_t byteCount, i
 void RAudioFile::LoadAIFF(RStream& stream) {
     ReleaseChannels();
     uint8_t header[12];
-    ReadRequired(stream, header, 4);
-    if (!IsChunk(header, "FORM")) RThrowInvalidFileContents("The stream is not an AIFF standard file.");
-    ReadRequired(stream, header + 4, 4);
-    ReadRequired(stream, header + 8, 4);
-    if (!IsChunk(header + 8, "AIFF")) RThrowInvalidFileContents("The stream is not an AIFF standard file.");
+    stream.ReadRequired(header, 4);
+    if (!IsTag(header, "FORM")) RThrowInvalidFileContents("The stream is not an AIFF standard file.");
+    stream.ReadRequired(header + 4, 4);
+    stream.ReadRequired(header + 8, 4);
+    if (!IsTag(header + 8, "AIFF")) RThrowInvalidFileContents("The stream is not an AIFF standard file.");
     bool hasCommon = false;
     for (;;) {
         uint8_t chunk[8];
-        ReadRequired(stream, chunk, 8);
+        stream.ReadRequired(chunk, 8);
         const auto size = static_cast<int32_t>(ReadU32BE(chunk + 4));
         if (size < 0) RThrowInvalidFileContents("Invalid chunk size.");
-        if (IsChunk(chunk, "COMM")) {
+        if (IsTag(chunk, "COMM")) {
             if (size < kCommonSize) RThrowInvalidFileContents("Invalid chunk size.");
             uint8_t common[kCommonSize];
-            ReadRequired(stream, common, kCommonSize);
+            stream.ReadRequired(common, kCommonSize);
             const int32_t channels = static_cast<int16_t>(ReadU16BE(common));
             const int32_t bits = static_cast<int16_t>(ReadU16BE(common + 6));
             const double rate = ReadExtended(common + 8);
@@ -87,15 +79,17 @@ void RAudioFile::LoadAIFF(RStream& stream) {
             SampleRate = RoundRate(rate);
             hasCommon = true;
             SkipForward(stream, int64_t{size} - kCommonSize);
-        } else if (IsChunk(chunk, "SSND")) {
-            if (!hasCommon) RThrowInvalidFileContents("Invalid AIFF common chunk.");
+        } else if (IsTag(chunk, "SSND")) {
+            if (!hasCommon) RThrowInvalidFileContents("No common chunk before the sound data.");
             uint8_t place[8];
-            ReadRequired(stream, place, 8);
+            stream.ReadRequired(place, 8);
             const auto offset = static_cast<int32_t>(ReadU32BE(place));
             if (offset < 0) RThrowInvalidFileContents("Invalid chunk size.");
             SkipForward(stream, offset);
-            const int32_t count = std::max(size - offset - 8, 0);
-            if (count > GetBytesLeft(stream)) RThrowInvalidFileContents("Could not load AIFF samples.");
+            // An offset beyond the chunk leaves no samples.
+            const int64_t declared = std::max<int64_t>(int64_t{size} - offset - 8, 0);
+            if (declared > GetBytesLeft(stream)) RThrowInvalidFileContents("Could not load AIFF samples.");
+            const auto count = static_cast<int32_t>(declared);
             if (Bits != 8 && Bits != 16 && Bits != 24 && Bits != 32) RThrow("Invalid source bitrate.");
             std::vector<uint8_t> samples(count);
             if (stream.Read(samples.data(), count) < count) RThrowInvalidFileContents("Could not load AIFF samples.");

@@ -11,25 +11,20 @@
 
 namespace {
 
-constexpr float kScale8 = 1.0f / 127;
-constexpr float kScale16 = 1.0f / 32767;
-constexpr float kScale24 = 1.0f / 8388607;
-constexpr double kScale32 = 1.0 / 2147483647;
-
 /// One little-endian sample of `bytes` bytes as a float of full scale ±1.0.
 template <int32_t kBytes, bool kIsFloat>
 float ReadSample(const uint8_t* p) {
     if constexpr (kBytes == 1) {
-        return static_cast<float>(int32_t{p[0]} - 127) * kScale8;
+        return static_cast<float>(int32_t{p[0]} - 127) * RAudioFile::kScale8;
     } else if constexpr (kBytes == 2) {
-        return static_cast<float>(static_cast<int16_t>(p[0] | p[1] << 8)) * kScale16;
+        return static_cast<float>(static_cast<int16_t>(p[0] | p[1] << 8)) * RAudioFile::kScale16;
     } else if constexpr (kBytes == 3) {
         const int32_t s = static_cast<int32_t>(static_cast<uint32_t>(p[0] << 8 | p[1] << 16 | p[2] << 24)) >> 8;
-        return static_cast<float>(s) * kScale24;
+        return static_cast<float>(s) * RAudioFile::kScale24;
     } else {
         const uint32_t u = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
         if constexpr (kIsFloat) return std::bit_cast<float>(u);
-        return static_cast<float>(static_cast<int32_t>(u) * kScale32);
+        return static_cast<float>(static_cast<int32_t>(u) * RAudioFile::kScale32);
     }
 }
 
@@ -112,7 +107,9 @@ void RAudioFile::Prepare(int32_t channels, double sampleRate, int32_t length) {
 void RAudioFile::ConvertSamples(const uint8_t* bytes, int32_t byteCount, int32_t bits, int32_t channels, bool isFloat) {
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32) RThrow("Invalid source bitrate.");
     const int32_t sampleBytes = bits / 8;
-    const int32_t frames = channels < 1 ? 0 : std::max(byteCount, 0) / (channels * sampleBytes);
+    // In 64 bits: a channel count beyond the limit, which `Create` refuses, must not overflow the frame size first.
+    const auto frames =
+        static_cast<int32_t>(channels < 1 ? 0 : std::max(byteCount, 0) / (int64_t{channels} * sampleBytes));
     Create(channels, frames);
     if (frames == 0) return;
     switch (bits) {

@@ -19,6 +19,12 @@ class RAudioFile {
 public:
     /// The most channels a file holds.
     static constexpr int32_t kMaxChannels = 8;
+    /// The factors that bring integer samples to full scale: 127 above the zero point of 8-bit data, and the largest
+    /// positive value of the wider widths, become 1.0.
+    static constexpr float kScale8 = 1.0f / 127;
+    static constexpr float kScale16 = 1.0f / 32767;
+    static constexpr float kScale24 = 1.0f / 8388607;
+    static constexpr double kScale32 = 1.0 / 2147483647;
     /// The extensions that `Load` knows.
     static constexpr const char16_t* kExtensions = u"wav;kaf;aif;aiff;mp3;flac";
 

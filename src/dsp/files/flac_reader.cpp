@@ -89,16 +89,17 @@ FLAC__bool FlacEof(const FLAC__StreamDecoder*, void* data) {
     }
 }
 
-/// Aborts on a frame whose channels differ from the stream information's, and stops collecting at its total.
+/// Aborts on a frame whose channels or depth differ from the stream information's, and stops collecting at its total.
 FLAC__StreamDecoderWriteStatus FlacWrite(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                          const FLAC__int32* const buffer[], void* data) {
     FlacDecodeContext& context = GetContext(data);
-    if (!context.HasValidInfo() || static_cast<int32_t>(frame->header.channels) != context.ChannelCount) {
+    if (!context.HasValidInfo() || static_cast<int32_t>(frame->header.channels) != context.ChannelCount ||
+        static_cast<int32_t>(frame->header.bits_per_sample) != context.BitsPerSample) {
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     }
     const auto count =
         static_cast<size_t>(std::min<uint64_t>(frame->header.blocksize, context.TotalFrames - context.Collected));
-    const auto scale = static_cast<float>(1.0 / 2147483647);
+    const auto scale = static_cast<float>(RAudioFile::kScale32);
     try {
         for (int32_t c = 0; c < context.ChannelCount; ++c) {
             RAudioFile::ChannelBlock& samples = context.Channels[c];

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <vector>
 
 #include "core/exception.h"
@@ -26,7 +25,7 @@ void RAudioFile::LoadKAF(RStream& stream) {
     const auto rate = static_cast<int32_t>(ReadU32LE(header + 36));
     const auto channels = static_cast<int32_t>(ReadU32LE(header + 40));
     const auto frames = static_cast<int32_t>(ReadU32LE(header + 44));
-    if (std::memcmp(header, "KAF1", 4) != 0 || channels < 1 || channels > kMaxChannels || frames < 1 || rate < 1) {
+    if (!IsTag(header, "KAF1") || channels < 1 || channels > kMaxChannels || frames < 1 || rate < 1) {
         RThrowInvalidFileContents("Invalid KAF header.");
     }
     const int64_t sampleBytes = int64_t{channels} * frames * 4;

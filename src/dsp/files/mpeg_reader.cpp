@@ -50,7 +50,7 @@ std::unique_ptr<RStream> FindRiffData(RStream& stream) {
         if (stream.Read(chunk, 8) < 8) ThrowContainerError();
         const auto size = static_cast<int32_t>(ReadU32LE(chunk + 4));
         if (size < 0) ThrowContainerError();
-        if (std::equal(chunk, chunk + 4, "data")) return std::make_unique<RRangeStream>(stream, size);
+        if (IsTag(chunk, "data")) return std::make_unique<RRangeStream>(stream, size);
         SkipContainer(stream, size);
     }
 }
@@ -117,10 +117,12 @@ void Reserve(mpg123_handle* handle, DecodedAudio& audio) {
     mpg123_frameinfo info{};
     int64_t frames = kReservedFrames;
     if (mpg123_info(handle, &info) == MPG123_OK && info.bitrate > 0) {
-        frames = audio.InputSize * 8 / (int64_t{info.bitrate} * 1000) * audio.Rate * 21 / 20 + audio.Rate;
+        // Capped: a stream that cannot tell its size gives no end to estimate from.
+        const double seconds = static_cast<double>(audio.InputSize) * 8 / (info.bitrate * 1000.0);
+        frames = static_cast<int64_t>(std::min(seconds * 1.05 * audio.Rate + audio.Rate, double{kReservedFrames}));
     }
     for (int c = 0; c < audio.ChannelCount; ++c) {
-        audio.Channels[c].reserve(static_cast<size_t>(std::clamp<int64_t>(frames, 0, kReservedFrames)) + 2);
+        audio.Channels[c].reserve(static_cast<size_t>(frames) + 2);
         audio.Channels[c].push_back(0);
     }
 }
@@ -135,7 +137,7 @@ void Append(DecodedAudio& audio, const int16_t* samples, size_t frames) {
         const size_t start = channel.size();
         channel.resize(start + frames);
         for (size_t f = 0; f < frames; ++f)
-            channel[start + f] = static_cast<float>(samples[f * step + c]) * (1.0f / 32767);
+            channel[start + f] = static_cast<float>(samples[f * step + c]) * RAudioFile::kScale16;
     }
 }
 
@@ -194,9 +196,9 @@ void RAudioFile::LoadMPEG(RStream& stream) {
         auto splitter = std::make_unique<RProgramStreamSplitter>(stream, RProgramStreamSplitter::kFirstAudioStream);
         if (!splitter->Open()) RThrowInvalidFileContents("MPEG stream header error.");
         view = std::move(splitter);
-    } else if (got == 4 && std::equal(start, start + 4, "RIFF")) {
+    } else if (got == 4 && IsTag(start, "RIFF")) {
         view = FindRiffData(stream);
-    } else if (got == 4 && std::equal(start, start + 4, "INFO")) {
+    } else if (got == 4 && IsTag(start, "INFO")) {
         if (stream.Read(start, 8) < 8) ThrowContainerError();
         SkipContainer(stream, static_cast<int32_t>(ReadU32BE(start + 4)));
     } else if (got >= 3 && std::equal(start, start + 3, "ID3")) {

@@ -31,6 +31,7 @@ constexpr uint8_t kSystemHeader = 0xBB;
 constexpr uint8_t kProgramEnd = 0xB9;
 /// Codes below this one are no packets of a program stream.
 constexpr uint8_t kFirstStreamCode = 0xBC;
+constexpr int32_t kSkipBlock = 4096;
 
 }  // namespace
 
@@ -69,9 +70,12 @@ bool RProgramStreamSplitter::ReadByte(uint8_t& byte) {
 }
 
 bool RProgramStreamSplitter::Skip(int32_t count) {
-    uint8_t byte = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (!ReadByte(byte)) return false;
+    // Packets of other streams, often video, are most of a program stream: they pass in blocks, not byte by byte.
+    uint8_t block[kSkipBlock];
+    while (count > 0) {
+        const int32_t part = std::min(count, kSkipBlock);
+        if (Ended || Source.Read(block, part) < part) return !(Ended = true);
+        count -= part;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 class RStream;
 
@@ -13,6 +14,11 @@ int64_t GetBytesLeft(RStream& stream);
 
 /// Skips `count` bytes forward from the current position. A negative count is invalid data.
 void SkipForward(RStream& stream, int64_t count);
+
+/// Whether the four bytes at `bytes` spell `tag`, as chunk identifiers and format tags do.
+inline bool IsTag(const uint8_t* bytes, const char (&tag)[5]) {
+    return std::memcmp(bytes, tag, 4) == 0;
+}
 
 inline uint16_t ReadU16LE(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);

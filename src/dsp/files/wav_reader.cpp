@@ -1,6 +1,6 @@
 // RIFF WAVE files of integer PCM or IEEE float samples. The walk stops at the data chunk; what follows is never read.
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "core/exception.h"
@@ -33,29 +33,23 @@ struct RWaveHeader {
     bool HasFormat = false;
 };
 
-bool IsChunk(const uint8_t* id, const char (&name)[5]) {
-    return std::memcmp(id, name, 4) == 0;
-}
-
-/// The signed size that follows a chunk identifier; a negative one would walk backwards.
+/// The signed size that follows a chunk identifier. A negative one would walk backwards: the caller refuses it.
 int32_t ReadChunkSize(RStream& stream, const char* missing) {
     uint8_t bytes[4];
     if (stream.Read(bytes, 4) < 4) RThrowInvalidFileContents(missing);
-    const auto size = static_cast<int32_t>(ReadU32LE(bytes));
-    if (size < 0) RThrowInvalidFileContents("Invalid chunk size.");
-    return size;
+    return static_cast<int32_t>(ReadU32LE(bytes));
 }
 
 void RWaveHeader::Read(RStream& stream) {
     Source = nullptr;
     uint8_t header[12];
     if (stream.Read(header, 12) < 12) RThrowInvalidFileContents("No WAVe header found.");
-    if (!IsChunk(header, "RIFF")) RThrowInvalidFileContents("The stream is not a RIFF standard file.");
-    if (!IsChunk(header + 8, "WAVE")) RThrowInvalidFileContents("Note a WAVe file.");
+    if (!IsTag(header, "RIFF")) RThrowInvalidFileContents("The stream is not a RIFF standard file.");
+    if (!IsTag(header + 8, "WAVE")) RThrowInvalidFileContents("Note a WAVe file.");
     for (;;) {
         uint8_t id[4];
         if (stream.Read(id, 4) < 4) RThrowInvalidFileContents("No chunk identifier found.");
-        if (IsChunk(id, "fmt ")) {
+        if (IsTag(id, "fmt ")) {
             uint8_t format[20];
             if (stream.Read(format, 20) < 20) RThrowInvalidFileContents("No format chunk found.");
             const auto size = static_cast<int32_t>(ReadU32LE(format));
@@ -70,14 +64,15 @@ void RWaveHeader::Read(RStream& stream) {
             BitsPerSample = static_cast<int16_t>(ReadU16LE(format + 18));
             HasFormat = true;
             SkipForward(stream, int64_t{size} - 16);
-        } else if (IsChunk(id, "data")) {
+        } else if (IsTag(id, "data")) {
             DataSize = ReadChunkSize(stream, "No data chunk length found.");
-            if (DataSize == 0) RThrowInvalidFileContents("Invalid data chunk length.");
+            if (DataSize <= 0) RThrowInvalidFileContents("Invalid data chunk length.");
             Remaining = DataSize;
             Source = &stream;
             return;
         } else {
             const int32_t size = ReadChunkSize(stream, "No unknown chunk length found.");
+            if (size < 0) RThrowInvalidFileContents("Invalid chunk size.");
             SkipForward(stream, (int64_t{size} + 1) / 2 * 2);
         }
     }

@@ -86,6 +86,9 @@ TEST(AudioFile, ConversionDeinterleavesWholeFramesAndRefusesOtherDepths) {
         EXPECT_EQ(ThrownMessage([&] { file.ConvertSamples(bytes, 8, bits, 1, false); }), "Invalid source bitrate.");
         EXPECT_EQ(file.Length, 5);
     }
+    const uint8_t bytes[8] = {};
+    EXPECT_TRUE(Thrown([&] { file.ConvertSamples(bytes, 8, 32, 1 << 30, false); })) << "beyond the channel limit";
+    EXPECT_EQ(file.Length, 5);
 }
 
 TEST(AudioFile, SwapsTheBytesOfWholeSamples) {

@@ -39,6 +39,26 @@ TEST(MpegReader, DecodesEveryRateAndTagToTheFullLength) {
     EXPECT_NEAR(mono.Length, 48000, 1152);
 }
 
+/// A stream that reads and seeks but cannot tell its size, as a pipe would.
+class UnsizedStream : public RStream {
+public:
+    explicit UnsizedStream(const std::vector<uint8_t>& bytes) : Bytes({bytes.data(), bytes.size()}) {}
+    int32_t Read(void* data, int32_t size) override { return Bytes.Read(data, size); }
+    void Seek(int64_t offset, RSeekOrigin origin) override { Bytes.Seek(offset, origin); }
+    int64_t GetPosition() override { return Bytes.GetPosition(); }
+
+private:
+    RMemoryStream Bytes;
+};
+
+TEST(MpegReader, DecodesAStreamThatCannotTellItsSize) {
+    const std::vector<uint8_t> bytes = ReadFixture("dsp/files/cbr.mp3");
+    UnsizedStream stream(bytes);
+    RAudioFile file;
+    file.LoadMPEG(stream);
+    EXPECT_EQ(file.Length, LoadMPEG(bytes).Length);
+}
+
 TEST(MpegReader, FindsTheAudioInEachContainer) {
     const RAudioFile bare = LoadMPEG("cbr.mp3");
     for (const char* name : {"riff.mp3", "padded.mp3", "program.mpg"}) {

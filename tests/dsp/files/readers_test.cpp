@@ -116,13 +116,42 @@ TEST(FlacReader, RefusesLowRatesAndOtherFormatsWithoutTouchingTheFile) {
     }
 }
 
-TEST(FlacReader, StopsWhereACutFileEnds) {
+TEST(FlacReader, KeepsTheWholeBlocksOfACutFile) {
     std::vector<uint8_t> bytes = Fixture("pcm16.flac");
     bytes.resize(bytes.size() / 2);
     RAudioFile file;
-    if (!Thrown([&] { LoadBytes(file, bytes, kFlac); })) {
-        EXPECT_GT(file.Length, 0);
-        EXPECT_LT(file.Length, 11025);
+    LoadBytes(file, bytes, kFlac);
+    // As sox reads it: the first block of 4096 frames, the second being cut.
+    EXPECT_EQ(file.Length, 4096);
+    EXPECT_EQ(file.ChannelCount, 2);
+}
+
+/// The file with the stream information's channel count, depth and total frames replaced.
+std::vector<uint8_t> WithStreamInfo(uint32_t channels, uint32_t bits, uint64_t frames) {
+    std::vector<uint8_t> bytes = Fixture("pcm16.flac");
+    // After "fLaC" and the block header: sizes (10 bytes), then 20 bits of rate, 3 of channels − 1, 5 of bits − 1 and
+    // 36 of frames.
+    constexpr size_t kAt = 8 + 10;
+    bytes[kAt + 2] = static_cast<uint8_t>((bytes[kAt + 2] & 0xF0) | (channels - 1) << 1 | (bits - 1) >> 4);
+    bytes[kAt + 3] = static_cast<uint8_t>(((bits - 1) & 15) << 4 | (frames >> 32 & 15));
+    for (int32_t i = 0; i < 4; ++i) bytes[kAt + 4 + i] = static_cast<uint8_t>(frames >> (24 - 8 * i));
+    return bytes;
+}
+
+TEST(FlacReader, HoldsTheStreamInformationToItsWord) {
+    RAudioFile file;
+    LoadBytes(file, WithStreamInfo(2, 16, 11025), kFlac);
+    EXPECT_EQ(file.Length, 11025) << "the patch changes nothing that the file says";
+    LoadBytes(file, WithStreamInfo(2, 16, 1000), kFlac);
+    EXPECT_EQ(file.Length, 1000) << "what lies beyond the declared total is not collected";
+    EXPECT_EQ(file.Data[0][1000], 0.0f);
+
+    // Frames of two channels under a stream of one, or of 16 bits under a stream of 24, would be read as what they
+    // are not.
+    for (const auto& bytes : {WithStreamInfo(1, 16, 11025), WithStreamInfo(2, 24, 11025), WithStreamInfo(2, 16, 0)}) {
+        file.Create(1, 3);
+        EXPECT_EQ(ThrownMessage([&] { LoadBytes(file, bytes, kFlac); }), "Could not load flac file.");
+        EXPECT_EQ(file.Length, 3);
     }
 }
 
@@ -180,7 +209,7 @@ TEST(WavReader, RefusesBrokenHeadersBeforeMakingBuffers) {
         {WavFormat().Data, "No chunk identifier found."},
         {data(WavFormat(0xFFFE), 64), "Invalid WAVe file format tag contents."},
         {data(WavFormat(), 0), "Invalid data chunk length."},
-        {data(WavFormat(), 0x80000000), "Invalid chunk size."},
+        {data(WavFormat(), 0x80000000), "Invalid data chunk length."},
         {data(WavFormat(1, 2, 44100, 16, 12), 64), "Invalid chunk size."},
         {data(WavFormat().Text("junk").LE(0xFFFFFFF0), 64), "Invalid chunk size."},
         {data(Bytes().Text("RIFF").LE(0).Text("WAVE"), 64), "Invalid WAVe format chunk."},
@@ -267,7 +296,8 @@ TEST(AiffReader, RefusesBrokenChunksBeforeStoringTheirValues) {
         {with(negative.Text("junk").BE(0xFFFFFFF8)), "Invalid file contents. Invalid chunk size."},
         {offset.Data, "Invalid file contents. Invalid chunk size."},
         {cut.Data, "Invalid file contents. Could not load AIFF samples."},
-        {with(soundFirst.Text("SSND").BE(8).BE(0).BE(0)), "Invalid file contents. Invalid AIFF common chunk."},
+        {with(soundFirst.Text("SSND").BE(8).BE(0).BE(0)),
+         "Invalid file contents. No common chunk before the sound data."},
     };
     for (const Case& c : cases) {
         RAudioFile file;
@@ -275,6 +305,14 @@ TEST(AiffReader, RefusesBrokenChunksBeforeStoringTheirValues) {
         EXPECT_LE(file.ChannelCount, 8);
         EXPECT_EQ(file.Length, 0);
     }
+}
+
+TEST(AiffReader, AnOffsetBeyondTheSoundDataLeavesNoSamples) {
+    Bytes b = Aiff();
+    Common(b, 1, 16, 44100).Text("SSND").BE(0).BE(0x7FFFFFFF).BE(0).Fill(16);
+    RAudioFile file;
+    LoadBytes(file, b.Data, kAiff);
+    EXPECT_EQ(file.Length, 0);
 }
 
 TEST(KafReader, ReadsPlanarSamplesScaledByTheFullScale) {
