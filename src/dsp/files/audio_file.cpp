@@ -83,9 +83,12 @@ void RAudioFile::Create(int32_t channels, int32_t length) {
 
 void RAudioFile::Adopt(int32_t channels, std::array<ChannelBlock, kMaxChannels>& blocks) {
     ReleaseChannels();
-    const auto length = static_cast<int32_t>(blocks[0].size()) - 1;
+    const auto length = std::max(static_cast<int32_t>(blocks[0].size()) - 1, 0);
     try {
-        for (int32_t c = 0; c < channels; ++c) blocks[c].push_back(0);
+        for (int32_t c = 0; c < channels; ++c) {
+            if (blocks[c].empty()) blocks[c].push_back(0);
+            blocks[c].push_back(0);
+        }
     } catch (const std::bad_alloc&) {
         RThrow(RErrorCode::InvalidData, "Not enough memory for an audio file of {0} frames.", length);
     }

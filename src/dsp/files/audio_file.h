@@ -90,8 +90,8 @@ public:
 
     /// The samples of one channel as a decoder collects them: the leading guard, then the samples.
     using ChannelBlock = std::vector<float>;
-    /// Takes over blocks of equal length collected by a decoder, each begun with the leading guard, and adds the
-    /// trailing guards. Saves the copy of a separate conversion.
+    /// Takes over blocks of equal length collected by a decoder, each begun with the leading guard (an empty block
+    /// holds no samples), and adds the trailing guards. Saves the copy of a separate conversion.
     void Adopt(int32_t channels, std::array<ChannelBlock, kMaxChannels>& blocks);
 
 private:

@@ -157,8 +157,5 @@ void RAudioFile::LoadFLAC(RStream& stream) {
 
     Bits = context.BitsPerSample;
     SampleRate = context.SampleRate;
-    for (int32_t c = 0; c < context.ChannelCount; ++c) {
-        if (context.Channels[c].empty()) context.Channels[c].push_back(0);
-    }
     Adopt(context.ChannelCount, context.Channels);
 }

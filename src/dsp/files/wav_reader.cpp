@@ -113,7 +113,9 @@ void RAudioFile::LoadWAV(RStream& stream) {
     ReleaseChannels();
     RWaveHeader header;
     header.Read(stream);
-    if (!header.HasFormat || header.GetFrameSize() < 1 || header.Channels > kMaxChannels || header.SampleRate < 1) {
+    // Both counts are signed in the file: two negative ones would still make a frame size.
+    if (!header.HasFormat || header.Channels < 1 || header.Channels > kMaxChannels || header.BitsPerSample < 8 ||
+        header.SampleRate < 1) {
         RThrowInvalidFileContents("Invalid WAVe format chunk.");
     }
     const int32_t frames = header.DataSize / header.GetFrameSize();

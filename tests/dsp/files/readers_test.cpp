@@ -217,6 +217,7 @@ TEST(WavReader, RefusesBrokenHeadersBeforeMakingBuffers) {
         {data(WavFormat(1, 2, 44100, 4), 64), "Invalid WAVe format chunk."},
         {data(WavFormat(1, 9), 64), "Invalid WAVe format chunk."},
         {data(WavFormat(1, 2, 0), 64), "Invalid WAVe format chunk."},
+        {data(WavFormat(1, 0xFFFE, 44100, 0xFFF0), 64), "Invalid WAVe format chunk."},
         {data(WavFormat(), 1000), "Could not load WAV samples."},
         {data(WavFormat(), 0x7FFFFFF0), "Could not load WAV samples."},
     };

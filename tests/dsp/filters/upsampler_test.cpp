@@ -135,10 +135,6 @@ TEST(Upsampler, FactorOnePassesBlocksThrough) {
     EXPECT_LT(MaxDifference(output, input), 1e-6);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Upsampler, AnImpulseUpAndDownPeaksAtTheLatency) {
     const struct {
         double Rate;
