@@ -90,7 +90,7 @@ void RAudioFile::LoadAIFF(RStream& stream) {
             const int64_t declared = std::max<int64_t>(int64_t{size} - offset - 8, 0);
             if (declared > GetBytesLeft(stream)) RThrowInvalidFileContents("Could not load AIFF samples.");
             const auto count = static_cast<int32_t>(declared);
-            if (Bits != 8 && Bits != 16 && Bits != 24 && Bits != 32) RThrow("Invalid source bitrate.");
+            CheckSampleBits(Bits);
             std::vector<uint8_t> samples(count);
             if (stream.Read(samples.data(), count) < count) RThrowInvalidFileContents("Could not load AIFF samples.");
             if (Bits == 8) {

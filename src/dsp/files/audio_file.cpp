@@ -108,7 +108,7 @@ void RAudioFile::Prepare(int32_t channels, double sampleRate, int32_t length) {
 }
 
 void RAudioFile::ConvertSamples(const uint8_t* bytes, int32_t byteCount, int32_t bits, int32_t channels, bool isFloat) {
-    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) RThrow("Invalid source bitrate.");
+    CheckSampleBits(bits);
     const int32_t sampleBytes = bits / 8;
     // In 64 bits: a channel count beyond the limit, which `Create` refuses, must not overflow the frame size first.
     const auto frames =
@@ -126,6 +126,10 @@ void RAudioFile::ConvertSamples(const uint8_t* bytes, int32_t byteCount, int32_t
                 Deinterleave<4, false>(bytes, frames, channels, Data);
             }
     }
+}
+
+void RAudioFile::CheckSampleBits(int32_t bits) {
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) throw RException(u"Invalid source bitrate.");
 }
 
 void RAudioFile::SwapByteOrder(uint8_t* bytes, int32_t byteCount, int32_t bytesPerSample) {

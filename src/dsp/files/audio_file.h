@@ -63,6 +63,8 @@ public:
     /// of `bytes`. 8-bit data is unsigned with its zero at 127; integers are scaled so that their largest positive
     /// value becomes 1.0. Throws "Invalid source bitrate." for other depths, before anything changes.
     void ConvertSamples(const uint8_t* bytes, int32_t byteCount, int32_t bits, int32_t channels, bool isFloat);
+    /// Throws "Invalid source bitrate." unless `bits` is one of the depths that `ConvertSamples` takes.
+    static void CheckSampleBits(int32_t bits);
     /// Reverses the bytes of every whole sample of `bytesPerSample` bytes (2, 3 or 4; other widths change nothing).
     static void SwapByteOrder(uint8_t* bytes, int32_t byteCount, int32_t bytesPerSample);
 
