@@ -1,0 +1,137 @@
+// F1 in a real window of the Windows window system, embedded in a host's window, under the test display.
+
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "gui/controls/scroller.h"
+#include "gui/controls/static.h"
+#include "gui/core/win32/window_system_ms_windows.h"
+#include "gui/core/windows.h"
+#include "io/module.h"
+#include "stml/container.h"
+#include "stml/help/context_help.h"
+#include "stml/help/viewer_window.h"
+#include "stml/paragraph.h"
+#include "stml/stml.h"
+#include "support/gui/core/flat_style.h"
+#include "support/gui/core/gui_fixture.h"
+#include "support/gui/core/test_controls.h"
+
+namespace {
+
+LRESULT CALLBACK HostProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(handle, message, wParam, lParam);
+}
+
+/// Runs the X tool that plays the user, through the path form that reaches the Unix side.
+void RunInputTool(const std::wstring& arguments) {
+    std::wstring command = L"\\\\?\\unix\\usr\\bin\\xdotool " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        << GetLastError();
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+/// Handles messages until `done` or two seconds have passed.
+bool PumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+        RWindows::Get().GetWindowSystem().ProcessMessages();
+        if (done()) return true;
+        Sleep(10);
+    }
+    return done();
+}
+
+/// Reads what the help window shows while its modal loop runs, and closes it.
+class HelpReader : public RControl {
+public:
+    explicit HelpReader(RControl* parent) : RControl(parent, "reader") { StoreSize({}); }
+
+    void OnIdle() override {
+        for (RControl* window : RWindows::Get().GetTopWindows()) {
+            auto* help = dynamic_cast<RViewerWindow*>(window);
+            if (!help || !help->IsShown()) continue;
+            const auto& shown = dynamic_cast<RStatic&>(*help->GetViewer().FindControl("static"));
+            const RShared<RContentData> content = shown.GetShownContent();
+            Shown.clear();
+            for (const auto& item : content->GetSTML()->GetItems().Children) {
+                if (const auto* paragraph = dynamic_cast<const RSTMLParagraph*>(item.get())) {
+                    for (const RSTMLRun& run : paragraph->Runs) Shown += run.Text.ToUtf8();
+                }
+            }
+            help->RequestClose();
+        }
+    }
+
+    std::string Shown;
+};
+
+class HelpDesktop : public testing::Test {
+protected:
+    HelpDesktop() {
+        RWindows::Start(*RModule::EnsureGlobalResources(), std::make_unique<RFlatStyle>(),
+                        std::make_unique<RWindowSystemMSWindows>());
+        RHelpService::Install(&Service);
+        WNDCLASSEXW hostClass{};
+        hostClass.cbSize = sizeof hostClass;
+        hostClass.lpfnWndProc = HostProcedure;
+        hostClass.hInstance = GetModuleHandleW(nullptr);
+        hostClass.lpszClassName = L"SyncorHelpHost";
+        RegisterClassExW(&hostClass);
+        Host = CreateWindowExW(0, L"SyncorHelpHost", L"Host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 40,
+                               40, 600, 450, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    ~HelpDesktop() override {
+        RHelpService::Install(nullptr);
+        if (RWindows::Find()) RWindows::Stop();
+        DestroyWindow(Host);
+        UnregisterClassW(L"SyncorHelpHost", GetModuleHandleW(nullptr));
+    }
+
+    RHelpWindowService Service;
+    HWND Host = nullptr;
+};
+
+TEST_F(HelpDesktop, F1ShowsTheHelpOfTheControlUnderThePointer) {
+    ASSERT_NE(Host, nullptr);
+    auto window = MakeWindow<RTestWindow>("Embedded", RSize{220, 160});
+    window->Add<RTestControl>("Gain", RRect{10, 10, 89, 69}).SetHelp("<name>Gain</name> sets the level.");
+    window->Add<RTestControl>("Pan", RRect{110, 10, 189, 69}).SetHelp("<name>Pan</name> places the track.");
+    auto& reader = window->Add<HelpReader>();
+    window->ClearFlag(RControlFlag::MoveToScreenCenter);
+    window->SetHostWindow(Host);
+    window->SetNativeRect({0, 0, 219, 159});
+    window->Show();
+    auto* handle = static_cast<HWND>(RWindows::Get().GetWindowSystem().GetNativeHandle(*window));
+    ASSERT_NE(handle, nullptr);
+    PumpUntil([] { return false; });
+    reader.StartTimer(50);
+
+    for (const char* id : {"Gain", "Pan"}) {
+        const RControl& target = *window->FindControl(id);
+        POINT point{target.GetWindowPosition().X + target.GetWidth() / 2,
+                    target.GetWindowPosition().Y + target.GetHeight() / 2};
+        ClientToScreen(handle, &point);
+        reader.Shown.clear();
+        window->Activate();
+        RunInputTool(L"mousemove " + std::to_wstring(point.x) + L" " + std::to_wstring(point.y) + L" key F1");
+        EXPECT_TRUE(PumpUntil([&] { return !reader.Shown.empty(); })) << id;
+        EXPECT_NE(reader.Shown.find(std::string(id) + " "), std::string::npos) << reader.Shown;
+    }
+    reader.StopTimer();
+}
+
+}  // namespace
