@@ -90,6 +90,21 @@ program += b"\0\0\1\xb9"
 (out / "program.mpg").write_bytes(bytes(program))
 
 
+def pes1(stream, payload, stamped):
+    # The older packet header: stuffing, the buffer size, then a presentation stamp, or no stamp at all.
+    header = b"\xff\xff" + bytes([0x40, 0x20]) + (bytes([0x21, 0, 1, 0, 1]) if stamped else b"\x0f")
+    return b"\0\0\1" + bytes([stream]) + struct.pack(">H", len(header) + len(payload)) + header + payload
+
+
+# The same in the older program stream, whose pack header is shorter.
+PACK1 = b"\0\0\1\xba" + bytes([0x21, 0, 1, 0, 1, 0x80, 0x1b, 0x83])
+program = bytearray()
+for i in range(0, len(mp3), 1999):
+    program += PACK1 + pes1(0xC0, mp3[i:i + 1999], i % 2) + pes1(0xBE, b"\xff" * 30, False)
+program += b"\0\0\1\xb9"
+(out / "program1.mpg").write_bytes(bytes(program))
+
+
 def kaf(name, rate, channels, scale, planes, tail=b""):
     header = b"KAF1" + bytes(range(32)) + struct.pack("<iiif", rate, channels, len(planes[0]) if planes else 0, scale)
     header += b"\xee" * 8

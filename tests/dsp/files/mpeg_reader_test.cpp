@@ -61,7 +61,7 @@ TEST(MpegReader, DecodesAStreamThatCannotTellItsSize) {
 
 TEST(MpegReader, FindsTheAudioInEachContainer) {
     const RAudioFile bare = LoadMPEG("cbr.mp3");
-    for (const char* name : {"riff.mp3", "padded.mp3", "program.mpg"}) {
+    for (const char* name : {"riff.mp3", "padded.mp3", "program.mpg", "program1.mpg"}) {
         const RAudioFile file = LoadMPEG(name);
         ASSERT_EQ(file.Length, bare.Length) << name;
         ASSERT_EQ(file.ChannelCount, 2) << name;
