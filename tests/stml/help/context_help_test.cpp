@@ -305,6 +305,27 @@ TEST_F(ContextHelp, TheHelpButtonWithCtrlAltAndShiftAsksWhereToWriteTheManual) {
         EXPECT_EQ(System.GetPendingSteps(), 0u);
         EXPECT_EQ(RFile::Exists(folder / "manual.htm"), confirm);
     }
+
+    // A manual that cannot be written is reported: here a file stands where its pictures belong.
+    RFile::CreatePath(folder / "blocked folder");
+    RStdFileStream(folder / "blocked folder/images", RFileMode::Create).Close();
+    System.Script([&] {
+        RFileDialog& dialog = *FindWindow<RFileDialog>();
+        dialog.SetPath(folder / "blocked folder", false);
+        dialog.GetNameEdit()->SetText("manual");
+        dialog.OnOk();
+    });
+    System.Script([&] {
+        RControl* box = nullptr;
+        for (RControl* open : RWindows::Get().GetTopWindows()) {
+            if (open->IsShown() && open != window.get()) box = open;
+        }
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetText(), RString("Error"));
+        System.PressKey(RKey::Enter);
+    });
+    Service.OnHelpButtonClick(*window);
+    EXPECT_EQ(System.GetPendingSteps(), 0u);
     System.HoldKeys({});
 }
 
