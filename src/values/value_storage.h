@@ -1,9 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <concepts>
+#include <type_traits>
 
 /// Where a value keeps its number: in itself, or in its owner's variable, which must outlive the value.
 /// A number or a pointer converts to it, as in `RValuePercents(0.5)` and `RValuePercents(&settings.Depth)`.
+/// An owner's plain number is read and written whole, so that other threads may share it (a plug-in's parameter,
+/// which the host sets while the editor shows it).
 template <typename T>
 class RValueStorage {
 public:
@@ -13,7 +17,14 @@ public:
     template <std::same_as<T> Same>
     RValueStorage(Same* variable) : Bound(variable), Changed(variable != nullptr) {}
 
-    T Get() const { return Bound ? *Bound : Local; }
+    T Get() const {
+        if (!Bound) return Local;
+        if constexpr (kWhole) {
+            return std::atomic_ref<T>(*Bound).load(std::memory_order_relaxed);
+        } else {
+            return *Bound;
+        }
+    }
 
     /// Marks the number as assigned, and returns whether it differs from the old one.
     bool Set(T number) {
@@ -24,7 +35,13 @@ public:
     /// An equal number is not written, so that an owner who reads its variable is not disturbed for nothing.
     bool SetUnmarked(T number) {
         if (number == Get()) return false;
-        (Bound ? *Bound : Local) = number;
+        if (!Bound) {
+            Local = number;
+        } else if constexpr (kWhole) {
+            std::atomic_ref<T>(*Bound).store(number, std::memory_order_relaxed);
+        } else {
+            *Bound = number;
+        }
         return true;
     }
 
@@ -49,6 +66,8 @@ public:
     }
 
 private:
+    static constexpr bool kWhole = std::is_arithmetic_v<T> || std::is_enum_v<T>;
+
     T Local{};
     T* Bound = nullptr;
     bool Changed = false;
