@@ -97,16 +97,27 @@ bool RPresetManagerBase::LoadPresetAt(RControl* parent, int32_t index) {
 }
 
 bool RPresetManagerBase::StorePresetAt(RControl* parent) {
-    FileContents file = TryLoadFile();
+    // What is written back is what was read, so a file that cannot be read whole must not be used.
+    const std::unique_ptr<RXmlItem> root = LoadFileForChange(GetDocumentTag());
+    std::vector<RXmlItem*> presets;
+    CollectPresets(*root, presets);
     const int32_t index = CurrentIndex;
-    if (index < 0 || index >= static_cast<int32_t>(file.Presets.size())) return false;
-    RXmlItem& preset = *file.Presets[static_cast<size_t>(index)];
-    preset.RemoveAllSubItems();
-    preset.SetText({});
-    preset.RemoveAttribute(kCompressedAttribute);
-    CallOwnerSave(preset, static_cast<int32_t>(file.Presets.size()), parent, true);
-    WriteFile(*file.Root, true);
+    if (index < 0 || index >= std::ssize(presets)) return false;
+    RXmlItem& preset = *presets[static_cast<size_t>(index)];
+    const std::unique_ptr<RXmlItem> replacement = MakeReplacement(preset);
+    CallOwnerSave(*replacement, static_cast<int32_t>(presets.size()), parent, true);
+    preset.Assign(*replacement);
+    WriteFile(*root, true);
     return true;
+}
+
+std::unique_ptr<RXmlItem> RPresetManagerBase::MakeReplacement(const RXmlItem& preset) {
+    auto replacement = std::make_unique<RXmlItem>(kPresetTag);
+    replacement->Assign(preset);
+    replacement->RemoveAllSubItems();
+    replacement->SetText({});
+    replacement->RemoveAttribute(kCompressedAttribute);
+    return replacement;
 }
 
 bool RPresetManagerBase::AddCurrentPreset() {
@@ -119,6 +130,16 @@ bool RPresetManagerBase::AddCurrentPreset() {
 }
 
 // The file
+
+namespace {
+
+void SaveDocument(const RString& path, const RXmlItem& root) {
+    const RString folder = RFileName::GetDirectory(path);
+    if (!RFile::IsDirectory(folder)) RFile::CreatePath(folder);
+    root.SaveToFile(path, false, "utf-8"_s);
+}
+
+}  // namespace
 
 std::unique_ptr<RXmlItem> RPresetManagerBase::LoadFile() const {
     auto root = std::make_unique<RXmlItem>(GetDocumentTag());
@@ -153,9 +174,12 @@ std::unique_ptr<RXmlItem> RPresetManagerBase::ReadFileForChange(const RString& p
 }
 
 void RPresetManagerBase::WriteFile(RXmlItem& root, bool pack) const {
-    if (pack) CompressPresetItems(root);
     const RString path = GetPresetsFilePath();
-    const RString folder = RFileName::GetDirectory(path);
-    if (!RFile::IsDirectory(folder)) RFile::CreatePath(folder);
-    root.SaveToFile(path, false, "utf-8"_s);
+    if (pack) CompressPresetItems(root);
+    SaveDocument(path, root);
+}
+
+void RPresetManagerBase::WritePresetFile(const RString& path, RXmlItem& root) {
+    CompressPresetItems(root);
+    SaveDocument(path, root);
 }

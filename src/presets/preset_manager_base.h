@@ -50,6 +50,9 @@ public:
     /// A preset file before it is changed: an empty document of `tag` when the file is missing or holds no byte.
     /// Throws for anything that cannot be read whole, since writing back what was read would lose the rest.
     static std::unique_ptr<RXmlItem> ReadFileForChange(const RString& path, const RString& tag);
+    /// Packs the plain presets of `root` and writes it to `path`, creating the folder when needed. The old file is
+    /// replaced only once the new one is complete.
+    static void WritePresetFile(const RString& path, RXmlItem& root);
 
     /// Appends the presets of `folder`: its own first, in document order, then those of each sub-folder.
     static void CollectPresets(RXmlItem& folder, std::vector<RXmlItem*>& presets);
@@ -87,6 +90,10 @@ public:
     /// Hands the plain form of `preset` to the owner. Then, when it took it, posts `OnChange` and repaints the refresh
     /// control. Exceptions of the reader and of the owner pass.
     bool ApplyPresetData(RXmlItem& preset, RControl* parent);
+    /// What the owner overwrites when it stores its state over `preset`: a copy of it with its attributes, "name" and
+    /// "ExchangeIndex" among them, but neither content nor "compressed". Writing into the copy leaves the preset as it
+    /// was when the owner fails.
+    static std::unique_ptr<RXmlItem> MakeReplacement(const RXmlItem& preset);
     /// Has the owner write its state into `preset`, as its `SavePreset`. False when the user cancelled the name.
     bool SaveOwnerState(RXmlItem& preset, int32_t index, RControl* parent, bool keepName) {
         return CallOwnerSave(preset, index, parent, keepName);
@@ -100,7 +107,7 @@ public:
     /// False without a preset at `index`.
     bool LoadPresetAt(RControl* parent, int32_t index);
     /// Overwrites the preset at the current index with the owner's state, keeping its name and exchange mark. False
-    /// without a preset there.
+    /// without a preset there. A file that cannot be read whole throws and is left as it is.
     bool StorePresetAt(RControl* parent);
     /// Appends the owner's state as a new preset at the top of the file, asking the owner to name it. False, writing
     /// nothing, when the user cancels. Only a missing file counts as empty: one that cannot be read throws.
@@ -172,7 +179,7 @@ private:
     std::unique_ptr<RXmlItem> LoadFileForChange(const RString& tag) const;
     ROwnedSlot OpenWindow;
 
-    /// Packs the plain presets and writes the file, creating the data folder when needed.
+    /// Writes the manager's file, packing its plain presets first when `pack` is set.
     void WriteFile(RXmlItem& root, bool pack) const;
     /// Applies `presets[index]` and makes it current.
     bool ApplyAt(std::vector<RXmlItem*>& presets, int64_t index, RControl* parent);

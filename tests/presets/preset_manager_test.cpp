@@ -211,6 +211,10 @@ TEST_F(PresetTest, AFileThatCannotBeReadIsNeverOverwritten) {
         Shell.Answers = {"New"_s};
         EXPECT_TRUE(Thrown([&] { Manager.AddCurrentPreset(); })) << damaged;
         EXPECT_EQ(ReadPresetBytes(), damaged);
+        // Storing over the first preset would write back only the part that could be read.
+        Manager.CurrentIndex = 0;
+        EXPECT_TRUE(Thrown([&] { Manager.StorePresetAt(nullptr); })) << damaged;
+        EXPECT_EQ(ReadPresetBytes(), damaged);
     }
     // An empty file holds no presets to lose, so it counts as none.
     WritePresets("");

@@ -82,6 +82,13 @@ void ReadPresetDirectory(const RString& path, int32_t depth, RXmlItem& loaded) {
     if (depth + MeasureDepth(loaded) >= RXmlItem::kMaxNesting) RThrowInvalidFileContents(path);
 }
 
+/// A row of buttons along the bottom of `pane`, below its scroll bar rather than beside it.
+RLayout& AddButtonRow(RControl& pane) {
+    RLayout& row = pane.AddLayout<RLayoutBottom>();
+    pane.MoveLastLayoutTo(0);
+    return row;
+}
+
 RFileFilterList PresetDirectoryFilters() {
     RFileFilterList filters;
     filters.Emplace(RFileFilter::FromPatterns(RTranslate("Preset directories"), kPresetDirectoryPattern));
@@ -120,13 +127,12 @@ void RPresetWindow::Build(RControl*) {
     Tree->SetRoot(RPresetTree::Build(*Document));
     Tree->SetHelp(RTranslate(kTreeHelp));
     Tree->OnSelectionChange.Connect(this, &RPresetWindow::Refresh);
-    RLayout& folderRow = Tree->AddLayout<RLayoutBottom>();
-    AddButton(*Tree, folderRow, "add", "Add", RStdIcon::Add, &RPresetWindow::OnNewFolder);
-    RenameButton = &AddButton(*Tree, folderRow, "rename", "Rename", RStdIcon::Process, &RPresetWindow::OnRenameFolder);
-    DeleteFolderButton =
-        &AddButton(*Tree, folderRow, "delete", "Delete", RStdIcon::Delete, &RPresetWindow::OnDeleteFolder);
-    AddButton(*Tree, folderRow, "export", "Export", RStdIcon::Save, &RPresetWindow::OnExportFolder);
-    AddButton(*Tree, folderRow, "import", "Import", RStdIcon::Load, &RPresetWindow::OnImportFolder);
+    RLayout& folderRow = AddButtonRow(*Tree);
+    AddButton(folderRow, "add", "Add", RStdIcon::Add, &RPresetWindow::OnNewFolder);
+    RenameButton = &AddButton(folderRow, "rename", "Rename", RStdIcon::Process, &RPresetWindow::OnRenameFolder);
+    DeleteFolderButton = &AddButton(folderRow, "delete", "Delete", RStdIcon::Delete, &RPresetWindow::OnDeleteFolder);
+    AddButton(folderRow, "export", "Export", RStdIcon::Save, &RPresetWindow::OnExportFolder);
+    AddButton(folderRow, "import", "Import", RStdIcon::Load, &RPresetWindow::OnImportFolder);
 
     List = &Splitter->Add<RPresetListBox>("listbox");
     List->SetText(RTranslate("Presets"), RCaptionType::Normal);
@@ -134,13 +140,11 @@ void RPresetWindow::Build(RControl*) {
     List->SetHelp(RTranslate(kListHelp));
     List->OnDoubleClick.Connect(this, &RPresetWindow::OnLoadPreset);
     List->OnItemActivate.Connect(this, &RPresetWindow::OnLoadPreset);
-    RLayout& presetRow = List->AddLayout<RLayoutBottom>();
-    LoadButton = &AddButton(*List, presetRow, "load", "Load", RStdIcon::Load, &RPresetWindow::OnLoadPreset);
-    AddButton(*List, presetRow, "add", "Add", RStdIcon::Add, &RPresetWindow::OnAddPreset);
-    ReplaceButton =
-        &AddButton(*List, presetRow, "replace", "Replace", RStdIcon::Process, &RPresetWindow::OnReplacePreset);
-    DeletePresetButton =
-        &AddButton(*List, presetRow, "delete", "Delete", RStdIcon::Delete, &RPresetWindow::OnDeletePreset);
+    RLayout& presetRow = AddButtonRow(*List);
+    LoadButton = &AddButton(presetRow, "load", "Load", RStdIcon::Load, &RPresetWindow::OnLoadPreset);
+    AddButton(presetRow, "add", "Add", RStdIcon::Add, &RPresetWindow::OnAddPreset);
+    ReplaceButton = &AddButton(presetRow, "replace", "Replace", RStdIcon::Process, &RPresetWindow::OnReplacePreset);
+    DeletePresetButton = &AddButton(presetRow, "delete", "Delete", RStdIcon::Delete, &RPresetWindow::OnDeletePreset);
     List->Activate();
 
     Splitter->SetPane(0, 0, Tree);
@@ -157,10 +161,9 @@ void RPresetWindow::Build(RControl*) {
     CloseRow.CreateClose(*this);
 }
 
-RButton& RPresetWindow::AddButton(RControl& parent, RLayout& row, const RString& id, const RString& caption,
-                                  RStdIcon icon, void (RPresetWindow::*command)()) {
+RButton& RPresetWindow::AddButton(RLayout& row, const RString& id, const RString& caption, RStdIcon icon,
+                                  void (RPresetWindow::*command)()) {
     RButton& button = row.Add<RButton>(id, RContentData::CreateFromTextAndIcon(RTranslate(caption), icon));
-    (void)parent;
     button.ClearFlag(RControlFlag::TabStop);
     button.OnClick.Connect(this, command);
     return button;
@@ -216,10 +219,7 @@ void RPresetWindow::RunExchange(RControl* owner) {
 
 void RPresetWindow::SaveFile() {
     if (!LoadError.IsEmpty()) throw RException(LoadError);
-    RPresetManagerBase::CompressPresetItems(*Document);
-    const RString folder = RFileName::GetDirectory(FilePath);
-    if (!RFile::IsDirectory(folder)) RFile::CreatePath(folder);
-    Document->SaveToFile(FilePath, false, "utf-8"_s);
+    RPresetManagerBase::WritePresetFile(FilePath, *Document);
     Fingerprint = ReadFingerprint();
 }
 
@@ -447,18 +447,14 @@ void RPresetWindow::OnReplacePreset() {
         if (RefuseUnreadableFile()) return;
         const Selection selection = CaptureSelection(true);
         // The owner writes into a copy, so that a failure leaves the preset as it was.
-        RXmlItem replacement(kPresetTag);
-        replacement.Assign(*preset);
-        replacement.RemoveAllSubItems();
-        replacement.SetText({});
-        replacement.RemoveAttribute(kCompressedAttribute);
-        Manager.SaveOwnerState(replacement, List->GetCount(), this, true);
+        const std::unique_ptr<RXmlItem> replacement = RPresetManagerBase::MakeReplacement(*preset);
+        Manager.SaveOwnerState(*replacement, List->GetCount(), this, true);
         const std::optional<Target> target = Resolve(selection, true);
         if (!target) return;
         RXmlItem& element = *target->Preset;
         const RString* mark = element.FindAttribute(kExchangeIndexAttribute);
-        if (mark) replacement.SetAttribute(kExchangeIndexAttribute, *mark);
-        element.Assign(replacement);
+        if (mark) replacement->SetAttribute(kExchangeIndexAttribute, *mark);
+        element.Assign(*replacement);
         Refresh();
         SaveFile();
         Manager.CurrentIndex = IndexOf(element);

@@ -106,7 +106,8 @@ private:
     };
 
     void Build(RControl* owner);
-    RButton& AddButton(RControl& parent, RLayout& row, const RString& id, const RString& caption, RStdIcon icon,
+    /// The row's owner is the button's parent.
+    RButton& AddButton(RLayout& row, const RString& id, const RString& caption, RStdIcon icon,
                        void (RPresetWindow::*command)());
     /// The file as it is, or an empty document when there is none or it is empty. Throws when it cannot be read whole.
     std::unique_ptr<RXmlItem> ReadFile() const;

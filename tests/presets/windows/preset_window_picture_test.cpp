@@ -71,6 +71,12 @@ TEST_F(PresetWindowPicture, WindowAndMenuDraw) {
     System->ProcessMessages();
     System->SavePicture(*window, "preset_window-default");
     EXPECT_EQ(window->GetTree().GetCurrentItem()->Name, u"Drums");
+    // The scroll bars end above the button rows instead of running down behind them.
+    const auto barEndsAbove = [](const RControl& bar, const RControl& button) {
+        return bar.GetRectInParent().Bottom <= button.GetRectInParent().Top;
+    };
+    EXPECT_TRUE(barEndsAbove(window->GetTree().GetScrollBar(), window->GetRenameButton()));
+    EXPECT_TRUE(barEndsAbove(window->GetList().GetScrollBar(), window->GetLoadButton()));
 
     System->Script([&] {
         RMenu* menu = nullptr;
