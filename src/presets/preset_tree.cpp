@@ -34,6 +34,11 @@ int32_t CountPresets(const RXmlItem& folder) {
     return count;
 }
 
+/// A file that breaks off is refused: merged and written back, or deleted as taken over, it would lose the rest.
+void LoadWholeFile(RXmlItem& item, const RString& path) {
+    if (!item.LoadFromFile(path).IsComplete) RThrowInvalidFileContents(path);
+}
+
 }  // namespace
 
 RString RPresetManagerBase::GetPresetsFileName() const {
@@ -131,8 +136,8 @@ int32_t RPresetManagerBase::MergePresetsFiles(const RString& targetPath, const R
                                               int32_t exchangeIndex, int32_t* skipped) {
     RXmlItem target;
     RXmlItem source;
-    target.LoadFromFile(targetPath);
-    source.LoadFromFile(sourcePath);
+    LoadWholeFile(target, targetPath);
+    LoadWholeFile(source, sourcePath);
     const int32_t added = MergePresetTree(target, source, exchangeIndex);
     if (skipped) *skipped = CountPresets(source) - added;
     if (added > 0) target.SaveToFile(targetPath, false, "utf-8"_s);

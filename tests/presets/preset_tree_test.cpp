@@ -86,4 +86,16 @@ TEST_F(PresetTest, TakesOverTheFileOfTheOlderPlace) {
     EXPECT_FALSE(RFile::Exists(old));
     EXPECT_EQ(ReadFile(old + ".old"_s), R"(<p><preset name="NEW ONE" Value="different"/><preset name="Third"/></p>)");
     EXPECT_EQ(PresetNames(), (std::vector<std::string>{"New one", "Old one", "Third"}));
+
+    // A file that breaks off is neither written back nor deleted; both stay for the next attempt.
+    const std::string whole = ReadPresetBytes();
+    for (const auto& [newFile, oldFile] :
+         {std::pair<std::string_view, std::string_view>{whole, R"(<p><preset name="Fourth"/><preset name="Fif)"},
+          {R"(<p><preset name="New one"/><Directory Name="Cut">)", R"(<p><preset name="Fourth"/></p>)"}}) {
+        WritePresets(newFile);
+        WriteFile(old, oldFile);
+        Manager.GetPresetsFilePath();
+        EXPECT_EQ(ReadPresetBytes(), newFile);
+        EXPECT_EQ(ReadFile(old), oldFile);
+    }
 }

@@ -64,7 +64,7 @@ std::unique_ptr<RXmlItem> LoadForMenu(const RPresetManagerBase& manager) {
 RCaptionButton& CreatePresetButtons(RPresetManagerBase& manager, RControl& parent, bool full, bool menu,
                                     const RPresetView& view) {
     RShared<RContentData> content = full ? RContentData::CreateFromTextAndIcon(RTranslate("Presets"), RStdIcon::Process)
-                                         : RContentData::CreateFromIcon(RStdIcon::Process, RAlignment::Left);
+                                         : RContentData::CreateFromIcon(RStdIcon::Process);
     RCaptionButton& presets = AddButton(parent, "presetbutton", std::move(content), kPresetsHelp);
     const RPresetView* shown = &view;
     if (menu) {

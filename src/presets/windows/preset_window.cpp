@@ -355,6 +355,11 @@ void RPresetWindow::Refresh() {
             if (!IsPreset(child)) continue;
             RShared<RContentData> content;
             if (!View.GetPresetContent(child, content, *this) || !content) continue;
+            // A name is one row of the grid, whatever line feeds it holds.
+            if (!IsSingleLine(content->TextFlags)) {
+                RContentData& data = content.MakeUnique();
+                data.TextFlags = data.TextFlags | RTextFlags::SingleLine;
+            }
             widest = std::max(widest, content->ComputeSize(*drawer).Width);
             auto row = std::make_unique<RPresetListItem>();
             row->Flags = RListItemFlags(RListItemFlag::Enabled | RListItemFlag::HasCheckBox);

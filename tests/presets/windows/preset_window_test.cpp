@@ -154,9 +154,10 @@ TEST_F(PresetWindow, ReplaceKeepsNameAndMarkAndDeleteAsksFirst) {
         R"(<Syncorpresets><preset name="A" ExchangeIndex="4" Value="a"/><preset name="B" Value="b"/></Syncorpresets>)");
     RPresetWindow& window = OpenWindow();
     SelectRow(window, 0);
+    const std::string unchanged = PresetBytes();
     Answer(false);
     window.OnReplacePreset();
-    const std::string unchanged = PresetBytes();
+    EXPECT_EQ(PresetBytes(), unchanged);
     EXPECT_TRUE(window.IsShown());
 
     Owner.Value = "changed"_s;
@@ -184,7 +185,6 @@ TEST_F(PresetWindow, ReplaceKeepsNameAndMarkAndDeleteAsksFirst) {
     EXPECT_EQ(PresetNames(), (std::vector<std::string>{"A"}));
     EXPECT_TRUE(again.IsShown());
     EXPECT_EQ(Manager.CurrentIndex, 0) << "Delete leaves the current index";
-    (void)unchanged;
 }
 
 TEST_F(PresetWindow, FolderCommandsChangeTheDocumentAndTheTreeTogether) {
