@@ -5,7 +5,6 @@
 #include "dialogs/file_icon.h"
 #include "dialogs/files/file_commands.h"
 #include "gui/controls/button.h"
-#include "gui/core/layout_side.h"
 #include "gui/lists/menu.h"
 #include "io/file.h"
 
@@ -314,12 +313,12 @@ void RDirectoryTreeControl::DeleteDirectory() {
 
 void RDirectoryTreeControl::AddButtons(RLayout* layout, bool plain) {
     const auto lock = LockExclusive();
-    RLayout& bar = layout ? *layout : AddLayout<RLayoutBottom>();
+    RLayout& bar = layout ? *layout : RAddButtonRow(*this, 0);
     RAddCommandButton(bar, "create", "Create", plain).OnClick.Connect(this, &RDirectoryTreeControl::OnCreateDirectory);
     RAddCommandButton(bar, "rename", "Rename", plain).OnClick.Connect(this, &RDirectoryTreeControl::OnRenameDirectory);
     RAddCommandButton(bar, "delete", "Delete", plain).OnClick.Connect(this, &RDirectoryTreeControl::DeleteDirectory);
     if (!GetRootPath().IsEmpty()) return;
-    RLayout& places = AddLayout<RLayoutBottom>();
+    RLayout& places = RAddButtonRow(*this, layout ? 0 : 1);
     for (const Place& place : kPlaces) {
         const int32_t kind = place.Kind;
         RAddCommandButton(places, place.Id, place.Caption, plain).OnClick.Connect(this, [this, kind] {

@@ -7,6 +7,7 @@
 #include "gui/controls/button.h"
 #include "gui/core/content_data.h"
 #include "gui/core/layout.h"
+#include "gui/core/layout_side.h"
 
 RString RCleanEnteredName(const RString& text) {
     RString name = text;
@@ -37,6 +38,12 @@ bool RAskForName(RControl& parent, const RString& prompt, const RString& subject
 bool RConfirm(RControl& parent, const RString& question, const RString& subject) {
     const RShared<RContentData> content = RContentData::CreateFromText(RFormat(RTranslate(question), subject));
     return RMessageDialogWindow::Question(content, &parent, false);
+}
+
+RLayout& RAddButtonRow(RControl& owner, int32_t position) {
+    RLayout& row = owner.AddLayout<RLayoutBottom>();
+    owner.MoveLastLayoutTo(position);
+    return row;
 }
 
 RButton& RAddCommandButton(RLayout& bar, const char* id, const char* caption, bool plain) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/string.h"
 
 class RButton;
@@ -27,6 +29,10 @@ bool RAskForName(RControl& parent, const RString& prompt, const RString& subject
 
 /// Asks a question whose default answer is "No"; true for "Yes".
 bool RConfirm(RControl& parent, const RString& question, const RString& subject);
+
+/// A new row of command buttons along the bottom of `owner`, laid out before all but its first `position` layouts, so
+/// that it spans the control's whole width and its scroll bar ends above the row.
+RLayout& RAddButtonRow(RControl& owner, int32_t position);
 
 /// A button of a command bar: a translated caption, not a tab stop, drawn without background when `plain`.
 RButton& RAddCommandButton(RLayout& bar, const char* id, const char* caption, bool plain);

@@ -8,7 +8,6 @@
 #include "dialogs/file_icon.h"
 #include "dialogs/files/file_commands.h"
 #include "gui/controls/button.h"
-#include "gui/core/layout_side.h"
 #include "io/file.h"
 
 namespace {
@@ -189,7 +188,7 @@ void RFileListBox::DeleteFile() {
 
 void RFileListBox::AddButtons(RLayout* layout, bool plain) {
     const auto lock = LockExclusive();
-    RLayout& bar = layout ? *layout : AddLayout<RLayoutBottom>();
+    RLayout& bar = layout ? *layout : RAddButtonRow(*this, 0);
     RAddCommandButton(bar, "rename", "Rename", plain).OnClick.Connect(this, &RFileListBox::RenameFile);
     RAddCommandButton(bar, "delete", "Delete", plain).OnClick.Connect(this, &RFileListBox::DeleteFile);
 }

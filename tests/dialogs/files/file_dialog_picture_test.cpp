@@ -39,6 +39,14 @@ TEST_P(FileDialogPicture, ShowsTheFoldersFilesAndFields) {
         // The folder chosen before the window opened is in view.
         RDirectoryTreeControl& tree = dialog->GetSelector().GetTree();
         EXPECT_GE(tree.GetVisibleRow(tree.GetCurrentItem()), 0);
+        // Each list's scroll bar ends above its button rows, which span the list's whole width.
+        for (RControl* list :
+             {static_cast<RControl*>(&tree), static_cast<RControl*>(&dialog->GetSelector().GetList())}) {
+            const RControl* bar = list->FindControl("VScrollBar"_s);
+            const RControl* rename = list->FindControl("rename"_s);
+            ASSERT_TRUE(bar && rename);
+            EXPECT_LT(bar->GetRectInParent().Bottom, rename->GetRectInParent().Top);
+        }
         const RBitmap image = System->Capture(*dialog);
         EXPECT_GT(image.GetWidth(), 300);
         System->SavePicture(*dialog, PictureName(save ? "file-dialog-save" : "file-dialog-load"));
