@@ -53,6 +53,7 @@ public:
     int32_t GetLatency() override { return Latency; }
     void ParameterChanged(int32_t index) override { LastChanged = index; }
     void Update() override { ++Updates; }
+    void ProcessUpdate() override { ++ProcessUpdates; }
     /// Keeps `Extra` under the key "Extra".
     void StoreSettings(const RStoreRequest& request) override;
 
@@ -76,6 +77,7 @@ public:
     // What the framework did.
     std::atomic<int32_t> Prepares = 0;
     std::atomic<int32_t> Updates = 0;
+    std::atomic<int32_t> ProcessUpdates = 0;
     std::atomic<int32_t> Blocks = 0;
     RLiveValue<int32_t> LastChanged = INT32_MIN;
     RTimeInfo LastTime;

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plugin/shell/style_configuration.h"
+#include "support/plugin/shell/editor_fixture.h"
+#include "support/plugin/test_plugin.h"
+
+namespace {
+
+class EditorPicture : public EditorTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(EditorPicture, ShowsTheFrameAroundTheTestEffect) {
+    const std::string style = GetParam();
+    WriteFile(RStyleConfiguration::GetFileName(), "<StyleConfiguration Style=\"" + style + "\"/>");
+    auto plugin = MakeTestPlugin();
+    RCustomEditor* editor = OpenEditor(*plugin);
+    ASSERT_NE(editor, nullptr);
+    const std::string name = "editor-frame-" + std::string(style[0] == 'D' ? "default" : "silver");
+    System->SavePicture(*editor, name);
+    editor->SetSize({editor->GetWidth(), 360});
+    System->SavePicture(*editor, name + "-tall");
+    plugin.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, EditorPicture, testing::Values("Default", "Silver (standard sliders)"));
+
+}  // namespace
