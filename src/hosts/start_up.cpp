@@ -22,6 +22,7 @@ void InstallServices() {
     RSetProductEffect(&SyncorAudioEffectPluginInterface);
     RegisterStandardControls();
     RegisterGraphControls();
+    RWindows::RegisterModuleServices();
     RegisterDialogControls();
     RegisterStyleWindowControls();
 

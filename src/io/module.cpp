@@ -171,6 +171,25 @@ void RModule::DLLLoaded(RDynamicLibrary& library) {
     });
 }
 
+namespace {
+
+struct ProcessService {
+    const char* Name;
+    RModule::Service Call;
+};
+
+/// Filled at start-up only, so it is read without a lock.
+std::vector<ProcessService>& ProcessServices() {
+    static std::vector<ProcessService> services;
+    return services;
+}
+
+}  // namespace
+
+void RModule::AddProcessService(const char* name, Service service) {
+    ProcessServices().push_back({name, std::move(service)});
+}
+
 int64_t RModule::CallService(const char* name, RPluginArgs& args) {
     if (SameServiceName(name, "RRegisterAllPlugins")) {
         const char* text = args[0].As<const char*>();
@@ -178,6 +197,9 @@ int64_t RModule::CallService(const char* name, RPluginArgs& args) {
         return 0;
     }
     for (const NamedService& service : Services) {
+        if (SameServiceName(name, service.Name)) return service.Call(args);
+    }
+    for (const ProcessService& service : ProcessServices()) {
         if (SameServiceName(name, service.Name)) return service.Call(args);
     }
     return kNoSuchService;

@@ -79,8 +79,12 @@ public:
     /// The service "RRegisterAllPlugins", for modules that hold several.
     virtual void RegisterAllPlugins(const RString&) {}
 
-    /// The case of the name does not matter.
+    /// The case of the name does not matter. After the module's own services come those of the process.
     int64_t CallService(const char* name, RPluginArgs& args);
+
+    /// A service that every module of the process answers after its own, for the layers that the module cannot name.
+    /// Only at start-up, before any module is asked.
+    static void AddProcessService(const char* name, Service service);
 
     const RString& GetPath() const { return Path; }
     const RString& GetName() const { return Name; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/exception.h"
+#include "core/plugin_args.h"
 #include "gui/core/control.h"
 #include "gui/core/control_invalidator.h"
 #include "gui/core/style.h"
@@ -13,6 +14,8 @@ namespace {
 
 /// Set and cleared on the GUI thread; read by any thread.
 std::atomic<RWindows*> Instance = nullptr;
+/// The instance belongs to the module that loaded this library.
+std::atomic<bool> Adopted = false;
 
 /// Whether the module's clean-up will stop the repaint thread, in case nobody stops the GUI before the library goes.
 std::atomic<bool> RepaintThreadCleanUp = false;
@@ -54,11 +57,31 @@ void RWindows::Start(RModule& module, std::unique_ptr<RStyle> style, std::unique
 void RWindows::Stop() {
     RWindows* windows = Instance.load();
     if (!windows) return;
+    if (Adopted.exchange(false)) {
+        Instance = nullptr;
+        return;
+    }
     // The repaint thread reads the root object, so it ends first.
     RControlInvalidatorThread::Get().Stop();
     Instance = nullptr;
     // The style goes first, while the window system still exists: it holds the system's cursors.
     delete windows;
+}
+
+void RWindows::Adopt(RWindows* windows) {
+    if (!windows || Instance) return;
+    Adopted = true;
+    Instance = windows;
+}
+
+void RWindows::RegisterModuleServices() {
+    RModule::AddProcessService("RWindowsConfiguration", [](RPluginArgs& args) {
+        Adopt(args[0].As<RWindows*>());
+        return int64_t{0};
+    });
+    // Styles are made only from their definitions here, never by name, and none is registered.
+    RModule::AddProcessService("RWindowsCreateStyle", [](RPluginArgs&) { return int64_t{0}; });
+    RModule::AddProcessService("RWindowsRegisterStyle", [](RPluginArgs&) { return int64_t{0}; });
 }
 
 RWindows* RWindows::Find() {

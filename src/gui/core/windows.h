@@ -24,6 +24,12 @@ public:
     static void Stop();
     /// Null while there is no GUI. Any thread.
     static RWindows* Find();
+    /// Lets every module answer "RWindowsConfiguration", "RWindowsCreateStyle" and "RWindowsRegisterStyle", with
+    /// which a module that loads another copy of the framework hands it its GUI. Once, at start-up.
+    static void RegisterModuleServices();
+    /// Draws with the GUI of the module that loaded this library, unless one runs here already. `Stop` then only
+    /// forgets it: it stays its module's.
+    static void Adopt(RWindows* windows);
     /// Throws while there is no GUI.
     static RWindows& Get();
 

@@ -10,6 +10,9 @@
 #include "gui/core/content_data.h"
 #include "gui/core/layout.h"
 #include "gui/core/panel.h"
+#include "io/file.h"
+#include "io/file_name.h"
+#include "io/module.h"
 #include "io/xml_item.h"
 #include "plugin/shell/default_editor_contents.h"
 #include "plugin/shell/header_bar.h"
@@ -88,6 +91,17 @@ TEST_F(HeaderBar, HoldsItsControlsInOrderWithTheirTexts) {
               "<name><img icon=clipboardpaste> button</name> pastes settings from clipboard into current preset.");
     EXPECT_TRUE(editor.FindControl("SetAGC"_s)->GetHelp().StartsWith("<name>Set button</name> uses AGC"_s));
     EXPECT_EQ(editor.GetHelp(), RString()) << "a missing documentation file gives no help";
+}
+
+TEST_F(HeaderBar, HelpTextsComeFromTheModulesDocumentation) {
+    const RString folder = RFileName::Combine(RModule::GetGlobalDataPath(), RModule::Get()->GetDocumentationName());
+    RFile::CreatePath(folder);
+    WriteFile(RFileName::Combine(folder, "FAGC.txt"_s), "<name>AGC button</name> keeps the level.");
+    WriteFile(RFileName::Combine(folder, "Syncor.txt"_s), "<name>Syncor</name> aligns tracks.");
+    RCustomEditor& editor = Open();
+    EXPECT_EQ(editor.GetHeaderBar()->GetAGCButton()->GetHelp(), "<name>AGC button</name> keeps the level."_s);
+    EXPECT_EQ(editor.GetHelp(), "<name>Syncor</name> aligns tracks."_s);
+    EXPECT_EQ(editor.GetHeaderBar()->GetSlotSelector()->GetHelp(), RString()) << "a missing file gives no help";
 }
 
 TEST_F(HeaderBar, AnEffectWithoutOutputGainHasNoSetButton) {

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "core/plugin_args.h"
+#include "gui/core/windows.h"
+#include "io/module.h"
+
+namespace {
+
+class ModuleServices : public testing::Test {
+protected:
+    static void SetUpTestSuite() { RWindows::RegisterModuleServices(); }
+
+    static int64_t Call(const char* name, RPluginArgs args) {
+        return RModule::EnsureGlobalResources()->CallService(name, args);
+    }
+
+    RModule::Reference Module;
+};
+
+TEST_F(ModuleServices, ALoadedLibraryDrawsWithTheGuiOfItsLoaderAndLeavesItToTheLoader) {
+    // Stands for the loader's root object, which this copy of the framework never touches itself.
+    alignas(RWindows) static unsigned char loaders[sizeof(RWindows)] = {};
+    auto* windows = reinterpret_cast<RWindows*>(loaders);
+    EXPECT_EQ(Call("RWindowsConfiguration", RPluginArgs(windows)), 0);
+    EXPECT_EQ(RWindows::Find(), windows);
+    EXPECT_EQ(Call("rwindowsconfiguration", RPluginArgs(static_cast<RWindows*>(nullptr))), 0);
+    EXPECT_EQ(RWindows::Find(), windows) << "a GUI in use is never replaced";
+    RWindows::Stop();
+    EXPECT_EQ(RWindows::Find(), nullptr) << "stopping forgets the loader's GUI without destroying it";
+}
+
+TEST_F(ModuleServices, NoStyleIsMadeOrRegisteredByName) {
+    EXPECT_EQ(Call("RWindowsCreateStyle", RPluginArgs("Default")), 0);
+    EXPECT_EQ(Call("RWindowsRegisterStyle", RPluginArgs(int32_t{1})), 0);
+    EXPECT_EQ(Call("RWindowsUnknown", RPluginArgs()), RModule::kNoSuchService);
+}
+
+}  // namespace
