@@ -6,6 +6,7 @@
 #include "graphs/graph_controls.h"
 #include "gui/controls/standard_controls.h"
 #include "gui/core/gui_services.h"
+#include "gui/core/windows.h"
 #include "hosts/plugin_object.h"
 #include "io/module.h"
 #include "plugin/plugin_module.h"
