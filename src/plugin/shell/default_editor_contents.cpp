@@ -56,6 +56,8 @@ void RDefaultEditorContents::BuildCaption() {
 
     auto bypass = std::make_unique<RCaptionButton>("Bypass", RContentData::CreateFromText(RTranslate("Bypass")), true,
                                                    RValueStorage<bool>(Plugin.BypassFlag.load()));
+    // The flag is the plug-in's state, which no window state may overwrite.
+    bypass->EnableSaveState = false;
     BypassButton = &Editor.AddCaptionButton(std::move(bypass));
     BypassButton->OnClick.Connect(this, &RDefaultEditorContents::OnBypassClicked);
 

@@ -106,6 +106,8 @@ void RHeaderBar::BuildBar() {
     agc.Placement.Ratio.X = 0;
     row.AddControl(agc);
     agc.SetSwitchable(true);
+    // The switch shows the plug-in's state, which no window state may overwrite; so does the selector.
+    agc.ClearFlag(RControlFlag::EnableSaveState);
     agc.SetSwitched(Plugin.AutoGainEnabled);
     auto switched = RContentData::CreateFromText("AGC");
     switched.MakeUnique().TextColor = RStdColor::Green;
@@ -126,6 +128,7 @@ void RHeaderBar::BuildBar() {
     auto& selector = bar.Add<RSelector>("presets");
     SlotSelector = &selector;
     for (const char* name : kSlotNames) selector.AddItem(RContentData::CreateFromText(name));
+    selector.ClearFlag(RControlFlag::EnableSaveState);
     selector.AttachValue(Plugin.GetCurrentSettingsSlot(), false);
     selector.SetFont(RStdFont::Bold);
     selector.SetHelp(LoadDocumentation("FAHPresets"));
