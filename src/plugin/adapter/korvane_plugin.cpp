@@ -71,6 +71,9 @@ void RKorvaneAudioEffectPlugin::ReadSettingsSlot(int32_t slot, RXmlItem& setting
 }
 
 void RKorvaneAudioEffectPlugin::AnnounceSlot() {
+    // The listeners read the slot when they run, so one waiting announcement serves every later change: a thread that
+    // loads states without pause must not flood the GUI thread.
+    if (OnSettingsSlotChanged.HasPosted()) return;
     if (OnSettingsSlotChanged.Post({this})) WakeGuiThread();
 }
 

@@ -30,7 +30,6 @@ RCustomEditor::RCustomEditor(RKorvaneAudioEffectPlugin& plugin) : RControl(nullp
     ClearFlag(RControlFlag::MoveToScreenCenter);
     ClearFlag(RControlFlag::AutoSaveState);
     Create(nullptr, {}, {.TaskBarButton = false, .Position = {0, 0}, .Size = {1, 1}});
-    OnRefreshRequest.Connect(this, &RCustomEditor::RefreshControls);
 }
 
 RCustomEditor::~RCustomEditor() {
@@ -94,10 +93,13 @@ void RCustomEditor::SetOpen(bool open) {
 }
 
 void RCustomEditor::Repaint() {
-    if (OnRefreshRequest.Post({this})) WakeGuiThread();
+    // The next tick refreshes once for every request before it: a thread that loads states without pause must not
+    // keep the GUI thread busy with refreshes, nor its queue of posted events from ever running dry.
+    RefreshRequested = true;
 }
 
 void RCustomEditor::RefreshControls() {
+    RefreshRequested = false;
     if (Defaults) Defaults->SyncWithPlugin();
     if (Header) Header->SyncWithPlugin();
     const auto lock = LockExclusive();
@@ -115,6 +117,7 @@ void RCustomEditor::UpdateClientArea() {
 
 void RCustomEditor::OnIdle() {
     if (!Plugin.IsEditorOpen()) return;
+    if (RefreshRequested) RefreshControls();
     if (Defaults) Defaults->SyncWithPlugin();
     if (Header) Header->SyncWithPlugin();
     Plugin.ProcessUpdate();

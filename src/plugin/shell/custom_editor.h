@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "gui/core/control.h"
@@ -41,7 +42,7 @@ public:
     RSize GetSize() const override { return RControl::GetSize(); }
     void SetSize(RSize size) override { RControl::SetSize(size); }
     void SetOpen(bool open) override;
-    /// Any thread: the controls are brought up to date on the GUI thread, after the current message.
+    /// Any thread: the controls are brought up to date on the GUI thread at the next tick.
     void Repaint() override;
 
     // The window
@@ -61,5 +62,6 @@ private:
     RKorvaneAudioEffectPlugin& Plugin;
     std::unique_ptr<RDefaultEditorContents> Defaults;
     std::unique_ptr<RHeaderBar> Header;
-    REvent<ROnNotifyParams> OnRefreshRequest;
+    /// Set by any thread, taken by the next tick.
+    std::atomic<bool> RefreshRequested = false;
 };
