@@ -8,6 +8,8 @@
 #include "gui/core/panel.h"
 #include "io/module.h"
 #include "plugin/adapter/korvane_plugin.h"
+#include "plugin/effect/audio_effect_plugin_host.h"
+#include "plugin/shell/parameters/plugin_parameters_ext.h"
 #include "presets/windows/preset_buttons.h"
 #include "presets/windows/preset_view.h"
 
@@ -35,6 +37,8 @@ RDefaultEditorContents::RDefaultEditorContents(RKorvaneAudioEffectPlugin& plugin
     : Plugin(plugin), Editor(editor) {}
 
 RDefaultEditorContents::~RDefaultEditorContents() {
+    // The effect lets go of its controls first, while they still exist, and the plug-in forgets the panel.
+    if (PluginParametersExt* panel = Panel.Get()) panel->Detach();
     Plugin.ParameterPanel = nullptr;
 }
 
@@ -77,6 +81,12 @@ void RDefaultEditorContents::BuildContainers() {
     auto& parameters = Editor.Add<RContainer>("PluginParametersContainer");
     ParametersContainer = &parameters;
     Editor.SetClientLayoutControl(&parameters);
+
+    auto& panel = parameters.Add<PluginParametersExt>("MainPluginParameters", Plugin);
+    Panel = &panel;
+    parameters.SetClientLayoutControl(&panel);
+    // The effect builds its own controls into the panel's context now.
+    panel.SetEffectHost(&Plugin.GetEffectHost());
 }
 
 void RDefaultEditorContents::OnBypassClicked() {

@@ -7,6 +7,7 @@ class RCaptionButton;
 class RContainer;
 class RControl;
 class RKorvaneAudioEffectPlugin;
+class PluginParametersExt;
 
 /// What every plug-in's editor shows by default: its name, the preset buttons, "Bypass" and "Panic" in the caption
 /// bar, and below it a container for the effect's own controls and the panel of all its parameters. GUI thread only.
@@ -20,6 +21,7 @@ public:
 
     RContainer* GetUserControls() const { return UserControls.Get(); }
     RContainer* GetParametersContainer() const { return ParametersContainer.Get(); }
+    PluginParametersExt* GetParameterPanel() const { return Panel.Get(); }
     RCaptionButton* GetBypassButton() const { return BypassButton; }
     RCaptionButton* GetPanicButton() const { return PanicButton; }
 
@@ -42,4 +44,5 @@ private:
     RCaptionButton* PanicButton = nullptr;
     RWeakPtr<RContainer> UserControls;
     RWeakPtr<RContainer> ParametersContainer;
+    RWeakPtr<PluginParametersExt> Panel;
 };
