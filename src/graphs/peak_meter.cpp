@@ -20,7 +20,8 @@ const double kInitialDecay = std::exp(-1.0 / 256);
 constexpr double kDecaySeconds = 0.3;
 constexpr double kHoldSeconds = 2.0;
 constexpr double kNothing = 1e-50;
-constexpr int32_t kValueWidth = 40;
+constexpr int32_t kValueWidth = 32;
+constexpr int32_t kFullWidthRatio = 100;
 constexpr int32_t kScaleWidth = 44;
 
 /// The name above a meter, in bold.
@@ -30,6 +31,26 @@ RShared<RContentData> NameContent(const RString& name) {
     content.MakeUnique().Font = RStdFont::Bold;
     return content;
 }
+
+/// The button under a bar. It keeps room for the widest reading whatever it reads now, so that every item of a row is
+/// as wide as the others and no meter changes its width when its reading changes.
+class ReadingButton final : public RButton {
+public:
+    using RButton::RButton;
+
+    RSize ComputeContentSize() override {
+        RSize size = RButton::ComputeContentSize();
+        const auto lock = LockShared();
+        const std::unique_ptr<RDrawer> drawer = CreateMeasuringDrawer();
+        for (const RString& reading : {RPeakMeter::FormatLevel(0.0), RString(kWidestLevel)}) {
+            size = size.AtLeast(RContentData::CreateFromText(reading, kCaptionTextFlags)->ComputeSize(*drawer));
+        }
+        return size;
+    }
+
+private:
+    static constexpr const char* kWidestLevel = "-99.9";
+};
 
 /// The square root of a level that may have come out a hair below 0.
 double Root(double value) {
@@ -153,20 +174,18 @@ RPeakMeter::Item::Item(RControl* parent, const RString& name) : RPanel(parent, n
     SetFlag(RControlFlag::UseParentHelp);
     Placement.Ratio.X = 0;
     if (!name.IsEmpty()) {
-        auto content =
-            RContentData::CreateFromText(name, RTextFlags::Center | RTextFlags::VCenter | RTextFlags::SingleLine);
-        content.MakeUnique().Font = RStdFont::Bold;
-        RStatic& label = Add<RStatic>("name", content);
+        RStatic& label = Add<RStatic>("name", NameContent(name));
+        // Across the item's width, as the button under the bar, so that the name stands centred over the bar.
+        label.Placement.Ratio.X = kFullWidthRatio;
         label.SetFlag(RControlFlag::UseParentHelp);
         label.SetFlag(RControlFlag::ExactSize);
         AddLayout<RLayoutTop>().AddControl(label);
     }
-    ValueButton = &Add<RButton>("Content", RContentData::CreateFromText(" ", kCaptionTextFlags));
+    ValueButton = &Add<ReadingButton>("Content", RContentData::CreateFromText(" ", kCaptionTextFlags));
     ValueButton->SetControlType(RControlType::NoBackground);
     ValueButton->SetFont(RStdFont::Normal);
-    // Room for the widest reading, "-99.9", so that no reading is cut off.
     ValueButton->MinimalClientSize = {kValueWidth, 16};
-    ValueButton->Placement.Ratio = {100, 0};
+    ValueButton->Placement.Ratio = {kFullWidthRatio, 0};
     ValueButton->OnClick.Connect(this, [this] { OnValueButtonClick(); });
     ValueButton->OnRightClick.Connect(this, [this] { ShowContextMenu(*ValueButton); });
     ValueButton->SetFlag(RControlFlag::ExactSize);

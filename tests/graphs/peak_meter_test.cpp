@@ -148,6 +148,24 @@ TEST_F(PeakMeter, TotalCancellationShowsFullReductionAndNoNumberLeaksIntoTheBar)
     EXPECT_EQ(ButtonText(*CM), RString("-6.02"));
 }
 
+TEST_F(PeakMeter, EveryItemKeepsRoomForTheWidestReading) {
+    // "In" reads "silence" at first, the reductions "0.00": the row must not depend on what they read.
+    Meters.RefreshDisplay();
+    Window->RecalculateLayout();
+    const int32_t width = In->GetSize().Width;
+    EXPECT_EQ(C->GetSize().Width, width);
+    EXPECT_EQ(CM->GetSize().Width, width);
+    EXPECT_GE(In->GetValueButton().GetSize().Width, In->GetValueButton().ComputeContentSize().Width);
+    Meters.SetPeak1(kIn, 0, 0.5, 512);
+    Meters.SetPeak1(kC, 0, 0.0, 512);
+    Meters.RefreshDisplay();
+    Window->RecalculateLayout();
+    EXPECT_EQ(ButtonText(*C), RString("silence"));
+    for (RPeakMeter::Item* item : std::initializer_list<RPeakMeter::Item*>{In, C, CM}) {
+        EXPECT_EQ(item->GetSize().Width, width) << item->GetId().ToUtf8();
+    }
+}
+
 TEST_F(PeakMeter, AnItemThatGoesLeavesTheGroup) {
     Window->DeleteChild(*C);
     Meters.SetPeak1(kC, 0, 0.5, 512);
