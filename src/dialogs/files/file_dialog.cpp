@@ -258,7 +258,7 @@ void RFileDialog::OnOk() {
     const bool missing = !path.IsEmpty() && !RFile::Exists(path);
     if (!SaveMode && missing) return RefuseSelection();
     // A nameless file, a drive, a folder, or a path that the host would resolve against its current folder.
-    const bool nameless = SaveMode && NameEdit->GetText().IsEmpty();
+    const bool nameless = SaveMode && RCleanEnteredName(NameEdit->GetText()).IsEmpty();
     if (nameless || RFile::IsDirectory(path) || IsBareDrive(path) || RFileName::GetRootLength(path) == 0) {
         return RefuseSelection();
     }

@@ -39,7 +39,9 @@ int32_t RFileListBoxItem::Compare(const RFileListBoxItem& a, const RFileListBoxI
 void SortFileEntries(RList<RFileListBoxItem>& entries) {
     std::vector<std::unique_ptr<RFileListBoxItem>> sorted;
     sorted.reserve(static_cast<size_t>(entries.GetCount()));
-    while (!entries.IsEmpty()) sorted.push_back(entries.TakeAt(0));
+    // Taken from the end, so that a large folder costs no shifting of the rest at every step.
+    while (!entries.IsEmpty()) sorted.push_back(entries.TakeAt(entries.GetCount() - 1));
+    std::reverse(sorted.begin(), sorted.end());
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto& a, const auto& b) { return RFileListBoxItem::Compare(*a, *b) < 0; });
     for (std::unique_ptr<RFileListBoxItem>& entry : sorted) entries.Add(std::move(entry));

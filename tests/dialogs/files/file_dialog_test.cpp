@@ -75,12 +75,14 @@ TEST_F(FileDialog, SavesUnderTheSinglePatternAndAsksBeforeOverwriting) {
         EXPECT_EQ(Messages.back(),
                   "Question: Are you sure you want to rewrite file \"" + At("old.htm").ToUtf8() + "\"?");
 
-        // No name at all is no file.
-        SetName(shown, {});
-        Acknowledge();
-        shown.OnOk();
-        EXPECT_EQ(Messages.back(), "Information: You have to select a file.");
-        EXPECT_TRUE(shown.IsOpenAsDialog());
+        // No name at all is no file, nor are blanks alone, which would give a file named only by its extension.
+        for (const RString& name : {RString(), "   "_s}) {
+            SetName(shown, name);
+            Acknowledge();
+            shown.OnOk();
+            EXPECT_EQ(Messages.back(), "Information: You have to select a file.");
+            EXPECT_TRUE(shown.IsOpenAsDialog());
+        }
 
         SetName(shown, "new");
         shown.OnOk();
