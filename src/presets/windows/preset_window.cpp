@@ -4,7 +4,6 @@
 
 #include "core/exception.h"
 #include "core/translation.h"
-#include "dialogs/edit_text_dialog.h"
 #include "dialogs/files/file_dialog.h"
 #include "dialogs/message_dialog_window.h"
 #include "gui/controls/button.h"
@@ -19,6 +18,7 @@
 #include "presets/preset_names.h"
 #include "presets/windows/preset_exchange_progress.h"
 #include "presets/windows/preset_view.h"
+#include "presets/windows/preset_window_shell.h"
 
 namespace {
 
@@ -58,8 +58,7 @@ bool Ask(const char* question, RControl* parent) {
 }
 
 bool AskName(const char* prompt, RString& name, RControl* parent) {
-    return REditTextDialog::Execute(RContentData::CreateFromText(RTranslate(prompt)), name, true, parent, {}, nullptr,
-                                    false);
+    return RPresetWindowShell::Ask(RTranslate(prompt), name, parent);
 }
 
 /// How many levels lie below `item`.
@@ -105,7 +104,7 @@ RPresetWindow::RPresetWindow(RPresetManagerBase& manager, RControl* owner, const
     LoadDocument();
     SetHelp(RTranslate(kWindowHelp));
     RunExchange(owner);
-    Build(owner);
+    Build();
 }
 
 RPresetWindow::~RPresetWindow() {
@@ -115,7 +114,7 @@ RPresetWindow::~RPresetWindow() {
 
 // Building
 
-void RPresetWindow::Build(RControl*) {
+void RPresetWindow::Build() {
     const auto lock = LockExclusive();
     Splitter = &Add<RSplitter>("splitter");
     Splitter->SetPanes(2, 1);

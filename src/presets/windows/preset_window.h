@@ -89,7 +89,6 @@ public:
     RButton& GetDeletePresetButton() const { return *DeletePresetButton; }
     RButton& GetRenameButton() const { return *RenameButton; }
     RButton& GetDeleteFolderButton() const { return *DeleteFolderButton; }
-    RControl& GetWindow() { return *this; }
 
 private:
     /// Where the user pointed before a prompt: the folder by the places and names of the folders that lead to it,
@@ -105,7 +104,7 @@ private:
         RXmlItem* Preset = nullptr;
     };
 
-    void Build(RControl* owner);
+    void Build();
     /// The row's owner is the button's parent.
     RButton& AddButton(RLayout& row, const RString& id, const RString& caption, RStdIcon icon,
                        void (RPresetWindow::*command)());

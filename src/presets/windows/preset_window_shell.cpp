@@ -2,7 +2,7 @@
 
 #include "dialogs/edit_text_dialog.h"
 
-bool RPresetWindowShell::AskText(const RString& prompt, RString& text, RControl* parent) {
+bool RPresetWindowShell::Ask(const RString& prompt, RString& text, RControl* parent) {
     return REditTextDialog::Execute(RContentData::CreateFromText(prompt), text, true, parent, {}, nullptr, false);
 }
 
