@@ -359,3 +359,51 @@ TEST_F(PresetWindow, MenuListsTheRootPresetsAndCarriesOutThePick) {
 }
 
 }  // namespace
+
+TEST_F(PresetWindow, AFileChangedMeanwhileIsReadAgainBeforeAnyChange) {
+    constexpr std::string_view kStart =
+        R"(<Syncorpresets><Directory Name="F"><preset name="A"/></Directory></Syncorpresets>)";
+    struct Case {
+        const char* What;
+        std::string_view Meanwhile;
+        void (RPresetWindow::*Command)();
+        const char* Typed;  ///< The name prompt's answer, or null for the question's yes.
+    };
+    const Case cases[] = {
+        {"the folder went", R"(<Syncorpresets><preset name="Other"/></Syncorpresets>)", &RPresetWindow::OnDeletePreset,
+         nullptr},
+        {"the preset was renamed",
+         R"(<Syncorpresets><Directory Name="F"><preset name="Z"/></Directory></Syncorpresets>)",
+         &RPresetWindow::OnReplacePreset, nullptr},
+        {"the file broke", R"(<Syncorpresets><Directory Name="F"><preset name)", &RPresetWindow::OnNewFolder, "New"},
+    };
+    for (const Case& test : cases) {
+        WritePresets(kStart);
+        RPresetWindow& window = OpenWindow();
+        SelectFolder(window, "F");
+        SelectRow(window, 0);
+        WritePresets(test.Meanwhile);
+        if (test.Typed) {
+            Type(test.Typed);
+        } else {
+            Answer(true);
+        }
+        Acknowledge();
+        (window.*test.Command)();
+        EXPECT_EQ(PresetBytes(), test.Meanwhile) << test.What;
+        EXPECT_EQ(Messages.back().rfind("Error: ", 0), 0u) << test.What << ": " << Messages.back();
+        EXPECT_TRUE(window.IsShown()) << test.What;
+        EXPECT_EQ(System.GetPendingSteps(), 0u) << test.What;
+    }
+
+    // Where the selection is still there, the command applies to what the file holds now.
+    WritePresets(kStart);
+    RPresetWindow& window = OpenWindow();
+    SelectFolder(window, "F");
+    SelectRow(window, 0);
+    WritePresets(
+        R"(<Syncorpresets><preset name="Theirs"/><Directory Name="F"><preset name="A"/></Directory></Syncorpresets>)");
+    Answer(true);
+    window.OnDeletePreset();
+    EXPECT_EQ(PresetNames(), (std::vector<std::string>{"Theirs"}));
+}
