@@ -17,10 +17,6 @@ namespace {
 
 constexpr int32_t kLargestSmallIcon = 24;
 
-bool IsBareDrive(const RString& path) {
-    return path.GetLength() == 2 && path[1] == u':';
-}
-
 // The whole file, or nothing when it is larger than `limit` bytes. Throws when it cannot be read.
 std::optional<std::vector<uint8_t>> ReadBounded(const RString& path, int64_t limit) {
     RStdFileStream file(path);
@@ -78,7 +74,7 @@ bool RFileIcon::LoadImage(const RString& file, RBitmap& icon) {
 }
 
 void RFileIcon::LoadShellIcon(RString path, RBitmap& icon, int32_t size) {
-    if (path.IsEmpty() || IsBareDrive(path)) {
+    if (path.IsEmpty() || RFileName::IsBareDrive(path)) {
         path.Append(u'/');
     } else if (const std::optional<platform::FileInfo> info = platform::QueryFile(path); info && info->IsFolder) {
         path.Append(u'/');

@@ -42,11 +42,6 @@ RString Tidy(RString path) {
     return path;
 }
 
-// The root of a drive in the framework form: the letter and ":".
-bool IsDriveRoot(const RString& path) {
-    return path.GetLength() == 2 && path[1] == u':';
-}
-
 }  // namespace
 
 RString RFile::NormalizePath(const RString& path) {
@@ -117,7 +112,7 @@ bool RFile::Exists(const RString& path) {
 }
 
 bool RFile::IsDirectory(const RString& path) {
-    if (path.IsEmpty() || IsDriveRoot(path)) return true;
+    if (path.IsEmpty() || RFileName::IsBareDrive(path)) return true;
     const std::optional<platform::FileInfo> info = platform::QueryFile(path);
     return info && info->IsFolder;
 }

@@ -72,6 +72,10 @@ RString RFileName::StripExtension(const RString& path) {
     return dot < 0 ? path : path.Left(dot);
 }
 
+bool RFileName::IsBareDrive(const RString& path) {
+    return path.GetLength() == 2 && path[1] == u':';
+}
+
 int32_t RFileName::GetRootLength(const RString& path) {
     if (path.GetLength() >= 2 && path[1] == u':') return 2;
     if (!IsSeparator(path[0]) || !IsSeparator(path[1])) return 0;

@@ -22,4 +22,6 @@ public:
 
     /// The length of "C:" or "//server/share" at the start of `path`, with either separator; 0 for a relative path.
     static int32_t GetRootLength(const RString& path);
+    /// Whether `path` is a drive alone, as "C:", with no separator after it.
+    static bool IsBareDrive(const RString& path);
 };

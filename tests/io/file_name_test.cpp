@@ -42,6 +42,8 @@ TEST(FileName, SplitsPathsAtTheLastBackslashFirst) {
     EXPECT_EQ(RFileName::SetExtension(u"C:/a.b/c", u"rrf"), u"C:/a.b/c.rrf");
     EXPECT_EQ(RFileName::StripExtension(u"C:/a.b/c.xml"), u"C:/a.b/c");
     EXPECT_EQ(RFileName::ReplaceFileName(u"/dir/page1.php", u"page2.php"), u"/dir/page2.php");
+    EXPECT_TRUE(RFileName::IsBareDrive(u"C:"));
+    for (const char16_t* path : {u"", u"C", u"C:/", u"C:/a", u"//s/h"}) EXPECT_FALSE(RFileName::IsBareDrive(path));
 }
 
 TEST(FileName, CombinesAndClimbsButNotAboveTheRoot) {

@@ -13,10 +13,6 @@ namespace {
 constexpr int32_t kIconSize = 16;
 constexpr int32_t kIconRowHeight = 18;
 
-bool IsBareDrive(const RString& path) {
-    return path.GetLength() == 2 && path[1] == u':';
-}
-
 RShared<RContentData> MakeRootContent() {
     RShared<RContentData> content = RContentData::CreateFromText(RTranslate("Root"));
     content.MakeUnique().Font = RStdFont::Italic;
@@ -217,7 +213,7 @@ RString RDirectoryTreeControl::GetRootPath() const {
 
 bool RDirectoryTreeControl::IsProtected(const RDirectoryTreeDynamic& item) const {
     const RString path = item.GetPath();
-    return item.IsRoot() || path.IsEmpty() || IsBareDrive(path);
+    return item.IsRoot() || path.IsEmpty() || RFileName::IsBareDrive(path);
 }
 
 // Places and drives

@@ -21,10 +21,6 @@ namespace {
 constexpr int32_t kListRows = 16;
 constexpr int32_t kFieldBorder = 4;
 
-bool IsBareDrive(const RString& path) {
-    return path.GetLength() == 2 && path[1] == u':';
-}
-
 // A path as the user may type it: either separator, and a separator at the end.
 RString TidyTypedPath(const RString& text) {
     RString path = RCleanEnteredName(text);
@@ -259,7 +255,7 @@ void RFileDialog::OnOk() {
     if (!SaveMode && missing) return RefuseSelection();
     // A nameless file, a drive, a folder, or a path that the host would resolve against its current folder.
     const bool nameless = SaveMode && RCleanEnteredName(NameEdit->GetText()).IsEmpty();
-    if (nameless || RFile::IsDirectory(path) || IsBareDrive(path) || RFileName::GetRootLength(path) == 0) {
+    if (nameless || RFile::IsDirectory(path) || RFileName::IsBareDrive(path) || RFileName::GetRootLength(path) == 0) {
         return RefuseSelection();
     }
     EndWithResult(RModalValue::Ok);
