@@ -41,7 +41,7 @@ public:
 class RAxisRendererVolumedBValues : public RAxisRendererList {
 public:
     /// Marks every `step` dB from `minimum` to `maximum` (both rounded), passing through 0 where the range holds it.
-    /// A range of one value gives one mark at 0.
+    /// The mark of the maximum stands at 1, so a range of one value gives one mark there.
     void SetRange(double minimum, double maximum, int32_t step, bool withUnit);
 };
 

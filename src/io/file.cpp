@@ -126,7 +126,10 @@ bool RFile::IsDirectoryAccessible(const RString& path) {
 
 void RFile::CreateFolder(const RString& path) {
     if (IsDirectory(path)) return;
-    if (!platform::CreateFolder(path)) RThrowFileError("Could not create path \"{0}\".", path);
+    // Another process or thread may make the same folder between the test and the creation: that is no failure.
+    if (!platform::CreateFolder(path) && !IsDirectory(path)) {
+        RThrowFileError("Could not create path \"{0}\".", path);
+    }
 }
 
 void RFile::CreatePath(const RString& path) {

@@ -129,6 +129,10 @@ void SyncorAudioEffectPlugin::Update() {
 }
 
 int32_t SyncorAudioEffectPlugin::GetDelay() {
+    return GetAppliedDelay();
+}
+
+int32_t SyncorAudioEffectPlugin::GetAppliedDelay() const {
     return std::max(ComputedDelay + Records[kDelay].Int.Value, 0);
 }
 
@@ -138,7 +142,7 @@ double SyncorAudioEffectPlugin::GetNoiseFloorAmplitude() const {
 }
 
 RString SyncorAudioEffectPlugin::GetLogViewText() const {
-    const int32_t samples = std::max(ComputedDelay + Records[kDelay].Int.Value, 0);
+    const int32_t samples = GetAppliedDelay();
     // Before the host gave a sample rate the delay has no duration yet.
     const double milliseconds = SampleRate > 0.0 ? samples / (SampleRate * kSecondsPerMillisecond) : 0.0;
     const double centimetres = milliseconds * kCentimetresPerMillisecond;

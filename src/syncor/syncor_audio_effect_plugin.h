@@ -112,6 +112,8 @@ public:
     SyncorEditor* GetEditor() const { return Editor.get(); }
     /// The log view's text: the delay in samples, milliseconds, centimetres and inches.
     RString GetLogViewText() const;
+    /// The delay that the track gets, in samples: the measured one plus "Delay", never below 0.
+    int32_t GetAppliedDelay() const;
 
     std::array<RPluginParameterDescription, kRecordCount> Records;
 
@@ -142,7 +144,6 @@ public:
             double OffsetX = 0, ScaleX = 0, Left = 0;
             double OffsetY = 0, ScaleY = 0, Bottom = 0;
         } Mapping;
-        bool Usable = false;
     };
     RReductionGraph& GetReductionGraph(int32_t index) { return ReductionGraphs[index]; }
     /// The axes of the graph display.

@@ -43,7 +43,7 @@ void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const*
     if (EditorLink.load()) FeedMeters(inputs, frames, group);
 
     const int32_t channels = std::clamp<int32_t>(ChannelCount, 0, kMaxChannels);
-    const int32_t delay = ComputedDelay + Records[kDelay].Int.Value;
+    const int32_t delay = GetAppliedDelay();
     const bool bypassed = GetGroupRecord(group).Bypass;
     if (delay < 1) {
         // The lines keep what they hold.

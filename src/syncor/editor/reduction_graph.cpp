@@ -39,8 +39,7 @@ void SyncorAudioEffectPlugin::RReductionGraph::OnViewChanged(RGraphEditor& edito
 
 bool SyncorAudioEffectPlugin::RReductionGraph::PrepareTransform(const RGraphEditor& editor) {
     // A plot of one pixel would divide by zero.
-    Usable = editor.IsPlotUsable();
-    if (!Usable) return false;
+    if (!editor.IsPlotUsable()) return false;
     const RRect& plot = editor.GetPlotRect();
     const double x0 = editor.WindowStartX * kDecades + kLowDecade;
     const double spanX = (editor.WindowEndX - editor.WindowStartX) * kDecades;
