@@ -77,8 +77,6 @@ public:
     /// wins over the saved one.
     void LoadState(const RXmlItem& state) override;
 
-    RXmlItem& GetDocument() const { return *Document; }
-    const RString& GetFilePath() const { return FilePath; }
     /// Empty unless the file could not be read; then nothing is ever written to it.
     const RString& GetLoadError() const { return LoadError; }
     RPresetTreeControl& GetTree() const { return *Tree; }
