@@ -253,8 +253,9 @@ void RFileDialog::OnOk() {
     const RString path = GetSelectedPath();
     const bool missing = !path.IsEmpty() && !RFile::Exists(path);
     if (!SaveMode && missing) return RefuseSelection();
-    // A nameless file, a drive, a folder, or a path that the host would resolve against its current folder.
-    const bool nameless = SaveMode && RCleanEnteredName(NameEdit->GetText()).IsEmpty();
+    // A nameless file, one that would land in another folder than the field shows, a drive, a folder, or a path that
+    // the host would resolve against its current folder.
+    const bool nameless = SaveMode && !RIsPlainFileName(RCleanEnteredName(NameEdit->GetText()));
     if (nameless || RFile::IsDirectory(path) || RFileName::IsBareDrive(path) || RFileName::GetRootLength(path) == 0) {
         return RefuseSelection();
     }

@@ -75,8 +75,9 @@ TEST_F(FileDialog, SavesUnderTheSinglePatternAndAsksBeforeOverwriting) {
         EXPECT_EQ(Messages.back(),
                   "Question: Are you sure you want to rewrite file \"" + At("old.htm").ToUtf8() + "\"?");
 
-        // No name at all is no file, nor are blanks alone, which would give a file named only by its extension.
-        for (const RString& name : {RString(), "   "_s}) {
+        // No name at all is no file, nor are blanks alone, which would give a file named only by its extension, nor
+        // a name that would put the file into another folder than the one shown.
+        for (const RString& name : {RString(), "   "_s, "../up"_s, "sub/in"_s, "sub\\in"_s, ".."_s}) {
             SetName(shown, name);
             Acknowledge();
             shown.OnOk();
