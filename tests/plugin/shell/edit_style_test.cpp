@@ -28,18 +28,31 @@ public:
     std::vector<RString> Titles;
 };
 
-class EditStyle : public EditorTest {
+class EditStylePreferences : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
+        ForgetStyleFile();
         RMessageService::Install(&Messages);
         Plugin = MakeTestPlugin();
         Plugin->HostAdapter = &Host;
     }
     void TearDown() override {
+        ForgetStyleFile();
         Plugin.reset();
         RMessageService::Install(nullptr);
         EditorTest::TearDown();
+    }
+
+    /// Under Wine the data folder outlives each test, so every test starts and ends without the file, or a folder in
+    /// its place.
+    static void ForgetStyleFile() {
+        const RString fileName = RStyleConfiguration::GetFileName();
+        if (RFile::IsDirectory(fileName)) {
+            RFile::RemoveFolder(fileName);
+        } else if (RFile::Exists(fileName)) {
+            RFile::Delete(fileName);
+        }
     }
 
     RecordingMessages Messages;
@@ -47,7 +60,7 @@ protected:
     std::unique_ptr<RKorvaneAudioEffectPlugin> Plugin;
 };
 
-TEST_F(EditStyle, KeepsTheStyleEvenAfterCancelAndHasTheHostFollowTheEditor) {
+TEST_F(EditStylePreferences, KeepsTheStyleEvenAfterCancelAndHasTheHostFollowTheEditor) {
     RCustomEditor& editor = *OpenEditor(*Plugin);
     Host.SizeRequests.clear();
     editor.GetHeaderBar()->OnEditStyle();
@@ -62,7 +75,7 @@ TEST_F(EditStyle, KeepsTheStyleEvenAfterCancelAndHasTheHostFollowTheEditor) {
     EXPECT_TRUE(Messages.Errors.empty());
 }
 
-TEST_F(EditStyle, AFileThatCannotBeWrittenStillResizesTheFrameAndSaysWhy) {
+TEST_F(EditStylePreferences, AFileThatCannotBeWrittenStillResizesTheFrameAndSaysWhy) {
     RCustomEditor& editor = *OpenEditor(*Plugin);
     // A folder in the file's place cannot be replaced by a file.
     RFile::CreatePath(RStyleConfiguration::GetFileName());

@@ -12,7 +12,7 @@
 
 namespace {
 
-class StyleConfiguration : public EditorTest {
+class StyleConfigurationPreferences : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(StyleConfiguration, TheFileChoosesDefinitionColoursAndFactors) {
+TEST_F(StyleConfigurationPreferences, TheFileChoosesDefinitionColoursAndFactors) {
     struct Case {
         const char* name;
         const char* file;  ///< Null: no file at all.
@@ -78,7 +78,7 @@ TEST_F(StyleConfiguration, TheFileChoosesDefinitionColoursAndFactors) {
     }
 }
 
-TEST_F(StyleConfiguration, WithoutAnyDefinitionTheEditorSaysSoAndDoesNotOpen) {
+TEST_F(StyleConfigurationPreferences, WithoutAnyDefinitionTheEditorSaysSoAndDoesNotOpen) {
     RemoveStyles();
     auto plugin = MakeTestPlugin();
     EXPECT_FALSE(plugin->CreateEditor());
@@ -89,7 +89,7 @@ TEST_F(StyleConfiguration, WithoutAnyDefinitionTheEditorSaysSoAndDoesNotOpen) {
               "software and contact our support if it won't help.");
 }
 
-TEST_F(StyleConfiguration, WritingKeepsTheSettingsThatTheStyleHas) {
+TEST_F(StyleConfigurationPreferences, WritingKeepsTheSettingsThatTheStyleHas) {
     WriteFile(RStyleConfiguration::GetFileName(), "<StyleConfiguration ResizeX=\"1.25\" maincolor2=\"11223344\"/>");
     const auto style = RStyleConfiguration::CreateStyle();
     style->SetOwner(nullptr);
