@@ -39,7 +39,7 @@ void REventTarget::DisconnectAllEvents() {
 
 REventProcessor::~REventProcessor() {
     const RGlobalLocker lock;
-    while (!Queue.empty()) Queue.front()->DiscardPosted(*this);
+    while (!Queue.empty()) Queue.front().Event->DiscardPosted(*this);
 }
 
 REventProcessor& REventProcessor::Global() {
@@ -52,10 +52,15 @@ bool REventProcessor::HasQueuedEvents() const {
 }
 
 void RExecuteQueuedEvents(REventProcessor& processor) {
+    uint64_t last = 0;
+    {
+        const RGlobalLocker lock;
+        last = processor.LastSerial;
+    }
     for (;;) {
         REventBase::Hold hold;
-        if (processor.Queue.empty()) return;
-        REventBase* event = processor.Queue.front();
+        if (processor.Queue.empty() || processor.Queue.front().Serial > last) return;
+        REventBase* event = processor.Queue.front().Event;
         processor.Queue.erase(processor.Queue.begin());
         event->ExecutePosted(processor, hold);
     }
@@ -104,12 +109,12 @@ bool REventBase::AnyHandlerAccepts(const ROnNotifyParams& params) const {
 }
 
 void REventBase::Dequeue(REventProcessor& processor) {
-    std::erase(processor.Queue, this);
+    std::erase_if(processor.Queue, [this](const REventProcessor::Entry& entry) { return entry.Event == this; });
 }
 
 void REventBase::DequeueOne(REventProcessor& processor, size_t ordinal) {
     for (auto entry = processor.Queue.begin(); entry != processor.Queue.end(); ++entry) {
-        if (*entry != this) continue;
+        if (entry->Event != this) continue;
         if (ordinal-- == 0) {
             processor.Queue.erase(entry);
             return;

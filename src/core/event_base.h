@@ -55,11 +55,18 @@ private:
     friend class REventBase;
     friend void RExecuteQueuedEvents(REventProcessor& processor);
 
-    std::vector<REventBase*> Queue;  ///< One entry per posted record.
+    struct Entry {
+        REventBase* Event;
+        uint64_t Serial;  ///< Counts the postings, so that a pass knows where it began.
+    };
+
+    std::vector<Entry> Queue;  ///< One entry per posted record.
+    uint64_t LastSerial = 0;
 };
 
-/// Executes everything that is queued, including what the handlers post meanwhile. Handlers may call it again. When one
-/// throws, its record is used up and the rest stay queued.
+/// Executes what was queued when it was called, in order. What the handlers, or other threads, post meanwhile waits for
+/// the next call: a thread that keeps posting cannot hold the caller here. Handlers may call it again. When one throws,
+/// its record is used up and the rest stay queued.
 void RExecuteQueuedEvents(REventProcessor& processor = REventProcessor::Global());
 
 /// A list of handlers. It is a target itself, so that one event can raise another.
@@ -108,7 +115,7 @@ protected:
     bool AnyHandlerAccepts(const ROnNotifyParams& params) const;
 
     // For `REvent`, which keeps the posted records. All under the framework-wide lock.
-    void Enqueue(REventProcessor& processor) { processor.Queue.push_back(this); }
+    void Enqueue(REventProcessor& processor) { processor.Queue.push_back({this, ++processor.LastSerial}); }
     void Dequeue(REventProcessor& processor);
     /// Removes this event's entry number `ordinal` (from 0) from the queue.
     void DequeueOne(REventProcessor& processor, size_t ordinal);

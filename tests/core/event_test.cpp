@@ -61,7 +61,7 @@ TEST_F(Events, PostingWithoutHandlersQueuesNothing) {
     event.Execute({nullptr, 1});
 }
 
-TEST_F(Events, RecordsPostedDuringADrainRunInTheSameDrain) {
+TEST_F(Events, RecordsPostedDuringADrainWaitForTheNext) {
     ItemEvent event, other;
     Listener a(Journal, "a");
     event.Connect(&a, [&](const ROnItemParams<int>& params) {
@@ -72,7 +72,13 @@ TEST_F(Events, RecordsPostedDuringADrainRunInTheSameDrain) {
     event.Post(Processor, {nullptr, 1});
     other.Post(Processor, {nullptr, 9});
     Drain();
+    EXPECT_EQ(Journal, (std::vector<RString>{"a1", "a9o"}));
+    EXPECT_TRUE(Processor.HasQueuedEvents());
+    Drain();
+    EXPECT_EQ(Journal.back(), "a2");
+    Drain();
     EXPECT_EQ(Journal, (std::vector<RString>{"a1", "a9o", "a2", "a3"}));
+    EXPECT_FALSE(Processor.HasQueuedEvents());
 }
 
 TEST_F(Events, CancellingDropsOnlyThatEventsRecords) {
@@ -248,6 +254,9 @@ TEST_F(Events, CallbacksAndForwarding) {
     source.Forward(target);
     target.Connect(&a, &Listener::Note);
     source.Post(Processor, {nullptr, 1});
+    // A posted record is forwarded as a posting of its own, which the next drain executes.
+    Drain();
+    EXPECT_EQ(Journal.size(), 2u);
     Drain();
     EXPECT_EQ(Journal, (std::vector<RString>{"text", "without the record", "a1"}));
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -47,6 +48,33 @@ TEST(EventThreads, PostingThreadsAgainstOneDrain) {
     RExecuteQueuedEvents(processor);
     EXPECT_EQ(counter.Calls, 4 * kPosts);
     EXPECT_EQ(counter.Sum, 4 * int64_t{kPosts} * (kPosts + 1) / 2);
+}
+
+TEST(EventThreads, AThreadThatKeepsPostingCannotHoldADrain) {
+    REventProcessor processor;
+    Counter counter;
+    ItemEvent event;
+    // Each record takes longer to handle than to post.
+    event.Connect(&counter, [&counter](const ROnItemParams<int>& params) {
+        counter.Count(params);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
+    std::atomic<bool> stopping = false;
+    std::atomic<int64_t> posted = 0;
+    {
+        const std::jthread poster([&] {
+            while (!stopping) {
+                if (event.Post(processor, {nullptr, 1})) ++posted;
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+        });
+        while (posted < 10) std::this_thread::yield();
+        for (int pass = 0; pass < 2; ++pass) RExecuteQueuedEvents(processor);
+        stopping = true;
+    }
+    EXPECT_GE(counter.Calls, 10);
+    RExecuteQueuedEvents(processor);
+    EXPECT_EQ(counter.Calls, posted);
 }
 
 TEST(EventThreads, OthersConnectCancelAndDestroyWhileTheDrainRuns) {

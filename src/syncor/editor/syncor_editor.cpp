@@ -209,7 +209,8 @@ bool SyncorEditor::IsGuiThread() const {
 
 void SyncorEditor::FormatLogView() {
     if (!IsGuiThread()) {
-        if (OnFormatPosted.Post({this})) WakeGuiThread();
+        // One waiting refresh serves every request that follows it.
+        if (!OnFormatPosted.HasPosted() && OnFormatPosted.Post({this})) WakeGuiThread();
         return;
     }
     ShowLogView();
@@ -230,7 +231,7 @@ void SyncorEditor::ShowLogView() {
 
 void SyncorEditor::MetersReset() {
     if (!IsGuiThread()) {
-        if (OnMetersResetPosted.Post({this})) WakeGuiThread();
+        if (!OnMetersResetPosted.HasPosted() && OnMetersResetPosted.Post({this})) WakeGuiThread();
         return;
     }
     RPeakMeter& group = Effect.GetMeters();

@@ -21,6 +21,11 @@ bool IsIdleMessage(UINT message) {
 
 }  // namespace
 
+void RWindowSystemMSWindows::ExecuteQueuedEvents() {
+    RExecuteQueuedEvents();
+    if (REventProcessor::Global().HasQueuedEvents()) PostWakeUp();
+}
+
 int32_t RWindowSystemMSWindows::ProcessMessages() {
     int32_t dispatched = 0;
     {
@@ -38,7 +43,7 @@ int32_t RWindowSystemMSWindows::ProcessMessages() {
             if (idleInARow > kMostIdleMessagesInARow) break;
         }
     }
-    RExecuteQueuedEvents();
+    ExecuteQueuedEvents();
     return dispatched;
 }
 
@@ -61,7 +66,7 @@ void RWindowSystemMSWindows::RunModalLoop(RControl& window, const std::function<
         if (endsThisLoop(message)) break;
         TranslateMessage(&message);
         DispatchMessageW(&message);
-        RExecuteQueuedEvents();
+        ExecuteQueuedEvents();
     }
     // An end message left behind would end the window's next loop at once.
     if (!watched || !handle || !IsWindow(handle)) return;
@@ -81,6 +86,6 @@ void RWindowSystemMSWindows::RunMessageLoop() {
         if (got == 0 || got == -1) break;
         TranslateMessage(&message);
         DispatchMessageW(&message);
-        RExecuteQueuedEvents();
+        ExecuteQueuedEvents();
     }
 }

@@ -279,7 +279,7 @@ LRESULT CALLBACK RWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lP
         RWindowSystemMSWindows& system = GetSystem();
         const Guard check(system, Guard::Mode::Check);
         const Outcome outcome = HandleMessage(system, *window, handle, message, wParam, lParam);
-        if (!outcome.SkipQueue && !system.IsMessageLoopRunning()) RExecuteQueuedEvents();
+        if (!outcome.SkipQueue && !system.IsMessageLoopRunning()) system.ExecuteQueuedEvents();
         return outcome.Result;
     });
 }

@@ -102,6 +102,9 @@ public:
         const Mode GuardMode;
     };
     bool IsMessageLoopRunning() const;
+    /// One pass over the queued events. What was posted meanwhile gets a wake-up message of its own, so that the host's
+    /// loop has its turn before it runs.
+    void ExecuteQueuedEvents();
 
 protected:
     void PlaceNative(RControl& window, std::optional<RPoint> position, std::optional<RSize> size) override;

@@ -24,6 +24,8 @@ RSystemEvent::EventKind Shifted(RSystemEvent::EventKind kind, int32_t by) {
 
 constexpr int32_t kToRelease = RSystemEvent::LeftButtonUp - RSystemEvent::LeftButtonDown;
 constexpr int32_t kToDoubleClick = RSystemEvent::LeftDoubleClick - RSystemEvent::LeftButtonDown;
+/// The chains of posts that the tests raise are shorter; a thread that keeps posting has its turn at the next message.
+constexpr int32_t kMostPassesAtOnce = 16;
 
 }  // namespace
 
@@ -62,7 +64,11 @@ void ROffscreenWindowSystem::SavePicture(RControl& window, const std::string& na
 // Input
 
 void ROffscreenWindowSystem::FinishMessage() {
-    RExecuteQueuedEvents();
+    // Like the wake-up messages that a pass leaving events behind posts: what the handlers posted runs as well, while a
+    // thread that keeps posting cannot keep the test here.
+    for (int32_t pass = 0; pass < kMostPassesAtOnce && REventProcessor::Global().HasQueuedEvents(); ++pass) {
+        RExecuteQueuedEvents();
+    }
     const std::vector<RControl*> windows = GetWindows();
     for (const RWeakPtr<RControl>& window : std::vector<RWeakPtr<RControl>>(windows.begin(), windows.end())) {
         if (window && window->GetDescriptor() && !GetDescriptorOf(*window).PendingPaint.IsEmpty()) {
