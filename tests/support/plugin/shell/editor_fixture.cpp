@@ -27,15 +27,18 @@ void EditorTest::SetUp() {
 void EditorTest::TearDown() {
     RWindows::Stop();
     RPluginShell::Install(nullptr);
-    RemoveStyles();
+    // The styles stay: under Wine the test processes share this folder, and another test may be opening its editor.
     ScratchTest::TearDown();
 }
 
 void EditorTest::InstallStyle(const std::string& name) {
     const std::vector<uint8_t> bytes = ReadFixture("styles/" + name + ".rrf");
+    const std::string_view wanted(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const RString path = RFileName::Combine(StyleFolder(), RString::FromUtf8(name) + ".rrf"_s);
+    // A whole copy is left as it is, since a test in another process may be reading it.
+    if (ReadFile(path) == wanted) return;
     RFile::CreatePath(StyleFolder());
-    WriteFile(RFileName::Combine(StyleFolder(), RString::FromUtf8(name) + ".rrf"_s),
-              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    WriteFile(path, wanted);
 }
 
 void EditorTest::RemoveStyles() {
