@@ -33,6 +33,8 @@ RCustomEditor::RCustomEditor(RKorvaneAudioEffectPlugin& plugin) : RControl(nullp
 }
 
 RCustomEditor::~RCustomEditor() {
+    // Its closing updates the header bar.
+    SettingsWindow.reset();
     // The contents refer to controls of this window, which the control part deletes after this body.
     Header.reset();
     Defaults.reset();
@@ -58,6 +60,14 @@ void RCustomEditor::DestroyContents() {
     SetCaptionContent({});
     SetHelp({});
     RebuildTraversalChain();
+}
+
+void RCustomEditor::ShowSettingsWindow(RWindowPtr<> window) {
+    SettingsWindow = std::move(window);
+    SettingsWindow->OnClose.Connect(this, [this] {
+        if (Header) Header->UpdateChannelModeButton();
+    });
+    SettingsWindow->ShowModeless(this);
 }
 
 void RCustomEditor::ShrinkToContents() {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gui/core/control.h"
+#include "gui/core/window.h"
 #include "plugin/plugin_shell.h"
 
 class RDefaultEditorContents;
@@ -29,6 +30,12 @@ public:
     /// Null while the window is empty.
     RHeaderBar* GetHeaderBar() const { return Header.get(); }
     RDefaultEditorContents* GetDefaultContents() const { return Defaults.get(); }
+
+    /// Shows `window` modeless over the editor in place of the settings window shown before, which goes, and has the
+    /// channel-mode button follow the mode whenever the new one closes. `RSettingsWindow::Open` builds it.
+    void ShowSettingsWindow(RWindowPtr<> window);
+    /// The settings window shown last, open or closed, or null.
+    RControl* GetSettingsWindow() const { return SettingsWindow.get(); }
 
     // The plug-in's view of it. All under the plug-in's editor lock.
 
@@ -62,6 +69,8 @@ private:
     RKorvaneAudioEffectPlugin& Plugin;
     std::unique_ptr<RDefaultEditorContents> Defaults;
     std::unique_ptr<RHeaderBar> Header;
+    /// Kept until the next one replaces it, or the editor goes with its plug-in.
+    RWindowPtr<> SettingsWindow;
     /// Set by any thread, taken by the next tick.
     std::atomic<bool> RefreshRequested = false;
 };
