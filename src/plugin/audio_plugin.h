@@ -80,6 +80,9 @@ public:
 
     std::atomic<bool> BypassFlag = false;
     std::atomic<bool> AutoGainEnabled = false;
+    /// How many seconds of input and output the automatic gain compares.
+    std::atomic<double> AutoGainWindowSeconds = kDefaultAutoGainWindowSeconds;
+    static constexpr double kDefaultAutoGainWindowSeconds = 0.4;
     std::atomic<RChannelMode> ChannelModeSetting = RChannelMode::LeftRight;
     std::array<std::atomic<bool>, kGroupStride> SurroundChannelsEnable;
     /// The number of frames between two steps of a ramping parameter.
@@ -120,6 +123,9 @@ public:
     /// Both are valid while one of the processing and parameter locks is held.
     const RChannelLayout& GetChannelLayout() const;
     RAutoGain& GetAutoGain();
+    /// The factor by which the automatic gain scaled the output of the last block: 1 until it has processed one since
+    /// processing was last prepared, or while it is off. Any thread.
+    double GetAutoGainFactor() const;
 
     // MIDI output. Any thread.
 

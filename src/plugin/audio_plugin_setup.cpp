@@ -20,6 +20,10 @@ RAutoGain& RAudioPlugin::GetAutoGain() {
     return Audio->AutoGain;
 }
 
+double RAudioPlugin::GetAutoGainFactor() const {
+    return Audio->AutoGainFactor.load(std::memory_order_relaxed);
+}
+
 void RAudioPlugin::SetSampleRate(double rate) {
     const RSynchronizer::Locker lock(ProcessingLock);
     SampleRate = rate;
@@ -42,7 +46,7 @@ void RAudioPlugin::InitProcessing() {
         const int32_t declared = ChannelsPerGroupOverride;
         const int32_t width = declared < 0 ? ChannelsPerGroup : std::min(declared, ChannelsPerGroup);
         const RChannelLayout layout(ChannelModeSetting, surround, width, GetInputGroupCount(), GetOutputGroupCount());
-        Audio->Prepare(layout, SampleRate, GetPluginLatency(), AutoGainEnabled);
+        Audio->Prepare(layout, SampleRate, GetPluginLatency(), AutoGainEnabled, AutoGainWindowSeconds);
     });
 }
 

@@ -64,6 +64,15 @@ void RKorvaneAudioEffectPlugin::SaveCurrentSettingsSlot() {
     StoreSettingsLocked(RStoreRequest::Save(settings));
 }
 
+void RKorvaneAudioEffectPlugin::AdoptSettingsSlot(int32_t slot) {
+    if (!IsSlot(slot)) RThrow("Index out of range.");
+    {
+        const RSynchronizer::Locker lock(ProcessingLock);
+        CurrentSlot = slot;
+    }
+    AnnounceSlot();
+}
+
 void RKorvaneAudioEffectPlugin::ReadSettingsSlot(int32_t slot, RXmlItem& settings) {
     if (!IsSlot(slot)) RThrow("Index out of range.");
     const RSynchronizer::Locker lock(ProcessingLock);

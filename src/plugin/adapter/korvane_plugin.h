@@ -31,6 +31,9 @@ public:
     void SwitchSettingsSlot(int32_t slot);
     /// Keeps the live settings in the current slot.
     void SaveCurrentSettingsSlot();
+    /// Makes `slot` current without a switch: the live settings become its own, and what it kept is given up. The
+    /// previous slot stays as it was.
+    void AdoptSettingsSlot(int32_t slot);
     /// Copies what was last kept in `slot`.
     void ReadSettingsSlot(int32_t slot, RXmlItem& settings);
 

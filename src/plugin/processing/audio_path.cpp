@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
-void RAudioPlugin::AudioPath::Prepare(const RChannelLayout& layout, double sampleRate, int32_t latency, bool autoGain) {
+void RAudioPlugin::AudioPath::Prepare(const RChannelLayout& layout, double sampleRate, int32_t latency, bool autoGain,
+                                      double autoGainSeconds) {
     Router.Prepare(layout, latency);
     AutoGainActive = autoGain;
+    AutoGainFactor = 1.0;
     if (AutoGainActive) {
         AutoGain.Latency = latency;
+        AutoGain.WindowSeconds = autoGainSeconds;
         AutoGain.Prepare(sampleRate, std::max(layout.InputChannelsPerGroup, layout.OutputChannelsPerGroup));
     }
     Initialized = true;
@@ -25,4 +28,5 @@ void RAudioPlugin::AudioPath::MeasureInput(int32_t frames) {
 void RAudioPlugin::AudioPath::CompensateGain(int32_t frames) {
     if (!AutoGainActive) return;
     AutoGain.ApplyToOutput(Buffers.Outputs.data(), frames, Router.GetLayout().OutputChannelsPerGroup);
+    AutoGainFactor.store(AutoGain.GetGain(), std::memory_order_relaxed);
 }

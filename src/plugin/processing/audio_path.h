@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "dsp/filters/auto_gain.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/processing/block_buffers.h"
@@ -8,7 +10,8 @@
 
 /// What a plug-in keeps from one block to the next. Guarded by its processing and parameter locks.
 struct RAudioPlugin::AudioPath {
-    void Prepare(const RChannelLayout& layout, double sampleRate, int32_t latency, bool autoGain);
+    void Prepare(const RChannelLayout& layout, double sampleRate, int32_t latency, bool autoGain,
+                 double autoGainSeconds);
 
     /// The automatic gain's share of a block, before and after the effect. Nothing while it is off.
     void MeasureInput(int32_t frames);
@@ -20,4 +23,6 @@ struct RAudioPlugin::AudioPath {
     RParameterRamps Ramps;
     bool AutoGainActive = false;
     RAutoGain AutoGain;
+    /// The gain of the last block, for other threads.
+    std::atomic<double> AutoGainFactor = 1.0;
 };

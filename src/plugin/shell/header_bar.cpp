@@ -177,15 +177,6 @@ void RHeaderBar::OnAGCChange() {
     Plugin.InitProcessing();
 }
 
-void RHeaderBar::OnSetAGC() {
-    // The automatic gain computation and the batch over the presets open windows of their own, which come later.
-}
-
-void RHeaderBar::OnPresetMorph() {
-    // The morph starts from the live settings of the current slot; the morphing editor that follows comes later.
-    Plugin.SaveCurrentSettingsSlot();
-}
-
 void RHeaderBar::OnCopySettings() {
     RGuardEntry("RSpecialEventTarget::OnCopySettings", [&] { Plugin.CopySettings(); });
 }

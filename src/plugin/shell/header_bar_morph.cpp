@@ -1,0 +1,55 @@
+#include "core/entry_guard.h"
+#include "core/formatter.h"
+#include "core/translation.h"
+#include "core/weak_ptr.h"
+#include "dialogs/message_dialog_window.h"
+#include "gui/core/content_data.h"
+#include "plugin/adapter/korvane_plugin.h"
+#include "plugin/effect/store_request.h"
+#include "plugin/shell/abcd_editor.h"
+#include "plugin/shell/custom_editor.h"
+#include "plugin/shell/header_bar.h"
+
+namespace {
+
+/// Morphing blends the slots A to D; from E on a slot is none of them.
+constexpr int32_t kFirstFreeSlot = 4;
+constexpr const char* kSlotLetters[kFirstFreeSlot] = {"A", "B", "C", "D"};
+
+constexpr const char* kKeepSourcesQuestion =
+    "Preset {0} is currently selected, which means that the changes you have made using ABCD morphing will replace "
+    "it. ABCD morphing uses presets A,B,C and D, so next time you use it you would be morphing different presets, "
+    "because you are going to change one of them.<p><p><b>Would you like to select preset E, so that the ABCD "
+    "settings will be preseved?";
+
+}  // namespace
+
+void RHeaderBar::OnPresetMorph() {
+    RGuardEntry("OnPresetMorph", [&] {
+        // The window's loops may see the editor's contents, or the whole plug-in, deleted.
+        const RWeakPtr<RHeaderBar> self(this);
+        const RWeakPtr<RKorvaneAudioEffectPlugin> plugin(&Plugin);
+        const int32_t slot = Plugin.GetCurrentSettingsSlot();
+        // The current slot holds exactly the state from which morphing starts.
+        Plugin.SaveCurrentSettingsSlot();
+
+        const auto morph = MakeWindow<RABCDEditor>(&Editor, Plugin);
+        const RModalValue result = morph->ShowModal();
+        if (!plugin) return;
+        if (result != RModalValue::Ok) {
+            plugin->StoreSettings(RStoreRequest::Load(morph->GetSnapshot()));
+            // The host heard of every step, so it must hear of the way back as well.
+            plugin->SendAllAutomation();
+            plugin->RepaintEditor();
+            return;
+        }
+        if (slot >= kFirstFreeSlot || !self) return;
+
+        const RString question = (RFormatter(RTranslate(kKeepSourcesQuestion)) << kSlotLetters[slot]).ToString();
+        const bool keepSources = RMessageDialogWindow::Question(RContentData::CreateFromSTML(question), &Editor, true);
+        if (!keepSources || !self) return;
+        // No switch: the blend becomes E's, and the slot it started from keeps what it held before.
+        Plugin.AdoptSettingsSlot(kFirstFreeSlot);
+        OnSlotChanged();
+    });
+}
