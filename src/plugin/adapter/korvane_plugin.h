@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/owned.h"
 #include "io/xml_item.h"
 #include "plugin/adapter/effect_adapter.h"
 
@@ -47,6 +48,10 @@ public:
     void CopySettings();
     /// False, and nothing changes, when the clipboard holds no whole settings.
     bool PasteSettings();
+
+    /// The editor's main menu, with what runs its commands. A new one replaces it; it goes with the plug-in, after the
+    /// editor. The plug-in rather than the editor keeps it, since a command may fill the editor anew. GUI thread.
+    ROwnedSlot MainMenu;
 
 protected:
     void StorePluginKeys(const RStoreRequest& request) override;

@@ -15,6 +15,7 @@
 #include "io/xml_item.h"
 #include "plugin/adapter/korvane_plugin.h"
 #include "plugin/shell/custom_editor.h"
+#include "plugin/shell/main_menu.h"
 #include "plugin/shell/style_configuration.h"
 
 namespace {
@@ -193,7 +194,7 @@ void RHeaderBar::ShowChannelModeMenu() {
 }
 
 void RHeaderBar::ShowMainMenu() {
-    // The main menu comes later.
+    RMainMenu::Show(Editor);
 }
 
 void RHeaderBar::UpdateChannelModeButton() {

@@ -1,0 +1,36 @@
+#include "plugin/shell/preset_submission.h"
+
+#include "core/date_time.h"
+#include "core/exception.h"
+#include "core/translation.h"
+#include "dialogs/message_dialog_window.h"
+#include "dialogs/note_window.h"
+#include "io/web_form.h"
+#include "io/xml_item.h"
+#include "plugin/adapter/korvane_plugin.h"
+#include "plugin/effect/store_request.h"
+#include "plugin/shell/header_bar.h"
+
+void RSendPreset(RKorvaneAudioEffectPlugin& plugin, RControl& owner) {
+    const RWeakPtr<RControl> alive(&owner);
+    try {
+        const RWindowPtr<RNoteWindowWithAttachement> window =
+            MakeWindow<RNoteWindowWithAttachement>("SendPreset", RString());
+        if (window->ShowModal(&owner) != RModalValue::Ok || !alive) return;
+
+        RXmlItem document("TESTINGPRESET");
+        RXmlItem& preset = document.AddSubItem("preset");
+        plugin.StoreSettings(RStoreRequest::Save(preset));
+        preset.SetAttribute("name", "TEST " + window->GetName());
+        window->WriteAuthor(document.GetOrCreateSubItem("AUTHOR"));
+
+        const RString product(RHeaderBar::kProductName);
+        const RString attachmentName = product + "presets" + RDateTime::Now().ToText() + ".xml";
+        RSubmitPresetXml(*window, document, RWebForm::GetAddress("submitnoteprog.php"),
+                         RString(product).Append(" (preset)").ToUpper(), RWebForm::GetCheckNumber(), attachmentName);
+        RMessageDialogWindow::Information(
+            RContentData::CreateFromText(RTranslate("Your preset has successfully been submitted.")), window.get());
+    } catch (const RException& error) {
+        if (alive) RMessageDialogWindow::Error(RContentData::CreateFromText(error.Message), alive.Get());
+    }
+}
