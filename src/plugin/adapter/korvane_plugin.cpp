@@ -126,6 +126,11 @@ void RKorvaneAudioEffectPlugin::LoadSlots(const RXmlItem& item) {
     AnnounceSlot();
 }
 
+void RKorvaneAudioEffectPlugin::SetOnlinePresetExchange(bool enabled) {
+    RPluginConfiguration::SetOnlinePresetExchange(enabled);
+    PresetManager.ExchangeURL = enabled ? RPresetManagerBase::GetExchangeEndpoint() : RString();
+}
+
 void RKorvaneAudioEffectPlugin::CopySettings() {
     RXmlItem settings(kClipboardName);
     StoreSettings(RStoreRequest::Save(settings));

@@ -49,6 +49,10 @@ public:
     /// False, and nothing changes, when the clipboard holds no whole settings.
     bool PasteSettings();
 
+    /// Keeps the user's choice for every instance, and starts or stops the exchange of this plug-in's presets. Throws
+    /// when the configuration cannot be written; the exchange then stays as it was.
+    void SetOnlinePresetExchange(bool enabled);
+
     /// The editor's main menu, with what runs its commands. A new one replaces it; it goes with the plug-in, after the
     /// editor. The plug-in rather than the editor keeps it, since a command may fill the editor anew. GUI thread.
     ROwnedSlot MainMenu;

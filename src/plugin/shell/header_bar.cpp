@@ -14,6 +14,7 @@
 #include "io/module.h"
 #include "io/xml_item.h"
 #include "plugin/adapter/korvane_plugin.h"
+#include "plugin/shell/channel_mode_menu.h"
 #include "plugin/shell/custom_editor.h"
 #include "plugin/shell/main_menu.h"
 #include "plugin/shell/style_configuration.h"
@@ -189,8 +190,19 @@ void RHeaderBar::OnPasteSettings() {
 }
 
 void RHeaderBar::ShowChannelModeMenu() {
-    // The menu of channel modes comes later; the caption follows the mode whatever changed it.
-    UpdateChannelModeButton();
+    RGuardEntry("RKorvaneAudioEffectPlugin::ShowChannelModeMenu", [&] {
+        ChannelModeMenu = CreateChannelModeMenu(&Editor);
+        ChannelModeMenu->OnClose.Connect(this, &RHeaderBar::OnChannelModeMenu);
+        ChannelModeMenu->ShowModeless(&Editor);
+    });
+}
+
+void RHeaderBar::OnChannelModeMenu() {
+    RGuardEntry("RKorvaneAudioEffectPlugin::OnChannelModeMenu", [&] {
+        const int64_t chosen = ChannelModeMenu ? ChannelModeMenu->GetResult() : RMenu::kNoResult;
+        if (chosen < 0 || chosen >= kChannelModeCount) return;
+        ApplyChannelMode(Editor, static_cast<RChannelMode>(chosen));
+    });
 }
 
 void RHeaderBar::ShowMainMenu() {

@@ -2,6 +2,7 @@
 
 #include "core/event.h"
 #include "core/weak_ptr.h"
+#include "gui/core/window.h"
 #include "values/enumerations.h"
 
 class RButton;
@@ -9,6 +10,7 @@ class RCaptionButton;
 class RContainer;
 class RCustomEditor;
 class RKorvaneAudioEffectPlugin;
+class RMenu;
 class RSelector;
 
 /// The frame that every editor of the maker's plug-ins has around the effect's controls: the title, the channel-mode
@@ -50,8 +52,12 @@ public:
     void OnPresetMorph();
     void OnCopySettings();
     void OnPasteSettings();
-    /// Offers the channel modes.
+    /// Offers the channel modes in a menu at the mouse pointer, in place of the one offered before.
     void ShowChannelModeMenu();
+    /// The menu closed: the chosen mode, if any, becomes the plug-in's.
+    void OnChannelModeMenu();
+    /// The menu opened last, open or closed, or null.
+    RMenu* GetChannelModeMenu() const { return ChannelModeMenu.get(); }
     /// Opens the main menu of the editor.
     void ShowMainMenu();
     /// Puts the short name of the plug-in's channel mode on its button.
@@ -80,4 +86,5 @@ private:
     RWeakPtr<RButton> AGCButton;
     RWeakPtr<RButton> SetAGCButton;
     RWeakPtr<RSelector> SlotSelector;
+    RWindowPtr<RMenu> ChannelModeMenu;
 };

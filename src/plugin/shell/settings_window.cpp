@@ -1,9 +1,20 @@
 #include "plugin/shell/settings_window.h"
 
 #include "core/exception.h"
+#include "core/formatter.h"
 #include "core/translation.h"
+#include "core/weak_ptr.h"
+#include "dialogs/message_dialog_window.h"
+#include "gui/controls/button.h"
+#include "gui/core/layout_grid.h"
+#include "gui/core/layout_side.h"
+#include "gui/core/panel.h"
+#include "gui/core/windows.h"
 #include "plugin/adapter/korvane_plugin.h"
+#include "plugin/shell/channel_mode_menu.h"
 #include "plugin/shell/custom_editor.h"
+#include "plugin/shell/surround_settings_window.h"
+#include "presets/windows/preset_exchange_progress.h"
 
 const std::array<RSettingsWindow::ProtectionLevel, RSettingsWindow::kProtectionLevelCount>
     RSettingsWindow::kProtectionLevels{{
@@ -15,8 +26,50 @@ const std::array<RSettingsWindow::ProtectionLevel, RSettingsWindow::kProtectionL
          1},
     }};
 
+namespace {
+
+/// A title and an explanation, left-aligned beside the box.
+RShared<RContentData> RichCaption(const RString& markup) {
+    RShared<RContentData> content = RContentData::CreateFromSTML(markup);
+    content.MakeUnique().Alignment = RAlignment::Left;
+    return content;
+}
+
+int8_t BoxState(bool on) {
+    return on ? 1 : 0;
+}
+
+bool IsOn(const RCheckBox& box) {
+    return box.GetState() == RCheckBoxState::On;
+}
+
+/// The position of the group's current member, or -1.
+int32_t CurrentPosition(const RCheckBoxGroup& group) {
+    for (size_t i = 0; i < group.Members.size(); ++i) {
+        if (group.Members[i] == group.Current) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+/// A panel of one column under the window's others, each control in a strip of its own.
+RPanel& AddPanel(RLayout& column, const RString& id, const RString& caption) {
+    auto& panel = column.Add<RPanel>(id);
+    panel.SetText(caption, RCaptionType::Normal);
+    return panel;
+}
+
+}  // namespace
+
 RSettingsWindow::RSettingsWindow(RCustomEditor& editor)
-    : RWindow(kId, nullptr, RTranslate("Settings")), Editor(editor), Plugin(editor.GetPlugin()) {}
+    : RWindow(kId, nullptr, RTranslate("Settings")), Editor(editor), Plugin(editor.GetPlugin()) {
+    const auto lock = LockExclusive();
+    // The boxes always show the values of now, never those of a saved state.
+    ClearFlag(RControlFlag::SaveSubControlState);
+    AddLayout<RLayoutGrid>(1);
+    BuildGeneralPanel();
+    BuildChannelPanel();
+    BuildProtectionPanel();
+}
 
 RSettingsWindow::~RSettingsWindow() = default;
 
@@ -28,14 +81,147 @@ RCheckBox& RSettingsWindow::GetChannelModeBox(RChannelMode mode) const {
     return *ChannelModeGroup.Members.at(static_cast<size_t>(mode));
 }
 
-void RSettingsWindow::OnOnlinePresetExchange() {}
-void RSettingsWindow::OnExchangeNow() {}
-void RSettingsWindow::OnShowConfirmations() {}
-void RSettingsWindow::OnTabletMode() {}
-void RSettingsWindow::OnSurroundActivated() {}
-void RSettingsWindow::OnSurroundSettings() {}
-void RSettingsWindow::OnChannelMode() {}
-void RSettingsWindow::OnAutomationProtection() {}
-void RSettingsWindow::BuildGeneralPanel() {}
-void RSettingsWindow::BuildChannelPanel() {}
-void RSettingsWindow::BuildProtectionPanel() {}
+// Building
+
+void RSettingsWindow::BuildGeneralPanel() {
+    RPanel& panel = AddPanel(*GetLastLayout(), "general"_s, RTranslate("General settings"));
+    const auto addBox = [&](const RString& id, const char* caption, bool on, void (RSettingsWindow::*handler)()) {
+        RLayout& strip = panel.AddLayout<RLayoutTop>();
+        auto& box = strip.Add<RCheckBox>(id, RichCaption(RTranslate(caption)), BoxState(on));
+        box.OnNotify.Connect(this, handler);
+        return &box;
+    };
+
+    OnlineExchangeBox =
+        addBox("enableonlinepresetexchange"_s,
+               "<p><b>Enable online preset exchange</b><p>This feature shares your presets and receives "
+               "presets from other users.",
+               !Plugin.PresetManager.ExchangeURL.IsEmpty(), &RSettingsWindow::OnOnlinePresetExchange);
+    auto& now = panel.GetLastLayout()->Add<RButton>("onlinepresetexchangenow"_s,
+                                                    RContentData::CreateFromText("Exchange now!"_s));
+    now.Placement.Ratio.X = 0;
+    now.OnClick.Connect(this, &RSettingsWindow::OnExchangeNow);
+
+    ConfirmationsBox = addBox("showconfirmations"_s,
+                              "<p><b>Show confirmations for destructive actions</b><p>Should a confirmation window be "
+                              "shown when reseting settings etc.?",
+                              RPluginConfiguration::GetConfirmationEnabled(), &RSettingsWindow::OnShowConfirmations);
+    TabletModeBox = addBox("TabletMode"_s,
+                           "<p><b>Tablet mode</b><p>Enables better support for tablets at the expense of worse support "
+                           "for mouse.",
+                           RWindows::TabletMode, &RSettingsWindow::OnTabletMode);
+    SurroundBox = addBox("SurroundActivated"_s,
+                         "<p><b>Activate surround</b><p>You may disable surround for some older hosts, which do not "
+                         "support surround compliant plugins.",
+                         RPluginConfiguration::GetSurround(), &RSettingsWindow::OnSurroundActivated);
+}
+
+void RSettingsWindow::BuildChannelPanel() {
+    RPanel& panel = AddPanel(*GetLastLayout(), "Channel"_s, RTranslate("Channel mode"));
+    const RChannelMode current = Plugin.ChannelModeSetting;
+    for (int32_t number = 0; number < kChannelModeCount; ++number) {
+        const auto mode = static_cast<RChannelMode>(number);
+        RLayout& strip = panel.AddLayout<RLayoutTop>();
+        auto& box =
+            strip.Add<RCheckBox>(RString(), RichCaption(GetChannelModeCaption(mode)), BoxState(mode == current));
+        ChannelModeGroup.Join(box);
+        box.OnNotify.Connect(this, &RSettingsWindow::OnChannelMode);
+    }
+    if (!RPluginConfiguration::GetSurround()) {
+        GetChannelModeBox(RChannelMode::Surround).SetEnabled(false);
+        return;
+    }
+    RLayout& strip = panel.AddLayout<RLayoutTop>();
+    SurroundSettingsButton =
+        &strip.Add<RButton>("SurroundSettings"_s, RContentData::CreateFromText("Surround settings"_s));
+    SurroundSettingsButton->OnClick.Connect(this, &RSettingsWindow::OnSurroundSettings);
+}
+
+void RSettingsWindow::BuildProtectionPanel() {
+    RPanel& panel = AddPanel(*GetLastLayout(), "Modulator"_s, RTranslate("Automation protection"));
+    const int32_t blockSize = Plugin.MaxLFOBlockSize;
+    for (const ProtectionLevel& level : kProtectionLevels) {
+        RLayout& strip = panel.AddLayout<RLayoutTop>();
+        const RString caption = RFormat("<p><b>{0}</b><p>{1}", RString(level.Name), RString(level.Description));
+        auto& box = strip.Add<RCheckBox>(RString(), RichCaption(caption), BoxState(level.BlockSize == blockSize));
+        ProtectionGroup.Join(box);
+        box.OnNotify.Connect(this, &RSettingsWindow::OnAutomationProtection);
+    }
+}
+
+// Handlers
+
+bool RSettingsWindow::StoreSwitch(RCheckBox& box, const std::function<void(bool)>& store) {
+    const bool on = IsOn(box);
+    try {
+        store(on);
+        return true;
+    } catch (const RException& error) {
+        // The box must not claim what the file does not keep.
+        box.AttachValue(BoxState(!on));
+        RMessageDialogWindow::Error(RContentData::CreateFromText(error.Message), this);
+        return false;
+    }
+}
+
+void RSettingsWindow::OnOnlinePresetExchange() {
+    StoreSwitch(*OnlineExchangeBox, [this](bool on) { Plugin.SetOnlinePresetExchange(on); });
+}
+
+void RSettingsWindow::OnExchangeNow() {
+    // The window may go while the exchange shows its progress.
+    const RWeakPtr<RControl> self(this);
+    int32_t added = 0;
+    try {
+        RPresetExchangeProgressWindow progress(this);
+        added = Plugin.PresetManager.PerformOnlineExchange(RPresetManagerBase::GetExchangeEndpoint(), &progress);
+    } catch (const RException& error) {
+        RMessageDialogWindow::Error(RContentData::CreateFromText(error.Message), self.Get());
+        return;
+    }
+    if (added > 0) {
+        RMessageDialogWindow::Information(
+            RContentData::CreateFromText(RFormat(RTranslate("{0} presets have been added."), added)));
+    } else {
+        RMessageDialogWindow::Information(
+            RContentData::CreateFromText(
+                RTranslate("There are no new presets available. Note that presets are managed by our administrators "
+                           "and this is done usually once a week.")),
+            self.Get());
+    }
+}
+
+void RSettingsWindow::OnShowConfirmations() {
+    StoreSwitch(*ConfirmationsBox, &RPluginConfiguration::SetConfirmationEnabled);
+}
+
+void RSettingsWindow::OnTabletMode() {
+    // The flag follows the box at once, and returns with it when the file cannot keep it.
+    RWindows::TabletMode = IsOn(*TabletModeBox);
+    StoreSwitch(*TabletModeBox, &RPluginConfiguration::SaveTabletMode);
+    RWindows::TabletMode = IsOn(*TabletModeBox);
+}
+
+void RSettingsWindow::OnSurroundActivated() {
+    if (!StoreSwitch(*SurroundBox, &RPluginConfiguration::SetSurround)) return;
+    // Owned by this window, which therefore cannot be closed, nor replaced by a new one, under this handler.
+    RMessageDialogWindow::Information(
+        RContentData::CreateFromText(RTranslate("Please restart your host for the settings to take effect. You may "
+                                                "also need to make your host rescan the plugins.")),
+        this);
+}
+
+void RSettingsWindow::OnSurroundSettings() {
+    const RWindowPtr<RSurroundSettingsWindow> window = MakeWindow<RSurroundSettingsWindow>(Plugin);
+    window->ShowModal(this);
+}
+
+void RSettingsWindow::OnChannelMode() {
+    const int32_t mode = CurrentPosition(ChannelModeGroup);
+    if (mode >= 0) ApplyChannelMode(Editor, static_cast<RChannelMode>(mode));
+}
+
+void RSettingsWindow::OnAutomationProtection() {
+    const int32_t level = CurrentPosition(ProtectionGroup);
+    if (level >= 0) Plugin.MaxLFOBlockSize = kProtectionLevels[level].BlockSize;
+}

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "gui/controls/check_box.h"
 #include "gui/core/window.h"
@@ -72,6 +73,9 @@ private:
     void BuildGeneralPanel();
     void BuildChannelPanel();
     void BuildProtectionPanel();
+    /// Stores the box's new state with `store`. When that throws, the box returns to its old state and the error is
+    /// shown; false then.
+    bool StoreSwitch(RCheckBox& box, const std::function<void(bool)>& store);
 
     RCustomEditor& Editor;
     RKorvaneAudioEffectPlugin& Plugin;
