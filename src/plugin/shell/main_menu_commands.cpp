@@ -12,6 +12,7 @@
 #include "plugin/shell/custom_editor.h"
 #include "plugin/shell/header_bar.h"
 #include "plugin/shell/main_menu.h"
+#include "plugin/shell/settings_window.h"
 #include "plugin/shell/style_configuration.h"
 #include "plugin/shell/update_check.h"
 
@@ -61,7 +62,7 @@ void Dispatch(RCustomEditor& editor, int64_t command) {
         case Command::MailSupport: return RContactForm::MailSupport(editor);
         case Command::AudioTutorials: return OpenPage(u"/audiotutorials/"_s);
         case Command::CheckForUpdates: return RUpdateCheck::Run(editor);
-        case Command::Settings: return;
+        case Command::Settings: return RSettingsWindow::Open(editor);
         case Command::SetDefaultEditorSize:
             plugin.SetDefaultSizeToCurrent();
             return Inform(editor, "Default editor size has successfuly been set.");
