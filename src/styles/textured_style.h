@@ -213,6 +213,9 @@ public:
     void DrawElementStrip(const Element& element, RDrawer& drawer, const RRect& rect, RDrawState state) const;
     /// Shrinks `rect` by the state's insets.
     static void DrawState(const ElementState& state, RDrawer& drawer, RRect& rect, uint8_t alpha);
+    /// The part of the knob's cover that lies beside its face, of `faceWidth` at factor 1, over `rect`.
+    static void DrawKnobCover(const Element& cover, RDrawer& drawer, const RRect& rect, int32_t faceWidth,
+                              RDrawState state);
     static void DrawImage(RDrawer& drawer, const RRect& to, const RBitmap& bitmap, const RRect& from, int32_t hcorner,
                           int32_t vcorner, RBitmapFill centre, RBitmapFill edgesTopBottom, RBitmapFill edgesLeftRight,
                           uint8_t alpha, RColorOp op);

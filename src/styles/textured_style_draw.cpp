@@ -12,6 +12,9 @@
 
 namespace {
 
+/// What the knob cover keeps unstretched at its ends: the rounded corners of its plate.
+constexpr int32_t kKnobCoverCorner = 6;
+
 uint8_t Combined(uint8_t own, uint8_t alpha) {
     return static_cast<uint8_t>(((own + 1) * alpha) >> 8);
 }
@@ -316,9 +319,10 @@ void RTexturedStyle::DrawDial(const DialElement& dial, RDrawer& drawer, const RC
     const RSize selector = firstSize(dial.Selector);
     if (knob) {
         // The dial grows with the knob's height, so that it stays round at every size factor.
-        const auto kw = static_cast<int32_t>(firstSize(dial.Image).Width * GetResizeY());
+        const int32_t faceWidth = firstSize(dial.Image).Width;
+        const auto kw = static_cast<int32_t>(faceWidth * GetResizeY());
         DrawElement(dial.Image, drawer, {0, 0, kw - 1, h - 1}, state);
-        DrawElement(dial.ValueButton, drawer, control.GetRect(), state);
+        DrawKnobCover(dial.ValueButton, drawer, {kw, 0, w - 1, h - 1}, faceWidth, state);
         const int32_t px = static_cast<int32_t>(static_cast<int32_t>(kw / 2 * -std::cos(angle)) * dial.SelectorRatio);
         const int32_t py = static_cast<int32_t>(static_cast<int32_t>(h / 2 * -std::sin(angle)) * dial.SelectorRatio);
         DrawElement(dial.Selector, drawer,
@@ -339,6 +343,20 @@ void RTexturedStyle::DrawDial(const DialElement& dial, RDrawer& drawer, const RC
     const int32_t py = static_cast<int32_t>(static_cast<int32_t>(ry * -std::sin(angle)) * dial.SelectorRatio);
     DrawElement(dial.Selector, drawer,
                 RRect::FromSize({cx + px - selector.Width / 2, cy + py - selector.Height / 2}, selector), state);
+}
+
+void RTexturedStyle::DrawKnobCover(const Element& cover, RDrawer& drawer, const RRect& rect, int32_t faceWidth,
+                                   RDrawState state) {
+    uint8_t alpha = 255;
+    const ElementState& chosen = cover.ChooseState(state, alpha);
+    const ElementImage* image = chosen.FindImage(rect.GetSize());
+    if (!image) return;
+    // The cover's picture is as wide as the whole knob at factor 1, and clear where the face lies. Only the part
+    // beside the face is stretched over the text, so that the plate begins where the text does at every width.
+    const RBitmap& bitmap = image->Bitmap;
+    const RRect from{std::min(faceWidth, bitmap.GetWidth() - 1), 0, bitmap.GetWidth() - 1, bitmap.GetHeight() - 1};
+    DrawImage(drawer, rect, bitmap, from, std::min(kKnobCoverCorner, from.GetWidth() / 2), 0, image->Fill, image->HFill,
+              image->VFill, Combined(chosen.Alpha, alpha), chosen.Op);
 }
 
 void RTexturedStyle::DrawScrollBar(const ScrollBarElement& element, RDrawer& drawer, RControl& control, bool vertical,

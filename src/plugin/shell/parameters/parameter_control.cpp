@@ -17,6 +17,8 @@ namespace {
 enum EditorMode : int32_t { kSliders, kKnobs, kButtons };
 
 constexpr int32_t kSelectorMinimalHeight = 24;
+/// Keeps a knob's face off the edges of its group and off the knobs beside it.
+constexpr int32_t kKnobBorder = 2;
 
 /// A check box over a bool record, which it reads again whenever the panel refreshes it. What the user clicks,
 /// the panel writes into the record.
@@ -91,6 +93,7 @@ RControl* MakeNumberControl(RPluginParameterDescription& record, RControl& paren
             knob.SetCaption(CaptionOf(record));
             // Stretched over both columns, the picture and the texts would drift apart.
             knob.Placement.Ratio.X = 0;
+            knob.Placement.Border = {kKnobBorder, kKnobBorder};
             needsLabel = false;
             return &knob;
         }

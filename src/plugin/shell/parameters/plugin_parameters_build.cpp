@@ -12,6 +12,9 @@
 #include "plugin/effect/plugin_description.h"
 #include "plugin/effect/plugin_host.h"
 #include "plugin/shell/parameters/plugin_parameters.h"
+#include "presets/preset_manager_base.h"
+#include "presets/windows/preset_buttons.h"
+#include "presets/windows/preset_view.h"
 
 namespace {
 
@@ -302,6 +305,10 @@ void RPluginParameters::BuildGroup(BuildState& state, RPluginParameterDescriptio
     const int32_t columns = placement.Columns > 0 ? 2 * placement.Columns : state.DefaultColumns;
     state.Grid = &panel.AddLayout<RLayoutGrid>(std::min(columns, RLayoutGrid::kMaxColumns));
 
+    if (RPresetManagerBase* presets = group.Presets.get()) {
+        CreateRandomButton(*presets, panel);
+        CreatePresetButtons(*presets, panel, false, false, RPresetView::ByName());
+    }
     if (RLiveValue<bool>* enabled = group.Enabled) {
         auto button = std::make_unique<RCaptionButton>("enable"_s, RContentData::CreateFromIcon(RStdIcon::Enable), true,
                                                        enabled->GetStorage());

@@ -244,14 +244,16 @@ TEST_F(ParameterPanel, GroupsBesideShareABandAndCollapseTogether) {
     EXPECT_TRUE(modulation->ContainsControl(ControlOf(Index::kDepth)));
     EXPECT_TRUE(output->ContainsControl(ControlOf(Index::kWidth)));
 
-    // The switch in the caption and the group's enable switch, both over the effect's own bytes.
+    // The group's own presets, its enable switch and the switch in the caption, the last two over the effect's own
+    // bytes. A group without presets gets no preset buttons.
     std::vector<RString> names;
     for (const auto& button : filter->GetSpecialCaptionButtons()) names.push_back(button->Name);
-    EXPECT_EQ(names, (std::vector<RString>{"enable", "Solo"}));
+    EXPECT_EQ(names, (std::vector<RString>{"Random", "presetbutton", "enable", "Solo"}));
+    EXPECT_TRUE(output->GetSpecialCaptionButtons().empty());
     EXPECT_EQ(ControlOf<RButton>(Index::kDrive)->IsSwitchable(), true);
     EXPECT_EQ(ControlOf<RButton>(Index::kReset)->GetId(), "Button12");
 
-    filter->GetSpecialCaptionButtons()[0]->OnToggled(false);
+    filter->GetSpecialCaptionButtons()[2]->OnToggled(false);
     EXPECT_FALSE(Effect().FilterEnabled);
     EXPECT_FALSE(ControlOf(Index::kCutoff)->IsEnabled());
     System.ProcessMessages();

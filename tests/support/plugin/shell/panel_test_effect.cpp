@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "gui/controls/static.h"
+#include "io/xml_item.h"
 
 namespace {
 
@@ -33,6 +34,10 @@ PanelTestEffect::PanelTestEffect() {
     auto& filter = describe(kFilter, RParameterType::Group, "Filter");
     filter.Group.Enabled = &FilterEnabled;
     filter.Group.Collapsable = true;
+    auto filterPresets = std::make_shared<RPresetManagerT<FilterPresetOwner>>();
+    filterPresets->Owner = &FilterOwner;
+    filterPresets->KindWord = "PanelTestFilter";
+    filter.Group.Presets = std::move(filterPresets);
     auto& cutoff = describe(kCutoff, RParameterType::Float, "Cutoff");
     cutoff.Float.Setup(20, 20000, 1000, RParameterScale::FourthPower);
     cutoff.Format = "{0.0} Hz";
@@ -71,6 +76,23 @@ PanelTestEffect::PanelTestEffect() {
 
     Description.Parameters = Records;
     Description.WithAreas = true;
+}
+
+bool PanelTestEffect::FilterPresetOwner::GetPresetName(const RXmlItem& preset, RString& name) {
+    return RPresetManagerBase::GetPresetName(preset, name);
+}
+
+bool PanelTestEffect::FilterPresetOwner::SavePreset(RXmlItem& preset, int32_t index, RControl*, bool keepName) {
+    if (!keepName) preset.SetAttribute("name"_s, "Filter "_s + RString::Number(index + 1));
+    preset.SetAttribute("Cutoff"_s, Cutoff.Float.Value.Get());
+    return true;
+}
+
+bool PanelTestEffect::FilterPresetOwner::LoadPreset(RXmlItem& preset, RControl*) {
+    const RString cutoff = preset.GetAttribute("Cutoff"_s);
+    if (cutoff.IsEmpty()) return false;
+    Cutoff.Float.Value = Cutoff.ParseFloat(cutoff);
+    return true;
 }
 
 void PanelTestEffect::CreateEditor(RPluginEditorContext& context) {

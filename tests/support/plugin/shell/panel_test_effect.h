@@ -5,6 +5,7 @@
 
 #include "plugin/effect/plugin.h"
 #include "plugin/effect/plugin_host.h"
+#include "presets/preset_manager.h"
 
 /// An effect whose records try the rules of the parameter panel: a grid before the first group, a framed group with
 /// an enable switch and a caption switch, an unframed group beside it, a collapsable group, numbers on every scale,
@@ -16,7 +17,7 @@ public:
         kSteps,       ///< int 1 to 16, shown as a switcher
         kShape,       ///< enum "Sine", "Saw", "Square"
         kBypassed,    ///< bool, a check box
-        kFilter,      ///< group, framed and collapsable, with an enable switch
+        kFilter,      ///< group, framed and collapsable, with an enable switch and presets of its own
         kCutoff,      ///< float 20 to 20000 Hz on the fourth-root travel, with help
         kResonance,   ///< int 0 to 100
         kSolo,        ///< bool in the filter's caption bar
@@ -47,8 +48,22 @@ public:
     void ChangeByItself(int32_t index) { CallHost(RPluginHostOpcode::ParameterChanged, RPluginArgs(index, 0, 0, 0)); }
     void ReportStateLoaded() { CallHost(RPluginHostOpcode::StateChanged); }
 
+    /// The filter's presets keep its cutoff.
+    class FilterPresetOwner : public RPresetOwner {
+    public:
+        explicit FilterPresetOwner(RPluginParameterDescription& cutoff) : Cutoff(cutoff) {}
+
+        bool GetPresetName(const RXmlItem& preset, RString& name) override;
+        bool SavePreset(RXmlItem& preset, int32_t index, RControl* parent, bool keepName) override;
+        bool LoadPreset(RXmlItem& preset, RControl* parent) override;
+
+    private:
+        RPluginParameterDescription& Cutoff;
+    };
+
     std::array<RPluginParameterDescription, kRecordCount> Records;
     RLiveValue<bool> FilterEnabled = true;
+    FilterPresetOwner FilterOwner{Records[kCutoff]};
 
     // What the framework did.
     int32_t LastChanged = -1;
