@@ -14,14 +14,17 @@
 #include "gui/core/windows.h"
 #include "gui/lists/menu.h"
 #include "io/file.h"
+#include "io/web_form.h"
 #include "io/xml_item.h"
 #include "plugin/effect/store_request.h"
 #include "plugin/shell/channel_mode_menu.h"
 #include "plugin/shell/header_bar.h"
+#include "plugin/shell/main_menu.h"
 #include "plugin/shell/settings_window.h"
 #include "plugin/shell/style_configuration.h"
 #include "plugin/shell/surround_settings_window.h"
 #include "support/core/printers.h"
+#include "support/io/loopback_server.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "support/plugin/test_plugin.h"
 
@@ -333,6 +336,75 @@ TEST_F(SettingsWindow, ReopeningWhileTheRestartNoticeIsOpenIsClean) {
     EXPECT_FALSE(first);
     EXPECT_NE(Editor->GetSettingsWindow(), nullptr);
     EXPECT_TRUE(RPluginConfiguration::GetSurround());
+}
+
+TEST_F(SettingsWindow, TheMainMenusCommandOpensIt) {
+    Open();
+    RMainMenu::RunCommand(*Editor, static_cast<int64_t>(RMainMenu::Command::Settings));
+    auto* window = dynamic_cast<RSettingsWindow*>(Editor->GetSettingsWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsShown());
+}
+
+/// "Exchange now!" against a stand-in service.
+class ExchangeNow : public SettingsWindow {
+protected:
+    void TearDown() override {
+        RWebForm::SubstituteHost({});
+        SettingsWindow::TearDown();
+    }
+
+    static std::string Reply(const std::string& body) {
+        return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    }
+
+    /// Presses the button while the service gives `replies`, and returns the message shown and who owned its box.
+    std::pair<std::string, const RControl*> Press(std::vector<LoopbackServer::Reply> replies) {
+        LoopbackServer server(std::move(replies));
+        RWebForm::SubstituteHost(RString(server.GetHost()));
+        RSettingsWindow& window = *Window;
+        std::pair<std::string, const RControl*> shown;
+        System->Script([&] {
+            RControl* box = nullptr;
+            for (RControl* top : RWindows::Get().GetTopWindows()) {
+                if (dynamic_cast<RMessageDialogWindow*>(top) && top->IsOpenAsDialog()) box = top;
+            }
+            ASSERT_NE(box, nullptr);
+            shown.second = box->GetOwner();
+            // The longest text of the box is its message.
+            for (const RControl* child : box->GetChildren()) {
+                const auto* content = dynamic_cast<const RControlContent*>(child);
+                if (!content || !content->GetShownContent()) continue;
+                const std::string text = content->GetShownContent()->GetText().ToUtf8();
+                if (text.size() > shown.first.size()) shown.first = text;
+            }
+            box->EndModal(RModalValue::Cancel);
+        });
+        dynamic_cast<RButton&>(*window.FindControl("onlinepresetexchangenow"_s)).Press({});
+        RunPostedEvents();
+        return shown;
+    }
+
+    RSettingsWindow* Window = nullptr;
+};
+
+TEST_F(ExchangeNow, TellsWhatCameInAlsoWhileTheExchangeIsOff) {
+    Open();
+    Window = &OpenSettings();
+    ASSERT_TRUE(Plugin->PresetManager.ExchangeURL.IsEmpty());
+    const auto none = Press({{Reply("<any><preset name=\"Old\" ExchangeIndex=\"-5\"/></any>")}});
+    EXPECT_EQ(none.first,
+              "There are no new presets available. Note that presets are managed by our administrators and this is "
+              "done usually once a week.");
+    EXPECT_EQ(none.second, Window);
+
+    const auto added = Press({{Reply(R"(<any><preset name="Wide" ExchangeIndex="4"/><preset name="Tight"
+        ExchangeIndex="5"/></any>)")}});
+    EXPECT_EQ(added.first, "2 presets have been added.");
+
+    const auto failed = Press({{Reply("")}});
+    EXPECT_EQ(failed.first, "Could not access the preset exchange server.");
+    EXPECT_EQ(failed.second, Window);
 }
 
 class ChannelModeMenu : public SettingsWindow {
