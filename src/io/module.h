@@ -94,6 +94,9 @@ public:
     RString LoadDocumentation(const RString& name) const;
     /// Text files that the generated documentation includes where they exist.
     const RStringList& GetDocumentationIncludes() const { return DocumentationIncludes; }
+    /// Whether the menu bars that definitions make take the mouse in an inactive window, so that the pointer slides
+    /// from entry to entry while a dropped menu has the focus.
+    bool GetDefinedMenuBarsTakeInactiveMouse() const { return DefinedMenuBarsTakeInactiveMouse; }
     const RResourcePack& GetResources() const { return *Resources; }
 
 protected:
@@ -103,6 +106,7 @@ protected:
     RString Name;
     RString DocumentationName = "Doc"_s;
     RStringList DocumentationIncludes;
+    bool DefinedMenuBarsTakeInactiveMouse = false;
 
 private:
     struct NamedService {

@@ -6,6 +6,7 @@ std::unique_ptr<RModule> RPluginModule::Create() {
 
 void RPluginModule::Initialize() {
     DocumentationName = kDocumentationName;
+    DefinedMenuBarsTakeInactiveMouse = true;
     Name = kModuleName;
     DocumentationIncludes.Add(kMIDIDocumentationInclude);
     RModule::Initialize();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "plugin/plugin_module.h"
 #include "support/core/printers.h"
 
@@ -12,6 +14,9 @@ TEST(PluginModuleTest, NamesTheDataFolderAfterTheMakerAndTheProduct) {
         ASSERT_TRUE(RModule::Get());
         EXPECT_EQ(RModule::Get()->GetName(), "Korvane Syncor");
         EXPECT_EQ(RModule::Get()->GetDocumentationName(), "DocEffects");
+        EXPECT_TRUE(RModule::Get()->GetDefinedMenuBarsTakeInactiveMouse());
+        const RStringList& includes = RModule::Get()->GetDocumentationIncludes();
+        EXPECT_NE(std::find(includes.begin(), includes.end(), "C:/GENDOC_MIDI.txt"_s), includes.end());
     }
     RModule::SetFactory(nullptr);
 }

@@ -17,6 +17,7 @@
 #include "gui/lists/list_box.h"
 #include "gui/lists/menu_bar.h"
 #include "gui/lists/tree_control.h"
+#include "io/module.h"
 
 void RegisterStandardControls() {
     using Loader = RControl::RXmlLoader;
@@ -48,7 +49,12 @@ void RegisterStandardControls() {
     Loader::RegisterControl<RVector2DEditor>("vector2deditor");
     Loader::RegisterControl<RTreeControl>("treecontrol");
     Loader::RegisterControl<RTabSet>("tabset");
-    Loader::RegisterControl<RMenuBar>("menubar");
+    Loader::RegisterControl("menubar", [](RControl& parent) -> RControl& {
+        auto& bar = parent.Add<RMenuBar>();
+        const RModule* module = RModule::Get();
+        bar.SetFlag(RControlFlag::MouseWhenInactive, module && module->GetDefinedMenuBarsTakeInactiveMouse());
+        return bar;
+    });
 }
 
 RControl& RControl::AddLabel(const RShared<RContentData>& label, RControl& control) {

@@ -23,6 +23,18 @@ TEST_P(EditorPicture, ShowsTheFrameAroundTheTestEffect) {
     plugin.reset();
 }
 
+class EnlargedEditorPicture : public EditorTest {};
+
+TEST_F(EnlargedEditorPicture, ShowsTheFrameScaledByTheStyle) {
+    WriteFile(RStyleConfiguration::GetFileName(),
+              "<StyleConfiguration Style=\"Silver (standard sliders)\" ResizeX=\"1.5\" ResizeY=\"1.5\"/>");
+    auto plugin = MakeTestPlugin();
+    RCustomEditor* editor = OpenEditor(*plugin);
+    ASSERT_NE(editor, nullptr);
+    System->SavePicture(*editor, "editor-frame-enlarged");
+    plugin.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(Styles, EditorPicture, testing::Values("Default", "Silver (standard sliders)"));
 
 }  // namespace
