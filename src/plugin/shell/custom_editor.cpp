@@ -127,9 +127,12 @@ void RCustomEditor::UpdateClientArea() {
 
 void RCustomEditor::OnIdle() {
     if (!Plugin.IsEditorOpen()) return;
-    if (RefreshRequested) RefreshControls();
-    if (Defaults) Defaults->SyncWithPlugin();
-    if (Header) Header->SyncWithPlugin();
+    if (RefreshRequested) {
+        RefreshControls();
+    } else {
+        if (Defaults) Defaults->SyncWithPlugin();
+        if (Header) Header->SyncWithPlugin();
+    }
     Plugin.ProcessUpdate();
 }
 

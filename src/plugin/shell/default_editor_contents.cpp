@@ -6,9 +6,9 @@
 #include "gui/core/caption_button.h"
 #include "gui/core/layout_side.h"
 #include "gui/core/panel.h"
-#include "io/module.h"
 #include "plugin/adapter/korvane_plugin.h"
 #include "plugin/effect/audio_effect_plugin_host.h"
+#include "plugin/shell/documentation.h"
 #include "plugin/shell/parameters/plugin_parameters_ext.h"
 #include "presets/windows/preset_buttons.h"
 #include "presets/windows/preset_view.h"
@@ -25,11 +25,6 @@ constexpr const char* kPanicHelp =
     "values for the input of this plugin, a potential filter in it may start generating very high values as well and "
     "as a result the playback will stop. You can just click this button to reset the plugin and the playback will "
     "start again.";
-
-RString LoadDocumentation(const char* name) {
-    const RModule* module = RModule::Get();
-    return module ? module->LoadDocumentation(name) : RString();
-}
 
 }  // namespace
 

@@ -11,11 +11,11 @@
 #include "gui/core/layout_side.h"
 #include "gui/core/panel.h"
 #include "gui/core/style.h"
-#include "io/module.h"
 #include "io/xml_item.h"
 #include "plugin/adapter/korvane_plugin.h"
 #include "plugin/shell/channel_mode_menu.h"
 #include "plugin/shell/custom_editor.h"
+#include "plugin/shell/documentation.h"
 #include "plugin/shell/main_menu.h"
 #include "plugin/shell/style_configuration.h"
 
@@ -41,11 +41,6 @@ constexpr const char* kSlotNames[RKorvaneAudioEffectPlugin::kSettingsSlotCount] 
                                                                                    "E", "F", "G", "H"};
 /// The channel-mode button keeps this width in the caption bar, so that it does not jump between modes.
 constexpr RSize kChannelModeButtonSize{36, 0};
-
-RString LoadDocumentation(const RString& name) {
-    const RModule* module = RModule::Get();
-    return module ? module->LoadDocumentation(name) : RString();
-}
 
 }  // namespace
 
