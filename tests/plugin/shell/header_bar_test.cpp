@@ -181,6 +181,13 @@ TEST_F(HeaderBar, BypassTellsTheHostEachTime) {
     Plugin->HostAdapter = nullptr;
 }
 
+TEST_F(HeaderBar, PanicPreparesProcessingAnew) {
+    RCustomEditor& editor = Open();
+    const int32_t prepares = GetTestEffect(*Plugin).Prepares;
+    editor.GetDefaultContents()->OnPanicClicked();
+    EXPECT_GT(GetTestEffect(*Plugin).Prepares, prepares);
+}
+
 class HeaderBarPreferences : public HeaderBar {};
 
 TEST_F(HeaderBarPreferences, TheOnlineExchangeStaysOffUntilTheConfigurationTurnsItOn) {
