@@ -12,6 +12,7 @@
 #include "plugin/shell/custom_editor.h"
 #include "plugin/shell/header_bar.h"
 #include "plugin/shell/main_menu.h"
+#include "plugin/shell/midi_settings_window.h"
 #include "plugin/shell/settings_window.h"
 #include "plugin/shell/style_configuration.h"
 #include "plugin/shell/update_check.h"
@@ -52,7 +53,7 @@ void ChangeEditorMode(RKorvaneAudioEffectPlugin& plugin, int64_t mode) {
 void Dispatch(RCustomEditor& editor, int64_t command) {
     RKorvaneAudioEffectPlugin& plugin = editor.GetPlugin();
     switch (static_cast<Command>(command)) {
-        case Command::ControllerEditor: return;
+        case Command::ControllerEditor: return ShowControllerEditor(editor);
         case Command::Style:
             if (RHeaderBar* header = editor.GetHeaderBar()) header->OnEditStyle();
             return;

@@ -88,13 +88,13 @@ protected:
 
     void Click(RControl& control) { System->Click(control.GetTopWindow(), control.GetWindowPosition() + RPoint{3, 3}); }
 
-    /// The next box is answered with its first button ("Yes", "Ok" or "Close") or its second one ("No"), and its
-    /// title and message are kept in `Messages`.
+    /// The next box is answered with its first button ("Yes", "Ok" or "Close") or its last one ("No"), and its title
+    /// and message are kept in `Messages`.
     void Answer(bool first = true) {
         System->Script([this, first] {
             RMessageDialogWindow& box = Open<RMessageDialogWindow>();
             Messages.push_back(box.GetText().ToUtf8() + ": " + MessageOf(box));
-            Click(box.GetButton(first ? 0 : 1));
+            Click(box.GetButton(first ? 0 : box.GetButtonCount() - 1));
         });
     }
 

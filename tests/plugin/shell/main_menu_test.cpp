@@ -202,4 +202,17 @@ TEST_F(MainMenuPreferences, TheStyleCommandKeepsTheStyle) {
     EXPECT_EQ(written.GetName(), "StyleConfiguration"_s);
 }
 
+TEST_F(MainMenuPreferences, SettingsOpensOneWindowOverTheEditor) {
+    Choose(Command::Settings);
+    const RWeakPtr<RControl> first(Editor->GetSettingsWindow());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->IsShown());
+    EXPECT_EQ(first->GetOwner(), Editor);
+
+    Choose(Command::Settings);
+    EXPECT_FALSE(first) << "the window opened before goes";
+    ASSERT_NE(Editor->GetSettingsWindow(), nullptr);
+    EXPECT_TRUE(Editor->GetSettingsWindow()->IsShown());
+}
+
 }  // namespace
