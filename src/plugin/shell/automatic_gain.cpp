@@ -64,6 +64,8 @@ void RProcessPresetGains(RKorvaneAudioEffectPlugin& plugin, RControl& owner, con
     plugin.AutoGainEnabled = true;
     plugin.AutoGainWindowSeconds = kPresetWindowSeconds;
     plugin.InitProcessing();
+    // The switch shows that the compensation stays on.
+    plugin.RepaintEditor();
 
     RPresetManagerBase& presets = plugin.PresetManager;
     const int32_t count = presets.GetPresetCount();

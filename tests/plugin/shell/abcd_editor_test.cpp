@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/message_dialog_window.h"
+#include "gui/controls/button.h"
 #include "gui/controls/selector.h"
 #include "gui/core/windows.h"
 #include "io/memory_stream.h"
@@ -238,9 +239,17 @@ TEST_F(Morphing, OkWithoutMovingToEKeepsTheBlendInTheSlot) {
     EXPECT_NEAR(Plugin->GetParameter(TestEffect::kGain), kCorners[1][0], 1e-6) << "the next switch kept it";
 }
 
-TEST_F(Morphing, FromSlotsEToHNothingIsAsked) {
+TEST_F(Morphing, TheMorphButtonOpensTheWindowAndFromSlotsEToHNothingIsAsked) {
     // A question would find no step left in the script, which fails the test.
-    Morph([&](RABCDEditor& window) { window.MoveTo({0, 1}); }, RModalValue::Ok);
+    System->Script([] {
+        RABCDEditor& window = OpenMorphWindow();
+        window.MoveTo({0, 1});
+        window.EndModal(RModalValue::Ok);
+    });
+    auto* button = dynamic_cast<RButton*>(Editor->FindControl("Morph"_s));
+    ASSERT_NE(button, nullptr);
+    button->Press({});
+    RunPostedEvents();
     EXPECT_EQ(Plugin->GetCurrentSettingsSlot(), kSlotF);
     EXPECT_NEAR(Plugin->GetParameter(TestEffect::kTime), kCorners[2][1], 1e-6);
     EXPECT_EQ(System->GetPendingSteps(), 0u);

@@ -8,6 +8,7 @@
 
 #include "dialogs/message_dialog_window.h"
 #include "dialogs/progress_window.h"
+#include "gui/controls/button.h"
 #include "gui/core/windows.h"
 #include "io/file.h"
 #include "io/xml_item.h"
@@ -224,6 +225,17 @@ TEST_F(AutomaticGain, TheSetButtonWithTheCompensationOnAppliesItsGain) {
     Play(3000);
     Editor->GetHeaderBar()->OnSetAGC();
     EXPECT_NEAR(GetOutputGain(), kDouble, 0.05);
+}
+
+TEST_F(AutomaticGain, TheSetButtonReadsTheKeysThatAreHeldWhenItRuns) {
+    // Without a preset file the pass has nothing to play, so the button's real waiting takes no time.
+    System->HoldKeys(RModifier::Ctrl | RModifier::Alt | RModifier::Shift);
+    Editor->GetHeaderBar()->OnSetAGC();
+    System->HoldKeys({});
+    EXPECT_TRUE(Plugin->AutoGainEnabled);
+    EXPECT_EQ(Plugin->AutoGainWindowSeconds, 3.0);
+    System->AdvanceTime(RCustomEditor::kRefreshInterval);
+    EXPECT_TRUE(Editor->GetHeaderBar()->GetAGCButton()->IsSwitched()) << "the switch shows it on";
 }
 
 }  // namespace
