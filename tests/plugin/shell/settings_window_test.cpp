@@ -288,6 +288,21 @@ TEST_F(SettingsWindow, WithSurroundTheChannelsAreSetInAModalWindow) {
     EXPECT_EQ(GetTestEffect(*Plugin).Prepares, prepares + 2) << "each click prepares processing anew";
 }
 
+TEST_F(SettingsWindow, AChannelUncheckedInSurroundPassesByTheEffect) {
+    Open(true);
+    for (auto& enabled : Plugin->SurroundChannelsEnable) enabled = true;
+    Plugin->SetParameter(TestEffect::kGain, 0.25);
+    ApplyChannelMode(*Editor, RChannelMode::Surround);
+    const RWindowPtr<RSurroundSettingsWindow> window = MakeWindow<RSurroundSettingsWindow>(*Plugin);
+    Click(window->GetChannelBox(2));
+    TestChannels inputs(1, kGroupStride, 64, 1.0f);
+    TestChannels outputs(1, kGroupStride, 64);
+    for (int32_t block = 0; block < 4; ++block) Plugin->ProcessAudio(inputs.GetTable(), outputs.GetTable(), 64, true);
+    for (int32_t channel = 0; channel < kGroupStride; ++channel) {
+        EXPECT_NEAR(outputs.Get(0, channel)[63], channel == 2 ? 1.0f : 0.5f, 1e-4) << channel;
+    }
+}
+
 TEST_F(SettingsWindow, TheSurroundTableHasFiveCellsInEachRow) {
     Open(true);
     const RWindowPtr<RSurroundSettingsWindow> window = MakeWindow<RSurroundSettingsWindow>(*Plugin);
@@ -473,6 +488,22 @@ TEST_F(ChannelModeMenu, ChoosingAppliesTheModeAndClosingWithoutChangesNothing) {
     Choose(ShowMenu(), static_cast<int32_t>(RChannelMode::LeftRightNegative));
     EXPECT_GT(GetTestEffect(*Plugin).Prepares, prepares);
     EXPECT_EQ(ButtonCaption(), "l+r-"_s);
+}
+
+TEST_F(ChannelModeMenu, TheChosenModeIsWhatTheNextBlocksProcess) {
+    Open();
+    // A quarter of the travel is half the gain.
+    Plugin->SetParameter(TestEffect::kGain, 0.25);
+    Choose(ShowMenu(), static_cast<int32_t>(RChannelMode::Left));
+    TestChannels inputs(1, 2, 64, 1.0f);
+    TestChannels outputs(1, 2, 64);
+    for (int32_t block = 0; block < 4; ++block) Plugin->ProcessAudio(inputs.GetTable(), outputs.GetTable(), 64, true);
+    EXPECT_NEAR(outputs.Get(0, 0)[63], 0.5f, 1e-4) << "the left channel passes the effect";
+    EXPECT_NEAR(outputs.Get(0, 1)[63], 1.0f, 1e-4) << "the right one passes by";
+
+    Choose(ShowMenu(), static_cast<int32_t>(RChannelMode::LeftRight));
+    for (int32_t block = 0; block < 4; ++block) Plugin->ProcessAudio(inputs.GetTable(), outputs.GetTable(), 64, true);
+    EXPECT_NEAR(outputs.Get(0, 1)[63], 0.5f, 1e-4);
 }
 
 TEST_F(ChannelModeMenu, TheButtonFollowsAStateThatTheHostLoads) {
