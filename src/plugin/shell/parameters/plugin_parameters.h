@@ -135,7 +135,7 @@ private:
     void BuildAdvancedWindow();
     /// Puts the control into both columns of the next place of the grid.
     static void PlaceControl(BuildState& state, RControl& control);
-    void LabelControl(BuildState& state, RPluginParameterDescription& record, RControl* control);
+    void LabelControl(BuildState& state, RPluginParameterDescription& record, RControl& control);
     void FinishControl(BuildState& state, RPluginParameterDescription& record, RControl& control, RValue* value);
     /// The value's display text comes from the record's text callback, which also reads what the user types.
     static void InstallDisplayHook(RPluginParameterDescription& record, RValue* value);

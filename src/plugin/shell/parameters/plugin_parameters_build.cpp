@@ -198,13 +198,15 @@ void RPluginParameters::BuildRecord(BuildState& state, RPluginParameterDescripti
             RValue* value = nullptr;
             bool needsLabel = true;
             RControl* control = CreateParameterControl(record, *state.Container, &value, needsLabel, state.Mode);
-            if (control) ParameterControls.Insert(index, control);
+            // A record that no control shows gets no label either.
+            if (!control) return;
+            ParameterControls.Insert(index, control);
             if (needsLabel) {
-                LabelControl(state, record, control);
-            } else if (control) {
+                LabelControl(state, record, *control);
+            } else {
                 PlaceControl(state, *control);
             }
-            if (control) FinishControl(state, record, *control, value);
+            FinishControl(state, record, *control, value);
             return;
         }
         case RParameterType::Button: {
@@ -227,7 +229,7 @@ void RPluginParameters::PlaceControl(BuildState& state, RControl& control) {
     state.Grid->SkipCell();
 }
 
-void RPluginParameters::LabelControl(BuildState& state, RPluginParameterDescription& record, RControl* control) {
+void RPluginParameters::LabelControl(BuildState& state, RPluginParameterDescription& record, RControl& control) {
     const RTextFlags flags = state.Mode == 0 ? kCaptionTextFlags : kCaptionTextFlags | RTextFlags::Center;
     auto& label =
         state.Container->Add<RStatic>(record.Key + "Label"_s, RContentData::CreateFromText(record.Name, flags));
@@ -236,14 +238,8 @@ void RPluginParameters::LabelControl(BuildState& state, RPluginParameterDescript
     if (record.BoldLabel) label.SetFont(RStdFont::Bold);
     if (state.Mode == 1) label.Placement.Alignment = RAlignment::Center;
     state.Grid->AddControlDefault(label);
-    if (!control) {
-        // Without a control the label takes both columns of its place.
-        label.Placement.Cell.HSpan = 2;
-        state.Grid->SkipCell();
-        return;
-    }
-    control->SetCompanion(&label);
-    state.Grid->AddControlDefault(*control);
+    control.SetCompanion(&label);
+    state.Grid->AddControlDefault(control);
 }
 
 void RPluginParameters::FinishControl(BuildState& state, RPluginParameterDescription& record, RControl& control,

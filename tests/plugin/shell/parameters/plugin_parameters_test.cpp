@@ -278,6 +278,16 @@ TEST_F(ParameterPanel, AFirstGroupBesideTakesTheRecordsBeforeItIntoAMainContaine
     EXPECT_EQ(ControlOf(Index::kFilter)->GetHoldingLayout(), main->GetHoldingLayout());
 }
 
+TEST_F(ParameterPanel, ANumberInAnUnknownModeGetsNeitherControlNorLabel) {
+    Attach(3);
+    EXPECT_EQ(ControlOf(Index::kGain), nullptr);
+    EXPECT_EQ(Panel->FindControl("OutputgainLabel"), nullptr);
+    EXPECT_EQ(Record(Index::kGain).Control, nullptr);
+    // The other kinds keep their controls and labels.
+    ASSERT_NE(ControlOf<RSwitcher>(Index::kShape), nullptr);
+    EXPECT_NE(Panel->FindControl("ShapeLabel"), nullptr);
+}
+
 TEST_F(ParameterPanel, RecordsMoveOnceInTheirModeAndStayInTheList) {
     Record(Index::kReset).Placement[1].Move = -100;
     Record(Index::kGain).Placement[1].Move = 100;
