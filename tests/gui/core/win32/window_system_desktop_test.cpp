@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/event.h"
 #include "core/weak_ptr.h"
 #include "gui/core/cursor.h"
 #include "gui/core/layout_side.h"
@@ -44,6 +47,21 @@ public:
 
 LRESULT CALLBACK HostProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(handle, message, wParam, lParam);
+}
+
+/// Handles messages as a host's own loop does, which never runs the framework's queue itself, until `done` or two
+/// seconds have passed.
+bool PumpAsHostUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(5);
+    }
+    return done();
 }
 
 /// Runs the X tool that plays the user, through the path form that reaches the Unix side.
@@ -209,6 +227,44 @@ TEST_F(WindowSystemDesktop, EmbeddedWindowTakesInputResizesAndShowsItsImage) {
     WNDCLASSEXW info{};
     info.cbSize = sizeof info;
     EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(nullptr), className, &info));
+}
+
+/// A pass over the queue runs only what was queued when it began; what its events queue, and what other threads queue
+/// meanwhile, runs in later passes that the window system starts by itself, inside a host's loop, with no input.
+TEST_F(WindowSystemDesktop, EverythingQueuedDuringAPassRunsWithoutFurtherInput) {
+    ASSERT_NE(Host, nullptr);
+    auto window = MakeWindow<RTestWindow>("Embedded", RSize{120, 80});
+    window->ClearFlag(RControlFlag::MoveToScreenCenter);
+    window->SetHostWindow(Host);
+    window->Show();
+    PumpUntil([] { return false; });
+
+    constexpr int32_t kChain = 40;
+    constexpr int32_t kFromThread = 40;
+    int32_t chained = 0;
+    std::atomic<int32_t> fromThread = 0;
+    REvent<> chain;
+    REvent<> other;
+    std::atomic<bool> passRunning = false;
+    chain.Connect([&] {
+        passRunning = true;
+        if (++chained < kChain) chain.Post({});
+        Sleep(1);
+    });
+    other.Connect([&] { ++fromThread; });
+    std::thread poster([&] {
+        while (!passRunning) Sleep(1);
+        for (int32_t index = 0; index < kFromThread; ++index) {
+            other.Post({});
+            if (index == 0) RWindows::Get().SetEventsPending();
+            Sleep(1);
+        }
+    });
+    chain.Post({});
+    RWindows::Get().SetEventsPending();
+    EXPECT_TRUE(PumpAsHostUntil([&] { return chained == kChain && fromThread == kFromThread; }))
+        << chained << " chained, " << fromThread << " from the other thread";
+    poster.join();
 }
 
 void CALLBACK QuitSoon(HWND, UINT, UINT_PTR timer, DWORD) {
