@@ -55,9 +55,9 @@ bool IsDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
 
-bool Send(RControl& window, RSystemEvent event) {
+bool Send(RControl& window, RModifiers modifiers, RSystemEvent event) {
     event.Position = window.GetWindowMousePosition();
-    event.Modifiers = RControl::GetMouseButtons();
+    event.Modifiers = modifiers;
     return window.DispatchEvent(event);
 }
 
@@ -85,7 +85,7 @@ bool RVstKeys::ProcessKey(char16_t character, int32_t vstKey, RControl* window, 
             else if (IsDigit(character))
                 character = kShiftedDigits[character - u'0'];
         }
-        if (down) handled = Send(*window, {.Kind = RSystemEvent::Character, .CodeUnit = character});
+        if (down) handled = Send(*window, modifiers, {.Kind = RSystemEvent::Character, .CodeUnit = character});
         if (IsLower(character)) {
             key = RKey{character - u'a' + u'A'};
         } else if (IsUpper(character) || IsDigit(character)) {
@@ -95,7 +95,8 @@ bool RVstKeys::ProcessKey(char16_t character, int32_t vstKey, RControl* window, 
         }
     }
     if (key != RKey::None) {
-        handled = Send(*window, {.Kind = down ? RSystemEvent::KeyDown : RSystemEvent::KeyUp, .Key = key}) || handled;
+        handled = Send(*window, modifiers, {.Kind = down ? RSystemEvent::KeyDown : RSystemEvent::KeyUp, .Key = key}) ||
+                  handled;
     }
     return handled;
 }

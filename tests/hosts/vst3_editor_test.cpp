@@ -158,6 +158,30 @@ TEST_F(Vst3Editor, ThePlugInsSizeReachesTheFrameOnce) {
     EXPECT_EQ(Window().GetSize(), (RSize{400, 300}));
 }
 
+TEST_F(Vst3Editor, AnOlderViewsFarewellLeavesTheNewerFrame) {
+    IPlugView& older = MakeView();
+    Frame first;
+    older.setFrame(&first);
+    IPlugView* newer = Controller().createView("editor");
+    ASSERT_NE(newer, nullptr);
+    Frame second;
+    newer->setFrame(&second);
+    ASSERT_EQ(newer->attached(&HostWindow, "HWND"), kResultOk);
+
+    // Hosts say goodbye to a view with a null frame, in any order.
+    older.setFrame(nullptr);
+    std::exchange(View, nullptr)->release();
+    EXPECT_TRUE(Plugin().ResizeEditor({400, 300}));
+    ASSERT_EQ(second.Requests.size(), 1u);
+    EXPECT_EQ(second.Requests[0].View, newer);
+    EXPECT_TRUE(first.Requests.empty());
+
+    newer->setFrame(nullptr);
+    EXPECT_FALSE(Adapter->ChangeEditorSize({500, 350}));
+    newer->removed();
+    newer->release();
+}
+
 TEST_F(Vst3Editor, KeysThatTheEditorLeavesGoBackToTheHost) {
     IPlugView& view = MakeView();
     ASSERT_EQ(view.attached(&HostWindow, "HWND"), kResultOk);

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "core/entry_guard.h"
+#include "core/scope_exit.h"
 #include "hosts/vst3/vst3_adapter.h"
 #include "hosts/vst_keys.h"
 #include "plugin/audio_plugin.h"
@@ -26,11 +27,8 @@ bool RAudioPluginVST3Adapter::ChangeEditorSize(RSize size) {
         if (Resizing) return true;
         if (!Plugin->GetEditor() || !PlugFrame) return false;
         ViewRect rect{0, 0, size.Width, size.Height};
-        struct Guard {
-            explicit Guard(bool& flag) : Flag(flag) { Flag = true; }
-            ~Guard() { Flag = false; }
-            bool& Flag;
-        } resizing(Resizing);
+        Resizing = true;
+        const RScopeExit done([&] { Resizing = false; });
         PlugFrame->resizeView(View, &rect);
         return true;
     });
@@ -122,8 +120,13 @@ TResult RAudioPluginVST3Adapter::REditor::onSize(ViewRect* newSize) {
 }
 
 TResult RAudioPluginVST3Adapter::REditor::setFrame(IPlugFrame* frame) {
-    Adapter.View = this;
-    Adapter.PlugFrame = frame;
+    if (frame) {
+        Adapter.View = this;
+        Adapter.PlugFrame = frame;
+    } else if (Adapter.View == this) {
+        // Only the view that holds the frame lets it go: an older view's farewell must not cut off the newer one.
+        Adapter.PlugFrame = nullptr;
+    }
     return kResultFalse;
 }
 
