@@ -28,7 +28,10 @@ constexpr RColor kHeadingBottom = RColor::FromARGB(0xFF000000);
 
 RProgressWindow::RProgressWindow(RShared<RContentData> info, RControl* parent, double minimum, double maximum,
                                  double initial, bool showCancel, int32_t levels, RString title)
-    : RControl(nullptr), OwnerWatch(parent), HadOwner(parent != nullptr) {
+    : RControl(nullptr),
+      OwnerWatch(parent),
+      HadOwner(parent != nullptr),
+      OwnerWasVisible(parent && parent->IsVisible()) {
     if (title.IsEmpty()) title = RTranslate("Wait please...");
     Create(parent, title, {.Position = {0, 0}, .Size = {1, 1}});
     SetCaptionType(RCaptionType::None);
@@ -156,8 +159,9 @@ void RProgressWindow::ProcessMessages() {
         const auto lock = LockShared();
         RWindows::Get().GetWindowSystem().ProcessMessages();
     }
-    // The host may have closed the editor meanwhile: the operation must not go on with its dead controls.
-    if (HadOwner && !OwnerWatch) Cancelled = true;
+    // The host may have closed the editor meanwhile, or destroyed it: the operation must not go on with its controls,
+    // nor open windows of its own over a closed editor.
+    if (HadOwner && (!OwnerWatch || (OwnerWasVisible && !OwnerWatch->IsVisible()))) Cancelled = true;
     ThrowIfCancelled();
 }
 

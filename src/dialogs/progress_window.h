@@ -84,4 +84,6 @@ private:
     /// Null when the window was made without a parent.
     RWeakPtr<RControl> OwnerWatch;
     bool HadOwner = false;
+    /// Whether the owner was on the screen when the work began; closing it then ends the work as destroying it does.
+    bool OwnerWasVisible = false;
 };

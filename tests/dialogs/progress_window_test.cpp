@@ -126,17 +126,28 @@ TEST_F(ProgressWindow, AConfirmedCancelReachesTheOperationAtItsNextCall) {
 }
 
 TEST_F(ProgressWindow, TheOwnersEndWhileMessagesRunCountsAsACancel) {
-    Probe->OnNotify.Connect([this] { Owner.reset(); });
-    Probe->PostNotify();
-    try {
-        Progress->AddProgress(1);
-        FAIL() << "no cancel";
-    } catch (const RException& error) {
-        EXPECT_EQ(error.Message, RString("Processing has been cancelled."));
+    // A host closes an editor, which stays for the next opening, as often as it destroys one.
+    for (const bool destroyed : {true, false}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "closed");
+        if (!Owner) {
+            Owner = MakeWindow<RTestWindow>("Editor");
+            Probe = &Owner->Add<RControl>("Probe");
+            Owner->Show();
+            Progress = std::make_unique<RTestProgressWindow>(Owner.get(), 0, 40);
+            Progress->ShowModeless();
+        }
+        Probe->OnNotify.Connect([this, destroyed] { destroyed ? Owner.reset() : Owner->CloseWindow(); });
+        Probe->PostNotify();
+        try {
+            Progress->AddProgress(1);
+            ADD_FAILURE() << "no cancel";
+        } catch (const RException& error) {
+            EXPECT_EQ(error.Message, RString("Processing has been cancelled."));
+        }
+        EXPECT_TRUE(Progress->IsCancelled());
+        EXPECT_THROW(Progress->SetMessage(RContentData::CreateFromText("Late")), RException);
+        Progress.reset();
     }
-    EXPECT_TRUE(Progress->IsCancelled());
-    EXPECT_THROW(Progress->SetMessage(RContentData::CreateFromText("Late")), RException);
-    Progress.reset();
 }
 
 TEST_F(ProgressWindow, LeavingTheScopeClosesTheWindowAndItsOwnerForgetsIt) {

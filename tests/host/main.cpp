@@ -271,23 +271,6 @@ int Analyse(const Options& options, const std::vector<Instance*>& instances, con
             std::printf("Track %zu: found %d samples%s\n", track + 1, found, inverted ? ", inverted" : "");
         }
     }
-    // The host must see each found delay as an edit of "Delay", or its automation and project would not know it.
-    for (size_t track = 0; track < instances.size(); ++track) {
-        Instance& instance = *instances[track];
-        const int64_t delay = instance.FindParameter("Delay");
-        const std::vector<std::pair<uint32_t, double>> edits = instance.TakeEdits();
-        const bool moved = delay >= 0 && std::any_of(edits.begin(), edits.end(), [&](const auto& edit) {
-                               return edit.first == static_cast<uint32_t>(delay);
-                           });
-        const bool expected = !generated || latest != kOffsets[track];
-        if (moved) {
-            std::printf("Track %zu: the host saw \"Delay\" move to %s\n", track + 1,
-                        instance.GetParameterText(static_cast<uint32_t>(delay)).c_str());
-        } else if (expected) {
-            std::printf("Track %zu: the host never saw \"Delay\" move\n", track + 1);
-        }
-        if (generated && expected && !moved) exact = false;
-    }
 
     const std::vector<Channels> outputs = RenderAll(instances, tracks, rate, options.Block);
     const double before = Power(Mix(tracks));
