@@ -91,6 +91,12 @@ void RModule::ReleaseGlobalResources() {
     RSetTranslationDictionary(nullptr);
 }
 
+void RModule::ReleaseUnreferenced() {
+    ProcessState& state = State();
+    const RSynchronizer::Locker locker(state.Lock);
+    if (state.References == 0) ReleaseGlobalResources();
+}
+
 void RModule::AddCleanUp(std::function<void()> cleanUp) {
     ProcessState& state = State();
     const RSynchronizer::Locker locker(state.Lock);

@@ -46,6 +46,10 @@ public:
     /// Destroys the module, if there is one, whatever references remain.
     static void ReleaseGlobalResources();
 
+    /// Destroys the module unless a reference holds it. For the library's exit entry, which hosts call before they
+    /// unload it and outside the loader lock, so that the clean-ups can still join threads.
+    static void ReleaseUnreferenced();
+
     /// Runs `cleanUp` once, when the module is next released and after the module's own destructor; the latest first.
     /// For what higher layers start on demand and must end before the library is unloaded: threads, window classes,
     /// FreeType.

@@ -170,6 +170,8 @@ private:
         bool IsComparable(const CaptureBuffer& other) const;
         /// Sizes the first `channels` channels to `length` samples and frees the others; empties the capture.
         void Reset(int32_t length, int32_t channels);
+        /// Whether it is sized as `Reset` would size it.
+        bool Fits(int32_t length, int32_t channels) const;
     };
 
     void DescribeParameters();

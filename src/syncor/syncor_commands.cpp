@@ -36,13 +36,17 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
             RDiagnosticLog("Analysis started");
             start = static_cast<int32_t>(GetGroupRecord(GetGroup()).Cycle);
         }
-        // What an earlier capture left, at whatever rate, is gone.
-        instance.CaptureData.Reset(GetCaptureLength(instance.SampleRate), instance.ChannelCount);
+        // A second "Analyse" during a capture keeps what it has collected, and its start; a capture sized for
+        // another rate or channel count is gone.
+        const int32_t length = GetCaptureLength(instance.SampleRate);
+        if (!instance.IsCapturing() || !instance.CaptureData.Fits(length, instance.ChannelCount)) {
+            instance.CaptureData.Reset(length, instance.ChannelCount);
+            instance.CaptureStart = start;
+        }
         instance.AnalysisAlgorithm = algorithm;
         // In the samples of each track: this instance may not know its rate yet, or run at another.
         instance.MaxLag = static_cast<int32_t>(instance.SampleRate * maxDelay);
         instance.State = AnalysisState::Capturing;
-        instance.CaptureStart = start;
     });
 }
 

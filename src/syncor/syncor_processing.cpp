@@ -30,6 +30,13 @@ void SyncorAudioEffectPlugin::CaptureBuffer::Reset(int32_t length, int32_t chann
     Fill = 0;
 }
 
+bool SyncorAudioEffectPlugin::CaptureBuffer::Fits(int32_t length, int32_t channels) const {
+    for (int32_t channel = 0; channel < kMaxChannels; ++channel) {
+        if (std::ssize(Channels[channel]) != (channel < channels ? length : 0)) return false;
+    }
+    return true;
+}
+
 void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const* inputs, float* const* outputs,
                                       int32_t frames) {
     // The cycle closes, and the previous one is analysed, before anything of this block is captured or processed.

@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,14 +29,46 @@ void Instance::RecordEdit(uint32_t id, double value) {
     Edits.emplace_back(id, value);
 }
 
+namespace {
+
+/// Longer than any wait of the plug-in's threads between two looks at their stop flags.
+constexpr DWORD kUnloadedGrace = 200;
+
+LONG WINAPI EndOnFault(EXCEPTION_POINTERS* exception) {
+    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+    std::fprintf(stderr, "The host faulted: exception %08lX at %p in thread %lu\n", record.ExceptionCode,
+                 record.ExceptionAddress, GetCurrentThreadId());
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), kFaultExitCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+bool CallEntry(HMODULE module, const char* name) {
+    const FARPROC entry = GetProcAddress(module, name);
+    return !entry || reinterpret_cast<bool (*)()>(reinterpret_cast<void*>(entry))();
+}
+
+}  // namespace
+
+void ReportFaults() {
+    SetUnhandledExceptionFilter(&EndOnFault);
+}
+
 std::string Library::Load(const std::wstring& path) {
     Module = LoadLibraryW(path.c_str());
-    return Module ? std::string() : "The library does not load: error " + std::to_string(GetLastError());
+    if (!Module) return "The library does not load: error " + std::to_string(GetLastError());
+    if (CallEntry(static_cast<HMODULE>(Module), "InitDll")) return {};
+    FreeLibrary(static_cast<HMODULE>(Module));
+    Module = nullptr;
+    return "InitDll failed";
 }
 
 Library::~Library() {
     ReleaseFactory(Factory);
-    if (Module) FreeLibrary(static_cast<HMODULE>(Module));
+    if (!Module) return;
+    CallEntry(static_cast<HMODULE>(Module), "ExitDll");
+    FreeLibrary(static_cast<HMODULE>(Module));
+    Sleep(kUnloadedGrace);
 }
 
 void* Library::GetEntry(const char* name) const {
@@ -64,6 +97,54 @@ std::unique_ptr<Instance> Library::Create(Format format, std::string& error) {
         }
     }
     return CreateVst3(Factory, error);
+}
+
+namespace {
+
+/// With as many channels as the instance announced, from `input`'s channels; one block.
+void RenderBlock(Instance& instance, const Transport& transport, const Channels& input, int32_t block) {
+    Channels in(std::max(instance.GetInputCount(), 0), std::vector<float>(block));
+    Channels out(std::max(instance.GetOutputCount(), 0), std::vector<float>(block));
+    for (size_t channel = 0; channel < in.size() && !input.empty(); ++channel) {
+        in[channel] = input[std::min(channel, input.size() - 1)];
+    }
+    std::vector<float*> inputs, outputs;
+    for (auto& channel : in) inputs.push_back(channel.data());
+    for (auto& channel : out) outputs.push_back(channel.data());
+    instance.Process(transport, inputs.data(), outputs.data(), block);
+}
+
+}  // namespace
+
+Player::Player(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate, int32_t block)
+    : Thread([=, this] { Play(instances, tracks, rate, block); }) {}
+
+Player::~Player() {
+    Stopping = true;
+    Thread.join();
+}
+
+void Player::Play(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate,
+                  int32_t block) {
+    Transport transport;
+    transport.SampleRate = rate;
+    const size_t length = tracks[0][0].size();
+    std::vector<Channels> pieces(tracks.size());
+    for (size_t start = 0; !Stopping; start = (start + block) % length) {
+        for (size_t track = 0; track < tracks.size(); ++track) {
+            pieces[track].assign(tracks[track].size(), std::vector<float>(block));
+            for (size_t channel = 0; channel < tracks[track].size(); ++channel) {
+                for (int32_t frame = 0; frame < block; ++frame) {
+                    pieces[track][channel][frame] = tracks[track][channel][(start + frame) % length];
+                }
+            }
+        }
+        for (size_t track = 0; track < instances.size(); ++track) {
+            RenderBlock(*instances[track], transport, pieces[track], block);
+        }
+        transport.Sample += block;
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(block * 5e5 / rate)));
+    }
 }
 
 Channels Render(Instance& instance, const Channels& input, double sampleRate, int32_t block) {

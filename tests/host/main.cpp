@@ -134,56 +134,6 @@ Channels Mix(const std::vector<Channels>& tracks) {
     return mix;
 }
 
-/// Plays the tracks over and over on a thread of its own, as a host's audio thread does, until it is stopped.
-class Player {
-public:
-    Player(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate, int32_t block)
-        : Thread([=, this] {
-              Transport transport;
-              transport.SampleRate = rate;
-              const size_t length = tracks[0][0].size();
-              std::vector<Channels> pieces(tracks.size());
-              for (size_t start = 0; !Stopping; start = (start + block) % length) {
-                  for (size_t track = 0; track < tracks.size(); ++track) {
-                      pieces[track].assign(tracks[track].size(), std::vector<float>(block));
-                      for (size_t channel = 0; channel < tracks[track].size(); ++channel) {
-                          for (int32_t frame = 0; frame < block; ++frame) {
-                              pieces[track][channel][frame] = tracks[track][channel][(start + frame) % length];
-                          }
-                      }
-                  }
-                  transport.Sample = Played;
-                  for (size_t track = 0; track < instances.size(); ++track) {
-                      RenderBlock(*instances[track], transport, pieces[track], block);
-                  }
-                  Played += block;
-                  // About twice as fast as real time: the analysis sees a steady stream, and the GUI keeps up.
-                  std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(block * 5e5 / rate)));
-              }
-          }) {}
-    ~Player() {
-        Stopping = true;
-        Thread.join();
-    }
-
-private:
-    static void RenderBlock(Instance& instance, const Transport& transport, const Channels& input, int32_t block) {
-        Channels in(std::max(instance.GetInputCount(), 0), std::vector<float>(block));
-        Channels out(std::max(instance.GetOutputCount(), 0), std::vector<float>(block));
-        for (size_t channel = 0; channel < in.size() && !input.empty(); ++channel) {
-            in[channel] = input[std::min(channel, input.size() - 1)];
-        }
-        std::vector<float*> inputs, outputs;
-        for (auto& channel : in) inputs.push_back(channel.data());
-        for (auto& channel : out) outputs.push_back(channel.data());
-        instance.Process(transport, inputs.data(), outputs.data(), block);
-    }
-
-    std::atomic<bool> Stopping = false;
-    std::atomic<int64_t> Played = 0;
-    std::thread Thread;
-};
-
 /// Opens the first instance's editor while the tracks play, and takes its picture. The exit code of the program.
 int Show(const Options& options, const std::vector<Instance*>& instances, const std::vector<Channels>& tracks,
          double rate) {
@@ -288,6 +238,7 @@ int Analyse(const Options& options, const std::vector<Instance*>& instances, con
 }  // namespace
 
 int main(int argc, char** argv) {
+    ReportFaults();
     const Options options = Parse(argc, argv);
     Library library;
     if (const std::string error = library.Load(options.LibraryPath); !error.empty()) {

@@ -3,12 +3,14 @@
 // A host of the packaged library, for the demo and the tests. It speaks both formats through independent declarations
 // of their interfaces and knows nothing of the plug-in's own code, so a wrong identifier or record layout shows up.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace TestHost {
@@ -138,11 +140,19 @@ struct SystemCounts {
 };
 SystemCounts CountSystemObjects();
 
-/// Loads and unloads the library.
+/// From now on a fault in any thread of the process, in the plug-in's code or in code that it left behind, ends the
+/// process at once with `kFaultExitCode`, after a line on the error output. Wine would otherwise let a thread die in
+/// an unloaded library while the program exits with 0.
+void ReportFaults();
+constexpr int kFaultExitCode = 3;
+
+/// Loads and unloads the library, calling its "InitDll" and "ExitDll" where it has them, as VST 3 hosts do.
 class Library {
 public:
     /// Empty when it loaded; else what went wrong.
     std::string Load(const std::wstring& path);
+    /// Waits a moment after unloading, so that a thread of the plug-in that is still running faults while the host is
+    /// there to see it.
     ~Library();
 
     /// Null, with a reason in `error`, when the format's entry fails.
@@ -160,6 +170,22 @@ std::unique_ptr<Instance> CreateVst2(void* entry, std::string& error);
 std::unique_ptr<Instance> CreateVst3(void* factory, std::string& error);
 /// Releases the reference that `GetPluginFactory` gave.
 void ReleaseFactory(void* factory);
+
+/// Plays the tracks over and over on a thread of its own, as a host's audio thread does, until it is destroyed: about
+/// twice as fast as real time, so that an analysis sees a steady stream and the GUI keeps up.
+class Player {
+public:
+    Player(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate, int32_t block);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+private:
+    void Play(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate, int32_t block);
+
+    std::atomic<bool> Stopping = false;
+    std::thread Thread;
+};
 
 /// Renders `input` through `instance` in blocks of `block`, with the transport playing from the start.
 Channels Render(Instance& instance, const Channels& input, double sampleRate, int32_t block);

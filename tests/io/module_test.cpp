@@ -63,6 +63,24 @@ TEST(Module, LivesWhileReferencedAndCleansUpAfter) {
     EXPECT_EQ(order, (std::vector<int32_t>{2, 1}));
 }
 
+TEST(Module, TheLibrarysExitReleasesOnlyAModuleThatNoInstanceHolds) {
+    int32_t cleanUps = 0;
+    {
+        const RModule::Reference instance;
+        RModule::AddCleanUp([&] { ++cleanUps; });
+        RModule::ReleaseUnreferenced();
+        EXPECT_TRUE(RModule::Get());
+        EXPECT_EQ(cleanUps, 0);
+    }
+    EXPECT_EQ(cleanUps, 1);
+    // As a loading module leaves it: made, but held by no instance.
+    ASSERT_TRUE(RModule::EnsureGlobalResources());
+    RModule::AddCleanUp([&] { ++cleanUps; });
+    RModule::ReleaseUnreferenced();
+    EXPECT_EQ(RModule::Get(), nullptr);
+    EXPECT_EQ(cleanUps, 2);
+}
+
 TEST(DynamicLibrary, NeedsALibraryWithAModule) {
     RPluginArgs none;
     RDynamicLibrary empty;

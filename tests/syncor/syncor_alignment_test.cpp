@@ -225,7 +225,26 @@ TEST(SyncorAlignment, AnalysePressedWhereNoRateIsKnownYet) {
     EXPECT_FALSE(unprepared->IsCapturing());
 }
 
-TEST(SyncorAlignment, ASecondAnalyseStartsAfresh) {
+TEST(SyncorAlignment, ASecondAnalyseDuringTheCaptureKeepsWhatItCollected) {
+    const double rate = 48000;
+    const int64_t captured = 131072;  // Half of the capture at this rate.
+    Session session(rate, Noise(4 * rate, 15), {{0, 1.0f}, {9, -1.0f}, {23, 1.0f}});
+    int64_t at = 0;
+    const auto playUntil = [&](int64_t end) {
+        for (; at < end; at += kBlock) {
+            for (auto& track : session.Tracks) track->Process(at, kBlock);
+        }
+    };
+    session.Effect(0).StartAnalysis();
+    playUntil(captured / 2);
+    session.Effect(1).StartAnalysis();
+    EXPECT_EQ(session.Effect(2).GetAnalysisState(), State::Capturing);
+    // Done when the first press's capture is full; a capture started afresh would need another half of it.
+    playUntil(captured + 4 * kBlock);
+    session.ExpectExact();
+}
+
+TEST(SyncorAlignment, ASecondAnalyseAfterARateChangeStartsAfresh) {
     const double rate = 48000;
     const int64_t length = 4 * rate;
     Session session(rate, Noise(length, 13), {{0, 1.0f}, {21, 1.0f}});

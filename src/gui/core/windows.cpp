@@ -17,17 +17,22 @@ std::atomic<RWindows*> Instance = nullptr;
 /// The instance belongs to the module that loaded this library.
 std::atomic<bool> Adopted = false;
 
-/// Whether the module's clean-up will stop the repaint thread, in case nobody stops the GUI before the library goes.
-std::atomic<bool> RepaintThreadCleanUp = false;
+/// Whether the module's release will stop the GUI. The GUI's threads and window class live in this library, so they
+/// must end when the last plug-in instance goes: the host may unload the library at any time after that, and under
+/// the loader lock nothing can be joined any more.
+std::atomic<bool> StopsWithModule = false;
 
 void StartRepaintThread() {
     RControlInvalidatorThread& repaint = RControlInvalidatorThread::Get();
     repaint.SetPriority(RThreadPriority::Idle);
     repaint.Start();
-    if (RepaintThreadCleanUp.exchange(true)) return;
+}
+
+void StopWithModule() {
+    if (StopsWithModule.exchange(true)) return;
     RModule::AddCleanUp([] {
-        RControlInvalidatorThread::Get().Stop();
-        RepaintThreadCleanUp = false;
+        StopsWithModule = false;
+        RWindows::Stop();
     });
 }
 
@@ -47,6 +52,7 @@ void RWindows::Start(RModule& module, std::unique_ptr<RStyle> style, std::unique
         windows->WindowSystem->Initialize(*windows);
         windows->Style->SetOwner(windows);
         StartRepaintThread();
+        StopWithModule();
     } catch (...) {
         Instance = nullptr;
         delete windows;

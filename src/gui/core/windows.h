@@ -18,7 +18,8 @@ class RWindowSystem;
 /// The root of the GUI, one to a process: it owns the default style and the window system, and knows every window.
 class RWindows : public RObject {
 public:
-    /// Does nothing when the GUI is running already. The calling thread becomes the GUI thread.
+    /// Does nothing when the GUI is running already. The calling thread becomes the GUI thread. The GUI stops by itself
+    /// when `module` is released, with the last plug-in instance, so that none of its threads outlives the library.
     static void Start(RModule& module, std::unique_ptr<RStyle> style, std::unique_ptr<RWindowSystem> windowSystem);
     /// Every control must be gone by now.
     static void Stop();

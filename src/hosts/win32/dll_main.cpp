@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "core/library.h"
+#include "io/module.h"
 
 extern "C" {
 
@@ -16,7 +17,10 @@ bool InitDll() {
     return true;
 }
 
+/// After the host released every object of the library, and before it unloads it: the last chance to end what the
+/// library runs while threads can still be joined. The detach then finds nothing left to end.
 bool ExitDll() {
+    RModule::ReleaseUnreferenced();
     return true;
 }
 

@@ -1,0 +1,122 @@
+// The packaged library loaded, used and unloaded again and again, as a host does when a project is closed and another
+// opened: nothing of it may run on once it is gone.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "plugin_host.h"
+
+using namespace TestHost;
+
+namespace {
+
+constexpr int32_t kRounds = 4;
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 512;
+/// How much later the second track starts.
+constexpr int32_t kOffset = 37;
+
+/// Where the loaded library lies in memory.
+struct Image {
+    uintptr_t Begin = 0, End = 0;
+    bool Holds(const void* address) const {
+        const auto at = reinterpret_cast<uintptr_t>(address);
+        return at >= Begin && at < End;
+    }
+};
+
+Image FindImage(const wchar_t* name) {
+    const auto* base = reinterpret_cast<const uint8_t*>(GetModuleHandleW(name));
+    if (!base) return {};
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const auto begin = reinterpret_cast<uintptr_t>(base);
+    return {begin, begin + headers->OptionalHeader.SizeOfImage};
+}
+
+/// The threads of the process that began in `image`.
+int32_t CountThreadsStartedIn(const Image& image) {
+    using Query = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    constexpr int kStartAddress = 9;
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
+    int32_t count = 0;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != GetCurrentProcessId()) continue;
+        const HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+        void* start = nullptr;
+        if (thread && query(thread, kStartAddress, &start, sizeof start, nullptr) == 0 && image.Holds(start)) ++count;
+        if (thread) CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+/// One round: two tracks play, the editor opens, "Analyse" is clicked, and the second track's delay is found. Then
+/// the library goes, and none of the threads that it started may be left.
+void UseAndUnload(Format format, const std::vector<Channels>& tracks) {
+    Image image;
+    {
+        TestHost::Library library;
+        ASSERT_EQ(library.Load(L"Syncor.dll"), "");
+        image = FindImage(L"Syncor.dll");
+        std::vector<std::unique_ptr<Instance>> instances;
+        std::vector<Instance*> playing;
+        for (size_t track = 0; track < tracks.size(); ++track) {
+            std::string error;
+            instances.push_back(library.Create(format, error));
+            ASSERT_NE(instances.back(), nullptr) << error;
+            instances.back()->Prepare(kRate, kBlock);
+            playing.push_back(instances.back().get());
+        }
+        Instance& first = *playing[0];
+        EXPECT_TRUE(first.LoadState(MainTrackState()));
+
+        const auto [width, height] = first.GetEditorSize();
+        HostWindow window("Host", width, height);
+        ASSERT_TRUE(first.OpenEditor(window.GetHandle()));
+        const auto idle = [&] { first.IdleEditor(); };
+        {
+            const Player player(playing, tracks, kRate, kBlock);
+            window.Pump(800, idle);
+            const std::optional<std::pair<int32_t, int32_t>> button = window.Find("analyse_button.bmp");
+            EXPECT_TRUE(button.has_value()) << "The button \"Analyse\" is not on the screen";
+            // The click returns once the analysis has run, or after its wait.
+            if (button) window.Click(button->first, button->second);
+            window.Pump(2500, idle);
+            EXPECT_GT(CountThreadsStartedIn(image), 0);
+        }
+        first.CloseEditor();
+        window.Pump(100);
+        EXPECT_EQ(std::atoi(StateValue(playing[0]->SaveState(), "RequestedDelay").c_str()), kOffset);
+        EXPECT_EQ(std::atoi(StateValue(playing[1]->SaveState(), "RequestedDelay").c_str()), 0);
+    }
+    EXPECT_EQ(GetModuleHandleW(L"Syncor.dll"), nullptr);
+    EXPECT_EQ(CountThreadsStartedIn(image), 0);
+}
+
+class UnloadingDesktop : public testing::TestWithParam<Format> {};
+
+/// A thread left in the unloaded code faults: the fault report ends the process, and the test with it.
+TEST_P(UnloadingDesktop, LeavesNothingRunning) {
+    ReportFaults();
+    const std::vector<float> source = Noise(static_cast<int32_t>(kRate * 2), 7);
+    const std::vector<Channels> tracks = {Track(source, 0), Track(source, kOffset)};
+    for (int32_t round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        UseAndUnload(GetParam(), tracks);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, UnloadingDesktop, testing::Values(Format::Vst2, Format::Vst3),
+                         [](const auto& info) { return info.param == Format::Vst2 ? "Vst2" : "Vst3"; });
+
+}  // namespace
