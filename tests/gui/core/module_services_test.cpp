@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/plugin_args.h"
+#include "gui/core/control_invalidator.h"
 #include "gui/core/windows.h"
 #include "io/module.h"
+#include "support/gui/core/flat_style.h"
+#include "support/gui/core/offscreen_window_system.h"
 
 namespace {
 
@@ -33,6 +36,23 @@ TEST_F(ModuleServices, NoStyleIsMadeOrRegisteredByName) {
     EXPECT_EQ(Call("RWindowsCreateStyle", RPluginArgs("Default")), 0);
     EXPECT_EQ(Call("RWindowsRegisterStyle", RPluginArgs(int32_t{1})), 0);
     EXPECT_EQ(Call("RWindowsUnknown", RPluginArgs()), RModule::kNoSuchService);
+}
+
+/// The host may unload the library once its last instance is gone, so nothing of the GUI may be left running then;
+/// the next instance starts a GUI of its own module.
+TEST(GuiLifetime, EndsWithTheLastInstance) {
+    for (int32_t round = 0; round < 2; ++round) {
+        {
+            const RModule::Reference instance;
+            RModule& module = *RModule::Get();
+            RWindows::Start(module, std::make_unique<RFlatStyle>(), std::make_unique<ROffscreenWindowSystem>());
+            ASSERT_NE(RWindows::Find(), nullptr);
+            EXPECT_EQ(&RWindows::Get().GetModule(), &module);
+            EXPECT_TRUE(RControlInvalidatorThread::Get().IsCreated());
+        }
+        EXPECT_EQ(RWindows::Find(), nullptr);
+        EXPECT_FALSE(RControlInvalidatorThread::Get().IsCreated());
+    }
 }
 
 }  // namespace
