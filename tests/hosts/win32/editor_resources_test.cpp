@@ -12,7 +12,8 @@ namespace {
 
 constexpr int32_t kRounds = 200;
 
-class EditorResources : public testing::TestWithParam<Format> {
+/// Its windows stand where those of the tests that look at the screen stand, so it shares their lock.
+class EditorResourcesDesktop : public testing::TestWithParam<Format> {
 protected:
     void SetUp() override { ASSERT_EQ(Library.Load(L"Syncor.dll"), ""); }
 
@@ -21,7 +22,7 @@ protected:
 
 /// Opening and closing the editor 200 times leaves the threads and the window system's handles where the first round
 /// left them; the first round may start what stays, such as the window system.
-TEST_P(EditorResources, StayFlatOverManyOpenings) {
+TEST_P(EditorResourcesDesktop, StayFlatOverManyOpenings) {
     std::string error;
     std::unique_ptr<Instance> instance = Library.Create(GetParam(), error);
     ASSERT_NE(instance, nullptr) << error;
@@ -50,7 +51,7 @@ TEST_P(EditorResources, StayFlatOverManyOpenings) {
     EXPECT_EQ(after.Gdi, before.Gdi);
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, EditorResources, testing::Values(Format::Vst2, Format::Vst3),
+INSTANTIATE_TEST_SUITE_P(Both, EditorResourcesDesktop, testing::Values(Format::Vst2, Format::Vst3),
                          [](const auto& info) { return info.param == Format::Vst2 ? "Vst2" : "Vst3"; });
 
 }  // namespace
