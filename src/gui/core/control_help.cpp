@@ -75,7 +75,8 @@ RString RControl::GetIDPath(int32_t limit) const {
 
 RString RWindows::CollectHelp(RControl& control) {
     RString help;
-    if (!control.HasFlag(RControlFlag::InHelp)) return help;
+    // Only a help section speaks for its parts; any other control has just its own help.
+    if (!control.HasFlag(RControlFlag::HelpSection)) return help;
     for (const auto& button : control.GetSpecialCaptionButtons()) {
         if (OffersHelp(button)) help += kHelpSeparator + button->GetHelp();
     }

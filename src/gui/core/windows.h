@@ -56,7 +56,8 @@ public:
     /// Has the GUI thread woken soon to run the posted events. Any thread.
     void SetEventsPending();
 
-    /// The help texts of the control's caption buttons and children, as STML.
+    /// The help texts of a help section's caption buttons and children, as STML; a section among them adds its own
+    /// parts. Empty for a control that is no help section.
     static RString CollectHelp(RControl& control);
 
 private:

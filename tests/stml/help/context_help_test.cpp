@@ -226,6 +226,44 @@ TEST_F(ContextHelp, F1ShowsTheHelpOfEachControlUnderThePointer) {
     EXPECT_EQ(System.GetModalDepth(), 0);
 }
 
+TEST_F(ContextHelp, OnlyAHelpSectionSpeaksForItsParts) {
+    auto window = MakeWindow<RTestWindow>("Groups", RSize{300, 200});
+    auto& section = window->Add<RTestControl>("Section", RRect{10, 10, 139, 99}, RControlType::Panel);
+    section.SetFlag(RControlFlag::HelpSection);
+    section.Add<RTestControl>("Left", RRect{5, 5, 44, 44}).SetHelp("<name>Left</name> goes left.");
+    auto& inner = section.Add<RTestControl>("Inner", RRect{50, 5, 119, 79}, RControlType::Panel);
+    inner.SetFlag(RControlFlag::HelpSection);
+    inner.Add<RTestControl>("Deep", RRect{5, 5, 44, 44}).SetHelp("<name>Deep</name> lies deep.");
+    auto& hidden = section.Add<RTestControl>("Hidden", RRect{5, 50, 44, 69});
+    hidden.SetHelp("<name>Hidden</name> is not shown.");
+    hidden.SetVisible(false);
+    auto& plain = window->Add<RTestControl>("Plain", RRect{150, 10, 279, 99}, RControlType::Panel);
+    plain.Add<RTestControl>("Right", RRect{5, 5, 44, 44}).SetHelp("<name>Right</name> goes right.");
+    window->Show();
+    System.ProcessMessages();
+
+    EXPECT_EQ(RWindows::CollectHelp(section),
+              kSeparator + "<name>Left</name> goes left." + kSeparator + "<name>Deep</name> lies deep.");
+    EXPECT_EQ(RWindows::CollectHelp(plain), RString());
+    EXPECT_EQ(RWindows::CollectHelp(*window), RString()) << "a window is no section of its own";
+
+    System.Script([&] {
+        const RString shown = ShownText(HelpWindow());
+        EXPECT_TRUE(shown.Contains("Left goes left.")) << shown.ToUtf8();
+        EXPECT_TRUE(shown.Contains("Deep lies deep."));
+        EXPECT_TRUE(shown.Contains("press F1 to get detailed info"));
+        EXPECT_FALSE(shown.Contains("Hidden"));
+        HelpWindow().RequestClose();
+    });
+    RContextHelp::Show(RHelpMode::Button, section);
+    System.Script([&] {
+        EXPECT_TRUE(ShownText(HelpWindow()).Contains("Sorry, no help is defined for this control."));
+        HelpWindow().RequestClose();
+    });
+    RContextHelp::Show(RHelpMode::Button, plain);
+    EXPECT_EQ(System.GetPendingSteps(), 0u);
+}
+
 TEST_F(ContextHelp, TheHelpButtonSaysSoWhenThereIsNoHelp) {
     auto window = MakeControls();
     System.Script([&] {

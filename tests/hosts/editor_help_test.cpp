@@ -1,0 +1,210 @@
+// F1 over the product's editor, with the help texts that the package ships, and a host that closes the editor while
+// the help is open.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "gui/controls/scroller.h"
+#include "gui/controls/static.h"
+#include "gui/core/windows.h"
+#include "hosts/plugin_object.h"
+#include "hosts/vst2/vst2_adapter.h"
+#include "io/file.h"
+#include "io/file_name.h"
+#include "io/file_stream.h"
+#include "io/module.h"
+#include "io/xml_item.h"
+#include "plugin/audio_plugin.h"
+#include "stml/container.h"
+#include "stml/help/context_help.h"
+#include "stml/help/viewer_window.h"
+#include "stml/paragraph.h"
+#include "stml/stml.h"
+#include "support/plugin/shell/editor_fixture.h"
+#include "syncor/syncor_audio_effect_plugin.h"
+
+namespace {
+
+/// Where the build puts what the package installs into the user's folder "Korvane".
+const std::filesystem::path kShippedHelp = "Korvane/Data/DocEffects";
+
+Vst2::VstIntPtr Host(Vst2::AEffect*, int32_t opcode, int32_t, Vst2::VstIntPtr, void*, float) {
+    return opcode == Vst2::audioMasterVersion ? 2400 : 0;
+}
+
+/// The words of a document's paragraphs, as one line.
+std::string PlainText(const RSTMLContainer& container) {
+    std::string text;
+    for (const auto& item : container.Children) {
+        if (const auto* paragraph = dynamic_cast<const RSTMLParagraph*>(item.get())) {
+            for (const RSTMLRun& run : paragraph->Runs) text += run.Text.ToUtf8();
+            text += ' ';
+        } else if (const auto* inner = dynamic_cast<const RSTMLContainer*>(item.get())) {
+            text += PlainText(*inner);
+        }
+    }
+    return text;
+}
+
+/// The first words of a help text as the help window shows them: the markup left out.
+std::string Opening(const RString& help) {
+    std::string plain = std::regex_replace(help.ToUtf8(), std::regex("<[^>]*>"), "");
+    plain = plain.substr(plain.find_first_not_of(' '));
+    return plain.substr(0, std::min<size_t>(plain.find_first_of(".;:"), 24));
+}
+
+class EditorHelp : public EditorTest {
+protected:
+    EditorHelp() {
+        RSetProductEffect(&SyncorAudioEffectPluginInterface);
+        RHelpService::Install(&Help);
+    }
+    ~EditorHelp() override {
+        RHelpService::Install(nullptr);
+        RSetProductEffect(nullptr);
+    }
+
+    void SetUp() override {
+        EditorTest::SetUp();
+        Effect = RCreateVSTPluginMain(&Host);
+        ASSERT_NE(Effect, nullptr);
+        InstallHelpTexts();
+        ASSERT_EQ(Dispatch(Vst2::effEditOpen, 0, 0, &HostWindow), 1);
+        ASSERT_NE(System, nullptr);
+        System->ProcessMessages();
+    }
+    void TearDown() override {
+        if (Effect) Dispatch(Vst2::effClose);
+        EditorTest::TearDown();
+    }
+
+    /// Puts the shipped help texts where the module reads its documentation.
+    static void InstallHelpTexts() {
+        const RString folder = RFileName::Combine(RModule::GetGlobalDataPath(), RModule::Get()->GetDocumentationName());
+        RFile::CreatePath(folder);
+        for (const auto& entry : std::filesystem::directory_iterator(kShippedHelp)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            RStdFileStream out(RFileName::Combine(folder, RString::FromUtf8(entry.path().filename().string())),
+                               RFileMode::Create);
+            out.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+            out.Close();
+        }
+    }
+
+    Vst2::VstIntPtr Dispatch(int32_t opcode, int32_t index = 0, Vst2::VstIntPtr value = 0, void* ptr = nullptr) {
+        return Effect->dispatcher(Effect, opcode, index, value, ptr, 0.0f);
+    }
+    RControl& Editor() {
+        return static_cast<Vst2::RAudioPluginVSTAdapter*>(Effect->object)->GetPlugin().GetEditor()->GetWindow();
+    }
+
+    static RViewerWindow* OpenHelp() {
+        for (RControl* window : RWindows::Get().GetTopWindows()) {
+            if (auto* help = dynamic_cast<RViewerWindow*>(window); help && help->IsShown()) return help;
+        }
+        return nullptr;
+    }
+
+    static std::string ShownText(const RViewerWindow& help) {
+        const RShared<RContentData> content =
+            dynamic_cast<RStatic&>(*help.GetViewer().FindControl("static")).GetShownContent();
+        return content->GetSTML() ? PlainText(content->GetSTML()->GetItems()) : content->GetText().ToUtf8();
+    }
+
+    void PressF1(RPoint point) {
+        Editor().DispatchEvent({.Kind = RSystemEvent::KeyDown, .Position = point, .Key = RKey::F1});
+    }
+
+    /// A point of the editor at which F1 asks for the help of `control` itself, not of one of its parts.
+    std::optional<RPoint> PointOf(RControl& control) {
+        constexpr int32_t kStep = 3;
+        const RPoint origin = control.GetWindowPosition();
+        for (int32_t y = 1; y < control.GetHeight(); y += kStep) {
+            for (int32_t x = 1; x < control.GetWidth(); x += kStep) {
+                const RPoint point = origin + RPoint{x, y};
+                RXmlItem item;
+                if (&RContextHelp::CollectHelpItem(Editor().FindControlAt(point), item) == &control) return point;
+            }
+        }
+        return std::nullopt;
+    }
+
+    /// The shown controls that explain themselves, where the pointer finds them.
+    static void CollectExplained(RControl& control, std::vector<RControl*>& found) {
+        if (!control.IsVisible() || control.GetSize().IsEmpty()) return;
+        if (!control.GetHelp().IsEmpty() && !control.HasFlag(RControlFlag::UseParentHelp)) found.push_back(&control);
+        for (RControl* child : control.GetChildren()) CollectExplained(*child, found);
+    }
+
+    RHelpWindowService Help;
+    Vst2::AEffect* Effect = nullptr;
+};
+
+TEST_F(EditorHelp, F1ShowsTheShippedHelpOfEveryControlThatHasOne) {
+    std::vector<RControl*> explained;
+    CollectExplained(Editor(), explained);
+    // The header's buttons, the presets, and Syncor's own controls.
+    EXPECT_GT(explained.size(), 12u);
+    for (const char* id : {"AGC", "presets", "Morph"}) {
+        EXPECT_NE(Editor().FindControl(id)->GetHelp(), RString()) << id << " has its shipped text";
+    }
+
+    for (RControl* control : explained) {
+        const std::string id = control->GetIDPath().ToUtf8();
+        const std::optional<RPoint> point = PointOf(*control);
+        // The editor itself is everywhere covered by what it holds; its help comes through its caption's button.
+        if (control == &Editor()) {
+            System->Script([&] {
+                ASSERT_NE(OpenHelp(), nullptr);
+                EXPECT_NE(ShownText(*OpenHelp()).find(Opening(control->GetHelp())), std::string::npos);
+                OpenHelp()->RequestClose();
+            });
+            Help.ShowContextHelp(RHelpMode::Button, Editor());
+            ASSERT_EQ(System->GetPendingSteps(), 0u);
+            continue;
+        }
+        ASSERT_TRUE(point) << id << " is covered by its parts";
+        const std::string expected = Opening(control->GetHelp());
+        System->Script([&] {
+            RViewerWindow* help = OpenHelp();
+            ASSERT_NE(help, nullptr) << id;
+            EXPECT_EQ(help->GetOwner(), &Editor()) << id;
+            const std::string shown = ShownText(*help);
+            EXPECT_NE(shown.find(expected), std::string::npos) << id << ": \"" << expected << "\" in " << shown;
+            help->RequestClose();
+        });
+        PressF1(*point);
+        ASSERT_EQ(System->GetPendingSteps(), 0u) << id << " shows no help";
+    }
+}
+
+TEST_F(EditorHelp, TheHostMayCloseTheEditorWhileItsHelpIsOpen) {
+    RControl& analyse = *Editor().FindControl("Analyse");
+    System->Script([&] {
+        ASSERT_NE(OpenHelp(), nullptr);
+        Dispatch(Vst2::effEditClose);
+    });
+    PressF1(*PointOf(analyse));
+    EXPECT_EQ(System->GetPendingSteps(), 0u);
+    EXPECT_EQ(OpenHelp(), nullptr);
+
+    // The editor opens again, and its help with it.
+    ASSERT_EQ(Dispatch(Vst2::effEditOpen, 0, 0, &HostWindow), 1);
+    System->ProcessMessages();
+    System->Script([&] {
+        ASSERT_NE(OpenHelp(), nullptr);
+        OpenHelp()->RequestClose();
+    });
+    PressF1(*PointOf(*Editor().FindControl("Analyse")));
+    EXPECT_EQ(System->GetPendingSteps(), 0u);
+}
+
+}  // namespace
