@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/bitmap.h"
 #include "gui/controls/scroller.h"
 #include "gui/controls/static.h"
 #include "gui/core/windows.h"
@@ -24,10 +25,12 @@
 #include "plugin/audio_plugin.h"
 #include "stml/container.h"
 #include "stml/help/context_help.h"
+#include "stml/help/documentation.h"
 #include "stml/help/viewer_window.h"
 #include "stml/paragraph.h"
 #include "stml/stml.h"
 #include "support/plugin/shell/editor_fixture.h"
+#include "support/scratch_folder.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
@@ -37,6 +40,13 @@ const std::filesystem::path kShippedHelp = "Korvane/Data/DocEffects";
 
 Vst2::VstIntPtr Host(Vst2::AEffect*, int32_t opcode, int32_t, Vst2::VstIntPtr, void*, float) {
     return opcode == Vst2::audioMasterVersion ? 2400 : 0;
+}
+
+std::string ReadAll(const RString& path) {
+    RStdFileStream file(path);
+    std::string bytes(static_cast<size_t>(file.GetSize()), '\0');
+    file.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return bytes;
 }
 
 /// The words of a document's paragraphs, as one line.
@@ -183,6 +193,55 @@ TEST_F(EditorHelp, F1ShowsTheShippedHelpOfEveryControlThatHasOne) {
         });
         PressF1(*point);
         ASSERT_EQ(System->GetPendingSteps(), 0u) << id << " shows no help";
+    }
+}
+
+TEST_F(EditorHelp, TheManualOfTheEditorHasItsHeadingsAndEveryPictureItNames) {
+    const ScratchFolder folder;
+    RFile::CreatePath(folder / "images");
+    const std::string mine = "the user's own picture";
+    // Under the name that the editor's own picture would take.
+    const RString own = folder / ("images/" + Editor().GetIDPath() + ".png");
+    {
+        RStdFileStream file(own, RFileMode::Create);
+        file.Write(mine.data(), static_cast<int32_t>(mine.size()));
+    }
+    const RString path = folder / "Syncor_documentation.htm";
+    RDocumentation::GenerateDocumentation(Editor(), path);
+    const std::string page = ReadAll(path);
+    EXPECT_EQ(ReadAll(own), mine);
+
+    const std::string title = RModule::Get()->GetName().ToUtf8();
+    for (const std::string& part :
+         {"<title>" + title + "</title>", "<h1>" + title + "</h1>", std::string("<h2>Getting started</h2>"),
+          std::string("AGC button</h3>"), std::string("Presets button</h3>"), std::string("Channel mode button</h3>"),
+          std::string("Settings button</h3>"), std::string("Morph button</h3>"), std::string("Analyse button</h3>"),
+          std::string("<h1>Control specification</h1>"), std::string("Press F1 over any control"),
+          std::string("</body>\n")}) {
+        EXPECT_NE(page.find(part), std::string::npos) << part;
+    }
+
+    const std::regex source("src=\"([^\"]*)\"");
+    std::vector<std::string> pictures;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), source); it != std::sregex_iterator(); ++it) {
+        pictures.push_back((*it)[1]);
+    }
+    EXPECT_GT(pictures.size(), 12u);
+    for (const std::string& picture : pictures) {
+        const RString file = folder / RString::FromUtf8(picture);
+        ASSERT_TRUE(RFile::Exists(file)) << picture;
+        RStdFileStream in(file);
+        RBitmap image;
+        image.LoadPNG(in);
+        EXPECT_FALSE(image.IsEmpty()) << picture;
+    }
+
+    // For a person to look at, beside the other pictures of the build.
+    const std::filesystem::path copy = "pictures/manual-editor";
+    std::filesystem::create_directories(copy / "images/controls");
+    std::ofstream(copy / "Syncor_documentation.htm", std::ios::binary) << page;
+    for (const std::string& picture : pictures) {
+        std::ofstream(copy / picture, std::ios::binary) << ReadAll(folder / RString::FromUtf8(picture));
     }
 }
 

@@ -201,6 +201,33 @@ TEST_F(Documentation, MissingPartsAndFoldersAndUnwritablePagesAreHandled) {
     EXPECT_EQ(ReadFile(Folder / "blocked/images"), "a file");
 }
 
+TEST_F(Documentation, IncludeFilesAreCopiedByteForByteInTheirPlaces) {
+    auto window = MakeMainWindow();
+    // Include files are copied as they stand, in whatever encoding and without a line end of their own.
+    const struct {
+        const char* Path;
+        std::string Bytes;
+    } includes[] = {
+        {"C:/GENDOC_INTRO.txt", "<p>intro \xE9</p>"},
+        {"C:/GENDOC_2.txt", "[second]"},
+        {"C:/GENDOC_9.txt", std::string(5000, 'n')},
+        {"C:/GENDOC_OUTRO.txt", "<p>outro</p>"},
+    };
+    for (const auto& include : includes) WriteFile(include.Path, include.Bytes);
+    RDocumentation::GenerateDocumentation(*window, Folder / "manual.htm");
+    // The drive outlives the test.
+    for (const auto& include : includes) RFile::Delete(include.Path);
+    const std::string page = ReadFile(Folder / "manual.htm");
+
+    const size_t intro = page.find("<body>\n<p>intro \xE9</p>");
+    const size_t second =
+        page.find("</p>[second]" + std::string(5000, 'n') + "\n\n\n\n<br /><h1>Control specification");
+    EXPECT_NE(intro, std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_LT(intro, second);
+    EXPECT_TRUE(page.ends_with("\n<p>outro</p></body>\n"));
+}
+
 TEST_F(Documentation, PicturesTakeFreeNamesFromTheirIdPaths) {
     auto window = MakeWindow<RTestWindow>("Main", RSize{100, 100});
     auto& panel = window->Add<RTestControl>("Pan/el", RRect{0, 0, 59, 59}, RControlType::Panel);
