@@ -175,6 +175,7 @@ TEST_F(EditorHelp, F1ShowsTheShippedHelpOfEveryControlThatHasOne) {
             System->Script([&] {
                 ASSERT_NE(OpenHelp(), nullptr);
                 EXPECT_NE(ShownText(*OpenHelp()).find(Opening(control->GetHelp())), std::string::npos);
+                System->SavePicture(*OpenHelp(), "help-editor");
                 OpenHelp()->RequestClose();
             });
             Help.ShowContextHelp(RHelpMode::Button, Editor());
@@ -189,6 +190,7 @@ TEST_F(EditorHelp, F1ShowsTheShippedHelpOfEveryControlThatHasOne) {
             EXPECT_EQ(help->GetOwner(), &Editor()) << id;
             const std::string shown = ShownText(*help);
             EXPECT_NE(shown.find(expected), std::string::npos) << id << ": \"" << expected << "\" in " << shown;
+            if (control->GetId() == RString("Delay")) System->SavePicture(*help, "help-editor-delay");
             help->RequestClose();
         });
         PressF1(*point);
