@@ -92,20 +92,25 @@ protected:
     }
     void TearDown() override {
         if (Effect) Dispatch(Vst2::effClose);
+        // Under Wine the data folder outlives the test, and other tests expect no help texts there.
+        for (const RString& installed : Installed) {
+            if (RFile::Exists(installed)) RFile::Delete(installed);
+        }
         EditorTest::TearDown();
     }
 
     /// Puts the shipped help texts where the module reads its documentation.
-    static void InstallHelpTexts() {
+    void InstallHelpTexts() {
         const RString folder = RFileName::Combine(RModule::GetGlobalDataPath(), RModule::Get()->GetDocumentationName());
         RFile::CreatePath(folder);
         for (const auto& entry : std::filesystem::directory_iterator(kShippedHelp)) {
             std::ifstream in(entry.path(), std::ios::binary);
             const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-            RStdFileStream out(RFileName::Combine(folder, RString::FromUtf8(entry.path().filename().string())),
-                               RFileMode::Create);
+            const RString path = RFileName::Combine(folder, RString::FromUtf8(entry.path().filename().string()));
+            RStdFileStream out(path, RFileMode::Create);
             out.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
             out.Close();
+            Installed.push_back(path);
         }
     }
 
@@ -156,6 +161,7 @@ protected:
 
     RHelpWindowService Help;
     Vst2::AEffect* Effect = nullptr;
+    std::vector<RString> Installed;
 };
 
 TEST_F(EditorHelp, F1ShowsTheShippedHelpOfEveryControlThatHasOne) {
