@@ -13,6 +13,9 @@
 class RKorvaneAudioEffectPlugin : public RAudioEffectPluginToAudioPluginAdapter {
 public:
     static constexpr int32_t kSettingsSlotCount = 8;
+    /// What the user calls each slot.
+    static constexpr std::array<const char*, kSettingsSlotCount> kSettingsSlotNames = {"A", "B", "C", "D",
+                                                                                       "E", "F", "G", "H"};
 
     RKorvaneAudioEffectPlugin();
     ~RKorvaneAudioEffectPlugin() override;

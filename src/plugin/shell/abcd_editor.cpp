@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kCornerCount = 4;
-constexpr const char* kCornerNames[kCornerCount] = {"A", "B", "C", "D"};
 constexpr RSize kMinimalClientSize{300, 300};
 /// The corner labels' boxes are this many pixels wide and high, bounds included.
 constexpr int32_t kLabelBox = 17;
@@ -28,11 +26,12 @@ constexpr uint8_t kDiscOpacity = 60;
 
 /// Where the point starts for each slot: the slot's own corner, or the middle.
 RPointF StartPoint(int32_t slot) {
+    constexpr int32_t kCornerCount = RABCDEditor::kCornerCount;
     constexpr RPointF kCorners[kCornerCount] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     return slot >= 0 && slot < kCornerCount ? kCorners[slot] : RPointF{0.5, 0.5};
 }
 
-double Blend(const std::array<double, kCornerCount>& corners, RPointF point) {
+double Blend(const std::array<double, RABCDEditor::kCornerCount>& corners, RPointF point) {
     const auto [a, b, c, d] = corners;
     const double x = point.X;
     const double y = point.Y;
@@ -41,6 +40,13 @@ double Blend(const std::array<double, kCornerCount>& corners, RPointF point) {
 
 RPointF Clamp(RPointF point) {
     return {std::clamp(point.X, 0.0, 1.0), std::clamp(point.Y, 0.0, 1.0)};
+}
+
+/// The letters are black, unless the style's box is too dark to read black on.
+RColor LetterColor(RColor box) {
+    constexpr int32_t kDarkLuma = 128;
+    const int32_t luma = (299 * box.Red + 587 * box.Green + 114 * box.Blue) / 1000;
+    return luma < kDarkLuma ? RColor::FromRGB(255, 255, 255) : RColor::FromRGB(0, 0, 0);
 }
 
 }  // namespace
@@ -175,6 +181,7 @@ void RABCDEditor::DrawContent(RDrawer& drawer) {
 void RABCDEditor::DrawCornerLabels(RDrawer& drawer, const RRect& content) const {
     const RFont* font = drawer.GetFont(std::nullopt);
     const RColor blue = drawer.GetColor(RStdColor::Blue);
+    const RColor letter = LetterColor(blue);
     constexpr int32_t kFar = kLabelBox - 1;
     const RRect boxes[kCornerCount] = {
         {content.Left, content.Top, content.Left + kFar, content.Top + kFar},
@@ -185,7 +192,7 @@ void RABCDEditor::DrawCornerLabels(RDrawer& drawer, const RRect& content) const 
     for (int32_t corner = 0; corner < kCornerCount; ++corner) {
         drawer.FillRectangle(boxes[corner], blue, RColorOp::Alphablend);
         if (!font) continue;
-        drawer.AlignedTextOut(*font, boxes[corner], kCornerNames[corner], RTextFlags::Center | RTextFlags::VCenter,
-                              RColor::FromRGB(0, 0, 0), RColorOp::Alphablend);
+        drawer.AlignedTextOut(*font, boxes[corner], RKorvaneAudioEffectPlugin::kSettingsSlotNames[corner],
+                              RTextFlags::Center | RTextFlags::VCenter, letter, RColorOp::Alphablend);
     }
 }

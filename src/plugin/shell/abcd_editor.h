@@ -23,6 +23,8 @@ public:
     static constexpr double kTolerance = 0.00001;
     /// The square lies this far inside the content, and the point's handle reaches this far from its centre.
     static constexpr int32_t kInset = 8;
+    /// The slots A to D, whose settings are blended.
+    static constexpr int32_t kCornerCount = 4;
 
     /// Reads the four slots' values of every parameter, as the host sees them. The current slot must already hold the
     /// live settings; these are the same afterwards. The point starts at the current slot's corner, or in the middle
@@ -54,7 +56,7 @@ public:
 
 private:
     /// One parameter's values in the slots A, B, C and D.
-    using Corners = std::array<double, 4>;
+    using Corners = std::array<double, kCornerCount>;
 
     void ReadCorners();
     bool IsOnHandle(RPoint point) const;

@@ -69,25 +69,28 @@ void RProcessPresetGains(RKorvaneAudioEffectPlugin& plugin, RControl& owner, con
 
     RPresetManagerBase& presets = plugin.PresetManager;
     const int32_t count = presets.GetPresetCount();
-    RProgressWindow progress(RContentData::CreateFromText(RTranslate("Processing presets")), &owner, 0.0,
-                             std::max(count - 1, 0), 0.0, true);
     std::optional<RString> failure;
-    try {
-        progress.ShowModelessAndUpdate();
-        for (int32_t index = 0; index < count && !progress.IsCancelled(); ++index) {
-            // Without the preset in place, the gain would go to the one before, and that would be stored again.
-            if (presets.LoadPresetAt(&owner, index)) {
-                wait(kPresetMilliseconds);
-                ApplyMeasuredGain(plugin);
-                presets.StorePresetAt(&owner);
+    {
+        RProgressWindow progress(RContentData::CreateFromText(RTranslate("Processing presets")), &owner, 0.0,
+                                 std::max(count - 1, 0), 0.0, true);
+        try {
+            progress.ShowModelessAndUpdate();
+            for (int32_t index = 0; index < count && !progress.IsCancelled(); ++index) {
+                // Without the preset in place, the gain would go to the one before, and that would be stored again.
+                if (presets.LoadPresetAt(&owner, index)) {
+                    wait(kPresetMilliseconds);
+                    ApplyMeasuredGain(plugin);
+                    presets.StorePresetAt(&owner);
+                }
+                progress.SetProgress(index);
+                if (!alive || !parent) return;
             }
-            progress.SetProgress(index);
-            if (!alive || !parent) return;
+        } catch (const RException& error) {
+            // A cancel that the progress reports is no failure.
+            if (!progress.IsCancelled()) failure = error.Message;
         }
-    } catch (const RException& error) {
-        // A cancel that the progress reports is no failure.
-        if (!progress.IsCancelled()) failure = error.Message;
     }
+    // The progress is gone before the message comes up.
     if (!failure || !alive || !parent) return;
     RMessageDialogWindow::Error(RContentData::CreateFromText(*failure), parent.Get());
 }

@@ -37,8 +37,6 @@ constexpr const char* kPasteHelp =
     "<name><img icon=clipboardpaste> button</name> pastes settings from clipboard into current preset.";
 
 constexpr const char* kOnlineExchangeKey = "OnlinePresetExchange";
-constexpr const char* kSlotNames[RKorvaneAudioEffectPlugin::kSettingsSlotCount] = {"A", "B", "C", "D",
-                                                                                   "E", "F", "G", "H"};
 /// The channel-mode button keeps this width in the caption bar, so that it does not jump between modes.
 constexpr RSize kChannelModeButtonSize{36, 0};
 
@@ -124,7 +122,8 @@ void RHeaderBar::BuildBar() {
 
     auto& selector = bar.Add<RSelector>("presets");
     SlotSelector = &selector;
-    for (const char* name : kSlotNames) selector.AddItem(RContentData::CreateFromText(name));
+    for (const char* name : RKorvaneAudioEffectPlugin::kSettingsSlotNames)
+        selector.AddItem(RContentData::CreateFromText(name));
     selector.ClearFlag(RControlFlag::EnableSaveState);
     selector.AttachValue(Plugin.GetCurrentSettingsSlot(), false);
     selector.SetFont(RStdFont::Bold);

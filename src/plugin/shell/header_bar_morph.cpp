@@ -13,8 +13,7 @@
 namespace {
 
 /// Morphing blends the slots A to D; from E on a slot is none of them.
-constexpr int32_t kFirstFreeSlot = 4;
-constexpr const char* kSlotLetters[kFirstFreeSlot] = {"A", "B", "C", "D"};
+constexpr int32_t kFirstFreeSlot = RABCDEditor::kCornerCount;
 
 constexpr const char* kKeepSourcesQuestion =
     "Preset {0} is currently selected, which means that the changes you have made using ABCD morphing will replace "
@@ -26,8 +25,10 @@ constexpr const char* kKeepSourcesQuestion =
 
 void RHeaderBar::OnPresetMorph() {
     RGuardEntry("OnPresetMorph", [&] {
-        // The window's loops may see the editor's contents, or the whole plug-in, deleted.
+        // The window's loops may see the editor's contents filled anew, or the editor or the whole plug-in deleted.
+        // The editor window outlives its contents, so it, not this bar, is what the rest of the command holds on to.
         const RWeakPtr<RHeaderBar> self(this);
+        const RWeakPtr<RCustomEditor> editor(&Editor);
         const RWeakPtr<RKorvaneAudioEffectPlugin> plugin(&Plugin);
         const int32_t slot = Plugin.GetCurrentSettingsSlot();
         // The current slot holds exactly the state from which morphing starts.
@@ -43,13 +44,17 @@ void RHeaderBar::OnPresetMorph() {
             plugin->RepaintEditor();
             return;
         }
-        if (slot >= kFirstFreeSlot || !self) return;
+        if (slot >= kFirstFreeSlot || !editor) return;
 
-        const RString question = (RFormatter(RTranslate(kKeepSourcesQuestion)) << kSlotLetters[slot]).ToString();
-        const bool keepSources = RMessageDialogWindow::Question(RContentData::CreateFromSTML(question), &Editor, true);
-        if (!keepSources || !self) return;
-        // No switch: the blend becomes E's, and the slot it started from keeps what it held before.
-        Plugin.AdoptSettingsSlot(kFirstFreeSlot);
-        OnSlotChanged();
+        const RString question =
+            (RFormatter(RTranslate(kKeepSourcesQuestion)) << RKorvaneAudioEffectPlugin::kSettingsSlotNames[slot])
+                .ToString();
+        const bool keepSources =
+            RMessageDialogWindow::Question(RContentData::CreateFromSTML(question), editor.Get(), true);
+        if (!keepSources || !plugin) return;
+        // No switch: the blend becomes E's, and the slot it started from keeps what it held before. The slot selector
+        // hears of it, also one that a new filling of the editor brought.
+        plugin->AdoptSettingsSlot(kFirstFreeSlot);
+        if (self) OnSlotChanged();
     });
 }

@@ -268,6 +268,22 @@ TEST_F(Morphing, ClosingTheEditorCancelsTheOpenWindow) {
     EXPECT_NE(OpenEditor(*Plugin), nullptr);
 }
 
+TEST_F(Morphing, AfterTheEditorIsFilledAnewOkOnSlotAStillOffersE) {
+    Plugin->SwitchSettingsSlot(0);
+    RunPostedEvents();
+    const std::string slotA = Slot(0);
+    Morph(
+        [&](RABCDEditor& window) {
+            window.MoveTo({1, 1});
+            Plugin->RebuildEditor();
+        },
+        RModalValue::Ok, RModalValue::Yes);
+    EXPECT_EQ(Plugin->GetCurrentSettingsSlot(), 4);
+    EXPECT_EQ(Slot(0), slotA);
+    EXPECT_EQ(Editor->GetHeaderBar()->GetSlotSelector()->GetSelected(), 4) << "the new selector shows E";
+    EXPECT_EQ(System->GetPendingSteps(), 0u) << "the question was asked";
+}
+
 TEST_F(Morphing, TheEditorsContentsOrThePluginMayGoWhileTheWindowIsOpen) {
     Morph(
         [&](RABCDEditor& window) {

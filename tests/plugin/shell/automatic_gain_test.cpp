@@ -201,8 +201,12 @@ TEST_F(AutomaticGain, APresetThatCannotBeLoadedIsSkippedAndNothingIsStoredOverAn
 TEST_F(AutomaticGain, AnErrorEndsThePassWithAMessage) {
     WritePresets({0.5, 0.25, 1.0});
     RString shown;
+    bool progressShown = false;
     System->Script([&] {
         for (RControl* top : RWindows::Get().GetTopWindows()) {
+            if (auto* progress = dynamic_cast<RProgressWindow*>(top); progress && progress->IsShown()) {
+                progressShown = true;
+            }
             if (auto* box = dynamic_cast<RMessageDialogWindow*>(top); box && box->IsOpenAsDialog()) {
                 shown = box->GetText();
                 box->EndModal(RModalValue::Ok);
@@ -216,6 +220,7 @@ TEST_F(AutomaticGain, AnErrorEndsThePassWithAMessage) {
     });
     EXPECT_EQ(Waits, 1);
     EXPECT_FALSE(shown.IsEmpty());
+    EXPECT_FALSE(progressShown) << "the progress closed before the message";
     EXPECT_EQ(System->GetPendingSteps(), 0u) << "the error was shown";
 }
 
