@@ -4,6 +4,7 @@
 #include "core/entry_guard.h"
 #include "core/exception.h"
 #include "core/translation.h"
+#include "core/weak_ptr.h"
 #include "gui/controls/button.h"
 #include "gui/controls/selector.h"
 #include "gui/core/caption_button.h"
@@ -214,14 +215,19 @@ void RHeaderBar::UpdateChannelModeButton() {
 
 void RHeaderBar::OnEditStyle() {
     RGuardEntry("RSpecialEventTarget::OnEditStyle", [&] {
-        RStyle& style = Editor.GetStyle();
-        style.ShowConfiguration(&Editor);
+        // The window's loop may see the editor, or the whole plug-in, deleted; the style serves every editor and may
+        // outlive both, with what the user chose in it.
+        const RWeakPtr<RHeaderBar> self(this);
+        const RWeakPtr<RStyle> style(&Editor.GetStyle());
+        style->ShowConfiguration(&Editor);
+        if (!style) return;
         std::optional<RString> failure;
         try {
-            RStyleConfiguration::Write(style);
+            RStyleConfiguration::Write(*style);
         } catch (const RException& error) {
             failure = error.Message;
         }
+        if (!self) return;
         // The host's frame follows new resize factors even when they could not be kept.
         if (RAudioPluginAdapter* host = Plugin.HostAdapter) host->ChangeEditorSize(Editor.RControl::GetSize());
         if (failure) {
