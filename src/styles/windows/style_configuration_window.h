@@ -36,9 +36,6 @@ public:
 
     /// Whether any handler changed the style. Cancel counts: it reloads the style.
     bool IsChanged() const { return Changed; }
-    RBaseStyle& GetConfiguredStyle() const { return Style; }
-    /// The settings of when the window was built.
-    const RXmlItem& GetBackup() const { return Backup; }
     RColorSelectButton& GetColorButton(int32_t index) const { return *ColorButtons.at(index); }
     RPresetManagerT<RBaseStyleConfiguration>& GetPresetManager() { return PresetManager; }
 

@@ -18,10 +18,12 @@
 #include "gui/core/windows.h"
 #include "gui/lists/list_box.h"
 #include "io/file.h"
+#include "io/file_name.h"
 #include "io/file_stream.h"
 #include "io/memory_stream.h"
 #include "io/module.h"
 #include "io/resource_pack.h"
+#include "presets/windows/preset_window.h"
 #include "styles/textured_style.h"
 #include "styles/windows/color_editor.h"
 #include "styles/windows/style_windows.h"
@@ -332,6 +334,49 @@ TEST_F(StyleConfiguration, ClosingTheOwnerWhileTheErrorOfABrokenStyleIsShownIsCl
     EXPECT_EQ(System->GetPendingSteps(), 0u);
     EXPECT_TRUE(RWindows::Get().GetTopWindows().empty());
     EXPECT_EQ(Texts(*Settings()), settings);
+}
+
+TEST_F(StyleConfiguration, ThePresetWindowShowsTheColoursAndMayStillBeOpenWhenTheWindowsGo) {
+    const auto presetWindow = []() -> RPresetWindow* {
+        for (RControl* window : RWindows::Get().GetTopWindows()) {
+            if (auto* presets = dynamic_cast<RPresetWindow*>(window)) return presets;
+        }
+        return nullptr;
+    };
+    RString presetFile;
+    const auto openPresets = [&](RTexturedStyleConfiguration& window) {
+        auto& manager = window.GetPresetManager();
+        manager.KindWord = "StyleConfigurationTest"_s;
+        presetFile = manager.GetPresetsFilePath();
+        RXmlItem file("StyleConfigurationTestpresets"_s);
+        file.AddSubItem("preset"_s).SetAttribute("value0"_s, "FF0000FF"_s);
+        RXmlItem& second = file.AddSubItem("preset"_s);
+        for (int32_t i = 0; i < 4; ++i) second.SetAttribute("value"_s + RString::Number(i), "00FF0080"_s);
+        RFile::CreatePath(RFileName::GetDirectory(presetFile));
+        file.SaveToFile(presetFile);
+        for (const auto& button : window.FindControl("colors"_s)->GetSpecialCaptionButtons()) {
+            if (button->Name == "presetbutton"_s) button->OnToggled(false);
+        }
+        System->ProcessMessages();
+        return presetWindow();
+    };
+    for (const bool closeOwner : {false, true}) {
+        SCOPED_TRACE(closeOwner);
+        System->Script([&, closeOwner] {
+            auto& window = Open<RTexturedStyleConfiguration>();
+            RPresetWindow* presets = openPresets(window);
+            ASSERT_NE(presets, nullptr);
+            if (closeOwner) return Owner.reset();
+            System->SavePicture(*presets, "style-configuration-presets");
+            // The preset window lies over the button.
+            window.EndModal(RModalValue::Ok);
+        });
+        Style->ShowConfiguration(Owner.get());
+        EXPECT_EQ(presetWindow(), nullptr) << closeOwner;
+        EXPECT_EQ(System->GetModalDepth(), 0);
+    }
+    EXPECT_EQ(System->GetPendingSteps(), 0u);
+    RFile::Delete(presetFile);
 }
 
 // The base window and its definition files
