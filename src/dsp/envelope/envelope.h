@@ -95,7 +95,10 @@ public:
                                 bool clearFirst);
     /// Reads or writes the whole envelope element: its own attributes, then its "Point" sub-items. Writing replaces
     /// the item's earlier "Point" sub-items; reading ends with `ValidatePoints`.
+    /// Reading keeps the old limits of an axis unless the stored pair is finite with minimum below maximum.
     void SaveSettings(const RXmlExchange& exchange);
+    /// Whether limits can map the curve: both finite, minimum below maximum.
+    static bool IsUsableRange(double minimum, double maximum);
 
     REnvelopePoints Points;
     double MinX = 0;

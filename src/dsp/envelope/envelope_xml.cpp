@@ -73,6 +73,10 @@ void ExchangeName(const RXmlExchange& exchange, const RString& key, int32_t& val
 
 }  // namespace
 
+bool REnvelope::IsUsableRange(double minimum, double maximum) {
+    return std::isfinite(minimum) && std::isfinite(maximum) && minimum < maximum;
+}
+
 void REnvelope::SerializePoint(REnvelopePoint& point, const RXmlExchange& exchange) {
     ExchangeNumber(exchange, "x"_s, point.X);
     ExchangeNumber(exchange, "y"_s, point.Y);
@@ -120,10 +124,16 @@ void REnvelope::SaveSettings(const RXmlExchange& exchange) {
     ExchangeInteger(exchange, "OverrideUnitsX"_s, OverrideUnitsX);
     ExchangeInteger(exchange, "OverrideUnitsY"_s, OverrideUnitsY);
     if (StoreRanges) {
-        ExchangeNumber(exchange, "MinX"_s, MinX, 0);
-        ExchangeNumber(exchange, "MinY"_s, MinY, 0);
-        ExchangeNumber(exchange, "MaxX"_s, MaxX, 1);
-        ExchangeNumber(exchange, "MaxY"_s, MaxY, 1);
+        double minX = MinX, minY = MinY, maxX = MaxX, maxY = MaxY;
+        ExchangeNumber(exchange, "MinX"_s, minX, 0);
+        ExchangeNumber(exchange, "MinY"_s, minY, 0);
+        ExchangeNumber(exchange, "MaxX"_s, maxX, 1);
+        ExchangeNumber(exchange, "MaxY"_s, maxY, 1);
+        // Equal, reversed or infinite limits would break every mapping of the curve: such a pair is not taken.
+        if (!exchange.Storing) {
+            if (IsUsableRange(minX, maxX)) MinX = minX, MaxX = maxX;
+            if (IsUsableRange(minY, maxY)) MinY = minY, MaxY = maxY;
+        }
     }
     // Writing into a used item must not add to its earlier points.
     if (exchange.Storing) exchange.Item.RemoveSubItems("Point"_s);

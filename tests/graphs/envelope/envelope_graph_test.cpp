@@ -1,0 +1,165 @@
+#include "graphs/envelope/envelope_graph.h"
+
+#include <cmath>
+#include <random>
+
+#include "core/lock.h"
+#include "graphs/graph_editor.h"
+#include "gui/controls/controls_fixture.h"
+#include "io/xml_item.h"
+
+namespace {
+
+class EnvelopeGraph : public RControlsTest {
+protected:
+    EnvelopeGraph() {
+        Window->SetSize({460, 320});
+        Editor = &Place<RGraphEditor>(RRect{0, 0, 439, 299}, "Graph");
+        Editor->AddGraph(Graph, true);
+        Show();
+    }
+    ~EnvelopeGraph() override { Window.reset(); }
+
+    REnvelope& Envelope() { return Graph.GetEnvelope(); }
+    /// The window position of a value pair.
+    RPoint At(double x, double y) const {
+        return Editor->GetWindowPosition() +
+               RPoint{REnvelopeGraph::RoundPixel(Graph.XToPixel(x)), REnvelopeGraph::RoundPixel(Graph.YToPixel(y))};
+    }
+    void AddPoints(std::initializer_list<std::pair<double, double>> values) {
+        for (const auto& [x, y] : values) Envelope().Points.push_back(REnvelopePoint{.X = x, .Y = y});
+    }
+    void Drag(RPoint from, RPoint to, RModifiers keys = {}) {
+        System.HoldKeys(keys);
+        System.Press(*Window, from, RModifier::LeftButton, keys);
+        System.MoveMouse(*Window, to);
+        System.Release(*Window, to, RModifier::LeftButton, keys);
+        System.HoldKeys({});
+    }
+    /// Sorted, finite and within the limits.
+    void ExpectSound() {
+        const REnvelope& e = Envelope();
+        for (size_t i = 0; i < e.Points.size(); ++i) {
+            const REnvelopePoint& p = e.Points[i];
+            ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y)) << i;
+            ASSERT_TRUE(std::isfinite(p.Curvature) && std::isfinite(p.CurvatureX)) << i;
+            ASSERT_TRUE(p.X >= e.MinX && p.X <= e.MaxX && p.Y >= e.MinY && p.Y <= e.MaxY) << i;
+            if (i > 0) ASSERT_LE(e.Points[i - 1].X, p.X) << i;
+        }
+    }
+
+    REnvelopeGraph Graph;
+    RGraphEditor* Editor = nullptr;
+};
+
+TEST_F(EnvelopeGraph, StartsEmptyWithItsOwnEnvelopeAndMapsTheRange) {
+    double minX = -1, maxX = -1, minY = -1, maxY = -1;
+    Graph.GetRange(minX, maxX, minY, maxY);
+    EXPECT_EQ((std::array{minX, maxX, minY, maxY}), (std::array{0.0, 1.0, 0.0, 1.0}));
+    EXPECT_TRUE(Graph.OwnsEnvelope());
+    EXPECT_TRUE(Envelope().Points.empty());
+    const RRect& plot = Editor->GetPlotRect();
+    EXPECT_DOUBLE_EQ(Graph.XToPixel(0), plot.Left);
+    EXPECT_DOUBLE_EQ(Graph.XToPixel(1), plot.Right);
+    EXPECT_DOUBLE_EQ(Graph.YToPixel(0), plot.Bottom);
+    EXPECT_DOUBLE_EQ(Graph.YToPixel(1), plot.Top);
+}
+
+TEST_F(EnvelopeGraph, DoubleClickInsertsAPointThatFollowsTheHeldButton) {
+    int32_t& changes = Count(Graph.OnChange);
+    System.DoubleClick(*Window, At(0.5, 0.5));
+    ASSERT_EQ(Envelope().Points.size(), 1u);
+    const REnvelopePoint& p = Envelope().Points[0];
+    EXPECT_EQ(p.Type, static_cast<int32_t>(REnvelopeControlType::Mode2));
+    EXPECT_EQ(p.Flags, kEnvelopeLockSides | kEnvelopeProportional);
+    EXPECT_NEAR(p.X, 0.5, 0.01);
+    EXPECT_NEAR(p.Y, 0.5, 0.01);
+    EXPECT_TRUE(Graph.IsDragging());
+    EXPECT_EQ(Graph.GetDragIndex(), 0);
+    System.MoveMouse(*Window, At(0.25, 0.75));
+    System.Release(*Window, At(0.25, 0.75));
+    EXPECT_NEAR(Envelope().Points[0].X, 0.25, 0.01);
+    EXPECT_NEAR(Envelope().Points[0].Y, 0.75, 0.01);
+    EXPECT_GT(changes, 0);
+}
+
+TEST_F(EnvelopeGraph, DraggingMovesPointsAndFineStepsAreAHundredthPerHundredPixels) {
+    AddPoints({{0.0, 0.0}, {0.5, 0.5}, {1.0, 1.0}});
+    Drag(At(0.5, 0.5), At(0.3, 0.2));
+    EXPECT_NEAR(Envelope().Points[1].X, 0.3, 0.005);
+    EXPECT_NEAR(Envelope().Points[1].Y, 0.2, 0.005);
+
+    const double x = Envelope().Points[1].X;
+    const RPoint from = At(x, Envelope().Points[1].Y);
+    Drag(from, from + RPoint{100, 0}, RModifier::Shift);
+    EXPECT_NEAR(Envelope().Points[1].X, x + 0.01, 1e-9);
+}
+
+TEST_F(EnvelopeGraph, ASelectionMovesTogetherAndStopsWhenTheAnchorReachesTheLimit) {
+    AddPoints({{0.2, 0.5}, {0.6, 0.5}, {0.9, 0.5}});
+    for (REnvelopePoint& p : Envelope().Points) p.Flags |= kEnvelopeSelected;
+    Drag(At(0.6, 0.5), At(0.6, 0.5) + RPoint{400, 0});
+    const REnvelopePoints& points = Envelope().Points;
+    EXPECT_NEAR(points[1].X, 1.0, 1e-9);
+    EXPECT_NEAR(points[0].X, 0.6, 1e-9);
+}
+
+TEST_F(EnvelopeGraph, RubberBandSelectsThePointsInsideIt) {
+    AddPoints({{0.1, 0.1}, {0.4, 0.4}, {0.6, 0.6}, {0.9, 0.9}});
+    Drag(At(0.3, 0.3), At(0.7, 0.7));
+    std::vector<bool> selected;
+    for (const REnvelopePoint& p : Envelope().Points) selected.push_back(p.Has(kEnvelopeSelected));
+    EXPECT_EQ(selected, (std::vector<bool>{false, true, true, false}));
+}
+
+TEST_F(EnvelopeGraph, FreehandDrawingReplacesFreePointsAndKeepsLockedOnes) {
+    AddPoints({{0.0, 0.0}, {0.5, 0.2}, {1.0, 0.0}});
+    Envelope().Points[1].Flags |= kEnvelopeLocked;
+    System.HoldKeys(RModifier::Ctrl);
+    System.Press(*Window, At(0.1, 0.8), RModifier::LeftButton, RModifier::Ctrl);
+    for (double x = 0.15; x < 0.95; x += 0.05) System.MoveMouse(*Window, At(x, 0.8));
+    System.Release(*Window, At(0.9, 0.8), RModifier::LeftButton, RModifier::Ctrl);
+    System.HoldKeys({});
+    ExpectSound();
+    const REnvelopePoints& points = Envelope().Points;
+    // A straight stroke leaves few points; the locked one stays where it was in X and takes the stroke's height.
+    EXPECT_LT(points.size(), 8u);
+    const auto locked = std::find_if(points.begin(), points.end(), [](auto& p) { return p.Has(kEnvelopeLocked); });
+    ASSERT_NE(locked, points.end());
+    EXPECT_DOUBLE_EQ(locked->X, 0.5);
+    EXPECT_NEAR(locked->Y, 0.8, 0.01);
+}
+
+TEST_F(EnvelopeGraph, ErasingWithCtrlAndTheRightButtonRemovesFreePointsInTheSweptColumns) {
+    AddPoints({{0.1, 0.5}, {0.3, 0.5}, {0.5, 0.5}, {0.7, 0.5}});
+    Envelope().Points[2].Flags |= kEnvelopeFixedY;
+    System.HoldKeys(RModifier::Ctrl | RModifier::RightButton);
+    System.Press(*Window, At(0.2, 0.1), RModifier::RightButton, RModifier::Ctrl);
+    System.MoveMouse(*Window, At(0.6, 0.1));
+    System.HoldKeys({});
+    std::vector<double> xs;
+    for (const REnvelopePoint& p : Envelope().Points) xs.push_back(p.X);
+    EXPECT_EQ(xs, (std::vector<double>{0.1, 0.5, 0.7}));
+}
+
+TEST_F(EnvelopeGraph, PixelConversionSaturatesAndSendsNaNFarAway) {
+    EXPECT_EQ(REnvelopeGraph::ToPixel(12.9), 12);
+    EXPECT_EQ(REnvelopeGraph::ToPixel(-12.9), -12);
+    EXPECT_EQ(REnvelopeGraph::RoundPixel(-12.5), -12);
+    EXPECT_EQ(REnvelopeGraph::ToPixel(1e300), 1'000'000'000);
+    EXPECT_EQ(REnvelopeGraph::ToPixel(-1e300), -1'000'000'000);
+    EXPECT_EQ(REnvelopeGraph::ToPixel(std::nan("")), -1'000'000'000);
+    EXPECT_EQ(REnvelopeGraph::RoundPixel(std::nan("")), -1'000'000'000);
+}
+
+TEST_F(EnvelopeGraph, SnapsToTheNearestGridLineAndTiesGoUp) {
+    Editor->GridX = {0.25, 0.5};
+    Editor->GridXCompleted = false;
+    EXPECT_DOUBLE_EQ(Graph.SnapX(*Editor, 0.74), 0.5);
+    EXPECT_EQ(Editor->GridX, (std::vector<double>{0, 0.25, 0.5, 1}));
+    EXPECT_DOUBLE_EQ(Graph.SnapX(*Editor, 0.75), 1.0);
+    Editor->GridY.clear();
+    EXPECT_DOUBLE_EQ(Graph.SnapY(*Editor, 0.33), 0.33);
+}
+
+}  // namespace
