@@ -44,7 +44,9 @@ protected:
             ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y)) << i;
             ASSERT_TRUE(std::isfinite(p.Curvature) && std::isfinite(p.CurvatureX)) << i;
             ASSERT_TRUE(p.X >= e.MinX && p.X <= e.MaxX && p.Y >= e.MinY && p.Y <= e.MaxY) << i;
-            if (i > 0) ASSERT_LE(e.Points[i - 1].X, p.X) << i;
+            if (i > 0) {
+                ASSERT_LE(e.Points[i - 1].X, p.X) << i;
+            }
         }
     }
 

@@ -1,0 +1,148 @@
+#include "graphs/envelope/envelope_graph_menu.h"
+
+#include "core/library.h"
+#include "graphs/envelope/envelope_graph.h"
+#include "graphs/graph_editor.h"
+#include "gui/controls/check_box.h"
+#include "gui/controls/controls_fixture.h"
+#include "gui/controls/selector.h"
+
+namespace {
+
+class EnvelopeGraphMenu : public RControlsTest {
+protected:
+    EnvelopeGraphMenu() {
+        Window->SetSize({460, 320});
+        Editor = &Place<RGraphEditor>(RRect{0, 0, 439, 299}, "Graph");
+        Editor->AddGraph(Graph, true);
+        Show();
+    }
+    ~EnvelopeGraphMenu() override { Window.reset(); }
+
+    REnvelopePoints& Points() { return Graph.GetEnvelope().Points; }
+    void AddPoints(std::initializer_list<double> xs) {
+        for (const double x : xs) Points().push_back(REnvelopePoint{.X = x, .Y = 0.5});
+    }
+    RWindowPtr<REnvelopeGraphMenu> Open(std::vector<int32_t> listed, bool allowInsert = true) {
+        return MakeWindow<REnvelopeGraphMenu>(*Editor, Graph, RPoint{100, 100}, std::move(listed), allowInsert);
+    }
+    std::vector<double> Xs() {
+        std::vector<double> xs;
+        for (const REnvelopePoint& p : Points()) xs.push_back(p.X);
+        return xs;
+    }
+
+    REnvelopeGraph Graph;
+    RGraphEditor* Editor = nullptr;
+};
+
+TEST_F(EnvelopeGraphMenu, TitleNamesWhatTheMenuActsOn) {
+    AddPoints({0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9});
+    struct Case {
+        std::vector<int32_t> Listed;
+        const char* Title;
+    };
+    for (const Case& c : {Case{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, "Properties of all points"},
+                          Case{{4}, "Point properties"}, Case{{1, 4, 7}, "Properties of 3 points"}}) {
+        EXPECT_EQ(Open(c.Listed)->GetText(), RString(c.Title));
+    }
+}
+
+TEST_F(EnvelopeGraphMenu, AnEmptyEnvelopeOffersOnlyTheGlobalCommands) {
+    const auto menu = Open({});
+    EXPECT_EQ(menu->GetText(), "Properties of all points"_s);
+    ASSERT_NE(menu->GetCheckBox("Locked"_s), nullptr);
+    EXPECT_EQ(menu->GetCheckBox("Locked"_s)->GetState(), RCheckBoxState::On);
+    for (const char* id : {"Distribute", "Randomize", "Clear", "Curvature", "Smoothing"})
+        EXPECT_EQ(menu->FindControl(RString(id)), nullptr) << id;
+    EXPECT_NE(menu->FindControl("StepSequencer"_s), nullptr);
+    EXPECT_EQ(menu->FindControl("SnaptogridX"_s), nullptr);
+}
+
+TEST_F(EnvelopeGraphMenu, DistributeSpacesTheListAndLeavesTheEnvelopeInOrder) {
+    AddPoints({0, 0.1, 0.9, 1});
+    Open({0, 1, 2, 3})->OnDistribute();
+    const std::vector<double> xs = Xs();
+    ASSERT_EQ(xs.size(), 4u);
+    EXPECT_NEAR(xs[1], 1.0 / 3, 1e-12);
+    EXPECT_NEAR(xs[2], 2.0 / 3, 1e-12);
+
+    // An unlisted point between listed ones is overtaken: the envelope is sorted again, and the list follows.
+    Points().clear();
+    AddPoints({0, 0.1, 0.2, 0.9});
+    const auto menu = Open({0, 1, 3});
+    menu->OnDistribute();
+    EXPECT_EQ(Xs(), (std::vector<double>{0, 0.2, 0.45, 0.9}));
+    EXPECT_EQ(menu->GetPoints(), (std::vector<int32_t>{0, 2, 3}));
+}
+
+TEST_F(EnvelopeGraphMenu, RandomizeMovesByATenthAtMostWithinTheLimitsAndTheListFollows) {
+    RLibrary::RandomSeed = 12345;
+    AddPoints({0.1, 0.3, 0.5, 0.7, 0.9});
+    Points()[0].Y = 0.0;
+    Points()[4].Y = 1.0;
+    const REnvelopePoints before = Points();
+    const auto menu = Open({0, 2, 4});
+    menu->OnRandomize();
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_LE(std::abs(Points()[i].Y - before[i].Y), 0.1 + 1e-12);
+        EXPECT_TRUE(Points()[i].Y >= 0 && Points()[i].Y <= 1);
+    }
+    EXPECT_EQ(Points()[1].Y, 0.5);
+    EXPECT_EQ(menu->GetPoints(), (std::vector<int32_t>{0, 2, 4}));
+}
+
+TEST_F(EnvelopeGraphMenu, HandlersChangeTheListedPointsAndSkipThoseNoLongerThere) {
+    AddPoints({0.1, 0.5, 0.9});
+    const auto menu = Open({1, 2});
+    int32_t& changes = Count(Graph.OnChange);
+    menu->GetCheckBox("Locked"_s)->AttachValue(RValueStorage<int8_t>(1));
+    menu->OnLockChange();
+    System.ProcessMessages();
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(Points()[0].Has(kEnvelopeLocked));
+    EXPECT_TRUE(Points()[1].Has(kEnvelopeLocked) && Points()[2].Has(kEnvelopeLocked));
+
+    // Automation took the last point away meanwhile: the handler leaves the rest alone.
+    Points().pop_back();
+    menu->GetCurvatureSelector()->AttachValue(RValueStorage<int32_t>(7), false);
+    menu->OnCurvatureChange();
+    EXPECT_EQ(Points()[1].Type, 7);
+    EXPECT_EQ(Points().size(), 2u);
+}
+
+TEST_F(EnvelopeGraphMenu, ClearPointsKeepsFixedOnesAndRemovesLockedOnes) {
+    AddPoints({0, 0.3, 0.6, 1});
+    Points()[0].Flags |= kEnvelopeFixedX;
+    Points()[1].Flags |= kEnvelopeLocked;
+    Points()[3].Flags |= kEnvelopeFixedY;
+    Open({0, 1, 2, 3})->ApplyResult(REnvelopeGraphMenu::kClearResult);
+    EXPECT_EQ(Xs(), (std::vector<double>{0, 1}));
+}
+
+TEST_F(EnvelopeGraphMenu, TheUnitPopupSetsTheAxisOfTheEditor) {
+    AddPoints({0.5});
+    const auto menu = Open({0});
+    menu->ApplyUnits(false, 8);
+    EXPECT_EQ(Graph.GetEnvelope().OverrideUnitsX, 8);
+    EXPECT_EQ(Editor->OverrideXRenderer, &Graph.GetXAxisRenderer());
+    EXPECT_EQ(Graph.GetXAxisRenderer().GetMarks().size(), 8u);
+    EXPECT_EQ(Editor->OverrideYRenderer, nullptr);
+    menu->ApplyUnits(false, 0);
+    EXPECT_EQ(Graph.GetEnvelope().OverrideUnitsX, 0);
+    EXPECT_EQ(Editor->OverrideXRenderer, nullptr);
+    menu->ApplyUnits(true, 2);
+    EXPECT_EQ(Graph.GetEnvelope().OverrideUnitsY, 0);
+}
+
+TEST_F(EnvelopeGraphMenu, InsertIsRefusedAtTheMaximumAndClearAtTheMinimum) {
+    AddPoints({0.2, 0.8});
+    Graph.MaximumPoints = 2;
+    Graph.MinimumPoints = 2;
+    const auto menu = Open({}, true);
+    EXPECT_FALSE(menu->FindControl("Insert"_s)->IsEnabled());
+    const auto some = Open({0});
+    EXPECT_FALSE(some->FindControl("Clear"_s)->IsEnabled());
+}
+
+}  // namespace
