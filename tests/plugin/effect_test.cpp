@@ -107,13 +107,13 @@ TEST_F(EffectPluginTest, AnExtensibleListIsRebuiltOnRequest) {
 
     // With an extensible list the objects' adapters are temporary too, and the parameters behind them move down.
     RMIDIController& controller = Plugin->MIDIControl.Controllers[0];
-    controller.ParameterName = Plugin->GetParameterID(count - 1);
+    controller.SetParameterName(Plugin->GetParameterID(count - 1));
     controller.ParameterIndex = count - 1;
     Effect.Description.ExtensibleParameters = true;
     Effect.CallHost(RPluginHostOpcode::ParameterListChanged);
     EXPECT_EQ(Plugin->GetParameterCount(), count - 2);
     EXPECT_EQ(controller.ParameterIndex, count - 3);
-    EXPECT_EQ(Plugin->GetParameterID(count - 3), controller.ParameterName);
+    EXPECT_EQ(Plugin->GetParameterID(count - 3), controller.GetParameterName());
     // The temporary ones lie beyond what the host counts.
     EXPECT_EQ(Plugin->GetParameterName(count - 2), "Extra");
     const std::vector<RAudioPlugin::AutomationAdapter*>& adapters = Plugin->GetAutomationAdapters();

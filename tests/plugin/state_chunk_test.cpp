@@ -30,7 +30,7 @@ protected:
         controller.Enabled.Switch.Value = true;
         controller.Controller = 7;
         controller.Channel = 2;
-        controller.ParameterName = plugin.GetParameterID(TestEffect::kOffset);
+        controller.SetParameterName(plugin.GetParameterID(TestEffect::kOffset));
         controller.Value.Float.Value = 0.25;
         plugin.MIDIControl.NoteControllers[0].Enabled.Switch.Value = true;
         plugin.MIDIControl.NoteControllers[0].Mode = RNoteControllerMode::Switch;
@@ -146,6 +146,39 @@ TEST_F(StateChunkTest, ControllerRecordsKeepOnlyWhatDiffersFromTheirDefaults) {
     noteController.Store(RStoreRequest::Load(note), *Plugin);
     EXPECT_EQ(noteController.Mode, RNoteControllerMode::Linear);
     EXPECT_EQ(noteController.MaxValue.Float.Value, 1.0);
+}
+
+TEST_F(StateChunkTest, DamagedMIDINumbersLoadWithinTheirRanges) {
+    // The MIDI settings show these numbers through tables of texts, which a number outside them would overrun.
+    struct Case {
+        const char* Text;
+        int32_t Channel, Controller;
+        RRangeMode Mode;
+    };
+    const Case cases[] = {{"-1", 0, 0, RRangeMode::UpAndDown},
+                          {"17", 16, 17, RRangeMode::Interval},
+                          {"999999999999", 16, kVelocityOnController, RRangeMode::Interval},
+                          {"3", 3, 3, RRangeMode::DownOnly}};
+    for (const Case& c : cases) {
+        RXmlItem settings("settings");
+        RXmlItem& stored = settings.GetOrCreateSubItem("Controllers").GetOrCreateSubItem("Controller0");
+        stored.SetAttribute("Enabled", 1);
+        for (const char* key : {"Channel", "Controller", "FullRange"}) stored.SetAttribute(key, c.Text);
+        RXmlItem& note = settings.GetOrCreateSubItem("NoteControllers").GetOrCreateSubItem("NoteController0");
+        note.SetAttribute("Channel", c.Text);
+        RXmlItem& trigger = settings.GetOrCreateSubItem("PreviousNextPresetController");
+        trigger.SetAttribute("Channel", c.Text);
+        trigger.SetAttribute("Controller", c.Text);
+        Plugin->Store(RStoreRequest::Load(settings));
+
+        const RMIDIControlSettings& midi = Plugin->MIDIControl;
+        EXPECT_EQ(midi.Controllers[0].Channel, c.Channel) << c.Text;
+        EXPECT_EQ(midi.Controllers[0].Controller, c.Controller) << c.Text;
+        EXPECT_EQ(midi.Controllers[0].RangeMode, c.Mode) << c.Text;
+        EXPECT_EQ(midi.NoteControllers[0].Channel, c.Channel) << c.Text;
+        EXPECT_EQ(midi.PreviousNextPreset.Channel, c.Channel) << c.Text;
+        EXPECT_EQ(midi.PreviousNextPreset.Controller, c.Controller) << c.Text;
+    }
 }
 
 TEST_F(StateChunkTest, AGarbageChunkChangesNothing) {

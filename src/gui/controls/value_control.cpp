@@ -137,6 +137,12 @@ void RControlValue::EnterValueAsText(bool onMaximum) {
     shown.ShowModeless(this);
 }
 
+void RControlValue::SetValue(std::unique_ptr<RValue> value) {
+    const auto lock = LockExclusive();
+    Replace(Value, OwnsValue, std::move(value));
+    InvalidateOnChange();
+}
+
 void RControlValue::Replace(RValue*& slot, bool& owns, std::unique_ptr<RValue> value) {
     if (owns) delete slot;
     slot = value.release();

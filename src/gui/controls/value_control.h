@@ -24,6 +24,9 @@ public:
 
     RValue* GetValue() const { return Value; }
     RValue* GetMaximum() const { return Maximum; }
+    /// Shows and edits `value`, which must not be null, in place of the value that the control had, which goes if the
+    /// control owned it. For an owner that moves the control from one variable to another.
+    void SetValue(std::unique_ptr<RValue> value);
 
     void StepValue(int32_t steps, bool onMaximum);
     void ResetToDefault();

@@ -489,6 +489,8 @@ public:
     void EndModal(RModalValue result);
     RModalValue GetModalResult() const { return Window.Result; }
     bool IsOpenAsDialog() const { return Window.OpenAsDialog; }
+    /// Whether a `ShowModal` of this window has yet to return: its loop may be ended and still be on the stack.
+    bool IsInModalLoop() const { return Window.Loop != nullptr; }
     bool IsModeless() const { return Window.Modeless; }
 
     virtual bool QueryClose();

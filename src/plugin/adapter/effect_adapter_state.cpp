@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 #include "io/xml_item.h"
 #include "plugin/adapter/effect_adapter.h"
@@ -15,15 +17,33 @@ constexpr int32_t kUnnamedVersion = 0x050300;
 /// Surround is only offered to a plug-in with at least these channels in a group.
 constexpr int32_t kLeastSurroundChannels = 3;
 
-/// A key that is written only when its value differs from `absent`, which is what a missing key loads as.
 template <typename T>
-void StoreUnlessAbsent(const RStoreRequest& request, const RString& key, std::atomic<T>& value, T absent = {}) {
+T NumberTypeOf(const std::atomic<T>&);
+template <typename T>
+T NumberTypeOf(const RLiveValue<T>&);
+
+/// A key that is written only when its value differs from `absent`, which is what a missing key loads as. `Shared` is
+/// an atomic or a live value.
+template <typename Shared, typename T = decltype(NumberTypeOf(std::declval<Shared&>()))>
+void StoreUnlessAbsent(const RStoreRequest& request, const RString& key, Shared& value,
+                       std::type_identity_t<T> absent = {}) {
     if (!request.IsSaving()) {
         const RString* text = request.Item.FindAttribute(key);
         value = text ? static_cast<T>(text->ToInteger()) : absent;
     } else if (const T current = value; current != absent) {
         request.Item.SetAttribute(key, current);
     }
+}
+
+/// The same for a number that a damaged file may give outside `lowest` to `highest`: it loads within them.
+void StoreWithin(const RStoreRequest& request, const RString& key, RLiveValue<int32_t>& value, int32_t lowest,
+                 int32_t highest) {
+    if (request.IsSaving()) {
+        StoreUnlessAbsent(request, key, value);
+        return;
+    }
+    const RString* text = request.Item.FindAttribute(key);
+    value = text ? static_cast<int32_t>(std::clamp<int64_t>(text->ToInteger(), lowest, highest)) : 0;
 }
 
 /// Holds the locks that a store needs: a save only keeps the blocks out, a load everything.
@@ -129,9 +149,10 @@ void EffectAdapter::StoreMIDIControl(const RStoreRequest& request) {
     StoreUnlessAbsent(request, "NoteControllersEnabled", MIDIControl.NoteControllersEnabled);
 
     const RStoreRequest trigger{request.Mode, request.Item.GetOrCreateSubItem("PreviousNextPresetController")};
-    StoreUnlessAbsent(trigger, "Enabled", MIDIControl.PreviousNextPreset.Enabled);
-    StoreUnlessAbsent(trigger, "Controller", MIDIControl.PreviousNextPreset.Controller);
-    StoreUnlessAbsent(trigger, "Channel", MIDIControl.PreviousNextPreset.Channel);
+    RMIDIControlSettings::PresetController& preset = MIDIControl.PreviousNextPreset;
+    StoreUnlessAbsent(trigger, "Enabled", preset.Enabled);
+    StoreWithin(trigger, "Controller", preset.Controller, 0, kLastController);
+    StoreWithin(trigger, "Channel", preset.Channel, 0, RMIDIMapping::kLastChannel);
 }
 
 bool EffectAdapter::GetPresetName(const RXmlItem& preset, RString& name) {

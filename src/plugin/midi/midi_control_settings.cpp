@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/entry_guard.h"
 #include "io/xml_item.h"
@@ -39,6 +40,10 @@ void DescribeFraction(RPluginParameterDescription& record, const char* name, dou
 
 constexpr double kOmittedDifference = 1e-50;
 
+int32_t ClampToRange(int64_t number, int32_t lowest, int32_t highest) {
+    return static_cast<int32_t>(std::clamp<int64_t>(number, lowest, highest));
+}
+
 /// One attribute of a record: saved unless it holds `omitted`, loaded as `absent` when missing.
 class RecordStore {
 public:
@@ -69,26 +74,29 @@ public:
         }
     }
 
-    void Integer(const char* key, std::atomic<int32_t>& value, int32_t omitted) {
+    /// A damaged file may hold any number: what is loaded is kept within `lowest` to `highest`.
+    void Integer(const char* key, RLiveValue<int32_t>& value, int32_t omitted, int32_t lowest = INT32_MIN,
+                 int32_t highest = INT32_MAX) {
         if (Saving) {
             if (value == omitted) {
                 Item.RemoveAttribute(key);
             } else {
-                Item.SetAttribute(key, value.load());
+                Item.SetAttribute(key, value.Get());
             }
         } else {
             const RString* text = Item.FindAttribute(key);
-            value = text ? static_cast<int32_t>(text->ToInteger()) : omitted;
+            value = text ? ClampToRange(text->ToInteger(), lowest, highest) : omitted;
         }
     }
 
-    void Name(RString& name, std::atomic<int32_t>& index, RAudioPlugin& owner) {
+    void Name(RMIDIMapping& record, RAudioPlugin& owner) {
         if (Saving) {
-            Item.SetAttribute("ParameterName", name);
+            Item.SetAttribute("ParameterName", record.GetParameterName());
             return;
         }
-        name = Item.GetAttribute("ParameterName");
-        index = FindControlledParameter(name, owner);
+        const RString name = Item.GetAttribute("ParameterName");
+        record.SetParameterName(name);
+        record.ParameterIndex = FindControlledParameter(name, owner);
     }
 
     RXmlItem& Item;
@@ -120,7 +128,19 @@ RMIDIMapping::RMIDIMapping() {
 }
 
 void RMIDIMapping::FindParameter(RAudioPlugin& owner) {
-    ParameterIndex = FindControlledParameter(ParameterName, owner);
+    ParameterIndex = FindControlledParameter(GetParameterName(), owner);
+}
+
+RString RMIDIMapping::GetParameterName() const {
+    const RSynchronizer::Locker lock(ParameterNameLock);
+    return ParameterName;
+}
+
+void RMIDIMapping::SetParameterName(const RString& name) {
+    // The old text is freed after the lock is released.
+    RString previous = name;
+    const RSynchronizer::Locker lock(ParameterNameLock);
+    std::swap(ParameterName, previous);
 }
 
 RMIDIController::RMIDIController() {
@@ -136,16 +156,17 @@ double RMIDIController::Compute(double x) const {
 void RMIDIController::Store(const RStoreRequest& request, RAudioPlugin& owner) {
     RecordStore store(request);
     store.Flag("Enabled", Enabled.Switch.Value);
-    store.Name(ParameterName, ParameterIndex, owner);
+    store.Name(*this, owner);
     store.Fraction("Value", Value.Float.Value, 0.0, 0.0);
     store.Fraction("MaxValue", MaxValue.Float.Value, 0.0, 0.0);
     store.Fraction("Range", Range.Float.Value, 1.0, 1.0);
-    store.Integer("Channel", Channel, 0);
-    store.Integer("Controller", Controller, 1);
+    store.Integer("Channel", Channel, 0, 0, kLastChannel);
+    store.Integer("Controller", Controller, 1, 0, kLastController);
     if (store.Saving) {
-        request.Item.SetAttribute("FullRange", static_cast<int32_t>(RangeMode.load()));
+        request.Item.SetAttribute("FullRange", static_cast<int32_t>(RangeMode.Get()));
     } else {
-        RangeMode = static_cast<RRangeMode>(request.Item.GetAttribute("FullRange", "2").ToInteger());
+        const int64_t mode = request.Item.GetAttribute("FullRange", "2").ToInteger();
+        RangeMode = static_cast<RRangeMode>(ClampToRange(mode, 0, REnum<RRangeMode>::GetCount() - 1));
     }
     store.Flag("Invert", Invert.Switch.Value);
 }
@@ -153,10 +174,10 @@ void RMIDIController::Store(const RStoreRequest& request, RAudioPlugin& owner) {
 void RNoteController::Store(const RStoreRequest& request, RAudioPlugin& owner) {
     RecordStore store(request);
     store.Flag("Enabled", Enabled.Switch.Value);
-    store.Name(ParameterName, ParameterIndex, owner);
+    store.Name(*this, owner);
     RXmlItem& item = request.Item;
     if (store.Saving) {
-        item.SetAttribute("Mode", REnum<RNoteControllerMode>::GetName(Mode));
+        item.SetAttribute("Mode", REnum<RNoteControllerMode>::GetName(Mode.Get()));
     } else {
         const RString* mode = item.FindAttribute("Mode");
         Mode = mode ? REnum<RNoteControllerMode>::FromName(*mode) : RNoteControllerMode::Logarithmic;
@@ -165,7 +186,7 @@ void RNoteController::Store(const RStoreRequest& request, RAudioPlugin& owner) {
             Mode = logarithmic->ToInteger() != 0 ? RNoteControllerMode::Logarithmic : RNoteControllerMode::Linear;
         }
     }
-    store.Integer("Channel", Channel, 0);
+    store.Integer("Channel", Channel, 0, 0, kLastChannel);
     store.Integer("Note", Note, 48);
     store.Fraction("Value", Value.Float.Value, 0.0, 0.0);
     store.Fraction("MaxValue", MaxValue.Float.Value, 1.0, 1.0);

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/lock.h"
+#include "plugin/effect/live_value.h"
 #include "plugin/effect/parameter_description.h"
 #include "values/enumerations.h"
 
@@ -19,12 +21,17 @@ enum RPseudoController : int32_t {
     kVelocityOnOffController = 130,
     /// The velocity of note-ons only.
     kVelocityOnController = 131,
+    kLastController = kVelocityOnController,
 };
 
 /// What both kinds of record share: they set one parameter of the plug-in from MIDI of one channel or of all. Their
 /// editable fields are records, so that they can be host parameters of their own. The audio thread reads them; other
-/// threads change them under the plug-in's locks.
+/// threads change them under the plug-in's locks, and the MIDI settings window changes them in place, each number as a
+/// whole.
 struct RMIDIMapping {
+    /// The highest channel; 0 stands for all.
+    static constexpr int32_t kLastChannel = 16;
+
     /// Whether the record takes part and listens to `channel`, from 1 to 16.
     bool Hears(int32_t channel) const { return Enabled.Switch.Value && (Channel == 0 || Channel == channel); }
     /// Finds the parameter again from `ParameterName`, after the plug-in renumbered its parameters.
@@ -37,12 +44,20 @@ struct RMIDIMapping {
     RPluginParameterDescription MaxValue;
     /// The host index of the parameter, found again from `ParameterName` when the record is loaded.
     std::atomic<int32_t> ParameterIndex = 0;
-    RString ParameterName;
     /// 1 to 16, or 0 for all.
-    std::atomic<int32_t> Channel = 0;
+    RLiveValue<int32_t> Channel = 0;
+
+    /// The ID of the target parameter. Any thread: the window paints it while a state load on another thread replaces
+    /// it, so it has a lock of its own, under which no other lock is taken.
+    RString GetParameterName() const;
+    void SetParameterName(const RString& name);
 
 protected:
     RMIDIMapping();
+
+private:
+    RString ParameterName;
+    mutable RLock ParameterNameLock;
 };
 
 /// Maps one controller onto one parameter. `Value` is the centre, start or lower end of the range, by the mode;
@@ -57,9 +72,9 @@ struct RMIDIController : RMIDIMapping {
     /// The width in the modes other than Interval.
     RPluginParameterDescription Range;
     RPluginParameterDescription Invert;
-    std::atomic<RRangeMode> RangeMode = RRangeMode::Interval;
+    RLiveValue<RRangeMode> RangeMode = RRangeMode::Interval;
     /// 0 to 127, or a `RPseudoController`.
-    std::atomic<int32_t> Controller = 1;
+    RLiveValue<int32_t> Controller = 1;
 };
 
 /// Maps notes onto one parameter. `Value` is for the lowest point of the mapping, or for "off"; `MaxValue` for the
@@ -67,9 +82,9 @@ struct RMIDIController : RMIDIMapping {
 struct RNoteController : RMIDIMapping {
     void Store(const RStoreRequest& request, RAudioPlugin& owner);
 
-    std::atomic<RNoteControllerMode> Mode = RNoteControllerMode::Logarithmic;
+    RLiveValue<RNoteControllerMode> Mode = RNoteControllerMode::Logarithmic;
     /// The note of the on/off and switch modes.
-    std::atomic<int32_t> Note = 48;
+    RLiveValue<int32_t> Note = 48;
 };
 
 /// The range rule on its own: `x` runs from -1 to +1.
@@ -82,10 +97,11 @@ struct RMIDIControlSettings {
 
     /// One controller that steps through the presets.
     struct PresetController {
-        std::atomic<bool> Enabled = false;
-        std::atomic<int32_t> Controller = 0;
+        RLiveValue<bool> Enabled = false;
+        /// 0 to 127, or a `RPseudoController`.
+        RLiveValue<int32_t> Controller = 0;
         /// 1 to 16, or 0 for all.
-        std::atomic<int32_t> Channel = 0;
+        RLiveValue<int32_t> Channel = 0;
         /// The controller's previous value. Audio thread.
         double LastValue = 0.5;
     };
@@ -95,8 +111,8 @@ struct RMIDIControlSettings {
     /// Finds the parameter of every record again by its `ParameterName`, after the owner renumbered its parameters.
     void FindParameters(RAudioPlugin& owner);
 
-    std::atomic<bool> ControllersEnabled = false;
-    std::atomic<bool> NoteControllersEnabled = false;
+    RLiveValue<bool> ControllersEnabled = false;
+    RLiveValue<bool> NoteControllersEnabled = false;
     PresetController PreviousNextPreset;
     std::array<RMIDIController, kTableSize> Controllers;
     std::array<RNoteController, kTableSize> NoteControllers;

@@ -33,6 +33,7 @@ RCustomEditor::RCustomEditor(RKorvaneAudioEffectPlugin& plugin) : RControl(nullp
 }
 
 RCustomEditor::~RCustomEditor() {
+    MIDISettingsWindow.reset();
     // Its closing updates the header bar.
     SettingsWindow.reset();
     // The contents refer to controls of this window, which the control part deletes after this body.
@@ -70,6 +71,11 @@ void RCustomEditor::ShowSettingsWindow(RWindowPtr<> window) {
     SettingsWindow->ShowModeless(this);
 }
 
+void RCustomEditor::ShowMIDISettingsWindow(RMIDISettingsWindowPtr window) {
+    MIDISettingsWindow = std::move(window);
+    MIDISettingsWindow->Show();
+}
+
 void RCustomEditor::ShrinkToContents() {
     const auto lock = LockExclusive();
     MinimalClientSize = {};
@@ -96,7 +102,10 @@ void RCustomEditor::Prepare(RSize minimalClientSize, RSize defaultSize) {
 }
 
 void RCustomEditor::SetOpen(bool open) {
-    if (!open) return;
+    if (!open) {
+        MIDISettingsWindow.reset();
+        return;
+    }
     // What changed while the frame was closed shows at once, not only at the next tick.
     RefreshControls();
     Plugin.ProcessUpdate();
@@ -112,6 +121,11 @@ void RCustomEditor::RefreshControls() {
     RefreshRequested = false;
     if (Defaults) Defaults->SyncWithPlugin();
     if (Header) Header->SyncWithPlugin();
+    // A state or preset load may have changed the MIDI records, which that window shows in place.
+    if (MIDISettingsWindow && MIDISettingsWindow->IsShown()) {
+        MIDISettingsWindow->InvalidateOnChange();
+        MIDISettingsWindow->Repaint();
+    }
     const auto lock = LockExclusive();
     InvalidateTree(*this);
     RControl::Repaint();

@@ -6,6 +6,7 @@
 #include "gui/core/control.h"
 #include "gui/core/window.h"
 #include "plugin/plugin_shell.h"
+#include "plugin/shell/midi_settings_window.h"
 
 class RDefaultEditorContents;
 class RHeaderBar;
@@ -36,6 +37,12 @@ public:
     void ShowSettingsWindow(RWindowPtr<> window);
     /// The settings window shown last, open or closed, or null.
     RControl* GetSettingsWindow() const { return SettingsWindow.get(); }
+
+    /// Shows `window` in place of the "MIDI settings" window shown before, which goes. `ShowControllerEditor` builds
+    /// it. It goes too when the host closes the editor.
+    void ShowMIDISettingsWindow(RMIDISettingsWindowPtr window);
+    /// The MIDI settings window shown last, open or closed, or null.
+    RMIDISettingsWindow* GetMIDISettingsWindow() const { return MIDISettingsWindow.get(); }
 
     // The plug-in's view of it. All under the plug-in's editor lock.
 
@@ -71,6 +78,7 @@ private:
     std::unique_ptr<RHeaderBar> Header;
     /// Kept until the next one replaces it, or the editor goes with its plug-in.
     RWindowPtr<> SettingsWindow;
+    RMIDISettingsWindowPtr MIDISettingsWindow;
     /// Set by any thread, taken by the next tick.
     std::atomic<bool> RefreshRequested = false;
 };
