@@ -296,7 +296,9 @@ TEST_P(MIDISettingsWindowEnds, WhileTheParameterSelectorIsOpen) {
     window.OnControllerParameterButton();
     ASSERT_TRUE(watched);
     EXPECT_FALSE(window.IsShown());
-    if (Plugin) EXPECT_EQ(settings->Controllers[0].ParameterIndex, before) << "the selector ended as cancelled";
+    if (Plugin) {
+        EXPECT_EQ(settings->Controllers[0].ParameterIndex, before) << "the selector ended as cancelled";
+    }
     RunPostedEvents();
     EXPECT_FALSE(watched);
     EXPECT_EQ(System->GetPendingSteps(), 0u);
