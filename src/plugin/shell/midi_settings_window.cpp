@@ -118,6 +118,7 @@ RMIDISettingsWindow::RMIDISettingsWindow(RKorvaneAudioEffectPlugin& plugin, int3
     Plugin.OnMIDINote.Connect(this, &RMIDISettingsWindow::OnNoteLearn);
     // A host or a preset changed a record's fields that are also parameters of the plug-in.
     Plugin.OnControllerSettingsChanged.Connect(this, [this] {
+        if (!IsShown()) return;
         InvalidateOnChange();
         Repaint();
     });
@@ -305,10 +306,12 @@ void RMIDISettingsWindow::BuildTriggerPanel() {
     Trigger.Enable = &AddEnableButton(panel, trigger.Enabled);
     Trigger.Learn = &AddLearnButton(panel);
     Trigger.Learn->State = RValueStorage<bool>(&TriggerLearning);
-    AddSwitcher(panel, "Channel"_s, "Channel", "<name>Channel</name> defines controller MIDI channel.")
-        .SetValue(MakeChannelValue(trigger.Channel));
-    AddSwitcher(panel, "Controller"_s, "Controller", "<name>Controller</name> defines source controller.")
-        .SetValue(MakeSourceValue(trigger.Controller));
+    Trigger.Channel =
+        &AddSwitcher(panel, "Channel"_s, "Channel", "<name>Channel</name> defines controller MIDI channel.");
+    Trigger.Channel->SetValue(MakeChannelValue(trigger.Channel));
+    Trigger.Source =
+        &AddSwitcher(panel, "Controller"_s, "Controller", "<name>Controller</name> defines source controller.");
+    Trigger.Source->SetValue(MakeSourceValue(trigger.Controller));
 }
 
 // Values
@@ -380,6 +383,8 @@ void RMIDISettingsWindow::InvalidateOnChange() {
     NoteMode->SetValue(std::move(mode));
     Notes.Low->SetValue(MakeTargetValue(note, &RMIDIMapping::Value));
     Notes.High->SetValue(MakeTargetValue(note, &RMIDIMapping::MaxValue));
+    // A loaded state may have switched the tables on or off.
+    EnablePanels();
     RWindow::InvalidateOnChange();
 }
 
@@ -395,17 +400,16 @@ void RMIDISettingsWindow::OnControllerLearn(const ROnItemParams<RPoint>& message
         record.Controller = message.Item.Y;
         learnt = true;
     }
+    // A turned knob sends many messages: only the switchers are painted anew, without a layout pass.
     if (learnt) {
         Controllers.Channel->InvalidateOnChange();
         Controllers.Source->InvalidateOnChange();
-        Repaint();
     }
     if (!TriggerLearning) return;
     Settings.PreviousNextPreset.Channel = message.Item.X;
     Settings.PreviousNextPreset.Controller = message.Item.Y;
-    for (size_t i = 0; i < Trigger.Panel->GetChildren().size(); ++i)
-        Trigger.Panel->GetChildren()[i]->InvalidateOnChange();
-    Trigger.Panel->Repaint();
+    Trigger.Channel->InvalidateOnChange();
+    Trigger.Source->InvalidateOnChange();
 }
 
 void RMIDISettingsWindow::OnNoteLearn(const ROnItemParams<RPoint>& message) {
@@ -421,15 +425,18 @@ void RMIDISettingsWindow::OnNoteLearn(const ROnItemParams<RPoint>& message) {
     if (!learnt) return;
     Notes.Channel->InvalidateOnChange();
     Notes.Source->InvalidateOnChange();
-    Repaint();
 }
 
 void RMIDISettingsWindow::OnEnable() {
     const auto lock = LockExclusive();
+    EnablePanels();
+    Repaint();
+}
+
+void RMIDISettingsWindow::EnablePanels() {
     Controllers.Panel->SetFlag(RControlFlag::ChildrenEnabled, Settings.ControllersEnabled);
     Notes.Panel->SetFlag(RControlFlag::ChildrenEnabled, Settings.NoteControllersEnabled);
     Trigger.Panel->SetFlag(RControlFlag::ChildrenEnabled, Settings.PreviousNextPreset.Enabled);
-    Repaint();
 }
 
 void RMIDISettingsWindow::OnRowSelected() {

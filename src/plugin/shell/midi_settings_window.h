@@ -109,6 +109,8 @@ private:
         RPanel* Panel = nullptr;
         RCaptionButton* Enable = nullptr;
         RCaptionButton* Learn = nullptr;
+        RControlValue* Channel = nullptr;
+        RControlValue* Source = nullptr;
     };
 
     void BuildControllerPanel();
@@ -132,6 +134,8 @@ private:
     /// Runs the parameter selector for `record` and binds it to the choice; false when nothing changed.
     bool ChooseParameter(RMIDIMapping& record, RButton& button);
     void ClearLearning();
+    /// Each panel enables its contents while its table, or the trigger, is on.
+    void EnablePanels();
 
     /// Takes the window out of use at once, whatever still runs: no more learning, no more plug-in, no dialogs.
     void Retire();

@@ -368,10 +368,12 @@ TEST_F(MIDISettingsWindow, AStateLoadShowsInTheOpenWindow) {
     RXmlItem& stored = state.GetOrCreateSubItem("Controllers").GetOrCreateSubItem("Controller0");
     stored.SetAttribute("Enabled", 1);
     stored.SetAttribute("Controller", 10);
+    state.SetAttribute("ControllersEnabled", 1);
     Plugin->Store(RStoreRequest::Load(state));
     Plugin->RepaintEditor();
     System->AdvanceTime(RCustomEditor::kRefreshInterval * 2);
     EXPECT_EQ(window.GetControllerList().GetItemFlags(0).GetCheck(), 1);
+    EXPECT_TRUE(window.GetControllerList().IsEnabled());
     EXPECT_EQ(ShownText(window.GetControllerPanel(), "Controller"), "10 - Pan"_s);
 }
 
