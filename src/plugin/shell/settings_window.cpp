@@ -28,6 +28,9 @@ const std::array<RSettingsWindow::ProtectionLevel, RSettingsWindow::kProtectionL
 
 namespace {
 
+/// Keeps the boxes and their longest explanations off the window's frame.
+constexpr int32_t kSideBorder = 4;
+
 /// A title and an explanation, left-aligned beside the box.
 RShared<RContentData> RichCaption(const RString& markup) {
     RShared<RContentData> content = RContentData::CreateFromSTML(markup);
@@ -88,6 +91,7 @@ void RSettingsWindow::BuildGeneralPanel() {
     const auto addBox = [&](const RString& id, const char* caption, bool on, void (RSettingsWindow::*handler)()) {
         RLayout& strip = panel.AddLayout<RLayoutTop>();
         auto& box = strip.Add<RCheckBox>(id, RichCaption(RTranslate(caption)), BoxState(on));
+        box.Placement.Border.X = kSideBorder;
         box.OnNotify.Connect(this, handler);
         return &box;
     };
@@ -100,6 +104,7 @@ void RSettingsWindow::BuildGeneralPanel() {
     auto& now = panel.GetLastLayout()->Add<RButton>("onlinepresetexchangenow"_s,
                                                     RContentData::CreateFromText("Exchange now!"_s));
     now.Placement.Ratio.X = 0;
+    now.Placement.Border.X = kSideBorder;
     now.OnClick.Connect(this, &RSettingsWindow::OnExchangeNow);
 
     ConfirmationsBox = addBox("showconfirmations"_s,
@@ -124,6 +129,7 @@ void RSettingsWindow::BuildChannelPanel() {
         RLayout& strip = panel.AddLayout<RLayoutTop>();
         auto& box =
             strip.Add<RCheckBox>(RString(), RichCaption(GetChannelModeCaption(mode)), BoxState(mode == current));
+        box.Placement.Border.X = kSideBorder;
         ChannelModeGroup.Join(box);
         box.OnNotify.Connect(this, &RSettingsWindow::OnChannelMode);
     }
@@ -134,6 +140,7 @@ void RSettingsWindow::BuildChannelPanel() {
     RLayout& strip = panel.AddLayout<RLayoutTop>();
     SurroundSettingsButton =
         &strip.Add<RButton>("SurroundSettings"_s, RContentData::CreateFromText("Surround settings"_s));
+    SurroundSettingsButton->Placement.Border.X = kSideBorder;
     SurroundSettingsButton->OnClick.Connect(this, &RSettingsWindow::OnSurroundSettings);
 }
 
@@ -144,6 +151,7 @@ void RSettingsWindow::BuildProtectionPanel() {
         RLayout& strip = panel.AddLayout<RLayoutTop>();
         const RString caption = RFormat("<p><b>{0}</b><p>{1}", RString(level.Name), RString(level.Description));
         auto& box = strip.Add<RCheckBox>(RString(), RichCaption(caption), BoxState(level.BlockSize == blockSize));
+        box.Placement.Border.X = kSideBorder;
         ProtectionGroup.Join(box);
         box.OnNotify.Connect(this, &RSettingsWindow::OnAutomationProtection);
     }

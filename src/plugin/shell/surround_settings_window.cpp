@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int32_t kColumns = 5;
+/// Keeps the cells apart, and the outer ones off the window's frame.
+constexpr int32_t kCellBorder = 4;
 
 /// The channel names of the three layouts, channel 1 first; null where a layout has no such channel.
 struct LayoutNames {
@@ -26,8 +28,8 @@ constexpr std::array<LayoutNames, 3> kLayouts{{
     {"7.1", "71", {"L", "R", "C", "LFe", "L surr", "R surr", "L center", "R center"}},
 }};
 
-RStatic& AddStatic(RLayoutGrid& grid, const RString& id, const RString& text) {
-    return grid.Add<RStatic>(id, RContentData::CreateFromText(text));
+void AddStatic(RLayoutGrid& grid, const RString& id, const RString& text) {
+    grid.Add<RStatic>(id, RContentData::CreateFromText(text)).Placement.Border.X = kCellBorder;
 }
 
 }  // namespace
@@ -47,7 +49,8 @@ RSurroundSettingsWindow::RSurroundSettingsWindow(RKorvaneAudioEffectPlugin& plug
         const RString number = RString::Number(channel + 1);
         const int8_t enabled = Plugin.SurroundChannelsEnable[channel] ? 1 : 0;
         auto& box = grid.Add<RCheckBox>("check"_s + number, RContentData::CreateFromText({}), enabled);
-        box.OnNotify.Connect(this, &RSurroundSettingsWindow::OnChannelEnabled);
+        box.Placement.Border.X = kCellBorder;
+        box.OnNotify.Connect(this, [this, channel] { OnChannelEnabled(channel); });
         ChannelBoxes[channel] = &box;
         AddStatic(grid, "index"_s + number, number);
         for (const LayoutNames& layout : kLayouts) {
@@ -62,9 +65,8 @@ RSurroundSettingsWindow::RSurroundSettingsWindow(RKorvaneAudioEffectPlugin& plug
 
 RSurroundSettingsWindow::~RSurroundSettingsWindow() = default;
 
-void RSurroundSettingsWindow::OnChannelEnabled() {
-    for (int32_t channel = 0; channel < kGroupStride; ++channel) {
-        Plugin.SurroundChannelsEnable[channel] = ChannelBoxes[channel]->GetState() == RCheckBoxState::On;
-    }
+void RSurroundSettingsWindow::OnChannelEnabled(int32_t channel) {
+    // Only the box's own channel: the others may have come from a state that the host loaded meanwhile.
+    Plugin.SurroundChannelsEnable.at(channel) = GetChannelBox(channel).GetState() == RCheckBoxState::On;
     Plugin.InitProcessing();
 }

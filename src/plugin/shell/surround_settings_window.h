@@ -19,8 +19,9 @@ public:
     explicit RSurroundSettingsWindow(RKorvaneAudioEffectPlugin& plugin);
     ~RSurroundSettingsWindow() override;
 
-    /// A box changed: the plug-in takes the boxes' states and prepares processing anew, whatever its channel mode.
-    void OnChannelEnabled();
+    /// The box of `channel` (0 to 7) changed: the plug-in takes its state and prepares processing anew, whatever its
+    /// channel mode.
+    void OnChannelEnabled(int32_t channel);
 
     /// The box of channel 0 to 7.
     RCheckBox& GetChannelBox(int32_t channel) const { return *ChannelBoxes.at(channel); }

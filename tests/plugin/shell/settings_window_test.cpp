@@ -288,6 +288,18 @@ TEST_F(SettingsWindow, WithSurroundTheChannelsAreSetInAModalWindow) {
     EXPECT_EQ(GetTestEffect(*Plugin).Prepares, prepares + 2) << "each click prepares processing anew";
 }
 
+TEST_F(SettingsWindow, ASurroundBoxChangesOnlyItsOwnChannel) {
+    Open(true);
+    for (auto& enabled : Plugin->SurroundChannelsEnable) enabled = true;
+    const RWindowPtr<RSurroundSettingsWindow> window = MakeWindow<RSurroundSettingsWindow>(*Plugin);
+    // What a state that the host loads while the window is open changes.
+    Plugin->SurroundChannelsEnable[5] = false;
+    Click(window->GetChannelBox(0));
+    std::string flags;
+    for (const auto& enabled : Plugin->SurroundChannelsEnable) flags += enabled ? '1' : '0';
+    EXPECT_EQ(flags, "01111011");
+}
+
 TEST_F(SettingsWindow, AChannelUncheckedInSurroundPassesByTheEffect) {
     Open(true);
     for (auto& enabled : Plugin->SurroundChannelsEnable) enabled = true;
