@@ -42,10 +42,10 @@ RPointF Clamp(RPointF point) {
     return {std::clamp(point.X, 0.0, 1.0), std::clamp(point.Y, 0.0, 1.0)};
 }
 
-/// The letters are black, unless the style's box is too dark to read black on.
-RColor LetterColor(RColor box) {
+/// Black, unless `back` is too dark to read black on; then white.
+RColor ContrastingColor(RColor back) {
     constexpr int32_t kDarkLuma = 128;
-    const int32_t luma = (299 * box.Red + 587 * box.Green + 114 * box.Blue) / 1000;
+    const int32_t luma = (299 * back.Red + 587 * back.Green + 114 * back.Blue) / 1000;
     return luma < kDarkLuma ? RColor::FromRGB(255, 255, 255) : RColor::FromRGB(0, 0, 0);
 }
 
@@ -175,13 +175,15 @@ void RABCDEditor::DrawContent(RDrawer& drawer) {
     const RPoint handle = GetHandleCenter();
     drawer.FillCircle(handle, kInset, shape.Faded(kDiscOpacity), RColorOp::Alphablend);
     drawer.Circle(handle, kInset, shape, RColorOp::Alphablend);
+    // At a corner the point lies on the letter's box, which may be as dark as the point itself.
+    drawer.Circle(handle, kInset + 1, ContrastingColor(shape), RColorOp::Alphablend);
     drawer.FillCircle(handle, kDotRadius, shape, RColorOp::Alphablend);
 }
 
 void RABCDEditor::DrawCornerLabels(RDrawer& drawer, const RRect& content) const {
     const RFont* font = drawer.GetFont(std::nullopt);
     const RColor blue = drawer.GetColor(RStdColor::Blue);
-    const RColor letter = LetterColor(blue);
+    const RColor letter = ContrastingColor(blue);
     constexpr int32_t kFar = kLabelBox - 1;
     const RRect boxes[kCornerCount] = {
         {content.Left, content.Top, content.Left + kFar, content.Top + kFar},

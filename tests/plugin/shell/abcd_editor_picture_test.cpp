@@ -26,6 +26,9 @@ TEST_F(MorphAndGainPictures, TheMorphingWindowAndTheGainsProgress) {
         window->MoveTo({0.3, 0.65});
         System->MoveMouse(*window, window->GetHandleCenter());
         System->SavePicture(*window, "abcd_editor");
+        // At a corner the point lies on the corner's letter.
+        window->MoveTo({0, 0});
+        System->SavePicture(*window, "abcd_editor_corner");
         window->CloseWindow();
     }
     bool saved = false;
