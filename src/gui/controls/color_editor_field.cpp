@@ -10,6 +10,8 @@ namespace {
 constexpr int32_t kLast = RColorEditorField::kPlaneSize - 1;
 constexpr int32_t kMarkerRadius = 4;
 constexpr int32_t kTickLength = 8;
+/// Below it a pixel counts as dark, and the marker over it is drawn white.
+constexpr uint8_t kMidLuminance = 128;
 
 uint8_t ToByte(int32_t value) {
     return static_cast<uint8_t>(std::clamp(value, 0, kLast));
@@ -138,7 +140,7 @@ void RColorEditorField::DrawContent(RDrawer& drawer) {
     drawer.BitBlt(RRect::FromSize(origin, Plane.GetSize()), Plane, {}, kOpaque, RColorOp::Copy);
 
     const RPoint marker = GetPlanePosition();
-    const bool dark = Luminance(Plane.GetPixel(marker.X, marker.Y)) < 128;
+    const bool dark = Luminance(Plane.GetPixel(marker.X, marker.Y)) < kMidLuminance;
     drawer.Circle(origin + marker, kMarkerRadius, dark ? kWhite : kBlack, RColorOp::Alphablend);
 
     const int32_t barLeft = origin.X + kBarLeft;

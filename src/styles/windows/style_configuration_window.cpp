@@ -42,6 +42,12 @@ RString PresetColorKey(int32_t index) {
     return "value"_s + RString::Number(index);
 }
 
+std::vector<RString> PresetColorKeys() {
+    std::vector<RString> keys;
+    for (int32_t i = 0; i < RBaseStyleConfiguration::kColorCount; ++i) keys.push_back(PresetColorKey(i));
+    return keys;
+}
+
 }  // namespace
 
 // The base window
@@ -49,7 +55,7 @@ RString PresetColorKey(int32_t index) {
 RBaseStyleConfiguration::RBaseStyleConfiguration(RControl* parent, RBaseStyle& style, bool subclass)
     : RControl(nullptr, "RBaseStyleConfiguration"_s),
       Style(style),
-      PresetView({"value0"_s, "value1"_s, "value2"_s, "value3"_s}, &RBaseStyleConfiguration::CreatePresetPreview) {
+      PresetView(PresetColorKeys(), &RBaseStyleConfiguration::CreatePresetPreview) {
     Create(parent, RTranslate("Style configuration"));
     const auto lock = LockExclusive();
     SetStyle(&style);

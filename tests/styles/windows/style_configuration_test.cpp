@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -416,8 +418,15 @@ TEST_F(BaseStyleConfiguration, LoadsAndSavesDefinitionFiles) {
     RResourcePack saved;
     RStdFileStream file(Scratch / "Saved.rrf"_s);
     saved.LoadFromStream(file);
-    EXPECT_EQ(saved.GetAttributes().size(), Style->GetResources().GetAttributes().size());
-    EXPECT_EQ(saved.GetAttribute("maincolor0"_s), Style->GetResources().GetAttribute("maincolor0"_s));
+    // The same document, elements that the reader added empty included, and the same resources.
+    const auto xml = [](const RXmlItem& item) {
+        RMemoryStream stream;
+        item.Save(stream);
+        const std::span<const uint8_t> bytes = stream.GetBytes();
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(xml(saved), xml(Style->GetResources()));
+    EXPECT_TRUE(std::ranges::equal(saved.GetData(), Style->GetResources().GetData()));
     FolderStyle reread(Scratch.GetPath());
     RStdFileStream again(Scratch / "Saved.rrf"_s);
     reread.LoadResources(again);
