@@ -108,15 +108,16 @@ void REnvelopeGraphMenu::BuildGlobalRows() {
 }
 
 void REnvelopeGraphMenu::BuildSnapRows() {
-    RLayout& row = AddLayout<RLayoutTop>();
     const auto addRow = [&](const char* id, const char* caption, int8_t state, bool yAxis) {
+        // A row of its own, so that the button beside the box leaves its information line whole.
+        RLayout& row = AddLayout<RLayoutTop>();
         auto& box = row.Add<RCheckBoxWithInfo>(
             RString(id), RTranslate(RString(caption)),
             RTranslate("In snap to grid mode most operations are moved to the nearest grid."_s), BoxState(state != 0));
         box.OnNotify.Connect(this, &REnvelopeGraphMenu::OnGlobalChange);
         auto& button =
             box.AddLayout<RLayoutRight>().Add<RButton>("Menu"_s, RContentData::CreateFromIcon(RStdIcon::Process));
-        button.Placement.Ratio.X = 0;
+        button.Placement.Ratio.Y = 0;
         button.OnClick.Connect(this, &REnvelopeGraphMenu::OnUnitsMenu, yAxis);
         return &box;
     };

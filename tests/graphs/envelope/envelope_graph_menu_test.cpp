@@ -145,4 +145,29 @@ TEST_F(EnvelopeGraphMenu, InsertIsRefusedAtTheMaximumAndClearAtTheMinimum) {
     EXPECT_FALSE(some->FindControl("Clear"_s)->IsEnabled());
 }
 
+TEST_F(EnvelopeGraphMenu, ARightClickOnASelectedPointOpensTheMenuForTheSelection) {
+    AddPoints({0.1, 0.3, 0.5, 0.7, 0.9});
+    for (const int32_t i : {1, 2, 3}) Points()[i].Flags |= kEnvelopeSelected;
+    Points()[2].Type = static_cast<int32_t>(REnvelopeControlType::Sines);
+    Editor->GridX = {0.5};
+    const RPoint point = Editor->GetWindowPosition() + RPoint{REnvelopeGraph::RoundPixel(Graph.XToPixel(0.5)),
+                                                              REnvelopeGraph::RoundPixel(Graph.YToPixel(0.5))};
+    bool opened = false;
+    System.Script([&] {
+        auto* menu = dynamic_cast<REnvelopeGraphMenu*>(System.GetActiveControl());
+        ASSERT_NE(menu, nullptr);
+        opened = true;
+        EXPECT_EQ(menu->GetText(), "Properties of 3 points"_s);
+        EXPECT_EQ(menu->FindControl("Insert"_s), nullptr);
+        EXPECT_NE(menu->FindControl("SnaptogridX"_s), nullptr);
+        EXPECT_EQ(menu->FindControl("SnaptogridY"_s), nullptr);
+        EXPECT_EQ(menu->GetCurvatureSelector()->GetSelected(), 1);
+        EXPECT_NE(menu->FindControl("SnaptogridX"_s)->FindControl("Menu"_s), nullptr);
+        System.PressKey(RKey::Escape);
+    });
+    System.Click(*Window, point, RModifier::RightButton);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(System.GetPendingSteps(), 0u);
+}
+
 }  // namespace
