@@ -215,4 +215,16 @@ TEST_F(MainMenuPreferences, SettingsOpensOneWindowOverTheEditor) {
     EXPECT_TRUE(Editor->GetSettingsWindow()->IsShown());
 }
 
+TEST_F(MainMenuPreferences, MIDISettingsOpensItsWindow) {
+    const auto findShown = [] {
+        for (RControl* window : RWindows::Get().GetTopWindows()) {
+            if (window->GetId() == "MIDISettings"_s && window->IsShown()) return window;
+        }
+        return static_cast<RControl*>(nullptr);
+    };
+    ASSERT_EQ(findShown(), nullptr);
+    Choose(Command::ControllerEditor);
+    EXPECT_NE(findShown(), nullptr);
+}
+
 }  // namespace
