@@ -12,7 +12,6 @@
 #include "gui/core/layout_side.h"
 #include "gui/core/panel.h"
 #include "gui/core/style.h"
-#include "io/xml_item.h"
 #include "plugin/adapter/korvane_plugin.h"
 #include "plugin/shell/channel_mode_menu.h"
 #include "plugin/shell/custom_editor.h"
@@ -37,7 +36,6 @@ constexpr const char* kCopyHelp =
 constexpr const char* kPasteHelp =
     "<name><img icon=clipboardpaste> button</name> pastes settings from clipboard into current preset.";
 
-constexpr const char* kOnlineExchangeKey = "OnlinePresetExchange";
 /// The channel-mode button keeps this width in the caption bar, so that it does not jump between modes.
 constexpr RSize kChannelModeButtonSize{36, 0};
 
@@ -56,15 +54,10 @@ void RHeaderBar::Build() {
 }
 
 void RHeaderBar::ApplyOnlinePresetExchange() {
-    RXmlItem configuration;
-    RAudioPlugin::LoadConfiguration(configuration);
-    if (!configuration.FindAttribute(kOnlineExchangeKey)) {
-        configuration.SetAttribute(kOnlineExchangeKey, "0");
-        RAudioPlugin::SaveConfiguration(configuration);
-    }
-    if (configuration.GetAttribute(kOnlineExchangeKey, "0").ToInteger() != 0) {
-        Plugin.PresetManager.ExchangeURL = RPresetManagerBase::GetExchangeEndpoint();
-    }
+    const std::optional<bool> exchange = RPluginConfiguration::GetOnlinePresetExchange();
+    // The file says it from now on, so that the user finds the switch there.
+    if (!exchange) RPluginConfiguration::SetOnlinePresetExchange(false);
+    if (exchange.value_or(false)) Plugin.PresetManager.ExchangeURL = RPresetManagerBase::GetExchangeEndpoint();
 }
 
 void RHeaderBar::BuildTitle() {
