@@ -170,4 +170,19 @@ TEST_F(EnvelopeGraphMenu, ARightClickOnASelectedPointOpensTheMenuForTheSelection
     EXPECT_EQ(System.GetPendingSteps(), 0u);
 }
 
+TEST_F(EnvelopeGraphMenu, AfterTheStepSequencerTheListHoldsOnlyPointsStillThere) {
+    AddPoints({0.1, 0.5, 0.9});
+    REnvelopeGraphMenu::OpenStepSequencer = [](REnvelopeGraphMenu& menu) {
+        REnvelopePoints& points = menu.GetGraph().GetEnvelope().Points;
+        points.erase(points.begin());
+        points.push_back(REnvelopePoint{.X = 1, .Y = 0});
+    };
+    const auto menu = Open({0, 2});
+    menu->OnStepSequencer();
+    REnvelopeGraphMenu::OpenStepSequencer = nullptr;
+    EXPECT_EQ(menu->GetPoints(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(Points()[1].X, 0.9);
+    for (const REnvelopePoint& p : Points()) EXPECT_EQ(p.Flags & ~0xFFu, 0u);
+}
+
 }  // namespace

@@ -164,4 +164,57 @@ TEST_F(EnvelopeGraph, SnapsToTheNearestGridLineAndTiesGoUp) {
     EXPECT_DOUBLE_EQ(Graph.SnapY(*Editor, 0.33), 0.33);
 }
 
+TEST_F(EnvelopeGraph, TheCursorShowsWhatAPressWouldStart) {
+    AddPoints({{0.2, 0.2}, {0.5, 0.5}, {0.8, 0.2}});
+    const auto cursor = [&](double x, double y) {
+        const auto choice = Graph.GetCursor(*Editor, Editor->FromWindow(At(x, y)));
+        return choice ? static_cast<int32_t>(choice->Id) : -1;
+    };
+    const auto id = [](RStdCursor c) { return static_cast<int32_t>(c); };
+    EXPECT_EQ(cursor(0.5, 0.5), id(RStdCursor::Move));
+    Envelope().Points[1].Flags |= kEnvelopeFixedX;
+    EXPECT_EQ(cursor(0.5, 0.5), id(RStdCursor::Move));
+    Envelope().Points[1].Flags |= kEnvelopeFixedY;
+    EXPECT_NE(cursor(0.5, 0.5), id(RStdCursor::Move));
+    EXPECT_EQ(cursor(0.5, 0.95), id(RStdCursor::Arrow));
+    System.HoldKeys(RModifier::Ctrl);
+    EXPECT_EQ(cursor(0.5, 0.95), id(RStdCursor::Pen));
+    System.HoldKeys(RModifier::Alt);
+    EXPECT_EQ(cursor(0.5, 0.95), -1);
+    System.HoldKeys({});
+    Envelope().DrawingMode = 1;
+    EXPECT_EQ(cursor(0.2, 0.2), id(RStdCursor::Pen));
+}
+
+TEST_F(EnvelopeGraph, ADoubleClickAtTheMaximumInsertsNothingAndStartsNoDrag) {
+    AddPoints({{0.2, 0.2}, {0.8, 0.8}});
+    Graph.MaximumPoints = 2;
+    System.DoubleClick(*Window, At(0.5, 0.9));
+    EXPECT_EQ(Envelope().Points.size(), 2u);
+    EXPECT_FALSE(Graph.IsDragging());
+    // The minimum forbids the deletion: the double click falls through to the point's smoothing bar instead.
+    Graph.MinimumPoints = 2;
+    Envelope().Points[0].SmoothX1 = Envelope().Points[0].SmoothX2 = 0.5;
+    System.DoubleClick(*Window, At(0.2, 0.2));
+    EXPECT_EQ(Envelope().Points.size(), 2u);
+    EXPECT_EQ(Envelope().Points[0].SmoothX1, 0);
+}
+
+TEST_F(EnvelopeGraph, DeleteRemovesTheSelectionAndEndsADragOnIt) {
+    AddPoints({{0.2, 0.2}, {0.5, 0.5}, {0.8, 0.8}});
+    Envelope().Points[1].Flags |= kEnvelopeSelected;
+    Envelope().Points[2].Flags |= kEnvelopeSelected | kEnvelopeFixedX;
+    System.Press(*Window, At(0.5, 0.5));
+    ASSERT_TRUE(Graph.IsDragging());
+    EXPECT_TRUE(Graph.ProcessEvent(*Editor, {.Kind = RSystemEvent::KeyUp, .Key = RKey::Delete}));
+    EXPECT_FALSE(Graph.IsDragging());
+    System.MoveMouse(*Window, At(0.1, 0.9));
+    System.Release(*Window, At(0.1, 0.9));
+    ASSERT_EQ(Envelope().Points.size(), 2u);
+    EXPECT_EQ(Envelope().Points[0].X, 0.2);
+    EXPECT_EQ(Envelope().Points[0].Y, 0.2);
+    REnvelopeGraph::DeselectAll(Envelope().Points);
+    EXPECT_FALSE(Graph.ProcessEvent(*Editor, {.Kind = RSystemEvent::KeyUp, .Key = RKey::Delete}));
+}
+
 }  // namespace
