@@ -415,6 +415,13 @@ def dial(p, size, ring, hover=False):
     c.circle(r, r, r - 2.2, fill=rgb(p["dialface"]) + (255,))
     if ring:
         c.arc(r, r, r - 0.8, 135, 405, rgb(p["fieldborder"]) + (255,), 1.0)
+        # A scale of eleven marks along the travel, so that the pointer's place reads at a glance.
+        ink = rgb(p["dim"]) + (255,)
+        for k in range(11):
+            angle = math.radians(135 + 27 * k)
+            inner, outer = (r - 6.0, r - 2.8) if k in (0, 5, 10) else (r - 4.8, r - 2.8)
+            c.line([(r + inner * math.cos(angle), r + inner * math.sin(angle)),
+                    (r + outer * math.cos(angle), r + outer * math.sin(angle))], ink, 1.0)
     return c.finish()
 
 

@@ -263,10 +263,25 @@ namespace {
 /// Room beside the text inside the value field.
 constexpr int32_t kValueTextPadding = 8;
 
-/// The field's picture is as wide as the style drew it, or as its control's texts need.
-int32_t ValueButtonWidth(const RTexturedStyle::SliderElement& slider, const RStyledState* reads) {
+/// The widest value text of the trackers beside `control` (itself included): the fields of one panel line up, and so
+/// do the ends of their grooves.
+int32_t SharedValueTextWidth(const RControl& control, const RStyledState& reads) {
+    const RControl* parent = control.GetParent();
+    if (!parent || control.GetControlType() != RControlType::Tracker) return reads.GetValueTextWidth();
+    int32_t widest = 0;
+    for (const RControl* sibling : parent->GetChildren()) {
+        if (sibling->GetControlType() != RControlType::Tracker) continue;
+        const RStyledState* other = StateOf(*sibling);
+        if (other && other->ShowsValueButton()) widest = std::max(widest, other->GetValueTextWidth());
+    }
+    return widest;
+}
+
+/// The field's picture is as wide as the style drew it, or as the texts of its panel's trackers need.
+int32_t ValueButtonWidth(const RTexturedStyle::SliderElement& slider, const RControl& control) {
     const int32_t natural = slider.ValueButton.GetNormal().GetNaturalSize().Width;
-    const int32_t text = reads ? reads->GetValueTextWidth() : 0;
+    const RStyledState* reads = StateOf(control);
+    const int32_t text = reads ? SharedValueTextWidth(control, *reads) : 0;
     return text > 0 ? std::max(natural, text + kValueTextPadding) : natural;
 }
 
@@ -277,7 +292,7 @@ void RTexturedStyle::DrawRangeBar(const SliderElement& slider, RDrawer& drawer, 
     const RClipRectSaver clip(drawer);
     const RStyledState* reads = StateOf(control);
     if (slider.EnableValueButton && (!reads || reads->ShowsValueButton())) {
-        const int32_t width = ValueButtonWidth(slider, reads);
+        const int32_t width = ValueButtonWidth(slider, control);
         if (width * 1.3 <= rect.GetWidth()) {
             DrawElement(slider.ValueButton, drawer, {rect.Right - width, rect.Top, rect.Right, rect.Bottom}, state);
             rect.Right -= width + 1;
@@ -453,7 +468,7 @@ void RTexturedStyle::OffsetPressedContent(const RControl& control, RRect& rect) 
 
 RRect RTexturedStyle::GetValueButtonRect(const RControl& control) const {
     const RStyledState* reads = StateOf(control);
-    const int32_t width = ValueButtonWidth(Tracker, reads);
+    const int32_t width = ValueButtonWidth(Tracker, control);
     const int32_t w = control.GetWidth();
     if (!Tracker.EnableValueButton || (reads && !reads->ShowsValueButton()) || w < width * 1.3) return {0, 0, -1, -1};
     return {std::max(w - width, 0), 0, w - 1, control.GetHeight() - 1};
@@ -461,7 +476,7 @@ RRect RTexturedStyle::GetValueButtonRect(const RControl& control) const {
 
 double RTexturedStyle::PositionToFraction(const RControl& control, int32_t position) const {
     int32_t length = control.GetWidth();
-    if (!IsEmpty(GetValueButtonRect(control))) length -= ValueButtonWidth(Tracker, StateOf(control)) + 1;
+    if (!IsEmpty(GetValueButtonRect(control))) length -= ValueButtonWidth(Tracker, control) + 1;
     const int32_t b = Tracker.BorderSize;
     // A tracker too short for its borders has no positions.
     if (length - 2 * b <= 0) return 0;

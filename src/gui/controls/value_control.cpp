@@ -174,8 +174,8 @@ void RControlValue::DrawContent(RDrawer& drawer) {
         const auto edge = static_cast<int32_t>(std::floor(client.Left + position * (client.Right - client.Left) + 0.5));
         const RColor shape = drawer.GetColor(RStdColor::Shape);
         const auto alpha = static_cast<uint8_t>(((shape.Alpha + 1) * FillAlpha) >> 8);
-        drawer.Rectangle({client.Left, client.Top, std::clamp(edge, client.Left, client.Right), client.Bottom},
-                         shape.WithAlpha(alpha), RColorOp::Alphablend);
+        drawer.FillRectangle({client.Left, client.Top, std::clamp(edge, client.Left, client.Right), client.Bottom},
+                             shape.WithAlpha(alpha), RColorOp::Alphablend);
     }
     RRect rect = client;
     GetStyle().OffsetPressedContent(*this, rect);

@@ -18,7 +18,8 @@ enum EditorMode : int32_t { kSliders, kKnobs, kButtons };
 
 constexpr int32_t kSelectorMinimalHeight = 24;
 /// Keeps a knob's face off the edges of its group and off the knobs beside it.
-constexpr int32_t kKnobBorder = 2;
+constexpr int32_t kKnobBorderX = 6;
+constexpr int32_t kKnobBorderY = 2;
 
 /// A check box over a bool record, which it reads again whenever the panel refreshes it. What the user clicks,
 /// the panel writes into the record.
@@ -91,9 +92,9 @@ RControl* MakeNumberControl(RPluginParameterDescription& record, RControl& paren
         case kKnobs: {
             auto& knob = parent.Add<RKnob>(record.Key, value.release(), true);
             knob.SetCaption(CaptionOf(record));
-            // Stretched over both columns, the picture and the texts would drift apart.
-            knob.Placement.Ratio.X = 0;
-            knob.Placement.Border = {kKnobBorder, kKnobBorder};
+            // The knob fills both columns, so that the name and value plates of one panel end together; the
+            // wider border keeps the dial clear of the panel's edge and in line with the labels above it.
+            knob.Placement.Border = {kKnobBorderX, kKnobBorderY};
             needsLabel = false;
             return &knob;
         }
