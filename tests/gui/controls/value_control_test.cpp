@@ -374,6 +374,22 @@ TEST_F(ValueControls, PositionsAreClampedAndItemsCycle) {
 
 namespace {
 
+TEST_F(ValueControls, AValueButtonFillsItsFieldUpToTheValue) {
+    auto number = MakeNumber();
+    number->SetNumber(250);
+    auto& button = Place<RValueButton>(RRect{10, 10, 209, 33}, "Field", number.get(), false);
+    Show();
+    const RBitmap image = System.Capture(*Window);
+    const RRect client = button.GetClientRect();
+    const RPoint origin = button.GetWindowPosition();
+    const int32_t edge = client.Left + (client.Right - client.Left) / 4;
+    const int32_t middle = (client.Top + client.Bottom) / 2;
+    const auto at = [&](int32_t x) { return image.GetPixel(origin.X + x, origin.Y + middle); };
+    // The bar is a filled area, not an outline: inside it the field is tinted, beyond the value it is not.
+    EXPECT_NE(at(client.Left + 10), at(edge + 10));
+    EXPECT_EQ(at(client.Left + 10), at(edge - 10));
+}
+
 TEST_F(Tracker, TheCursorTellsWhatAPressWouldDo) {
     EXPECT_EQ(Plain->GetCursor({30, 5}).Id, RStdCursor::Arrow);
     System.Press(*Window, At(*Plain, {30, 5}), RModifier::MiddleButton);
