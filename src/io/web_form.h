@@ -10,6 +10,9 @@ class RWebForm {
 public:
     RWebForm() = delete;
 
+    /// Where notes and proposed presets go, on the host.
+    static constexpr const char* kNotePage = "submitnoteprog.php";
+
     /// A host name, perhaps with a port.
     static RString GetHost();
     /// Points all requests at a stand-in server, until it is called with the empty text. For tests.

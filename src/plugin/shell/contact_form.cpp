@@ -31,14 +31,14 @@ void Show(RControl& owner) {
     const RString subject = RString(RHeaderBar::kProductName).Append(" (prog)").ToUpper();
     while (alive && window->ShowModal(&owner) == RModalValue::Ok && alive) {
         try {
-            RSubmitNoteFromWindow(*window, RWebForm::GetAddress("submitnoteprog.php"), subject,
+            RSubmitNoteFromWindow(*window, RWebForm::GetAddress(RWebForm::kNotePage), subject,
                                   RWebForm::GetCheckNumber());
         } catch (const RException& error) {
             RMessageDialogWindow::Error(RContentData::CreateFromText(error.Message), &owner);
             continue;
         }
         RMessageDialogWindow::Information(
-            RContentData::CreateFromText(RTranslate("Your note has successfully been posted.")), &owner);
+            RContentData::CreateFromText(RTranslate("Your note has successfully been posted.")), window.get());
         return;
     }
 }

@@ -26,7 +26,7 @@ void RSendPreset(RKorvaneAudioEffectPlugin& plugin, RControl& owner) {
 
         const RString product(RHeaderBar::kProductName);
         const RString attachmentName = product + "presets" + RDateTime::Now().ToText() + ".xml";
-        RSubmitPresetXml(*window, document, RWebForm::GetAddress("submitnoteprog.php"),
+        RSubmitPresetXml(*window, document, RWebForm::GetAddress(RWebForm::kNotePage),
                          RString(product).Append(" (preset)").ToUpper(), RWebForm::GetCheckNumber(), attachmentName);
         RMessageDialogWindow::Information(
             RContentData::CreateFromText(RTranslate("Your preset has successfully been submitted.")), window.get());

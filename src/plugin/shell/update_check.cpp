@@ -17,9 +17,10 @@ constexpr const char* kPage = "updatecheck.php";
 constexpr const char* kNoUpdates = "No new updates have been found.";
 
 RString ReadReplyLine(RStream& reply) {
-    std::array<char, RUpdateCheck::kMaxLineLength + 1> line{};
+    // Room for the longest line, the byte that shows a longer one, and the terminating zero.
+    std::array<char, RUpdateCheck::kMaxLineLength + 2> line{};
     const RReadLineResult result = reply.ReadLine(line.data(), static_cast<int32_t>(line.size()));
-    if (result == RReadLineResult::End && line[0] == 0) RStream::ThrowReadError();
+    if (result == RReadLineResult::End) RStream::ThrowReadError();
     if (result == RReadLineResult::Partial) RThrow(RErrorCode::Http, "The reply of the server is not understood.");
     return RString(line.data());
 }

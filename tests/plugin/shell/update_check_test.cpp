@@ -51,17 +51,23 @@ TEST_F(UpdateCheck, AsksTheServerAndOffersTheDownloadOfAnotherVersion) {
 TEST_F(UpdateCheck, ReadsTheReplyAsTheServerMeansIt) {
     struct Case {
         std::string Body;
-        const char* Expected;
+        std::string Expected;
     };
+    const auto newer = [](const std::string& version) {
+        return "Question: There is a newer version " + version +
+               " available. Would you like to proceed to the download page?";
+    };
+    const std::string longest(RUpdateCheck::kMaxLineLength, '7');
     const Case cases[] = {
         {"ok\n7.10\nignored", kNoUpdates},
         {"OK\n7.10", kNoUpdates},
         {"OK \n7.11\n", kNoUpdates},
         {"NO\n7.11\n", kNoUpdates},
         // The server decides what is newer.
-        {"OK\n7.09\n",
-         "Question: There is a newer version 7.09 available. Would you like to proceed to the download "
-         "page?"},
+        {"OK\n7.09\n", newer("7.09")},
+        {"OK\n" + longest + "\n", newer(longest)},
+        {"OK\n" + longest, newer(longest)},
+        {"OK\n" + longest + "7\n", kNoConnection},
         {"OK\n", kNoConnection},
         {"", kNoConnection},
         {"OK\n" + std::string(5000, '7') + "\n", kNoConnection},
