@@ -23,6 +23,7 @@
 #include "io/module.h"
 #include "support/gui/core/flat_style.h"
 #include "support/gui/core/gui_fixture.h"
+#include "support/gui/core/win32/desktop_input.h"
 
 namespace {
 
@@ -45,10 +46,6 @@ public:
     std::u16string Characters;
 };
 
-LRESULT CALLBACK HostProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(handle, message, wParam, lParam);
-}
-
 /// Handles messages as a host's own loop does, which never runs the framework's queue itself, until `done` or two
 /// seconds have passed.
 bool PumpAsHostUntil(const std::function<bool()>& done) {
@@ -60,31 +57,6 @@ bool PumpAsHostUntil(const std::function<bool()>& done) {
             DispatchMessageW(&message);
         }
         Sleep(5);
-    }
-    return done();
-}
-
-/// Runs the X tool that plays the user, through the path form that reaches the Unix side.
-void RunInputTool(const std::wstring& arguments) {
-    std::wstring command = L"\\\\?\\unix\\usr\\bin\\xdotool " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(
-        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        << GetLastError();
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-}
-
-/// Handles messages until `done` or two seconds have passed.
-bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (std::chrono::steady_clock::now() < end) {
-        RWindows::Get().GetWindowSystem().ProcessMessages();
-        if (done()) return true;
-        Sleep(10);
     }
     return done();
 }
@@ -145,19 +117,11 @@ protected:
     WindowSystemDesktop() {
         RWindows::Start(*RModule::EnsureGlobalResources(), std::make_unique<RFlatStyle>(),
                         std::make_unique<RWindowSystemMSWindows>());
-        WNDCLASSEXW hostClass{};
-        hostClass.cbSize = sizeof hostClass;
-        hostClass.lpfnWndProc = HostProcedure;
-        hostClass.hInstance = GetModuleHandleW(nullptr);
-        hostClass.lpszClassName = L"SyncorTestHost";
-        RegisterClassExW(&hostClass);
-        Host = CreateWindowExW(0, L"SyncorTestHost", L"Host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 40,
-                               40, 600, 450, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        Host = static_cast<HWND>(CreateHostWindow(L"SyncorTestHost"));
     }
     ~WindowSystemDesktop() override {
         if (RWindows::Find()) RWindows::Stop();
-        DestroyWindow(Host);
-        UnregisterClassW(L"SyncorTestHost", GetModuleHandleW(nullptr));
+        DestroyHostWindow(Host, L"SyncorTestHost");
     }
 
     HWND Host = nullptr;

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
 
 #include "gui/controls/scroller.h"
@@ -23,37 +21,9 @@
 #include "support/gui/core/flat_style.h"
 #include "support/gui/core/gui_fixture.h"
 #include "support/gui/core/test_controls.h"
+#include "support/gui/core/win32/desktop_input.h"
 
 namespace {
-
-LRESULT CALLBACK HostProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(handle, message, wParam, lParam);
-}
-
-/// Runs the X tool that plays the user, through the path form that reaches the Unix side.
-void RunInputTool(const std::wstring& arguments) {
-    std::wstring command = L"\\\\?\\unix\\usr\\bin\\xdotool " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(
-        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        << GetLastError();
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-}
-
-/// Handles messages until `done` or two seconds have passed.
-bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (std::chrono::steady_clock::now() < end) {
-        RWindows::Get().GetWindowSystem().ProcessMessages();
-        if (done()) return true;
-        Sleep(10);
-    }
-    return done();
-}
 
 /// Reads what the help window shows while its modal loop runs, and closes it.
 class HelpReader : public RControl {
@@ -85,20 +55,12 @@ protected:
         RWindows::Start(*RModule::EnsureGlobalResources(), std::make_unique<RFlatStyle>(),
                         std::make_unique<RWindowSystemMSWindows>());
         RHelpService::Install(&Service);
-        WNDCLASSEXW hostClass{};
-        hostClass.cbSize = sizeof hostClass;
-        hostClass.lpfnWndProc = HostProcedure;
-        hostClass.hInstance = GetModuleHandleW(nullptr);
-        hostClass.lpszClassName = L"SyncorHelpHost";
-        RegisterClassExW(&hostClass);
-        Host = CreateWindowExW(0, L"SyncorHelpHost", L"Host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 40,
-                               40, 600, 450, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        Host = static_cast<HWND>(CreateHostWindow(L"SyncorHelpHost"));
     }
     ~HelpDesktop() override {
         RHelpService::Install(nullptr);
         if (RWindows::Find()) RWindows::Stop();
-        DestroyWindow(Host);
-        UnregisterClassW(L"SyncorHelpHost", GetModuleHandleW(nullptr));
+        DestroyHostWindow(Host, L"SyncorHelpHost");
     }
 
     RHelpWindowService Service;

@@ -1,0 +1,60 @@
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+#include "support/gui/core/win32/desktop_input.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "gui/core/window_system.h"
+#include "gui/core/windows.h"
+
+namespace {
+
+LRESULT CALLBACK HostProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(handle, message, wParam, lParam);
+}
+
+}  // namespace
+
+void RunInputTool(const std::wstring& arguments) {
+    // The path form that reaches the Unix side.
+    std::wstring command = L"\\\\?\\unix\\usr\\bin\\xdotool " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        << GetLastError();
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+bool PumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+        RWindows::Get().GetWindowSystem().ProcessMessages();
+        if (done()) return true;
+        Sleep(10);
+    }
+    return done();
+}
+
+void* CreateHostWindow(const wchar_t* className) {
+    WNDCLASSEXW hostClass{};
+    hostClass.cbSize = sizeof hostClass;
+    hostClass.lpfnWndProc = HostProcedure;
+    hostClass.hInstance = GetModuleHandleW(nullptr);
+    hostClass.lpszClassName = className;
+    RegisterClassExW(&hostClass);
+    return CreateWindowExW(0, className, L"Host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 40, 40, 600, 450,
+                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+void DestroyHostWindow(void* handle, const wchar_t* className) {
+    DestroyWindow(static_cast<HWND>(handle));
+    UnregisterClassW(className, GetModuleHandleW(nullptr));
+}
