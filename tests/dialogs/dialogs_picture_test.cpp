@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "dialogs/message_dialog_window.h"
 #include "dialogs/note_window.h"
 #include "dialogs/progress_window.h"
@@ -20,11 +17,8 @@
 #include "gui/core/layout_side.h"
 #include "gui/core/panel.h"
 #include "gui/core/windows.h"
-#include "io/memory_stream.h"
-#include "io/module.h"
-#include "styles/textured_style.h"
 #include "support/gui/core/gui_fixture.h"
-#include "support/gui/core/offscreen_window_system.h"
+#include "support/styles/shipped_style_test.h"
 
 namespace {
 
@@ -53,26 +47,7 @@ public:
 
 /// The controls and the two modeless dialogs in each shipped style, for a person to look at in the build folder's
 /// "pictures".
-class ShippedStyles : public testing::TestWithParam<const char*> {
-protected:
-    ShippedStyles() {
-        std::ifstream file(std::string("Korvane/RTexturedStyles/") + GetParam() + ".rrf", std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-        auto style = std::make_unique<RTexturedStyle>();
-        RMemoryStream stream(bytes);
-        style->LoadResources(stream);
-        auto system = std::make_unique<ROffscreenWindowSystem>();
-        System = system.get();
-        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
-    }
-    ~ShippedStyles() override { RWindows::Stop(); }
-
-    std::string Name(const char* what) const {
-        return std::string(what) + "-" + (GetParam()[0] == 'D' ? "default" : "silver");
-    }
-
-    ROffscreenWindowSystem* System = nullptr;
-};
+class ShippedStyles : public RShippedStyleTest {};
 
 TEST_P(ShippedStyles, ControlsAndDialogsDraw) {
     ThreeMarks marks;
@@ -105,7 +80,7 @@ TEST_P(ShippedStyles, ControlsAndDialogsDraw) {
         scroller.InvalidateOnChange();
         window->Show();
         System->ProcessMessages();
-        System->SavePicture(*window, Name("controls"));
+        System->SavePicture(*window, PictureName("controls"));
         EXPECT_GT(System->Capture(*window).GetWidth(), 0);
     }
     {
@@ -117,7 +92,7 @@ TEST_P(ShippedStyles, ControlsAndDialogsDraw) {
         box.GetButton(1).SetContent(RContentData::CreateFromTextAndIcon("No", RStdIcon::Close));
         box.Show();
         System->ProcessMessages();
-        System->SavePicture(box, Name("question"));
+        System->SavePicture(box, PictureName("question"));
         box.CloseWindow();
     }
     {
@@ -125,7 +100,7 @@ TEST_P(ShippedStyles, ControlsAndDialogsDraw) {
         progress.ShowModeless();
         progress.SetProgress(17);
         System->ProcessMessages();
-        System->SavePicture(progress, Name("progress"));
+        System->SavePicture(progress, PictureName("progress"));
         EXPECT_GT(progress.GetWidth(), 250);
     }
     {
@@ -138,7 +113,7 @@ TEST_P(ShippedStyles, ControlsAndDialogsDraw) {
         note.GetNoteEdit().SetText("The analysis found the room microphone 37 samples late.");
         note.Show();
         System->ProcessMessages();
-        System->SavePicture(note, Name("note"));
+        System->SavePicture(note, PictureName("note"));
         EXPECT_GE(note.GetNoteEdit().GetWidth(), 300);
         note.CloseWindow();
     }
@@ -147,12 +122,12 @@ TEST_P(ShippedStyles, ControlsAndDialogsDraw) {
         preset.GetEMailEdit().SetText("me@home.example");
         preset.Show();
         System->ProcessMessages();
-        System->SavePicture(preset, Name("submit-preset"));
+        System->SavePicture(preset, PictureName("submit-preset"));
         EXPECT_GE(preset.GetNameEdit().GetWidth(), 100);
         preset.CloseWindow();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ShippedStyles, testing::Values("Default", "Silver (standard sliders)"));
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedStyles, R_SHIPPED_STYLES);
 
 }  // namespace

@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "gui/core/windows.h"
-#include "io/memory_stream.h"
-#include "io/module.h"
 #include "io/xml_item.h"
 #include "stml/help/context_help.h"
 #include "stml/help/viewer_window.h"
-#include "styles/textured_style.h"
 #include "support/gui/core/gui_fixture.h"
-#include "support/gui/core/offscreen_window_system.h"
 #include "support/gui/core/test_controls.h"
+#include "support/styles/shipped_style_test.h"
 
 namespace {
 
@@ -35,25 +29,11 @@ public:
 };
 
 /// The help window in each shipped style, for a person to look at in the build folder's "pictures".
-class ShippedHelp : public testing::TestWithParam<const char*> {
+class ShippedHelp : public RShippedStyleTest {
 protected:
-    ShippedHelp() {
-        std::ifstream file(std::string("Korvane/RTexturedStyles/") + GetParam() + ".rrf", std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-        auto style = std::make_unique<RTexturedStyle>();
-        RMemoryStream stream(bytes);
-        style->LoadResources(stream);
-        auto system = std::make_unique<ROffscreenWindowSystem>();
-        System = system.get();
-        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
-        RHelpService::Install(&Service);
-    }
-    ~ShippedHelp() override {
-        RHelpService::Install(nullptr);
-        RWindows::Stop();
-    }
+    ShippedHelp() { RHelpService::Install(&Service); }
+    ~ShippedHelp() override { RHelpService::Install(nullptr); }
 
-    ROffscreenWindowSystem* System = nullptr;
     RHelpWindowService Service;
 };
 
@@ -62,7 +42,7 @@ TEST_P(ShippedHelp, TheHelpWindowShowsTheControlsHelpAndUsage) {
     auto& knob = window->Add<Described>("Delay", RRect{20, 20, 69, 69});
     window->Show();
     System->ProcessMessages();
-    const std::string name = std::string("help-") + (GetParam()[0] == 'D' ? "default" : "silver");
+    const std::string name = PictureName("help");
     System->Script([&] {
         for (RControl* open : RWindows::Get().GetTopWindows()) {
             if (auto* help = dynamic_cast<RViewerWindow*>(open)) {
@@ -76,6 +56,6 @@ TEST_P(ShippedHelp, TheHelpWindowShowsTheControlsHelpAndUsage) {
     EXPECT_EQ(System->GetPendingSteps(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ShippedHelp, testing::Values("Default", "Silver (standard sliders)"));
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedHelp, R_SHIPPED_STYLES);
 
 }  // namespace
