@@ -17,6 +17,7 @@
 #include "io/module.h"
 #include "stml/help/documentation.h"
 #include "support/gui/core/gui_fixture.h"
+#include "support/io/scratch.h"
 #include "support/scratch_folder.h"
 #include "support/styles/shipped_style_test.h"
 #include "support/syncor/syncor_track.h"
@@ -27,19 +28,6 @@ namespace {
 /// Where the build puts what the package installs into the user's folder "Korvane".
 const std::filesystem::path kShippedHelp = "Korvane/Data/DocEffects";
 
-std::string ReadFile(const RString& path) {
-    RStdFileStream file(path);
-    std::string bytes(static_cast<size_t>(file.GetSize()), '\0');
-    file.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return bytes;
-}
-
-void WriteFile(const RString& path, std::string_view bytes) {
-    RStdFileStream file(path, RFileMode::Create);
-    file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    file.Close();
-}
-
 class SyncorManual : public RShippedStyleTest {
 protected:
     /// Puts the shipped help texts where the module reads its documentation.
@@ -48,8 +36,8 @@ protected:
         RFile::CreatePath(folder);
         for (const auto& entry : std::filesystem::directory_iterator(kShippedHelp)) {
             std::ifstream file(entry.path(), std::ios::binary);
-            WriteFile(RFileName::Combine(folder, RString::FromUtf8(entry.path().filename().string())),
-                      std::string{std::istreambuf_iterator<char>(file), {}});
+            ScratchTest::WriteFile(RFileName::Combine(folder, RString::FromUtf8(entry.path().filename().string())),
+                                   std::string{std::istreambuf_iterator<char>(file), {}});
         }
     }
 
@@ -75,11 +63,11 @@ TEST_P(SyncorManual, HasItsHeadingsAndEveryPictureItNames) {
     System->ProcessMessages();
 
     RFile::CreatePath(Folder / "images");
-    WriteFile(Folder / "images/Korvane Syncor.png", "mine");
+    ScratchTest::WriteFile(Folder / "images/Korvane Syncor.png", "mine");
     RDocumentation::GenerateDocumentation(*window, Folder / "Syncor_documentation.htm");
-    const std::string page = ReadFile(Folder / "Syncor_documentation.htm");
+    const std::string page = ScratchTest::ReadFile(Folder / "Syncor_documentation.htm");
 
-    EXPECT_EQ(ReadFile(Folder / "images/Korvane Syncor.png"), "mine");
+    EXPECT_EQ(ScratchTest::ReadFile(Folder / "images/Korvane Syncor.png"), "mine");
     const std::string title = RModule::Get()->GetName().ToUtf8();
     for (const std::string& part :
          {"<title>" + title + "</title>", std::string("<style type=\"text/css\">"),
@@ -112,7 +100,7 @@ TEST_P(SyncorManual, HasItsHeadingsAndEveryPictureItNames) {
     std::filesystem::create_directories(copy / "images/controls");
     std::ofstream(copy / "Syncor_documentation.htm", std::ios::binary) << page;
     for (const std::string& picture : pictures) {
-        std::ofstream(copy / picture, std::ios::binary) << ReadFile(Folder / RString::FromUtf8(picture));
+        std::ofstream(copy / picture, std::ios::binary) << ScratchTest::ReadFile(Folder / RString::FromUtf8(picture));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "io/xml_item.h"
 #include "support/gui/core/gui_fixture.h"
 #include "support/gui/core/test_controls.h"
+#include "support/io/scratch.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -38,19 +39,6 @@ public:
         item.AddSubItem("controlitem").SetText("<control>Right click</control> to reset it.");
     }
 };
-
-std::string ReadFile(const RString& path) {
-    RStdFileStream file(path);
-    std::string bytes(static_cast<size_t>(file.GetSize()), '\0');
-    file.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return bytes;
-}
-
-void WriteFile(const RString& path, std::string_view bytes) {
-    RStdFileStream file(path, RFileMode::Create);
-    file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    file.Close();
-}
 
 size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -108,16 +96,16 @@ TEST_F(Documentation, AMainWindowGetsItsSectionsPicturesAndCatalogue) {
     auto window = MakeMainWindow();
     // The user's own picture, under the name that the window's picture would take.
     RFile::CreatePath(Folder / "images");
-    WriteFile(Folder / "images/Tester.png", "mine");
+    ScratchTest::WriteFile(Folder / "images/Tester.png", "mine");
     // A documentation part of the module.
     const RString parts = RModule::GetGlobalDataPath() + "/" + RWindows::Get().GetModule().GetDocumentationName();
     RFile::CreatePath(parts);
-    WriteFile(parts + "/DTAGS.txt", "<style>.name { color: red; }</style>");
+    ScratchTest::WriteFile(parts + "/DTAGS.txt", "<style>.name { color: red; }</style>");
 
     RDocumentation::GenerateDocumentation(*window, Folder / "manual.htm");
-    const std::string page = ReadFile(Folder / "manual.htm");
+    const std::string page = ScratchTest::ReadFile(Folder / "manual.htm");
 
-    EXPECT_EQ(ReadFile(Folder / "images/Tester.png"), "mine");
+    EXPECT_EQ(ScratchTest::ReadFile(Folder / "images/Tester.png"), "mine");
     EXPECT_TRUE(
         page.starts_with("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
                          "<?xml version=\"1.0\" encoding=\"utf-8\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">\n"
@@ -165,7 +153,7 @@ TEST_F(Documentation, AMainWindowGetsItsSectionsPicturesAndCatalogue) {
     RDocumentation::GenerateDocumentation(*window, Folder / "manual.htm");
     EXPECT_TRUE(RFile::Exists(Folder / "images/Tester1.png"));
     EXPECT_TRUE(RFile::Exists(Folder / "images/Tester0.png"));
-    EXPECT_EQ(ReadFile(Folder / "images/Tester.png"), "mine");
+    EXPECT_EQ(ScratchTest::ReadFile(Folder / "images/Tester.png"), "mine");
 }
 
 TEST_F(Documentation, ADialogHasNoCatalogueAndAWindowWithoutHelpIsTitledByItsId) {
@@ -176,7 +164,7 @@ TEST_F(Documentation, ADialogHasNoCatalogueAndAWindowWithoutHelpIsTitledByItsId)
     System.ProcessMessages();
 
     RDocumentation::GenerateDocumentation(*dialog, Folder / "dialog.htm");
-    const std::string page = ReadFile(Folder / "dialog.htm");
+    const std::string page = ScratchTest::ReadFile(Folder / "dialog.htm");
     EXPECT_NE(page.find("\n\n<h1>Options</h1>\n<img src=\"images/Options.png\" align=\"center\" />\n\n\n<h3>"),
               std::string::npos);
     EXPECT_EQ(page.find("Control specification"), std::string::npos);
@@ -188,7 +176,7 @@ TEST_F(Documentation, MissingPartsAndFoldersAndUnwritablePagesAreHandled) {
     // No "images" yet, and no parts or include files: the page still has its template lines.
     if (RFile::Exists(PartsFolder() + "/DTAGS.txt")) RFile::Delete(PartsFolder() + "/DTAGS.txt");
     RDocumentation::GenerateDocumentation(*window->FindControl("Meters"), Folder / "panel.htm");
-    const std::string page = ReadFile(Folder / "panel.htm");
+    const std::string page = ScratchTest::ReadFile(Folder / "panel.htm");
     EXPECT_TRUE(RFile::IsDirectory(Folder / "images"));
     EXPECT_NE(page.find("</title>\n\n<link"), std::string::npos);
     EXPECT_NE(page.find("<body>\n\n"), std::string::npos);
@@ -196,9 +184,9 @@ TEST_F(Documentation, MissingPartsAndFoldersAndUnwritablePagesAreHandled) {
     EXPECT_THROW(RDocumentation::GenerateDocumentation(*window, Folder / "no folder/manual.htm"), RException);
     // A file in place of the pictures' folder is not removed.
     RFile::CreatePath(Folder / "blocked");
-    WriteFile(Folder / "blocked/images", "a file");
+    ScratchTest::WriteFile(Folder / "blocked/images", "a file");
     EXPECT_THROW(RDocumentation::GenerateDocumentation(*window, Folder / "blocked/manual.htm"), RException);
-    EXPECT_EQ(ReadFile(Folder / "blocked/images"), "a file");
+    EXPECT_EQ(ScratchTest::ReadFile(Folder / "blocked/images"), "a file");
 }
 
 TEST_F(Documentation, IncludeFilesAreCopiedByteForByteInTheirPlaces) {
@@ -213,11 +201,11 @@ TEST_F(Documentation, IncludeFilesAreCopiedByteForByteInTheirPlaces) {
         {"C:/GENDOC_9.txt", std::string(5000, 'n')},
         {"C:/GENDOC_OUTRO.txt", "<p>outro</p>"},
     };
-    for (const auto& include : includes) WriteFile(include.Path, include.Bytes);
+    for (const auto& include : includes) ScratchTest::WriteFile(include.Path, include.Bytes);
     RDocumentation::GenerateDocumentation(*window, Folder / "manual.htm");
     // The drive outlives the test.
     for (const auto& include : includes) RFile::Delete(include.Path);
-    const std::string page = ReadFile(Folder / "manual.htm");
+    const std::string page = ScratchTest::ReadFile(Folder / "manual.htm");
 
     const size_t intro = page.find("<body>\n<p>intro \xE9</p>");
     const size_t second =

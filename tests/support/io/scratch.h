@@ -11,16 +11,18 @@
 
 /// A test in a fresh `ScratchFolder`, with the file operations that tests of the file system need.
 class ScratchTest : public testing::Test {
+public:
+    /// Also for tests that keep their files elsewhere.
+    static void WriteFile(const RString& path, std::string_view bytes);
+    /// Empty when the file cannot be read.
+    static std::string ReadFile(const RString& path);
+
 protected:
     void SetUp() override;
     void TearDown() override;
 
     /// The path of `name` inside the folder.
     RString At(const RString& name) const;
-
-    static void WriteFile(const RString& path, std::string_view bytes);
-    /// Empty when the file cannot be read.
-    static std::string ReadFile(const RString& path);
 
     static void MakeReadOnly(const RString& path);
 
