@@ -9,8 +9,12 @@
 
 namespace {
 
-RShared<RContentData> MakeContent() {
-    return RShared<RContentData>::Create();
+/// A new content, set up by `fill`.
+template <typename Fill>
+RShared<RContentData> MakeContent(Fill fill) {
+    auto content = RShared<RContentData>::Create();
+    fill(content.MakeUnique());
+    return content;
 }
 
 }  // namespace
@@ -75,81 +79,71 @@ RShared<RContentData> RContentData::CreateFromFormatter(const RFormatter& format
 }
 
 RShared<RContentData> RContentData::CreateFromSTML(const RString& markup) {
-    auto content = MakeContent();
-    content.MakeUnique().CreateSTMLDocument(markup);
-    return content;
+    return MakeContent([&](RContentData& data) { data.CreateSTMLDocument(markup); });
 }
 
 RShared<RContentData> RContentData::CreateFromIcon(RStdIcon icon, RAlignment alignment) {
-    auto content = MakeContent();
-    RContentData& data = content.MakeUnique();
-    data.SetIcon(icon);
-    data.PictureAlignment = alignment;
-    return content;
+    return MakeContent([&](RContentData& data) {
+        data.SetIcon(icon);
+        data.PictureAlignment = alignment;
+    });
 }
 
 RShared<RContentData> RContentData::CreateFromStdBitmap(RStdBitmap bitmap, RAlignment alignment) {
-    auto content = MakeContent();
-    RContentData& data = content.MakeUnique();
-    data.SetStdBitmap(bitmap);
-    data.PictureAlignment = alignment;
-    return content;
+    return MakeContent([&](RContentData& data) {
+        data.SetStdBitmap(bitmap);
+        data.PictureAlignment = alignment;
+    });
 }
 
 RShared<RContentData> RContentData::CreateFromBitmap(const RBitmap& bitmap, RAlignment alignment) {
-    auto content = MakeContent();
-    RContentData& data = content.MakeUnique();
-    data.Picture = &bitmap;
-    data.PictureAlignment = alignment;
-    return content;
+    return MakeContent([&](RContentData& data) {
+        data.Picture = &bitmap;
+        data.PictureAlignment = alignment;
+    });
 }
 
 RShared<RContentData> RContentData::CreateFromMask(const RAlphaMask& mask, RStdColor color, RAlignment alignment) {
-    auto content = MakeContent();
-    RContentData& data = content.MakeUnique();
-    data.Picture = &mask;
-    data.MaskColor = color;
-    data.PictureAlignment = alignment;
-    return content;
+    return MakeContent([&](RContentData& data) {
+        data.Picture = &mask;
+        data.MaskColor = color;
+        data.PictureAlignment = alignment;
+    });
 }
 
 RShared<RContentData> RContentData::CreateFromTextAndIcon(const RString& text, RStdIcon icon,
                                                           RPicturePlacement placement) {
-    auto content = MakeContent();
-    RContentData& data = content.MakeUnique();
-    data.SetText(text);
-    data.SetIcon(icon);
-    data.PicturePlacement = placement;
-    return content;
+    return MakeContent([&](RContentData& data) {
+        data.SetText(text);
+        data.SetIcon(icon);
+        data.PicturePlacement = placement;
+    });
 }
 
 RShared<RContentData> RContentData::CreateFromTextAndStdBitmap(const RString& text, RStdBitmap bitmap,
                                                                RPicturePlacement placement) {
-    auto content = MakeContent();
-    RContentData& data = content.MakeUnique();
-    data.SetText(text);
-    data.SetStdBitmap(bitmap);
-    data.PicturePlacement = placement;
-    return content;
+    return MakeContent([&](RContentData& data) {
+        data.SetText(text);
+        data.SetStdBitmap(bitmap);
+        data.PicturePlacement = placement;
+    });
 }
 
 RShared<RContentData> RContentData::CreateFromTextAndBitmap(const RString& text, const RBitmap& bitmap,
                                                             RPicturePlacement placement) {
-    auto content = MakeContent();
-    RContentData& data = content.MakeUnique();
-    data.SetText(text);
-    data.Picture = &bitmap;
-    data.PicturePlacement = placement;
-    return content;
+    return MakeContent([&](RContentData& data) {
+        data.SetText(text);
+        data.Picture = &bitmap;
+        data.PicturePlacement = placement;
+    });
 }
 
 RShared<RContentData> RContentData::CreateFromTextAndMask(const RString& text, const RAlphaMask& mask, RStdColor color,
                                                           RPicturePlacement placement) {
-    auto content = MakeContent();
-    RContentData& data = content.MakeUnique();
-    data.SetText(text);
-    data.Picture = &mask;
-    data.MaskColor = color;
-    data.PicturePlacement = placement;
-    return content;
+    return MakeContent([&](RContentData& data) {
+        data.SetText(text);
+        data.Picture = &mask;
+        data.MaskColor = color;
+        data.PicturePlacement = placement;
+    });
 }
