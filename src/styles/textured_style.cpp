@@ -31,14 +31,11 @@ RColor ReadColor(const RXmlItem& item, const RString& name, RColor fallback) {
     return text && !text->IsEmpty() ? RColor::FromHexText(*text) : fallback;
 }
 
-RColorOp ReadOp(const RXmlItem& item, const RString& name, RColorOp fallback) {
+/// A named value of `Enum`, or `fallback` where the attribute is missing or empty.
+template <typename Enum>
+Enum ReadEnum(const RXmlItem& item, const RString& name, Enum fallback) {
     const RString* text = item.FindAttribute(name);
-    return text && !text->IsEmpty() ? REnum<RColorOp>::FromName(*text) : fallback;
-}
-
-RBitmapFill ReadFill(const RXmlItem& item, const RString& name, RBitmapFill fallback) {
-    const RString* text = item.FindAttribute(name);
-    return text && !text->IsEmpty() ? REnum<RBitmapFill>::FromName(*text) : fallback;
+    return text && !text->IsEmpty() ? REnum<Enum>::FromName(*text) : fallback;
 }
 
 void ReadImageAttributes(RTexturedStyle::ImageAttributes& target, const RXmlItem& item,
@@ -47,9 +44,9 @@ void ReadImageAttributes(RTexturedStyle::ImageAttributes& target, const RXmlItem
     target.MinH = ReadDefinitionInteger(item, "minh"_s, source.MinH);
     target.HCorner = ReadDefinitionInteger(item, "hcorner"_s, source.HCorner);
     target.VCorner = ReadDefinitionInteger(item, "vcorner"_s, source.VCorner);
-    target.VFill = ReadFill(item, "vfill"_s, source.VFill);
-    target.HFill = ReadFill(item, "hfill"_s, source.HFill);
-    target.Fill = ReadFill(item, "fill"_s, source.Fill);
+    target.VFill = ReadEnum(item, "vfill"_s, source.VFill);
+    target.HFill = ReadEnum(item, "hfill"_s, source.HFill);
+    target.Fill = ReadEnum(item, "fill"_s, source.Fill);
     for (int32_t i = 0; i < 4; ++i)
         target.ChangeColorToMain[i] =
             ReadByte(item, "changecolortomain"_s + RString::Number(i), source.ChangeColorToMain[i]);
@@ -62,7 +59,7 @@ void ReadStateAttributes(RTexturedStyle::StateAttributes& target, const RXmlItem
     target.Height = ReadDefinitionInteger(item, "height"_s, source.Height);
     target.MinimalSizeByCorners = ReadByte(item, "minimalsizebycorners"_s, source.MinimalSizeByCorners);
     target.CornerSize = ReadDefinitionInteger(item, "cornersize"_s, source.CornerSize);
-    target.Op = ReadOp(item, "op"_s, source.Op);
+    target.Op = ReadEnum(item, "op"_s, source.Op);
     target.Alpha = ReadByte(item, "alpha"_s, source.Alpha);
     target.Color = ReadColor(item, "color"_s, source.Color);
     target.RectangleColor = ReadColor(item, "rectanglecolor"_s, source.RectangleColor);
@@ -246,7 +243,7 @@ void RTexturedStyle::ReadCaptionDefinition(CaptionDefinition& caption, const RXm
     caption.CaptionTextColor = ReadColor(item, "captiontextcolor"_s, RColor::FromRGB(255, 255, 255));
     if (const RString* text = item.FindAttribute("captiontextcolor"_s); text && text->IsEmpty())
         caption.CaptionTextColor = RColor::FromHexText(*text);
-    caption.CaptionTextOp = ReadOp(item, "captiontextop"_s, RColorOp::Alphablend);
+    caption.CaptionTextOp = ReadEnum(item, "captiontextop"_s, RColorOp::Alphablend);
     caption.CaptionFont = REnum<RStdFont>::FromName(item.GetAttribute("captionfont"_s, "normal"_s));
     const int32_t height = static_cast<int32_t>(item.GetRequiredAttribute("captionheight"_s).ToInteger());
     caption.CaptionHeight = static_cast<int32_t>(height * GetResizeY());
