@@ -61,7 +61,7 @@ RSize RContentData::ComputeSize(RDrawer& drawer) const {
         size.Height = Document->GetSingleLineHeight(drawer, Font);
         size.Width = Document->ComputeWidthForHeight(drawer, size.Height, Font);
     } else {
-        const RBaseBitmap* picture = HasPicture() ? ResolvePicture(Picture, drawer) : nullptr;
+        const RBaseBitmap* picture = ResolvePicture(Picture, drawer);
         const RSize pictureSize = picture ? RSize{picture->GetWidth(), picture->GetHeight()} : RSize{};
         RSize textSize;
         const RFont* font = TextGiven ? drawer.GetFont(Font) : nullptr;
@@ -86,7 +86,7 @@ int32_t RContentData::ComputeWidthForHeight(RDrawer& drawer, int32_t height) con
     const int32_t available = height - Twice(margins.Y);
     if (Document) return Document->ComputeWidthForHeight(drawer, available, Font) + Twice(margins.X);
 
-    const RBaseBitmap* picture = HasPicture() ? ResolvePicture(Picture, drawer) : nullptr;
+    const RBaseBitmap* picture = ResolvePicture(Picture, drawer);
     const int32_t pictureWidth = picture ? picture->GetWidth() : 0;
     const int32_t pictureHeight = picture ? picture->GetHeight() : 0;
     int32_t width = pictureWidth;
@@ -113,7 +113,7 @@ int32_t RContentData::ComputeHeightForWidth(RDrawer& drawer, int32_t width, int3
     if (Document) {
         height = Document->ComputeHeightForWidth(drawer, available, &used, Font);
     } else {
-        const RBaseBitmap* picture = HasPicture() ? ResolvePicture(Picture, drawer) : nullptr;
+        const RBaseBitmap* picture = ResolvePicture(Picture, drawer);
         const int32_t pictureWidth = picture ? picture->GetWidth() : 0;
         const int32_t pictureHeight = picture ? picture->GetHeight() : 0;
         height = pictureHeight;
@@ -146,7 +146,7 @@ int32_t RContentData::ComputeMinimalWidth(RDrawer& drawer) const {
     const RPoint margins = ChooseMargins(ExplicitMargins, Margins, drawer);
     if (Document) return Document->GetMinimalWidth(drawer, Font) + Twice(margins.X);
 
-    const RBaseBitmap* picture = HasPicture() ? ResolvePicture(Picture, drawer) : nullptr;
+    const RBaseBitmap* picture = ResolvePicture(Picture, drawer);
     const int32_t pictureWidth = picture ? picture->GetWidth() : 0;
     int32_t width = pictureWidth;
     const RFont* font = TextGiven && !Text.IsEmpty() ? drawer.GetFont(Font) : nullptr;
@@ -167,7 +167,7 @@ int32_t RContentData::ComputeMinimalHeight(RDrawer& drawer) const {
     const RPoint margins = ChooseMargins(ExplicitMargins, Margins, drawer);
     if (Document) return Document->GetSingleLineHeight(drawer, Font) + Twice(margins.Y);
 
-    const RBaseBitmap* picture = HasPicture() ? ResolvePicture(Picture, drawer) : nullptr;
+    const RBaseBitmap* picture = ResolvePicture(Picture, drawer);
     const int32_t pictureHeight = picture ? picture->GetHeight() : 0;
     int32_t height = pictureHeight;
     const RFont* font = TextGiven && !Text.IsEmpty() ? drawer.GetFont(Font) : nullptr;
@@ -241,7 +241,7 @@ void RContentData::Draw(RDrawer& drawer, const RRect& given) const {
     if (Document) return Document->Draw(drawer, rect, Font, explicitColor ? color : kTransparent);
 
     const uint8_t pictureOpacity = ScaleByte(drawer.GetStateAlpha(), PictureOpacity);
-    const RBaseBitmap* picture = HasPicture() ? ResolvePicture(Picture, drawer) : nullptr;
+    const RBaseBitmap* picture = ResolvePicture(Picture, drawer);
     const RFont* font = TextGiven && !Text.IsEmpty() ? drawer.GetFont(Font) : nullptr;
     if (!picture) {
         if (font) drawer.AlignedTextOut(*font, rect, Text, TextFlags, color, RColorOp::Alphablend);
