@@ -29,6 +29,7 @@
 #include "stml/help/viewer_window.h"
 #include "stml/paragraph.h"
 #include "stml/stml.h"
+#include "support/hosts/vst2_host.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "support/scratch_folder.h"
 #include "syncor/syncor_audio_effect_plugin.h"
@@ -37,10 +38,6 @@ namespace {
 
 /// Where the build puts what the package installs into the user's folder "Korvane".
 const std::filesystem::path kShippedHelp = "Korvane/Data/DocEffects";
-
-Vst2::VstIntPtr Host(Vst2::AEffect*, int32_t opcode, int32_t, Vst2::VstIntPtr, void*, float) {
-    return opcode == Vst2::audioMasterVersion ? 2400 : 0;
-}
 
 std::string ReadAll(const RString& path) {
     RStdFileStream file(path);
@@ -83,7 +80,7 @@ protected:
 
     void SetUp() override {
         EditorTest::SetUp();
-        Effect = RCreateVSTPluginMain(&Host);
+        Effect = RCreateVSTPluginMain(&Vst2VersionHost);
         ASSERT_NE(Effect, nullptr);
         InstallHelpTexts();
         ASSERT_EQ(Dispatch(Vst2::effEditOpen, 0, 0, &HostWindow), 1);

@@ -7,6 +7,7 @@
 #include "hosts/vst2/vst2_adapter.h"
 #include "hosts/vst3/vst3_adapter.h"
 #include "plugin/audio_plugin.h"
+#include "support/hosts/vst2_host.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
@@ -54,12 +55,8 @@ TEST_F(EditorRemoval, Vst3ViewAndInstanceGoWhileAMenuIsOpen) {
     }
 }
 
-Vst2::VstIntPtr Host(Vst2::AEffect*, int32_t opcode, int32_t, Vst2::VstIntPtr, void*, float) {
-    return opcode == Vst2::audioMasterVersion ? 2400 : 0;
-}
-
 TEST_F(EditorRemoval, Vst2InstanceGoesWhileAMenuIsOpen) {
-    Vst2::AEffect* effect = RCreateVSTPluginMain(&Host);
+    Vst2::AEffect* effect = RCreateVSTPluginMain(&Vst2VersionHost);
     ASSERT_NE(effect, nullptr);
     ASSERT_EQ(effect->dispatcher(effect, Vst2::effEditOpen, 0, 0, &HostWindow, 0.0f), 1);
     RControl& editor = static_cast<Vst2::RAudioPluginVSTAdapter*>(effect->object)->GetPlugin().GetEditor()->GetWindow();

@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 #include "hosts/vst2/vst2_adapter.h"
 #include "hosts/vst3/vst3_adapter.h"
 #include "plugin/audio_plugin.h"
+#include "support/hosts/busy_thread.h"
 #include "support/hosts/editor_shell.h"
 #include "support/hosts/host_fixture.h"
+#include "support/hosts/vst2_host.h"
 
 using namespace Vst3;
 
@@ -19,28 +19,6 @@ namespace {
 
 constexpr int32_t kRounds = 25;
 constexpr int32_t kFrames = 64;
-
-/// Runs `body` over and over on a thread of its own until the scope ends.
-class Busy {
-public:
-    template <typename Body>
-    explicit Busy(Body body)
-        : Thread([this, body] {
-              while (!Stopping) body();
-          }) {}
-    ~Busy() {
-        Stopping = true;
-        Thread.join();
-    }
-
-private:
-    std::atomic<bool> Stopping = false;
-    std::thread Thread;
-};
-
-Vst2::VstIntPtr Host(Vst2::AEffect*, int32_t opcode, int32_t, Vst2::VstIntPtr, void*, float) {
-    return opcode == Vst2::audioMasterVersion ? 2400 : 0;
-}
 
 class EditorThreads : public EditorHostTest {};
 
@@ -57,7 +35,7 @@ TEST_F(EditorThreads, Vst3ViewsWhileAudioPlaysAndStatesLoad) {
     FakeVst3::Stream saved;
     ASSERT_EQ(component.getState(&saved), kResultOk);
     {
-        const Busy audio([&] {
+        const BusyThread audio([&] {
             std::vector<float> in(kFrames, 0.25f), out(kFrames);
             float* inputs[2] = {in.data(), in.data()};
             float* outputs[2] = {out.data(), out.data()};
@@ -70,7 +48,7 @@ TEST_F(EditorThreads, Vst3ViewsWhileAudioPlaysAndStatesLoad) {
             data.outputs = &output;
             processor.process(data);
         });
-        const Busy states([&] {
+        const BusyThread states([&] {
             FakeVst3::Stream stream;
             stream.Bytes = saved.Bytes;
             component.setState(&stream);
@@ -99,7 +77,7 @@ TEST_F(EditorThreads, Vst3ViewsWhileAudioPlaysAndStatesLoad) {
 }
 
 TEST_F(EditorThreads, Vst2EditorWhileAudioPlaysAndChunksLoad) {
-    Vst2::AEffect* effect = RCreateVSTPluginMain(&Host);
+    Vst2::AEffect* effect = RCreateVSTPluginMain(&Vst2VersionHost);
     ASSERT_NE(effect, nullptr);
     const auto dispatch = [effect](int32_t opcode, Vst2::VstIntPtr value = 0, void* ptr = nullptr) {
         return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
@@ -111,14 +89,14 @@ TEST_F(EditorThreads, Vst2EditorWhileAudioPlaysAndChunksLoad) {
     const std::vector<uint8_t> saved(static_cast<uint8_t*>(chunk), static_cast<uint8_t*>(chunk) + size);
     RAudioPlugin& plugin = static_cast<Vst2::RAudioPluginVSTAdapter*>(effect->object)->GetPlugin();
     {
-        const Busy audio([&] {
+        const BusyThread audio([&] {
             std::vector<float> in(kFrames, 0.25f), out(kFrames);
             float* inputs[2] = {in.data(), in.data()};
             float* outputs[2] = {out.data(), out.data()};
             effect->processReplacing(effect, inputs, outputs, kFrames);
         });
         // The chunk that `effGetChunk` hands out lives until the next call, so only this thread asks for one.
-        const Busy states([&] {
+        const BusyThread states([&] {
             std::vector<uint8_t> copy = saved;
             dispatch(Vst2::effSetChunk, static_cast<Vst2::VstIntPtr>(copy.size()), copy.data());
         });

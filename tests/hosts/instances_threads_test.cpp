@@ -6,12 +6,9 @@
 #include "hosts/vst2/vst2_adapter.h"
 #include "hosts/vst3/vst3_adapter.h"
 #include "support/hosts/host_fixture.h"
+#include "support/hosts/vst2_host.h"
 
 namespace {
-
-Vst2::VstIntPtr Host(Vst2::AEffect*, int32_t opcode, int32_t, Vst2::VstIntPtr, void*, float) {
-    return opcode == Vst2::audioMasterVersion ? 2400 : 0;
-}
 
 class Instances : public HostTest {};
 
@@ -22,7 +19,7 @@ TEST_F(Instances, OfBothFormatsComeAndGoOnManyThreads) {
         threads.emplace_back([thread] {
             for (int32_t round = 0; round < 6; ++round) {
                 if ((thread + round) % 2 == 0) {
-                    Vst2::AEffect* effect = RCreateVSTPluginMain(&Host);
+                    Vst2::AEffect* effect = RCreateVSTPluginMain(&Vst2VersionHost);
                     ASSERT_NE(effect, nullptr);
                     float* none[2] = {nullptr, nullptr};
                     std::vector<float> out(64);

@@ -15,14 +15,11 @@
 #include "plugin/audio_plugin.h"
 #include "presets/windows/preset_window.h"
 #include "presets/windows/preset_window_shell.h"
+#include "support/hosts/vst2_host.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
-
-Vst2::VstIntPtr Host(Vst2::AEffect*, int32_t opcode, int32_t, Vst2::VstIntPtr, void*, float) {
-    return opcode == Vst2::audioMasterVersion ? 2400 : 0;
-}
 
 /// The plug-in's own preset file is the user's, which every instance of every test reads, so these run alone.
 class PresetEditorPreferences : public EditorTest {
@@ -42,7 +39,7 @@ protected:
 
     /// A new instance with its editor open.
     Vst2::AEffect* OpenInstance() {
-        Vst2::AEffect* effect = RCreateVSTPluginMain(&Host);
+        Vst2::AEffect* effect = RCreateVSTPluginMain(&Vst2VersionHost);
         EXPECT_NE(effect, nullptr);
         Effects.push_back(effect);
         EXPECT_EQ(effect->dispatcher(effect, Vst2::effEditOpen, 0, 0, &HostWindow, 0.0f), 1);

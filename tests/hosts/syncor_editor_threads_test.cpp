@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 #include "hosts/plugin_object.h"
 #include "hosts/vst2/vst2_adapter.h"
 #include "hosts/vst3/vst3_adapter.h"
 #include "plugin/audio_plugin.h"
+#include "support/hosts/busy_thread.h"
 #include "support/hosts/host_fixture.h"
+#include "support/hosts/vst2_host.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
@@ -21,23 +21,6 @@ namespace {
 
 constexpr int32_t kRounds = 12;
 constexpr int32_t kFrames = 256;
-
-class Busy {
-public:
-    template <typename Body>
-    explicit Busy(Body body)
-        : Thread([this, body] {
-              while (!Stopping) body();
-          }) {}
-    ~Busy() {
-        Stopping = true;
-        Thread.join();
-    }
-
-private:
-    std::atomic<bool> Stopping = false;
-    std::thread Thread;
-};
 
 class SyncorEditorThreads : public EditorTest {
 protected:
@@ -59,7 +42,7 @@ TEST_F(SyncorEditorThreads, Vst3) {
     ASSERT_EQ(component.getState(&saved), kResultOk);
     {
         int64_t position = 0;
-        const Busy audio([&] {
+        const BusyThread audio([&] {
             std::vector<float> in(kFrames), out(kFrames);
             for (int32_t frame = 0; frame < kFrames; ++frame) in[frame] = 0.5f * ((position + frame) % 97 < 48);
             float* inputs[2] = {in.data(), in.data()};
@@ -80,7 +63,7 @@ TEST_F(SyncorEditorThreads, Vst3) {
             data.processContext = &context;
             processor.process(data);
         });
-        const Busy states([&] {
+        const BusyThread states([&] {
             FakeVst3::Stream stream;
             stream.Bytes = saved.Bytes;
             component.setState(&stream);
@@ -108,12 +91,8 @@ TEST_F(SyncorEditorThreads, Vst3) {
     component.release();
 }
 
-Vst2::VstIntPtr Host(Vst2::AEffect*, int32_t opcode, int32_t, Vst2::VstIntPtr, void*, float) {
-    return opcode == Vst2::audioMasterVersion ? 2400 : 0;
-}
-
 TEST_F(SyncorEditorThreads, Vst2) {
-    Vst2::AEffect* effect = RCreateVSTPluginMain(&Host);
+    Vst2::AEffect* effect = RCreateVSTPluginMain(&Vst2VersionHost);
     ASSERT_NE(effect, nullptr);
     const auto dispatch = [effect](int32_t opcode, Vst2::VstIntPtr value = 0, void* ptr = nullptr) {
         return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
@@ -125,13 +104,13 @@ TEST_F(SyncorEditorThreads, Vst2) {
     const std::vector<uint8_t> saved(static_cast<uint8_t*>(chunk), static_cast<uint8_t*>(chunk) + length);
     RAudioPlugin& plugin = static_cast<Vst2::RAudioPluginVSTAdapter*>(effect->object)->GetPlugin();
     {
-        const Busy audio([&] {
+        const BusyThread audio([&] {
             std::vector<float> in(kFrames, 0.25f), out(kFrames);
             float* inputs[2] = {in.data(), in.data()};
             float* outputs[2] = {out.data(), out.data()};
             effect->processReplacing(effect, inputs, outputs, kFrames);
         });
-        const Busy states([&] {
+        const BusyThread states([&] {
             std::vector<uint8_t> copy = saved;
             dispatch(Vst2::effSetChunk, static_cast<Vst2::VstIntPtr>(copy.size()), copy.data());
         });
