@@ -41,6 +41,17 @@ int32_t Truncated(double value) {
     return static_cast<int32_t>(std::clamp(value, -1e9, 1e9));
 }
 
+/// Calls `line(offset, strong)` for the inner lines that cut `length` pixels into `lines` equal parts; every
+/// `subdivisions`-th line is strong.
+template <typename Line>
+void ForEachGridLine(int32_t length, int32_t lines, int32_t subdivisions, Line line) {
+    for (int32_t i = 1, counter = 1; lines > 1 && i < lines; ++i, ++counter) {
+        const bool strong = counter == subdivisions;
+        if (strong) counter = 0;
+        line(i * length / lines, strong);
+    }
+}
+
 }  // namespace
 
 /// The colours and the font of one paint.
@@ -120,12 +131,10 @@ void RGraphEditor::DrawPlainX(RDrawer& drawer, const Palette& palette) {
     const int32_t ratio = std::max(spacing / std::max(LabelSpacingY, 1), 1);
     const int32_t subdivisions = std::max(SubdivisionsX, 1);
     const int32_t lines = (width / spacing) * ratio * subdivisions;
-    for (int32_t i = 1, counter = 1; lines > 1 && i < lines; ++i, ++counter) {
-        const int32_t x = Plot.Left + i * width / lines;
-        const bool strong = counter == subdivisions;
-        if (strong) counter = 0;
+    ForEachGridLine(width, lines, subdivisions, [&](int32_t offset, bool strong) {
+        const int32_t x = Plot.Left + offset;
         drawer.FillRectangle({x, Plot.Top, x, Plot.Bottom}, strong ? palette.StrongGrid : palette.LightGrid, kBlend);
-    }
+    });
 }
 
 void RGraphEditor::DrawPlainY(RDrawer& drawer, const Palette& palette) {
@@ -149,12 +158,10 @@ void RGraphEditor::DrawPlainY(RDrawer& drawer, const Palette& palette) {
     const int32_t ratio = std::max(spacing / std::max(LabelSpacingX, 1), 1);
     const int32_t subdivisions = std::max(SubdivisionsY, 1);
     const int32_t lines = (height / spacing) * subdivisions * ratio;
-    for (int32_t i = 1, counter = 1; lines > 1 && i < lines; ++i, ++counter) {
-        const int32_t y = Plot.Bottom - i * height / lines;
-        const bool strong = counter == subdivisions;
-        if (strong) counter = 0;
+    ForEachGridLine(height, lines, subdivisions, [&](int32_t offset, bool strong) {
+        const int32_t y = Plot.Bottom - offset;
         drawer.FillRectangle({Plot.Left, y, Plot.Right, y}, strong ? palette.StrongGrid : palette.LightGrid, kBlend);
-    }
+    });
 }
 
 void RGraphEditor::DrawPlainRight(RDrawer& drawer, const Palette& palette) {
