@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -39,23 +38,12 @@ protected:
     }
     static void MakeReadOnly(const RString& path) { Files::MakeReadOnly(path); }
 
-    /// The open window of this type that was opened last.
-    template <typename T>
-    static T& Open() {
-        T* found = nullptr;
-        for (RControl* window : RWindows::Get().GetTopWindows()) {
-            if (auto* typed = dynamic_cast<T*>(window); typed && typed->IsOpenAsDialog()) found = typed;
-        }
-        if (!found) throw std::logic_error("no such window is open");
-        return *found;
-    }
-
     void Click(RControl& control) { System.Click(control.GetTopWindow(), control.GetWindowPosition() + RPoint{3, 3}); }
 
     /// The next question is answered.
     void Answer(bool yes) {
         System.Script([this, yes] {
-            RMessageDialogWindow& box = Open<RMessageDialogWindow>();
+            RMessageDialogWindow& box = OpenDialog<RMessageDialogWindow>();
             Messages.push_back(box.GetText().ToUtf8() + ": " + MessageOf(box));
             Click(box.GetButton(yes ? 0 : 1));
         });
@@ -63,7 +51,7 @@ protected:
     /// The next box that only tells something is closed, and its message kept in `Messages`.
     void Acknowledge() {
         System.Script([this] {
-            RMessageDialogWindow& box = Open<RMessageDialogWindow>();
+            RMessageDialogWindow& box = OpenDialog<RMessageDialogWindow>();
             Messages.push_back(box.GetText().ToUtf8() + ": " + MessageOf(box));
             Click(box.GetButton(0));
         });
@@ -71,7 +59,7 @@ protected:
     /// The next text entry gets this text and Ok, or is cancelled for null.
     void Type(const char* text) {
         System.Script([this, text] {
-            REditTextDialog& dialog = Open<REditTextDialog>();
+            REditTextDialog& dialog = OpenDialog<REditTextDialog>();
             if (!text) return Click(*dialog.GetCancelButton());
             dialog.GetEditor().Clear();
             dialog.GetEditor().SetText(RString::FromUtf8(text));

@@ -60,7 +60,7 @@ protected:
     /// `ShownNotes`.
     void Write(const char* email, const char* note, const char* picture = nullptr) {
         System->Script([this, email, note, picture] {
-            RNoteWindow& window = Open<RNoteWindow>();
+            RNoteWindow& window = OpenDialog<RNoteWindow>();
             ShownNotes.push_back(window.GetNote().ToUtf8());
             if (picture) System->SavePicture(window, picture);
             if (!note) return Click(*window.FindControl("cancelbutton"_s));
@@ -132,7 +132,7 @@ TEST_F(ContactForm, AnEmptyNoteOrCancelSendsNothing) {
 
 TEST_F(ContactForm, ThePlugInMayGoWhileTheNoteWindowOrItsAnswerIsOpen) {
     System->Script([this] {
-        Open<RNoteWindow>();
+        OpenDialog<RNoteWindow>();
         Plugin.reset();
     });
     Choose(Command::ContactSupport);
@@ -144,7 +144,7 @@ TEST_F(ContactForm, ThePlugInMayGoWhileTheNoteWindowOrItsAnswerIsOpen) {
     Editor = OpenEditor(*Plugin);
     Write("", "note");
     System->Script([this] {
-        Open<RMessageDialogWindow>();
+        OpenDialog<RMessageDialogWindow>();
         Plugin.reset();
     });
     Choose(Command::ContactSupport);
@@ -156,7 +156,7 @@ protected:
     /// The next submission window gets this e-mail address and Ok, or Cancel for null.
     void Submit(const char* email) {
         System->Script([this, email] {
-            auto& window = Open<RNoteWindowWithAttachement>();
+            auto& window = OpenDialog<RNoteWindowWithAttachement>();
             if (!email) return Click(*window.FindControl("cancelbutton"_s));
             window.GetEMailEdit().SetText(RString::FromUtf8(email));
             Click(*window.FindControl("okbutton"_s));

@@ -17,6 +17,7 @@
 #include "platform/shell.h"
 #include "plugin/shell/header_bar.h"
 #include "plugin/shell/main_menu.h"
+#include "support/gui/core/gui_fixture.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "support/plugin/test_plugin.h"
 
@@ -75,24 +76,13 @@ protected:
     }
     void Choose(Command command) { Choose(static_cast<int64_t>(command)); }
 
-    /// The open dialog of this type that was opened last.
-    template <typename T>
-    static T& Open() {
-        T* found = nullptr;
-        for (RControl* window : RWindows::Get().GetTopWindows()) {
-            if (auto* typed = dynamic_cast<T*>(window); typed && typed->IsOpenAsDialog()) found = typed;
-        }
-        if (!found) throw std::logic_error("no such window is open");
-        return *found;
-    }
-
     void Click(RControl& control) { System->Click(control.GetTopWindow(), control.GetWindowPosition() + RPoint{3, 3}); }
 
     /// The next box is answered with its first button ("Yes", "Ok" or "Close") or its last one ("No"), and its title
     /// and message are kept in `Messages`.
     void Answer(bool first = true) {
         System->Script([this, first] {
-            RMessageDialogWindow& box = Open<RMessageDialogWindow>();
+            RMessageDialogWindow& box = OpenDialog<RMessageDialogWindow>();
             Messages.push_back(box.GetText().ToUtf8() + ": " + MessageOf(box));
             Click(box.GetButton(first ? 0 : box.GetButtonCount() - 1));
         });

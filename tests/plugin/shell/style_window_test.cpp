@@ -44,7 +44,7 @@ protected:
 
 TEST_F(StyleWindowPreferences, TheMenuEntryOpensTheWindowOverTheEditorAndTheNextRunKeepsItsChoice) {
     System->Script([this] {
-        auto& window = Open<RTexturedStyleConfiguration>();
+        auto& window = OpenDialog<RTexturedStyleConfiguration>();
         EXPECT_EQ(window.GetOwner(), Editor);
         RXmlItem preset("preset"_s);
         preset.SetAttribute("value0"_s, "10203040"_s);
@@ -52,7 +52,7 @@ TEST_F(StyleWindowPreferences, TheMenuEntryOpensTheWindowOverTheEditorAndTheNext
         window.LoadPresetData(preset);
         window.GetSizeTracker(RDirection::Vertical).SetNormalizedValue((1.2 - 0.8) / 1.2, false);
     });
-    System->Script([this] { Click(*Open<RTexturedStyleConfiguration>().FindControl("ok"_s)); });
+    System->Script([this] { Click(*OpenDialog<RTexturedStyleConfiguration>().FindControl("ok"_s)); });
     Choose(Command::Style);
     EXPECT_EQ(System->GetPendingSteps(), 0u);
     EXPECT_TRUE(Messages.empty());
@@ -68,9 +68,9 @@ TEST_F(StyleWindowPreferences, TheMenuEntryOpensTheWindowOverTheEditorAndTheNext
 }
 
 TEST_F(StyleWindowPreferences, TheEditorOrThePlugInMayGoWhileTheWindowOrItsColourSelectionIsOpen) {
-    System->Script([this] { Click(Open<RTexturedStyleConfiguration>().GetColorButton(0)); });
+    System->Script([this] { Click(OpenDialog<RTexturedStyleConfiguration>().GetColorButton(0)); });
     System->Script([this] {
-        Open<RColorEditor>().SetColor(RColor::FromRGB(1, 2, 3));
+        OpenDialog<RColorEditor>().SetColor(RColor::FromRGB(1, 2, 3));
         CloseEditor(*Plugin);
     });
     Choose(Command::Style);
@@ -78,9 +78,9 @@ TEST_F(StyleWindowPreferences, TheEditorOrThePlugInMayGoWhileTheWindowOrItsColou
     Editor = OpenEditor(*Plugin);
     ASSERT_NE(Editor, nullptr);
 
-    System->Script([this] { Click(Open<RTexturedStyleConfiguration>().GetColorButton(1)); });
+    System->Script([this] { Click(OpenDialog<RTexturedStyleConfiguration>().GetColorButton(1)); });
     System->Script([this] {
-        Open<RColorEditor>();
+        OpenDialog<RColorEditor>();
         Plugin.reset();
     });
     Choose(Command::Style);

@@ -96,7 +96,7 @@ protected:
     /// Runs `step` in the file dialog that the command opens: the folder of the test and the file name given.
     void ChooseFile(const RString& name) {
         System.Script([this, name] {
-            RFileDialog& dialog = Open<RFileDialog>();
+            RFileDialog& dialog = OpenDialog<RFileDialog>();
             dialog.SetPath(Folder, false);
             if (REdit* field = dialog.GetNameEdit()) {
                 field->Clear();

@@ -196,7 +196,7 @@ TEST_F(PresetWindow, FolderCommandsChangeTheDocumentAndTheTreeTogether) {
     window.OnNewFolder();
     EXPECT_EQ(Folders(window).size(), 5u);
     System.Script([this] {
-        REditTextDialog& dialog = Open<REditTextDialog>();
+        REditTextDialog& dialog = OpenDialog<REditTextDialog>();
         EXPECT_EQ(dialog.GetEditor().GetText(), u"New folder ");
         Click(dialog.GetOkButton());
     });
@@ -298,10 +298,10 @@ TEST_F(PresetWindow, ButtonsStepThroughNestedFoldersAndOpenTheWindow) {
     EXPECT_EQ(Owner.Loaded.back(), u"lead") << "from -1, previous loads n - 2";
 
     presets.OnToggled(false);
-    RPresetWindow* first = &Open<RPresetWindow>();
+    RPresetWindow* first = &OpenDialog<RPresetWindow>();
     EXPECT_EQ(first->GetTree().GetCurrentItem()->Name, u"Vocals");
     presets.OnToggled(false);
-    EXPECT_NE(&Open<RPresetWindow>(), first) << "a click opens a fresh window in place of the old one";
+    EXPECT_NE(&OpenDialog<RPresetWindow>(), first) << "a click opens a fresh window in place of the old one";
 }
 
 TEST_F(PresetWindow, ANameWiderThanTheListStillShowsInOneColumn) {
@@ -331,7 +331,7 @@ TEST_F(PresetWindow, TheRandomButtonMixesPresetsOnlyWhenThereAreTwo) {
 TEST_F(PresetWindow, MenuAddOnABrokenFileShowsTheErrorAndKeepsIt) {
     WritePresets(R"(<p><preset name="A" Value="a"/>)");
     System.Script([&] {
-        RMenu& menu = Open<RMenu>();
+        RMenu& menu = OpenDialog<RMenu>();
         System.Click(menu,
                      menu.GetWindowPosition() + menu.GetItemRect(menu.GetCount() - 3).GetTopLeft() + RPoint{3, 3});
     });
@@ -346,7 +346,7 @@ TEST_F(PresetWindow, MenuListsTheRootPresetsAndCarriesOutThePick) {
         <Directory Name="F"><preset name="C" Value="c"/></Directory></Syncorpresets>)");
     std::vector<std::string> entries;
     System.Script([&] {
-        RMenu& menu = Open<RMenu>();
+        RMenu& menu = OpenDialog<RMenu>();
         for (const RMenuItem* item : menu.GetItems()) entries.push_back(item->GetText().ToUtf8());
         System.Click(menu, menu.GetWindowPosition() + menu.GetItemRect(1).GetTopLeft() + RPoint{3, 3});
     });

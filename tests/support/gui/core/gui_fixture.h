@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "gui/core/control.h"
 #include "gui/core/window.h"
+#include "gui/core/windows.h"
 #include "support/core/geometry_printers.h"
 #include "support/gui/core/flat_style.h"
 #include "support/gui/core/offscreen_window_system.h"
@@ -28,3 +31,14 @@ class RTestWindow : public RWindow {
 public:
     explicit RTestWindow(const RString& id = "Test", RSize size = {200, 150}, RControl* owner = nullptr);
 };
+
+/// The window of type `T` that was opened last as a dialog. Throws when none is open.
+template <typename T>
+T& OpenDialog() {
+    T* found = nullptr;
+    for (RControl* window : RWindows::Get().GetTopWindows()) {
+        if (auto* typed = dynamic_cast<T*>(window); typed && typed->IsOpenAsDialog()) found = typed;
+    }
+    if (!found) throw std::logic_error("no such window is open");
+    return *found;
+}
