@@ -8,6 +8,7 @@
 #include "io/memory_stream.h"
 #include "io/xml_exchange.h"
 #include "io/xml_item.h"
+#include "support/io/bytes.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ void RenderGuarded(REnvelopeComputer& computer, double x0, double dx, Render ren
 // within their bounds. A root named "Ranged" also reads the ranges.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RXmlItem item;
-    try {
-        RMemoryStream input({data, size});
-        if (!item.LoadFromStream(input)) return 0;
-    } catch (const RException&) {
-        return 0;
-    }
+    if (!LoadXmlBytes(item, {data, size})) return 0;
     REnvelope envelope;
     envelope.StoreRanges = item.GetName().EqualsNoCase("Ranged");
     envelope.SaveSettings({false, item});

@@ -7,17 +7,13 @@
 #include "dsp/generator/signal_generator.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "support/io/bytes.h"
 
 // Settings as anyone may have written them: each loads or throws, and whatever loaded keeps its counts within the
 // arrays, computes a table of numbers, and can be written and read again.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RXmlItem item;
-    try {
-        RMemoryStream input({data, size});
-        if (!item.LoadFromStream(input)) return 0;
-    } catch (const RException&) {
-        return 0;
-    }
+    if (!LoadXmlBytes(item, {data, size})) return 0;
     const auto generator = std::make_unique<RSignalGenerator>();
     try {
         generator->LoadFromXml(item);

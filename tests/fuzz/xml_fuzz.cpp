@@ -17,12 +17,7 @@ int32_t CountItems(const RXmlItem& item) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RXmlItem item;
-    try {
-        RMemoryStream input({data, size});
-        if (!item.LoadFromStream(input)) return 0;
-    } catch (const RException&) {
-        return 0;
-    }
+    if (!LoadXmlBytes(item, {data, size})) return 0;
 
     // Whatever was loaded can be saved, and what was saved can be loaded.
     RMemoryStream saved;

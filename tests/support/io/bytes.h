@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/exception.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
 #include "io/zlib_stream.h"
@@ -61,6 +62,16 @@ inline std::string NoiseBytes(size_t size) {
 inline RXmlLoadResult LoadXmlText(RXmlItem& item, std::string_view document) {
     RMemoryStream stream(AsBytes(document));
     return item.LoadFromStream(stream);
+}
+
+/// Loads `item` from `bytes` as a fuzz target receives them; false where they hold no document or loading throws.
+inline bool LoadXmlBytes(RXmlItem& item, std::span<const uint8_t> bytes) {
+    try {
+        RMemoryStream input(bytes);
+        return static_cast<bool>(item.LoadFromStream(input));
+    } catch (const RException&) {
+        return false;
+    }
 }
 
 /// The tree in the compact layout, without the declaration and the line ends: `<a x="1"><b/></a>`.
