@@ -44,17 +44,6 @@ protected:
         EditorTest::TearDown();
     }
 
-    /// Under Wine the data folder outlives each test, so every test starts and ends without the file, or a folder in
-    /// its place.
-    static void ForgetStyleFile() {
-        const RString fileName = RStyleConfiguration::GetFileName();
-        if (RFile::IsDirectory(fileName)) {
-            RFile::RemoveFolder(fileName);
-        } else if (RFile::Exists(fileName)) {
-            RFile::Delete(fileName);
-        }
-    }
-
     RecordingMessages Messages;
     EditorHost Host;
     std::unique_ptr<RKorvaneAudioEffectPlugin> Plugin;

@@ -25,15 +25,6 @@ protected:
         MainMenuTest::TearDown();
     }
 
-    static void ForgetStyleFile() {
-        const RString fileName = RStyleConfiguration::GetFileName();
-        if (RFile::IsDirectory(fileName)) {
-            RFile::RemoveFolder(fileName);
-        } else if (RFile::Exists(fileName)) {
-            RFile::Delete(fileName);
-        }
-    }
-
     static RString GlobalAttribute(const char* key) {
         RXmlItem configuration;
         RAudioPlugin::LoadGlobalConfiguration(configuration);

@@ -6,6 +6,7 @@
 #include "io/file.h"
 #include "io/file_name.h"
 #include "plugin/audio_plugin.h"
+#include "plugin/shell/style_configuration.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -45,6 +46,15 @@ void EditorTest::RemoveStyles() {
     for (const char* name : {"Default", "Silver (standard sliders)"}) {
         const RString path = RFileName::Combine(StyleFolder(), RString(name) + ".rrf"_s);
         if (RFile::Exists(path)) RFile::Delete(path);
+    }
+}
+
+void EditorTest::ForgetStyleFile() {
+    const RString fileName = RStyleConfiguration::GetFileName();
+    if (RFile::IsDirectory(fileName)) {
+        RFile::RemoveFolder(fileName);
+    } else if (RFile::Exists(fileName)) {
+        RFile::Delete(fileName);
     }
 }
 

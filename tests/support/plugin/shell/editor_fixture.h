@@ -43,6 +43,9 @@ protected:
     /// Puts a shipped style definition ("Default" or "Silver (standard sliders)") into the common style folder.
     static void InstallStyle(const std::string& name);
     static void RemoveStyles();
+    /// Removes the user's style configuration file, or a folder in its place. Under Wine the data folder outlives each
+    /// test, so a test that writes the file starts and ends with this.
+    static void ForgetStyleFile();
 
     /// What a host adapter does when it opens the editor. Null when the editor could not be shown.
     RCustomEditor* OpenEditor(RAudioPlugin& plugin);
