@@ -67,15 +67,7 @@ protected:
     }
 
     /// Opens the text entry with a Shift click, as every value control offers it, and confirms `text`.
-    void Type(RControl& control, const RString& text) {
-        REntryRecorder entry;
-        System.Press(*Window, Inside(control), RModifier::LeftButton, RModifier::Shift);
-        System.Release(*Window, Inside(control), RModifier::LeftButton, RModifier::Shift);
-        ASSERT_EQ(entry.Opened, 1);
-        entry.Confirm(text);
-        entry.Last->CloseTree();
-        System.ProcessMessages();
-    }
+    void Type(RControl& control, const RString& text) { TypeIntoEntry(System, *Window, Inside(control), text); }
 
     mutable SyncorTrack Track;
     AutomationRecorder Host;

@@ -56,15 +56,7 @@ protected:
     static RPoint At(const RControl& control, RPoint offset = {4, 4}) { return control.GetWindowPosition() + offset; }
 
     /// Opens the text entry of a value control with a Shift click, and confirms `text`.
-    void Type(RControl& control, const RString& text) {
-        REntryRecorder entry;
-        System.Press(*Window, At(control), RModifier::LeftButton, RModifier::Shift);
-        System.Release(*Window, At(control), RModifier::LeftButton, RModifier::Shift);
-        ASSERT_EQ(entry.Opened, 1);
-        entry.Confirm(text);
-        entry.Last->CloseTree();
-        System.ProcessMessages();
-    }
+    void Type(RControl& control, const RString& text) { TypeIntoEntry(System, *Window, At(control), text); }
 
     std::unique_ptr<RKorvaneAudioEffectPlugin> Plugin = MakeTestPlugin();
     TestEffect& Effect = GetTestEffect(*Plugin);

@@ -26,3 +26,15 @@ public:
     RHandler<ROnStringParams> OnText;
     RControl* Last = nullptr;
 };
+
+/// Opens the text entry of the value control at `at` in `window` with a Shift click, as every value control offers it,
+/// and confirms `text`.
+inline void TypeIntoEntry(ROffscreenWindowSystem& system, RControl& window, RPoint at, const RString& text) {
+    REntryRecorder entry;
+    system.Press(window, at, RModifier::LeftButton, RModifier::Shift);
+    system.Release(window, at, RModifier::LeftButton, RModifier::Shift);
+    ASSERT_EQ(entry.Opened, 1);
+    entry.Confirm(text);
+    entry.Last->CloseTree();
+    system.ProcessMessages();
+}
