@@ -463,14 +463,17 @@ bool RMIDISettingsWindow::ChooseParameter(RMIDIMapping& record, RButton& button)
     return true;
 }
 
-void RMIDISettingsWindow::ClearLearning() {
+void RMIDISettingsWindow::StopLearning() {
     ControllerLearning.fill(false);
     NoteLearning.fill(false);
     TriggerLearning = false;
+    // A closed window is never shown again, and without a listener the audio thread posts nothing for it.
+    Plugin.OnMIDIController.RemoveHandlersOf(this);
+    Plugin.OnMIDINote.RemoveHandlersOf(this);
 }
 
 void RMIDISettingsWindow::OnClosed() {
-    ClearLearning();
+    StopLearning();
     RWindow::OnClosed();
 }
 
@@ -500,11 +503,8 @@ bool RMIDISettingsWindow::LoadPreset(RXmlItem& preset, RControl* /*parent*/) {
 
 void RMIDISettingsWindow::Retire() {
     if (std::exchange(Retired, true)) return;
-    ClearLearning();
-    for (REventBase* event : std::initializer_list<REventBase*>{&Plugin.OnMIDIController, &Plugin.OnMIDINote,
-                                                                &Plugin.OnControllerSettingsChanged}) {
-        event->RemoveHandlersOf(this);
-    }
+    StopLearning();
+    Plugin.OnControllerSettingsChanged.RemoveHandlersOf(this);
     // The preset window must not hand a preset to a plug-in that may be gone.
     PresetManager.Owner = nullptr;
     CancelWindowTree();

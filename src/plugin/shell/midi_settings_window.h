@@ -65,7 +65,7 @@ public:
 
     /// Binds the controls to the records of the two current rows, and has them show what those hold.
     void InvalidateOnChange() override;
-    /// Also ends learning: a closed window learns nothing.
+    /// Also ends learning for good: a closed window learns nothing, and is not shown again.
     void OnClosed() override;
 
     // The handlers
@@ -133,7 +133,8 @@ private:
     RNoteController& GetCurrentNote() const;
     /// Runs the parameter selector for `record` and binds it to the choice; false when nothing changed.
     bool ChooseParameter(RMIDIMapping& record, RButton& button);
-    void ClearLearning();
+    /// Clears every learn flag and stops listening to the plug-in's MIDI.
+    void StopLearning();
     /// Each panel enables its contents while its table, or the trigger, is on.
     void EnablePanels();
 

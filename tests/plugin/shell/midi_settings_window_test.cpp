@@ -15,6 +15,7 @@
 #include "gui/lists/string_list_box_with_tree.h"
 #include "io/xml_item.h"
 #include "plugin/effect/store_request.h"
+#include "plugin/shell/style_configuration.h"
 #include "presets/preset_manager_base.h"
 #include "presets/windows/preset_window_shell.h"
 #include "support/plugin/shell/editor_fixture.h"
@@ -190,6 +191,8 @@ TEST_F(MIDISettingsWindow, LearningRowsTakeEveryMessageUntilTheWindowCloses) {
     window.RequestClose();
     EXPECT_FALSE(window.IsShown());
     EXPECT_FALSE(window.IsLearningController(2));
+    EXPECT_FALSE(Plugin->OnMIDIController.HasHandlers()) << "the audio thread posts nothing for a closed window";
+    EXPECT_FALSE(Plugin->OnMIDINote.HasHandlers());
     SendController(9, 10);
     EXPECT_EQ(Settings().Controllers[2].Controller, kVelocityOnController);
 }
@@ -259,12 +262,17 @@ TEST_F(MIDISettingsWindow, TheParameterSelectorBindsTheChosenParameter) {
     window.OnControllerParameterButton();
     EXPECT_EQ(record.ParameterIndex, TestEffect::kOffset);
 
-    // A parameter that no longer exists still lets the row be bound anew.
+    // A parameter that no longer exists still lets the row be bound anew: nothing is chosen at first, and confirming
+    // that binds the first parameter.
     record.ParameterIndex = 99999;
-    System->Script([&] { FindModal(window)->EndModal(RModalValue::Ok); });
+    System->Script([&] {
+        auto& selector = dynamic_cast<RStringListBoxWithTreeWindow&>(*FindModal(window));
+        EXPECT_LT(selector.GetCurrentEntryIndex(), 0);
+        selector.EndModal(RModalValue::Ok);
+    });
     window.OnControllerParameterButton();
-    EXPECT_GE(record.ParameterIndex, 0);
-    EXPECT_LT(record.ParameterIndex, Plugin->GetParameterCount());
+    EXPECT_EQ(record.ParameterIndex, 0);
+    EXPECT_EQ(record.GetParameterName(), Plugin->GetParameterID(0));
     EXPECT_EQ(System->GetPendingSteps(), 0u);
 }
 
@@ -383,5 +391,40 @@ TEST_F(MIDISettingsWindow, PicturesOfTheWindow) {
     RMIDISettingsWindow& window = Open();
     System->SavePicture(window, "midi-settings");
 }
+
+/// The window and its parameter selector in both shipped styles, for a person to look at in "pictures".
+class MIDISettingsPicture : public EditorTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(MIDISettingsPicture, ShowsTheWindowAndTheSelector) {
+    const std::string style = GetParam();
+    const std::string suffix = style[0] == 'D' ? "-default" : "-silver";
+    WriteFile(RStyleConfiguration::GetFileName(), "<StyleConfiguration Style=\"" + style + "\"/>");
+    RPresetWindowShell presets;
+    RPresetShell::Install(&presets);
+    auto plugin = MakeTestPlugin();
+    RCustomEditor* editor = OpenEditor(*plugin);
+    ASSERT_NE(editor, nullptr);
+    plugin->MIDIControl.ControllersEnabled = true;
+    plugin->MIDIControl.Controllers[0].Enabled.Switch.Value = true;
+    plugin->MIDIControl.Controllers[0].ParameterIndex = TestEffect::kOffset;
+    plugin->MIDIControl.Controllers[0].SetParameterName(plugin->GetParameterID(TestEffect::kOffset));
+    ShowControllerEditor(*editor, 0, true);
+    RMIDISettingsWindow& window = *editor->GetMIDISettingsWindow();
+    for (int32_t round = 0; round < 4; ++round) RExecuteQueuedEvents();
+    System->SavePicture(window, "midi-settings" + suffix);
+    System->Script([&] {
+        for (RControl* owned : window.GetOwnedWindows()) {
+            if (!owned->IsInModalLoop()) continue;
+            System->SavePicture(*owned, "midi-settings-parameter-selector" + suffix);
+            owned->EndModal(RModalValue::Cancel);
+        }
+    });
+    window.OnControllerParameterButton();
+    EXPECT_EQ(System->GetPendingSteps(), 0u);
+    plugin.reset();
+    RPresetShell::Install(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, MIDISettingsPicture, testing::Values("Default", "Silver (standard sliders)"));
 
 }  // namespace
