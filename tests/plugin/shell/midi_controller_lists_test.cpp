@@ -60,7 +60,13 @@ TEST_F(MIDIControllerList, TheWindowStateHoldsNeitherChecksNorRows) {
     RXmlItem old("state");
     old.SetAttribute("selected", "Target 4");
     old.AddSubItem("item").SetAttribute("id", "Target 6");
+    List->SetOption(RListBoxOption::MultiSelect);
+    List->SetItemSelected(3, true, false);
+    ASSERT_TRUE(List->GetItemFlags(3).Has(RListItemFlag::Selected));
     List->LoadState(old);
+    for (int32_t row = 0; row < List->GetCount(); ++row) {
+        EXPECT_FALSE(List->GetItemFlags(row).Has(RListItemFlag::Selected)) << "a restored state deselects " << row;
+    }
     EXPECT_TRUE(Records[1].Enabled.Switch.Value) << "a loaded state leaves the records alone";
     EXPECT_FALSE(Records[6].Enabled.Switch.Value);
 }
