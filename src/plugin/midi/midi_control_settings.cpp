@@ -187,7 +187,7 @@ void RNoteController::Store(const RStoreRequest& request, RAudioPlugin& owner) {
         }
     }
     store.Integer("Channel", Channel, 0, 0, kLastChannel);
-    store.Integer("Note", Note, 48);
+    store.Integer("Note", Note, kDefaultNote);
     store.Fraction("Value", Value.Float.Value, 0.0, 0.0);
     store.Fraction("MaxValue", MaxValue.Float.Value, 1.0, 1.0);
 }

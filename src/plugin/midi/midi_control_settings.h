@@ -82,9 +82,11 @@ struct RMIDIController : RMIDIMapping {
 struct RNoteController : RMIDIMapping {
     void Store(const RStoreRequest& request, RAudioPlugin& owner);
 
+    static constexpr int32_t kDefaultNote = 48;
+
     RLiveValue<RNoteControllerMode> Mode = RNoteControllerMode::Logarithmic;
     /// The note of the on/off and switch modes.
-    RLiveValue<int32_t> Note = 48;
+    RLiveValue<int32_t> Note = kDefaultNote;
 };
 
 /// The range rule on its own: `x` runs from -1 to +1.

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int32_t kMinimalWidth = 600;
 constexpr int32_t kMIDIGridColumns = 4;
-constexpr int32_t kDefaultNote = 48;
 
 constexpr const char* kChannelItems[RMIDISettingsWindow::kChannelItemCount] = {
     "All", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"};
@@ -374,7 +373,7 @@ void RMIDISettingsWindow::InvalidateOnChange() {
     Notes.Parameter->SetContent(RContentData::CreateFromText(note.GetParameterName()));
     Notes.Channel->SetValue(MakeChannelValue(note.Channel));
     auto noteNumber = std::make_unique<RValueMIDINote>(RValueStorage<int32_t>(note.Note.GetStorage()));
-    noteNumber->Default = kDefaultNote;
+    noteNumber->Default = RNoteController::kDefaultNote;
     Notes.Source->SetValue(std::move(noteNumber));
     Notes.Learn->State = RValueStorage<bool>(&NoteLearning[Notes.List->GetCurrentIndex()]);
     auto mode =

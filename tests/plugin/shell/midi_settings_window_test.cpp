@@ -17,6 +17,9 @@
 #include "plugin/effect/store_request.h"
 #include "plugin/shell/style_configuration.h"
 #include "presets/preset_manager_base.h"
+#include "presets/windows/preset_buttons.h"
+#include "presets/windows/preset_view.h"
+#include "presets/windows/preset_window.h"
 #include "presets/windows/preset_window_shell.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "support/plugin/test_plugin.h"
@@ -323,6 +326,26 @@ TEST_P(MIDISettingsWindowEnds, WhileThePresetNameIsAsked) {
     ASSERT_TRUE(watched);
     RunPostedEvents();
     EXPECT_FALSE(watched);
+}
+
+TEST_P(MIDISettingsWindowEnds, WhileThePresetWindowAsksForAName) {
+    RMIDISettingsWindow& window = Open();
+    const RWeakPtr<RControl> watched(&window);
+    RPresetWindow* presets = ShowPresetWindow(window.GetPresetManager(), window, RPresetView::ByName());
+    ASSERT_NE(presets, nullptr);
+    const RWeakPtr<RControl> presetWindow(presets);
+    System->Script([&] {
+        EXPECT_NE(FindModal(window), nullptr) << "the prompt runs over the preset window";
+        EndWhileOpen();
+    });
+    RXmlItem preset("preset");
+    // What the preset window's Add does.
+    EXPECT_FALSE(window.GetPresetManager().SaveOwnerState(preset, 0, presets, false));
+    EXPECT_EQ(preset.GetSubItemCount(), 0);
+    ASSERT_TRUE(watched);
+    RunPostedEvents();
+    EXPECT_FALSE(watched);
+    EXPECT_FALSE(presetWindow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, MIDISettingsWindowEnds,
