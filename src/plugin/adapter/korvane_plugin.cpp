@@ -142,6 +142,9 @@ bool RKorvaneAudioEffectPlugin::PasteSettings() {
     const bool whole = RGuardEntry("OnPasteSettings", [&] {
         return settings.LoadFromClipboard(RClipboard::RegisterFormat(kClipboardName)).IsComplete;
     });
-    if (whole) StoreSettings(RStoreRequest::Load(settings));
-    return whole;
+    if (!whole) return false;
+    StoreSettings(RStoreRequest::Load(settings));
+    // As after a slot switch: the host must learn the pasted values, or its lanes and its next save keep the old ones.
+    SendAllAutomation();
+    return true;
 }

@@ -49,7 +49,8 @@ public:
 
     /// Both work between instances, also of different processes. GUI thread.
     void CopySettings();
-    /// False, and nothing changes, when the clipboard holds no whole settings.
+    /// Loads the settings into the current slot and reports every value to the host. False, and nothing changes,
+    /// when the clipboard holds no whole settings.
     bool PasteSettings();
 
     /// Keeps the user's choice for every instance, and starts or stops the exchange of this plug-in's presets. Throws
