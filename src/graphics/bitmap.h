@@ -17,6 +17,12 @@ class RSystemSurface;
 
 using RPalette = std::array<RColor, 256>;
 
+/// The colour of the waveform spans and lines: its channels, and the alpha that every touched pixel gets.
+struct RSpanColor {
+    RColor Color;
+    uint8_t WrittenAlpha = 255;
+};
+
 /// Where the pixels of a bitmap lie.
 enum class RBitmapAccess {
     Heap,
@@ -89,6 +95,16 @@ public:
     RPointF PenPositionF;
 
     // Changes to the whole picture. Each drops the alpha system bitmap.
+
+    // Waveform primitives, 32-bit form only, clipped to the clip rectangle; a bitmap without pixels is left alone.
+
+    /// Multiplies the pixels of column `x` from row `y1` to row `y2` (either order) by the span colour, mixed by its
+    /// alpha, so that white takes about the span colour and colours already there are multiplied.
+    void ModulateSpanV(int32_t x, int32_t y1, int32_t y2, const RSpanColor& color);
+    /// The same along row `y`.
+    void ModulateSpanH(int32_t y, int32_t x1, int32_t x2, const RSpanColor& color);
+    /// An anti-aliased line whose pixels replace what was there, with the coverage in their alpha.
+    void DrawLineAA(RPoint from, RPoint to, const RSpanColor& color);
 
     /// Sets every colour of `GetColors`, whatever the clip rectangle is.
     void Fill(RColor color);
