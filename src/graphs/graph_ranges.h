@@ -1,0 +1,75 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "graphs/graph.h"
+#include "graphs/graph_editor.h"
+
+/// A graph whose data range is fixed at compile time, from `MinX` to `MaxX` and from `MinY` to `MaxY`.
+template <int MinX, int MaxX, int MinY, int MaxY>
+class RGraphWithRangesBase : public RGraph {
+public:
+    static_assert(MinX < MaxX && MinY < MaxY, "a range needs a minimum below its maximum");
+
+    void GetRange(double& minimumX, double& maximumX, double& minimumY, double& maximumY) const override {
+        minimumX = MinX;
+        maximumX = MaxX;
+        minimumY = MinY;
+        maximumY = MaxY;
+    }
+};
+
+/// Adds to a graph of fixed range the mapping between its values and the editor's pixels, recomputed at every change
+/// of the view. Larger Y values lie higher.
+template <typename Base>
+class RGraphWithRanges : public Base {
+public:
+    void OnViewChanged(RGraphEditor& editor) override {
+        Base::GetRange(MinimumX, MaximumX, MinimumY, MaximumY);
+        const RRect& plot = editor.GetPlotRect();
+        const double startX = editor.WindowStartX * (MaximumX - MinimumX) + MinimumX;
+        const double spanX = editor.WindowEndX * (MaximumX - MinimumX) + MinimumX - startX;
+        OffsetX = -startX;
+        OriginX = plot.Left;
+        ScaleX = (plot.Right - plot.Left) / spanX;
+        InverseScaleX = spanX / (plot.Right - plot.Left);
+        const double startY = editor.WindowStartY * (MaximumY - MinimumY) + MinimumY;
+        const double spanY = editor.WindowEndY * (MaximumY - MinimumY) + MinimumY - startY;
+        OffsetY = -startY;
+        OriginY = plot.Bottom;
+        ScaleY = (plot.Top - plot.Bottom) / spanY;
+        InverseScaleY = -spanY / (plot.Bottom - plot.Top);
+        ReciprocalSpanX = 1.0 / (MaximumX - MinimumX);
+        ReciprocalSpanY = 1.0 / (MaximumY - MinimumY);
+    }
+
+    double XToPixel(double x) const { return (x + OffsetX) * ScaleX + OriginX; }
+    double YToPixel(double y) const { return (y + OffsetY) * ScaleY + OriginY; }
+    double PixelToX(double column) const { return (column - OriginX) * InverseScaleX - OffsetX; }
+    double PixelToY(double row) const { return (row - OriginY) * InverseScaleY - OffsetY; }
+
+    /// A pixel coordinate truncated toward zero and saturated far outside any window; NaN lands there too, so that
+    /// it hits nothing. Deep zooms map values well beyond 32 bits.
+    static int32_t ToPixel(double value) {
+        if (std::isnan(value)) return static_cast<int32_t>(-kPixelLimit);
+        return static_cast<int32_t>(std::clamp(value, -kPixelLimit, kPixelLimit));
+    }
+    /// Rounded half up, saturated like `ToPixel`.
+    static int32_t RoundPixel(double value) {
+        if (std::isnan(value)) return static_cast<int32_t>(-kPixelLimit);
+        const double clamped = std::clamp(value, -kPixelLimit, kPixelLimit);
+        const double floor = std::floor(clamped);
+        return static_cast<int32_t>(floor) + (clamped - floor >= 0.5 ? 1 : 0);
+    }
+
+    double OffsetX = 0.0, ScaleX = 1.0, InverseScaleX = 1.0, OriginX = 0.0;
+    double OffsetY = 0.0, ScaleY = 1.0, InverseScaleY = 1.0, OriginY = 0.0;
+    double ReciprocalSpanX = 1.0, ReciprocalSpanY = 1.0;
+    double MinimumX = 0.0, MaximumX = 1.0, MinimumY = 0.0, MaximumY = 1.0;
+
+private:
+    /// Far outside any plot, yet safe to add small offsets to.
+    static constexpr double kPixelLimit = 1 << 30;
+};
