@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "dsp/files/audio_file.h"
 #include "graphics/bitmap.h"
+#include "graphs/audio_image_graph.h"
 #include "gui/controls/controls_fixture.h"
+#include "support/graphics/pictures.h"
 
 namespace {
 
@@ -97,4 +100,30 @@ TEST(LineGraphMapping, DeepZoomsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(RMapped::RoundPixel(2.5), 3);
     EXPECT_EQ(RMapped::RoundPixel(-2.5), -2);
     EXPECT_EQ(RMapped::ToPixel(-2.7), -2);
+}
+
+TEST_F(LineGraph, TheMarkOverASampleImageInTheEditor) {
+    RAudioFile audio;
+    audio.Create(2, 20000);
+    for (int32_t i = 0; i < audio.Length; ++i) {
+        audio.Data[0][i] = static_cast<float>(0.7 * std::sin(i * 0.01) * std::exp(-i / 8000.0));
+        audio.Data[1][i] = static_cast<float>(0.4 * std::sin(i * 0.013));
+    }
+    RAudioImageGraph image;
+    image.SetAudio(&audio);
+    Editor->AddGraph(image, false);
+    Position = 0.3;
+    Editor->Invalidate();
+    const RBitmap picture = System.Capture(*Window);
+    SavePicture(picture, "line_graph_over_sample");
+    // The waveform crosses the plot's middle row often, and its picture has the plot's size.
+    const RRect& plot = Editor->GetPlotRect();
+    EXPECT_EQ(image.GetImage().GetWidth(), plot.GetWidth());
+    EXPECT_EQ(image.GetImage().GetHeight(), plot.GetHeight());
+    int32_t drawn = 0;
+    for (int32_t x = 0; x < image.GetImage().GetWidth(); ++x)
+        drawn += image.GetImage().GetPixel(x, plot.GetHeight() / 2).Alpha > 0;
+    EXPECT_GT(drawn, image.GetImage().GetWidth() / 4);
+    // The editor borrows the image graph, which dies first here.
+    Window.reset();
 }
