@@ -1,0 +1,76 @@
+#include "graphs/generator_windows/sample_files.h"
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+
+#include "core/exception.h"
+#include "dsp/generator/signal_generator.h"
+#include "support/io/scratch.h"
+
+namespace {
+
+void Put(std::string& bytes, uint32_t value, int32_t size) {
+    for (int32_t i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+/// A mono 16-bit WAV file of `frames` frames of a sine of `cycles` cycles.
+std::string SineWav(int32_t frames, double cycles) {
+    std::string data;
+    for (int32_t i = 0; i < frames; ++i) {
+        const double value = 0.5 * std::sin(2 * std::numbers::pi * cycles * i / frames);
+        Put(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(value * 32767))), 2);
+    }
+    std::string bytes = "RIFF";
+    Put(bytes, static_cast<uint32_t>(36 + data.size()), 4);
+    bytes += "WAVEfmt ";
+    Put(bytes, 16, 4);
+    Put(bytes, 1, 2);
+    Put(bytes, 1, 2);
+    Put(bytes, 44100, 4);
+    Put(bytes, 88200, 4);
+    Put(bytes, 2, 2);
+    Put(bytes, 16, 2);
+    bytes += "data";
+    Put(bytes, static_cast<uint32_t>(data.size()), 4);
+    return bytes + data;
+}
+
+class SampleFiles : public ScratchTest {};
+
+}  // namespace
+
+TEST(SampleFilePaths, OnlyLetteredDrivesAreReadUnasked) {
+    for (const char16_t* path : {u"C:\\Samples\\tone.wav", u"d:/tone.flac", u"Z:\\"}) {
+        EXPECT_TRUE(IsDriveLetterPath(path)) << RString(path).ToUtf8();
+    }
+    for (const char16_t* path : {u"\\\\host\\share\\tone.wav", u"//host/share/tone.wav", u"\\\\.\\COM1",
+                                 u"\\\\?\\C:\\tone.wav", u"tone.wav", u"C:tone.wav", u"1:\\tone.wav", u""}) {
+        EXPECT_FALSE(IsDriveLetterPath(path)) << RString(path).ToUtf8();
+    }
+}
+
+TEST_F(SampleFiles, AToneBecomesTheSampleOrTheCustomCycleAndABrokenFileChangesNothing) {
+    RSignalGenerator generator;
+    WriteFile(At(u"tone.wav"), SineWav(4410, 10));
+    WriteFile(At(u"broken.wav"), "RIFF\x10\0\0\0WAVEfmt ");
+
+    LoadGeneratorSample(generator, At(u"tone.wav"));
+    EXPECT_EQ(generator.Sample.Length, 4410);
+    EXPECT_EQ(generator.SampleFilePath, At(u"tone.wav"));
+    LoadGeneratorCustomSample(generator, At(u"tone.wav"));
+    ASSERT_TRUE(generator.HasCustomSample);
+    // Ten cycles of the file squeezed into the table, with the peak at 1.
+    const float quarter = generator.CustomSample[generator.CustomSample.size() / 40];
+    EXPECT_NEAR(quarter, 1.0f, 0.01f);
+    const auto cycle = generator.CustomSample;
+
+    for (const char16_t* name : {u"broken.wav", u"missing.wav"}) {
+        EXPECT_THROW(LoadGeneratorSample(generator, At(name)), RException);
+        EXPECT_THROW(LoadGeneratorCustomSample(generator, At(name)), RException);
+        EXPECT_EQ(generator.Sample.Length, 4410);
+        EXPECT_EQ(generator.SampleFilePath, At(u"tone.wav"));
+        EXPECT_EQ(generator.CustomSample, cycle);
+    }
+}
