@@ -15,11 +15,13 @@ void Put(std::string& bytes, uint32_t value, int32_t size) {
     for (int32_t i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-/// A mono 16-bit WAV file of `frames` frames of a sine of `cycles` cycles.
-std::string SineWav(int32_t frames, double cycles) {
+/// A mono 16-bit WAV file of `frames` frames of `cycles` cycles of a sine, or of a sawtooth.
+std::string ToneWav(int32_t frames, double cycles, bool sawtooth = false) {
     std::string data;
     for (int32_t i = 0; i < frames; ++i) {
-        const double value = 0.5 * std::sin(2 * std::numbers::pi * cycles * i / frames);
+        const double phase = cycles * i / frames;
+        const double value =
+            sawtooth ? 0.9 * (phase - std::floor(phase)) - 0.45 : 0.5 * std::sin(2 * std::numbers::pi * phase);
         Put(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(value * 32767))), 2);
     }
     std::string bytes = "RIFF";
@@ -53,7 +55,7 @@ TEST(SampleFilePaths, OnlyLetteredDrivesAreReadUnasked) {
 
 TEST_F(SampleFiles, AToneBecomesTheSampleOrTheCustomCycleAndABrokenFileChangesNothing) {
     RSignalGenerator generator;
-    WriteFile(At(u"tone.wav"), SineWav(4410, 10));
+    WriteFile(At(u"tone.wav"), ToneWav(4410, 10));
     WriteFile(At(u"broken.wav"), "RIFF\x10\0\0\0WAVEfmt ");
 
     LoadGeneratorSample(generator, At(u"tone.wav"));
@@ -73,4 +75,20 @@ TEST_F(SampleFiles, AToneBecomesTheSampleOrTheCustomCycleAndABrokenFileChangesNo
         EXPECT_EQ(generator.SampleFilePath, At(u"tone.wav"));
         EXPECT_EQ(generator.CustomSample, cycle);
     }
+}
+
+TEST_F(SampleFiles, ASawtoothIsAnalysedAtItsPitchWithFallingHarmonics) {
+    RSignalGenerator generator;
+    WriteFile(At(u"saw.wav"), ToneWav(44100, 220, true));
+    LoadGeneratorSample(generator, At(u"saw.wav"));
+    generator.SampleRatio = 1;
+    generator.SamplePosition = 0.2;
+    generator.AnalyzeSamplePitch();
+    const std::string text = generator.SampleAnalysisText.ToUtf8();
+    const auto at = text.find("pitch ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_NEAR(std::stod(text.substr(at + 6)), 220.0, 2.0) << text;
+    // A sawtooth's harmonics fall with their number.
+    EXPECT_FLOAT_EQ(generator.Magnitudes[0], 1.0f);
+    for (int32_t k = 2; k <= 8; ++k) EXPECT_LT(generator.Magnitudes[k - 1], generator.Magnitudes[k - 2]) << k;
 }
