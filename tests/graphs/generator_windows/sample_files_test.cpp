@@ -1,12 +1,16 @@
 #include "graphs/generator_windows/sample_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/exception.h"
 #include "dsp/generator/signal_generator.h"
+#include "support/fixtures.h"
 #include "support/io/scratch.h"
 
 namespace {
@@ -91,4 +95,18 @@ TEST_F(SampleFiles, ASawtoothIsAnalysedAtItsPitchWithFallingHarmonics) {
     // A sawtooth's harmonics fall with their number.
     EXPECT_FLOAT_EQ(generator.Magnitudes[0], 1.0f);
     for (int32_t k = 2; k <= 8; ++k) EXPECT_LT(generator.Magnitudes[k - 1], generator.Magnitudes[k - 2]) << k;
+}
+
+TEST_F(SampleFiles, EveryReadableFormatGivesACustomCycle) {
+    for (const char* name : {"pcm16.wav", "pcm24.flac", "cbr.mp3"}) {
+        const std::vector<uint8_t> bytes = ReadFixture(std::string("dsp/files/") + name);
+        const RString path = At(RString(name));
+        WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        RSignalGenerator generator;
+        LoadGeneratorCustomSample(generator, path);
+        ASSERT_TRUE(generator.HasCustomSample) << name;
+        float peak = 0;
+        for (const float value : generator.CustomSample) peak = std::max(peak, std::abs(value));
+        EXPECT_FLOAT_EQ(peak, 1.0f) << name;
+    }
 }
