@@ -65,7 +65,9 @@ TEST(BitmapSpans, DrawLineAAWritesCoverageAndBothEnds) {
             }
             const int32_t low = alongX ? std::min(c.From.X, c.To.X) : std::min(c.From.Y, c.To.Y);
             const int32_t high = alongX ? std::max(c.From.X, c.To.X) : std::max(c.From.Y, c.To.Y);
-            if (i >= low && i <= high) EXPECT_NEAR(total, 255, 2) << i;
+            if (i >= low && i <= high) {
+                EXPECT_NEAR(total, 255, 2) << i;
+            }
         }
     }
 }
