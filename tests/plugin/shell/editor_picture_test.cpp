@@ -8,7 +8,16 @@
 
 namespace {
 
-class EditorPicture : public EditorTest, public testing::WithParamInterface<const char*> {};
+/// Writes the user's style file; under Wine that file outlives the test, so it goes again afterwards.
+class StyledEditorTest : public EditorTest {
+protected:
+    void TearDown() override {
+        ForgetStyleFile();
+        EditorTest::TearDown();
+    }
+};
+
+class EditorPicture : public StyledEditorTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(EditorPicture, ShowsTheFrameAroundTheTestEffect) {
     const std::string style = GetParam();
@@ -23,7 +32,7 @@ TEST_P(EditorPicture, ShowsTheFrameAroundTheTestEffect) {
     plugin.reset();
 }
 
-class EnlargedEditorPicture : public EditorTest {};
+class EnlargedEditorPicture : public StyledEditorTest {};
 
 TEST_F(EnlargedEditorPicture, ShowsTheFrameScaledByTheStyle) {
     WriteFile(RStyleConfiguration::GetFileName(),

@@ -416,7 +416,14 @@ TEST_F(MIDISettingsWindow, PicturesOfTheWindow) {
 }
 
 /// The window and its parameter selector in both shipped styles, for a person to look at in "pictures".
-class MIDISettingsPicture : public EditorTest, public testing::WithParamInterface<const char*> {};
+class MIDISettingsPicture : public EditorTest, public testing::WithParamInterface<const char*> {
+protected:
+    // Under Wine the user's style file outlives the test.
+    void TearDown() override {
+        ForgetStyleFile();
+        EditorTest::TearDown();
+    }
+};
 
 TEST_P(MIDISettingsPicture, ShowsTheWindowAndTheSelector) {
     const std::string style = GetParam();

@@ -39,6 +39,8 @@ protected:
     void TearDown() override {
         Plugin.reset();
         RWindows::TabletMode = false;
+        // Under Wine the configuration outlives the test, and other tests' hosts read it.
+        RPluginConfiguration::SetSurround(false);
         EditorTest::TearDown();
     }
 
@@ -561,6 +563,8 @@ TEST_P(SettingsPicture, ShowsTheSettingsSurroundAndChannelModeWindows) {
     editor->GetHeaderBar()->ShowChannelModeMenu();
     System->SavePicture(*editor->GetHeaderBar()->GetChannelModeMenu(), "channel-mode-menu" + suffix);
     plugin.reset();
+    RPluginConfiguration::SetSurround(false);
+    ForgetStyleFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, SettingsPicture, testing::Values("Default", "Silver (standard sliders)"));
