@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/generator/signal_generator.h"
+#include "graphs/audio_image_graph.h"
+#include "graphs/axis_renderers.h"
+#include "graphs/line_graph.h"
+#include "gui/controls/dialog_button_row.h"
+#include "gui/core/window.h"
+
+class RGraphEditor;
+class RLayout;
+class RMultiLineEdit;
+class RSignalGeneratorEditor;
+
+/// The "Harmonics generator" of a signal generator editor: the harmonic spectrum made from a seeded series of
+/// harmonics, a post-processor that reshapes it, and the harmonics of one period of a loaded audio file, mixed with
+/// the series by a ratio. Every control writes straight into the editor's edited generator; each change re-runs the
+/// generator's harmonics computation, recomputes its waveform, and repaints and notifies the editor, so the
+/// harmonics page and the sound follow at once.
+///
+/// The editor's "Generator" button keeps the new window (deleting the one it held) and shows it modeless:
+///
+///     HarmonicsWindow = MakeWindow<RSignalGeneratorEditorHarmonicsGenerator>(*this, ControlKind);
+///     HarmonicsWindow->ShowModeless(this);
+///
+/// The constructor connects every value to the editor's `OnHarmonicsGeneratorChanged` too. The editor outlives the
+/// window. GUI thread only.
+class RSignalGeneratorEditorHarmonicsGenerator : public RWindow {
+public:
+    static constexpr const char* kId = "RSignalGeneratorHarmonicsGenerator";
+
+    /// Builds the window, still hidden, for `editor`'s edited generator; its values are controls of `controlKind`:
+    /// 0 a tracker beside a label, 1 a knob carrying its caption, 2 a value button beside a label. When the generator
+    /// remembers a sample file but holds no sample, the file is read again if it lies on a lettered drive; a file
+    /// that can't be read leaves the sample empty.
+    RSignalGeneratorEditorHarmonicsGenerator(RSignalGeneratorEditor& editor, int32_t controlKind);
+    ~RSignalGeneratorEditorHarmonicsGenerator() override;
+
+    /// Any value moved, or the position mark dragged: analyses the sample at the position, makes the harmonics,
+    /// shows the report, recomputes the waveform, and repaints and notifies the editor.
+    void OnChange();
+    /// A new "Seed" from the shared random state, then as `OnChange`.
+    void OnNewSeed();
+    /// Asks for an audio file and analyses it. A failure is shown in an error box and changes nothing; a cancelled
+    /// dialog changes nothing.
+    void OnLoadFile();
+    /// Reads the file at `path` as the sample and analyses it, as "Load file" does after its dialog. Throws an
+    /// `RException`, changing nothing, when the file can't be read.
+    void LoadSample(const RString& path);
+
+    RSignalGenerator& GetGenerator() const { return Generator; }
+    RGraphEditor& GetSampleGraph() const { return *SampleGraph; }
+    RGraphEditor& GetPeriodGraph() const { return *PeriodGraph; }
+    RMultiLineEdit& GetLog() const { return *Log; }
+    const RAudioImageGraph& GetSampleImage() const { return SampleImage; }
+    const RAudioImageGraph& GetPeriodImage() const { return PeriodImage; }
+    RLineGraphVertical<RGraphWithRangesBase<0, 1, 0, 1>>& GetPositionMark() { return PositionMark; }
+
+private:
+    /// The values of the settings `first` up to, not including, `last` of the window's table.
+    void AddValues(RControl& panel, int32_t first, int32_t last);
+    RGraphEditor& AddGraphEditor(RLayout& layout, const RString& id, const char* caption, RGraph& first,
+                                 const char* help);
+    /// Shows the report and the period, recomputes and tells the editor.
+    void ShowAnalysis();
+
+    RSignalGenerator& Generator;
+    RSignalGeneratorEditor& Editor;
+    const int32_t ControlKind;
+    RDialogButtonRow CloseRow;
+    RAudioImageGraph SampleImage;
+    RAudioImageGraph PeriodImage;
+    RLineGraphVertical<RGraphWithRangesBase<0, 1, 0, 1>> PositionMark;
+    RAxisRendererPercents AxisRenderer;
+    RGraphEditor* SampleGraph = nullptr;
+    RGraphEditor* PeriodGraph = nullptr;
+    RMultiLineEdit* Log = nullptr;
+};
