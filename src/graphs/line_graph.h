@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "core/event.h"
+#include "core/event_params.h"
+#include "core/object.h"
 #include "graphics/drawer.h"
 #include "graphs/graph_ranges.h"
 #include "gui/core/system_event.h"
@@ -16,9 +18,9 @@ enum class RLineGraphFlag : uint32_t {
 };
 
 /// A graph that shows one value of its owner, borrowed through a pointer, and tells of the user's changes through
-/// `OnChange`. Draws nothing by itself.
+/// `OnChange`, with itself as sender. Draws nothing by itself.
 template <typename Base>
-class RLineGraphBase : public RGraphWithRanges<Base> {
+class RLineGraphBase : public RGraphWithRanges<Base>, public RObject {
 public:
     bool HasFlag(RLineGraphFlag flag) const { return (this->Flags.ToBits() & static_cast<uint32_t>(flag)) != 0; }
     void SetFlag(RLineGraphFlag flag, bool on) {
@@ -88,7 +90,7 @@ public:
                     std::isnan(coordinate) ? this->MinimumX : std::clamp(coordinate, this->MinimumX, this->MaximumX);
                 *this->Value = SetGraphValue(&coordinate);
                 editor.Invalidate();
-                this->OnChange.Post({});
+                this->OnChange.Post({this});
                 return true;
             }
             default: return false;

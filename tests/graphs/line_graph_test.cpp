@@ -65,7 +65,10 @@ TEST_F(LineGraph, APressNearTheLineDragsItWithinTheRangeAndPostsEveryMove) {
     Position = 0.25;
     const int32_t line = Mark.ToPixel(Mark.XToPixel(Position));
     int32_t changes = 0;
-    Mark.OnChange.Connect([&] { ++changes; });
+    Mark.OnChange.Connect([&](const ROnNotifyParams& params) {
+        EXPECT_EQ(params.Sender, &Mark);
+        ++changes;
+    });
 
     System.Press(*Window, InWindow(line + 4));
     EXPECT_FALSE(Mark.HasFlag(RLineGraphFlag::Dragging));

@@ -12,36 +12,42 @@ namespace {
 constexpr int32_t kPreviewSize = 48;
 constexpr double kMargin = 3;
 constexpr double kSide = 42;
-constexpr int32_t kSteps = 42;
+/// The sampled curves take x = i / 42 for i = 1 to 41: they stop one pixel short of the square's right edge.
+constexpr int32_t kLastSample = 41;
+/// The sample at x = 0.5, where the curves with a handle on the curve show it.
+constexpr int32_t kHandleSample = 21;
+constexpr int32_t kDotRadius = 2;
 
 RPointF ToPixel(double x, double y) {
     return {kMargin + kSide * x, kMargin + kSide - kSide * y};
 }
 
-/// The pen of one picture: a move of zero length draws nothing.
+/// The pen of one picture, starting at the image of (0, 0): a move of zero length draws nothing.
 class Pen {
 public:
     Pen(RDrawer& drawer, RColor color) : Drawer(drawer), Color(color) { Drawer.MoveToF(Position); }
 
-    void LineTo(double x, double y) {
-        const RPointF target = ToPixel(x, y);
+    /// To a pixel position.
+    void LineTo(RPointF target) {
         if (std::abs(target.X - Position.X) >= 1e-50 || std::abs(target.Y - Position.Y) >= 1e-50) {
             Drawer.LineToF(target, Color, RColorOp::Overlay);
         }
         Drawer.MoveToF(target);
         Position = target;
     }
+    void Polyline(std::initializer_list<RPointF> pixels) {
+        for (const RPointF& pixel : pixels) LineTo(pixel);
+    }
+    /// The samples of `curve`, with the handle dot at x = 0.5 when `dot`.
     template <typename Curve>
-    void Trace(Curve curve, double from = 0, double to = 1) {
-        for (int32_t i = 0; i <= kSteps; ++i) {
-            const double x = from + (to - from) * i / kSteps;
-            LineTo(x, curve(x));
+    void Trace(Curve curve, bool dot) {
+        for (int32_t i = 1; i <= kLastSample; ++i) {
+            const RPointF at = ToPixel(static_cast<double>(i) / kSide, curve(static_cast<double>(i) / kSide));
+            LineTo(at);
+            if (dot && i == kHandleSample) Dot({static_cast<int32_t>(at.X), static_cast<int32_t>(at.Y)});
         }
     }
-    void Dot(double x, double y) {
-        const RPointF at = ToPixel(x, y);
-        Drawer.FillCircle({static_cast<int32_t>(at.X), static_cast<int32_t>(at.Y)}, 2, Color, RColorOp::Overlay);
-    }
+    void Dot(RPoint at) { Drawer.FillCircle(at, kDotRadius, Color, RColorOp::Overlay); }
 
 private:
     RDrawer& Drawer;
@@ -64,61 +70,37 @@ auto SegmentCurve(REnvelopeControlType type, double curvatureX, double curvature
 void DrawPreview(Pen& pen, int32_t type) {
     const auto power = [](double p) { return [p](double x) { return std::pow(x, p); }; };
     switch (static_cast<REnvelopeControlType>(type)) {
-        case REnvelopeControlType::Mode1:
-            pen.Trace(power(2));
-            pen.Dot(0.5, 0.25);
-            break;
-        case REnvelopeControlType::Mode2:
-            pen.Trace(power(4));
-            pen.Dot(0.5, 0.0625);
-            break;
+        case REnvelopeControlType::Mode1: pen.Trace(power(2), true); break;
+        case REnvelopeControlType::Mode2: pen.Trace(power(4), true); break;
         case REnvelopeControlType::Mode3: {
             const double p = std::exp(2.7);
-            const auto curve = [p](double x) { return 1 - std::pow(std::max(0.0, 1 - std::pow(x, p)), 1 / p); };
-            pen.Trace(curve);
-            pen.LineTo(1, 1);
-            pen.Dot(0.5, curve(0.5));
+            pen.Trace([p](double x) { return 1 - std::pow(std::max(0.0, 1 - std::pow(x, p)), 1 / p); }, true);
+            pen.LineTo(ToPixel(1, 1));
             break;
         }
         case REnvelopeControlType::Free1:
-            pen.Trace(SegmentCurve(REnvelopeControlType::Free1, 1.0, 0.2));
-            pen.Dot((45 - kMargin) / kSide, (kMargin + kSide - 37) / kSide);
+            // The control point (1.0, 0.6) is the weighted point of curvatures 1.0 and 0.2.
+            pen.Trace(SegmentCurve(REnvelopeControlType::Free1, 1.0, 0.2), false);
+            pen.Dot({45, 37});
             break;
-        case REnvelopeControlType::Double1: {
-            const auto curve = SegmentCurve(REnvelopeControlType::Double1, 0, 0.9);
-            pen.Trace(curve);
-            pen.Dot(0.5, curve(0.5));
-            break;
-        }
+        case REnvelopeControlType::Double1: pen.Trace(SegmentCurve(REnvelopeControlType::Double1, 0, 0.9), true); break;
         case REnvelopeControlType::Smooth1:
         case REnvelopeControlType::Smooth2:
-            pen.Trace([](double x) { return 3 * x * x * x - 4 * x * x + 2 * x; });
+            pen.Trace([](double x) { return 3 * x * x * x - 4 * x * x + 2 * x; }, false);
             break;
         case REnvelopeControlType::Stairs:
-            for (int32_t k = 0; k < 4; ++k) {
-                pen.LineTo((k + 1) / 4.0, k / 3.0);
-                if (k < 3) pen.LineTo((k + 1) / 4.0, (k + 1) / 3.0);
-            }
+            pen.Polyline({{13.5, 45}, {13.5, 31.14}, {24, 31.14}, {24, 17.28}, {34.5, 17.28}, {34.5, 3}, {45, 3}});
             break;
         case REnvelopeControlType::Pulses:
-            for (int32_t k = 0; k < 2; ++k) {
-                pen.LineTo(k * 0.5 + 0.25, 0);
-                pen.LineTo(k * 0.5 + 0.25, 1);
-                pen.LineTo(k * 0.5 + 0.5, 1);
-                if (k == 0) pen.LineTo(0.5, 0);
-            }
+            pen.Polyline({{3, 3}, {13.5, 3}, {13.5, 45}, {24, 45}, {24, 3}, {34.5, 3}, {34.5, 45}, {45, 45}, {45, 3}});
             break;
-        case REnvelopeControlType::Saw:
-            for (int32_t k = 0; k < 3; ++k) {
-                pen.Trace([k](double x) { return 3 * x - k; }, k / 3.0, (k + 1) / 3.0 - 1e-9);
-                if (k < 2) pen.LineTo((k + 1) / 3.0, 0);
-            }
-            break;
+        case REnvelopeControlType::Saw: pen.Trace([](double x) { return std::fmod(3 * x, 1.0); }, false); break;
         case REnvelopeControlType::Triangles:
-            pen.Trace([](double x) { return 1 - std::abs(std::fmod(5 * x, 2.0) - 1); });
+            pen.Trace([](double x) { return 1 - std::abs(std::fmod(5 * x, 2.0) - 1); }, false);
             break;
         case REnvelopeControlType::Sines:
-            pen.Trace([](double x) { return 0.5 + 0.5 * std::sin(5 * std::numbers::pi * x - std::numbers::pi / 2); });
+            pen.Trace([](double x) { return 0.5 + 0.5 * std::sin(5 * std::numbers::pi * x - std::numbers::pi / 2); },
+                      false);
             break;
     }
 }

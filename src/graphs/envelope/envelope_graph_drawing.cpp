@@ -113,18 +113,22 @@ void REnvelopeGraph::DrawCurve(RDrawer& drawer, const REnvelope& copy, const std
     const auto row = [&](int32_t column) { return YToPixel(samples[static_cast<size_t>(column - left)]); };
     const REnvelopePoints& points = copy.Points;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
-        int32_t p = RoundPixel(XToPixel(points[i].X));
-        int32_t q = RoundPixel(XToPixel(points[i + 1].X));
-        if (q < 0 || p >= right) continue;
-        p = std::clamp(p, left, right);
-        q = std::clamp(q, left, right);
-        if (editing) {
+        const int32_t start = RoundPixel(XToPixel(points[i].X));
+        const int32_t end = RoundPixel(XToPixel(points[i + 1].X));
+        // Nothing of a segment outside the sampled columns would show but its clamped end.
+        if (end < left || start > right) continue;
+        const int32_t p = std::clamp(start, left, right);
+        const int32_t q = std::clamp(end, left, right);
+        // In editing mode the line meets the points exactly, where they are in view; a segment cut by the edge of a
+        // zoomed view starts or ends on the sampled curve there, not at a point's height out of sight.
+        if (editing && p == start) {
             drawer.MoveToF({static_cast<double>(p), YToPixel(points[i].Y)});
         } else {
             drawer.MoveToF({static_cast<double>(p), row(p)});
         }
         for (int32_t c = p + 1; c <= q; ++c) drawer.LineToF({static_cast<double>(c), row(c)}, palette.Line, kBlend);
-        if (editing) drawer.LineToF({XToPixel(points[i + 1].X), YToPixel(points[i + 1].Y)}, palette.Line, kBlend);
+        if (editing && q == end)
+            drawer.LineToF({XToPixel(points[i + 1].X), YToPixel(points[i + 1].Y)}, palette.Line, kBlend);
     }
 }
 

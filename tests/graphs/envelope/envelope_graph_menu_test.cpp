@@ -186,3 +186,50 @@ TEST_F(EnvelopeGraphMenu, AfterTheStepSequencerTheListHoldsOnlyPointsStillThere)
 }
 
 }  // namespace
+
+namespace {
+
+/// The rightmost column of a picture that any line touches; -1 for none.
+int32_t LastDrawnColumn(const RBitmap& picture) {
+    for (int32_t x = picture.GetWidth() - 1; x >= 0; --x) {
+        for (int32_t y = 0; y < picture.GetHeight(); ++y) {
+            if (picture.GetPixel(x, y).Alpha != 0) return x;
+        }
+    }
+    return -1;
+}
+
+bool SamePicture(const RBitmap& a, const RBitmap& b) {
+    for (int32_t y = 0; y < a.GetHeight(); ++y) {
+        for (int32_t x = 0; x < a.GetWidth(); ++x) {
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(EnvelopeGraphMenu, CurveTypePicturesFollowTheirFixedDrawings) {
+    AddPoints({0.2});
+    const auto menu = Open({0});
+    using Type = REnvelopeControlType;
+    const auto preview = [&](Type type) -> const RBitmap& { return menu->GetPreview(static_cast<int32_t>(type)); };
+    ASSERT_EQ(preview(Type::Mode1).GetWidth(), 48);
+    EXPECT_EQ(preview(Type::Mode1).GetPixel(0, 0).Alpha, 0);
+    EXPECT_TRUE(SamePicture(preview(Type::Smooth1), preview(Type::Smooth2)));
+    // Sampled curves stop at x = 41/42; "Mode 3" closes to the corner, the polylines reach the right edge.
+    struct Case {
+        Type Kind;
+        int32_t LastColumn;
+    };
+    for (const Case& c : {Case{Type::Mode1, 44}, Case{Type::Sines, 44}, Case{Type::Saw, 44}, Case{Type::Mode3, 45},
+                          Case{Type::Stairs, 45}, Case{Type::Pulses, 45}})
+        EXPECT_EQ(LastDrawnColumn(preview(c.Kind)), c.LastColumn) << static_cast<int32_t>(c.Kind);
+    // The pulses rise at once from the left bottom corner; the stairs start along the bottom.
+    EXPECT_NE(preview(Type::Pulses).GetPixel(3, 24).Alpha, 0);
+    EXPECT_EQ(preview(Type::Stairs).GetPixel(3, 24).Alpha, 0);
+    EXPECT_NE(preview(Type::Stairs).GetPixel(8, 45).Alpha, 0);
+    // The "Free 1" dot sits at its fixed pixel, away from the curve.
+    EXPECT_NE(preview(Type::Free1).GetPixel(45, 37).Alpha, 0);
+}

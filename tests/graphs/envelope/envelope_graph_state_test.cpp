@@ -153,6 +153,27 @@ TEST_F(EnvelopeGraphState, DrawingWithNothingVisibleToSampleDrawsNothingAndFails
     }
 }
 
+TEST_F(EnvelopeGraphState, AZoomedViewCutsTheCurveAtItsEdgesWithoutSpikes) {
+    // A rising line seen from its middle: the left edge shows the curve at half height, not a stroke down to the
+    // point out of sight.
+    Envelope().Points = {REnvelopePoint{.X = 0, .Y = 0}, REnvelopePoint{.X = 1, .Y = 1}};
+    Graph.FillArea = false;
+    Graph.OwnColor = RColor::FromRGB(255, 255, 255);
+    Editor->WindowStartX = 0.5;
+    Graph.OnViewChanged(*Editor);
+    RBitmap image;
+    image.Create({460, 320});
+    RDrawerToRBitmap drawer(image);
+    Graph.Draw(*Editor, drawer);
+    const RRect& plot = Editor->GetPlotRect();
+    const int32_t middle = REnvelopeGraph::RoundPixel(Graph.YToPixel(0.5));
+    for (int32_t y = middle + 4; y <= plot.Bottom; ++y) ASSERT_EQ(image.GetPixel(plot.Left, y), RColor{}) << y;
+    const int32_t column = plot.Left + 20;
+    const int32_t row = REnvelopeGraph::RoundPixel(Graph.YToPixel(Graph.PixelToX(column)));
+    EXPECT_TRUE(image.GetPixel(column, row - 1) != RColor{} || image.GetPixel(column, row) != RColor{} ||
+                image.GetPixel(column, row + 1) != RColor{});
+}
+
 // Random gestures, commands and preset loads in any order leave a sound envelope behind.
 TEST_F(EnvelopeGraphState, RandomGesturesLeaveTheEnvelopeSound) {
     std::mt19937 random(20261229);
