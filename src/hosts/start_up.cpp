@@ -4,6 +4,7 @@
 #include "dialogs/edit_text_dialog.h"
 #include "dialogs/message_dialog_window.h"
 #include "graphs/graph_controls.h"
+#include "graphs/step_sequencer/step_sequencer_editor.h"
 #include "gui/controls/standard_controls.h"
 #include "gui/core/gui_services.h"
 #include "gui/core/windows.h"
@@ -23,6 +24,7 @@ void InstallServices() {
     RSetProductEffect(&SyncorAudioEffectPluginInterface);
     RegisterStandardControls();
     RegisterGraphControls();
+    InstallEnvelopeStepSequencer();
     RWindows::RegisterModuleServices();
     RegisterDialogControls();
     RegisterStyleWindowControls();

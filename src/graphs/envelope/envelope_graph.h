@@ -92,7 +92,7 @@ public:
     /// The text shown while a point is dragged; empty: the editor's point text.
     std::function<RString(const REnvelopeGraph& graph, const REnvelopePoint& point)> PointText;
     /// The step values and count that the envelope's step sequencer last generated; the count is -1 until then.
-    std::array<double, 32> StepValues{};
+    std::array<float, 32> StepValues{};
     int32_t StepCount = -1;
 
     // The RGraph operations

@@ -5,6 +5,7 @@
 #include "core/event.h"
 #include "dsp/generator/signal_generator.h"
 #include "gui/core/control.h"
+#include "gui/core/window.h"
 #include "plugin/parameters/signal_generator_parameters.h"
 
 /// Edits one signal generator: every change is written straight into the edited generator, which is then recomputed,
@@ -69,4 +70,8 @@ private:
     void ReadValues();
 
     RSignalGenerator OwnGenerator;
+
+public:
+    /// The open step sequencer window of the edited generator, or none. After the generator, so that it goes first.
+    RWindowPtr<> StepSequencerWindow;
 };
