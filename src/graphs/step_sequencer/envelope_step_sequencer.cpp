@@ -14,11 +14,11 @@ constexpr int32_t kFirstStepCount = 8;
 void ReplaceByStairs(REnvelope& envelope, int32_t count, const float* values) {
     envelope.Points.clear();
     for (int32_t i = 0; i < count; ++i) {
-        envelope.Points.push_back(REnvelopePoint{
-            .X = envelope.MinX + static_cast<double>(i) / count * (envelope.MaxX - envelope.MinX),
-            .Y = values[i],
-            .Flags = kEnvelopeLockSides | kEnvelopeProportional,
-            .Type = static_cast<int32_t>(REnvelopeControlType::Stairs)});
+        envelope.Points.push_back(
+            REnvelopePoint{.X = envelope.MinX + static_cast<double>(i) / count * (envelope.MaxX - envelope.MinX),
+                           .Y = values[i],
+                           .Flags = kEnvelopeLockSides | kEnvelopeProportional,
+                           .Type = static_cast<int32_t>(REnvelopeControlType::Stairs)});
     }
     // A step preset may hold values beyond the envelope's limits.
     envelope.ValidatePoints();

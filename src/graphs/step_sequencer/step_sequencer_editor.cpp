@@ -105,9 +105,9 @@ void RStepSequencerEditor::BuildCountRow() {
 }
 
 void RStepSequencerEditor::BuildBaseSwitch() {
-    auto button = std::make_unique<RCaptionButton>(
-        "StepBaseLowest"_s, RContentData::CreateFromText(RTranslate("Base on 0%"_s)), true,
-        RValueStorage<bool>(&Generator->StepBaseLowest));
+    auto button =
+        std::make_unique<RCaptionButton>("StepBaseLowest"_s, RContentData::CreateFromText(RTranslate("Base on 0%"_s)),
+                                         true, RValueStorage<bool>(&Generator->StepBaseLowest));
     // The switch shows the generator's setting: opening the window must not overwrite it with a saved state.
     button->EnableSaveState = false;
     button->OnClick.Connect(this, &RStepSequencerEditor::OnBaseModeChanged);
@@ -226,8 +226,8 @@ void RStepSequencerEditor::SetValueRange(double minimum, double maximum, double 
     const int32_t from = RoundHalfUp(minimum * 100);
     const int32_t to = RoundHalfUp(maximum * 100);
     const int32_t span = to - from;
-    const int32_t step = std::max(kPercentStep, (span / kMostPercentIntervals + kPercentStep - 1) / kPercentStep *
-                                                    kPercentStep);
+    const int32_t step =
+        std::max(kPercentStep, (span / kMostPercentIntervals + kPercentStep - 1) / kPercentStep * kPercentStep);
     GraphEditor->YRenderer = nullptr;
     YAxis.SetRange(from, to, step);
     GraphEditor->YRenderer = &YAxis;
@@ -303,7 +303,8 @@ void RStepSequencerEditor::DrawSteps(RGraphEditor& editor, RDrawer& drawer) {
     const int64_t width = plot.Right - plot.Left + 1;
     int32_t previous = 0;
     for (int32_t x = area.Left; x <= area.Right; ++x) {
-        const int64_t index = std::clamp<int64_t>((x - plot.Left) * int64_t{kRenderLength} / width, 0, kRenderLength - 1);
+        const int64_t index =
+            std::clamp<int64_t>((x - plot.Left) * int64_t{kRenderLength} / width, 0, kRenderLength - 1);
         const float sample = RenderBuffer[static_cast<size_t>(index)];
         const double v = std::isfinite(sample) ? std::clamp(static_cast<double>(sample), -1.0, 1.0) : 0.0;
         const int32_t row = rowOf(v);
@@ -351,9 +352,9 @@ bool RStepSequencerEditor::LoadPresetData(const RXmlItem& preset) {
 
 RStepSequencerEditor& RStepSequencerEditor::OpenForSignalGenerator(RSignalGeneratorEditor& editor) {
     RSignalGenerator& generator = editor.GetEditedGenerator();
-    auto window = MakeWindow<RStepSequencerEditor>("StepSequencerEditor"_s, RTranslate("Step sequencer"_s),
-                                                   generator.StepItemCount, generator.StepValues.data(), &generator,
-                                                   &editor);
+    auto window =
+        MakeWindow<RStepSequencerEditor>("StepSequencerEditor"_s, RTranslate("Step sequencer"_s),
+                                         generator.StepItemCount, generator.StepValues.data(), &generator, &editor);
     RStepSequencerEditor& opened = *window;
     editor.StepSequencerWindow = std::move(window);
     opened.OnNotify.Connect(&editor, &RSignalGeneratorEditor::OnTrackersChanged);
