@@ -227,7 +227,9 @@ TEST_F(StepSequencerEditor, PresetsKeepTheCountAndShapesWithinTheArrays) {
         EXPECT_EQ(Generator.StepValues[31], -0.5f);
         EXPECT_EQ(Generator.StepTypes[0], 36);
         EXPECT_EQ(Generator.StepTypes[1], 0);
-        if (c.Expected > 2) EXPECT_EQ(Generator.StepTypes[2], 12);
+        if (c.Expected > 2) {
+            EXPECT_EQ(Generator.StepTypes[2], 12);
+        }
         EXPECT_EQ(window->GetXAxis().GetMarks().size(), size_t(c.Expected + 1));
         // Drawing and the random buttons stay within the arrays, whatever the preset said.
         window->OnRandomShapes();
