@@ -60,9 +60,32 @@ void RWindows::Start(RModule& module, std::unique_ptr<RStyle> style, std::unique
     }
 }
 
+namespace {
+
+/// How many message handlers of this library the GUI thread is inside, and whether a stop waits for them.
+thread_local int32_t HandlerDepth = 0;
+thread_local bool StopWaits = false;
+
+}  // namespace
+
+RWindows::StopDeferral::StopDeferral() {
+    ++HandlerDepth;
+}
+
+RWindows::StopDeferral::~StopDeferral() {
+    if (--HandlerDepth == 0 && StopWaits) {
+        StopWaits = false;
+        Stop();
+    }
+}
+
 void RWindows::Stop() {
     RWindows* windows = Instance.load();
     if (!windows) return;
+    if (HandlerDepth > 0) {
+        StopWaits = true;
+        return;
+    }
     if (Adopted.exchange(false)) {
         Instance = nullptr;
         return;

@@ -21,8 +21,18 @@ public:
     /// Does nothing when the GUI is running already. The calling thread becomes the GUI thread. The GUI stops by itself
     /// when `module` is released, with the last plug-in instance, so that none of its threads outlives the library.
     static void Start(RModule& module, std::unique_ptr<RStyle> style, std::unique_ptr<RWindowSystem> windowSystem);
-    /// Every control must be gone by now.
+    /// Every control must be gone by now. Asked for while a `StopDeferral` lives (the last instance removed from
+    /// inside one of the GUI's own message handlers), the stop waits until the outermost one ends.
     static void Stop();
+    /// Held while the window system runs a message handler of this library: the handler, and the modal loops it
+    /// runs, still use the GUI after the host has let the last instance go from within them.
+    class StopDeferral {
+    public:
+        StopDeferral();
+        ~StopDeferral();
+        StopDeferral(const StopDeferral&) = delete;
+        StopDeferral& operator=(const StopDeferral&) = delete;
+    };
     /// Null while there is no GUI. Any thread.
     static RWindows* Find();
     /// Lets every module answer "RWindowsConfiguration", "RWindowsCreateStyle" and "RWindowsRegisterStyle", with

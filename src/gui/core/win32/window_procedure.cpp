@@ -275,6 +275,8 @@ Outcome HandleMessage(RWindowSystemMSWindows& system, RControl& window, HWND han
 LRESULT CALLBACK RWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* window = reinterpret_cast<RControl*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
     if (!window || !RWindows::Find()) return DefWindowProcW(handle, message, wParam, lParam);
+    // Declared first, so that a stop asked for by the handler comes after the guard below has let the system go.
+    const RWindows::StopDeferral deferral;
     return RGuardEntry("RWindowProc (messages)", LRESULT{0}, [&]() -> LRESULT {
         RWindowSystemMSWindows& system = GetSystem();
         const Guard check(system, Guard::Mode::Check);
