@@ -10,9 +10,11 @@
 
 class RCaptionButton;
 class RControlValue;
+class RLayout;
 class REnvelopeEditorControl;
 class RPanel;
 class RSignalGeneratorEditor;
+class RValue;
 
 /// The "Advanced settings" of a signal generator editor: the custom sample, the shape operations (phase, skews,
 /// halve), the seven added harmonics and the two transformation curves. It keeps no copy: every control writes

@@ -3,45 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/exception.h"
 #include "dsp/generator/signal_generator.h"
+#include "graphs/generator_windows/generator_windows_fixture.h"
 #include "support/fixtures.h"
 #include "support/io/scratch.h"
 
 namespace {
 
-void Put(std::string& bytes, uint32_t value, int32_t size) {
-    for (int32_t i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-/// A mono 16-bit WAV file of `frames` frames of `cycles` cycles of a sine, or of a sawtooth.
-std::string ToneWav(int32_t frames, double cycles, bool sawtooth = false) {
-    std::string data;
-    for (int32_t i = 0; i < frames; ++i) {
-        const double phase = cycles * i / frames;
-        const double value =
-            sawtooth ? 0.9 * (phase - std::floor(phase)) - 0.45 : 0.5 * std::sin(2 * std::numbers::pi * phase);
-        Put(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(value * 32767))), 2);
-    }
-    std::string bytes = "RIFF";
-    Put(bytes, static_cast<uint32_t>(36 + data.size()), 4);
-    bytes += "WAVEfmt ";
-    Put(bytes, 16, 4);
-    Put(bytes, 1, 2);
-    Put(bytes, 1, 2);
-    Put(bytes, 44100, 4);
-    Put(bytes, 88200, 4);
-    Put(bytes, 2, 2);
-    Put(bytes, 16, 2);
-    bytes += "data";
-    Put(bytes, static_cast<uint32_t>(data.size()), 4);
-    return bytes + data;
-}
+using generator_windows::kBrokenWav;
+using generator_windows::ToneWav;
 
 class SampleFiles : public ScratchTest {};
 
@@ -60,7 +35,7 @@ TEST(SampleFilePaths, OnlyLetteredDrivesAreReadUnasked) {
 TEST_F(SampleFiles, AToneBecomesTheSampleOrTheCustomCycleAndABrokenFileChangesNothing) {
     RSignalGenerator generator;
     WriteFile(At(u"tone.wav"), ToneWav(4410, 10));
-    WriteFile(At(u"broken.wav"), "RIFF\x10\0\0\0WAVEfmt ");
+    WriteFile(At(u"broken.wav"), kBrokenWav);
 
     LoadGeneratorSample(generator, At(u"tone.wav"));
     EXPECT_EQ(generator.Sample.Length, 4410);
