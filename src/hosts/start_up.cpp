@@ -3,6 +3,7 @@
 #include "dialogs/dialog_controls.h"
 #include "dialogs/edit_text_dialog.h"
 #include "dialogs/message_dialog_window.h"
+#include "graphs/editor_parameter_kinds.h"
 #include "graphs/graph_controls.h"
 #include "graphs/step_sequencer/step_sequencer_editor.h"
 #include "gui/controls/standard_controls.h"
@@ -37,6 +38,9 @@ void InstallServices() {
     RStyleConfigurationService::Install(&styleWindows);
     static RHelpWindowService help;
     RHelpService::Install(&help);
+
+    static REditorParameterKinds objectParameters;
+    RObjectParameterKinds::Install(&objectParameters);
 
     static RPresetWindowShell presets;
     RPresetShell::Install(&presets);

@@ -145,6 +145,16 @@ void REnvelopeGraph::OnViewChanged(RGraphEditor& editor) {
     ApplyUnitOverrides(editor);
 }
 
+void REnvelopeGraph::ResetVisibleRange(RGraphEditor& editor) {
+    {
+        const auto lock = editor.LockExclusive();
+        const auto envelopeLock = LockEnvelope();
+        GetRange(editor.MinimumX, editor.MaximumX, editor.MinimumY, editor.MaximumY);
+        OnViewChanged(editor);
+    }
+    editor.Invalidate();
+}
+
 void REnvelopeGraph::ApplyUnitOverrides(RGraphEditor& editor) {
     if (editor.DataLock == nullptr) editor.DataLock = &OwnLock;
     const RSynchronizer::Locker lock(editor.DataLock);

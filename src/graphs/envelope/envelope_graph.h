@@ -11,12 +11,15 @@
 #include "core/event_params.h"
 #include "core/lock.h"
 #include "core/object.h"
+#include "core/shared.h"
 #include "dsp/envelope/envelope.h"
 #include "dsp/envelope/envelope_computer.h"
 #include "graphs/axis_renderers.h"
 #include "graphs/graph.h"
 #include "presets/preset_manager.h"
 
+class RBitmap;
+class RContentData;
 class RGraphEditor;
 class RXmlItem;
 
@@ -118,6 +121,15 @@ public:
         return SavePresetData(preset);
     }
     bool LoadPreset(RXmlItem& preset, RControl* /*parent*/) { return LoadPresetData(preset); }
+    /// A picture of the curve that `preset` would give `owner`'s envelope, made only when the preset's limits are the
+    /// envelope's (an absent limit counts as the envelope's): 48 by 48 pixels scaled by `control`'s style, in its
+    /// colours, on a transparent and faintly framed background. `content` is made unique and borrows the picture,
+    /// which goes to `picture`. False, leaving both alone, for a preset of other limits. Holds the envelope lock.
+    static bool DrawPresetPreview(const REnvelopeGraph& owner, const RXmlItem& preset, RShared<RContentData>& content,
+                                  std::unique_ptr<RBitmap>& picture, const RControl& control);
+
+    /// Takes the graph's range into `editor` again and repaints it, as after the envelope's limits changed.
+    void ResetVisibleRange(RGraphEditor& editor);
 
     // The mapping, as of the last `OnViewChanged`
 

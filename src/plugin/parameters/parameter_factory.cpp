@@ -76,7 +76,7 @@ struct Builder {
     }
 
     void AddReadyMade(const RPluginAutomationDescription& record) const {
-        auto* adapter = dynamic_cast<AutomationAdapter*>(record.Object);
+        auto* adapter = record.GetObject<AutomationAdapter>();
         if (!adapter) return;
         Identify(*adapter, record);
         Plugin.AddAutomationAdapter(*adapter);

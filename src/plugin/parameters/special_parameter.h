@@ -52,17 +52,16 @@ protected:
     /// The identity of the parameters of one part of the object: the object's identity joined with `part`.
     RString PartID(const char* part) const { return JoinIdentity(JoinIdentity(Id, Name), RString(part)); }
 
-    RString Name;
-    RPlugin& Effect;
-    RControl* const* EditorSlot;
-
-private:
     /// The caller holds the effect's lock.
     void ReportChange() {
         Effect.ParameterChanged(RPlugin::kObjectChanged);
         Effect.Description.UpdatePending = true;
         if (Plugin && GetEditorControl()) Plugin->NeedUpdateEditor(*this);
     }
+
+    RString Name;
+    RPlugin& Effect;
+    RControl* const* EditorSlot;
 };
 
 /// The same over an object of type `Object`, whose editor control is an `Editor`. The object is borrowed.

@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/translation.h"
 #include "dialogs/message_dialog_window.h"
+#include "graphics/bitmap.h"
 #include "gui/core/caption_button.h"
 #include "gui/core/control.h"
 #include "gui/lists/menu.h"
@@ -115,12 +116,14 @@ RPresetWindow* ShowPresetWindow(RPresetManagerBase& manager, RControl& control, 
 bool ShowPresetMenu(RPresetManagerBase& manager, RControl& control, const RString& editDescription,
                     const RString& closeDescription, const RPresetView& view) {
     const std::unique_ptr<RXmlItem> document = LoadForMenu(manager);
+    // The items' pictures, kept until the menu is gone.
+    std::vector<std::unique_ptr<RBitmap>> pictures;
     auto menu = MakeWindow<RMenu>(nullptr, RString());
     std::vector<RXmlItem*> listed;
     for (RXmlItem& child : document->SubItems()) {
         if (!child.GetName().EqualsNoCase(kPresetTag)) continue;
         RShared<RContentData> content = RContentData::CreateFromText({});
-        view.GetPresetContent(child, content, control);
+        view.PaintPresetContent(child, content, control, pictures.emplace_back());
         menu->AddItem(std::make_unique<RMenuItem>(content, static_cast<int64_t>(listed.size())));
         listed.push_back(&child);
     }

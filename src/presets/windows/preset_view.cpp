@@ -1,5 +1,6 @@
 #include "presets/windows/preset_view.h"
 
+#include "graphics/bitmap.h"
 #include "presets/preset_manager_base.h"
 
 bool RPresetView::GetPresetContent(const RXmlItem& preset, RShared<RContentData>& content, RControl&) const {
@@ -7,6 +8,12 @@ bool RPresetView::GetPresetContent(const RXmlItem& preset, RShared<RContentData>
     if (!RPresetManagerBase::GetPresetName(preset, name)) return false;
     content = RContentData::CreateFromText(name);
     return true;
+}
+
+bool RPresetView::PaintPresetContent(const RXmlItem& preset, RShared<RContentData>& content, RControl& control,
+                                     std::unique_ptr<RBitmap>& picture) const {
+    picture.reset();
+    return GetPresetContent(preset, content, control);
 }
 
 const RPresetView& RPresetView::ByName() {

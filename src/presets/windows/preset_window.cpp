@@ -353,7 +353,8 @@ void RPresetWindow::Refresh() {
         for (RXmlItem& child : folder->Element->SubItems()) {
             if (!IsPreset(child)) continue;
             RShared<RContentData> content;
-            if (!View.GetPresetContent(child, content, *this) || !content) continue;
+            std::unique_ptr<RBitmap> picture;
+            if (!View.PaintPresetContent(child, content, *this, picture) || !content) continue;
             // A name is one row of the grid, whatever line feeds it holds.
             if (!IsSingleLine(content->TextFlags)) {
                 RContentData& data = content.MakeUnique();
@@ -363,6 +364,7 @@ void RPresetWindow::Refresh() {
             auto row = std::make_unique<RPresetListItem>();
             row->Flags = RListItemFlags(RListItemFlag::Enabled | RListItemFlag::HasCheckBox);
             row->Content = std::move(content);
+            row->Picture = std::move(picture);
             row->Preset = &child;
             rows.Add(std::move(row));
         }

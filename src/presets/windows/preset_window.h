@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "graphics/bitmap.h"
 #include "gui/controls/dialog_button_row.h"
 #include "gui/core/window.h"
 #include "gui/lists/list_box.h"
@@ -26,6 +27,8 @@ struct RPresetListItem {
 
     RListItemFlags Flags;
     RShared<RContentData> Content;
+    /// What `Content` shows, when the view painted it for this row alone.
+    std::unique_ptr<RBitmap> Picture;
     RXmlItem* Preset = nullptr;
 };
 

@@ -1,0 +1,72 @@
+#include "graphs/editor_parameter_kinds.h"
+
+#include <memory>
+
+#include "graphs/envelope/envelope_graph.h"
+#include "graphs/envelope_editors/adsr_editor.h"
+#include "graphs/envelope_editors/envelope_editor_control.h"
+#include "graphs/generator/signal_generator_editor.h"
+#include "graphs/graph_editor.h"
+#include "plugin/parameters/adsr_envelope_parameters.h"
+#include "plugin/parameters/signal_generator_parameters.h"
+#include "presets/preset_manager_base.h"
+
+namespace {
+
+using Adapters = RObjectParameterKinds::Adapters;
+using Editor = RSignalGeneratorEditor;
+
+template <typename Kind, typename Object, typename... Slots>
+void Append(Adapters& adapters, const RPluginAutomationDescription& record, RPlugin& effect, Object& object,
+            Slots... slots) {
+    adapters.push_back(std::make_unique<Kind>(record.Name, effect, object, record.EditorSlot, slots...));
+}
+
+void AddGenerator(Adapters& adapters, const RPluginAutomationDescription& record, RPlugin& effect,
+                  RSignalGenerator& generator) {
+    Append<ParameterSignalGeneratorT<Editor>>(adapters, record, effect, generator);
+    Append<ParameterSignalGeneratorStepSequencerT<Editor>>(adapters, record, effect, generator);
+    Append<ParameterSignalGeneratorStepSequencerTypesT<Editor>>(adapters, record, effect, generator);
+    Append<ParameterSignalGeneratorTransformationsT<Editor>>(adapters, record, effect, generator);
+    Append<ParameterSignalGeneratorShapeHarmonicsT<Editor>>(adapters, record, effect, generator);
+    if (record.Type == RAutomationType::SignalGeneratorWithHarmonics)
+        Append<ParameterSignalGeneratorHarmonicsT<Editor>>(adapters, record, effect, generator);
+}
+
+}  // namespace
+
+Adapters REditorParameterKinds::CreateAdapters(const RPluginAutomationDescription& record, RPlugin& effect) {
+    Adapters adapters;
+    switch (record.Type) {
+        case RAutomationType::SignalGenerator:
+        case RAutomationType::SignalGeneratorWithHarmonics:
+            if (auto* generator = record.GetObject<RSignalGenerator>())
+                AddGenerator(adapters, record, effect, *generator);
+            break;
+        case RAutomationType::ADSR:
+            if (auto* adsr = record.GetObject<RADSR>())
+                Append<ParameterADSRT<RADSREditor>>(adapters, record, effect, *adsr);
+            break;
+        case RAutomationType::Envelope:
+            if (auto* envelope = record.GetObject<REnvelope>()) {
+                using Kind = ParameterEnvelopeT<ParameterEnvelopeBase_EnvelopeT<REnvelopeEditorControl>>;
+                Append<Kind>(adapters, record, effect, *envelope, record.GraphSlot);
+            }
+            break;
+        case RAutomationType::EnvelopeGraph:
+            if (auto* graph = record.GetObject<REnvelopeGraph>()) {
+                using Kind = ParameterEnvelopeT<ParameterEnvelopeBase_GraphT<REnvelopeGraph, RGraphEditor>>;
+                Append<Kind>(adapters, record, effect, *graph, record.GraphSlot);
+            }
+            break;
+        case RAutomationType::ReadyMade: break;
+    }
+    return adapters;
+}
+
+void REditorParameterKinds::RandomizePreset(const RPluginAutomationDescription& record) {
+    RSignalGenerator* generator = record.GetObject<RSignalGenerator>();
+    if (!generator) return;
+    // The preset layer attaches its manager to the generator; until it does, there are no presets to cross.
+    if (auto* presets = dynamic_cast<RPresetManagerBase*>(&generator->GetPresetManager())) presets->RandomizePreset();
+}

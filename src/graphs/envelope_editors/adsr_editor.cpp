@@ -1,0 +1,37 @@
+#include "graphs/envelope_editors/adsr_editor.h"
+
+#include "graphs/graph_editor.h"
+
+namespace {
+
+constexpr RSize kMinimalGraphSize{200, 100};
+
+}  // namespace
+
+RADSREditor::RADSREditor(RControl* parent, const RString& id, RADSR& adsr) : RControl(parent, id), ADSR(adsr) {
+    Graph.SetEnvelope(&ADSR.Envelope, ADSR.Lock);
+    Graph.FillArea = true;
+    Editor = &Add<RGraphEditor>("Graph"_s);
+    Editor->MinimalClientSize = kMinimalGraphSize;
+    Editor->AddGraph(Graph, true);
+    SetClientLayoutControl(Editor);
+}
+
+RADSREditor::~RADSREditor() {
+    // The graph editor borrows the graph.
+    DeleteChild(*Editor);
+}
+
+void RADSREditor::Changed() {
+    ADSR.UpdateEnvelope();
+    InvalidateOnChange();
+    OnChange.Post({this});
+}
+
+void RADSREditor::InvalidateOnChange() {
+    Graph.ResetVisibleRange(*Editor);
+}
+
+bool RADSREditor::CurveGraph::ProcessEvent(RGraphEditor& /*editor*/, const RSystemEvent& /*event*/) {
+    return false;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/event.h"
+#include "dsp/envelope/adsr.h"
+#include "graphs/envelope/envelope_graph.h"
+#include "gui/core/control.h"
+
+class RGraphEditor;
+
+/// Shows an ADSR's curve. Whoever changes the ADSR's settings calls `Changed`, which rebuilds the curve, repaints
+/// and raises `OnChange`; the host's parameters refresh it through `InvalidateOnChange`. GUI thread only.
+class RADSREditor : public RControl {
+public:
+    /// The ADSR must outlive the control.
+    RADSREditor(RControl* parent, const RString& id, RADSR& adsr);
+    ~RADSREditor() override;
+
+    /// After the ADSR's settings changed here: rebuilds its curve and raises `OnChange`.
+    void Changed();
+    /// The settings changed elsewhere: shows the curve anew.
+    void InvalidateOnChange() override;
+
+    RADSR& GetADSR() const { return ADSR; }
+    RGraphEditor& GetGraphEditor() const { return *Editor; }
+
+    REvent<ROnNotifyParams> OnChange;
+
+private:
+    /// The curve is shown, not edited: the settings make it.
+    class CurveGraph : public REnvelopeGraph {
+    public:
+        bool ProcessEvent(RGraphEditor& editor, const RSystemEvent& event) override;
+    };
+
+    RADSR& ADSR;
+    CurveGraph Graph;
+    RGraphEditor* Editor = nullptr;
+};

@@ -1,0 +1,77 @@
+#include "graphs/envelope_editors/envelope_editor.h"
+
+#include "core/lock.h"
+#include "graphs/envelope_editors/percent_axes.h"
+#include "graphs/graph_editor.h"
+#include "gui/controls/button.h"
+#include "presets/windows/preset_buttons.h"
+
+namespace {
+
+constexpr RSize kMinimalGraphSize{300, 200};
+
+/// The settings of `from` that Cancel puts back, points included.
+void CopySettings(REnvelope& to, const REnvelope& from) {
+    to.AssignPoints(from.Points);
+    to.MinX = from.MinX;
+    to.MaxX = from.MaxX;
+    to.MinY = from.MinY;
+    to.MaxY = from.MaxY;
+    to.DrawingMode = from.DrawingMode;
+    to.SnapToGridX = from.SnapToGridX;
+    to.SnapToGridY = from.SnapToGridY;
+    to.OverrideUnitsX = from.OverrideUnitsX;
+    to.OverrideUnitsY = from.OverrideUnitsY;
+    to.StoreRanges = from.StoreRanges;
+}
+
+}  // namespace
+
+REnvelopeEditor::REnvelopeEditor(const RString& id, const RString& title, REnvelope& envelope, RSynchronizer* lock)
+    : RWindow(id) {
+    Create(nullptr, title, {.Position = {0, 0}, .Size = {1, 1}});
+    SetFlag(RControlFlag::SaveSubControlState, false);
+    SetPercentAxes(XAxis, YAxis, &envelope);
+    {
+        const RSynchronizer::Locker envelopeLock(lock);
+        CopySettings(Saved, envelope);
+    }
+    Graph.SetEnvelope(&envelope, lock);
+    Graph.OnChange.Forward(OnNotify);
+
+    Editor = &Add<RGraphEditor>("graph"_s);
+    Editor->AddGraph(Graph, true);
+    Editor->MinimalClientSize = kMinimalGraphSize;
+    Editor->XRenderer = &XAxis;
+    Editor->YRenderer = &YAxis;
+    SetClientLayoutControl(Editor);
+
+    Buttons.CreateOkCancel(*this, true);
+    // The envelope is restored before the loop ends, so the opener sees it restored as soon as `ShowModal` returns.
+    Buttons.Second->SetModalValue(RModalValue::None);
+    Buttons.Second->OnClick.Connect(this, [this] {
+        OnCancel();
+        EndModal(RModalValue::Cancel);
+    });
+
+    PresetManager.KindWord = "renvelope"_s;
+    PresetManager.Owner = &Graph;
+    PresetManager.RefreshControl = this;
+    CreatePresetButtons(PresetManager, *this, true, false, PresetView);
+}
+
+REnvelopeEditor::~REnvelopeEditor() {
+    // The graph editor borrows the graph and the axes, which go before the children do: the window closes while all
+    // of it is still there.
+    CloseWindow();
+    DeleteChild(*Editor);
+}
+
+void REnvelopeEditor::OnCancel() {
+    {
+        const auto lock = Graph.LockEnvelope();
+        Graph.EndDrag();
+        CopySettings(Graph.GetEnvelope(), Saved);
+    }
+    Editor->Invalidate();
+}

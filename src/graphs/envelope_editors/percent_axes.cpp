@@ -1,0 +1,46 @@
+#include "graphs/envelope_editors/percent_axes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "dsp/envelope/envelope.h"
+#include "graphs/axis_renderers.h"
+
+namespace {
+
+constexpr int32_t kStep = 20;
+/// More marks than any axis can show.
+constexpr double kMaxMarks = 1000;
+/// Keeps the percentages, and their difference, within 32 bits.
+constexpr double kLargestPercent = 1e9;
+
+double RoundHalfUp(double x) {
+    const double whole = std::floor(x);
+    return x - whole >= 0.5 ? whole + 1 : whole;
+}
+
+int32_t ToPercent(double limit) {
+    const double percent = RoundHalfUp(limit * 100);
+    return std::isfinite(percent) ? static_cast<int32_t>(std::clamp(percent, -kLargestPercent, kLargestPercent)) : 0;
+}
+
+void SetAxis(RAxisRendererPercents& axis, double minimum, double maximum) {
+    const int32_t from = ToPercent(minimum);
+    const int32_t to = ToPercent(maximum);
+    const double marks = std::abs(double(to) - double(from)) / kStep;
+    const int32_t coarsening = marks > kMaxMarks ? static_cast<int32_t>(std::ceil(marks / kMaxMarks)) : 1;
+    axis.SetRange(from, to, kStep * coarsening);
+}
+
+}  // namespace
+
+void SetPercentAxes(RAxisRendererPercents& x, RAxisRendererPercents& y, const REnvelope* envelope) {
+    if (!envelope) {
+        SetAxis(x, 0, 1);
+        SetAxis(y, 0, 1);
+        return;
+    }
+    SetAxis(x, envelope->MinX, envelope->MaxX);
+    SetAxis(y, envelope->MinY, envelope->MaxY);
+}
