@@ -28,6 +28,10 @@ constexpr int32_t kPercentStep = 20;
 /// Keeps the percent axis of a range far from ±1 to about ten marks.
 constexpr int32_t kMostPercentIntervals = 10;
 constexpr RSize kMinimumGraphSize{300, 200};
+/// Room for the title beside the caption buttons, which the layout does not measure: those of the presets, and with a
+/// generator "Base on 0%" too.
+constexpr int32_t kMinimumWidth = 600;
+constexpr int32_t kMinimumWidthWithGenerator = 470;
 
 int32_t ClampCount(int32_t count) {
     return std::clamp(count, RStepSequencerEditor::kMinimumSteps, RStepSequencerEditor::kMaximumSteps);
@@ -85,6 +89,7 @@ RStepSequencerEditor::RStepSequencerEditor(const RString& id, const RString& tit
     }
     RebuildStepLabels();
     ApplyBaseMode();
+    MinimalClientSize.Width = Generator != nullptr ? kMinimumWidthWithGenerator : kMinimumWidth;
 }
 
 RStepSequencerEditor::~RStepSequencerEditor() = default;
