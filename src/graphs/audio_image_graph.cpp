@@ -81,14 +81,16 @@ void RAudioImageGraph::Rebuild(RGraphEditor& editor) {
     const bool linear = AmplitudeScale == RAmplitudeScale::Linear;
     const double low = linear ? 2.0 * editor.WindowStartY - 1.0 : editor.WindowStartY;
     const double high = linear ? 2.0 * editor.WindowEndY - 1.0 : editor.WindowEndY;
-    RenderAudioImage(*Audio, Image, first, last, low, high, red, blue, AmplitudeScale);
+    const RColor mono =
+        MonoColor ? editor.GetStyle().GetColor(*MonoColor, &editor, state).WithAlpha(kMonoColor.Alpha) : kMonoColor;
+    RenderAudioImage(*Audio, Image, first, last, low, high, red, blue, AmplitudeScale, mono);
 
     if (RRenderer* renderer = editor.GetStyle().GetRenderer(editor)) renderer->UpdateBitmap(Image);
 }
 
 void RAudioImageGraph::RenderAudioImage(const RAudioFile& audio, RBitmap& bitmap, int64_t first, int64_t last,
                                         double low, double high, RColor channelA, RColor channelB,
-                                        RAmplitudeScale scale) {
+                                        RAmplitudeScale scale, RColor mono) {
     if (bitmap.GetWidth() < 1 || bitmap.GetHeight() < 1) throw RException("Bitmap is not initialized.");
     if (audio.Length <= 0 || audio.ChannelCount <= 0) return;
     const int32_t width = bitmap.GetWidth();
@@ -107,7 +109,7 @@ void RAudioImageGraph::RenderAudioImage(const RAudioFile& audio, RBitmap& bitmap
             const float* samples = audio.Data[channel];
             if (samples == nullptr) continue;
             samples += first;
-            const RColor color = channels == 1 ? RColor::FromRGB(0, 0, 0, 240) : channel % 2 == 0 ? channelB : channelA;
+            const RColor color = channels == 1 ? mono : channel % 2 == 0 ? channelB : channelA;
             const RSpanColor span{color, 240};
             if (n > width) {
                 double previousMinimum = 0.0;

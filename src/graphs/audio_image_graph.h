@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "graphics/bitmap.h"
 #include "graphs/graph.h"
@@ -32,17 +33,23 @@ public:
     /// Renders the picture for the editor's plot and visible window.
     void Rebuild(RGraphEditor& editor);
 
+    /// What a mono buffer is drawn in unless the graph names a style colour.
+    static constexpr RColor kMonoColor = RColor::FromRGB(0, 0, 0, 240);
+
     /// Draws the samples `first` to `last` of every channel into `bitmap`, between the amplitudes `low` (bottom) and
-    /// `high` (top), in the colours `channelA` (odd channels) and `channelB` (even ones) or near-black for mono, and
+    /// `high` (top), in the colours `channelA` (odd channels) and `channelB` (even ones) or `mono` for mono, and
     /// softens the result. Throws for a bitmap without pixels.
     static void RenderAudioImage(const RAudioFile& audio, RBitmap& bitmap, int64_t first, int64_t last, double low,
-                                 double high, RColor channelA, RColor channelB, RAmplitudeScale scale);
+                                 double high, RColor channelA, RColor channelB, RAmplitudeScale scale,
+                                 RColor mono = kMonoColor);
 
     const RBitmap& GetImage() const { return Image; }
 
     /// The opacity of the picture in the plot.
     uint8_t Alpha = 200;
     RAmplitudeScale AmplitudeScale = RAmplitudeScale::Linear;
+    /// The style colour of a mono waveform, for plots too dark for `kMonoColor`; unset draws in `kMonoColor`.
+    std::optional<RStdColor> MonoColor;
 
 private:
     const RAudioFile* Audio = nullptr;

@@ -149,8 +149,13 @@ RSignalGeneratorEditorHarmonicsGenerator::RSignalGeneratorEditorHarmonicsGenerat
     Log->SetText(Generator.SampleAnalysisText);
 
     auto& graphs = analyzer.AddLayout<RLayoutHorizontal>();
+    // Near-black vanishes in a dark style's plot; the text colour stands out in every style.
+    SampleImage.MonoColor = RStdColor::Text;
+    PeriodImage.MonoColor = RStdColor::Text;
     PositionMark.Value = &Generator.SamplePosition;
     PositionMark.ColorIndex = RStdColor::Red;
+    // A hairline is lost over a dense waveform.
+    PositionMark.SetFlag(RLineGraphFlag::Thick, true);
     PositionMark.OnChange.Connect(this, &RSignalGeneratorEditorHarmonicsGenerator::OnChange);
     SampleGraph = &AddGraphEditor(
         graphs, "Sample"_s, "Sample", PositionMark,

@@ -14,7 +14,10 @@
 #include "gui/controls/button.h"
 #include "gui/controls/controls_fixture.h"
 #include "gui/core/control_content.h"
+#include "gui/core/windows.h"
 #include "io/file.h"
+#include "io/file_name.h"
+#include "io/module.h"
 #include "support/fixtures.h"
 #include "support/io/scratch.h"
 #include "support/scratch_folder.h"
@@ -54,15 +57,31 @@ inline constexpr std::string_view kBrokenWav{"RIFF\x10\0\0\0WAVEfmt ", 16};
 
 /// A signal generator editor in a shown window, a scratch folder of audio files, and the user's answers to the file
 /// dialog and the boxes that the generator's windows open.
+///
+/// The file dialog remembers its folder in the data folder, which every test process shares under Wine, and tells of
+/// a remembered folder that went: the tests of this fixture run alone (their names end in "GeneratorWindow"), and
+/// each starts and ends with nothing remembered.
 class GeneratorWindowsTest : public RControlsTest {
 protected:
+    static constexpr const char* kDialogId = "AudioFileAnalysis";
+
     GeneratorWindowsTest() : Folder(RFile::NormalizePath(Scratch.GetPath())) {
+        ForgetDialogState();
         RSignalGenerator::FillShapeNames();
         Window->SetSize({420, 300});
         Editor = &Window->Add<RSignalGeneratorEditor>("Generator"_s, Given);
         Show();
     }
-    ~GeneratorWindowsTest() override { Window.reset(); }
+    ~GeneratorWindowsTest() override {
+        Window.reset();
+        ForgetDialogState();
+    }
+
+    static void ForgetDialogState() {
+        const RString data = RWindows::Get().GetModule().GetDataPath();
+        const RString state = RFileName::Combine(data, RString(kDialogId) + ".winstate"_s);
+        if (!data.IsEmpty() && RFile::Exists(state)) RFile::Delete(state);
+    }
 
     RSignalGenerator& Generator() const { return Editor->GetEditedGenerator(); }
     RString At(const RString& name) const { return Folder + u'/' + name; }

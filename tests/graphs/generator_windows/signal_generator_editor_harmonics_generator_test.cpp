@@ -180,6 +180,14 @@ TEST_P(HarmonicsGeneratorPicture, TheWindowWithAnAnalysedSample) {
     System->ProcessMessages();
     System->SavePicture(*window, PictureName("harmonics_generator"));
     EXPECT_GE(window->GetSampleGraph().GetPlotRect().GetWidth(), 150);
+    // The dense waveform is a solid band in the text colour, which stands out in a dark plot as in a light one.
+    const RGraphEditor& graph = window->GetSampleGraph();
+    const RColor text = graph.GetStyle().GetColor(RStdColor::Text, &graph, graph.GetDrawState());
+    const RBitmap& image = window->GetSampleImage().GetImage();
+    const RColor band = image.GetPixel(image.GetWidth() / 2, image.GetHeight() / 2);
+    EXPECT_NEAR(band.Red, text.Red, 16);
+    EXPECT_NEAR(band.Green, text.Green, 16);
+    EXPECT_GT(band.Alpha, 200);
     window.reset();
     owner.reset();
 }
