@@ -297,7 +297,8 @@ void RGraphEditor::DrawSelectionRectangle(RDrawer& drawer, RRect& rect, RStdColo
 
 void RGraphEditor::DrawTextBox(RDrawer& drawer, const RString& text, RColor& textColor, RColor boxColor,
                                const RFont& font, RRect& rect) {
-    if (textColor.Alpha == 0) textColor = drawer.GetColor(RStdColor::Shape).Inverted().WithAlpha(textColor.Alpha);
+    // Fully transparent asks for the default: the shape colour inverted, with the shape colour's own alpha.
+    if (textColor.Alpha == 0) textColor = drawer.GetColor(RStdColor::Shape).Inverted();
     drawer.Rectangle(rect, boxColor, kBlend);
     rect = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
     drawer.FillRectangle(rect, boxColor.WithAlpha(ScaledAlpha(boxColor.Alpha, 100)), kBlend);
@@ -325,9 +326,9 @@ void RGraphEditor::DrawValueBox(RDrawer& drawer, const RString& text, RColor col
         box.Right = std::min(Plot.Right, mouse.X) - 20;
         box.Left = box.Right - width - 1;
     }
-    if (color.Alpha == 0) color = drawer.GetColor(RStdColor::Shape).Inverted().WithAlpha(color.Alpha);
+    if (color.Alpha == 0) color = drawer.GetColor(RStdColor::Shape).Inverted();
     const RColor inverse = color.Inverted();
     const auto grey = static_cast<uint8_t>((inverse.Red * 19595 + inverse.Green * 38469 + inverse.Blue * 7471) >> 16);
-    RColor textColor{grey, grey, grey, color.Alpha};
-    DrawTextBox(drawer, text, textColor, color, *font, box);
+    // The colour writes the text; the box is a grey that stands apart from it.
+    DrawTextBox(drawer, text, color, RColor{grey, grey, grey, color.Alpha}, *font, box);
 }

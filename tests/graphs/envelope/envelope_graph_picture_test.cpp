@@ -47,6 +47,16 @@ TEST_P(EnvelopeGraphPicture, TheGraphAndItsMenu) {
     });
     System->Click(*window, at, RModifier::RightButton);
     EXPECT_TRUE(opened);
+
+    // A point in mid-drag shows its values beside the mouse.
+    const RPoint point = editor.GetWindowPosition() + RPoint{REnvelopeGraph::RoundPixel(graph.XToPixel(0.45)),
+                                                             REnvelopeGraph::RoundPixel(graph.YToPixel(0.3))};
+    points[2].Flags = 0;
+    System->Press(*window, point);
+    System->MoveMouse(*window, point + RPoint{6, -30});
+    System->ProcessMessages();
+    System->SavePicture(*window, PictureName("envelope_graph_drag"));
+    System->Release(*window, point + RPoint{6, -30});
     window.reset();
 }
 

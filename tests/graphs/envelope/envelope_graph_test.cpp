@@ -7,6 +7,7 @@
 #include "graphs/graph_editor.h"
 #include "gui/controls/controls_fixture.h"
 #include "io/xml_item.h"
+#include "support/graphics/styled_drawer.h"
 
 namespace {
 
@@ -218,3 +219,15 @@ TEST_F(EnvelopeGraph, DeleteRemovesTheSelectionAndEndsADragOnIt) {
 }
 
 }  // namespace
+
+// A drag asks for the value box in the default colours with a fully transparent colour: the text must still show.
+TEST(GraphValueBox, ATransparentColourStandsForTheInvertedShapeColour) {
+    RBitmap image;
+    image.Create({80, 30});
+    RStyledTestDrawer drawer(image);
+    RColor text{};
+    RRect box{0, 0, 79, 29};
+    RGraphEditor::DrawTextBox(drawer, "50%"_s, text, kWhite, *drawer.GetFont(std::nullopt), box);
+    EXPECT_EQ(text, drawer.GetColor(RStdColor::Shape).Inverted());
+    EXPECT_NE(text.Alpha, 0);
+}
