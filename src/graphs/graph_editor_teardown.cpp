@@ -9,9 +9,9 @@ void RGraphEditorTeardown::Attach(RGraphEditor& editor) {
 
 RGraphEditorTeardown::~RGraphEditorTeardown() {
     RGuardEntry("RGraphEditorTeardown", [&] {
-        const RWeakPtr<RControl> window(&Window);
-        if (Window.IsShown()) Window.CloseWindow();
-        if (!window) return;
+        const RWeakPtr<RControl> owner(&Owner);
+        if (Owner.IsTopWindow() && Owner.IsShown()) Owner.CloseWindow();
+        if (!owner) return;
         if (RGraphEditor* editor = Editor.Get()) {
             if (RControl* parent = editor->GetParent()) {
                 parent->DeleteChild(*editor);

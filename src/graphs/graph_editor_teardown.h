@@ -5,28 +5,28 @@
 class RControl;
 class RGraphEditor;
 
-/// Closes a window and deletes its child graph editor while the members that the editor borrows still exist: the
-/// graphs it shows, the axis renderers it draws with, the locks it takes. Members die before the window's base, whose
-/// destructor would delete the editor only after them.
+/// Deletes the child graph editor of a window or control while the members that the editor borrows still exist: the
+/// graphs it shows, the axis renderers it draws with, the locks it takes. Members die before the owner's base, whose
+/// destructor would delete the editor only after them. An owner that is a window is closed first.
 ///
-/// Declare it as the window's last member, so that it goes first; `Attach` the editor once it is built:
+/// Declare it as the owner's last member, so that it goes first; `Attach` the editor once it is built:
 ///
 ///     RAxisRendererPercents YAxis;
 ///     RGraphEditorTeardown Teardown{*this};
 ///
 /// A window that is still open is closed as `RControl::CloseWindow` does, saving its state; no close handler runs,
-/// since the window is being destroyed. GUI thread only.
+/// since the window is being destroyed. A control inside a window leaves the window alone. GUI thread only.
 class RGraphEditorTeardown {
 public:
-    explicit RGraphEditorTeardown(RControl& window) : Window(window) {}
+    explicit RGraphEditorTeardown(RControl& owner) : Owner(owner) {}
     ~RGraphEditorTeardown();
     RGraphEditorTeardown(const RGraphEditorTeardown&) = delete;
     RGraphEditorTeardown& operator=(const RGraphEditorTeardown&) = delete;
 
-    /// The window's child that borrows the members. An editor deleted meanwhile is left alone.
+    /// The owner's child that borrows the members. An editor deleted meanwhile is left alone.
     void Attach(RGraphEditor& editor);
 
 private:
-    RControl& Window;
+    RControl& Owner;
     RWeakPtr<RGraphEditor> Editor;
 };

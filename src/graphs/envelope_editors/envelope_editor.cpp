@@ -40,6 +40,7 @@ REnvelopeEditor::REnvelopeEditor(const RString& id, const RString& title, REnvel
     Graph.OnChange.Forward(OnNotify);
 
     Editor = &Add<RGraphEditor>("graph"_s);
+    Teardown.Attach(*Editor);
     Editor->AddGraph(Graph, true);
     Editor->MinimalClientSize = kMinimalGraphSize;
     Editor->XRenderer = &XAxis;
@@ -60,12 +61,7 @@ REnvelopeEditor::REnvelopeEditor(const RString& id, const RString& title, REnvel
     CreatePresetButtons(PresetManager, *this, true, false, PresetView);
 }
 
-REnvelopeEditor::~REnvelopeEditor() {
-    // The graph editor borrows the graph and the axes, which go before the children do: the window closes while all
-    // of it is still there.
-    CloseWindow();
-    DeleteChild(*Editor);
-}
+REnvelopeEditor::~REnvelopeEditor() = default;
 
 void REnvelopeEditor::OnCancel() {
     {

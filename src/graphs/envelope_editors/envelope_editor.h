@@ -4,6 +4,7 @@
 #include "graphs/axis_renderers.h"
 #include "graphs/envelope/envelope_graph.h"
 #include "graphs/envelope/envelope_preset_view.h"
+#include "graphs/graph_editor_teardown.h"
 #include "gui/controls/dialog_button_row.h"
 #include "gui/core/window.h"
 
@@ -45,4 +46,6 @@ private:
     REnvelopePresetView PresetView{Graph};
     RGraphEditor* Editor = nullptr;
     REnvelopeGraphPresetManager PresetManager;
+    /// Last: it goes first, closing the window with the editor that borrows the graph and the axes.
+    RGraphEditorTeardown Teardown{*this};
 };

@@ -15,6 +15,7 @@ REnvelopeEditorControl::REnvelopeEditorControl(RControl* parent, const RString& 
     : RControl(parent, id) {
     SetPercentAxes(XAxis, YAxis, envelope);
     Editor = &Add<RGraphEditor>("Graph"_s);
+    Teardown.Attach(*Editor);
     {
         const auto treeLock = Editor->LockExclusive();
         Editor->SetControlType(RControlType::NoBackground);
@@ -32,10 +33,7 @@ REnvelopeEditorControl::REnvelopeEditorControl(RControl* parent, const RString& 
     CreatePresetButtons(PresetManager, *this, true, false, PresetView);
 }
 
-REnvelopeEditorControl::~REnvelopeEditorControl() {
-    // The graph editor borrows the graph and the axes, which go before the children do.
-    DeleteChild(*Editor);
-}
+REnvelopeEditorControl::~REnvelopeEditorControl() = default;
 
 void REnvelopeEditorControl::SetEnvelope(REnvelope* envelope, RSynchronizer* lock) {
     Graph.SetEnvelope(envelope, envelope ? lock : nullptr);

@@ -3,6 +3,7 @@
 #include "graphs/axis_renderers.h"
 #include "graphs/envelope/envelope_graph.h"
 #include "graphs/envelope/envelope_preset_view.h"
+#include "graphs/graph_editor_teardown.h"
 #include "gui/core/control.h"
 
 class RGraphEditor;
@@ -38,4 +39,6 @@ private:
     REnvelopePresetView PresetView{Graph};
     RGraphEditor* Editor = nullptr;
     REnvelopeGraphPresetManager PresetManager;
+    /// Last: it goes first, with the editor that borrows the graph and the axes.
+    RGraphEditorTeardown Teardown{*this};
 };
