@@ -1,6 +1,7 @@
 #include "graphs/graph.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/drawer.h"
 #include "gui/core/control.h"
@@ -37,3 +38,22 @@ bool RGraph::SaveState(RXmlItem&) {
 }
 
 void RGraph::LoadState(const RXmlItem&) {}
+
+namespace {
+
+/// Far outside any window, yet two of them still subtract within 32 bits.
+constexpr double kPixelLimit = 1e9;
+
+}  // namespace
+
+int32_t RGraph::ToPixel(double value) {
+    if (std::isnan(value)) return static_cast<int32_t>(-kPixelLimit);
+    return static_cast<int32_t>(std::clamp(value, -kPixelLimit, kPixelLimit));
+}
+
+int32_t RGraph::RoundPixel(double value) {
+    if (std::isnan(value)) return static_cast<int32_t>(-kPixelLimit);
+    const double clamped = std::clamp(value, -kPixelLimit, kPixelLimit);
+    const double floor = std::floor(clamped);
+    return static_cast<int32_t>(floor) + (clamped - floor >= 0.5 ? 1 : 0);
+}

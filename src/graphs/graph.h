@@ -65,6 +65,12 @@ public:
     /// Made by the editor for a graph with `RGraphFlag::Overlay`; a child of the editor, which destroys it.
     ROverlayPainter* GetOverlayPainter() const { return OverlayPainter; }
 
+    /// A mapped pixel coordinate truncated toward zero, saturated far outside any window; NaN lands there too, so that
+    /// it hits nothing. Deep zooms map values well beyond 32 bits.
+    static int32_t ToPixel(double value);
+    /// Rounded half up, saturated like `ToPixel`.
+    static int32_t RoundPixel(double value);
+
 private:
     friend class RGraphEditor;
     ROverlayPainter* OverlayPainter = nullptr;

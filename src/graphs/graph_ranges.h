@@ -50,26 +50,8 @@ public:
     double PixelToX(double column) const { return (column - OriginX) * InverseScaleX - OffsetX; }
     double PixelToY(double row) const { return (row - OriginY) * InverseScaleY - OffsetY; }
 
-    /// A pixel coordinate truncated toward zero and saturated far outside any window; NaN lands there too, so that
-    /// it hits nothing. Deep zooms map values well beyond 32 bits.
-    static int32_t ToPixel(double value) {
-        if (std::isnan(value)) return static_cast<int32_t>(-kPixelLimit);
-        return static_cast<int32_t>(std::clamp(value, -kPixelLimit, kPixelLimit));
-    }
-    /// Rounded half up, saturated like `ToPixel`.
-    static int32_t RoundPixel(double value) {
-        if (std::isnan(value)) return static_cast<int32_t>(-kPixelLimit);
-        const double clamped = std::clamp(value, -kPixelLimit, kPixelLimit);
-        const double floor = std::floor(clamped);
-        return static_cast<int32_t>(floor) + (clamped - floor >= 0.5 ? 1 : 0);
-    }
-
     double OffsetX = 0.0, ScaleX = 1.0, InverseScaleX = 1.0, OriginX = 0.0;
     double OffsetY = 0.0, ScaleY = 1.0, InverseScaleY = 1.0, OriginY = 0.0;
     double ReciprocalSpanX = 1.0, ReciprocalSpanY = 1.0;
     double MinimumX = 0.0, MaximumX = 1.0, MinimumY = 0.0, MaximumY = 1.0;
-
-private:
-    /// Far outside any plot, yet safe to add small offsets to.
-    static constexpr double kPixelLimit = 1 << 30;
 };

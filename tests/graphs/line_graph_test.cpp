@@ -97,9 +97,9 @@ TEST_F(LineGraph, APressNearTheLineDragsItWithinTheRangeAndPostsEveryMove) {
 
 TEST(LineGraphMapping, DeepZoomsSaturateInsteadOfOverflowing) {
     using RMapped = RGraphWithRanges<RGraphWithRangesBase<0, 1, 0, 1>>;
-    EXPECT_EQ(RMapped::ToPixel(1e300), 1 << 30);
-    EXPECT_EQ(RMapped::ToPixel(-1e300), -(1 << 30));
-    EXPECT_EQ(RMapped::ToPixel(std::nan("")), -(1 << 30));
+    EXPECT_EQ(RMapped::ToPixel(1e300), 1'000'000'000);
+    EXPECT_EQ(RMapped::ToPixel(-1e300), -1'000'000'000);
+    EXPECT_EQ(RMapped::ToPixel(std::nan("")), -1'000'000'000);
     EXPECT_EQ(RMapped::RoundPixel(2.5), 3);
     EXPECT_EQ(RMapped::RoundPixel(-2.5), -2);
     EXPECT_EQ(RMapped::ToPixel(-2.7), -2);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphs/editor_parameter_kinds.h"
 #include "gui/core/control_loader.h"
 #include "gui/core/gui_services.h"
 #include "io/module.h"
@@ -13,7 +14,9 @@ TEST(StartUp, InstallsTheControlTagsAndTheDialogAndHelpServicesOnce) {
     EXPECT_EQ(RMessageService::Find(), nullptr);
     EXPECT_EQ(RTextEntryService::Find(), nullptr);
     EXPECT_EQ(RHelpService::Find(), nullptr);
+    EXPECT_EQ(RObjectParameterKinds::GetInstalled(), nullptr);
     RStartUp();
+    EXPECT_NE(dynamic_cast<REditorParameterKinds*>(RObjectParameterKinds::GetInstalled()), nullptr);
     EXPECT_NE(RTextEntryService::Find(), nullptr);
     EXPECT_NE(RHelpService::Find(), nullptr);
     for (const char* tag : {"button", "splitter", "zoomer", "progressbar", "vector2deditor", "grid"}) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-/// Far outside any window, yet two of them still subtract within 32 bits.
-constexpr double kPixelLimit = 1e9;
 constexpr int32_t kPointHit = 5;
 constexpr int32_t kHandleHit = 4;
 constexpr int32_t kLineHit = 2;
@@ -240,18 +238,6 @@ std::optional<RCursorChoice> REnvelopeGraph::GetCursor(RGraphEditor& editor, RPo
 }
 
 // Pixels
-
-int32_t REnvelopeGraph::ToPixel(double value) {
-    if (std::isnan(value)) return static_cast<int32_t>(-kPixelLimit);
-    return static_cast<int32_t>(std::clamp(value, -kPixelLimit, kPixelLimit));
-}
-
-int32_t REnvelopeGraph::RoundPixel(double value) {
-    if (std::isnan(value)) return static_cast<int32_t>(-kPixelLimit);
-    const double clamped = std::clamp(value, -kPixelLimit, kPixelLimit);
-    const double floor = std::floor(clamped);
-    return static_cast<int32_t>(floor) + (clamped - floor >= 0.5 ? 1 : 0);
-}
 
 // Hit tests
 

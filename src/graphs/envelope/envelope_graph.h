@@ -137,11 +137,6 @@ public:
     double YToPixel(double y) const { return (y + OffsetY) * ScaleY + OriginY; }
     double PixelToX(double column) const { return (column - OriginX) * InverseScaleX - OffsetX; }
     double PixelToY(double row) const { return (row - OriginY) * InverseScaleY - OffsetY; }
-    /// A pixel coordinate truncated toward zero, saturated far outside any window; NaN lands there too, so that it
-    /// hits nothing.
-    static int32_t ToPixel(double value);
-    /// Rounded half up, saturated like `ToPixel`.
-    static int32_t RoundPixel(double value);
 
     // Hit tests, in editor pixels; -1 when nothing is near. Each takes the envelope lock.
 

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/exception.h"
 #include "graphics/bitmap.h"
 #include "graphs/envelope/envelope_graph.h"
 #include "graphs/envelope/envelope_preset_view.h"
@@ -77,8 +78,15 @@ bool REnvelopePresetView::PaintPresetContent(const RXmlItem& preset, RShared<RCo
                                              std::unique_ptr<RBitmap>& picture) const {
     picture.reset();
     if (!GetPresetContent(preset, content, control)) return false;
-    if (!REnvelopeGraph::DrawPresetPreview(Graph, preset, content, picture, control)) return true;
+    // Stored presets are packed: the shape is inside.
+    RXmlItem plain;
+    try {
+        RPresetManagerBase::ExpandPresetItem(preset, plain);
+    } catch (const RException&) {
+        return true;
+    }
+    if (!REnvelopeGraph::DrawPresetPreview(Graph, plain, content, picture, control)) return true;
     RContentData& data = content.MakeUnique();
-    data.PicturePlacement = RPicturePlacement::Above;
+    data.PicturePlacement = RPicturePlacement::Left;
     return true;
 }

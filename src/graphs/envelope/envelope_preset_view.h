@@ -15,7 +15,7 @@ public:
 
     /// The preset's name alone, for lists that cannot keep a picture.
     bool GetPresetContent(const RXmlItem& preset, RShared<RContentData>& content, RControl& control) const override;
-    /// The name, with the picture of `REnvelopeGraph::DrawPresetPreview` above it where there is one.
+    /// The name, with the picture of `REnvelopeGraph::DrawPresetPreview` before it where there is one.
     bool PaintPresetContent(const RXmlItem& preset, RShared<RContentData>& content, RControl& control,
                             std::unique_ptr<RBitmap>& picture) const override;
 

@@ -1,6 +1,7 @@
 #include "graphs/envelope_editors/adsr_editor.h"
 
 #include "graphs/graph_editor.h"
+#include "values/value_units.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ RADSREditor::RADSREditor(RControl* parent, const RString& id, RADSR& adsr) : RCo
     Editor = &Add<RGraphEditor>("Graph"_s);
     Editor->MinimalClientSize = kMinimalGraphSize;
     Editor->AddGraph(Graph, true);
+    // The curve runs over scaled seconds.
+    Editor->SetXValueText([](const RGraphEditor&, double seconds) { return RValueTimeMS::ToText(seconds); });
     SetClientLayoutControl(Editor);
 }
 

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr RSize kMinimalGraphSize{300, 200};
+/// Wide enough for the title beside the preset buttons.
+constexpr RSize kMinimalWindowSize{480, 320};
 
 /// The settings of `from` that Cancel puts back, points included.
 void CopySettings(REnvelope& to, const REnvelope& from) {
@@ -46,6 +48,7 @@ REnvelopeEditor::REnvelopeEditor(const RString& id, const RString& title, REnvel
     Editor->XRenderer = &XAxis;
     Editor->YRenderer = &YAxis;
     SetClientLayoutControl(Editor);
+    MinimalClientSize = kMinimalWindowSize;
 
     Buttons.CreateOkCancel(*this, true);
     // The envelope is restored before the loop ends, so the opener sees it restored as soon as `ShowModal` returns.

@@ -27,6 +27,8 @@ REnvelopeEditorControl::REnvelopeEditorControl(RControl* parent, const RString& 
     Graph.OnChange.Forward(OnNotify);
     Editor->AddGraph(Graph, true);
 
+    // A small caption bar carries the preset buttons; an owner may give it a text.
+    SetCaptionType(RCaptionType::Small);
     PresetManager.KindWord = "renvelope"_s;
     PresetManager.Owner = &Graph;
     PresetManager.RefreshControl = this;
