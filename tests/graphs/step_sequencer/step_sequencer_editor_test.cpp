@@ -10,8 +10,11 @@
 #include "gui/controls/button.h"
 #include "gui/controls/value_control.h"
 #include "gui/core/caption_button.h"
+#include "io/file.h"
+#include "io/file_name.h"
 #include "io/xml_item.h"
 #include "support/gui/core/gui_fixture.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -251,6 +254,53 @@ TEST_F(StepSequencerEditor, PresetsKeepTheCountAndShapesWithinTheArrays) {
     EXPECT_EQ(Generator.StepItemCount, 7);
     for (int32_t i = 0; i < 32; ++i) EXPECT_NEAR(Generator.StepValues[i], values[i], 1e-6) << i;
     for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(Generator.StepTypes[i], shapes[i]) << i;
+}
+
+TEST_F(StepSequencerEditor, ThePresetButtonsAndRandomLoadStoredSequencesWithinTheArrays) {
+    Generator.StepItemCount = 5;
+    const auto window = Open(true);
+    std::vector<RString> names;
+    for (const auto& button : window->GetSpecialCaptionButtons()) names.push_back(button->Name);
+    EXPECT_EQ(names, (std::vector<RString>{"StepBaseLowest"_s, "Random"_s, "presetbutton"_s, "presetprevious"_s,
+                                           "presetnext"_s}));
+
+    auto& manager = window->GetPresetManager();
+    EXPECT_EQ(manager.KindWord, "RStepSequence"_s);
+    manager.KindWord = "StepSequencerTest"_s;
+    const ScratchFolder drive;  // Makes the drive that holds the user's folders.
+    const RString path = manager.GetPresetsFilePath();
+    RFile::CreatePath(RFileName::GetDirectory(path));
+    RXmlItem file("StepSequencerTestpresets"_s);
+    for (const char* count : {"1000", "-1000"}) {
+        RXmlItem& preset = file.AddSubItem("preset"_s);
+        preset.SetAttribute("name"_s, RString(count));
+        preset.SetAttribute("Count"_s, RString(count));
+        for (int32_t i = 0; i < 32; ++i) {
+            preset.SetAttribute("Item"_s + RString::Number(i), "0.5"_s);
+            preset.SetAttribute("Types"_s + RString::Number(i), "120"_s);
+        }
+    }
+    file.SaveToFile(path);
+    int32_t notified = 0;
+    window->OnNotify.Connect([&] { ++notified; });
+    const auto click = [&](const RString& name) {
+        for (const auto& button : window->GetSpecialCaptionButtons()) {
+            if (button->Name == name) button->OnToggled(false);
+        }
+        System.ProcessMessages();
+        EXPECT_TRUE(Generator.StepItemCount >= 2 && Generator.StepItemCount <= 32) << Generator.StepItemCount;
+        for (const int8_t shape : Generator.StepTypes) EXPECT_TRUE(shape >= 0 && shape <= 36) << int(shape);
+        window->OnRandomShapes();
+        window->OnRandomValues();
+        System.ProcessMessages();
+    };
+    click("presetnext"_s);
+    EXPECT_EQ(Generator.StepItemCount, 2);
+    click("presetprevious"_s);
+    EXPECT_EQ(Generator.StepItemCount, 32);
+    for (int32_t round = 0; round < 8; ++round) click("Random"_s);
+    EXPECT_GE(notified, 2);
+    RFile::Delete(path);
 }
 
 TEST_F(StepSequencerEditor, TheRenderedSequenceIsDrawnOverThePlot) {
