@@ -65,9 +65,10 @@ private:
     void BuildCustomSamplePanel(RControl& container);
     void BuildShapePanel(RControl& container);
     void BuildHarmonicsPanel(RControl& container);
-    REnvelopeEditorControl& AddTransformGraph(RControl& parent, const RString& id, REnvelope& envelope, bool& enabled,
+    /// An envelope editor in `layout` on `envelope`, with an "Enabled" switch bound to `enabled` in its caption.
+    REnvelopeEditorControl& AddTransformGraph(RLayout& layout, const RString& id, REnvelope& envelope, bool& enabled,
                                               const char* caption, const char* help, RCaptionButton*& button);
-    /// A tracker bound to `setting`, with its label unless `label` is null, in the parent's last layout.
+    /// A tracker that owns `value`, with its label in the parent's last layout unless `label` is null.
     RControlValue& AddTracker(RControl& parent, const RString& id, const RString* label, RValue* value);
     void OnHarmonicTracker(int32_t tag);
 
