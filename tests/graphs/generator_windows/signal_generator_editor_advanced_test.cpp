@@ -62,7 +62,9 @@ TEST_F(AdvancedGeneratorWindow, EachTrackerWritesItsSettingAndTheEditorRecompute
         EXPECT_TRUE(dynamic_cast<RTracker*>(&control)) << test.Id;
         Move(control, 0.75);
         // A depth without a custom sample is kept at 0.
-        if (test.Transformation) EXPECT_DOUBLE_EQ(Generator().*test.Field, 0.5) << test.Id;
+        if (test.Transformation) {
+            EXPECT_DOUBLE_EQ(Generator().*test.Field, 0.5) << test.Id;
+        }
         expectedTransformations += test.Transformation;
         EXPECT_EQ(transformations, expectedTransformations) << test.Id;
         EXPECT_EQ(notified, ++expectedNotifications) << test.Id;
