@@ -22,10 +22,6 @@ bool Near(int32_t a, int32_t b, int32_t distance) {
     return std::abs(a - b) <= distance;
 }
 
-uint32_t TypeProperties(int32_t type) {
-    return type >= 0 && type < REnvelope::kControlTypeCount ? REnvelope::GetControlTypeProperties(type) : 0;
-}
-
 double Snap(std::vector<double>& grid, bool& completed, double value) {
     if (grid.empty()) return value;
     if (!completed) {
@@ -64,6 +60,8 @@ void REnvelopeGraph::SetEnvelope(REnvelope* envelope, RSynchronizer* lock) {
     Envelope = envelope;
     EnvelopeLock = lock;
     OwnEnvelope.reset();
+    // The owner's other threads may already be using the points.
+    const auto locker = LockEnvelope();
     Evaluator.Build(*Envelope);
 }
 
@@ -78,7 +76,6 @@ void REnvelopeGraph::DeleteOwnedPointList() {
 void REnvelopeGraph::EndDrag() {
     Dragging = false;
     DragIndex = -1;
-    SegmentA = SegmentB = -1;
 }
 
 // Change notification
@@ -241,8 +238,12 @@ std::optional<RCursorChoice> REnvelopeGraph::GetCursor(RGraphEditor& editor, RPo
 
 // Hit tests
 
+uint32_t REnvelopeGraph::SegmentProperties(int32_t type) {
+    return type >= 0 && type < REnvelope::kControlTypeCount ? REnvelope::GetControlTypeProperties(type) : 0;
+}
+
 bool REnvelopeGraph::GetHandlePosition(const REnvelopePoints& points, int32_t index, double& x, double& y) const {
-    const uint32_t properties = TypeProperties(points[index].Type);
+    const uint32_t properties = SegmentProperties(points[index].Type);
     const REnvelopePoint& p = points[index];
     const REnvelopePoint& q = points[index + 1];
     if ((properties & REnvelope::kUsesCurvatureX) != 0 ||

@@ -207,6 +207,8 @@ private:
     RString GetDragText(RGraphEditor& editor, const REnvelope& copy) const;
     RString GetPointText(RGraphEditor& editor, const REnvelopePoint& point) const;
 
+    /// The property bits of a segment type (`REnvelope::kUsesCurvature` and the others); none for an unknown type.
+    static uint32_t SegmentProperties(int32_t type);
     /// The curvature handle of segment `index` in values; false for a type without one.
     bool GetHandlePosition(const REnvelopePoints& points, int32_t index, double& x, double& y) const;
     double ToValueX(RGraphEditor& editor, int32_t column) const;
@@ -244,9 +246,8 @@ private:
     bool Dragging = false;
     bool ChangePending = false;
     REnvelopeDragKind DragKind = REnvelopeDragKind::RubberBand;
+    /// The point dragged, or the first point of the dragged segment; -1 for none.
     int32_t DragIndex = -1;
-    /// The two ends of a dragged segment.
-    int32_t SegmentA = -1, SegmentB = -1;
     RPoint LastMouse{};
     /// In values, in the order the mouse made them.
     double BandX1 = 0, BandY1 = 0, BandX2 = 0, BandY2 = 0;

@@ -11,6 +11,11 @@ namespace {
 
 constexpr double kTolerance = 1e-50;
 constexpr RColorOp kBlend = RColorOp::Alphablend;
+/// A smoothing controller reaches at least this far to each side of its point, and ends in ticks this high.
+constexpr int32_t kControllerReach = 8;
+constexpr int32_t kControllerTick = 5;
+constexpr int32_t kPointRadius = 2;
+constexpr int32_t kHandleRadius = 3;
 
 uint8_t ScaledAlpha(uint8_t alpha, int32_t factor) {
     return static_cast<uint8_t>(((alpha + 1) * factor) >> 8);
@@ -151,18 +156,18 @@ void REnvelopeGraph::DrawDecorations(RGraphEditor& /*editor*/, RDrawer& drawer, 
             GetSmoothingArea(points, static_cast<int32_t>(i), areaLeft, areaRight);
             const double s1 = p.SmoothX1;
             const double s2 = p.Has(kEnvelopeLockSides) ? p.SmoothX1 : p.SmoothX2;
-            const int32_t l = std::min(RoundPixel(XToPixel((1 - s1) * p.X + s1 * areaLeft)), px - 8);
-            const int32_t r = std::max(RoundPixel(XToPixel((1 - s2) * p.X + s2 * areaRight)), px + 8);
+            const int32_t l = std::min(RoundPixel(XToPixel((1 - s1) * p.X + s1 * areaLeft)), px - kControllerReach);
+            const int32_t r = std::max(RoundPixel(XToPixel((1 - s2) * p.X + s2 * areaRight)), px + kControllerReach);
             drawer.FillRectangle({l, py - 1, r, py + 1}, palette.Line, kBlend);
-            drawer.FillRectangle({l - 1, py - 5, l + 1, py + 5}, palette.Line, kBlend);
-            drawer.FillRectangle({r - 1, py - 5, r + 1, py + 5}, palette.Line, kBlend);
+            drawer.FillRectangle({l - 1, py - kControllerTick, l + 1, py + kControllerTick}, palette.Line, kBlend);
+            drawer.FillRectangle({r - 1, py - kControllerTick, r + 1, py + kControllerTick}, palette.Line, kBlend);
         }
         const bool inBand = bandX1 <= p.X + kTolerance && p.X <= bandX2 + kTolerance && bandY1 <= p.Y + kTolerance &&
                             p.Y <= bandY2 + kTolerance;
         const RColor color = p.Has(kEnvelopeSelected) || inBand ? palette.Selected
                              : p.Has(kEnvelopeLocked)           ? palette.Locked
                                                                 : palette.Line;
-        drawer.FillCircle({px, py}, 2, color, kBlend);
+        drawer.FillCircle({px, py}, kPointRadius, color, kBlend);
     }
 }
 
@@ -172,8 +177,8 @@ void REnvelopeGraph::DrawHandles(RDrawer& drawer, const REnvelope& copy, const P
         double x = 0, y = 0;
         if (!GetHandlePosition(points, static_cast<int32_t>(i), x, y)) continue;
         const RPoint center{ToPixel(XToPixel(x)), ToPixel(YToPixel(y))};
-        drawer.FillCircle(center, 3, palette.Handle, kBlend);
-        drawer.Circle(center, 3, palette.Line, kBlend);
+        drawer.FillCircle(center, kHandleRadius, palette.Handle, kBlend);
+        drawer.Circle(center, kHandleRadius, palette.Line, kBlend);
     }
 }
 
@@ -193,9 +198,9 @@ RString REnvelopeGraph::GetDragText(RGraphEditor& editor, const REnvelope& copy)
             return valid(DragIndex) ? GetPointText(editor, points[DragIndex]) : RString();
         case REnvelopeDragKind::Curvature: return valid(DragIndex) ? GetSegmentText(points[DragIndex]) : RString();
         case REnvelopeDragKind::Segment:
-            if (!valid(SegmentA) || !valid(SegmentB)) return {};
-            return RFormat("A = {0}\nB = {1}"_s, GetPointText(editor, points[SegmentA]),
-                           GetPointText(editor, points[SegmentB]));
+            if (!valid(DragIndex) || !valid(DragIndex + 1)) return {};
+            return RFormat("A = {0}\nB = {1}"_s, GetPointText(editor, points[DragIndex]),
+                           GetPointText(editor, points[DragIndex + 1]));
         case REnvelopeDragKind::SmoothingLeft:
             return valid(DragIndex) ? RValuePercents::ToText(points[DragIndex].SmoothX1) : RString();
         case REnvelopeDragKind::SmoothingRight:

@@ -23,10 +23,6 @@ void SetClamped(double& target, double value, double low, double high) {
     if (!std::isnan(value)) target = std::clamp(value, low, high);
 }
 
-uint32_t TypeProperties(int32_t type) {
-    return type >= 0 && type < REnvelope::kControlTypeCount ? REnvelope::GetControlTypeProperties(type) : 0;
-}
-
 }  // namespace
 
 bool REnvelopeGraph::ProcessEvent(RGraphEditor& editor, const RSystemEvent& event) {
@@ -91,9 +87,7 @@ bool REnvelopeGraph::OnLeftDown(RGraphEditor& editor, const RSystemEvent& event,
     }
     DragIndex = HitTestLine(editor, point);
     if (DragIndex >= 0) {
-        SegmentA = DragIndex;
-        SegmentB = DragIndex + 1;
-        if (!points[SegmentA].Has(kEnvelopeLocked) && !points[SegmentB].Has(kEnvelopeLocked)) {
+        if (!points[DragIndex].Has(kEnvelopeLocked) && !points[DragIndex + 1].Has(kEnvelopeLocked)) {
             DragKind = REnvelopeDragKind::Segment;
             return true;
         }
@@ -193,7 +187,7 @@ void REnvelopeGraph::DragCurvature(RPoint point, double mouseX, double mouseY) {
         }
         REnvelopePoint& p = points[DragIndex];
         const REnvelopePoint& q = points[DragIndex + 1];
-        const uint32_t properties = TypeProperties(p.Type);
+        const uint32_t properties = SegmentProperties(p.Type);
         const bool usesX = (properties & REnvelope::kUsesCurvatureX) != 0;
         const bool usesY = (properties & REnvelope::kUsesCurvature) != 0;
         const bool onCurve = !usesX && (properties & REnvelope::kPlacesHandle) != 0;
@@ -217,7 +211,7 @@ void REnvelopeGraph::DragSegment(RGraphEditor& editor, const RSystemEvent& event
         REnvelope& e = *Envelope;
         REnvelopePoints& points = e.Points;
         const int32_t count = static_cast<int32_t>(points.size());
-        if (SegmentA < 0 || SegmentB != SegmentA + 1 || SegmentB >= count) {
+        if (DragIndex < 0 || DragIndex + 1 >= count) {
             EndDrag();
             return;
         }
@@ -230,17 +224,15 @@ void REnvelopeGraph::DragSegment(RGraphEditor& editor, const RSystemEvent& event
             dy = SnappedY(editor, PixelToY(point.Y)) - curve;
         }
         if (std::isnan(dy)) return;
-        for (const int32_t index : {SegmentA, SegmentB}) {
+        for (const int32_t index : {DragIndex, DragIndex + 1}) {
             REnvelopePoint& p = points[index];
             if (p.Has(kEnvelopeFixedY) || p.Has(kEnvelopeLocked)) continue;
             p.Y += dy;
             NotifyChanged(true);
         }
         // Only Y changed, so validation clamps but never reorders: the ends keep their places.
-        SegmentA = ValidateTracking(SegmentA);
-        SegmentB = SegmentA + 1;
-        DragIndex = SegmentA;
-        if (SegmentA < 0 || SegmentB >= static_cast<int32_t>(points.size())) EndDrag();
+        DragIndex = ValidateTracking(DragIndex);
+        if (DragIndex < 0 || DragIndex + 1 >= static_cast<int32_t>(points.size())) EndDrag();
         // Keep the curve that the next move compares with up to date.
         Evaluator.Build(e);
     }

@@ -107,6 +107,28 @@ TEST_F(EnvelopeGraph, ASelectionMovesTogetherAndStopsWhenTheAnchorReachesTheLimi
     EXPECT_NEAR(points[0].X, 0.6, 1e-9);
 }
 
+TEST_F(EnvelopeGraph, DraggingALineMovesBothEndsUnlessFixedAndALockedEndRefusesIt) {
+    struct Case {
+        uint32_t FirstFlags;
+        double FirstY, SecondY;
+        bool Dragged;
+    };
+    for (const Case& c :
+         {Case{0, 0.4, 0.6, true}, Case{kEnvelopeFixedY, 0.2, 0.6, true}, Case{kEnvelopeLocked, 0.2, 0.4, false}}) {
+        Envelope().Points = {REnvelopePoint{.X = 0.2, .Y = 0.2, .Flags = c.FirstFlags},
+                             REnvelopePoint{.X = 0.8, .Y = 0.4}};
+        Editor->Invalidate();
+        System.ProcessMessages();
+        // Away from the curvature handle in the middle: the line's height there is 0.25.
+        System.Press(*Window, At(0.35, 0.25));
+        EXPECT_EQ(Graph.IsDragging() && Graph.GetDragKind() == REnvelopeDragKind::Segment, c.Dragged) << c.FirstFlags;
+        System.MoveMouse(*Window, At(0.35, 0.45));
+        System.Release(*Window, At(0.35, 0.45));
+        EXPECT_NEAR(Envelope().Points[0].Y, c.FirstY, 0.01) << c.FirstFlags;
+        EXPECT_NEAR(Envelope().Points[1].Y, c.SecondY, 0.01) << c.FirstFlags;
+    }
+}
+
 TEST_F(EnvelopeGraph, RubberBandSelectsThePointsInsideIt) {
     AddPoints({{0.1, 0.1}, {0.4, 0.4}, {0.6, 0.6}, {0.9, 0.9}});
     Drag(At(0.3, 0.3), At(0.7, 0.7));

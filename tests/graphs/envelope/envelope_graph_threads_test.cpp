@@ -19,14 +19,6 @@ TEST_F(EnvelopeGraphThreads, AutomationWhileTheUserDragsAndDraws) {
     RMutex lock;
     envelope.Points = {REnvelopePoint{.X = 0, .Y = 0}, REnvelopePoint{.X = 0.5, .Y = 0.5},
                        REnvelopePoint{.X = 1, .Y = 1}};
-    REnvelopeGraph graph;
-    graph.SetEnvelope(&envelope, &lock);
-    auto window = MakeWindow<RTestWindow>("Editor", RSize{420, 300});
-    auto& editor = window->AddLayout<RLayoutClient>(0).Add<RGraphEditor>("Graph");
-    editor.AddGraph(graph, true);
-    window->Show();
-    System.ProcessMessages();
-
     std::atomic<bool> done = false;
     std::thread automation([&] {
         for (int64_t round = 0; !done; ++round) {
@@ -40,6 +32,15 @@ TEST_F(EnvelopeGraphThreads, AutomationWhileTheUserDragsAndDraws) {
             envelope.ValidatePoints();
         }
     });
+    // The automation already runs when the graph takes the envelope.
+    REnvelopeGraph graph;
+    graph.SetEnvelope(&envelope, &lock);
+    auto window = MakeWindow<RTestWindow>("Editor", RSize{420, 300});
+    auto& editor = window->AddLayout<RLayoutClient>(0).Add<RGraphEditor>("Graph");
+    editor.AddGraph(graph, true);
+    window->Show();
+    System.ProcessMessages();
+
     const RPoint origin = editor.GetWindowPosition();
     const auto at = [&](double x, double y) {
         return origin +
