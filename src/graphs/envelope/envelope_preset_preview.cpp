@@ -70,23 +70,30 @@ bool REnvelopeGraph::DrawPresetPreview(const REnvelopeGraph& owner, const RXmlIt
 }
 
 bool REnvelopePresetView::GetPresetContent(const RXmlItem& preset, RShared<RContentData>& content,
-                                           RControl& control) const {
-    return RPresetView::GetPresetContent(preset, content, control);
+                                           RControl& /*control*/) const {
+    RString name;
+    if (!RPresetManagerBase::GetPresetName(preset, name)) {
+        content = RShared<RContentData>::Create();
+        return false;
+    }
+    content = RContentData::CreateFromText(name);
+    return true;
 }
 
 bool REnvelopePresetView::PaintPresetContent(const RXmlItem& preset, RShared<RContentData>& content, RControl& control,
                                              std::unique_ptr<RBitmap>& picture) const {
     picture.reset();
-    if (!GetPresetContent(preset, content, control)) return false;
-    // Stored presets are packed: the shape is inside.
+    const bool named = GetPresetContent(preset, content, control);
+    // A named preset may be stored packed, with the shape inside.
     RXmlItem plain;
     try {
         RPresetManagerBase::ExpandPresetItem(preset, plain);
     } catch (const RException&) {
-        return true;
+        return named;
     }
-    if (!REnvelopeGraph::DrawPresetPreview(Graph, plain, content, picture, control)) return true;
+    if (!REnvelopeGraph::DrawPresetPreview(Graph, plain, content, picture, control)) return named;
     RContentData& data = content.MakeUnique();
     data.PicturePlacement = RPicturePlacement::Left;
+    data.PictureAlignment = RAlignment::Left;
     return true;
 }

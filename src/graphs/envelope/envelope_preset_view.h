@@ -7,15 +7,17 @@
 class RBitmap;
 class REnvelopeGraph;
 
-/// Shows envelope shape presets by name, with a small picture of the curve above the name of each preset whose limits
-/// are those of the graph's envelope. The graph must outlive the view.
+/// Shows envelope shape presets by a small picture of their curve, for those whose limits are the graph's envelope's,
+/// and by name where they have one. Envelope presets are stored without names, so one of other limits is left out.
+/// The graph must outlive the view.
 class REnvelopePresetView : public RPresetView {
 public:
     explicit REnvelopePresetView(const REnvelopeGraph& graph) : Graph(graph) {}
 
-    /// The preset's name alone, for lists that cannot keep a picture.
+    /// The preset's name alone, for lists that cannot keep a picture; false for a preset without one.
     bool GetPresetContent(const RXmlItem& preset, RShared<RContentData>& content, RControl& control) const override;
-    /// The name, with the picture of `REnvelopeGraph::DrawPresetPreview` before it where there is one.
+    /// The picture of `REnvelopeGraph::DrawPresetPreview`, before the name where there is one. False when neither is
+    /// there.
     bool PaintPresetContent(const RXmlItem& preset, RShared<RContentData>& content, RControl& control,
                             std::unique_ptr<RBitmap>& picture) const override;
 

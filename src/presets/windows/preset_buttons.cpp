@@ -123,7 +123,7 @@ bool ShowPresetMenu(RPresetManagerBase& manager, RControl& control, const RStrin
     for (RXmlItem& child : document->SubItems()) {
         if (!child.GetName().EqualsNoCase(kPresetTag)) continue;
         RShared<RContentData> content = RContentData::CreateFromText({});
-        view.PaintPresetContent(child, content, control, pictures.emplace_back());
+        if (!view.PaintPresetContent(child, content, control, pictures.emplace_back())) continue;
         menu->AddItem(std::make_unique<RMenuItem>(content, static_cast<int64_t>(listed.size())));
         listed.push_back(&child);
     }

@@ -74,8 +74,8 @@ TEST_P(EnvelopeEditorsPicture, TheADSRCurve) {
     System->SavePicture(*window, PictureName("adsr_editor"));
 }
 
-// The preset menu of the envelope editor: a ramp, a dip and an empty preset with their pictures, and one of other
-// limits without one.
+// The preset menu of the envelope editor: a ramp, a dip and an empty preset with their pictures, one of other limits
+// by its name alone, and an unnamed one by its picture alone; an unnamed one of other limits is left out.
 TEST_P(EnvelopeEditorsPicture, PresetPreviewsInThePresetMenu) {
     const ScratchFolder scratch;
     REnvelope envelope = MakeEnvelope();
@@ -94,7 +94,7 @@ TEST_P(EnvelopeEditorsPicture, PresetPreviewsInThePresetMenu) {
         source.SetEnvelope(&shape, nullptr);
         RXmlItem& preset = root.AddSubItem("preset"_s);
         source.SavePresetData(preset);
-        preset.SetAttribute("name"_s, RString(name));
+        if (name) preset.SetAttribute("name"_s, RString(name));
     };
     add("Ramp", {REnvelopePoint{.X = 0, .Y = 0}, REnvelopePoint{.X = 1, .Y = 1}}, 1);
     add("Dip",
@@ -103,6 +103,10 @@ TEST_P(EnvelopeEditorsPicture, PresetPreviewsInThePresetMenu) {
         1);
     add("Empty", {}, 1);
     add("Wide", {REnvelopePoint{.X = 0, .Y = 0}, REnvelopePoint{.X = 1, .Y = 2}}, 2);
+    // As "Add" stores them: without a name.
+    add(nullptr, {REnvelopePoint{.X = 0, .Y = 1}, REnvelopePoint{.X = 0.3, .Y = 0.2}, REnvelopePoint{.X = 1, .Y = 0}},
+        1);
+    add(nullptr, {REnvelopePoint{.X = 0, .Y = 0}, REnvelopePoint{.X = 1, .Y = 2}}, 2);
     try {
         RPresetManagerBase::WritePresetFile(manager.GetPresetsFilePath(), root);
     } catch (const RException& error) {

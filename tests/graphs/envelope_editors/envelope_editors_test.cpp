@@ -5,6 +5,7 @@
 
 #include "dsp/generator/signal_generator.h"
 #include "graphics/bitmap.h"
+#include "graphs/envelope/envelope_preset_view.h"
 #include "graphs/envelope_editors/envelope_editor.h"
 #include "graphs/envelope_editors/envelope_editor_control.h"
 #include "graphs/graph_editor.h"
@@ -249,6 +250,23 @@ TEST_F(EnvelopePresetPreviewTest, OtherLimitsGetNone) {
     EXPECT_FALSE(Preview(preset));
     EXPECT_FALSE(Picture);
     EXPECT_FALSE(Content->HasPicture());
+}
+
+TEST_F(EnvelopePresetPreviewTest, UnnamedPresetsAreListedByTheirPictureAlone) {
+    const REnvelopePresetView view(Graph);
+    RXmlItem fitting("preset"_s);
+    RXmlItem other("preset"_s);
+    other.SetAttribute("maxx"_s, "4"_s);
+    RShared<RContentData> content;
+    EXPECT_TRUE(view.PaintPresetContent(fitting, content, *Window, Picture));
+    EXPECT_TRUE(Picture);
+    EXPECT_FALSE(content->HasText() && !content->GetText().IsEmpty());
+    EXPECT_FALSE(view.PaintPresetContent(other, content, *Window, Picture));
+    EXPECT_FALSE(Picture);
+    other.SetAttribute("name"_s, "Wide"_s);
+    EXPECT_TRUE(view.PaintPresetContent(other, content, *Window, Picture));
+    EXPECT_EQ(content->GetText(), "Wide");
+    EXPECT_FALSE(content->HasPicture());
 }
 
 }  // namespace
