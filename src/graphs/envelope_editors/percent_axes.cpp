@@ -25,7 +25,9 @@ int32_t ToPercent(double limit) {
     return std::isfinite(percent) ? static_cast<int32_t>(std::clamp(percent, -kLargestPercent, kLargestPercent)) : 0;
 }
 
-void SetAxis(RAxisRendererPercents& axis, double minimum, double maximum) {
+}  // namespace
+
+void SetPercentAxis(RAxisRendererPercents& axis, double minimum, double maximum) {
     const int32_t from = ToPercent(minimum);
     const int32_t to = ToPercent(maximum);
     const double marks = std::abs(double(to) - double(from)) / kStep;
@@ -33,14 +35,12 @@ void SetAxis(RAxisRendererPercents& axis, double minimum, double maximum) {
     axis.SetRange(from, to, kStep * coarsening);
 }
 
-}  // namespace
-
 void SetPercentAxes(RAxisRendererPercents& x, RAxisRendererPercents& y, const REnvelope* envelope) {
     if (!envelope) {
-        SetAxis(x, 0, 1);
-        SetAxis(y, 0, 1);
+        SetPercentAxis(x, 0, 1);
+        SetPercentAxis(y, 0, 1);
         return;
     }
-    SetAxis(x, envelope->MinX, envelope->MaxX);
-    SetAxis(y, envelope->MinY, envelope->MaxY);
+    SetPercentAxis(x, envelope->MinX, envelope->MaxX);
+    SetPercentAxis(y, envelope->MinY, envelope->MaxY);
 }

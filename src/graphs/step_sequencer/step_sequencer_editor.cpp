@@ -7,6 +7,7 @@
 #include "core/translation.h"
 #include "dsp/generator/signal_generator.h"
 #include "graphics/bitmap_drawer.h"
+#include "graphs/envelope_editors/percent_axes.h"
 #include "graphs/generator/signal_generator_editor.h"
 #include "graphs/graph_editor.h"
 #include "gui/controls/button.h"
@@ -25,23 +26,19 @@ namespace {
 
 constexpr int32_t kShapeColumns = 4;
 constexpr int32_t kPercentStep = 20;
-/// Keeps the percent axis of a range far from ±1 to about ten marks.
-constexpr int32_t kMostPercentIntervals = 10;
 constexpr RSize kMinimumGraphSize{300, 200};
 /// Room for the title beside the caption buttons, which the layout does not measure: those of the presets, and with a
 /// generator "Base on 0%" too.
 constexpr int32_t kMinimumWidth = 600;
 constexpr int32_t kMinimumWidthWithGenerator = 470;
 
+// The window sizes its arrays after the generator's.
+static_assert(RStepSequencerEditor::kMaximumSteps == RSignalGenerator::kMaxSteps);
+static_assert(RStepSequencerEditor::kShapeCount == RSignalGenerator::kStepShapeCount);
+static_assert(RStepSequencerEditor::kRenderLength == RSignalGenerator::kTableLength);
+
 int32_t ClampCount(int32_t count) {
     return std::clamp(count, RStepSequencerEditor::kMinimumSteps, RStepSequencerEditor::kMaximumSteps);
-}
-
-/// Rounded half up: one more than the floor when the fraction is at least one half.
-int32_t RoundHalfUp(double value) {
-    if (!std::isfinite(value)) return 0;
-    constexpr double kLimit = 1e9;
-    return static_cast<int32_t>(std::floor(std::clamp(value, -kLimit, kLimit) + 0.5));
 }
 
 }  // namespace
@@ -178,7 +175,8 @@ const RBitmap& RStepSequencerEditor::GetShapePreview(int32_t shape) {
         const double y = kBottom - static_cast<double>(kPreviewSize) * table[kPreviewSize * i];
         const int32_t row = std::min(static_cast<int32_t>(y), kBottom);
         drawer.FillRectangle({i, row, i, kBottom}, inverted, RColorOp::Overlay);
-        line[static_cast<size_t>(i)] = {i, row};
+        // A value of 1 maps just above the picture; its line stays on the top row, so that the flat shape shows one.
+        line[static_cast<size_t>(i)] = {i, std::max(row, 0)};
     }
     drawer.MoveTo(line[0]);
     for (const RPoint& point : line) drawer.LineTo(point, color, RColorOp::Overlay);
@@ -228,13 +226,8 @@ void RStepSequencerEditor::SetValueRange(double minimum, double maximum, double 
     Steps.BaseValue = std::isfinite(base) ? std::clamp(base, minimum, maximum) : minimum;
     GraphEditor->MinimumY = minimum;
     GraphEditor->MaximumY = maximum;
-    const int32_t from = RoundHalfUp(minimum * 100);
-    const int32_t to = RoundHalfUp(maximum * 100);
-    const int32_t span = to - from;
-    const int32_t step =
-        std::max(kPercentStep, (span / kMostPercentIntervals + kPercentStep - 1) / kPercentStep * kPercentStep);
     GraphEditor->YRenderer = nullptr;
-    YAxis.SetRange(from, to, step);
+    SetPercentAxis(YAxis, minimum, maximum);
     GraphEditor->YRenderer = &YAxis;
     GraphEditor->Invalidate();
 }
@@ -302,7 +295,7 @@ void RStepSequencerEditor::DrawSteps(RGraphEditor& editor, RDrawer& drawer) {
     const RColor line = Steps.GetColor(drawer);
     const RColor fill = line.WithAlpha(static_cast<uint8_t>((line.Alpha + 1) * 100 / 256));
     const auto rowOf = [&](double v) {
-        return RoundHalfUp(plot.Bottom - (plot.Bottom - plot.Top) * ((v + 1) / 2 - z0) / (z1 - z0));
+        return RGraph::RoundPixel(plot.Bottom - (plot.Bottom - plot.Top) * ((v + 1) / 2 - z0) / (z1 - z0));
     };
     const int32_t baseRow = rowOf(Steps.BaseValue);
     const int64_t width = plot.Right - plot.Left + 1;

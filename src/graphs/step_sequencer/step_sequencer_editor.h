@@ -115,7 +115,8 @@ private:
     void BuildRandomButtons();
     /// Switches on the button of the current step shape only.
     void SyncShapeButtons();
-    /// The step values' and shapes' legal ranges, after anything that wrote them unchecked.
+    /// The count back within 2..32 and the shapes within 0..36, after anything that wrote them unchecked. The values
+    /// need no clamp here: the generator and the envelope limit them when they take them.
     void ClampSteps();
     void StepsChanged();
 
