@@ -1,5 +1,5 @@
 #pragma once
 
-/// Teaches the XML loader the tag "grapheditor". Start-up calls it after the standard controls; later calls do
-/// nothing.
+/// Teaches the XML loader the tags "grapheditor" and "signalgeneratoreditor". Start-up calls it after the standard
+/// controls; later calls do nothing.
 void RegisterGraphControls();

@@ -1,64 +1,409 @@
 #include "graphs/generator/signal_generator_editor.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/exception.h"
+#include "core/translation.h"
+#include "graphics/builtin_masks.h"
+#include "graphs/generator/signal_generator_presets.h"
+#include "graphs/generator/signal_generator_viewer.h"
+#include "graphs/graph_editor.h"
+#include "gui/controls/button.h"
+#include "gui/controls/value_control.h"
+#include "gui/core/caption_button.h"
+#include "gui/core/control_loader.h"
+#include "gui/core/layout_corner.h"
+#include "gui/core/layout_grid.h"
+#include "gui/core/layout_side.h"
+#include "gui/core/panel.h"
+#include "gui/core/system_event.h"
+#include "gui/lists/menu.h"
 #include "io/xml_item.h"
+#include "presets/windows/preset_buttons.h"
+#include "presets/windows/preset_view.h"
+
+namespace {
+
+/// The shape position, snapped to hundredths, shown as the mix of the two shapes it lies between.
+class ShapeMixValue : public RValueStepDouble {
+public:
+    explicit ShapeMixValue(double* position) : RValueStepDouble(position, 0, RSignalGenerator::kBaseShapeCount - 1) {
+        Default = 5.0;
+        IncrementSize = 0.01;
+        MaxIncrementSize = 0.1;
+    }
+
+protected:
+    RString FormatNumber(double number) const override { return RSignalGenerator::FormatShapeMix(number); }
+};
+
+std::unique_ptr<RValue> MakeDepthValue(double* depth) {
+    auto value = std::make_unique<RValuePercents>(depth);
+    value->IncrementSize = 0.001;
+    value->MaxIncrementSize = 0.01;
+    return value;
+}
+
+struct RowText {
+    const char* Id;
+    const char* Label;
+};
+constexpr RowText kRows[RSignalGeneratorEditor::kRowCount] = {
+    {"Shape", "Main shape"},
+    {"EnvelopeDepth", "Custom shape"},
+    {"StepDepth", "Step sequencer"},
+    {"Smoothness", "Smoothness"},
+};
+
+constexpr int32_t kHarmonicsMinimum = 1;
+constexpr int32_t kHarmonicsDefault = 32;
+
+}  // namespace
 
 RSignalGeneratorEditor::RSignalGeneratorEditor(RControl* parent, const RString& id, RSignalGenerator& generator,
                                                int32_t controlKind, int32_t layoutHint)
     : RControl(parent, id), ControlKind(controlKind), Wide(controlKind == 2 ? layoutHint >= 0 : layoutHint > 0) {
+    SetControlType(RControlType::Control);
+    ClearFlag(RControlFlag::TabStop);
     OwnGenerator.CopySettings = generator.CopySettings;
     if (generator.DataSource != &generator) {
         OwnGenerator.DataSource = generator.DataSource;
     } else if (generator.CopySettings) {
         OwnGenerator.Assign(generator);
     }
+    RSignalGenerator& edited = GetEditedGenerator();
     ReadValues();
+
+    Values[kShapeRow] = std::make_unique<ShapeMixValue>(&ShapePosition);
+    Values[kEnvelopeDepthRow] = MakeDepthValue(&EnvelopeDepth);
+    Values[kStepDepthRow] = MakeDepthValue(&StepDepth);
+    Values[kSmoothnessRow] = MakeDepthValue(&Smoothness);
+    CountValue = std::make_unique<RValueNumber<int32_t>>(&edited.HarmonicsCount, kHarmonicsMinimum,
+                                                         RSignalGenerator::kMaxHarmonics);
+    CountValue->Default = kHarmonicsDefault;
+    CountValue->IncrementSize = 1;
+    CountValue->MaxIncrementSize = 10;
+    for (int32_t k = 0; k < 2; ++k) {
+        RHarmonicsBarGraph& graph = HarmonicsGraphs[k];
+        graph.Values = k == 0 ? edited.Magnitudes.data() : edited.Phases.data();
+        graph.Count = &edited.HarmonicsCount;
+    }
+    const RBuiltinMask masks[2] = {RBuiltinMask::ShapeWord, RBuiltinMask::HarmonicsWord};
+    for (int32_t k = 0; k < 2; ++k) {
+        const auto file = GetBuiltinMaskFile(masks[k]);
+        ModePictures[k].LoadFromMemory(file.data(), file.size());
+    }
+
+    PresetManager = &RSignalGeneratorPresetManager::Of(edited);
+    PresetManager->RefreshControl = this;
+    PresetManager->OnChange.Connect(this, &RSignalGeneratorEditor::OnPresetChanged);
+    CreateRandomButton(*PresetManager, *this)
+        .SetHelp(RTranslate("<name>Random button</name> generates random settings using existing presets."));
+    CreatePresetButtons(*PresetManager, *this, true, false, RPresetView::ByName());
+
+    BuildModeColumn();
+    RLayout& pages = AddLayout<RLayoutSwitch>();
+    BuildNormalPage(pages);
+    BuildHarmonicsPage(pages);
+    UpdateHarmonicsAxis();
+    UpdateModeControls();
 }
+
+RSignalGeneratorEditor::~RSignalGeneratorEditor() {
+    // The manager belongs to the generator, which may outlive the editor.
+    if (PresetManager->RefreshControl == this) PresetManager->RefreshControl = nullptr;
+    for (RGraphEditor* editor : HarmonicsEditors) {
+        if (editor) editor->XRenderer = nullptr;
+    }
+    // The windows and the menu go while the editor that they call is whole.
+    SignalTypeMenu.reset();
+    HarmonicsWindow.reset();
+    StepSequencerWindow.reset();
+    AdvancedWindow.reset();
+    DeleteChildren();
+}
+
+void RSignalGeneratorEditor::Register() {
+    using Loader = RControl::RXmlLoader;
+    if (Loader::FindCreator("signalgeneratoreditor")) return;
+    Loader::RegisterControl("signalgeneratoreditor", [](RControl& parent) -> RControl& {
+        RSignalGenerator temporary;
+        temporary.CopySettings = false;
+        return parent.Add<RSignalGeneratorEditor>(RString(), temporary, 0, 0);
+    });
+}
+
+// Building
+
+void RSignalGeneratorEditor::BuildModeColumn() {
+    RLayout& column = AddLayout<RLayoutLeft>();
+    const auto addModeButton = [&](RSignalGeneratorMode mode, const char* help) -> RButton& {
+        auto& button = column.Add<RButton>("ModeNormal"_s,
+                                           RContentData::CreateFromMask(ModePictures[Index(mode)], RStdColor::Text));
+        button.SetSwitchable(true);
+        button.SetSwitchOffByClick(false);
+        button.SetHelp(RTranslate(help));
+        button.OnClick.Connect(this, [this, mode] { OnModeButton(mode); });
+        ModeButtons[Index(mode)] = &button;
+        return button;
+    };
+    addModeButton(RSignalGeneratorMode::Normal,
+                  "<name>Shape button</name> lets you edit shape of the oscillator. This is especially advantageous "
+                  "for low-frequency oscillators, where the shape matters despite it doesn't have any physical "
+                  "meaning.");
+    ConvertButton = &column.Add<RButton>("ModeNormal"_s, RContentData::CreateFromIcon(RStdIcon::Down));
+    ConvertButton->Placement.Ratio.Y = 0;
+    ConvertButton->SetHelp(
+        RTranslate("<name><img icon=down> button</name> converts current shape into harmonic-based representation. "
+                   "Note that since the number of harmonics is limited, the result will not perfectly resemble the "
+                   "original shape."));
+    ConvertButton->OnClick.Connect(this, &RSignalGeneratorEditor::OnConvertToHarmonics);
+    addModeButton(RSignalGeneratorMode::Harmonics,
+                  "<name>Harmonics button</name> lets you edit levels and phases of individual harmonics. This is "
+                  "especially advantageous for high-frequency oscillators, hence sound generators.");
+}
+
+void RSignalGeneratorEditor::BuildNormalPage(RLayout& pages) {
+    RContainer& page = pages.Add<RContainer>("ModeNormal"_s);
+    page.ClearFlag(RControlFlag::TabStop);
+    page.SetControlType(RControlType::Empty);
+    Pages[0] = &page;
+
+    RContainer& trackers = page.AddLayout<RLayoutTop>().Add<RContainer>("Trackers"_s);
+    RLayout& right = trackers.AddLayout<RLayoutRight>();
+    trackers.AddLayout<RLayoutGrid>(Wide ? 5 : 3);
+    if (Wide) {
+        AddTrackerRow(trackers, kShapeRow, false);
+        AddTrackerRow(trackers, kEnvelopeDepthRow, false);
+        AddTrackerRow(trackers, kSmoothnessRow, false);
+        AddTrackerRow(trackers, kStepDepthRow, false);
+    } else {
+        AddTrackerRow(trackers, kShapeRow, true);
+        AddTrackerRow(trackers, kEnvelopeDepthRow, false);
+        AddTrackerRow(trackers, kStepDepthRow, false);
+        AddTrackerRow(trackers, kSmoothnessRow, true);
+    }
+    auto& advanced = right.Add<RButton>("Advanced"_s, RContentData::CreateFromText(RTranslate("Advanced")));
+    advanced.Placement.Ratio.Y = 0;
+    advanced.OnClick.Connect(this, &RSignalGeneratorEditor::OnAdvanced);
+
+    Viewer = &page.Add<RSignalGeneratorViewer>("Viewer"_s, GetEditedGenerator());
+    Viewer->ShowGenerator(GetEditedGenerator());
+    Viewer->Phase = &Phase;
+    page.SetClientLayoutControl(Viewer);
+    Viewer->OnNotify.Connect(this, &RSignalGeneratorEditor::OnTrackersChanged);
+    Viewer->OnRightClick.Connect(this, &RSignalGeneratorEditor::ShowSignalTypeMenu);
+    Viewer->OnChange.Forward(OnPhaseChanged);
+}
+
+RControlValue& RSignalGeneratorEditor::AddTrackerRow(RControl& container, Row row, bool spanned) {
+    RControlValue* control =
+        RControlValue::CreateTracker(container, ControlKind, RContentData::CreateFromText(RTranslate(kRows[row].Label)),
+                                     RString(kRows[row].Id), Values[row].get(), false);
+    if (control == nullptr) RThrow(RErrorCode::InvalidArgument, "Invalid control kind ({0}).", ControlKind);
+    control->OnNotify.Connect(this, &RSignalGeneratorEditor::OnTrackersChanged);
+    control->OnNotify.Forward(OnGeneratorChanged);
+    Trackers[row] = control;
+    auto* grid = dynamic_cast<RLayoutGrid*>(container.GetLastLayout());
+    if (spanned && grid) {
+        control->Placement.Cell.HSpan = 2;
+        grid->SkipCells(1);
+    }
+    if (row == kEnvelopeDepthRow) {
+        AddEditButton(container).OnClick.Connect(this, &RSignalGeneratorEditor::OnEditSignalShape);
+    } else if (row == kStepDepthRow) {
+        AddEditButton(container).OnClick.Connect(this, &RSignalGeneratorEditor::OnEditStepSequence);
+    }
+    return *control;
+}
+
+RButton& RSignalGeneratorEditor::AddEditButton(RControl& container) {
+    auto& button = container.GetLastLayout()->Add<RButton>("edit"_s, RContentData::CreateFromText(RTranslate("Edit")));
+    button.Placement.Ratio.X = 0;
+    return button;
+}
+
+void RSignalGeneratorEditor::BuildHarmonicsPage(RLayout& pages) {
+    RContainer& page = pages.Add<RContainer>("ModeHarmonics"_s);
+    page.ClearFlag(RControlFlag::TabStop);
+    page.SetControlType(RControlType::Empty);
+    Pages[1] = &page;
+
+    CountTracker = &page.Add<RTracker>("Count"_s, CountValue.get(), false);
+    CountTracker->Placement.Ratio.Y = 0;
+    page.AddLabel(RContentData::CreateFromText(RTranslate("Count")), *CountTracker);
+    CountTracker->OnNotify.Connect(this, &RSignalGeneratorEditor::OnHarmonicsCountChanged);
+
+    RLayout& buttons = page.AddLayout<RLayoutLeft>();
+    auto& generatorButton = buttons.Add<RButton>("Generator"_s, RContentData::CreateFromIcon(RStdIcon::Process));
+    generatorButton.MinimalClientSize.Width = 32;
+    generatorButton.Placement.Ratio.Y = 0;
+    generatorButton.SetHelp(
+        RTranslate("<name><img icon=process> button</name> shows a powerful harmonics generator, which can create "
+                   "unlimited number of various timbres and even analyze a sample and extract harmonics from it."));
+    generatorButton.OnClick.Connect(this, &RSignalGeneratorEditor::OnHarmonicsGenerator);
+    auto& random = buttons.Add<RButton>("Random"_s, RContentData::CreateFromText(RTranslate("Randomize")));
+    random.Placement.Ratio.Y = 0;
+    random.SetHelp(RTranslate(
+        "<name>Randomize button</name> selects random parameters for the harmonics generator, so you can use it to "
+        "instantly get a random sound character. Hold <control>Ctrl</ctrl> to slightly modify existing generator "
+        "settings instead of completely changing them."));
+    random.OnClick.Connect(this, [this] { OnRandomize(GetMouseButtons().Has(RModifier::Ctrl)); });
+    random.OnClick.Forward(OnHarmonicsGeneratorChanged);
+
+    RLayout& graphs = page.AddLayout<RLayoutVertical>();
+    const char* const ids[2] = {"Magnitudes", "Phases"};
+    const char* const helps[2] = {
+        "<name>Magnitudes graph</name> contains levels of the individual harmonics.",
+        "<name>Phases graph</name> contains phases of the individual harmonics.",
+    };
+    REvent<ROnItemParams<int32_t>>* const events[2] = {&OnHarmonicLevelChanged, &OnHarmonicPhaseChanged};
+    for (int32_t k = 0; k < 2; ++k) {
+        auto& editor = graphs.Add<RGraphEditor>(RString(ids[k]));
+        editor.SetControlType(RControlType::NoBackground);
+        editor.SetOption(RGraphEditorOption::ZoomX, false);
+        editor.SetOption(RGraphEditorOption::ZoomY, false);
+        editor.SetHelp(RTranslate(helps[k]));
+        editor.AddGraph(HarmonicsGraphs[k], true);
+        HarmonicsGraphs[k].OnChange.Connect(this, &RSignalGeneratorEditor::OnHarmonicsEdited);
+        HarmonicsGraphs[k].OnChange.Forward(*events[k]);
+        HarmonicsEditors[k] = &editor;
+    }
+}
+
+// Definition, state and help
 
 void RSignalGeneratorEditor::ReadDefinition(const RXmlItem& item) {
     RControl::ReadDefinition(item);
-    const RString type = item.GetAttribute("type");
-    if (type.IsEmpty()) return;
+    const RString* type = item.FindAttribute("type");
+    if (type == nullptr) return;
     for (int32_t k = 0; k < RSignalGenerator::kBaseShapeCount; ++k) {
-        if (type.EqualsNoCase(RSignalGenerator::GetBaseShapeName(k))) {
+        if (type->EqualsNoCase(RSignalGenerator::GetBaseShapeName(k))) {
+            const auto locked = LockSettings();
             GetEditedGenerator().ShapePosition = k;
             ShapePosition = k;
             return;
         }
     }
-    RThrow("Invalid caption type identifier to parse ({0}).", type);
+    RThrow("Invalid caption type identifier to parse ({0}).", *type);
+}
+
+RExpandFlags RSignalGeneratorEditor::GetExpandFlags() const {
+    return RExpand::Both;
+}
+
+void RSignalGeneratorEditor::UpdateClientArea() {
+    RControl::UpdateClientArea();
+    InvalidateOnChange();
 }
 
 bool RSignalGeneratorEditor::SaveState(RXmlItem& item) {
     RControl::SaveState(item);
+    const auto locked = LockSettings();
     return GetEditedGenerator().SaveToXml(item.GetOrCreateSubItem("value"));
 }
 
 void RSignalGeneratorEditor::LoadState(const RXmlItem& item) {
     RControl::LoadState(item);
     if (const RXmlItem* value = item.FindSubItem("value")) {
-        // Reading from a const item: the generator's reader takes a mutable one but changes nothing in it.
-        GetEditedGenerator().LoadFromXml(const_cast<RXmlItem&>(*value));
+        {
+            const auto locked = LockSettings();
+            // Reading from a const item: the generator's reader takes a mutable one but changes nothing in it.
+            GetEditedGenerator().LoadFromXml(const_cast<RXmlItem&>(*value));
+        }
         InvalidateOnChange();
     }
 }
 
+void RSignalGeneratorEditor::BuildHelp(RXmlItem& item) {
+    const auto lock = LockShared();
+    RControl::BuildHelp(item);
+    item.SetAttribute("controlname", RTranslate("Signal-generator editor"));
+    item.SetAttribute(
+        "control",
+        RTranslate("Signal-generator is an incredible way to select a custom shape. It has several predefined signal "
+                   "shapes you can select directly by clicking on it and selecting requested shape in menu displayed "
+                   "afterwards. Or you can use the main shape tracker to select a combination of adjacent signals "
+                   "what provides you inexhaustible number of resulting shapes. Then you can use the custom shapes to "
+                   "combine selected signal with anything you can draw using envelopes. You can also combine the "
+                   "results with a fully featured step sequencer. Smoothing may diminish abrupt edges generate from "
+                   "the step sequencer for example. Finally you can use advanced features to perform more "
+                   "complicated transformations, add harmonics and much more."));
+}
+
+// Refresh
+
+void RSignalGeneratorEditor::SetSettingsLock(RSynchronizer* lock) {
+    SettingsLock = lock;
+    PresetManager->SettingsLock = lock;
+}
+
 void RSignalGeneratorEditor::InvalidateOnChange() {
-    ReadValues();
-    GetEditedGenerator().Compute();
+    Invalidate();
+    {
+        const auto locked = LockSettings();
+        ReadValues();
+        GetEditedGenerator().Compute();
+    }
+    for (RControlValue* tracker : Trackers) {
+        if (tracker) tracker->InvalidateOnChange();
+    }
+    if (CountTracker) CountTracker->InvalidateOnChange();
+    Invalidate();
+    UpdateModeControls();
+}
+
+void RSignalGeneratorEditor::RefreshView(RSignalGeneratorView view) {
+    InvalidateOnChange();
+    const auto repaint = [](RControl* window) {
+        if (window) window->Invalidate();
+    };
+    switch (view) {
+        case RSignalGeneratorView::Waveform: repaint(AdvancedWindow.get()); break;
+        case RSignalGeneratorView::StepSequencer: repaint(StepSequencerWindow.get()); break;
+        case RSignalGeneratorView::Harmonics: repaint(HarmonicsWindow.get()); break;
+    }
+}
+
+void RSignalGeneratorEditor::UpdateModeControls() {
+    const RSignalGeneratorMode mode = GetEditedGenerator().Mode;
+    for (int32_t i = 0; i < 2; ++i) {
+        const bool current = Index(mode) == i;
+        if (ModeButtons[i]) ModeButtons[i]->SetSwitched(current);
+        if (Pages[i]) Pages[i]->SetVisible(current);
+    }
+    if (ConvertButton) ConvertButton->SetEnabled(mode == RSignalGeneratorMode::Normal);
+}
+
+void RSignalGeneratorEditor::UpdateHarmonicsAxis() {
+    for (RGraphEditor* editor : HarmonicsEditors) {
+        if (editor) editor->XRenderer = nullptr;
+    }
+    HarmonicsAxis.DeleteAll();
+    const int32_t count = GetEditedGenerator().HarmonicsCount;
+    for (int32_t i = 0; i <= count; ++i) HarmonicsAxis.AddMark(RString::Number(i), double(i) / count);
+    for (RGraphEditor* editor : HarmonicsEditors) {
+        if (editor) {
+            editor->XRenderer = &HarmonicsAxis;
+            editor->Invalidate();
+        }
+    }
     Invalidate();
 }
 
-void RSignalGeneratorEditor::RefreshView(RSignalGeneratorView /*view*/) {
-    InvalidateOnChange();
-}
+// Handlers
 
 void RSignalGeneratorEditor::OnTrackersChanged() {
-    RSignalGenerator& generator = GetEditedGenerator();
-    generator.ShapePosition = ShapePosition;
-    generator.EnvelopeDepth = EnvelopeDepth;
-    generator.StepDepth = StepDepth;
-    generator.Smoothness = Smoothness;
+    {
+        const auto locked = LockSettings();
+        RSignalGenerator& generator = GetEditedGenerator();
+        generator.ShapePosition = ShapePosition;
+        generator.EnvelopeDepth = EnvelopeDepth;
+        generator.StepDepth = StepDepth;
+        generator.Smoothness = Smoothness;
+        generator.Phase = Phase;
+    }
     Changed();
 }
 
@@ -67,19 +412,58 @@ void RSignalGeneratorEditor::OnHarmonicsEdited() {
 }
 
 void RSignalGeneratorEditor::OnRandomize(bool slightly) {
-    RSignalGenerator& generator = GetEditedGenerator();
-    generator.RandomizeHarmonicsGenerator(slightly ? 0.1 : 1.0);
-    generator.AnalyzeSamplePitch();
+    {
+        const auto locked = LockSettings();
+        RSignalGenerator& generator = GetEditedGenerator();
+        generator.RandomizeHarmonicsGenerator(slightly ? 0.1 : 1.0);
+        generator.AnalyzeSamplePitch();
+    }
     Changed();
 }
 
 void RSignalGeneratorEditor::OnModeButton(RSignalGeneratorMode mode) {
-    GetEditedGenerator().Mode = mode;
+    {
+        const auto locked = LockSettings();
+        GetEditedGenerator().Mode = mode;
+    }
     Changed();
+    UpdateModeControls();
+}
+
+void RSignalGeneratorEditor::OnConvertToHarmonics() {
+    {
+        const auto locked = LockSettings();
+        RSignalGenerator& generator = GetEditedGenerator();
+        generator.SetHarmonicsFromCycle(generator.Table.data());
+    }
+    UpdateModeControls();
+    Invalidate();
+    PostNotify();
+}
+
+void RSignalGeneratorEditor::OnHarmonicsCountChanged() {
+    {
+        const auto locked = LockSettings();
+        GetEditedGenerator().Compute();
+    }
+    UpdateHarmonicsAxis();
+    Invalidate();
+    PostNotify();
+}
+
+void RSignalGeneratorEditor::OnPresetChanged() {
+    // A preset changed the generator only: the copies of the trackers and the mode controls follow it first, so that
+    // the next tracker change cannot write the old settings back.
+    InvalidateOnChange();
+    UpdateHarmonicsAxis();
+    PostNotify();
 }
 
 void RSignalGeneratorEditor::Changed() {
-    GetEditedGenerator().Compute();
+    {
+        const auto locked = LockSettings();
+        GetEditedGenerator().Compute();
+    }
     Invalidate();
     PostNotify();
 }
@@ -90,4 +474,5 @@ void RSignalGeneratorEditor::ReadValues() {
     EnvelopeDepth = generator.EnvelopeDepth;
     StepDepth = generator.StepDepth;
     Smoothness = generator.Smoothness;
+    Phase = generator.Phase;
 }

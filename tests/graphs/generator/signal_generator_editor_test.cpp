@@ -2,8 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/exception.h"
+#include "graphs/generator/signal_generator_presets.h"
+#include "graphs/generator/signal_generator_viewer.h"
+#include "graphs/graph_editor.h"
+#include "gui/controls/button.h"
 #include "gui/controls/controls_fixture.h"
+#include "gui/controls/value_control.h"
+#include "gui/core/control_loader.h"
+#include "gui/core/layout_side.h"
+#include "gui/core/panel.h"
+#include "gui/lists/menu.h"
 #include "io/xml_item.h"
 
 namespace {
@@ -14,6 +25,15 @@ protected:
 
     RSignalGeneratorEditor& Open(RSignalGenerator& generator) {
         return Window->Add<RSignalGeneratorEditor>("Generator", generator);
+    }
+
+    /// An editor that fills a window measured as a real one.
+    RSignalGeneratorEditor& Show(RSignalGenerator& generator) {
+        Window->SetSize({560, 320});
+        Window->SetFlag(RControlFlag::AutoDetectMinimalSize);
+        auto& editor = Window->AddLayout<RLayoutClient>(0).Add<RSignalGeneratorEditor>("Generator", generator);
+        RControlsTest::Show();
+        return editor;
     }
 
     RSignalGenerator Given;
@@ -41,9 +61,12 @@ TEST_F(SignalGeneratorEditorTest, EditsACopyADefaultOrTheLinkedGeneratorInPlace)
     inPlace.OnTrackersChanged();
     System.ProcessMessages();
     EXPECT_EQ(&inPlace.GetEditedGenerator(), &linked);
+    EXPECT_EQ(&inPlace.GetViewer().GetShownGenerator(), &linked);
     EXPECT_EQ(linked.ShapePosition, 15.0);
     EXPECT_EQ(linked.StepDepth, 0.5);
     EXPECT_EQ(notified, 1);
+    // The edited generator outlives its editor.
+    Window->DeleteChild(inPlace);
     Given.DataSource = &Given;
 }
 
@@ -54,9 +77,28 @@ TEST_F(SignalGeneratorEditorTest, TheDefinitionNamesABaseShapeInAnyCase) {
     editor.ReadDefinition(item);
     EXPECT_EQ(editor.GetEditedGenerator().ShapePosition, 1.0);
 
-    item.SetAttribute("type", "Squiggle");
-    EXPECT_THROW(editor.ReadDefinition(item), RException);
-    EXPECT_EQ(editor.GetEditedGenerator().ShapePosition, 1.0);
+    for (const char* name : {"Squiggle", ""}) {
+        item.SetAttribute("type", name);
+        try {
+            editor.ReadDefinition(item);
+            ADD_FAILURE() << "no exception for \"" << name << "\"";
+        } catch (const RException& error) {
+            EXPECT_EQ(error.Message, "Invalid caption type identifier to parse ("_s + name + ").");
+        }
+        EXPECT_EQ(editor.GetEditedGenerator().ShapePosition, 1.0);
+    }
+
+    // The XML loader makes an editor of a default generator of its own.
+    RSignalGeneratorEditor::Register();
+    RXmlItem panel("panel");
+    panel.AddSubItem("signalgeneratoreditor").SetAttribute("type", "SINE");
+    RControl::RXmlLoader::CreateChildren(*Window, panel, false);
+    auto* made = dynamic_cast<RSignalGeneratorEditor*>(Window->GetChildren().back());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(&made->GetEditedGenerator(), &made->GetViewer().GetShownGenerator());
+    EXPECT_EQ(made->GetEditedGenerator().ShapePosition, 5.0);
+    EXPECT_EQ(made->ControlKind, 0);
+    EXPECT_FALSE(made->Wide);
 }
 
 TEST_F(SignalGeneratorEditorTest, TheStateCarriesTheWholeGeneratorAndARefreshFollowsIt) {
@@ -70,6 +112,233 @@ TEST_F(SignalGeneratorEditorTest, TheStateCarriesTheWholeGeneratorAndARefreshFol
     other.LoadState(state);
     EXPECT_EQ(other.GetEditedGenerator().Mode, RSignalGeneratorMode::Harmonics);
     EXPECT_EQ(other.GetEditedGenerator().HarmonicsCount, 40);
+    EXPECT_TRUE(other.GetPage(RSignalGeneratorMode::Harmonics).IsVisible());
+    EXPECT_FALSE(other.GetPage(RSignalGeneratorMode::Normal).IsVisible());
+}
+
+TEST_F(SignalGeneratorEditorTest, TheTrackerRowsStandInThreeOrFiveColumns) {
+    const auto labels = [](RSignalGeneratorEditor& editor) {
+        std::vector<std::string> order;
+        for (RControl* child : editor.GetTracker(RSignalGeneratorEditor::kShapeRow).GetParent()->GetChildren()) {
+            if (child->GetId() == "edit") order.push_back("edit");
+            for (const char* id : {"Shape", "EnvelopeDepth", "StepDepth", "Smoothness"}) {
+                if (child->GetId() == RString(id)) order.push_back(id);
+            }
+        }
+        return order;
+    };
+    RSignalGeneratorEditor& narrow = Window->Add<RSignalGeneratorEditor>("Narrow", Given, 0, 0);
+    EXPECT_FALSE(narrow.Wide);
+    EXPECT_EQ(labels(narrow),
+              (std::vector<std::string>{"Shape", "EnvelopeDepth", "edit", "StepDepth", "edit", "Smoothness"}));
+    EXPECT_EQ(narrow.GetTracker(RSignalGeneratorEditor::kShapeRow).Placement.Cell.HSpan, 2);
+
+    RSignalGeneratorEditor& wide = Window->Add<RSignalGeneratorEditor>("Wide", Given, 2, 0);
+    EXPECT_TRUE(wide.Wide);
+    EXPECT_NE(dynamic_cast<RValueButton*>(&wide.GetTracker(RSignalGeneratorEditor::kShapeRow)), nullptr);
+    EXPECT_EQ(labels(wide),
+              (std::vector<std::string>{"Shape", "EnvelopeDepth", "edit", "Smoothness", "StepDepth", "edit"}));
+    EXPECT_TRUE(Window->Add<RSignalGeneratorEditor>("Knobs", Given, 1, 1).Wide);
+    EXPECT_FALSE(Window->Add<RSignalGeneratorEditor>("Buttons", Given, 2, -1).Wide);
+}
+
+TEST_F(SignalGeneratorEditorTest, ModeButtonsAndTheConversionSwitchPages) {
+    RSignalGeneratorEditor& editor = Show(Given);
+    RButton& shape = editor.GetModeButton(RSignalGeneratorMode::Normal);
+    RButton& harmonics = editor.GetModeButton(RSignalGeneratorMode::Harmonics);
+    EXPECT_EQ(shape.GetId(), "ModeNormal");
+    EXPECT_EQ(harmonics.GetId(), "ModeNormal");
+    EXPECT_EQ(editor.GetConvertButton().GetId(), "ModeNormal");
+    EXPECT_TRUE(shape.IsSwitched());
+    EXPECT_TRUE(editor.GetConvertButton().IsEnabled());
+
+    int32_t& notified = Count(editor.OnNotify);
+    System.Click(*Window, At(editor.GetConvertButton()));
+    System.ProcessMessages();
+    RSignalGenerator& edited = editor.GetEditedGenerator();
+    EXPECT_EQ(edited.Mode, RSignalGeneratorMode::Harmonics);
+    EXPECT_GT(edited.Magnitudes[0], 0.9f);  // a sine is its first harmonic
+    EXPECT_TRUE(harmonics.IsSwitched());
+    EXPECT_FALSE(shape.IsSwitched());
+    EXPECT_TRUE(editor.GetPage(RSignalGeneratorMode::Harmonics).IsVisible());
+    EXPECT_FALSE(editor.GetPage(RSignalGeneratorMode::Normal).IsVisible());
+    EXPECT_FALSE(editor.GetConvertButton().IsEnabled());
+    EXPECT_EQ(notified, 1);
+
+    System.Click(*Window, At(shape));
+    System.ProcessMessages();
+    EXPECT_EQ(edited.Mode, RSignalGeneratorMode::Normal);
+    EXPECT_TRUE(shape.IsSwitched());
+    EXPECT_TRUE(editor.GetConvertButton().IsEnabled());
+    EXPECT_TRUE(editor.GetPage(RSignalGeneratorMode::Normal).IsVisible());
+    EXPECT_EQ(notified, 2);
+}
+
+TEST_F(SignalGeneratorEditorTest, TheHarmonicsCountRelabelsBothGraphs) {
+    RSignalGeneratorEditor& editor = Open(Given);
+    editor.GetCountTracker().GetValue()->SetText("8");
+    editor.OnHarmonicsCountChanged();
+    EXPECT_EQ(editor.GetEditedGenerator().HarmonicsCount, 8);
+    const auto& marks = editor.GetHarmonicsAxis().GetMarks();
+    ASSERT_EQ(marks.size(), 9u);
+    for (size_t i = 0; i < marks.size(); ++i) {
+        EXPECT_EQ(marks[i]->Value, double(i) / 8);
+        EXPECT_EQ(marks[i]->Content->GetText(), RString::Number(int32_t(i)));
+    }
+    for (int32_t k = 0; k < 2; ++k) EXPECT_EQ(editor.GetHarmonicsEditor(k).XRenderer, &editor.GetHarmonicsAxis());
+    EXPECT_EQ(editor.GetHarmonicsGraph(0).GetBarCount(), 8);
+    EXPECT_EQ(editor.GetHarmonicsEditor(1).GetId(), "Phases");
+}
+
+TEST_F(SignalGeneratorEditorTest, RandomHarmonicsMoveSlightlyWithCtrl) {
+    RSignalGeneratorEditor& editor = Open(Given);
+    RSignalGenerator& generator = editor.GetEditedGenerator();
+    const uint64_t seed = generator.Seed;
+    const double harmonicity = generator.Harmonicity;
+    const double slope = generator.Slope;
+    editor.OnRandomize(true);
+    EXPECT_EQ(generator.Seed, seed);
+    EXPECT_LE(std::abs(generator.Harmonicity - harmonicity), 0.1 + 1e-12);
+    EXPECT_LE(std::abs(generator.Slope - slope), 0.1 + 1e-12);
+    editor.OnRandomize(false);
+    EXPECT_NE(generator.Seed, seed);
+}
+
+TEST_F(SignalGeneratorEditorTest, TheSignalTypeMenuSetsWholeShapesAndDrawsItsPicturesOnce) {
+    RSignalGeneratorEditor& editor = Show(Given);
+    editor.ShapePosition = 5.37;
+    editor.OnTrackersChanged();
+    System.Click(*Window, At(editor.GetViewer(), {60, 40}), RModifier::RightButton);
+    System.ProcessMessages();
+    RMenu* menu = editor.GetSignalTypeMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetId(), "SignalTypeMenu");
+    EXPECT_EQ(menu->GetColumnCount(), 2);
+    EXPECT_EQ(menu->GetItems().GetCount(), 20);
+    const RBitmap* sine = editor.GetShapePreview(5);
+    ASSERT_NE(sine, nullptr);
+    menu->Cancel();
+    System.ProcessMessages();
+    EXPECT_EQ(editor.GetEditedGenerator().ShapePosition, 5.37);
+
+    editor.ShowSignalTypeMenu();
+    EXPECT_EQ(editor.GetShapePreview(5), sine);
+    int32_t& notified = Count(editor.OnNotify);
+    editor.OnSignalTypeMenu(5);
+    System.ProcessMessages();
+    EXPECT_EQ(editor.GetEditedGenerator().ShapePosition, 5.0);
+    EXPECT_EQ(editor.ShapePosition, 5.0);
+    EXPECT_EQ(editor.GetTracker(RSignalGeneratorEditor::kShapeRow).GetValue()->GetValueText(),
+              RSignalGenerator::FormatShapeMix(5));
+    EXPECT_EQ(notified, 1);
+    editor.OnSignalTypeMenu(-1);
+    System.ProcessMessages();
+    EXPECT_EQ(notified, 1);
+}
+
+TEST_F(SignalGeneratorEditorTest, APreviewFillsEachColumnFromTheMiddleToTheCurve) {
+    RBitmap preview;
+    RSignalGeneratorEditor::DrawShapePreview(preview, 5, RColor{40, 80, 120, 200});
+    ASSERT_EQ(preview.GetWidth(), 54);
+    ASSERT_EQ(preview.GetHeight(), 25);
+    const float* sine = RSignalGenerator::GetBaseShape(5);
+    for (const int32_t x : {13, 40}) {
+        const float sample = sine[x * RSignalGenerator::kBaseShapeLength / 54];
+        const int32_t end = 12 - static_cast<int32_t>(std::trunc(sample * 12));
+        const double curve = 12 - 12 * double(sample);
+        for (int32_t y = 0; y < 25; ++y) {
+            const bool filled = y >= std::min(12, end) && y <= std::max(12, end);
+            const bool onCurve = std::abs(y - curve) < 1;
+            if (!onCurve) EXPECT_EQ(preview.GetPixel(x, y).Alpha > 0, filled) << x << ", " << y;
+        }
+        EXPECT_EQ(preview.GetPixel(x, 12).Alpha, 200);
+    }
+}
+
+TEST_F(SignalGeneratorEditorTest, AnAppliedPresetReachesTheTrackerCopies) {
+    RSignalGeneratorEditor& editor = Open(Given);
+    RSignalGeneratorPresetManager& presets = editor.GetPresetManager();
+    EXPECT_EQ(presets.KindWord, "RSignalGenerator");
+    EXPECT_EQ(&RSignalGeneratorPresetManager::Of(editor.GetEditedGenerator()), &presets);
+
+    RSignalGenerator source;
+    source.ShapePosition = 12;
+    source.StepDepth = 0.75;
+    editor.OnModeButton(RSignalGeneratorMode::Harmonics);
+    RXmlItem preset("preset");
+    preset.SetAttribute("name", "Saw");
+    source.SaveToXml(preset);
+    int32_t& notified = Count(editor.OnNotify);
+    ASSERT_TRUE(presets.ApplyPresetData(preset, &editor));
+    System.ProcessMessages();
+    EXPECT_EQ(editor.ShapePosition, 12.0);
+    EXPECT_EQ(editor.StepDepth, 0.75);
+    EXPECT_TRUE(editor.GetModeButton(RSignalGeneratorMode::Normal).IsSwitched());
+    EXPECT_TRUE(editor.GetPage(RSignalGeneratorMode::Normal).IsVisible());
+    EXPECT_GE(notified, 1);
+
+    // A tracker moved afterwards writes the preset's other settings back unchanged.
+    editor.Smoothness = 0.5;
+    editor.OnTrackersChanged();
+    EXPECT_EQ(editor.GetEditedGenerator().ShapePosition, 12.0);
+    EXPECT_EQ(editor.GetEditedGenerator().StepDepth, 0.75);
+}
+
+class SignalGeneratorViewerTest : public RControlsTest {
+protected:
+    SignalGeneratorViewerTest() { RSignalGenerator::FillShapeNames(); }
+
+    RSignalGeneratorViewer& Make(RSignalGenerator& source) {
+        auto& viewer = Place<RSignalGeneratorViewer>({10, 10, 219, 109}, "Viewer", source);
+        Show();
+        return viewer;
+    }
+
+    RSignalGenerator Source;
+    double Phase = 0;
+};
+
+TEST_F(SignalGeneratorViewerTest, ShowsTheBorrowedGeneratorOrACopy) {
+    RSignalGenerator borrowed;
+    Source.DataSource = &borrowed;
+    EXPECT_EQ(&Make(Source).GetShownGenerator(), &borrowed);
+    Source.DataSource = &Source;
+
+    Source.ShapePosition = 12;
+    Source.Compute();
+    RSignalGeneratorViewer& copy = Make(Source);
+    EXPECT_NE(&copy.GetShownGenerator(), &Source);
+    EXPECT_EQ(copy.GetShownGenerator().ShapePosition, 12.0);
+    EXPECT_EQ(copy.GetCursor({5, 5}).Id, RStdCursor::Arrow);
+}
+
+TEST_F(SignalGeneratorViewerTest, DragWheelAndDoubleClickMoveTheBoundPhase) {
+    RSignalGeneratorViewer& viewer = Make(Source);
+    viewer.Phase = &Phase;
+    int32_t& notified = Count(viewer.OnNotify);
+    int32_t& changed = Count(viewer.OnChange);
+    const int32_t width = viewer.GetClientRect().GetWidth();
+    const RPoint start = At(viewer, {20, 30});
+
+    System.Press(*Window, start);
+    EXPECT_TRUE(viewer.IsDragging());
+    EXPECT_EQ(viewer.GetCursor({20, 30}).Id, RStdCursor::Hollow);
+    System.MoveMouse(*Window, start + RPoint{width / 4, 0});
+    EXPECT_NEAR(Phase, double(width / 4) / width, 1e-12);
+    System.Release(*Window, start + RPoint{width / 4, 0});
+    EXPECT_FALSE(viewer.IsDragging());
+    EXPECT_EQ(viewer.GetCursor({20, 30}).Id, RStdCursor::ArrowLR);
+
+    Phase = 0.995;
+    System.Wheel(*Window, start, 120);
+    EXPECT_EQ(Phase, 1.0);
+    System.ProcessMessages();
+    const int32_t before = changed;
+    System.DoubleClick(*Window, start);
+    System.ProcessMessages();
+    EXPECT_EQ(Phase, 0.0);
+    EXPECT_EQ(changed, before + 1);
+    EXPECT_EQ(notified, changed);
 }
 
 }  // namespace
