@@ -186,7 +186,6 @@ void RSignalGeneratorEditor::BuildNormalPage(RLayout& pages) {
     }
     auto& advanced = right.Add<RButton>("Advanced"_s, RContentData::CreateFromText(RTranslate("Advanced")));
     advanced.Placement.Ratio.Y = 0;
-    advanced.OnClick.Connect(this, &RSignalGeneratorEditor::OnAdvanced);
 
     Viewer = &page.Add<RSignalGeneratorViewer>("Viewer"_s, GetEditedGenerator());
     Viewer->ShowGenerator(GetEditedGenerator());
@@ -211,7 +210,7 @@ RControlValue& RSignalGeneratorEditor::AddTrackerRow(RControl& container, Row ro
         grid->SkipCells(1);
     }
     if (row == kEnvelopeDepthRow) {
-        AddEditButton(container).OnClick.Connect(this, &RSignalGeneratorEditor::OnEditSignalShape);
+        AddEditButton(container);
     } else if (row == kStepDepthRow) {
         AddEditButton(container).OnClick.Connect(this, &RSignalGeneratorEditor::OnEditStepSequence);
     }

@@ -110,12 +110,7 @@ public:
     static void DrawShapePreview(RBitmap& bitmap, int32_t k, RColor color);
     static constexpr RSize kPreviewSize{54, 25};
 
-    /// Opens the custom shape's editor modally; the cycle follows every edit, and Cancel puts back the shape with
-    /// the cycle computed from it.
-    void OnEditSignalShape();
-    /// Open the advanced settings, the harmonics generator and the step sequencer, each modeless. Each request
-    /// builds a fresh window.
-    void OnAdvanced();
+    /// Open the harmonics generator and the step sequencer, each modeless. Each request builds a fresh window.
     void OnHarmonicsGenerator();
     void OnEditStepSequence();
     RControl* GetAdvancedWindow() const { return AdvancedWindow.get(); }

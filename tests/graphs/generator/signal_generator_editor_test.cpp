@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/exception.h"
+#include "core/weak_ptr.h"
 #include "graphs/generator/signal_generator_presets.h"
 #include "graphs/generator/signal_generator_viewer.h"
 #include "graphs/graph_editor.h"
@@ -282,6 +283,35 @@ TEST_F(SignalGeneratorEditorTest, AnAppliedPresetReachesTheTrackerCopies) {
     editor.OnTrackersChanged();
     EXPECT_EQ(editor.GetEditedGenerator().ShapePosition, 12.0);
     EXPECT_EQ(editor.GetEditedGenerator().StepDepth, 0.75);
+}
+
+TEST_F(SignalGeneratorEditorTest, TheEditButtonsOpenAFreshWindowEachTime) {
+    RSignalGeneratorEditor& editor = Show(Given);
+    RControl* steps = nullptr;
+    for (RControl* child : editor.GetTracker(RSignalGeneratorEditor::kStepDepthRow).GetParent()->GetChildren()) {
+        if (child->GetId() == "edit") steps = child;
+    }
+    ASSERT_NE(steps, nullptr);
+    System.Click(*Window, At(*steps));
+    System.ProcessMessages();
+    RControl* first = editor.GetStepSequencerWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsShown());
+    const RWeakPtr<RControl> old(first);
+    editor.OnEditStepSequence();
+    EXPECT_FALSE(old);
+    ASSERT_NE(editor.GetStepSequencerWindow(), nullptr);
+    editor.StepSequencerWindow.reset();
+
+    editor.OnModeButton(RSignalGeneratorMode::Harmonics);
+    System.ProcessMessages();
+    RControl* generator = editor.GetPage(RSignalGeneratorMode::Harmonics).FindControl("Generator");
+    ASSERT_NE(generator, nullptr);
+    System.Click(*Window, At(*generator));
+    System.ProcessMessages();
+    RControl* harmonics = editor.GetHarmonicsWindow();
+    ASSERT_NE(harmonics, nullptr);
+    EXPECT_TRUE(harmonics->IsShown());
 }
 
 class SignalGeneratorViewerTest : public RControlsTest {
