@@ -250,7 +250,9 @@ TEST_F(SignalGeneratorEditorTest, APreviewFillsEachColumnFromTheMiddleToTheCurve
         for (int32_t y = 0; y < 25; ++y) {
             const bool filled = y >= std::min(12, end) && y <= std::max(12, end);
             const bool onCurve = std::abs(y - curve) < 1;
-            if (!onCurve) EXPECT_EQ(preview.GetPixel(x, y).Alpha > 0, filled) << x << ", " << y;
+            if (!onCurve) {
+                EXPECT_EQ(preview.GetPixel(x, y).Alpha > 0, filled) << x << ", " << y;
+            }
         }
         EXPECT_EQ(preview.GetPixel(x, 12).Alpha, 200);
     }
