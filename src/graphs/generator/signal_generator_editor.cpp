@@ -210,7 +210,7 @@ RControlValue& RSignalGeneratorEditor::AddTrackerRow(RControl& container, Row ro
         grid->SkipCells(1);
     }
     if (row == kEnvelopeDepthRow) {
-        AddEditButton(container);
+        AddEditButton(container).OnClick.Connect(this, &RSignalGeneratorEditor::OnEditSignalShape);
     } else if (row == kStepDepthRow) {
         AddEditButton(container).OnClick.Connect(this, &RSignalGeneratorEditor::OnEditStepSequence);
     }

@@ -110,6 +110,9 @@ public:
     static void DrawShapePreview(RBitmap& bitmap, int32_t k, RColor color);
     static constexpr RSize kPreviewSize{54, 25};
 
+    /// Runs the custom shape's editor modally. Every edit recomputes and notifies at once; after Cancel, which puts
+    /// back the shape, the cycle is recomputed and the owner told as well.
+    void OnEditSignalShape();
     /// Open the harmonics generator and the step sequencer, each modeless. Each request builds a fresh window.
     void OnHarmonicsGenerator();
     void OnEditStepSequence();

@@ -6,6 +6,7 @@
 
 #include "core/exception.h"
 #include "core/weak_ptr.h"
+#include "graphs/envelope_editors/envelope_editor.h"
 #include "graphs/generator/signal_generator_presets.h"
 #include "graphs/generator/signal_generator_viewer.h"
 #include "graphs/graph_editor.h"
@@ -314,6 +315,41 @@ TEST_F(SignalGeneratorEditorTest, TheEditButtonsOpenAFreshWindowEachTime) {
     RControl* harmonics = editor.GetHarmonicsWindow();
     ASSERT_NE(harmonics, nullptr);
     EXPECT_TRUE(harmonics->IsShown());
+}
+
+TEST_F(SignalGeneratorEditorTest, CancelInTheCustomShapeEditorPutsBackTheShapeAndItsCycle) {
+    RSignalGeneratorEditor& editor = Show(Given);
+    RSignalGenerator& generator = editor.GetEditedGenerator();
+    editor.EnvelopeDepth = 1;
+    editor.OnTrackersChanged();
+    System.ProcessMessages();
+    const auto before = generator.Table;
+    const size_t points = generator.Envelope.Points.size();
+    int32_t& notified = Count(editor.OnNotify);
+    int32_t& shapeChanged = Count(editor.OnCustomShapeChanged);
+    bool ran = false;
+    System.Script([&] {
+        auto& window = OpenDialog<REnvelopeEditor>();
+        EXPECT_EQ(window.GetId(), "signalenvelopeeditor");
+        EXPECT_EQ(window.GetGraph().GetLock(), generator.Synchronizer);
+        ran = true;
+        {
+            const auto lock = window.GetGraph().LockEnvelope();
+            generator.Envelope.Points = {REnvelopePoint{.X = 0, .Y = 1}, REnvelopePoint{.X = 0.3, .Y = -1},
+                                         REnvelopePoint{.X = 1, .Y = 1}};
+        }
+        window.GetGraph().NotifyChanged();
+        System.ProcessMessages();
+        EXPECT_NE(generator.Table, before);  // every edit is heard at once
+        System.Click(window, At(*window.GetButtonRow().Second));
+    });
+    editor.OnEditSignalShape();
+    System.ProcessMessages();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(generator.Envelope.Points.size(), points);
+    EXPECT_EQ(generator.Table, before);
+    EXPECT_GE(shapeChanged, 1);
+    EXPECT_GE(notified, 2);  // the edit, and Cancel
 }
 
 class SignalGeneratorViewerTest : public RControlsTest {
