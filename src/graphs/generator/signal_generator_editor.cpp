@@ -186,12 +186,13 @@ void RSignalGeneratorEditor::BuildNormalPage(RLayout& pages) {
     }
     auto& advanced = right.Add<RButton>("Advanced"_s, RContentData::CreateFromText(RTranslate("Advanced")));
     advanced.Placement.Ratio.Y = 0;
+    advanced.OnClick.Connect(this, &RSignalGeneratorEditor::OnAdvanced);
 
     Viewer = &page.Add<RSignalGeneratorViewer>("Viewer"_s, GetEditedGenerator());
     Viewer->ShowGenerator(GetEditedGenerator());
     Viewer->Phase = &Phase;
     page.SetClientLayoutControl(Viewer);
-    Viewer->OnNotify.Connect(this, &RSignalGeneratorEditor::OnTrackersChanged);
+    Viewer->OnNotify.Connect(this, &RSignalGeneratorEditor::OnPhaseMoved);
     Viewer->OnRightClick.Connect(this, &RSignalGeneratorEditor::ShowSignalTypeMenu);
     Viewer->OnChange.Forward(OnPhaseChanged);
 }
@@ -401,7 +402,16 @@ void RSignalGeneratorEditor::OnTrackersChanged() {
         generator.EnvelopeDepth = EnvelopeDepth;
         generator.StepDepth = StepDepth;
         generator.Smoothness = Smoothness;
-        generator.Phase = Phase;
+        // The phase is the advanced settings' too: the waveform's copy follows the generator.
+        Phase = generator.Phase;
+    }
+    Changed();
+}
+
+void RSignalGeneratorEditor::OnPhaseMoved() {
+    {
+        const auto locked = LockSettings();
+        GetEditedGenerator().Phase = Phase;
     }
     Changed();
 }

@@ -79,8 +79,10 @@ public:
 
     // What the controls of the editor call.
 
-    /// Writes the four tracker values and the phase into the generator and recomputes.
+    /// Writes the four tracker values into the generator and recomputes.
     void OnTrackersChanged();
+    /// The waveform moved the phase.
+    void OnPhaseMoved();
     /// The harmonic levels or phases were edited.
     void OnHarmonicsEdited();
     /// New harmonics generator settings (slightly moved with Ctrl held), the harmonics made from them.
@@ -113,7 +115,9 @@ public:
     /// Runs the custom shape's editor modally. Every edit recomputes and notifies at once; after Cancel, which puts
     /// back the shape, the cycle is recomputed and the owner told as well.
     void OnEditSignalShape();
-    /// Open the harmonics generator and the step sequencer, each modeless. Each request builds a fresh window.
+    /// Open the advanced settings, the harmonics generator and the step sequencer, each modeless. Each request
+    /// builds a fresh window.
+    void OnAdvanced();
     void OnHarmonicsGenerator();
     void OnEditStepSequence();
     RControl* GetAdvancedWindow() const { return AdvancedWindow.get(); }

@@ -2,6 +2,7 @@
 #include "core/weak_ptr.h"
 #include "graphs/envelope_editors/envelope_editor.h"
 #include "graphs/generator/signal_generator_editor.h"
+#include "graphs/generator_windows/signal_generator_editor_advanced.h"
 #include "graphs/generator_windows/signal_generator_editor_harmonics_generator.h"
 #include "graphs/step_sequencer/step_sequencer_editor.h"
 
@@ -27,6 +28,14 @@ void RSignalGeneratorEditor::OnEditSignalShape() {
         Changed();
         Repaint();
     }
+}
+
+void RSignalGeneratorEditor::OnAdvanced() {
+    AdvancedWindow.reset();
+    auto window = MakeWindow<RSignalGeneratorEditorAdvanced>(*this);
+    RControl& opened = *window;
+    AdvancedWindow = std::move(window);
+    opened.ShowModeless(this);
 }
 
 void RSignalGeneratorEditor::OnHarmonicsGenerator() {

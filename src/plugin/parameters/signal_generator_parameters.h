@@ -511,11 +511,14 @@ public:
         editor->OnHarmonicsGeneratorChanged.Connect(this, [this] {
             for (int32_t sub = 0; sub < kSettingCount; ++sub) this->SendAutomation(sub);
         });
+        // The editor's graphs show up to 256 harmonics; only the first 64 are the host's, and a higher one must not
+        // be reported as some other parameter of the effect.
         editor->OnHarmonicLevelChanged.Connect(this, [this](const ROnItemParams<int32_t>& params) {
-            this->SendAutomation(kSettingCount + params.Item * 2);
+            if (params.Item >= 0 && params.Item < kHarmonicCount) this->SendAutomation(kSettingCount + params.Item * 2);
         });
         editor->OnHarmonicPhaseChanged.Connect(this, [this](const ROnItemParams<int32_t>& params) {
-            this->SendAutomation(kSettingCount + params.Item * 2 + 1);
+            if (params.Item >= 0 && params.Item < kHarmonicCount)
+                this->SendAutomation(kSettingCount + params.Item * 2 + 1);
         });
     }
 

@@ -306,6 +306,13 @@ TEST_F(SignalGeneratorEditorTest, TheEditButtonsOpenAFreshWindowEachTime) {
     ASSERT_NE(editor.GetStepSequencerWindow(), nullptr);
     editor.StepSequencerWindow.reset();
 
+    System.Click(*Window, At(*editor.FindControl("Advanced")));
+    System.ProcessMessages();
+    RControl* advanced = editor.GetAdvancedWindow();
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_TRUE(advanced->IsShown());
+    editor.AdvancedWindow.reset();
+
     editor.OnModeButton(RSignalGeneratorMode::Harmonics);
     System.ProcessMessages();
     RControl* generator = editor.GetPage(RSignalGeneratorMode::Harmonics).FindControl("Generator");

@@ -7,6 +7,7 @@
 #include "core/library.h"
 #include "gui/controls/controls_fixture.h"
 #include "support/plugin/test_effect.h"
+#include "support/plugin/test_plugin.h"
 
 namespace {
 
@@ -196,6 +197,43 @@ TEST_F(SignalGeneratorParametersEditorTest, TheOpenEditorIsRefreshedInTheViewOfE
     harmonics.UpdateEditor();
     steps.UpdateEditor();
     EXPECT_EQ(editor.Refreshed, (std::vector{RSignalGeneratorView::Harmonics, RSignalGeneratorView::StepSequencer}));
+}
+
+/// Records what the plug-in tells the host.
+class RecordingHost : public RAudioPluginAdapter {
+public:
+    void SendAutomation(int32_t index, double value) override { Sent.emplace_back(index, value); }
+    void SendBypassAutomation(bool) override {}
+    void GenerateMIDIEvent(int32_t, const RMIDIMessage&) override {}
+    void ReportLatency() override {}
+    bool ChangeEditorSize(RSize) override { return false; }
+
+    std::vector<std::pair<int32_t, double>> Sent;
+};
+
+// The editor's harmonic graphs show 256 harmonics, the host sees 64: an edit beyond them reports nothing, rather than
+// some other parameter of the effect.
+TEST(SignalGeneratorParametersHostTest, HarmonicEditsBeyondTheHostsReportNothing) {
+    RSignalGenerator::FillShapeNames();
+    RSignalGenerator generator;
+    RControl* slot = nullptr;
+    std::unique_ptr<RKorvaneAudioEffectPlugin> plugin = MakeTestPlugin();
+    RecordingHost host;
+    plugin->HostAdapter = &host;
+    auto owned = std::make_unique<Harmonics>("Generator", GetTestEffect(*plugin), generator, &slot);
+    Harmonics& harmonics = *owned;
+    plugin->AddAutomationAdapter(std::move(owned));
+    plugin->UpdateAutomationAdapters();
+    FakeGeneratorEditor editor(nullptr);
+    slot = &editor;
+    harmonics.ConnectEditor();
+    for (const int32_t item : {3, Harmonics::kHarmonicCount, 255}) {
+        editor.OnHarmonicLevelChanged.Execute({&editor, item});
+        editor.OnHarmonicPhaseChanged.Execute({&editor, item});
+    }
+    ASSERT_EQ(host.Sent.size(), 2u);
+    EXPECT_EQ(host.Sent[0].first, harmonics.FirstIndex + Harmonics::kSettingCount + 6);
+    EXPECT_EQ(host.Sent[1].first, harmonics.FirstIndex + Harmonics::kSettingCount + 7);
 }
 
 }  // namespace
