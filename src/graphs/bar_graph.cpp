@@ -1,7 +1,6 @@
 #include "graphs/bar_graph.h"
 
 #include <cmath>
-#include <limits>
 
 #include "dsp/generator/signal_generator.h"
 #include "graphics/drawer.h"
@@ -9,14 +8,6 @@
 #include "gui/core/system_event.h"
 
 namespace {
-
-/// Toward zero, saturating at the 32-bit limits; NaN becomes 0.
-int32_t Truncate(double value) {
-    if (std::isnan(value)) return 0;
-    constexpr double kLow = std::numeric_limits<int32_t>::min();
-    constexpr double kHigh = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::clamp(std::trunc(value), kLow, kHigh));
-}
 
 /// The mapping of one paint or event, taken afresh from the editor each time.
 struct RBarScales {
@@ -32,8 +23,8 @@ struct RBarScales {
 
     /// Bars under two pixels wide are neither drawn nor edited; a NaN pitch (an empty window) counts as too narrow.
     bool IsUsable() const { return Pitch >= 2.0; }
-    int32_t Edge(int32_t bar) const { return Plot.Left + Truncate(bar * Pitch - Sx * X0); }
-    int32_t Row(double value) const { return Plot.Bottom - Truncate((value - Minimum) * Ky - Sy * Y0); }
+    int32_t Edge(int32_t bar) const { return Plot.Left + RGraph::ToPixel(bar * Pitch - Sx * X0); }
+    int32_t Row(double value) const { return Plot.Bottom - RGraph::ToPixel((value - Minimum) * Ky - Sy * Y0); }
 
     RRect Plot;
     double X0 = 0, Y0 = 0, Sx = 0, Sy = 0, Pitch = 0, Ky = 0, Minimum = 0;
@@ -83,7 +74,8 @@ bool RBarGraphCore::ReadEdit(RGraphEditor& editor, const RSystemEvent& event, in
     const RBarScales scales(editor, count, MinimumValue, MaximumValue);
     if (!scales.IsUsable()) return false;
     const RPoint point = editor.FromWindow(event.Position);
-    index = Truncate((point.X + scales.Sx * scales.X0 - scales.Plot.Left) / scales.Pitch);
+    // Truncated and saturated like a pixel: a pointer far outside lands on no bar, and so does NaN.
+    index = RGraph::ToPixel((point.X + scales.Sx * scales.X0 - scales.Plot.Left) / scales.Pitch);
     if (reset) {
         value = BaseValue;
     } else {

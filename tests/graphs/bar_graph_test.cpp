@@ -1,6 +1,7 @@
 #include "graphs/bar_graph.h"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "dsp/generator/signal_generator.h"
@@ -124,6 +125,19 @@ TEST_F(HarmonicsGraph, BelowTheBaseABarGrowsDownward) {
     EXPECT_EQ(fills[0].Rect.Bottom, Plot().Bottom);
     EXPECT_EQ(fills[0].Rect.Top, fills[1].Rect.Bottom);
     EXPECT_EQ(fills[1].Rect.Top, Plot().Top);
+}
+
+TEST_F(HarmonicsGraph, ValuesThatAreNoNumberOrEndlessDrawCutAtThePlot) {
+    Graph.MinimumValue = -1;
+    Values = {-INFINITY, INFINITY, NAN, -1e30f};
+    RectangleDrawer drawer;
+    const auto fills = DrawFills(drawer);
+    ASSERT_EQ(fills.size(), 4u);
+    const int32_t base = fills[0].Rect.Top;
+    EXPECT_EQ(fills[0].Rect.Bottom, Plot().Bottom);
+    EXPECT_EQ(fills[1].Rect.Top, Plot().Top);
+    EXPECT_EQ(fills[1].Rect.Bottom, base);
+    EXPECT_EQ(fills[3].Rect.Bottom, Plot().Bottom);
 }
 
 TEST_F(HarmonicsGraph, BarsUnderTwoPixelsAreNeitherDrawnNorEdited) {
