@@ -305,6 +305,10 @@ RFont* RBaseStyle::GetFont(RStdFont font, const RControl*, RDrawState) {
     return &Fonts[Index(font)].Font;
 }
 
+const RFont& RBaseStyle::GetStyleFont(RStdFont font) const {
+    return Fonts[Index(font)].Font;
+}
+
 RCursor* RBaseStyle::GetCursor(RStdCursor cursor, const RControl*, RDrawState) {
     return &Cursors[Index(cursor)];
 }

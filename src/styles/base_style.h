@@ -97,6 +97,8 @@ public:
 protected:
     /// The frame of the control: the window border metrics for one with the flag, else its kind's.
     RSize GetControlFrame(const RControl& control, RFramePart part) const;
+    /// The font `GetFont` hands out, for measuring in a const operation.
+    const RFont& GetStyleFont(RStdFont font) const;
     /// 1.0, times each factor whose state bit is set (the disabled one when the enabled bit is clear).
     float GetStateFactor(RDrawState state) const;
 

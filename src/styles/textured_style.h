@@ -178,6 +178,7 @@ public:
     int32_t GetCaptionHeight(RControlType type, RCaptionType caption, bool withoutTopBorder) const override;
     RSize GetFrameSize(RControlType type, RFramePart part) const override;
     RClientRects GetClientRect(const RControl& control) const override;
+    RSize GetClientSizeOffsets(const RControl& control) const override;
     RSize GetFrameOffsets(const RControl& control) const override;
 
     /// Also makes, lays out and updates the caption panel of a control with a caption.
@@ -259,6 +260,9 @@ private:
                           RDrawState state) const;
     void DrawCaptionText(RControl& control, RDrawer& drawer, const CaptionDefinition& caption) const;
     void SyncCaptionButtons(ControlCaptionInstance& instance, RControl& control);
+    /// The least outer width at which the control's caption text stands whole beside its caption buttons; 0 for a
+    /// top window, whose title may be cut as the system's own are, and for a control without a caption bar.
+    int32_t GetCaptionBarWidth(const RControl& control) const;
     /// Shows, makes or hides one button of the caption panel; a shown one is docked right of what came before.
     void EnsureCaptionButton(ControlCaptionInstance& instance, RButton*& button, bool show, const RString& id,
                              RShared<RContentData> content, const std::function<void(RButton&)>& onClick,

@@ -190,6 +190,19 @@ void RTexturedStyle::ReleaseControl(RControl& control) {
     control.StyleData.reset();
 }
 
+int32_t RTexturedStyle::GetCaptionBarWidth(const RControl& control) const {
+    const CaptionDefinition* caption = GetCaptionDefinition(control.GetControlType(), control.GetCaptionType());
+    const ControlCaptionInstance* instance = FindInstance(control);
+    if (!caption || !instance || control.IsTopWindow()) return 0;
+    // The buttons take what their layouts dock, spacing and separators included; the text has the rest.
+    RLayoutSizes docked;
+    for (const auto& layout : instance->Panel->GetLayouts()) layout->ComputeMinimalSizes(docked);
+    int32_t width = caption->ContentLeftBorder + caption->ContentRightBorder + docked.Docked.Width;
+    // A caption content is measured only with a drawer; its width is left to the control's own size.
+    if (!control.HasCaptionContent()) width += GetStyleFont(caption->CaptionFont).GetTextWidth(control.GetText());
+    return width;
+}
+
 RControl* RTexturedStyle::GetCaptionButtonControl(const RControl& /*control*/, const RCaptionButton& button) const {
     const SpecialCaptionButtonTag* tag = FindTag(button);
     return tag ? tag->Button : nullptr;

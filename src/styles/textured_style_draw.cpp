@@ -185,6 +185,14 @@ RClientRects RTexturedStyle::GetClientRect(const RControl& control) const {
     return rects;
 }
 
+RSize RTexturedStyle::GetClientSizeOffsets(const RControl& control) const {
+    RSize least = RBaseStyle::GetClientSizeOffsets(control);
+    const int32_t caption = GetCaptionBarWidth(control);
+    if (caption > 0)
+        least.Width = std::max(least.Width, caption - 2 * GetControlFrame(control, RFramePart::Outer).Width);
+    return least;
+}
+
 RSize RTexturedStyle::GetFrameOffsets(const RControl& control) const {
     const RSize frame = GetFrameSize(control.GetControlType(), RFramePart::Outer);
     const CaptionDefinition* caption = GetCaptionDefinition(control.GetControlType(), control.GetCaptionType());

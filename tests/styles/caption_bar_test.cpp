@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "graphics/font.h"
 #include "gui/core/caption_button.h"
 #include "gui/core/layout_corner.h"
 #include "gui/core/layout_side.h"
+#include "gui/core/panel.h"
 #include "gui/core/windows.h"
 #include "io/memory_stream.h"
 #include "io/module.h"
@@ -173,6 +175,31 @@ TEST_F(CaptionBar, TheControlsOwnButtonsComeLeftInListOrderWithTheirSeparators) 
     Window->UpdateClientAreas();
     EXPECT_FALSE(button(1)->IsVisible());
     EXPECT_FALSE(button(0)->IsEnabledItself());
+}
+
+TEST_F(CaptionBar, AChildIsMeasuredWideEnoughForItsTitleBesideItsButtons) {
+    auto& panel = Window->AddLayout<RLayoutLeft>().Add<RPanel>("panel"_s, RPanel::Framed);
+    panel.SetText("A rather long panel title"_s, RCaptionType::Small);
+    panel.SetFlag(RControlFlag::Collapsable);
+    for (const char* name : {"Random", "Solo"}) {
+        panel.AddCaptionButton(std::make_unique<RCaptionButton>(RString(name), RContentData::CreateFromText(name)));
+    }
+    // Measured as a builder does, before the window has ever been laid out.
+    panel.ComputeMinimalSize();
+    const int32_t measured = panel.GetMinimalSize().Width;
+    Show({});
+    const RPanel& bar = *InstanceOf(panel).Panel;
+    const RTexturedStyle::CaptionDefinition* caption =
+        Style->GetCaptionDefinition(RControlType::Panel, RCaptionType::Small);
+    ASSERT_NE(caption, nullptr);
+    const RFont* font = Style->GetFont(caption->CaptionFont, &panel, panel.GetDrawState());
+    EXPECT_GE(bar.GetActiveRect().GetWidth(), font->GetTextWidth(panel.GetText()));
+    EXPECT_EQ(panel.GetWidth(), measured);
+
+    // A button taken away leaves the room to the title.
+    panel.ClearFlag(RControlFlag::Collapsable);
+    panel.ComputeMinimalSize();
+    EXPECT_LT(panel.GetMinimalSize().Width, measured);
 }
 
 TEST_F(CaptionBar, ACaptionOrKindWithoutCaptionsHidesThePanelAndKeepsTheButtons) {

@@ -659,6 +659,8 @@ private:
     void UpdateCollapsedSize();
     void CollapseLinkedControls(bool collapsed);
     RLayout& AdoptLayout(std::unique_ptr<RLayout> layout);
+    /// Lets the style make its parts of the control: a caption bar, say.
+    void AttachToStyle();
     void LayoutClientArea();
     RRect ComputeVisibleRect() const;
     void RunPendingSizePasses();

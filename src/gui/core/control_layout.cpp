@@ -78,11 +78,16 @@ void RControl::UpdateWindowPosition() {
     Geometry.WindowPosition = Parent ? Parent->Geometry.WindowPosition + GetOffsetInParent() : RPoint{};
 }
 
-void RControl::UpdateClientArea() {
+void RControl::AttachToStyle() {
     const auto lock = LockExclusive();
     PruneHelpButton();
     GetStyle().UpdateTransparency(*this);
     Paint.StyleAttached = true;
+}
+
+void RControl::UpdateClientArea() {
+    const auto lock = LockExclusive();
+    AttachToStyle();
     LayoutClientArea();
     Geometry.VisibleRect = ComputeVisibleRect();
 }

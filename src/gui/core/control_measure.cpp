@@ -113,6 +113,9 @@ bool RControl::MeasureInnerChildren(SizeSource source, RSize& client) {
 }
 
 RSize RControl::ComputeOuterSize(SizeSource source) {
+    // What the style adds to a control, such as a caption bar and its buttons, counts in the measure: a control
+    // measured before its first layout, or after a change of its caption buttons, would come out too small for them.
+    if (!Paint.StyleAttached || Caption.Type != RCaptionType::None) AttachToStyle();
     const RStyle& style = GetStyle();
     const RLayoutSizes sizes = MeasureLayouts(source);
     RSize docked = sizes.Docked;

@@ -271,11 +271,10 @@ void RPluginParameters::BuildGroup(BuildState& state, RPluginParameterDescriptio
     if (previous == StandardContainer) {
         state.Band = &StandardContainer->AddLayout<RLayoutTop>();
     } else {
+        // A group with a neighbour does not collapse, and is measured without its collapse button.
+        previous->ClearFlag(RControlFlag::Collapsable);
         previous->ComputeMinimalSize();
-        if (!placement.Beside) {
-            previous->ClearFlag(RControlFlag::Collapsable);
-            state.Band = &StandardContainer->AddLayout<RLayoutTop>();
-        }
+        if (!placement.Beside) state.Band = &StandardContainer->AddLayout<RLayoutTop>();
     }
 
     auto& panel = StandardContainer->Add<RPanel>("Group"_s + RString::Number(position),

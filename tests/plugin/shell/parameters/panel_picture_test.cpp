@@ -19,7 +19,7 @@ TEST_P(PanelPicture, EveryModeShowsEveryRecordUnclipped) {
     PanelTestHost host;
     for (int32_t mode = 0; mode < 3; ++mode) {
         host.GetEffect().Description.EventQueues.GetEditorMode = [mode] { return mode; };
-        auto window = MakeWindow<RTestWindow>("Parameters", RSize{560, 600});
+        auto window = MakeWindow<RTestWindow>("Parameters", RSize{580, 600});
         window->SetText("Panel test", RCaptionType::Normal);
         auto& panel =
             window->AddLayout<RLayoutClient>(0).Add<RPluginParameters>("MainPluginParameters", RPanel::Plain, true);

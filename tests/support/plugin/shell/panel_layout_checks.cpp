@@ -1,9 +1,13 @@
 #include "support/plugin/shell/panel_layout_checks.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include "graphics/font.h"
 #include "gui/core/control.h"
 #include "plugin/shell/parameters/plugin_parameters.h"
+#include "styles/textured_style.h"
 
 namespace {
 
@@ -11,7 +15,24 @@ std::string NameOf(const RControl& control) {
     return control.GetIDPath().ToUtf8();
 }
 
+/// The caption text of a framed group fits beside its caption buttons, where the style draws it.
+void CheckCaption(const RControl& control) {
+    const auto* style = dynamic_cast<RTexturedStyle*>(&control.GetStyle());
+    const RTexturedStyle::CaptionDefinition* caption =
+        style ? style->GetCaptionDefinition(control.GetControlType(), control.GetCaptionType()) : nullptr;
+    if (!caption || control.GetText().IsEmpty() || control.IsCollapsed()) return;
+    const auto& children = control.GetChildren();
+    const auto found =
+        std::ranges::find_if(children, [](const RControl* c) { return c->HasFlag(RControlFlag::CaptionPart); });
+    const RControl* bar = found != children.end() ? *found : nullptr;
+    const RFont* font = control.GetStyle().GetFont(caption->CaptionFont, &control, control.GetDrawState());
+    ASSERT_TRUE(bar && font) << NameOf(control);
+    EXPECT_GE(bar->GetActiveRect().GetWidth(), font->GetTextWidth(control.GetText()))
+        << "the caption of " << NameOf(control) << " is cut";
+}
+
 void CheckChildren(const RControl& parent) {
+    CheckCaption(parent);
     std::vector<const RControl*> shown;
     for (const RControl* child : parent.GetChildren()) {
         if (!child->IsShownWithArea() || child->HasFlag(RControlFlag::CaptionPart)) continue;
