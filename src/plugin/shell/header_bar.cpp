@@ -199,10 +199,11 @@ void RHeaderBar::ShowMainMenu() {
 
 void RHeaderBar::UpdateChannelModeButton() {
     if (!ChannelModeButton) return;
-    const RString name(GetChannelModeInfo(Plugin.ChannelModeSetting).ShortName);
-    const RContentData* content = ChannelModeButton->Content.Get();
-    if (content && RString::CompareNoCase(content->GetText(), name) == 0) return;
-    ChannelModeButton->Content = RContentData::CreateFromText(name);
+    // Called on every refresh tick: the caption is built only when the mode has changed since it was shown.
+    const RChannelMode mode = Plugin.ChannelModeSetting;
+    if (ShownChannelMode == mode) return;
+    ShownChannelMode = mode;
+    ChannelModeButton->Content = RContentData::CreateFromText(GetChannelModeInfo(mode).ShortName);
     Editor.RControl::Repaint();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/event.h"
 #include "core/weak_ptr.h"
 #include "gui/core/window.h"
@@ -87,4 +89,6 @@ private:
     RWeakPtr<RButton> SetAGCButton;
     RWeakPtr<RSelector> SlotSelector;
     RWindowPtr<RMenu> ChannelModeMenu;
+    /// The mode whose short name the channel-mode button shows, or none before the first update.
+    std::optional<RChannelMode> ShownChannelMode;
 };
