@@ -20,6 +20,7 @@
 #include "io/xml_item.h"
 #include "support/core/printers.h"
 #include "support/gui/core/gui_fixture.h"
+#include "support/syncor/syncor_editor_fixture.h"
 #include "support/syncor/syncor_track.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
@@ -30,24 +31,9 @@ using Syncor = SyncorAudioEffectPlugin;
 constexpr double kRate = 48000;
 
 /// Syncor's controls in a plain window, as the frame hands the effect its container.
-class SyncorEditorTest : public RGuiTest {
+class SyncorEditorTest : public SyncorEditorFixture {
 protected:
-    void Open(SyncorTrack& track, RSize size = {640, 440}) {
-        Effect = &track.GetEffect();
-        Window = MakeWindow<RTestWindow>("Editor", size);
-        Context.Container = &Window->AddLayout<RLayoutClient>(0).Add<RContainer>("userArea");
-        Effect->CreateEditor(Context);
-        // As an editor frame does: the controls are measured at the first showing.
-        Window->SetFlag(RControlFlag::AutoDetectMinimalSize);
-        Window->Show();
-        System.ProcessMessages();
-    }
-
-    /// Forgets the controls first, then deletes them, as the frame does.
-    void Close() {
-        Effect->EditorClosed(Context);
-        Window.reset();
-    }
+    void Open(SyncorTrack& track, RSize size = {640, 440}) { SyncorEditorFixture::Open(track.GetEffect(), size); }
 
     SyncorEditor& Editor() const { return *Effect->GetEditor(); }
 
@@ -58,10 +44,6 @@ protected:
     }
 
     void ClickOn(RControl& control) { System.Click(*Window, control.GetWindowPosition() + RPoint{4, 4}); }
-
-    Syncor* Effect = nullptr;
-    RWindowPtr<RTestWindow> Window;
-    RPluginEditorContext Context;
 };
 
 TEST_F(SyncorEditorTest, TheControlsAndWhereTheyLie) {

@@ -19,6 +19,7 @@
 #include "gui/core/windows.h"
 #include "support/core/printers.h"
 #include "support/gui/core/gui_fixture.h"
+#include "support/syncor/syncor_editor_fixture.h"
 #include "support/syncor/syncor_track.h"
 #include "syncor/editor/syncor_editor.h"
 #include "syncor/syncor_audio_effect_plugin.h"
@@ -74,7 +75,7 @@ private:
     std::thread Thread;
 };
 
-class SyncorAnalyse : public RGuiTest {
+class SyncorAnalyse : public SyncorEditorFixture {
 protected:
     SyncorAnalyse()
         : Source(Noise(static_cast<size_t>(kRate * 30))),
@@ -86,21 +87,7 @@ protected:
         if (Early && Window) Close();
     }
 
-    void Open() {
-        Effect = &Early->GetEffect();
-        Window = MakeWindow<RTestWindow>("Editor", RSize{700, 460});
-        Context.Container = &Window->AddLayout<RLayoutClient>(0).Add<RContainer>("userArea");
-        Effect->CreateEditor(Context);
-        // As an editor frame does: the controls are measured at the first showing.
-        Window->SetFlag(RControlFlag::AutoDetectMinimalSize);
-        Window->Show();
-        System.ProcessMessages();
-    }
-
-    void Close() {
-        Effect->EditorClosed(Context);
-        Window.reset();
-    }
+    void Open() { SyncorEditorFixture::Open(Early->GetEffect(), {700, 460}); }
 
     void ClickAnalyse() {
         RControl& button = *Effect->GetEditor()->GetAnalyseButton();
@@ -144,9 +131,6 @@ protected:
     std::unique_ptr<SyncorTrack> Early;
     SyncorTrack Late;
     Transport Playing{{Early.get(), &Late}};
-    Syncor* Effect = nullptr;
-    RWindowPtr<RTestWindow> Window;
-    RPluginEditorContext Context;
 };
 
 TEST_F(SyncorAnalyse, NotchesOfTracks1msApartFlattenOnceMeasured) {
