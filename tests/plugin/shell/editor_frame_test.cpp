@@ -23,26 +23,14 @@ std::string Text(const RXmlItem& item) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-class EditorFrame : public EditorTest {
+class EditorFrame : public TestPluginEditorTest {
 protected:
     void SetUp() override {
-        EditorTest::SetUp();
-        Plugin = MakeTestPlugin();
+        TestPluginEditorTest::SetUp();
         Plugin->HostAdapter = &Host;
-    }
-    void TearDown() override {
-        Plugin.reset();
-        EditorTest::TearDown();
-    }
-
-    RCustomEditor& Open() {
-        RCustomEditor* editor = OpenEditor(*Plugin);
-        if (!editor) throw std::runtime_error("no editor");
-        return *editor;
     }
 
     EditorHost Host;
-    std::unique_ptr<RKorvaneAudioEffectPlugin> Plugin;
 };
 
 TEST_F(EditorFrame, IsABorderlessChildThatKeepsNoStateAndTicksEveryFiftyMilliseconds) {

@@ -21,23 +21,8 @@
 
 namespace {
 
-class HeaderBar : public EditorTest {
+class HeaderBar : public TestPluginEditorTest {
 protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        Plugin = MakeTestPlugin();
-    }
-    void TearDown() override {
-        Plugin.reset();
-        EditorTest::TearDown();
-    }
-
-    RCustomEditor& Open() {
-        RCustomEditor* editor = OpenEditor(*Plugin);
-        if (!editor) throw std::runtime_error("no editor");
-        return *editor;
-    }
-
     static void RunPostedEvents() {
         for (int32_t round = 0; round < 4; ++round) RExecuteQueuedEvents();
     }
@@ -53,8 +38,6 @@ protected:
         for (const RControl* child : control.GetChildren()) ids.push_back(child->GetId().ToUtf8());
         return ids;
     }
-
-    std::unique_ptr<RKorvaneAudioEffectPlugin> Plugin;
 };
 
 TEST_F(HeaderBar, HoldsItsControlsInOrderWithTheirTexts) {

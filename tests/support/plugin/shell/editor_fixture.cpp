@@ -1,5 +1,6 @@
 #include "support/plugin/shell/editor_fixture.h"
 
+#include <stdexcept>
 #include <vector>
 
 #include "gui/core/windows.h"
@@ -8,6 +9,7 @@
 #include "plugin/audio_plugin.h"
 #include "plugin/shell/style_configuration.h"
 #include "support/fixtures.h"
+#include "support/plugin/test_plugin.h"
 
 namespace {
 
@@ -75,4 +77,20 @@ void EditorTest::CloseEditor(RAudioPlugin& plugin) {
     const auto lock = window.LockExclusive();
     window.CloseWindow();
     window.SetHostWindow(nullptr);
+}
+
+void TestPluginEditorTest::SetUp() {
+    EditorTest::SetUp();
+    Plugin = MakeTestPlugin();
+}
+
+void TestPluginEditorTest::TearDown() {
+    Plugin.reset();
+    EditorTest::TearDown();
+}
+
+RCustomEditor& TestPluginEditorTest::Open() {
+    RCustomEditor* editor = OpenEditor(*Plugin);
+    if (!editor) throw std::runtime_error("no editor");
+    return *editor;
 }

@@ -13,6 +13,7 @@
 #include "support/io/scratch.h"
 
 class RAudioPlugin;
+class RKorvaneAudioEffectPlugin;
 
 /// A host adapter that records what the editor asks of the host.
 class EditorHost : public RAudioPluginAdapter {
@@ -65,4 +66,16 @@ protected:
     RString StartFailure;
     /// Stands for the host's window.
     int HostWindow = 0;
+};
+
+/// An `EditorTest` with a plug-in around a `TestEffect`, made before each test and deleted after it.
+class TestPluginEditorTest : public EditorTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Opens the plug-in's editor as a host does; throws where it cannot be shown.
+    RCustomEditor& Open();
+
+    std::unique_ptr<RKorvaneAudioEffectPlugin> Plugin;
 };
