@@ -4,25 +4,10 @@
 #include <utility>
 
 #include "plugin/parameters/automation_adapter.h"
+#include "support/plugin/recording_host.h"
 #include "support/plugin/test_plugin.h"
 
 namespace {
-
-/// Records what the plug-in tells the host.
-class RecordingHost : public RAudioPluginAdapter {
-public:
-    void SendAutomation(int32_t index, double value) override { Sent.emplace_back(index, value); }
-    void SendBypassAutomation(bool) override {}
-    void GenerateMIDIEvent(int32_t offset, const RMIDIMessage& message) override {
-        Messages.emplace_back(offset, message);
-    }
-    void ReportLatency() override { ++LatencyReports; }
-    bool ChangeEditorSize(RSize) override { return false; }
-
-    std::vector<std::pair<int32_t, double>> Sent;
-    std::vector<std::pair<int32_t, RMIDIMessage>> Messages;
-    int32_t LatencyReports = 0;
-};
 
 class AutomationTest : public testing::Test {
 protected:

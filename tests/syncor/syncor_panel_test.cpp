@@ -10,23 +10,12 @@
 #include "plugin/shell/parameters/plugin_parameters_ext.h"
 #include "support/gui/controls/entry_recorder.h"
 #include "support/gui/core/gui_fixture.h"
+#include "support/plugin/recording_host.h"
 #include "support/syncor/syncor_track.h"
 
 namespace {
 
 using Syncor = SyncorAudioEffectPlugin;
-
-/// Keeps what the plug-in tells its host.
-class AutomationRecorder : public RAudioPluginAdapter {
-public:
-    void SendAutomation(int32_t index, double value) override { Sent.emplace_back(index, value); }
-    void SendBypassAutomation(bool) override {}
-    void GenerateMIDIEvent(int32_t, const RMIDIMessage&) override {}
-    void ReportLatency() override {}
-    bool ChangeEditorSize(RSize) override { return false; }
-
-    std::vector<std::pair<int32_t, double>> Sent;
-};
 
 /// Syncor's parameter panel in each editor mode: every record must change by mouse and by typing, and the host must
 /// hear of it.
@@ -70,7 +59,7 @@ protected:
     void Type(RControl& control, const RString& text) { TypeIntoEntry(System, *Window, Inside(control), text); }
 
     mutable SyncorTrack Track;
-    AutomationRecorder Host;
+    RecordingHost Host;
     RWindowPtr<RTestWindow> Window = MakeWindow<RTestWindow>("Editor", RSize{900, 800});
     PluginParametersExt* Panel = nullptr;
 };

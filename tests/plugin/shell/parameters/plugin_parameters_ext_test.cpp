@@ -10,30 +10,10 @@
 #include "gui/core/layout_side.h"
 #include "plugin/effect/audio_effect_plugin_host.h"
 #include "support/gui/controls/entry_recorder.h"
+#include "support/plugin/recording_host.h"
 #include "support/plugin/test_plugin.h"
 
 namespace {
-
-/// Keeps what the plug-in sends to the host.
-class AutomationRecorder : public RAudioPluginAdapter {
-public:
-    void SendAutomation(int32_t index, double value) override { Sent.emplace_back(index, value); }
-    void SendBypassAutomation(bool) override {}
-    void GenerateMIDIEvent(int32_t, const RMIDIMessage&) override {}
-    void ReportLatency() override {}
-    bool ChangeEditorSize(RSize) override { return false; }
-
-    /// The last value sent for `index`, or -1.
-    double LastFor(int32_t index) const {
-        double last = -1;
-        for (const auto& [sent, value] : Sent) {
-            if (sent == index) last = value;
-        }
-        return last;
-    }
-
-    std::vector<std::pair<int32_t, double>> Sent;
-};
 
 /// The default editor's panel over the test plug-in: every change by mouse or keyboard must reach the host.
 class ParameterPanelOfThePlugin : public RGuiTest {
@@ -60,7 +40,7 @@ protected:
 
     std::unique_ptr<RKorvaneAudioEffectPlugin> Plugin = MakeTestPlugin();
     TestEffect& Effect = GetTestEffect(*Plugin);
-    AutomationRecorder Host;
+    RecordingHost Host;
     RWindowPtr<RTestWindow> Window = MakeWindow<RTestWindow>("Editor", RSize{600, 500});
     PluginParametersExt* Panel = nullptr;
 };
