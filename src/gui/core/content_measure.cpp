@@ -29,6 +29,13 @@ int32_t Twice(int32_t margin) {
     return 2 * margin;
 }
 
+/// The extent of a content's picture, if it has one, and its text along one axis: one after the other with `spacing`
+/// between when they lie in line along it, else the larger of the two.
+int32_t StackExtents(const RBaseBitmap* picture, int32_t pictureExtent, int32_t text, bool inLine, int32_t spacing) {
+    if (!inLine) return std::max(pictureExtent, text);
+    return picture ? pictureExtent + spacing + text : text;
+}
+
 }  // namespace
 
 void RContentData::SetMargins(int32_t x, int32_t y) {
@@ -148,19 +155,11 @@ int32_t RContentData::ComputeMinimalWidth(RDrawer& drawer) const {
 
     const RBaseBitmap* picture = ResolvePicture(Picture, drawer);
     const int32_t pictureWidth = picture ? picture->GetWidth() : 0;
-    int32_t width = pictureWidth;
     const RFont* font = TextGiven && !Text.IsEmpty() ? drawer.GetFont(Font) : nullptr;
-    if (font) {
-        const int32_t text = RMeasureMinimalTextWidth(*font, Text, TextFlags);
-        if (!picture) {
-            width = text;
-        } else if (IsSideBySide(PicturePlacement)) {
-            width = pictureWidth + GetSpacing(drawer) + text;
-        } else {
-            width = std::max(pictureWidth, text);
-        }
-    }
-    return width + Twice(margins.X);
+    if (!font) return pictureWidth + Twice(margins.X);
+    const int32_t text = RMeasureMinimalTextWidth(*font, Text, TextFlags);
+    return StackExtents(picture, pictureWidth, text, IsSideBySide(PicturePlacement), GetSpacing(drawer)) +
+           Twice(margins.X);
 }
 
 int32_t RContentData::ComputeMinimalHeight(RDrawer& drawer) const {
@@ -169,18 +168,12 @@ int32_t RContentData::ComputeMinimalHeight(RDrawer& drawer) const {
 
     const RBaseBitmap* picture = ResolvePicture(Picture, drawer);
     const int32_t pictureHeight = picture ? picture->GetHeight() : 0;
-    int32_t height = pictureHeight;
     const RFont* font = TextGiven && !Text.IsEmpty() ? drawer.GetFont(Font) : nullptr;
-    if (font) {
-        // Laid out without the content's own flags, so that every line of a single-line text counts.
-        const int32_t text = RMeasureText(*font, Text, RTextFlags::Left).Height;
-        if (IsSideBySide(PicturePlacement)) {
-            height = std::max(pictureHeight, text);
-        } else {
-            height = pictureHeight + text + (picture ? GetSpacing(drawer) : 0);
-        }
-    }
-    return height + Twice(margins.Y);
+    if (!font) return pictureHeight + Twice(margins.Y);
+    // Laid out without the content's own flags, so that every line of a single-line text counts.
+    const int32_t text = RMeasureText(*font, Text, RTextFlags::Left).Height;
+    return StackExtents(picture, pictureHeight, text, !IsSideBySide(PicturePlacement), GetSpacing(drawer)) +
+           Twice(margins.Y);
 }
 
 /// Places a block of `size` in `rect` as `alignment` says; left and top keep the rectangle's own edges.
