@@ -40,6 +40,15 @@ void LoadFixture(RBaseStyle& style, const std::string& name) {
     style.LoadResources(stream);
 }
 
+/// Loads the fixture and scales it by `factor` both ways, as the user's settings do.
+void LoadScaledFixture(RBaseStyle& style, const std::string& name, double factor) {
+    LoadFixture(style, name);
+    RXmlItem settings("s"_s);
+    settings.SetAttribute("ResizeX"_s, factor);
+    settings.SetAttribute("ResizeY"_s, factor);
+    style.RBaseStyle::Load(settings);
+}
+
 /// A style that keeps its definitions in a folder of the test's.
 class FolderStyle : public RTexturedStyle {
 public:
@@ -629,11 +638,7 @@ TEST(DialDefaults, ADefinitionWithoutDialsLoadsAndKeepsTheirStartingValues) {
 TEST_F(StyledWindow, TheKnobGrowsWithTheFactorsAndItsDialStaysRound) {
     for (double factor : {0.8, 1.0, 2.0}) {
         RTexturedStyle style;
-        LoadFixture(style, kSilver);
-        RXmlItem settings("s"_s);
-        settings.SetAttribute("ResizeX"_s, factor);
-        settings.SetAttribute("ResizeY"_s, factor);
-        style.RBaseStyle::Load(settings);
+        LoadScaledFixture(style, kSilver, factor);
         style.SetOwner(nullptr);
         const RSize size = style.GetDefaultSize(RControlType::Knob);
         EXPECT_EQ(size, (RSize{static_cast<int32_t>(110 * factor), static_cast<int32_t>(42 * factor)})) << factor;
@@ -823,11 +828,7 @@ protected:
 
     static RBitmap Draw(const std::string& fixture, double factor) {
         auto style = std::make_unique<RTexturedStyle>();
-        LoadFixture(*style, fixture);
-        RXmlItem settings("s"_s);
-        settings.SetAttribute("ResizeX"_s, factor);
-        settings.SetAttribute("ResizeY"_s, factor);
-        style->RBaseStyle::Load(settings);
+        LoadScaledFixture(*style, fixture, factor);
         RTexturedStyle& kept = *style;
         RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style),
                         std::make_unique<ROffscreenWindowSystem>());
@@ -984,11 +985,7 @@ TEST(WindowSheet, RealControlsInEveryStateDraw) {
     for (const std::string& fixture : {kSilver, kDark}) {
         for (double factor : {0.8, 1.0, 2.0}) {
             auto owned = std::make_unique<RTexturedStyle>();
-            LoadFixture(*owned, fixture);
-            RXmlItem settings("s"_s);
-            settings.SetAttribute("ResizeX"_s, factor);
-            settings.SetAttribute("ResizeY"_s, factor);
-            owned->RBaseStyle::Load(settings);
+            LoadScaledFixture(*owned, fixture, factor);
             RTexturedStyle& style = *owned;
             auto owner = std::make_unique<ROffscreenWindowSystem>();
             ROffscreenWindowSystem& system = *owner;
