@@ -60,6 +60,16 @@ protected:
         Plugin->ProcessMIDIController(0, 0, static_cast<uint8_t>(channel - 1), static_cast<uint8_t>(controller), value);
         RunPostedEvents();
     }
+    /// `channel` counts from 1, as the window shows it.
+    void SendNoteOn(int32_t channel, int32_t key, double velocity) {
+        RMIDINoteEvent note{};
+        note.Channel = static_cast<uint8_t>(channel - 1);
+        note.Note = static_cast<uint8_t>(key);
+        note.Velocity = velocity;
+        note.On = true;
+        Plugin->ProcessNote(note);
+        RunPostedEvents();
+    }
 
     /// The dialog that runs a modal loop over `owner`, or null.
     static RControl* FindModal(const RControl& owner) {
@@ -180,13 +190,7 @@ TEST_F(MIDISettingsWindow, LearningRowsTakeEveryMessageUntilTheWindowCloses) {
     EXPECT_EQ(ShownText(midi, "Controller"), "7 - Main volume"_s);
 
     // Learning stays on, and any note rebinds the row to the velocity of note-ons.
-    RMIDINoteEvent note{};
-    note.Channel = 1;
-    note.Note = 60;
-    note.Velocity = 0.5;
-    note.On = true;
-    Plugin->ProcessNote(note);
-    RunPostedEvents();
+    SendNoteOn(2, 60, 0.5);
     EXPECT_EQ(Settings().Controllers[2].Controller, kVelocityOnController);
     EXPECT_EQ(Settings().Controllers[2].Channel, 2);
 
@@ -209,13 +213,7 @@ TEST_F(MIDISettingsWindow, NotesAndTheTriggerLearnToo) {
     EXPECT_TRUE(window.IsLearningNote(4));
     EXPECT_TRUE(window.IsTriggerLearning());
 
-    RMIDINoteEvent note{};
-    note.Channel = 3;
-    note.Note = 61;
-    note.Velocity = 1;
-    note.On = true;
-    Plugin->ProcessNote(note);
-    RunPostedEvents();
+    SendNoteOn(4, 61, 1);
     EXPECT_EQ(Settings().NoteControllers[4].Note, 61);
     EXPECT_EQ(Settings().NoteControllers[4].Channel, 4);
     EXPECT_EQ(ShownText(*window.GetNotePanel().FindControl("MIDI"_s), "Note"), RValueMIDINote::ToText(61));

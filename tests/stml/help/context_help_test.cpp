@@ -107,6 +107,19 @@ protected:
         if (RFile::Exists(path)) RFile::Delete(path);
     }
 
+    /// As the next scripted step, expects an error box shown over `window`, and closes it with Enter.
+    void ScriptErrorBoxAnswer(const RControl& window) {
+        System.Script([this, &window] {
+            RControl* box = nullptr;
+            for (RControl* open : RWindows::Get().GetTopWindows()) {
+                if (open->IsShown() && open != &window) box = open;
+            }
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->GetText(), RString("Error"));
+            System.PressKey(RKey::Enter);
+        });
+    }
+
     void PressF1(RControl& window, const RControl& over, RModifiers keys = {}) {
         const RPoint middle = over.GetWindowPosition() + RPoint{over.GetWidth() / 2, over.GetHeight() / 2};
         window.DispatchEvent({.Kind = RSystemEvent::KeyDown, .Position = middle, .Modifiers = keys, .Key = RKey::F1});
@@ -303,15 +316,7 @@ TEST_F(ContextHelp, AFailedManualIsReported) {
     System.Script([&] {
         System.Click(HelpWindow(), HelpWindow().GetBrowserButton()->GetWindowPosition() + RPoint{3, 3});
     });
-    System.Script([&] {
-        RControl* box = nullptr;
-        for (RControl* open : RWindows::Get().GetTopWindows()) {
-            if (open->IsShown() && open != window.get()) box = open;
-        }
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->GetText(), RString("Error"));
-        System.PressKey(RKey::Enter);
-    });
+    ScriptErrorBoxAnswer(*window);
     Service.ShowContextHelp(RHelpMode::Key, *window);
     EXPECT_EQ(System.GetPendingSteps(), 0u);
     EXPECT_TRUE(Shell.Opened.empty());
@@ -353,15 +358,7 @@ TEST_F(ContextHelp, TheHelpButtonWithCtrlAltAndShiftAsksWhereToWriteTheManual) {
         dialog.GetNameEdit()->SetText("manual");
         dialog.OnOk();
     });
-    System.Script([&] {
-        RControl* box = nullptr;
-        for (RControl* open : RWindows::Get().GetTopWindows()) {
-            if (open->IsShown() && open != window.get()) box = open;
-        }
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->GetText(), RString("Error"));
-        System.PressKey(RKey::Enter);
-    });
+    ScriptErrorBoxAnswer(*window);
     Service.OnHelpButtonClick(*window);
     EXPECT_EQ(System.GetPendingSteps(), 0u);
     System.HoldKeys({});
