@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
 #include "core/library.h"
 #include "dsp/generator/signal_generator.h"
@@ -327,6 +329,57 @@ TEST_F(StepSequencerEditor, TheRenderedSequenceIsDrawnOverThePlot) {
     EXPECT_FALSE(filled(0.25, 0.75));
     EXPECT_TRUE(filled(0.75, 0.75));
     EXPECT_FALSE(filled(0.75, 0.25));
+}
+
+TEST_F(StepSequencerEditor, ShapePreviewsFillBelowTheShapeAndTraceItsTop) {
+    const auto window = Open(true);
+    const RBitmap& stepLeft = window->GetShapePreview(15);  // 0 up to the middle, then 1
+    EXPECT_EQ(&window->GetShapePreview(15), &stepLeft);
+    ASSERT_EQ(stepLeft.GetSize(), (RSize{32, 32}));
+    const RColor empty = stepLeft.GetPixel(0, 0);
+    for (const int32_t x : {0, 12}) {
+        EXPECT_EQ(stepLeft.GetPixel(x, 10), empty) << x;
+        EXPECT_NE(stepLeft.GetPixel(x, 31), empty) << x;
+    }
+    for (const int32_t x : {17, 31}) {
+        EXPECT_NE(stepLeft.GetPixel(x, 10), empty) << x;
+        EXPECT_NE(stepLeft.GetPixel(x, 31), empty) << x;
+    }
+    // The flat shape sits at the very top: its line stays on the top row instead of falling outside.
+    const RBitmap& flat = window->GetShapePreview(0);
+    for (const int32_t x : {0, 16, 31}) EXPECT_NE(flat.GetPixel(x, 0), flat.GetPixel(x, 5)) << x;
+}
+
+TEST_F(StepSequencerEditor, AnOwnersRangeSetsTheBarsAndAPercentAxisAndABrokenOneIsIgnored) {
+    const auto window = Open(false);
+    window->SetValueRange(0, 1, 0.25);
+    EXPECT_EQ(window->GetStepGraph().MinimumValue, 0.0);
+    EXPECT_EQ(window->GetStepGraph().MaximumValue, 1.0);
+    EXPECT_EQ(window->GetStepGraph().BaseValue, 0.25);
+    EXPECT_EQ(window->GetGraphEditor().MinimumY, 0.0);
+    EXPECT_EQ(MarkTexts(window->GetYAxis()),
+              (std::vector<RString>{"0%"_s, "20%"_s, "40%"_s, "60%"_s, "80%"_s, "100%"_s}));
+
+    struct Case {
+        double Minimum, Maximum, Base;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case& c : {Case{1, 1, 0}, Case{2, -2, 0}, Case{nan, 1, 0}, Case{0, INFINITY, 0}}) {
+        window->SetValueRange(c.Minimum, c.Maximum, c.Base);
+        EXPECT_EQ(window->GetStepGraph().MinimumValue, 0.0) << c.Minimum << " " << c.Maximum;
+        EXPECT_EQ(window->GetStepGraph().MaximumValue, 1.0) << c.Minimum << " " << c.Maximum;
+    }
+    // A base outside the range, or none, stays on the bars.
+    window->SetValueRange(-1, 1, 5);
+    EXPECT_EQ(window->GetStepGraph().BaseValue, 1.0);
+    window->SetValueRange(-1, 1, nan);
+    EXPECT_EQ(window->GetStepGraph().BaseValue, -1.0);
+    // Far-apart limits get a readable number of marks.
+    window->SetValueRange(-1e7, 1e7, 0);
+    EXPECT_LE(window->GetYAxis().GetMarks().size(), 1002u);
+    EXPECT_EQ(MarkTexts(window->GetYAxis()).back(), "1000000000%"_s);
+    window->InvalidateAll();
+    System.ProcessMessages();
 }
 
 TEST_F(StepSequencerEditor, OpenedForASignalGeneratorItEditsTheEditedGeneratorLive) {
