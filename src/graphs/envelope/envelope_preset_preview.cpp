@@ -58,8 +58,14 @@ bool REnvelopeGraph::DrawPresetPreview(const REnvelopeGraph& owner, const RXmlIt
     RDrawerUsingStyle drawer(control);
     drawer.SetTarget(bitmap.get());
     const RSize size = bitmap->GetSize();
-    drawer.Rectangle({0, 0, size.Width - 1, size.Height - 1},
-                     back.WithAlpha(static_cast<uint8_t>((back.Alpha + 1) * 32 / 256)), RColorOp::Copy);
+    // The frame's four sides are filled rather than outlined: the system's outline would drop the frame's alpha.
+    const RColor frame = back.WithAlpha(static_cast<uint8_t>((back.Alpha + 1) * 32 / 256));
+    const int32_t right = size.Width - 1;
+    const int32_t bottom = size.Height - 1;
+    for (const RRect& side : {RRect{0, 0, right, 0}, RRect{0, bottom, right, bottom}, RRect{0, 0, 0, bottom},
+                              RRect{right, 0, right, bottom}}) {
+        drawer.FillRectangle(side, frame, RColorOp::Copy);
+    }
     DrawEnvelopeCurve(drawer, shape, RColorOp::Overlay);
     RDrawerToRBitmap::UpdateBitmap(*bitmap);
 

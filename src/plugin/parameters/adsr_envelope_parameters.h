@@ -93,7 +93,7 @@ public:
         static constexpr const char* kNames[kCount] = {"Delay",       "Attack",        "Hold",      "Decay",
                                                        "Release",     "Sustain",       "Smoothing", "Attack shape",
                                                        "Decay shape", "Release shape", "Reserved"};
-        return RString(kNames[std::clamp<int32_t>(sub, 0, kReserved)]);
+        return sub >= 0 ? RString(kNames[std::min<int32_t>(sub, kReserved)]) : RString();
     }
 
     RString GetValueName(int32_t sub) const override { return GetValueNameFrom01(sub, GetValue(sub)); }
