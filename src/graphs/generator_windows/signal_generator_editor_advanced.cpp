@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/exception.h"
+#include "core/lock.h"
 #include "core/translation.h"
 #include "dialogs/files/file_dialog.h"
 #include "dialogs/message_dialog_window.h"
@@ -173,8 +174,12 @@ void RSignalGeneratorEditorAdvanced::UpdateTransformStates() {
 }
 
 void RSignalGeneratorEditorAdvanced::LoadCustomSample(const RString& path) {
-    LoadGeneratorCustomSample(Generator, path);
-    Generator.Compute();
+    {
+        // The host's automation writes the generator on its own thread under this lock.
+        const RSynchronizer::Locker settings(Editor.GetSettingsLock());
+        LoadGeneratorCustomSample(Generator, path);
+        Generator.Compute();
+    }
     CustomSamplePanel->SetFlag(RControlFlag::ChildrenEnabled, true);
     Repaint();
     PostNotify();

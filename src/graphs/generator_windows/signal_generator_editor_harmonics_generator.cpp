@@ -5,6 +5,7 @@
 
 #include "core/exception.h"
 #include "core/library.h"
+#include "core/lock.h"
 #include "core/translation.h"
 #include "dialogs/files/file_dialog.h"
 #include "dialogs/message_dialog_window.h"
@@ -169,6 +170,7 @@ RSignalGeneratorEditorHarmonicsGenerator::RSignalGeneratorEditorHarmonicsGenerat
     const bool empty = Generator.Sample.Length <= 0 || Generator.Sample.Data[0] == nullptr;
     if (empty && IsDriveLetterPath(Generator.SampleFilePath)) {
         try {
+            const RSynchronizer::Locker settings(Editor.GetSettingsLock());
             LoadGeneratorSample(Generator, Generator.SampleFilePath);
         } catch (const RException&) {
             // A file that is gone leaves the sample empty; the window opens all the same.
@@ -220,26 +222,32 @@ RGraphEditor& RSignalGeneratorEditorHarmonicsGenerator::AddGraphEditor(RLayout& 
 }
 
 void RSignalGeneratorEditorHarmonicsGenerator::OnChange() {
-    Generator.AnalyzeSamplePitch();
-    ShowAnalysis();
-}
-
-void RSignalGeneratorEditorHarmonicsGenerator::ShowAnalysis() {
+    {
+        // The host's automation writes the harmonics on its own thread under this lock.
+        const RSynchronizer::Locker settings(Editor.GetSettingsLock());
+        Generator.AnalyzeSamplePitch();
+        Generator.Compute();
+    }
     Log->SetText(Generator.SampleAnalysisText);
     PeriodImage.SetAudio(Generator.SampleCycle.Length > 0 ? &Generator.SampleCycle : nullptr);
     PeriodGraph->Invalidate();
-    Generator.Compute();
     Editor.Invalidate();
     Editor.PostNotify();
 }
 
 void RSignalGeneratorEditorHarmonicsGenerator::OnNewSeed() {
-    Generator.Seed = RLibrary::NextRandomSeed64();
+    {
+        const RSynchronizer::Locker settings(Editor.GetSettingsLock());
+        Generator.Seed = RLibrary::NextRandomSeed64();
+    }
     OnChange();
 }
 
 void RSignalGeneratorEditorHarmonicsGenerator::LoadSample(const RString& path) {
-    LoadGeneratorSample(Generator, path);
+    {
+        const RSynchronizer::Locker settings(Editor.GetSettingsLock());
+        LoadGeneratorSample(Generator, path);
+    }
     SampleImage.SetAudio(&Generator.Sample);
     SampleGraph->Invalidate();
     OnChange();

@@ -63,8 +63,6 @@ private:
     void AddValues(RControl& panel, int32_t first, int32_t last);
     RGraphEditor& AddGraphEditor(RLayout& layout, const RString& id, const char* caption, RGraph& first,
                                  const char* help);
-    /// Shows the report and the period, recomputes and tells the editor.
-    void ShowAnalysis();
 
     RSignalGenerator& Generator;
     RSignalGeneratorEditor& Editor;

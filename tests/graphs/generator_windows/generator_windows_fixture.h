@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/lock.h"
 #include "dialogs/files/file_dialog.h"
 #include "dialogs/message_dialog_window.h"
 #include "dsp/generator/signal_generator.h"
@@ -114,6 +115,8 @@ protected:
         });
     }
 
+    /// For the editor, as the lock under which a host automates the generator.
+    RLock HostLock;
     ScratchFolder Scratch;
     RString Folder;
     RSignalGenerator Given;

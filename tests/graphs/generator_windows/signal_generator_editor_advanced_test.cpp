@@ -123,6 +123,8 @@ TEST_F(AdvancedGeneratorWindow, EnabledSwitchesTheTransformationAndItsGraphAtOnc
 }
 
 TEST_F(AdvancedGeneratorWindow, EveryReadableFormatBecomesTheCustomCycle) {
+    // Under the lock of a host that automates the generator.
+    Editor->SetSettingsLock(&HostLock);
     for (const char* name : {"pcm16.wav", "pcm24.flac", "cbr.mp3"}) {
         WriteFixture(name);
         RSignalGenerator& generator = Generator();

@@ -97,6 +97,8 @@ TEST_F(HarmonicsGeneratorWindow, ARandomSeedFollowsTheSharedSequenceAndMakesNewH
 
 TEST_F(HarmonicsGeneratorWindow, ALoadedToneIsAnalysedAndTheMarkMovesTheAnalysis) {
     Write("saw.wav"_s, ToneWav(44100, 220, true));
+    // Under the lock of a host that automates the generator.
+    Editor->SetSettingsLock(&HostLock);
     Open();
     int32_t& notified = Count(Editor->OnNotify);
     ChooseFile("saw.wav");
