@@ -77,7 +77,6 @@ public:
     void PostChangeEvents();
     /// The preset manager replaced the envelope's contents: ends any drag and posts both events.
     void OnPresetApplied();
-    bool IsChangePending() const { return ChangePending; }
     /// When clear, a change only marks itself pending until the gesture ends.
     bool NotifyImmediately = true;
 
