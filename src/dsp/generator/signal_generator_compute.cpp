@@ -24,11 +24,12 @@ bool IsFull(double depth) {
     return depth >= kDepthFull;
 }
 
-/// `value` within `low` to `high`; one that is no number counts as 0 first.
+/// `value` within `low` to `high`; one that is no number counts as 0 first. A value in range is not written, since
+/// editors read the settings while the owner's thread computes.
 template <typename T>
 void Limit(T& value, T low, T high) {
-    if (!std::isfinite(static_cast<double>(value))) value = 0;
-    value = std::clamp(value, low, high);
+    const T limited = std::clamp(std::isfinite(static_cast<double>(value)) ? value : T{}, low, high);
+    if (!(limited == value)) value = limited;
 }
 
 /// A periodic value is kept as it is, but one that is no number counts as 0.
@@ -83,7 +84,7 @@ void RSignalGenerator::BringSettingsIntoRange() {
     if (HasCustomSample)
         for (float& value : CustomSample) Limit(value, -1.0f, 1.0f);
     Limit(StepItemCount, 1, kMaxSteps);
-    for (int8_t& type : StepTypes) type = std::clamp<int8_t>(type, 0, kStepShapeCount - 1);
+    for (int8_t& type : StepTypes) Limit<int8_t>(type, 0, kStepShapeCount - 1);
     Limit(HarmonicsCount, 0, kMaxHarmonics);
     for (float& magnitude : Magnitudes) Limit(magnitude, 0.0f, 1.0f);
     for (float& phase : Phases) KeepFinite(phase);
