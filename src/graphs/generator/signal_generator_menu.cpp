@@ -55,7 +55,10 @@ void RSignalGeneratorEditor::ShowSignalTypeMenu() {
             ShapePreviews[k] = std::make_unique<RBitmap>();
             DrawShapePreview(*ShapePreviews[k], k, color);
         }
-        menu.AddItem(std::make_unique<RMenuItem>(RSignalGenerator::GetBaseShapeName(k), *ShapePreviews[k], k));
+        menu.AddItem(std::make_unique<RMenuItem>(
+            RContentData::CreateFromTextAndBitmap(RSignalGenerator::GetBaseShapeName(k), *ShapePreviews[k],
+                                                  RPicturePlacement::Left),
+            k));
     }
     menu.AddSeparator();
     menu.AddSeparator();
