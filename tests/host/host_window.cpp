@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -90,15 +91,13 @@ void HostWindow::Click(int32_t x, int32_t y) {
 
 namespace {
 
-Picture CaptureClient(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
+/// What the screen shows in a rectangle.
+Picture CaptureScreen(int32_t left, int32_t top, int32_t width, int32_t height) {
     Picture picture;
-    picture.Width = client.right;
-    picture.Height = client.bottom;
+    picture.Width = width;
+    picture.Height = height;
     if (picture.Width <= 0 || picture.Height <= 0) return {};
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
+    const POINT origin{left, top};
 
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
@@ -127,6 +126,14 @@ Picture CaptureClient(HWND window) {
     return picture;
 }
 
+Picture CaptureClient(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return CaptureScreen(origin.x, origin.y, client.right, client.bottom);
+}
+
 bool Matches(const Picture& screen, const Picture& picture, int32_t left, int32_t top) {
     // Close, not equal: the X server may round colours.
     constexpr int kTolerance = 24;
@@ -144,14 +151,22 @@ bool Matches(const Picture& screen, const Picture& picture, int32_t left, int32_
 
 }  // namespace
 
+std::pair<int32_t, int32_t> HostWindow::ToScreen(int32_t x, int32_t y) const {
+    POINT point{x, y};
+    ClientToScreen(static_cast<HWND>(Handle), &point);
+    return {point.x, point.y};
+}
+
 bool HostWindow::Capture(const std::string& path) {
     const Picture picture = CaptureClient(static_cast<HWND>(Handle));
     return picture.Width > 0 && WriteBmp(path, picture);
 }
 
-std::optional<std::pair<int32_t, int32_t>> HostWindow::Find(const std::string& path) {
+namespace {
+
+/// Where `picture` first shows in `screen`, row by row from the top: its centre.
+std::optional<std::pair<int32_t, int32_t>> FindIn(const Picture& screen, const std::string& path) {
     const Picture picture = ReadBmp(path);
-    const Picture screen = CaptureClient(static_cast<HWND>(Handle));
     if (picture.Width <= 0 || picture.Width > screen.Width || picture.Height > screen.Height) return std::nullopt;
     for (int32_t top = 0; top + picture.Height <= screen.Height; ++top) {
         for (int32_t left = 0; left + picture.Width <= screen.Width; ++left) {
@@ -161,6 +176,12 @@ std::optional<std::pair<int32_t, int32_t>> HostWindow::Find(const std::string& p
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::pair<int32_t, int32_t>> HostWindow::Find(const std::string& path) {
+    return FindIn(CaptureClient(static_cast<HWND>(Handle)), path);
 }
 
 Picture ReadBmp(const std::string& path) {
@@ -239,6 +260,127 @@ SystemCounts CountSystemObjects() {
         }
     }
     return counts;
+}
+
+namespace Desktop {
+namespace {
+
+BOOL CALLBACK AddVisible(HWND window, LPARAM list) {
+    if (!IsWindowVisible(window)) return TRUE;
+    wchar_t title[256] = {};
+    // No message: the window's thread may be busy.
+    InternalGetWindowText(window, title, static_cast<int>(std::size(title)));
+    std::string text;
+    for (const wchar_t* at = title; *at; ++at) text += *at < 0x80 ? static_cast<char>(*at) : '?';
+    reinterpret_cast<std::vector<Window>*>(list)->push_back({window, text});
+    return TRUE;
+}
+
+void SendMouse(DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof(INPUT));
+}
+
+void SendKey(WORD key, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof(INPUT));
+}
+
+}  // namespace
+
+std::vector<Window> VisibleWindows(uint32_t thread) {
+    std::vector<Window> windows;
+    EnumThreadWindows(thread, &AddVisible, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+void Click(int32_t x, int32_t y) {
+    SetCursorPos(x, y);
+    Sleep(100);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    Sleep(100);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+}
+
+void MoveMouseAway() {
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+}
+
+void Activate(void* window) {
+    SetForegroundWindow(static_cast<HWND>(window));
+    Sleep(100);
+}
+
+void PressKey(uint16_t key, bool control) {
+    if (control) SendKey(VK_CONTROL, false);
+    SendKey(key, false);
+    Sleep(50);
+    SendKey(key, true);
+    if (control) SendKey(VK_CONTROL, true);
+}
+
+namespace {
+
+Picture CaptureWindow(void* window) {
+    RECT rect{};
+    if (!GetWindowRect(static_cast<HWND>(window), &rect)) return {};
+    return CaptureScreen(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+}  // namespace
+
+bool Capture(void* window, const std::string& path) {
+    const Picture picture = CaptureWindow(window);
+    return picture.Width > 0 && WriteBmp(path, picture);
+}
+
+std::optional<std::pair<int32_t, int32_t>> Find(void* window, const std::string& picture) {
+    RECT rect{};
+    if (!GetWindowRect(static_cast<HWND>(window), &rect)) return std::nullopt;
+    const auto found = FindIn(CaptureWindow(window), picture);
+    if (!found) return std::nullopt;
+    return std::pair(rect.left + found->first, rect.top + found->second);
+}
+
+}  // namespace Desktop
+
+namespace {
+
+constexpr UINT kRunCall = WM_APP + 1;
+constexpr const wchar_t* kCallsClass = L"SyncorTestHostCalls";
+
+LRESULT CALLBACK CallsProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kRunCall) return DefWindowProcW(window, message, wParam, lParam);
+    (*reinterpret_cast<const std::function<void()>*>(lParam))();
+    return 0;
+}
+
+}  // namespace
+
+GuiCalls::GuiCalls() {
+    static const bool registered = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = CallsProcedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = kCallsClass;
+        return RegisterClassW(&windowClass) != 0;
+    }();
+    (void)registered;
+    Handle =
+        CreateWindowExW(0, kCallsClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+GuiCalls::~GuiCalls() {
+    if (Handle) DestroyWindow(static_cast<HWND>(Handle));
+}
+
+void GuiCalls::Run(const std::function<void()>& call) const {
+    SendMessageW(static_cast<HWND>(Handle), kRunCall, 0, reinterpret_cast<LPARAM>(&call));
 }
 
 }  // namespace TestHost

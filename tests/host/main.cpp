@@ -4,6 +4,7 @@
 //               [--delay VALUE] [--align] [--save-state FILE] [--load-state FILE] [--out FILE.wav]
 //               [--analyse] [--button FILE.bmp] [--screenshot FILE.bmp] [--aligned PREFIX] [--show WIDTHxHEIGHT]
 //               [TRACK.wav ...]
+//   syncor_host --record FILE ADDRESS
 //
 // Without files it generates noise tracks, each later than the one before, and the third inverted. --align restores
 // in each instance the delay that an analysis would have measured for its track, and shows how the outputs line up.
@@ -13,6 +14,9 @@
 // editor's "Analyse" button (found on the screen by its picture in --button) and shows what each instance found. It
 // writes each aligned track to PREFIX<n>.wav and a picture of the editor to the screenshot file. For generated tracks
 // it fails unless every delay and polarity is found exactly.
+//
+// --record appends ADDRESS as a line to FILE and does nothing else: registered as the program that opens web and
+// mail addresses, it shows the tests what the plug-in asked the system to open.
 //
 // --show opens the editor of the first instance while the tracks play, resizes it to the size given (0x0 keeps its
 // own) and writes its picture to the screenshot file.
@@ -238,6 +242,11 @@ int Analyse(const Options& options, const std::vector<Instance*>& instances, con
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Stands in for the web browser and the mail program: the tests register it for addresses, and it only notes them.
+    if (argc == 4 && std::string(argv[1]) == "--record") {
+        std::ofstream(argv[2], std::ios::app) << argv[3] << '\n';
+        return 0;
+    }
     ReportFaults();
     const Options options = Parse(argc, argv);
     Library library;

@@ -118,6 +118,48 @@ public:
     bool Capture(const std::string& path);
     /// Where the screen shows the picture in a 24-bit BMP file inside the client area: its centre.
     std::optional<std::pair<int32_t, int32_t>> Find(const std::string& picture);
+    /// A point of the client area on the screen. Any thread.
+    std::pair<int32_t, int32_t> ToScreen(int32_t x, int32_t y) const;
+
+private:
+    void* Handle = nullptr;
+};
+
+/// What a user does on the desktop, from any thread: a test drives the plug-in's windows from a thread of its own
+/// while the host's thread sits in whichever message loop the plug-in runs.
+namespace Desktop {
+
+struct Window {
+    void* Handle = nullptr;
+    std::string Title;
+};
+/// The visible top-level windows of a thread, in the system's order.
+std::vector<Window> VisibleWindows(uint32_t thread);
+/// A left click at a point of the screen, through the system's own mouse input.
+void Click(int32_t x, int32_t y);
+/// Puts the pointer where no window of a test stands, so that nothing shows as hovered.
+void MoveMouseAway();
+/// Brings the window to the front, so that it has the keyboard.
+void Activate(void* window);
+/// A press and release of a key, through the system's own keyboard input; with Ctrl held when asked.
+void PressKey(uint16_t key, bool control = false);
+/// Writes what the screen shows of the whole window as a 24-bit BMP file.
+bool Capture(void* window, const std::string& path);
+/// Where the screen shows the picture in a 24-bit BMP file inside the whole window: its centre, on the screen.
+std::optional<std::pair<int32_t, int32_t>> Find(void* window, const std::string& picture);
+
+}  // namespace Desktop
+
+/// Runs functions on the thread that made it, inside whatever message loop that thread is in, modal ones included.
+class GuiCalls {
+public:
+    GuiCalls();
+    ~GuiCalls();
+    GuiCalls(const GuiCalls&) = delete;
+    GuiCalls& operator=(const GuiCalls&) = delete;
+
+    /// Waits until `call` has run there.
+    void Run(const std::function<void()>& call) const;
 
 private:
     void* Handle = nullptr;

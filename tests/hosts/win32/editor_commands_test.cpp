@@ -1,0 +1,469 @@
+// The packaged editor as a user meets it in a host: every button of its header and every entry of its main menu,
+// clicked and typed through the system's own input, each checked by what it did: the window that opened, the state
+// that the host saves, the file that changed, the address that was handed to the browser or the mail program. A
+// picture of every window that opens lands in "pictures/editor".
+//
+// It installs the shipped data into the user's folder and takes the user's preferences out of the way, so it runs
+// alone and puts everything back.
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugin_host.h"
+
+using namespace TestHost;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Where the build keeps what the package installs into the user's folder, and the pictures of the buttons.
+const fs::path kShippedData = "Korvane";
+const fs::path kButtons = "buttons";
+const fs::path kPictures = "pictures/editor";
+/// How long a busy machine may take to open or close a window.
+constexpr auto kPatience = std::chrono::seconds(15);
+
+fs::path UserDataFolder() {
+    wchar_t path[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path);
+    return fs::path(path) / "Korvane";
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+/// The shipped data in place of the user's own, for the life of the object.
+class InstalledData {
+public:
+    InstalledData() : Folder(UserDataFolder()), Backup(fs::temp_directory_path() / "syncor-editor-commands-backup") {
+        // A run that died left the user's folder in the backup.
+        if (fs::exists(Backup)) Restore();
+        if (fs::exists(Folder)) fs::rename(Folder, Backup);
+        fs::copy(kShippedData, Folder, fs::copy_options::recursive);
+    }
+    ~InstalledData() { Restore(); }
+    InstalledData(const InstalledData&) = delete;
+    InstalledData& operator=(const InstalledData&) = delete;
+
+    const fs::path Folder;
+
+private:
+    void Restore() {
+        std::error_code ignored;
+        fs::remove_all(Folder, ignored);
+        if (fs::exists(Backup)) fs::rename(Backup, Folder);
+    }
+
+    const fs::path Backup;
+};
+
+/// The program that opens web and mail addresses and web pages, replaced by one that only notes them, for the life of
+/// the object. Nothing leaves the machine, and the test reads what the plug-in asked for.
+class RecordedAddresses {
+public:
+    RecordedAddresses() : File(fs::temp_directory_path() / "syncor-editor-commands-addresses.txt") {
+        fs::remove(File);
+        wchar_t program[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, program, MAX_PATH);
+        const fs::path recorder = fs::path(program).parent_path() / "syncor_host.exe";
+        const std::wstring command = L'"' + recorder.wstring() + L"\" --record \"" + File.wstring() + L"\" \"%1\"";
+        for (const wchar_t* kind : {L"http", L"https", L"mailto", L"htmlfile"}) {
+            Set(std::wstring(kind) + L"\\shell\\open\\command", command);
+        }
+        // A prefix without a browser knows no web pages on the disk.
+        Set(L".htm", L"htmlfile");
+    }
+    ~RecordedAddresses() {
+        for (const auto& [key, value] : Previous) {
+            HKEY handle = nullptr;
+            if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_ALL_ACCESS, &handle) != ERROR_SUCCESS) continue;
+            if (value) {
+                RegSetValueExW(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value->c_str()),
+                               static_cast<DWORD>((value->size() + 1) * sizeof(wchar_t)));
+            } else {
+                RegDeleteValueW(handle, nullptr);
+            }
+            RegCloseKey(handle);
+        }
+        std::error_code ignored;
+        fs::remove(File, ignored);
+    }
+    RecordedAddresses(const RecordedAddresses&) = delete;
+    RecordedAddresses& operator=(const RecordedAddresses&) = delete;
+
+    /// The addresses opened since the last call, one a line; waits a moment for the first when one is due.
+    std::string Take(bool due = true) {
+        const auto end = std::chrono::steady_clock::now() + (due ? kPatience : std::chrono::seconds(0));
+        while (!fs::exists(File) && std::chrono::steady_clock::now() < end) Sleep(100);
+        Sleep(300);
+        std::string text = ReadText(File);
+        std::erase(text, '\r');
+        std::error_code ignored;
+        fs::remove(File, ignored);
+        return text;
+    }
+
+private:
+    /// Gives the key's default value, keeping the one it had.
+    void Set(const std::wstring& key, const std::wstring& value) {
+        HKEY handle = nullptr;
+        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr) !=
+            ERROR_SUCCESS) {
+            ADD_FAILURE() << "The registry takes no handler for addresses";
+            return;
+        }
+        wchar_t previous[1024] = {};
+        DWORD size = sizeof previous;
+        const bool had = RegQueryValueExW(handle, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(previous),
+                                          &size) == ERROR_SUCCESS;
+        Previous.emplace_back(key, had ? std::optional<std::wstring>(previous) : std::nullopt);
+        RegSetValueExW(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(handle);
+    }
+
+    const fs::path File;
+    std::vector<std::pair<std::wstring, std::optional<std::wstring>>> Previous;
+};
+
+/// The user: drives the editor from a thread of its own, while the host's thread runs the plug-in's message loops.
+class User {
+public:
+    User(Instance& instance, HostWindow& host, const GuiCalls& gui, std::string format)
+        : Plugin(instance), Host(host), Gui(gui), Thread(GetCurrentThreadId()), Format(std::move(format)) {}
+
+    /// Finds every button by its picture, before any of them shows the pointer over it.
+    bool FindButtons() {
+        Desktop::MoveMouseAway();
+        Sleep(300);
+        for (const char* name :
+             {"presets", "channel_mode", "settings", "help", "agc", "slot_b", "ab", "morph", "copy", "paste"}) {
+            const auto found = Host.Find((kButtons / (std::string(name) + ".bmp")).string());
+            if (!found) {
+                ADD_FAILURE() << "The button \"" << name << "\" is not on the screen";
+                Capture(Host.GetHandle(), "not-found");
+                return false;
+            }
+            Buttons[name] = Host.ToScreen(found->first, found->second);
+        }
+        return true;
+    }
+
+    /// Clicks the button, and gives the editor a moment to act.
+    void Click(const std::string& button) {
+        Desktop::Activate(Host.GetHandle());
+        const auto [x, y] = Buttons.at(button);
+        Desktop::Click(x, y);
+        Desktop::MoveMouseAway();
+        Sleep(300);
+    }
+
+    /// Puts the pointer over the button, with the editor in front.
+    void PointAt(const std::string& button) {
+        Desktop::Activate(Host.GetHandle());
+        const auto [x, y] = Buttons.at(button);
+        SetCursorPos(x, y);
+        Sleep(300);
+    }
+
+    /// The windows on the screen besides the host's.
+    std::set<void*> Windows() const {
+        std::set<void*> windows;
+        for (const Desktop::Window& window : Desktop::VisibleWindows(Thread)) {
+            if (window.Handle != Host.GetHandle()) windows.insert(window.Handle);
+        }
+        return windows;
+    }
+
+    /// The window that opens next, with its title; a failure when none does.
+    Desktop::Window WaitForWindow(const std::set<void*>& before) const {
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < end) {
+            for (const Desktop::Window& window : Desktop::VisibleWindows(Thread)) {
+                if (window.Handle != Host.GetHandle() && !before.contains(window.Handle)) {
+                    // Let it paint.
+                    Sleep(500);
+                    return window;
+                }
+            }
+            Sleep(100);
+        }
+        return {};
+    }
+
+    bool WaitUntilGone(void* window) const {
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        while (IsWindowVisible(static_cast<HWND>(window))) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Sleep(100);
+        }
+        Sleep(300);
+        return true;
+    }
+
+    /// Opens a window with `action`, checks its title, takes its picture, and closes it with `key`.
+    Desktop::Window Opens(const std::function<void()>& action, const std::string& title, const std::string& picture,
+                          uint16_t key = VK_ESCAPE) {
+        const std::set<void*> before = Windows();
+        action();
+        const Desktop::Window window = WaitForWindow(before);
+        if (!window.Handle) {
+            ADD_FAILURE() << "No window opened for " << picture;
+            return window;
+        }
+        // "*" takes any title.
+        if (title != "*") {
+            EXPECT_EQ(window.Title, title) << picture;
+        }
+        Capture(window.Handle, picture);
+        if (key) Close(window, key);
+        return window;
+    }
+
+    void Close(const Desktop::Window& window, uint16_t key = VK_ESCAPE) {
+        Desktop::Activate(window.Handle);
+        Desktop::PressKey(key);
+        EXPECT_TRUE(WaitUntilGone(window.Handle)) << "\"" << window.Title << "\" stayed open";
+    }
+
+    void Capture(void* window, const std::string& name) const {
+        fs::create_directories(kPictures);
+        EXPECT_TRUE(Desktop::Capture(window, (kPictures / (Format + "-" + name + ".bmp")).string())) << name;
+    }
+
+    /// Opens the main menu and chooses its entry at `index`, separators counted.
+    void Choose(int32_t index) {
+        const Desktop::Window menu = Opens([&] { Click("settings"); }, "*", "main-menu", 0);
+        if (!menu.Handle) return;
+        Desktop::Activate(menu.Handle);
+        Desktop::PressKey(VK_HOME);
+        for (int32_t step = 0; step < index; ++step) Desktop::PressKey(VK_DOWN);
+        Desktop::PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitUntilGone(menu.Handle)) << "the main menu stayed open";
+    }
+
+    std::vector<uint8_t> State() {
+        std::vector<uint8_t> state;
+        Gui.Run([&] { state = Plugin.SaveState(); });
+        return state;
+    }
+    std::string Value(const std::string& key) { return StateValue(State(), key); }
+    void Load(const std::vector<uint8_t>& state) {
+        Gui.Run([&] { EXPECT_TRUE(Plugin.LoadState(state)); });
+    }
+
+    Instance& Plugin;
+    HostWindow& Host;
+
+private:
+    const GuiCalls& Gui;
+    const DWORD Thread;
+    const std::string Format;
+    std::map<std::string, std::pair<int32_t, int32_t>> Buttons;
+};
+
+/// The entries of the main menu, by their place in it, separators counted.
+enum Entry : int32_t {
+    Settings = 0,
+    MidiSettings = 1,
+    Style = 2,
+    ResetSizeAndStyle = 5,
+    SetDefaultSettings = 6,
+    Sliders = 8,
+    Knobs = 9,
+    Buttons = 10,
+    CheckForUpdates = 12,
+    Home = 13,
+    AudioTutorials = 14,
+    ContactSupport = 15,
+    MailSupport = 16,
+};
+
+/// The editor of a new instance in a window of the host, with the shipped data installed and the addresses recorded.
+class EditorCommands : public testing::TestWithParam<Format> {
+protected:
+    void SetUp() override { ASSERT_EQ(Library.Load(L"Syncor.dll"), ""); }
+
+    /// Opens the editor, has `use` drive it from a thread of its own, and closes it.
+    void Drive(const std::function<void(User&)>& use) {
+        const std::string format = GetParam() == Format::Vst2 ? "vst2" : "vst3";
+        std::string error;
+        std::unique_ptr<Instance> instance = Library.Create(GetParam(), error);
+        ASSERT_NE(instance, nullptr) << error;
+        instance->Prepare(48000.0, 512);
+        const auto [width, height] = instance->GetEditorSize();
+        ASSERT_GT(width, 0);
+        HostWindow window("Host", width, height);
+        // Other windows may stand on the screen: the clicks must reach this one.
+        SetWindowPos(static_cast<HWND>(window.GetHandle()), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ASSERT_TRUE(instance->OpenEditor(window.GetHandle()));
+        const auto idle = [&] { instance->IdleEditor(); };
+        window.Pump(1500, idle);
+
+        const GuiCalls gui;
+        User user(*instance, window, gui, format);
+        std::atomic<bool> done = false;
+        std::thread driver([&] {
+            if (user.FindButtons()) use(user);
+            done = true;
+        });
+        while (!done) window.Pump(50, idle);
+        driver.join();
+        EXPECT_TRUE(user.Windows().empty()) << "a window of the editor stayed open";
+        instance->CloseEditor();
+        window.Pump(300);
+    }
+
+    InstalledData Data;
+    RecordedAddresses Addresses;
+    TestHost::Library Library;
+};
+
+TEST_P(EditorCommands, TheHeaderButtonsDoTheirJobs) {
+    Drive([&](User& user) {
+        // The slots: B, and A/B back to A.
+        EXPECT_EQ(user.Value("PresetIndex"), "0");
+        user.Click("slot_b");
+        EXPECT_EQ(user.Value("PresetIndex"), "1");
+        user.Click("ab");
+        EXPECT_EQ(user.Value("PresetIndex"), "0");
+
+        // Automatic gain, on and off again.
+        const std::string agc = user.Value("AGC");
+        user.Click("agc");
+        EXPECT_NE(user.Value("AGC"), agc);
+        user.Click("agc");
+        EXPECT_EQ(user.Value("AGC"), agc);
+
+        // Copy, change, paste: the copied settings come back.
+        user.Load(DelayState(120));
+        user.Click("copy");
+        user.Load(DelayState(45));
+        EXPECT_EQ(user.Value("RequestedDelay"), "45");
+        user.Click("paste");
+        EXPECT_EQ(user.Value("RequestedDelay"), "120");
+
+        // Morphing, given up: the settings are those from before.
+        const std::vector<uint8_t> before = user.State();
+        user.Opens([&] { user.Click("morph"); }, "ABCD morphing", "morphing");
+        EXPECT_EQ(user.State(), before);
+
+        // The channel modes: the second one, and the first again.
+        EXPECT_EQ(user.Value("ChannelMode"), "Left + Right");
+        for (const auto& [steps, mode] : {std::pair(1, "Left"), std::pair(0, "Left + Right")}) {
+            const Desktop::Window menu =
+                user.Opens([&] { user.Click("channel_mode"); }, "", std::string("channel-mode-menu-") + mode, 0);
+            if (!menu.Handle) continue;
+            Desktop::Activate(menu.Handle);
+            Desktop::PressKey(VK_HOME);
+            for (int32_t step = 0; step < steps; ++step) Desktop::PressKey(VK_DOWN);
+            Desktop::PressKey(VK_RETURN);
+            EXPECT_TRUE(user.WaitUntilGone(menu.Handle));
+            EXPECT_EQ(user.Value("ChannelMode"), mode);
+        }
+
+        user.Opens([&] { user.Click("presets"); }, "Presets", "presets");
+
+        // F1 over a control shows its help.
+        user.Opens(
+            [&] {
+                user.PointAt("agc");
+                Desktop::PressKey(VK_F1);
+            },
+            "Information", "help-agc");
+
+        // The editor's own help, and from it the manual in the browser.
+        const Desktop::Window help = user.Opens([&] { user.Click("help"); }, "Information", "help", 0);
+        if (!help.Handle) return;
+        const auto browser = Desktop::Find(help.Handle, (kButtons / "view_in_browser.bmp").string());
+        ASSERT_TRUE(browser) << "no \"View in web browser\"";
+        Desktop::Click(browser->first, browser->second);
+        EXPECT_TRUE(user.WaitUntilGone(help.Handle));
+        std::string page = Addresses.Take();
+        ASSERT_FALSE(page.empty()) << "the manual did not open";
+        page.pop_back();
+        EXPECT_TRUE(page.ends_with("_documentation.htm")) << page;
+        EXPECT_TRUE(fs::exists(page)) << page;
+    });
+}
+
+TEST_P(EditorCommands, TheMainMenuOpensItsWindowsAndCancelChangesNothing) {
+    Drive([&](User& user) {
+        const std::vector<uint8_t> state = user.State();
+        user.Opens([&] { user.Choose(Settings); }, "Settings", "settings");
+        user.Opens([&] { user.Choose(MidiSettings); }, "MIDI settings", "midi-settings");
+        EXPECT_EQ(user.State(), state);
+
+        // Closing the style's window keeps the look in "Style.cfg": cancelled, the one from before.
+        const fs::path style = Data.Folder / "Korvane Syncor" / "Style.cfg";
+        user.Opens([&] { user.Choose(Style); }, "Style configuration", "style");
+        const std::string kept = ReadText(style);
+        for (const char* setting : {"Style=\"Silver (standard sliders)\"", "ResizeX=\"1\"", "ResizeY=\"1\""}) {
+            EXPECT_NE(kept.find(setting), std::string::npos) << kept;
+        }
+        // And so does cancelling the colour of a part in it.
+        const Desktop::Window window = user.Opens([&] { user.Choose(Style); }, "Style configuration", "style", 0);
+        if (window.Handle) {
+            const auto swatch = Desktop::Find(window.Handle, (kButtons / "color_swatch.bmp").string());
+            EXPECT_TRUE(swatch) << "no colour button";
+            if (swatch) user.Opens([&] { Desktop::Click(swatch->first, swatch->second); }, "*", "color");
+            user.Close(window);
+        }
+        EXPECT_EQ(ReadText(style), kept);
+        EXPECT_EQ(user.State(), state);
+
+        user.Opens([&] { user.Choose(ContactSupport); }, "*", "contact");
+        EXPECT_EQ(Addresses.Take(false), "");
+    });
+}
+
+TEST_P(EditorCommands, TheMainMenuCommandsDoTheirJobs) {
+    Drive([&](User& user) {
+        // "No" is the answer that Enter gives.
+        user.Opens([&] { user.Choose(ResetSizeAndStyle); }, "Question", "reset-question", VK_RETURN);
+        user.Opens([&] { user.Choose(SetDefaultSettings); }, "Information", "default-settings-set", VK_RETURN);
+
+        const fs::path configuration = Data.Folder / "Korvane Syncor" / "GlobalConfiguration.xml";
+        for (const auto& [entry, name] :
+             {std::pair(Sliders, "Sliders"), std::pair(Buttons, "Buttons"), std::pair(Knobs, "Knobs")}) {
+            user.Choose(entry);
+            Sleep(1000);
+            // The editor is built anew, at the size of its new contents.
+            if (!user.FindButtons()) return;
+            EXPECT_NE(ReadText(configuration).find("EditorMode=\"" + std::string(name) + "\""), std::string::npos)
+                << ReadText(configuration);
+            user.Capture(user.Host.GetHandle(), std::string("mode-") + name);
+        }
+
+        // No network here: the check ends in the connection error.
+        user.Opens([&] { user.Choose(CheckForUpdates); }, "Error", "update-check", VK_RETURN);
+
+        user.Choose(Home);
+        EXPECT_EQ(Addresses.Take(), "http://www.korvane.example/plugins/product.php?id=Syncor\n");
+        user.Choose(AudioTutorials);
+        EXPECT_EQ(Addresses.Take(), "http://www.korvane.example/audiotutorials/\n");
+        user.Choose(MailSupport);
+        EXPECT_EQ(Addresses.Take(), "mailto: support@korvane.example?subject=Syncor\n");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, EditorCommands, testing::Values(Format::Vst2, Format::Vst3),
+                         [](const auto& info) { return info.param == Format::Vst2 ? "Vst2" : "Vst3"; });
+
+}  // namespace
