@@ -74,9 +74,13 @@ RString RControl::GetIDPath(int32_t limit) const {
 }
 
 RString RWindows::CollectHelp(RControl& control) {
-    RString help;
     // Only a help section speaks for its parts; any other control has just its own help.
-    if (!control.HasFlag(RControlFlag::HelpSection)) return help;
+    if (!control.HasFlag(RControlFlag::HelpSection)) return {};
+    return CollectPartsHelp(control);
+}
+
+RString RWindows::CollectPartsHelp(RControl& control) {
+    RString help;
     for (const auto& button : control.GetSpecialCaptionButtons()) {
         if (OffersHelp(button)) help += kHelpSeparator + button->GetHelp();
     }

@@ -69,6 +69,8 @@ public:
     /// The help texts of a help section's caption buttons and children, as STML; a section among them adds its own
     /// parts. Empty for a control that is no help section.
     static RString CollectHelp(RControl& control);
+    /// The same for any control, section or not: what its help button speaks for when it has no help of its own.
+    static RString CollectPartsHelp(RControl& control);
 
 private:
     RWindows(RModule& module, std::unique_ptr<RStyle> style, std::unique_ptr<RWindowSystem> windowSystem);

@@ -97,7 +97,13 @@ std::optional<RString> RContextHelp::ComposeHelpText(const RXmlItem& item, const
 void RContextHelp::Show(RHelpMode mode, RControl& control) {
     RXmlItem item("help"_s);
     RControl& subject = CollectHelpItem(control, item);
-    const std::optional<RString> text = ComposeHelpText(item, RWindows::CollectHelp(subject));
+    RString collected = RWindows::CollectHelp(subject);
+    // A caption keeps its help button only where the parts below it offer help (`RControl::PruneHelpButton`), so
+    // the button of a window or panel with none of its own speaks for them rather than saying there is none.
+    if (mode == RHelpMode::Button && collected.IsEmpty() && !item.FindAttribute("info"_s)) {
+        collected = RWindows::CollectPartsHelp(subject);
+    }
+    const std::optional<RString> text = ComposeHelpText(item, collected);
     if (!text) {
         if (mode == RHelpMode::Button) {
             RViewerWindow::ShowHelp(

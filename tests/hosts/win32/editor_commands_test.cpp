@@ -366,9 +366,14 @@ TEST_P(EditorCommands, TheHeaderButtonsDoTheirJobs) {
 
         // The channel modes: the second one, and the first again.
         EXPECT_EQ(user.Value("ChannelMode"), "Left + Right");
-        for (const auto& [steps, mode] : {std::pair(1, "Left"), std::pair(0, "Left + Right")}) {
-            const Desktop::Window menu =
-                user.Opens([&] { user.Click("channel_mode"); }, "", std::string("channel-mode-menu-") + mode, 0);
+        struct Choice {
+            int32_t Steps;
+            const char* Mode;
+            const char* Picture;
+        };
+        for (const auto& [steps, mode, picture] :
+             {Choice{1, "Left", "channel-mode-menu"}, Choice{0, "Left + Right", "channel-mode-menu-again"}}) {
+            const Desktop::Window menu = user.Opens([&] { user.Click("channel_mode"); }, "", picture, 0);
             if (!menu.Handle) continue;
             Desktop::Activate(menu.Handle);
             Desktop::PressKey(VK_HOME);
@@ -423,6 +428,10 @@ TEST_P(EditorCommands, TheMainMenuOpensItsWindowsAndCancelChangesNothing) {
             const auto swatch = Desktop::Find(window.Handle, (kButtons / "color_swatch.bmp").string());
             EXPECT_TRUE(swatch) << "no colour button";
             if (swatch) user.Opens([&] { Desktop::Click(swatch->first, swatch->second); }, "*", "color");
+            // Its help button speaks for what the window holds.
+            const auto help = Desktop::Find(window.Handle, (kButtons / "help.bmp").string());
+            EXPECT_TRUE(help) << "no help button";
+            if (help) user.Opens([&] { Desktop::Click(help->first, help->second); }, "Information", "style-help");
             user.Close(window);
         }
         EXPECT_EQ(ReadText(style), kept);

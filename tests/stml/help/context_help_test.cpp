@@ -239,7 +239,7 @@ TEST_F(ContextHelp, F1ShowsTheHelpOfEachControlUnderThePointer) {
     EXPECT_EQ(System.GetModalDepth(), 0);
 }
 
-TEST_F(ContextHelp, OnlyAHelpSectionSpeaksForItsParts) {
+TEST_F(ContextHelp, AHelpSectionSpeaksForItsPartsAndSoDoesAHelpButton) {
     auto window = MakeWindow<RTestWindow>("Groups", RSize{300, 200});
     auto& section = window->Add<RTestControl>("Section", RRect{10, 10, 139, 99}, RControlType::Panel);
     section.SetFlag(RControlFlag::HelpSection);
@@ -269,11 +269,16 @@ TEST_F(ContextHelp, OnlyAHelpSectionSpeaksForItsParts) {
         HelpWindow().RequestClose();
     });
     RContextHelp::Show(RHelpMode::Button, section);
+    // The help button of a panel that has nothing of its own to say speaks for the parts below it; F1 over the panel
+    // asks about the panel alone, and finds nothing.
     System.Script([&] {
-        EXPECT_TRUE(ShownText(HelpWindow()).Contains("Sorry, no help is defined for this control."));
+        const RString shown = ShownText(HelpWindow());
+        EXPECT_TRUE(shown.Contains("Right goes right.")) << shown.ToUtf8();
+        EXPECT_FALSE(shown.Contains("Sorry"));
         HelpWindow().RequestClose();
     });
     RContextHelp::Show(RHelpMode::Button, plain);
+    RContextHelp::Show(RHelpMode::Key, plain);
     EXPECT_EQ(System.GetPendingSteps(), 0u);
 }
 
