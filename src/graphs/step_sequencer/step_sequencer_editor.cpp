@@ -131,6 +131,7 @@ void RStepSequencerEditor::BuildShapePanel() {
     const auto addButton = [&](RLayout& layout, int32_t shape) {
         auto& button = layout.Add<RButton>("Type"_s + RString::Number(shape),
                                            RContentData::CreateFromBitmap(GetShapePreview(shape)));
+        ShapeButtons[static_cast<size_t>(shape)] = &button;
         button.SetSwitchable(true);
         button.SetHelp(RSignalGenerator::GetStepShapeName(shape));
         button.OnClick.Connect(this, [this, shape, &button] {
@@ -145,10 +146,8 @@ void RStepSequencerEditor::BuildShapePanel() {
 }
 
 void RStepSequencerEditor::SyncShapeButtons() {
-    for (int32_t shape = 0; shape < kShapeCount; ++shape) {
-        if (auto* button = dynamic_cast<RButton*>(FindControl("Type"_s + RString::Number(shape))))
-            button->SetSwitched(shape == Steps.CurrentStepShape);
-    }
+    for (int32_t shape = 0; shape < kShapeCount; ++shape)
+        ShapeButtons[static_cast<size_t>(shape)]->SetSwitched(shape == Steps.CurrentStepShape);
 }
 
 void RStepSequencerEditor::BuildRandomButtons() {

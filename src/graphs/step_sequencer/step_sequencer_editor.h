@@ -139,6 +139,8 @@ private:
     RAxisRendererList XAxis;
     RAxisRendererPercents YAxis;
     std::array<std::unique_ptr<RBitmap>, kShapeCount> ShapePreviews;
+    /// The shape panel's buttons, children of the window; built only with a generator.
+    std::array<RButton*, kShapeCount> ShapeButtons{};
     /// Last: it goes first, with the editor that borrows the graph and the axes.
     RGraphEditorTeardown Teardown{*this};
 };
