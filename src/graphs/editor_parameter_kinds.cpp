@@ -6,10 +6,10 @@
 #include "graphs/envelope_editors/adsr_editor.h"
 #include "graphs/envelope_editors/envelope_editor_control.h"
 #include "graphs/generator/signal_generator_editor.h"
+#include "graphs/generator/signal_generator_presets.h"
 #include "graphs/graph_editor.h"
 #include "plugin/parameters/adsr_envelope_parameters.h"
 #include "plugin/parameters/signal_generator_parameters.h"
-#include "presets/preset_manager_base.h"
 
 namespace {
 
@@ -24,6 +24,10 @@ void Append(Adapters& adapters, const RPluginAutomationDescription& record, RPlu
 
 void AddGenerator(Adapters& adapters, const RPluginAutomationDescription& record, RPlugin& effect,
                   RSignalGenerator& generator) {
+    // Attached now, before the host's threads read the generator, so that a randomization crosses its stored presets
+    // under the lock that guards the generator against the host.
+    RSignalGeneratorPresetManager& presets = RSignalGeneratorPresetManager::Of(generator);
+    if (!presets.SettingsLock) presets.SettingsLock = &effect.GetLock();
     Append<ParameterSignalGeneratorT<Editor>>(adapters, record, effect, generator);
     Append<ParameterSignalGeneratorStepSequencerT<Editor>>(adapters, record, effect, generator);
     Append<ParameterSignalGeneratorStepSequencerTypesT<Editor>>(adapters, record, effect, generator);
@@ -65,8 +69,6 @@ Adapters REditorParameterKinds::CreateAdapters(const RPluginAutomationDescriptio
 }
 
 void REditorParameterKinds::RandomizePreset(const RPluginAutomationDescription& record) {
-    RSignalGenerator* generator = record.GetObject<RSignalGenerator>();
-    if (!generator) return;
-    // The preset layer attaches its manager to the generator; until it does, there are no presets to cross.
-    if (auto* presets = dynamic_cast<RPresetManagerBase*>(&generator->GetPresetManager())) presets->RandomizePreset();
+    if (auto* generator = record.GetObject<RSignalGenerator>())
+        RSignalGeneratorPresetManager::Of(*generator).RandomizePreset();
 }

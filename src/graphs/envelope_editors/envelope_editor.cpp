@@ -31,8 +31,10 @@ void CopySettings(REnvelope& to, const REnvelope& from) {
 
 REnvelopeEditor::REnvelopeEditor(const RString& id, const RString& title, REnvelope& envelope, RSynchronizer* lock)
     : RWindow(id) {
+    SetCaptionType(RCaptionType::Normal);
     Create(nullptr, title, {.Position = {0, 0}, .Size = {1, 1}});
     SetFlag(RControlFlag::SaveSubControlState, false);
+    SetCaptionButtons(GetCaptionButtons() | RCaptionOption::Help);
     SetPercentAxes(XAxis, YAxis, &envelope);
     {
         const RSynchronizer::Locker envelopeLock(lock);

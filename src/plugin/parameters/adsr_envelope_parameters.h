@@ -251,7 +251,7 @@ public:
         RSynchronizer::Locker locker(this->Effect.GetLock());
         REnvelope& envelope = this->GetEnvelope();
         const int32_t k = sub / kFieldCount;
-        if (sub < 0 || k >= std::ssize(envelope.Points)) return;
+        if (sub < 0 || sub >= kCount || k >= std::ssize(envelope.Points)) return;
         if (const auto accepted = this->AcceptValue(value)) Store(envelope, k, sub % kFieldCount, *accepted);
         this->ReportChange();
         this->NotifyGraph();
@@ -301,7 +301,7 @@ private:
     const REnvelopePoint* PointOf(int32_t sub) const {
         const REnvelopePoints& points = this->GetEnvelope().Points;
         const int32_t k = sub / kFieldCount;
-        return sub >= 0 && k < std::ssize(points) ? &points[k] : nullptr;
+        return sub >= 0 && sub < kCount && k < std::ssize(points) ? &points[k] : nullptr;
     }
 
     static void Store(REnvelope& envelope, int32_t k, int32_t field, double n) {

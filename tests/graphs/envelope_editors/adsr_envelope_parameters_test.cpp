@@ -102,6 +102,17 @@ TEST_F(ADSREnvelopeParametersTest, EnvelopePointsOutsideTheListReadAsNothing) {
     envelope.SetValue(13, 0.9, false);
     EXPECT_EQ(Effect.LastChanged, 7);
     EXPECT_EQ(Graph.Envelope.Points.size(), 3u);
+
+    // Only the first five points are the host's, however many the envelope has.
+    REnvelopePoints& points = Graph.Envelope.Points;
+    for (double x = 0.05; points.size() < 7; x += 0.01) points.push_back(REnvelopePoint{.X = x, .Y = 0.5});
+    Graph.Envelope.SortPoints();
+    const REnvelopePoint sixth = points[5];
+    EXPECT_EQ(envelope.GetValue(21), 0);
+    EXPECT_TRUE(envelope.GetValueName(21).IsEmpty());
+    envelope.SetValue(21, 0.9, false);
+    EXPECT_EQ(points[5].Y, sixth.Y);
+    EXPECT_EQ(Effect.LastChanged, 7);
 }
 
 TEST_F(ADSREnvelopeParametersTest, AMovedXStopsShortOfItsNeighbours) {

@@ -190,6 +190,8 @@ TEST_F(EnvelopeEditorWindowTest, CancelWaitsForTheGeneratorsLock) {
     });
     while (!held) std::this_thread::yield();
     std::thread cancel([&] { editor.OnCancel(); });
+    // Time for Cancel to reach the lock; without the lock it would change the points under the host's feet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     release = true;
     host.join();
     cancel.join();

@@ -4,13 +4,18 @@
 #include "graphs/envelope_editors/adsr_editor.h"
 #include "graphs/envelope_editors/envelope_editor_control.h"
 #include "graphs/generator/signal_generator_editor.h"
+#include "graphs/generator/signal_generator_presets.h"
 #include "graphs/graph_editor.h"
 #include "gui/controls/button.h"
 #include "gui/core/layout_side.h"
+#include "io/file.h"
+#include "io/file_name.h"
+#include "io/xml_item.h"
 #include "plugin/parameters/automation_adapter.h"
 #include "plugin/shell/parameters/plugin_parameters.h"
 #include "support/gui/core/gui_fixture.h"
 #include "support/plugin/shell/object_test_effect.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -133,6 +138,37 @@ TEST_F(ObjectParametersTest, ClosedEditorsAreLeftAlone) {
     parameters[0]->UpdateEditor();
     System.ProcessMessages();
     EXPECT_DOUBLE_EQ(Effect.Envelope.Points[1].Y, 0.5);
+}
+
+TEST_F(ObjectParametersTest, ARandomPresetCrossesTheGeneratorsStoredPresets) {
+    auto parameters = Automate(ObjectTestEffect::kGenerator);
+    // The parameters attach the generator's presets, guarded by the lock that guards the generator against the host.
+    RSignalGeneratorPresetManager& presets = RSignalGeneratorPresetManager::Of(Effect.Generator);
+    EXPECT_EQ(presets.KindWord, "RSignalGenerator"_s);
+    EXPECT_EQ(presets.SettingsLock, &Effect.GetLock());
+    presets.KindWord = "ObjectParametersTest"_s;
+
+    const ScratchFolder drive;  // Makes the drive that holds the user's folders.
+    const RString path = presets.GetPresetsFilePath();
+    RFile::CreatePath(RFileName::GetDirectory(path));
+    RXmlItem file("ObjectParametersTestpresets"_s);
+    for (const double shape : {3.0, 12.0}) {
+        RSignalGenerator source;
+        source.ShapePosition = shape;
+        RXmlItem& preset = file.AddSubItem("preset"_s);
+        preset.SetAttribute("name"_s, RString::Number(shape));
+        source.SaveToXml(preset);
+    }
+    file.SaveToFile(path);
+
+    Effect.Generator.ShapePosition = 7;
+    const auto table = Effect.Generator.Table;
+    Kinds.RandomizePreset(Effect.Automations[ObjectTestEffect::kGenerator]);
+    // Every crossing of the two takes the shape of one of them, and the waveform is computed anew.
+    EXPECT_TRUE(Effect.Generator.ShapePosition == 3.0 || Effect.Generator.ShapePosition == 12.0)
+        << Effect.Generator.ShapePosition;
+    EXPECT_NE(Effect.Generator.Table, table);
+    RFile::Delete(path);
 }
 
 }  // namespace

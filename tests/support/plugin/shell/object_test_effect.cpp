@@ -66,7 +66,13 @@ void ObjectTestEffect::OpenEditor(Object object) {
                                       RWindowOptions{.Size = {480, 320}});
     RControl* editor = nullptr;
     switch (object) {
-        case kGenerator: editor = &window->Add<RSignalGeneratorEditor>("Generator"_s, GeneratorView); break;
+        case kGenerator: {
+            auto& generator = window->Add<RSignalGeneratorEditor>("Generator"_s, GeneratorView);
+            // The host's automation writes the generator on its own threads.
+            generator.SetSettingsLock(&GetLock());
+            editor = &generator;
+            break;
+        }
         case kEnvelope: editor = &window->Add<REnvelopeEditorControl>("Envelope"_s, &Envelope, &GetLock()); break;
         default: editor = &window->Add<RADSREditor>("ADSR"_s, ADSR); break;
     }
