@@ -13,6 +13,7 @@ RADSREditor::RADSREditor(RControl* parent, const RString& id, RADSR& adsr) : RCo
     Graph.SetEnvelope(&ADSR.Envelope, ADSR.Lock);
     Graph.FillArea = true;
     Editor = &Add<RGraphEditor>("Graph"_s);
+    Teardown.Attach(*Editor);
     Editor->MinimalClientSize = kMinimalGraphSize;
     Editor->AddGraph(Graph, true);
     // The curve runs over scaled seconds.
@@ -20,10 +21,7 @@ RADSREditor::RADSREditor(RControl* parent, const RString& id, RADSR& adsr) : RCo
     SetClientLayoutControl(Editor);
 }
 
-RADSREditor::~RADSREditor() {
-    // The graph editor borrows the graph.
-    DeleteChild(*Editor);
-}
+RADSREditor::~RADSREditor() = default;
 
 void RADSREditor::Changed() {
     ADSR.UpdateEnvelope();

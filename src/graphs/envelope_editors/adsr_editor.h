@@ -3,6 +3,7 @@
 #include "core/event.h"
 #include "dsp/envelope/adsr.h"
 #include "graphs/envelope/envelope_graph.h"
+#include "graphs/graph_editor_teardown.h"
 #include "gui/core/control.h"
 
 class RGraphEditor;
@@ -35,4 +36,6 @@ private:
     RADSR& ADSR;
     CurveGraph Graph;
     RGraphEditor* Editor = nullptr;
+    /// Last: it goes first, with the editor that borrows the graph.
+    RGraphEditorTeardown Teardown{*this};
 };
