@@ -60,6 +60,12 @@ public:
     /// none. The editor holds it while it reads or writes the settings and recomputes. Not owned.
     void SetSettingsLock(RSynchronizer* lock);
     RSynchronizer* GetSettingsLock() const { return SettingsLock; }
+    /// A control's hold on one of the edited generator's settings that holds the settings lock for every read and
+    /// write, for the windows whose controls edit the generator directly. Binds to the lock set at the time.
+    template <typename T>
+    RValueStorage<T> BindSetting(T& setting) const {
+        return RValueStorage<T>(&setting, SettingsLock);
+    }
     RSignalGeneratorPresetManager& GetPresetManager() const { return *PresetManager; }
 
     /// Reads the "type" attribute, a base shape name in any case, into the shape position. An unknown name throws

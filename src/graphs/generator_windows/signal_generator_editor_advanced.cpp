@@ -84,7 +84,8 @@ void RSignalGeneratorEditorAdvanced::BuildCustomSamplePanel(RControl& container)
                                   "load and mix with the other sources.");
     CustomSamplePanel->SetFlag(RControlFlag::ChildrenEnabled, Generator.HasCustomSample);
     const RString label = RTranslate("Depth");
-    AddTracker(*CustomSamplePanel, "Depth"_s, &label, new RValuePercents(&Generator.CustomSampleDepth, 0, 1))
+    AddTracker(*CustomSamplePanel, "Depth"_s, &label,
+               new RValuePercents(Editor.BindSetting(Generator.CustomSampleDepth), 0, 1))
         .OnNotify.Forward(OnNotify);
     LoadButton = &CustomSamplePanel->AddCaptionButton(
         std::make_unique<RCaptionButton>("Load"_s, Text("Load sample"), false, RValueStorage<bool>()));
@@ -100,10 +101,10 @@ void RSignalGeneratorEditorAdvanced::BuildShapePanel(RControl& container) {
         RValue* Value;
     };
     const Operation operations[] = {
-        {"Phase", "Phase", new RValueDegreesFrom01(&Generator.Phase, -1, 1)},
-        {"Skew", "Skew", new RValuePercents(&Generator.Skew, -1, 1)},
-        {"FullSkew", "Full skew", new RValuePercents(&Generator.FullSkew, -1, 1)},
-        {"Halve", "Halve", new RValuePercents(&Generator.Halve, -1, 1)},
+        {"Phase", "Phase", new RValueDegreesFrom01(Editor.BindSetting(Generator.Phase), -1, 1)},
+        {"Skew", "Skew", new RValuePercents(Editor.BindSetting(Generator.Skew), -1, 1)},
+        {"FullSkew", "Full skew", new RValuePercents(Editor.BindSetting(Generator.FullSkew), -1, 1)},
+        {"Halve", "Halve", new RValuePercents(Editor.BindSetting(Generator.Halve), -1, 1)},
     };
     for (const Operation& operation : operations) {
         const RString label = RTranslate(operation.Label);
@@ -120,10 +121,11 @@ void RSignalGeneratorEditorAdvanced::BuildHarmonicsPanel(RControl& container) {
     for (int32_t k = 0; k < RSignalGenerator::kAddedHarmonics; ++k) {
         const RString number = RString::Number(k + kFirstHarmonic);
         // The numbers are no words: they are not translated.
-        RControlValue& level =
-            AddTracker(panel, number, &number, new RValuePercents(&Generator.HarmonicLevels[k], -1, 1));
+        RControlValue& level = AddTracker(panel, number, &number,
+                                          new RValuePercents(Editor.BindSetting(Generator.HarmonicLevels[k]), -1, 1));
         RControlValue& phase =
-            AddTracker(panel, number + "phase"_s, nullptr, new RValueDegreesFrom01(&Generator.HarmonicPhases[k], 0, 1));
+            AddTracker(panel, number + "phase"_s, nullptr,
+                       new RValueDegreesFrom01(Editor.BindSetting(Generator.HarmonicPhases[k]), 0, 1));
         grid.AddControlDefault(phase);
         const int32_t tag = 2 * k;
         HarmonicControls[tag] = &level;
@@ -148,7 +150,7 @@ REnvelopeEditorControl& RSignalGeneratorEditorAdvanced::AddTransformGraph(RLayou
     graph.SetText(RTranslate(caption), RCaptionType::Small);
     graph.SetHelp(RTranslate(help));
     button = &graph.AddCaptionButton(std::make_unique<RCaptionButton>(
-        "Enabled"_s, RContentData::CreateFromIcon(RStdIcon::Enable), true, RValueStorage<bool>(&enabled)));
+        "Enabled"_s, RContentData::CreateFromIcon(RStdIcon::Enable), true, Editor.BindSetting(enabled)));
     // The switch is the generator's: the window's state must not overwrite it.
     button->EnableSaveState = false;
     button->OnClick.Connect(this, [this] {

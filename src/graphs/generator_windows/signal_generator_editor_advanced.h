@@ -29,7 +29,7 @@ class RValue;
 ///     AdvancedWindow = MakeWindow<RSignalGeneratorEditorAdvanced>(*this);
 ///     AdvancedWindow->ShowModeless(this);
 ///
-/// The editor outlives the window. GUI thread only.
+/// The editor outlives the window, and its settings lock is set before the window is built. GUI thread only.
 class RSignalGeneratorEditorAdvanced : public RWindow {
 public:
     static constexpr const char* kId = "AdvancedShapeEditor";

@@ -195,7 +195,8 @@ RSignalGeneratorEditorHarmonicsGenerator::~RSignalGeneratorEditorHarmonicsGenera
 void RSignalGeneratorEditorHarmonicsGenerator::AddValues(RControl& panel, int32_t first, int32_t last) {
     for (int32_t index = first; index < last; ++index) {
         const Setting* setting = &kSettings[index];
-        auto value = std::make_unique<RValuePercents>(&(Generator.*setting->Field), setting->Minimum, setting->Maximum);
+        auto value = std::make_unique<RValuePercents>(Editor.BindSetting(Generator.*setting->Field), setting->Minimum,
+                                                      setting->Maximum);
         value->Default = setting->Default;
         RControlValue* control = RControlValue::CreateValueControl(panel, ControlKind, Text(setting->Caption),
                                                                    RString(setting->Id), value.release(), true);
