@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/event_base.h"
+#include "core/scope_exit.h"
 #include "gui/controls/button.h"
 #include "gui/controls/selector.h"
 #include "gui/core/caption_button.h"
@@ -79,8 +80,16 @@ TEST_F(HeaderBar, HoldsItsControlsInOrderWithTheirTexts) {
 TEST_F(HeaderBar, HelpTextsComeFromTheModulesDocumentation) {
     const RString folder = RFileName::Combine(RModule::GetGlobalDataPath(), RModule::Get()->GetDocumentationName());
     RFile::CreatePath(folder);
-    WriteFile(RFileName::Combine(folder, "FAGC.txt"_s), "<name>AGC button</name> keeps the level.");
-    WriteFile(RFileName::Combine(folder, "Syncor.txt"_s), "<name>Syncor</name> aligns tracks.");
+    const RString agc = RFileName::Combine(folder, "FAGC.txt"_s);
+    const RString product = RFileName::Combine(folder, "Syncor.txt"_s);
+    // Under Wine every test process reads this folder: the texts must not outlive the test.
+    const RScopeExit forget([&] {
+        for (const RString& file : {agc, product}) {
+            if (RFile::Exists(file)) RFile::Delete(file);
+        }
+    });
+    WriteFile(agc, "<name>AGC button</name> keeps the level.");
+    WriteFile(product, "<name>Syncor</name> aligns tracks.");
     RCustomEditor& editor = Open();
     EXPECT_EQ(editor.GetHeaderBar()->GetAGCButton()->GetHelp(), "<name>AGC button</name> keeps the level."_s);
     EXPECT_EQ(editor.GetHelp(), "<name>Syncor</name> aligns tracks."_s);
