@@ -72,22 +72,21 @@ RSignalGeneratorEditor::RSignalGeneratorEditor(RControl* parent, const RString& 
     } else if (generator.CopySettings) {
         OwnGenerator.Assign(generator);
     }
-    RSignalGenerator& edited = GetEditedGenerator();
     ReadValues();
 
     Values[kShapeRow] = std::make_unique<ShapeMixValue>(&ShapePosition);
     Values[kEnvelopeDepthRow] = MakeDepthValue(&EnvelopeDepth);
     Values[kStepDepthRow] = MakeDepthValue(&StepDepth);
     Values[kSmoothnessRow] = MakeDepthValue(&Smoothness);
-    CountValue = std::make_unique<RValueNumber<int32_t>>(&edited.HarmonicsCount, kHarmonicsMinimum,
-                                                         RSignalGenerator::kMaxHarmonics);
+    CountValue =
+        std::make_unique<RValueNumber<int32_t>>(&HarmonicsCount, kHarmonicsMinimum, RSignalGenerator::kMaxHarmonics);
     CountValue->Default = kHarmonicsDefault;
     CountValue->IncrementSize = 1;
     CountValue->MaxIncrementSize = 10;
     for (int32_t k = 0; k < 2; ++k) {
         RHarmonicsBarGraph& graph = HarmonicsGraphs[k];
-        graph.Values = k == 0 ? edited.Magnitudes.data() : edited.Phases.data();
-        graph.Count = &edited.HarmonicsCount;
+        graph.Values = k == 0 ? Magnitudes.data() : Phases.data();
+        graph.Count = &HarmonicsCount;
     }
     const RBuiltinMask masks[2] = {RBuiltinMask::ShapeWord, RBuiltinMask::HarmonicsWord};
     for (int32_t k = 0; k < 2; ++k) {
@@ -95,7 +94,7 @@ RSignalGeneratorEditor::RSignalGeneratorEditor(RControl* parent, const RString& 
         ModePictures[k].LoadFromMemory(file.data(), file.size());
     }
 
-    PresetManager = &RSignalGeneratorPresetManager::Of(edited);
+    PresetManager = &RSignalGeneratorPresetManager::Of(GetEditedGenerator());
     PresetManager->RefreshControl = this;
     PresetManager->OnChange.Connect(this, &RSignalGeneratorEditor::OnPresetChanged);
     CreateRandomButton(*PresetManager, *this)
@@ -266,7 +265,8 @@ void RSignalGeneratorEditor::BuildHarmonicsPage(RLayout& pages) {
         editor.SetOption(RGraphEditorOption::ZoomY, false);
         editor.SetHelp(RTranslate(helps[k]));
         editor.AddGraph(HarmonicsGraphs[k], true);
-        HarmonicsGraphs[k].OnChange.Connect(this, &RSignalGeneratorEditor::OnHarmonicsEdited);
+        HarmonicsGraphs[k].OnChange.Connect(
+            this, [this, k](const ROnItemParams<int32_t>& params) { OnHarmonicsEdited(k, params.Item); });
         HarmonicsGraphs[k].OnChange.Forward(*events[k]);
         HarmonicsEditors[k] = &editor;
     }
@@ -367,7 +367,7 @@ void RSignalGeneratorEditor::RefreshView(RSignalGeneratorView view) {
 }
 
 void RSignalGeneratorEditor::UpdateModeControls() {
-    const RSignalGeneratorMode mode = GetEditedGenerator().Mode;
+    const RSignalGeneratorMode mode = Mode;
     for (int32_t i = 0; i < 2; ++i) {
         const bool current = Index(mode) == i;
         if (ModeButtons[i]) ModeButtons[i]->SetSwitched(current);
@@ -381,7 +381,7 @@ void RSignalGeneratorEditor::UpdateHarmonicsAxis() {
         if (editor) editor->XRenderer = nullptr;
     }
     HarmonicsAxis.DeleteAll();
-    const int32_t count = GetEditedGenerator().HarmonicsCount;
+    const int32_t count = std::clamp(HarmonicsCount, kHarmonicsMinimum, RSignalGenerator::kMaxHarmonics);
     for (int32_t i = 0; i <= count; ++i) HarmonicsAxis.AddMark(RString::Number(i), double(i) / count);
     for (RGraphEditor* editor : HarmonicsEditors) {
         if (editor) {
@@ -416,7 +416,17 @@ void RSignalGeneratorEditor::OnPhaseMoved() {
     Changed();
 }
 
-void RSignalGeneratorEditor::OnHarmonicsEdited() {
+void RSignalGeneratorEditor::OnHarmonicsEdited(int32_t graph, int32_t index) {
+    if (index < 0 || index >= RSignalGenerator::kMaxHarmonics) return;
+    {
+        const auto locked = LockSettings();
+        RSignalGenerator& generator = GetEditedGenerator();
+        if (graph == 0) {
+            generator.Magnitudes[index] = Magnitudes[index];
+        } else {
+            generator.Phases[index] = Phases[index];
+        }
+    }
     Changed();
 }
 
@@ -426,14 +436,18 @@ void RSignalGeneratorEditor::OnRandomize(bool slightly) {
         RSignalGenerator& generator = GetEditedGenerator();
         generator.RandomizeHarmonicsGenerator(slightly ? 0.1 : 1.0);
         generator.AnalyzeSamplePitch();
+        generator.Compute();
+        ReadValues();
     }
-    Changed();
+    Invalidate();
+    PostNotify();
 }
 
 void RSignalGeneratorEditor::OnModeButton(RSignalGeneratorMode mode) {
     {
         const auto locked = LockSettings();
         GetEditedGenerator().Mode = mode;
+        Mode = mode;
     }
     Changed();
     UpdateModeControls();
@@ -444,6 +458,7 @@ void RSignalGeneratorEditor::OnConvertToHarmonics() {
         const auto locked = LockSettings();
         RSignalGenerator& generator = GetEditedGenerator();
         generator.SetHarmonicsFromCycle(generator.Table.data());
+        ReadValues();
     }
     UpdateModeControls();
     Invalidate();
@@ -453,7 +468,9 @@ void RSignalGeneratorEditor::OnConvertToHarmonics() {
 void RSignalGeneratorEditor::OnHarmonicsCountChanged() {
     {
         const auto locked = LockSettings();
-        GetEditedGenerator().Compute();
+        RSignalGenerator& generator = GetEditedGenerator();
+        generator.HarmonicsCount = HarmonicsCount;
+        generator.Compute();
     }
     UpdateHarmonicsAxis();
     Invalidate();
@@ -484,4 +501,8 @@ void RSignalGeneratorEditor::ReadValues() {
     StepDepth = generator.StepDepth;
     Smoothness = generator.Smoothness;
     Phase = generator.Phase;
+    Mode = generator.Mode;
+    HarmonicsCount = generator.HarmonicsCount;
+    Magnitudes = generator.Magnitudes;
+    Phases = generator.Phases;
 }

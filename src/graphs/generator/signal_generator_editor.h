@@ -89,8 +89,8 @@ public:
     void OnTrackersChanged();
     /// The waveform moved the phase.
     void OnPhaseMoved();
-    /// The harmonic levels or phases were edited.
-    void OnHarmonicsEdited();
+    /// Harmonic `index` of the levels (`graph` 0) or the phases (1) was edited.
+    void OnHarmonicsEdited(int32_t graph, int32_t index);
     /// New harmonics generator settings (slightly moved with Ctrl held), the harmonics made from them.
     void OnRandomize(bool slightly);
     /// Switches the generator to mode 0 ("Normal") or 1 ("Harmonics").
@@ -145,12 +145,18 @@ public:
     RHarmonicsBarGraph& GetHarmonicsGraph(int32_t k) { return HarmonicsGraphs.at(k); }
     const RAxisRendererList& GetHarmonicsAxis() const { return HarmonicsAxis; }
 
-    /// The values that the tracker rows and the waveform's phase edit, copied from the generator on every refresh.
+    /// The settings that the editor's own controls show and edit, copied from the generator under the settings lock
+    /// on every refresh; a control's edit writes back, under the lock, only what it changed. No control of the
+    /// editor reads or writes the generator itself, which the host may be changing meanwhile.
     double ShapePosition = 5;
     double EnvelopeDepth = 0;
     double StepDepth = 0;
     double Smoothness = 0;
     double Phase = 0;
+    RSignalGeneratorMode Mode = RSignalGeneratorMode::Normal;
+    int32_t HarmonicsCount = 32;
+    std::array<float, RSignalGenerator::kMaxHarmonics> Magnitudes{};
+    std::array<float, RSignalGenerator::kMaxHarmonics> Phases{};
 
     /// Kind of the trackers' value controls: 0 or 1 trackers, 2 value buttons.
     const int32_t ControlKind;
@@ -173,7 +179,7 @@ private:
     RSynchronizer::Locker LockSettings() const { return RSynchronizer::Locker(SettingsLock); }
     /// Recomputes, repaints and tells the owner.
     void Changed();
-    /// Copies the generator's numbers into the values; the caller holds the settings lock.
+    /// Copies the generator's settings into the controls' copies; the caller holds the settings lock.
     void ReadValues();
 
     void BuildModeColumn();

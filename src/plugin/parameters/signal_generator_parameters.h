@@ -137,8 +137,11 @@ public:
     }
 
     void ConnectEditor() override {
-        if (Editor* editor = this->GetEditor())
-            editor->OnGeneratorChanged.Connect(this, [this] { this->SendAllAutomation(); });
+        Editor* editor = this->GetEditor();
+        if (!editor) return;
+        // The host writes the generator under the effect's lock: the editor reads and writes it under the same one.
+        editor->SetSettingsLock(&this->Effect.GetLock());
+        editor->OnGeneratorChanged.Connect(this, [this] { this->SendAllAutomation(); });
     }
 
     void UpdateEditor() override {

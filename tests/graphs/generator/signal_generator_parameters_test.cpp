@@ -17,6 +17,9 @@ public:
     using RControl::RControl;
 
     void RefreshView(RSignalGeneratorView view) { Refreshed.push_back(view); }
+    void SetSettingsLock(RSynchronizer* lock) { SettingsLock = lock; }
+
+    RSynchronizer* SettingsLock = nullptr;
 
     REvent<> OnGeneratorChanged, OnTransformationChanged, OnPhaseChanged, OnHarmonicsGeneratorChanged;
     REvent<ROnItemParams<int32_t>> OnStepValueChanged, OnStepShapeChanged;
@@ -189,11 +192,16 @@ protected:
 TEST_F(SignalGeneratorParametersEditorTest, TheOpenEditorIsRefreshedInTheViewOfEachKind) {
     Harmonics harmonics("Generator", Effect, Generator, &Slot);
     Steps steps("Generator", Effect, Generator, &Slot);
+    Main main("Generator", Effect, Generator, &Slot);
     harmonics.ConnectEditor();
+    main.ConnectEditor();
     harmonics.UpdateEditor();  // closed: nothing to do
 
     auto& editor = Window->Add<FakeGeneratorEditor>();
     Slot = &editor;
+    // The editor reads and writes the generator under the lock under which the host automates it.
+    main.ConnectEditor();
+    EXPECT_EQ(editor.SettingsLock, &Effect.GetLock());
     harmonics.UpdateEditor();
     steps.UpdateEditor();
     EXPECT_EQ(editor.Refreshed, (std::vector{RSignalGeneratorView::Harmonics, RSignalGeneratorView::StepSequencer}));
