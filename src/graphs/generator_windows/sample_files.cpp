@@ -10,17 +10,19 @@ bool IsDriveLetterPath(const RString& path) {
     return letter && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
 }
 
-void LoadGeneratorSample(RSignalGenerator& generator, const RString& path) {
+void LoadGeneratorSample(RSignalGenerator& generator, const RString& path, RSynchronizer* settingsLock) {
     RAudioFile loaded;
     RAudioFile::Load(loaded, path);
+    const RSynchronizer::Locker settings(settingsLock);
     const RSynchronizer::Locker lock(generator.Synchronizer);
     generator.Sample = loaded;
     generator.SampleFilePath = path;
 }
 
-void LoadGeneratorCustomSample(RSignalGenerator& generator, const RString& path) {
+void LoadGeneratorCustomSample(RSignalGenerator& generator, const RString& path, RSynchronizer* settingsLock) {
     RAudioFile loaded;
     RAudioFile::Load(loaded, path);
+    const RSynchronizer::Locker settings(settingsLock);
     const RSynchronizer::Locker lock(generator.Synchronizer);
     generator.SetCustomSample(loaded);
 }

@@ -176,10 +176,10 @@ void RSignalGeneratorEditorAdvanced::UpdateTransformStates() {
 }
 
 void RSignalGeneratorEditorAdvanced::LoadCustomSample(const RString& path) {
+    LoadGeneratorCustomSample(Generator, path, Editor.GetSettingsLock());
     {
         // The host's automation writes the generator on its own thread under this lock.
         const RSynchronizer::Locker settings(Editor.GetSettingsLock());
-        LoadGeneratorCustomSample(Generator, path);
         Generator.Compute();
     }
     CustomSamplePanel->SetFlag(RControlFlag::ChildrenEnabled, true);

@@ -170,8 +170,7 @@ RSignalGeneratorEditorHarmonicsGenerator::RSignalGeneratorEditorHarmonicsGenerat
     const bool empty = Generator.Sample.Length <= 0 || Generator.Sample.Data[0] == nullptr;
     if (empty && IsDriveLetterPath(Generator.SampleFilePath)) {
         try {
-            const RSynchronizer::Locker settings(Editor.GetSettingsLock());
-            LoadGeneratorSample(Generator, Generator.SampleFilePath);
+            LoadGeneratorSample(Generator, Generator.SampleFilePath, Editor.GetSettingsLock());
         } catch (const RException&) {
             // A file that is gone leaves the sample empty; the window opens all the same.
         }
@@ -245,10 +244,7 @@ void RSignalGeneratorEditorHarmonicsGenerator::OnNewSeed() {
 }
 
 void RSignalGeneratorEditorHarmonicsGenerator::LoadSample(const RString& path) {
-    {
-        const RSynchronizer::Locker settings(Editor.GetSettingsLock());
-        LoadGeneratorSample(Generator, path);
-    }
+    LoadGeneratorSample(Generator, path, Editor.GetSettingsLock());
     SampleImage.SetAudio(&Generator.Sample);
     SampleGraph->Invalidate();
     OnChange();

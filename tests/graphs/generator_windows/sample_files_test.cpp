@@ -20,6 +20,17 @@ using generator_windows::ToneWav;
 
 class SampleFiles : public ScratchTest {};
 
+/// A settings lock that counts how often it was taken.
+class CountingLock final : public RSynchronizer {
+public:
+    RWaitResult Acquire(int32_t /*timeout*/) override {
+        ++Taken;
+        return RWaitResult::Acquired;
+    }
+    void Release() override {}
+    int32_t Taken = 0;
+};
+
 }  // namespace
 
 TEST(SampleFilePaths, OnlyLetteredDrivesAreReadUnasked) {
@@ -36,8 +47,11 @@ TEST_F(SampleFiles, AToneBecomesTheSampleOrTheCustomCycleAndABrokenFileChangesNo
     RSignalGenerator generator;
     WriteFile(At(u"tone.wav"), ToneWav(4410, 10));
     WriteFile(At(u"broken.wav"), kBrokenWav);
+    // The host's automation waits for the settings lock only while the read file is swapped in.
+    CountingLock settings;
 
-    LoadGeneratorSample(generator, At(u"tone.wav"));
+    LoadGeneratorSample(generator, At(u"tone.wav"), &settings);
+    EXPECT_EQ(settings.Taken, 1);
     EXPECT_EQ(generator.Sample.Length, 4410);
     EXPECT_EQ(generator.SampleFilePath, At(u"tone.wav"));
     LoadGeneratorCustomSample(generator, At(u"tone.wav"));
@@ -48,8 +62,9 @@ TEST_F(SampleFiles, AToneBecomesTheSampleOrTheCustomCycleAndABrokenFileChangesNo
     const auto cycle = generator.CustomSample;
 
     for (const char16_t* name : {u"broken.wav", u"missing.wav"}) {
-        EXPECT_THROW(LoadGeneratorSample(generator, At(name)), RException);
-        EXPECT_THROW(LoadGeneratorCustomSample(generator, At(name)), RException);
+        EXPECT_THROW(LoadGeneratorSample(generator, At(name), &settings), RException);
+        EXPECT_THROW(LoadGeneratorCustomSample(generator, At(name), &settings), RException);
+        EXPECT_EQ(settings.Taken, 1) << RString(name).ToUtf8();
         EXPECT_EQ(generator.Sample.Length, 4410);
         EXPECT_EQ(generator.SampleFilePath, At(u"tone.wav"));
         EXPECT_EQ(generator.CustomSample, cycle);
