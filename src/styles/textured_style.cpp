@@ -315,7 +315,10 @@ RStyleDescription RTexturedStyle::GetDescription() const {
 }
 
 RString RTexturedStyle::GetStyleFolder() const {
-    if (!StyleFolder.IsEmpty()) return StyleFolder;
+    return StyleFolder.IsEmpty() ? GetInstalledStyleFolder() : StyleFolder;
+}
+
+RString RTexturedStyle::GetInstalledStyleFolder() {
     const RString user = RFileName::Combine(RFile::GetSystemPath(RSystemPath::UserData), "RTexturedStyles"_s);
     if (RFile::Exists(user)) return user;
     return RFileName::Combine(RFile::GetSystemPath(RSystemPath::Data), "RTexturedStyles"_s);

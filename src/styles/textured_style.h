@@ -161,8 +161,10 @@ public:
     ~RTexturedStyle() override;
 
     RStyleDescription GetDescription() const override;
-    /// The user's "RTexturedStyles", or the common one when the user has none.
+    /// The folder set for this style, else `GetInstalledStyleFolder()`.
     RString GetStyleFolder() const override;
+    /// The user's "RTexturedStyles", or the common one when the user has none.
+    static RString GetInstalledStyleFolder();
     /// Loads the definition that the settings' "Style" names, else "Default", else the first of the folder.
     void Load(const RXmlItem& settings) override;
     void Save(RXmlItem& settings) override;

@@ -8,13 +8,15 @@
 #include "io/file_name.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/shell/style_configuration.h"
+#include "styles/textured_style.h"
 #include "support/fixtures.h"
 #include "support/plugin/test_plugin.h"
 
 namespace {
 
+/// Where the editor looks for styles: a user's folder, when there is one, hides the common one.
 RString StyleFolder() {
-    return RFileName::Combine(RFile::GetSystemPath(RSystemPath::Data), "RTexturedStyles"_s);
+    return RTexturedStyle::GetInstalledStyleFolder();
 }
 
 }  // namespace
