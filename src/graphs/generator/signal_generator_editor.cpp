@@ -56,6 +56,10 @@ constexpr RowText kRows[RSignalGeneratorEditor::kRowCount] = {
     {"Smoothness", "Smoothness"},
 };
 
+RString WholePercentText(const RGraphEditor& /*editor*/, double value) {
+    return RString::Number(static_cast<int32_t>(std::lround(value * 100))) + "%"_s;
+}
+
 constexpr int32_t kHarmonicsMinimum = 1;
 constexpr int32_t kHarmonicsDefault = 32;
 
@@ -140,6 +144,8 @@ void RSignalGeneratorEditor::BuildModeColumn() {
     const auto addModeButton = [&](RSignalGeneratorMode mode, const char* help) -> RButton& {
         auto& button = column.Add<RButton>("ModeNormal"_s,
                                            RContentData::CreateFromMask(ModePictures[Index(mode)], RStdColor::Text));
+        // As narrow as the turned word, not as wide as a default button, so that the word does not look lost.
+        button.SetFlag(RControlFlag::ExactSize);
         button.SetSwitchable(true);
         button.SetSwitchOffByClick(false);
         button.SetHelp(RTranslate(help));
@@ -152,6 +158,7 @@ void RSignalGeneratorEditor::BuildModeColumn() {
                   "for low-frequency oscillators, where the shape matters despite it doesn't have any physical "
                   "meaning.");
     ConvertButton = &column.Add<RButton>("ModeNormal"_s, RContentData::CreateFromIcon(RStdIcon::Down));
+    ConvertButton->SetFlag(RControlFlag::ExactSize);
     ConvertButton->Placement.Ratio.Y = 0;
     ConvertButton->SetHelp(
         RTranslate("<name><img icon=down> button</name> converts current shape into harmonic-based representation. "
@@ -263,6 +270,8 @@ void RSignalGeneratorEditor::BuildHarmonicsPage(RLayout& pages) {
         editor.SetControlType(RControlType::NoBackground);
         editor.SetOption(RGraphEditorOption::ZoomX, false);
         editor.SetOption(RGraphEditorOption::ZoomY, false);
+        // Whole percents: "100.0%" is wider than the margin beside the plot and would be cut.
+        editor.SetYValueText(WholePercentText);
         editor.SetHelp(RTranslate(helps[k]));
         editor.AddGraph(HarmonicsGraphs[k], true);
         HarmonicsGraphs[k].OnChange.Connect(
