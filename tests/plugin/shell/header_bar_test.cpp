@@ -74,7 +74,13 @@ TEST_F(HeaderBar, HoldsItsControlsInOrderWithTheirTexts) {
     EXPECT_EQ(editor.FindControl("paste"_s)->GetHelp().ToUtf8(),
               "<name><img icon=clipboardpaste> button</name> pastes settings from clipboard into current preset.");
     EXPECT_TRUE(editor.FindControl("SetAGC"_s)->GetHelp().StartsWith("<name>Set button</name> uses AGC"_s));
-    EXPECT_EQ(editor.GetHelp(), RString()) << "a missing documentation file gives no help";
+    // Under Wine the shipped texts may be installed in the shared data folder, and then they speak.
+    const RString folder = RFileName::Combine(RModule::GetGlobalDataPath(), RModule::Get()->GetDocumentationName());
+    if (RFile::Exists(RFileName::Combine(folder, "Syncor.txt"_s))) {
+        EXPECT_NE(editor.GetHelp(), RString());
+    } else {
+        EXPECT_EQ(editor.GetHelp(), RString()) << "a missing documentation file gives no help";
+    }
 }
 
 TEST_F(HeaderBar, HelpTextsComeFromTheModulesDocumentation) {
