@@ -318,6 +318,9 @@ public:
     bool AreClientAreasValid() const { return Geometry.ClientAreasValid; }
     /// For windows: loads the saved state and measures (the first time), places everything and invalidates.
     void RefreshLayout();
+    /// For windows whose contents were built anew: the next `RefreshLayout` measures the window as it does the first
+    /// time, style sizes and minimal sizes included, instead of keeping what the old contents measured.
+    void MeasureAnewAtNextLayout();
     /// Whether the window has been through `RefreshLayout`. Before that nothing is invalidated or repainted.
     bool IsLaidOut() const { return TopWindow->Window.LaidOut; }
 

@@ -156,6 +156,12 @@ void RControl::RefreshLayout() {
     UpdateMouseCursor();
 }
 
+void RControl::MeasureAnewAtNextLayout() {
+    if (!IsTopWindow()) return TopWindow->MeasureAnewAtNextLayout();
+    const auto lock = LockExclusive();
+    Window.MinimalSizePassDone = false;
+}
+
 void RControl::RunPendingSizePasses() {
     if (HasFlag(RControlFlag::AdaptPending)) {
         AdaptSizes();

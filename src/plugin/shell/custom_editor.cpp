@@ -80,7 +80,9 @@ void RCustomEditor::ShrinkToContents() {
     const auto lock = LockExclusive();
     MinimalClientSize = {};
     RControl::SetSize({});
-    RecalculateLayout();
+    // The next layout measures the new contents as a fresh editor's first one does; measuring here would keep sizes
+    // taken before the style has set its own and without the minimal client size that `Prepare` gives.
+    MeasureAnewAtNextLayout();
 }
 
 void RCustomEditor::Prepare(RSize minimalClientSize, RSize defaultSize) {

@@ -108,6 +108,34 @@ TEST_F(EditorFrame, ARebuildKeepsTheWindowAndBuildsItsContentsAnew) {
     EXPECT_NE(fresh->GetEditor(), nullptr);
 }
 
+/// How wide the caption bar leaves its title.
+int32_t TitleWidth(const RControl& editor) {
+    const RControl* panel = editor.FindControl("CaptionPanel"_s);
+    return panel ? panel->GetActiveRect().GetWidth() : 0;
+}
+
+TEST_F(EditorFrame, ARebuildInAnotherModeComesOutAsAFreshEditorInThatMode) {
+    Plugin->ResetDefaultSize();
+    Plugin->SetEditorMode(REditorMode::Sliders);
+    RCustomEditor& editor = Open();
+    for (const REditorMode mode : {REditorMode::Knobs, REditorMode::Buttons, REditorMode::Sliders}) {
+        Plugin->SetEditorMode(mode);
+        ASSERT_TRUE(Plugin->RebuildEditor());
+        const RSize rebuilt = editor.GetSize();
+        const int32_t rebuiltTitle = TitleWidth(editor);
+        if (mode == REditorMode::Knobs) System->SavePicture(editor, "editor-rebuilt-knobs");
+
+        auto fresh = MakeTestPlugin();
+        RCustomEditor* other = OpenEditor(*fresh);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(rebuilt, other->GetSize()) << static_cast<int>(mode);
+        EXPECT_EQ(rebuiltTitle, TitleWidth(*other)) << static_cast<int>(mode);
+        EXPECT_GT(rebuiltTitle, 0);
+        CloseEditor(*fresh);
+    }
+    Plugin->SetEditorMode(REditorMode::Sliders);
+}
+
 class EditorSizePreferences : public EditorFrame {};
 
 TEST_F(EditorSizePreferences, TheStoredDefaultSizeGrowsToTheMinimalOne) {
