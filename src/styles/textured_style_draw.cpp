@@ -175,12 +175,12 @@ RClientRects RTexturedStyle::GetClientRect(const RControl& control) const {
     } else {
         rects = RBaseStyle::GetClientRect(control);
     }
+    // The offset is room that the kind's own parts (a check mark, a knob's dial) take before the content: it moves
+    // where the content begins, never the far edges, so that nothing laid out inside ends past the control's frame.
     const KindInset& inset = KindInsets[static_cast<size_t>(type)];
     for (RRect* rect : {&rects.FrameInner, &rects.Content}) {
         rect->Left += inset.ContentOffsetX;
-        rect->Right += inset.ContentOffsetX;
         rect->Top += inset.ContentOffsetY;
-        rect->Bottom += inset.ContentOffsetY;
     }
     return rects;
 }

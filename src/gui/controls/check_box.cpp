@@ -117,7 +117,12 @@ bool RCheckBox::ProcessEvent(const RSystemEvent& event) {
 
 RSize RCheckBox::ComputeContentSize() {
     RSize size = RControlContent::ComputeContentSize();
-    size.Width += GetStyle().GetMetric(RStyleMetric::CheckBoxIconSize);
+    // The mark sits left of the content: a style that moves the content past it gives the room it takes, and the
+    // content must still fit beside it.
+    const RStyle& style = GetStyle();
+    const int32_t frame = style.ComputeSizeWithFrame(*this, {}, RFramePart::Content).Width / 2;
+    const int32_t moved = style.GetClientRect(*this).Content.Left - frame;
+    size.Width += std::max(style.GetMetric(RStyleMetric::CheckBoxIconSize), moved);
     return size;
 }
 

@@ -43,6 +43,17 @@ TEST_P(EnvelopeGraphPicture, TheGraphAndItsMenu) {
         ASSERT_NE(menu, nullptr);
         opened = true;
         System->SavePicture(*menu, PictureName("envelope_graph_menu"));
+        // The gear buttons beside the snap boxes lie wholly within their box's client area and the window.
+        for (const char* id : {"SnaptogridX", "SnaptogridY"}) {
+            const RControl* box = menu->FindControl(RString(id));
+            ASSERT_NE(box, nullptr) << id;
+            const RControl* gear = box->FindControl("Menu"_s);
+            ASSERT_NE(gear, nullptr) << id;
+            const RRect inBox = gear->GetRectInParent();
+            EXPECT_TRUE(box->GetFullClientRect().Contains(inBox)) << id;
+            EXPECT_TRUE(box->GetRect().Contains(inBox)) << id;
+            EXPECT_TRUE(menu->GetRect().Contains(RRect::FromSize(gear->GetWindowPosition(), gear->GetSize()))) << id;
+        }
         System->PressKey(RKey::Escape);
     });
     System->Click(*window, at, RModifier::RightButton);
