@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/event_base.h"
@@ -88,10 +90,19 @@ TEST_F(HeaderBar, HelpTextsComeFromTheModulesDocumentation) {
     RFile::CreatePath(folder);
     const RString agc = RFileName::Combine(folder, "FAGC.txt"_s);
     const RString product = RFileName::Combine(folder, "Syncor.txt"_s);
-    // Under Wine every test process reads this folder: the texts must not outlive the test.
-    const RScopeExit forget([&] {
-        for (const RString& file : {agc, product}) {
-            if (RFile::Exists(file)) RFile::Delete(file);
+    // Under Wine every test process reads this folder, where the shipped texts may be installed: what the test
+    // writes must not outlive it, and what it replaces comes back.
+    std::vector<std::pair<RString, std::optional<std::string>>> kept;
+    for (const RString& file : {agc, product}) {
+        kept.emplace_back(file, RFile::Exists(file) ? std::optional(ReadFile(file)) : std::nullopt);
+    }
+    const RScopeExit restore([&] {
+        for (const auto& [file, bytes] : kept) {
+            if (bytes) {
+                WriteFile(file, *bytes);
+            } else if (RFile::Exists(file)) {
+                RFile::Delete(file);
+            }
         }
     });
     WriteFile(agc, "<name>AGC button</name> keeps the level.");
@@ -99,7 +110,9 @@ TEST_F(HeaderBar, HelpTextsComeFromTheModulesDocumentation) {
     RCustomEditor& editor = Open();
     EXPECT_EQ(editor.GetHeaderBar()->GetAGCButton()->GetHelp(), "<name>AGC button</name> keeps the level."_s);
     EXPECT_EQ(editor.GetHelp(), "<name>Syncor</name> aligns tracks."_s);
-    EXPECT_EQ(editor.GetHeaderBar()->GetSlotSelector()->GetHelp(), RString()) << "a missing file gives no help";
+    if (!RFile::Exists(RFileName::Combine(folder, "FAHPresets.txt"_s))) {
+        EXPECT_EQ(editor.GetHeaderBar()->GetSlotSelector()->GetHelp(), RString()) << "a missing file gives no help";
+    }
 }
 
 TEST_F(HeaderBar, AnEffectWithoutOutputGainHasNoSetButton) {
