@@ -7,8 +7,9 @@ import re
 import subprocess
 import sys
 
-WINDOWS_LIBRARIES = {"comctl32", "gdi32", "kernel32", "msimg32", "msvcrt", "ole32", "shell32", "shlwapi", "user32",
-                     "winmm", "ws2_32"}
+# Every Windows has these. The audio file readers' stack guard seeds itself through advapi32.
+WINDOWS_LIBRARIES = {"advapi32", "comctl32", "gdi32", "kernel32", "msimg32", "msvcrt", "ole32", "shell32", "shlwapi",
+                     "user32", "winmm", "ws2_32"}
 EXPORT_LIST = pathlib.Path(__file__).parent.parent / "src/hosts/win32/exports.def"
 # What hosts and loading modules look for: both plug-in formats, the VST 3 module calls, the framework's loader entry
 # and the effect's own interface.
