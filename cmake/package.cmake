@@ -11,6 +11,8 @@ install(CODE [[
 
 # Everything that the build puts into its folder "Korvane" belongs in the user's application-data folder.
 install(DIRECTORY ${SYNCOR_DATA} DESTINATION .)
+# It copies all of the above to where hosts and the plug-in look for them.
+install(FILES ${PROJECT_SOURCE_DIR}/assets/Install.cmd DESTINATION .)
 
 install(DIRECTORY $ENV{SYNCOR_WINDOWS_PREFIX}/licences/ DESTINATION Licences)
 install(FILES /usr/share/doc/fonts-dejavu-core/copyright DESTINATION Licences RENAME dejavu-fonts.txt)

@@ -1,4 +1,5 @@
-"""Checks that the packaged library stands alone and exports exactly its entry points.
+"""Checks that the packaged library stands alone and exports exactly its entry points, and that the install script
+is there.
 
 Usage: check_package.py <package folder>
 """
@@ -10,6 +11,7 @@ import sys
 # Every Windows has these. The audio file readers' stack guard seeds itself through advapi32.
 WINDOWS_LIBRARIES = {"advapi32", "comctl32", "gdi32", "kernel32", "msimg32", "msvcrt", "ole32", "shell32", "shlwapi",
                      "user32", "winmm", "ws2_32"}
+INSTALL_SCRIPT = "Install.cmd"
 EXPORT_LIST = pathlib.Path(__file__).parent.parent / "src/hosts/win32/exports.def"
 # What hosts and loading modules look for: both plug-in formats, the VST 3 module calls, the framework's loader entry
 # and the effect's own interface.
@@ -35,6 +37,12 @@ def faults(package):
 
     if (package / "Syncor.vst3/Contents/x86_64-win/Syncor.vst3").read_bytes() != library.read_bytes():
         yield "The VST 3 bundle holds another library."
+
+    script = package / INSTALL_SCRIPT
+    if not script.is_file():
+        yield f"The install script {INSTALL_SCRIPT} is missing."
+    elif re.search(rb"(?<!\r)\n", script.read_bytes()):
+        yield f"{INSTALL_SCRIPT} has lines that do not end in CR LF, on which the command interpreter loses its labels."
 
 
 if __name__ == "__main__":

@@ -1,9 +1,11 @@
 # Sourced by ./dev: a throw-away Wine prefix and X server that can reach nothing outside the build folder.
 
-# Starts both, with `$1` as the drive D:, and ends them when the script exits.
+# Starts both, with `$1` as the drive D:, and ends them when the script exits. Given a folder `$2`, it makes a new
+# prefix there, which it removes at the end: a computer on which nothing of Syncor has run before.
 start_wine() {
     [[ -z ${xvfb_pid:-} ]] || return 0
-    export WINEPREFIX=$root/build/wine WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
+    fresh_prefix=${2:-}
+    export WINEPREFIX=${fresh_prefix:-$root/build/wine} WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
     export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=' LC_ALL=C.UTF-8
     trap stop_wine EXIT
 
@@ -18,7 +20,7 @@ start_wine() {
     DISPLAY=:$(<"$display_file")
     export DISPLAY
 
-    [[ -f $WINEPREFIX/complete ]] || create_wine_prefix
+    [[ -z $fresh_prefix && -f $WINEPREFIX/complete ]] || create_wine_prefix
     ln -sfn "$1" "$WINEPREFIX/dosdevices/d:"
     # A server that stays makes each start quick. Its services must not inherit the pipes of a test.
     wineserver -p &>/dev/null </dev/null || true
@@ -28,6 +30,7 @@ start_wine() {
 stop_wine() {
     wineserver -k &>/dev/null || true
     kill "$xvfb_pid" &>/dev/null || true
+    [[ -z ${fresh_prefix:-} ]] || rm -rf "$fresh_prefix"
 }
 
 create_wine_prefix() {
