@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 #include "core/formatter.h"
 #include "core/translation.h"
@@ -30,7 +31,27 @@ struct StripMapping {
 
 }  // namespace
 
+size_t RAxisRendererList::ChooseStride(size_t intervals, bool pinnedFirst, const std::function<bool(size_t)>& fits) {
+    if (intervals < 2 || fits(1)) return 1;
+    // With both ends pinned, a stride that divides the intervals keeps the last gap as wide as the others.
+    if (pinnedFirst) {
+        for (size_t stride = 2; stride < intervals; ++stride) {
+            if (intervals % stride == 0 && fits(stride)) return stride;
+        }
+    }
+    for (size_t stride = 2; stride < intervals; ++stride) {
+        if (fits(stride)) return stride;
+    }
+    // Not even two inner marks fit apart: only the ends.
+    return intervals + 1;
+}
+
 RGraphLabel& RAxisRendererList::AddMark(const RString& text, double value) {
+    EvenlySpaced = false;
+    return AppendMark(text, value);
+}
+
+RGraphLabel& RAxisRendererList::AppendMark(const RString& text, double value) {
     auto mark = std::make_unique<RGraphLabel>();
     mark->Content = RContentData::CreateFromText(text, RTextFlags::VCenter | RTextFlags::SingleLine);
     // Measured as scales and graphs draw it, and without the style's margins: a label of the axis margin fills it.
@@ -87,13 +108,28 @@ void RAxisRendererList::ComputeLayout(RDrawer& drawer, const RRect& strip, RDire
         lower = int64_t{p} + pinnedFirst->Size + minimumGap;
         first = 1;
     }
+    // Evenly stepped marks that do not all fit are thinned to every n-th one, counted from the top, so that the
+    // labels shown stay evenly spaced instead of falling wherever a narrower text happens to fit.
+    const size_t top = Marks.size() - 1;
+    const auto fits = [&](size_t stride) {
+        int64_t limit = upper;
+        for (size_t i = end; i-- > first;) {
+            if ((top - i) % stride != 0) continue;
+            RGraphLabel& mark = *Marks[i];
+            const int64_t lo = int64_t{place(mark)} - mark.Size / 2;
+            if (lo < lower || lo + mark.Size - 1 > limit) return false;
+            limit = lo - minimumGap - 1;
+        }
+        return true;
+    };
+    const size_t stride = EvenlySpaced ? ChooseStride(top, pinnedFirst != nullptr, fits) : 1;
     std::vector<RGraphLabel*> hidden;
     for (size_t i = end; i-- > first;) {
         RGraphLabel& mark = *Marks[i];
         const int32_t lo = place(mark) - mark.Size / 2;
         const int32_t hi = lo + mark.Size - 1;
         span(mark, lo, hi);
-        if (lo >= lower && hi <= upper) {
+        if ((top - i) % stride == 0 && lo >= lower && hi <= upper) {
             layout.Labels.push_back(&mark);
             upper = int64_t{lo} - minimumGap - 1;
         } else {
@@ -135,8 +171,9 @@ void RAxisRendererList::SetSteps(int32_t from, int32_t to, int32_t step, const R
     step = std::max(step, 1);
     for (int64_t v = from; v <= to; v += step) {
         const double value = from == to ? 0.0 : static_cast<double>(v - from) / (static_cast<double>(to) - from);
-        AddMark(RString::Number(v) + suffix, value);
+        AppendMark(RString::Number(v) + suffix, value);
     }
+    EvenlySpaced = true;
 }
 
 RAxisRendererVolumedB::RAxisRendererVolumedB(int32_t maximumDecibels) {

@@ -6,6 +6,7 @@
 
 #include "core/event.h"
 #include "core/event_params.h"
+#include "core/lock.h"
 #include "core/object.h"
 #include "graphics/drawer.h"
 #include "graphs/graph_ranges.h"
@@ -31,8 +32,21 @@ public:
 
     /// The value shown and moved; null shows nothing. Not owned.
     double* Value = nullptr;
+    /// Held while the value is read or written, for a value that other threads share; null for none. Not owned.
+    RSynchronizer* ValueLock = nullptr;
     /// Posted after every move of the line by the user, also when the value stayed.
     REvent<ROnNotifyParams> OnChange;
+
+protected:
+    /// The bound value, which must be set.
+    double ReadValue() const {
+        const RSynchronizer::Locker held(ValueLock);
+        return *Value;
+    }
+    void WriteValue(double value) {
+        const RSynchronizer::Locker held(ValueLock);
+        *Value = value;
+    }
 };
 
 /// The bound value as a vertical line across the plot, dragged sideways with the left button.
@@ -48,7 +62,8 @@ public:
         const RColor color = this->GetColor(drawer);
         const auto alpha = static_cast<uint8_t>(((color.Alpha + 1) * 120) >> 8);
         const RRect& plot = editor.GetPlotRect();
-        const int32_t column = this->RoundPixel(this->XToPixel(GetGraphValue(this->Value)));
+        const double value = this->ReadValue();
+        const int32_t column = this->RoundPixel(this->XToPixel(GetGraphValue(&value)));
         const auto line = [&](int32_t x, uint8_t lineAlpha) {
             drawer.MoveToF({static_cast<float>(x), static_cast<float>(plot.Top)});
             drawer.LineToF({static_cast<float>(x), static_cast<float>(plot.Bottom)}, color.WithAlpha(lineAlpha),
@@ -61,7 +76,7 @@ public:
             line(column + 1, side);
         }
         if (this->HasFlag(RLineGraphFlag::Dragging)) {
-            editor.HoverText = editor.GetXValueText(*this->Value);
+            editor.HoverText = editor.GetXValueText(value);
             editor.HoverColor = RColor{};
         }
     }
@@ -88,7 +103,7 @@ public:
                 double coordinate = this->PixelToX(point.X);
                 coordinate =
                     std::isnan(coordinate) ? this->MinimumX : std::clamp(coordinate, this->MinimumX, this->MaximumX);
-                *this->Value = SetGraphValue(&coordinate);
+                this->WriteValue(SetGraphValue(&coordinate));
                 editor.Invalidate();
                 this->OnChange.Post({this});
                 return true;
@@ -100,7 +115,8 @@ public:
 private:
     bool IsNearLine(int32_t x) const {
         if (this->Value == nullptr) return false;
-        const int32_t column = this->ToPixel(this->XToPixel(GetGraphValue(this->Value)));
+        const double value = this->ReadValue();
+        const int32_t column = this->ToPixel(this->XToPixel(GetGraphValue(&value)));
         return std::llabs(int64_t{column} - x) < 4;
     }
 };

@@ -1,5 +1,7 @@
 #include "io/xml_exchange.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "io/xml_item.h"
@@ -24,7 +26,9 @@ void RXmlExchange::ExchangeBoolArray(std::span<int8_t> values, const RString& pr
         const RString key = KeyOf(prefix, firstIndex, i);
         if (!Storing) {
             const std::optional<RString> text = FindText(Item, key);
-            values[i] = text ? static_cast<int8_t>(text->ToInteger()) : fallback;
+            // Read wide and saturated, so that a stored 200 stays large rather than wrapping to -56.
+            values[i] =
+                text ? static_cast<int8_t>(std::clamp<int64_t>(text->ToInteger(), INT8_MIN, INT8_MAX)) : fallback;
         } else if ((values[i] != 0) != (fallback != 0)) {
             Item.SetAttribute(key, values[i]);
         } else {

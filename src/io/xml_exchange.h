@@ -16,6 +16,7 @@ struct RXmlExchange {
     RXmlItem& Item;
 
     /// Stores only the elements that differ from `fallback` in being zero or not, but those with their whole value.
+    /// A loaded number outside the byte's range is taken as the nearest byte value, for the caller to clamp further.
     void ExchangeBoolArray(std::span<int8_t> values, const RString& prefix, int32_t firstIndex = 0,
                            int8_t fallback = 0) const;
     /// Stores every element with six decimals; a missing one loads as 0.

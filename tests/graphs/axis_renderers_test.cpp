@@ -1,6 +1,7 @@
 #include "graphs/axis_renderers.h"
 
 #include <cmath>
+#include <string>
 
 #include "gui/controls/controls_fixture.h"
 
@@ -100,6 +101,32 @@ TEST_F(AxisLayout, EndsArePinnedAndCrowdedMarksBecomeTicks) {
 
     RAxisRendererList empty;
     EXPECT_TRUE(Lay(empty, {0, 0, 99, 15}, RDirection::Horizontal).Labels.empty());
+}
+
+TEST_F(AxisLayout, CrowdedEqualStepsShowEveryNthLabelSoTheyStayEven) {
+    const auto texts = [](const RAxisLayout& layout) {
+        std::string shown;
+        for (const RGraphLabel* label : layout.Labels) shown += label->Content->GetText().ToUtf8() + " ";
+        return shown;
+    };
+    struct Case {
+        int32_t From, To, Width;
+        const char* Shown;
+    };
+    // Narrower texts ("0%", "20%") no longer slip in between wider ones that were dropped.
+    for (const Case& c : {Case{-100, 100, 2000, "-100% -80% -60% -40% -20% 0% 20% 40% 60% 80% 100% "},
+                          Case{-100, 100, 300, "-100% -60% -20% 20% 60% 100% "}, Case{-100, 100, 130, "-100% 0% 100% "},
+                          Case{0, 100, 2000, "0% 20% 40% 60% 80% 100% "}}) {
+        RAxisRendererPercents percents;
+        percents.SetRange(c.From, c.To, 20);
+        const RAxisLayout layout = Lay(percents, {0, 0, c.Width - 1, 15}, RDirection::Horizontal);
+        EXPECT_EQ(texts(layout), c.Shown) << c.Width;
+        EXPECT_TRUE(layout.Ticks.empty());
+    }
+    // Marks that a maker adds one by one are laid out as they come.
+    RAxisRendererList list;
+    for (const char* text : {"0", "1", "22222", "3", "4"}) list.AddMark(RString(text), (text[0] - '0') / 4.0);
+    EXPECT_EQ(texts(Lay(list, {0, 0, 99, 15}, RDirection::Horizontal)), "0 1 3 4 ");
 }
 
 }  // namespace

@@ -170,6 +170,11 @@ TEST_F(XmlItem, ExchangesByteArrays) {
     Load("<r S0=3 S1=+1 S2=1><S2 value=-2/></r>");
     RXmlExchange{false, Root}.ExchangeBoolArray(bytes, "S", 0, 7);
     EXPECT_EQ(bytes, (std::vector<int8_t>{3, 0, -2, 7}));
+
+    // Numbers beyond a byte saturate instead of wrapping round to small or negative values.
+    Load("<r S0=200 S1=-300 S2=256 S3=127/>");
+    RXmlExchange{false, Root}.ExchangeBoolArray(bytes, "S");
+    EXPECT_EQ(bytes, (std::vector<int8_t>{127, -128, 127, 127}));
 }
 
 TEST_F(XmlItem, ExchangesFloatArrays) {

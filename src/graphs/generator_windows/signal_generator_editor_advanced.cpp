@@ -21,7 +21,7 @@ namespace {
 
 /// The audio files that a custom cycle is read from.
 constexpr const char* kAudioPatterns = "wav;mp3;flac";
-constexpr int32_t kMinimalWidth = 840;
+constexpr int32_t kMinimalWidth = 300;
 /// Label, level and phase of each added harmonic.
 constexpr int32_t kHarmonicColumns = 3;
 /// The first added harmonic is the second one.

@@ -154,6 +154,8 @@ RSignalGeneratorEditorHarmonicsGenerator::RSignalGeneratorEditorHarmonicsGenerat
     SampleImage.MonoColor = RStdColor::Text;
     PeriodImage.MonoColor = RStdColor::Text;
     PositionMark.Value = &Generator.SamplePosition;
+    // The position is written under the lock of every other setting: a host thread may be saving it.
+    PositionMark.ValueLock = Editor.GetSettingsLock();
     PositionMark.ColorIndex = RStdColor::Red;
     // A hairline is lost over a dense waveform.
     PositionMark.SetFlag(RLineGraphFlag::Thick, true);

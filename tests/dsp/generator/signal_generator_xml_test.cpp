@@ -257,14 +257,16 @@ TEST(SignalGeneratorXml, CountsAreHeldWithinTheArraysBeforeAnyElementIsRead) {
 
 TEST(SignalGeneratorXml, OnlyTheStepsAndHarmonicsInUseAreWrittenAndRead) {
     const auto g = NewGenerator();
-    g->LoadFromXml(*Parse(R"(<g><Step StepItemCount="4" Item0="0.5" Types2="-3"><Types1 value="5"/></Step></g>)"));
+    g->LoadFromXml(*Parse(R"(<g><Step StepItemCount="4" Item0="0.5" Types2="-3" Types3="200">)"
+                          R"(<Types1 value="5"/></Step></g>)"));
     EXPECT_EQ(g->StepItemCount, 4);
     EXPECT_EQ(g->StepValues[0], 0.5f);
     EXPECT_EQ(g->StepValues[1], 0);  // an absent entry reads as 0
     EXPECT_EQ(g->StepValues[4], 1);  // beyond the count the old values stay
     EXPECT_EQ(g->StepValues[5], -1);
     EXPECT_EQ(g->StepTypes[1], 5);
-    EXPECT_EQ(g->StepTypes[2], 0);  // read as -3, then brought into range by the computation
+    EXPECT_EQ(g->StepTypes[2], 0);   // read as -3, then brought into range by the computation
+    EXPECT_EQ(g->StepTypes[3], 36);  // beyond a byte: the last shape, not a wrapped number
 
     // The older form of the harmonics: one entry per harmonic.
     g->LoadFromXml(*Parse(R"(<g Mode="Harmonics"><Harmonics Count="2" X0="1" Y0="0.25"/></g>)"));

@@ -124,6 +124,47 @@ TEST_F(HarmonicsGeneratorWindow, ALoadedToneIsAnalysedAndTheMarkMovesTheAnalysis
     EXPECT_EQ(notified, 2);
 }
 
+/// A settings lock on one thread that tells whether the sample position changed while nobody held it.
+class PositionWatch final : public RSynchronizer {
+public:
+    explicit PositionWatch(const double& position) : Position(position), Released(position) {}
+
+    RWaitResult Acquire(int32_t /*timeout*/) override {
+        if (Depth++ == 0 && Position != Released) ChangedUnheld = true;
+        return RWaitResult::Acquired;
+    }
+    void Release() override {
+        if (--Depth == 0) Released = Position;
+    }
+    bool WasChangedUnheld() const { return ChangedUnheld || (Depth == 0 && Position != Released); }
+
+private:
+    const double& Position;
+    double Released;
+    int32_t Depth = 0;
+    bool ChangedUnheld = false;
+};
+
+TEST_F(HarmonicsGeneratorWindow, TheMarkMovesThePositionUnderTheSettingsLock) {
+    Generator().SamplePosition = 0.5;
+    PositionWatch watch(Generator().SamplePosition);
+    Editor->SetSettingsLock(&watch);
+    Open();
+    RGraphEditor& graph = Harmonics->GetSampleGraph();
+    auto& mark = Harmonics->GetPositionMark();
+    const RRect& plot = graph.GetPlotRect();
+    const int32_t column = mark.ToPixel(mark.XToPixel(0.5));
+    const RPoint at = graph.GetWindowPosition() + RPoint{column, (plot.Top + plot.Bottom) / 2};
+    System.Press(*Harmonics, at);
+    for (int32_t step = 1; step <= 5; ++step) System.MoveMouse(*Harmonics, at - RPoint{step * 4, 0});
+    System.Release(*Harmonics, at - RPoint{20, 0});
+    System.ProcessMessages();
+    EXPECT_LT(Generator().SamplePosition, 0.5);
+    EXPECT_FALSE(watch.WasChangedUnheld());
+    Harmonics.reset();
+    Editor->SetSettingsLock(nullptr);
+}
+
 TEST_F(HarmonicsGeneratorWindow, ABrokenFileShowsTheErrorAndACancelledDialogChangesNothing) {
     Write("tone.wav"_s, ToneWav(4410, 10));
     Write("broken.wav"_s, kBrokenWav);

@@ -226,14 +226,17 @@ TEST_F(StepSequencerEditor, PresetsKeepTheCountAndShapesWithinTheArrays) {
         preset.SetAttribute("Types0"_s, "100"_s);
         preset.SetAttribute("Types1"_s, "-3"_s);
         preset.SetAttribute("Types2"_s, "12"_s);
+        // Beyond a byte: the last shape, not what the byte would wrap to.
+        preset.SetAttribute("Types3"_s, "200"_s);
         EXPECT_TRUE(window->LoadPresetData(preset));
         EXPECT_EQ(Generator.StepItemCount, c.Expected) << (c.Count ? c.Count : "none");
         EXPECT_EQ(Generator.StepValues[0], 0.25f);
         EXPECT_EQ(Generator.StepValues[31], -0.5f);
         EXPECT_EQ(Generator.StepTypes[0], 36);
         EXPECT_EQ(Generator.StepTypes[1], 0);
-        if (c.Expected > 2) {
+        if (c.Expected > 3) {
             EXPECT_EQ(Generator.StepTypes[2], 12);
+            EXPECT_EQ(Generator.StepTypes[3], 36);
         }
         EXPECT_EQ(window->GetXAxis().GetMarks().size(), size_t(c.Expected + 1));
         // Drawing and the random buttons stay within the arrays, whatever the preset said.
