@@ -40,6 +40,8 @@ protected:
 
 std::unique_ptr<RValue> MakeDepthValue(double* depth) {
     auto value = std::make_unique<RValuePercents>(depth);
+    // Not the depth that the editor found: resetting a tracker takes its source out of the mix.
+    value->Default = 0;
     value->IncrementSize = 0.001;
     value->MaxIncrementSize = 0.01;
     return value;
@@ -359,6 +361,8 @@ void RSignalGeneratorEditor::InvalidateOnChange() {
         if (tracker) tracker->InvalidateOnChange();
     }
     if (CountTracker) CountTracker->InvalidateOnChange();
+    // A preset, a stored state or another editor may have changed the count that the labels were made for.
+    if (HarmonicsAxis.GetMarks().size() != size_t(LabelledHarmonicsCount()) + 1) UpdateHarmonicsAxis();
     Invalidate();
     UpdateModeControls();
 }
@@ -385,12 +389,16 @@ void RSignalGeneratorEditor::UpdateModeControls() {
     if (ConvertButton) ConvertButton->SetEnabled(mode == RSignalGeneratorMode::Normal);
 }
 
+int32_t RSignalGeneratorEditor::LabelledHarmonicsCount() const {
+    return std::clamp(HarmonicsCount, kHarmonicsMinimum, RSignalGenerator::kMaxHarmonics);
+}
+
 void RSignalGeneratorEditor::UpdateHarmonicsAxis() {
     for (RGraphEditor* editor : HarmonicsEditors) {
         if (editor) editor->XRenderer = nullptr;
     }
     HarmonicsAxis.DeleteAll();
-    const int32_t count = std::clamp(HarmonicsCount, kHarmonicsMinimum, RSignalGenerator::kMaxHarmonics);
+    const int32_t count = LabelledHarmonicsCount();
     for (int32_t i = 0; i <= count; ++i) HarmonicsAxis.AddMark(RString::Number(i), double(i) / count);
     for (RGraphEditor* editor : HarmonicsEditors) {
         if (editor) {
@@ -490,7 +498,6 @@ void RSignalGeneratorEditor::OnPresetChanged() {
     // A preset changed the generator only: the copies of the trackers and the mode controls follow it first, so that
     // the next tracker change cannot write the old settings back.
     InvalidateOnChange();
-    UpdateHarmonicsAxis();
     PostNotify();
 }
 

@@ -174,6 +174,8 @@ public:
 
 private:
     static int32_t Index(RSignalGeneratorMode mode) { return static_cast<int32_t>(mode) == 0 ? 0 : 1; }
+    /// The harmonics count that the axis labels stand for, within the count tracker's range.
+    int32_t LabelledHarmonicsCount() const;
 
     /// Holds the settings lock, when there is one.
     RSynchronizer::Locker LockSettings() const { return RSynchronizer::Locker(SettingsLock); }

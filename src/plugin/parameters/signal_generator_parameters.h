@@ -152,20 +152,41 @@ private:
     static constexpr double kShapeRange = RSignalGenerator::kBaseShapeCount - 1;
 };
 
-/// The 32 step values, "Value 1" to "Value 32", each -1 to 1.
+/// What the step values and the step shapes share: one sub-parameter per step, left as they are by `Randomize`, and
+/// the step sequencer's window as their view.
 template <typename Editor>
-class ParameterSignalGeneratorStepSequencerT : public ParameterSpecialBase<RSignalGenerator, Editor> {
+class ParameterSignalGeneratorStepsBase : public ParameterSpecialBase<RSignalGenerator, Editor> {
     using Base = ParameterSpecialBase<RSignalGenerator, Editor>;
-    using Base::Target;
 
 public:
-    ParameterSignalGeneratorStepSequencerT(RString name, RPlugin& effect, RSignalGenerator& generator,
-                                           RControl* const* editorSlot)
+    ParameterSignalGeneratorStepsBase(RString name, RPlugin& effect, RSignalGenerator& generator,
+                                      RControl* const* editorSlot)
         : Base(std::move(name), effect, generator, editorSlot) {
         this->Count = RSignalGenerator::kMaxSteps;
     }
 
     RString GetID(int32_t /*sub*/) const override { return this->PartID("Step sequencer"); }
+
+    /// Waits for a block in progress and changes nothing.
+    void Randomize(double /*amount*/) override { RSynchronizer::Locker locker(this->Effect.GetLock()); }
+
+    void UpdateEditor() override {
+        if (Editor* editor = this->GetEditor()) editor->RefreshView(RSignalGeneratorView::StepSequencer);
+    }
+
+protected:
+    static bool IsStep(int32_t sub) { return sub >= 0 && sub < RSignalGenerator::kMaxSteps; }
+};
+
+/// The 32 step values, "Value 1" to "Value 32", each -1 to 1.
+template <typename Editor>
+class ParameterSignalGeneratorStepSequencerT : public ParameterSignalGeneratorStepsBase<Editor> {
+    using Base = ParameterSignalGeneratorStepsBase<Editor>;
+    using Base::IsStep;
+    using Base::Target;
+
+public:
+    using Base::Base;
 
     void SetValue(int32_t sub, double value, bool /*quiet*/) override {
         this->StoreAndReport(value, [&](double n) {
@@ -194,38 +215,23 @@ public:
         return IsStep(sub) ? signal_generator_parameters::ParseSignedPercent(text) : 0.0;
     }
 
-    /// The steps are left as they are.
-    void Randomize(double /*amount*/) override { RSynchronizer::Locker locker(this->Effect.GetLock()); }
-
     void ConnectEditor() override {
         if (Editor* editor = this->GetEditor()) {
             editor->OnStepValueChanged.Connect(
                 this, [this](const ROnItemParams<int32_t>& params) { this->SendAutomation(params.Item); });
         }
     }
-
-    void UpdateEditor() override {
-        if (Editor* editor = this->GetEditor()) editor->RefreshView(RSignalGeneratorView::StepSequencer);
-    }
-
-private:
-    static bool IsStep(int32_t sub) { return sub >= 0 && sub < RSignalGenerator::kMaxSteps; }
 };
 
 /// The 32 step shapes, "Shape 1" to "Shape 32", each one of the 37 step shapes.
 template <typename Editor>
-class ParameterSignalGeneratorStepSequencerTypesT : public ParameterSpecialBase<RSignalGenerator, Editor> {
-    using Base = ParameterSpecialBase<RSignalGenerator, Editor>;
+class ParameterSignalGeneratorStepSequencerTypesT : public ParameterSignalGeneratorStepsBase<Editor> {
+    using Base = ParameterSignalGeneratorStepsBase<Editor>;
+    using Base::IsStep;
     using Base::Target;
 
 public:
-    ParameterSignalGeneratorStepSequencerTypesT(RString name, RPlugin& effect, RSignalGenerator& generator,
-                                                RControl* const* editorSlot)
-        : Base(std::move(name), effect, generator, editorSlot) {
-        this->Count = RSignalGenerator::kMaxSteps;
-    }
-
-    RString GetID(int32_t /*sub*/) const override { return this->PartID("Step sequencer"); }
+    using Base::Base;
 
     void SetValue(int32_t sub, double value, bool /*quiet*/) override {
         this->StoreAndReport(value, [&](double n) {
@@ -259,9 +265,6 @@ public:
         return std::clamp(double(text.ToInteger()) / RSignalGenerator::kStepShapeCount, 0.0, 1.0);
     }
 
-    /// The shapes are left as they are.
-    void Randomize(double /*amount*/) override { RSynchronizer::Locker locker(this->Effect.GetLock()); }
-
     void ConnectEditor() override {
         if (Editor* editor = this->GetEditor()) {
             editor->OnStepShapeChanged.Connect(this, [this](const ROnItemParams<int32_t>& params) {
@@ -270,13 +273,8 @@ public:
         }
     }
 
-    void UpdateEditor() override {
-        if (Editor* editor = this->GetEditor()) editor->RefreshView(RSignalGeneratorView::StepSequencer);
-    }
-
 private:
     static constexpr int32_t kLastShape = RSignalGenerator::kStepShapeCount - 1;
-    static bool IsStep(int32_t sub) { return sub >= 0 && sub < RSignalGenerator::kMaxSteps; }
 };
 
 /// "Phase", "Skew", "Full skew" and "Halve", each -1 to 1.

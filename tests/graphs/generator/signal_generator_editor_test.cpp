@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/exception.h"
@@ -116,6 +117,32 @@ TEST_F(SignalGeneratorEditorTest, TheStateCarriesTheWholeGeneratorAndARefreshFol
     EXPECT_EQ(other.GetEditedGenerator().HarmonicsCount, 40);
     EXPECT_TRUE(other.GetPage(RSignalGeneratorMode::Harmonics).IsVisible());
     EXPECT_FALSE(other.GetPage(RSignalGeneratorMode::Normal).IsVisible());
+    // The labels follow the loaded count, as the bars do.
+    EXPECT_EQ(other.GetHarmonicsAxis().GetMarks().size(), 41u);
+    EXPECT_EQ(other.GetHarmonicsGraph(0).GetBarCount(), 40);
+}
+
+TEST_F(SignalGeneratorEditorTest, ResettingATrackerRestoresItsDefaultNotTheStartingSetting) {
+    Given.ShapePosition = 12;
+    Given.EnvelopeDepth = 0.4;
+    Given.StepDepth = 0.3;
+    Given.Smoothness = 0.2;
+    RSignalGeneratorEditor& editor = Open(Given);
+    const struct {
+        RSignalGeneratorEditor::Row Row;
+        double RSignalGenerator::*Setting;
+        double Default;
+    } rows[] = {
+        {RSignalGeneratorEditor::kShapeRow, &RSignalGenerator::ShapePosition, 5.0},
+        {RSignalGeneratorEditor::kEnvelopeDepthRow, &RSignalGenerator::EnvelopeDepth, 0.0},
+        {RSignalGeneratorEditor::kStepDepthRow, &RSignalGenerator::StepDepth, 0.0},
+        {RSignalGeneratorEditor::kSmoothnessRow, &RSignalGenerator::Smoothness, 0.0},
+    };
+    for (const auto& row : rows) {
+        editor.GetTracker(row.Row).ResetToDefault();
+        System.ProcessMessages();
+        EXPECT_EQ(editor.GetEditedGenerator().*row.Setting, row.Default) << row.Row;
+    }
 }
 
 TEST_F(SignalGeneratorEditorTest, TheTrackerRowsStandInThreeOrFiveColumns) {
@@ -385,6 +412,41 @@ TEST_F(SignalGeneratorViewerTest, ShowsTheBorrowedGeneratorOrACopy) {
     EXPECT_NE(&copy.GetShownGenerator(), &Source);
     EXPECT_EQ(copy.GetShownGenerator().ShapePosition, 12.0);
     EXPECT_EQ(copy.GetCursor({5, 5}).Id, RStdCursor::Arrow);
+}
+
+TEST_F(SignalGeneratorViewerTest, EachColumnFillsFromTheZeroLineToItsShareOfTheCycle) {
+    RSignalGeneratorViewer& viewer = Make(Source);
+    // The first half of the cycle at 1, the second at -1.
+    auto& table = viewer.GetShownGenerator().Table;
+    std::fill(table.begin(), table.end(), -1.0f);
+    std::fill(table.begin(), table.begin() + RSignalGenerator::kTableLength / 2, 1.0f);
+    const RRect client = viewer.GetClientRect();
+    const int32_t width = client.Right - client.Left - 9;
+    const int32_t half = (client.Bottom - client.Top - 9) / 2;
+    const int32_t zero = (client.Bottom + client.Top) / 2;
+    const int32_t first = client.Left + 5;
+    ASSERT_EQ(width, 200);
+    viewer.Invalidate();
+    const RBitmap image = System.Capture(*Window);
+    const auto pixel = [&](int32_t x, int32_t y) { return image.GetPixel(At(viewer, {x, y}).X, At(viewer, {x, y}).Y); };
+    const RColor ground = pixel(client.Left + 1, zero - half / 2);
+    const auto filled = [&](int32_t t, int32_t dy) { return pixel(first + t, zero + dy) != ground; };
+
+    // Column t shows the table at 8192 * t / 200: the last column of the upper half is 99. The curve falls from
+    // column 99 to 100 across the whole height.
+    for (const int32_t t : {0, 50, 99}) {
+        EXPECT_TRUE(filled(t, -half / 2)) << t;
+        EXPECT_TRUE(filled(t, -half + 2)) << t;
+    }
+    for (const int32_t t : {100, 150, width - 1}) {
+        EXPECT_TRUE(filled(t, half / 2)) << t;
+        EXPECT_TRUE(filled(t, half - 2)) << t;
+    }
+    for (const int32_t t : {0, 50, 98}) EXPECT_FALSE(filled(t, half / 2)) << t;
+    for (const int32_t t : {101, 150, width - 1}) EXPECT_FALSE(filled(t, -half / 2)) << t;
+    // Nothing beyond a sample of 1, nor past the last column.
+    EXPECT_FALSE(filled(50, -half - 3));
+    EXPECT_FALSE(filled(width + 1, half / 2));
 }
 
 TEST_F(SignalGeneratorViewerTest, DragWheelAndDoubleClickMoveTheBoundPhase) {
