@@ -66,10 +66,10 @@ public:
     void SetAttribute(const RString& name, RString value);
     /// Stores 12 significant digits.
     void SetAttribute(const RString& name, double value);
-    /// Stores decimal digits; a `bool` is 0 or 1.
+    /// Stores decimal digits, of unsigned numbers too; a `bool` is 0 or 1.
     template <std::integral T>
     void SetAttribute(const RString& name, T value) {
-        SetIntegerAttribute(name, static_cast<int64_t>(value));
+        SetAttribute(name, RString::Number(value));
     }
     void RemoveAttribute(const RString& name);
 
@@ -167,7 +167,6 @@ private:
     using ItemList = std::vector<std::unique_ptr<RXmlItem>>;
     static constexpr int32_t kNone = -1;
 
-    void SetIntegerAttribute(const RString& name, int64_t value);
     /// Where the attribute of that name is, or would be inserted.
     int32_t FindAttributePlace(const RString& name) const;
     bool IsAttributeAt(int32_t index, const RString& name) const;

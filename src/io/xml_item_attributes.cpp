@@ -47,10 +47,6 @@ void RXmlItem::SetAttribute(const RString& name, double value) {
     SetAttribute(name, RString::Number(value, kSignificantDigits));
 }
 
-void RXmlItem::SetIntegerAttribute(const RString& name, int64_t value) {
-    SetAttribute(name, RString::Number(value));
-}
-
 void RXmlItem::RemoveAttribute(const RString& name) {
     const int32_t index = FindAttributePlace(name);
     if (!IsAttributeAt(index, name)) return;

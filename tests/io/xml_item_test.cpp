@@ -1,6 +1,7 @@
 #include "io/xml_item.h"
 
 #include <array>
+#include <limits>
 
 #include "io/xml_exchange.h"
 #include "io/xml_iterators.h"
@@ -40,7 +41,8 @@ TEST_F(XmlItem, AttributesAreSortedAndIgnoreCaseAndAccents) {
     Root.SetAttribute("a", int64_t{1} << 40);
     Root.SetAttribute("C", true);
     Root.SetAttribute(u"m\u00F6de", -5);
-    EXPECT_EQ(Text(), R"(<r a="1099511627776" b="0.333333333333" C="1" Mode="-5"/>)");
+    Root.SetAttribute("Seed", std::numeric_limits<uint64_t>::max());
+    EXPECT_EQ(Text(), R"(<r a="1099511627776" b="0.333333333333" C="1" Mode="-5" Seed="18446744073709551615"/>)");
 
     EXPECT_EQ(Root.GetRequiredAttribute("MODE"), "-5");
     EXPECT_EQ(Root.GetAttribute("Mod", "none"), "none");
