@@ -1,14 +1,12 @@
 #include "hosts/start_up.h"
 
-#include "dialogs/dialog_controls.h"
 #include "dialogs/edit_text_dialog.h"
 #include "dialogs/message_dialog_window.h"
 #include "graphs/editor_parameter_kinds.h"
-#include "graphs/graph_controls.h"
 #include "graphs/step_sequencer/step_sequencer_editor.h"
-#include "gui/controls/standard_controls.h"
 #include "gui/core/gui_services.h"
 #include "gui/core/windows.h"
+#include "hosts/control_creators.h"
 #include "hosts/plugin_object.h"
 #include "io/module.h"
 #include "plugin/plugin_module.h"
@@ -23,12 +21,9 @@ namespace {
 void InstallServices() {
     RModule::SetFactory(&RPluginModule::Create);
     RSetProductEffect(&SyncorAudioEffectPluginInterface);
-    RegisterStandardControls();
-    RegisterGraphControls();
+    RegisterControlCreators();
     InstallEnvelopeStepSequencer();
     RWindows::RegisterModuleServices();
-    RegisterDialogControls();
-    RegisterStyleWindowControls();
 
     static RMessageDialogService messages;
     RMessageService::Install(&messages);

@@ -12,7 +12,6 @@
 #include "gui/controls/button.h"
 #include "gui/controls/value_control.h"
 #include "gui/core/caption_button.h"
-#include "gui/core/control_loader.h"
 #include "gui/core/layout_corner.h"
 #include "gui/core/layout_grid.h"
 #include "gui/core/layout_side.h"
@@ -127,16 +126,6 @@ RSignalGeneratorEditor::~RSignalGeneratorEditor() {
     StepSequencerWindow.reset();
     AdvancedWindow.reset();
     DeleteChildren();
-}
-
-void RSignalGeneratorEditor::Register() {
-    using Loader = RControl::RXmlLoader;
-    if (Loader::FindCreator("signalgeneratoreditor")) return;
-    Loader::RegisterControl("signalgeneratoreditor", [](RControl& parent) -> RControl& {
-        RSignalGenerator temporary;
-        temporary.CopySettings = false;
-        return parent.Add<RSignalGeneratorEditor>(RString(), temporary, 0, 0);
-    });
 }
 
 // Building

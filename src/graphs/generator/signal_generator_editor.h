@@ -50,10 +50,6 @@ public:
                            int32_t layoutHint = 0);
     ~RSignalGeneratorEditor() override;
 
-    /// Teaches the XML loader the tag "signalgeneratoreditor": an editor of a default generator of its own, with
-    /// trackers in three columns. Later calls do nothing.
-    static void Register();
-
     /// The generator that every control writes to.
     RSignalGenerator& GetEditedGenerator() { return *OwnGenerator.DataSource; }
     /// The lock under which another thread (the host's automation) writes the edited generator's settings; null for

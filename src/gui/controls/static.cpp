@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "graphics/drawer.h"
+#include "gui/core/layout_grid.h"
 
 RStatic::RStatic(RControl* parent, const RString& id, RShared<RContentData> content, bool keepRatio)
     : RControlContent(parent, id, std::move(content)) {
@@ -104,3 +105,17 @@ RPanelGradientRed::RPanelGradientRed(RControl* parent, const RString& id, RShare
 
 RPanelGradientBlack::RPanelGradientBlack(RControl* parent, const RString& id, RShared<RContentData> content)
     : RPanelGradientDark(parent, id, std::move(content), RColor::FromRGB(0x40, 0x40, 0x40), RColor::FromRGB(0, 0, 0)) {}
+
+RControl& RControl::AddLabel(const RShared<RContentData>& label, RControl& control) {
+    const auto lock = LockExclusive();
+    RLayout* layout = GetLastLayout();
+    if (!layout) layout = &AddLayout<RLayoutGrid>(2);
+    RStatic& labelControl = Add<RStatic>(control.GetId() + "Label", label);
+    labelControl.StoreMinimalSize({});
+    labelControl.Placement.Ratio = {0, 0};
+    layout->AddControlDefault(labelControl);
+    control.Placement.Ratio.X = 100;
+    control.SetCompanion(&labelControl);
+    layout->AddControlDefault(control);
+    return labelControl;
+}

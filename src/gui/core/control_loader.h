@@ -10,8 +10,8 @@
 /// matched without regard to case; a tag that nobody registered creates nothing, since such items carry the controls'
 /// own data.
 ///
-/// The GUI core registers its layouts, its few controls and every value kind on first use; each higher layer offers one
-/// function that registers its own controls, and start-up calls those. GUI thread only.
+/// The GUI core registers its layouts, its few controls and every value kind on first use; start-up registers the
+/// controls of the higher layers from one table. GUI thread only.
 class RControl::RXmlLoader {
 public:
     /// Makes a control or a layout for `parent` from its item.

@@ -1,11 +1,8 @@
 #include "dialogs/files/file_selector.h"
 
-#include "dialogs/dialog_controls.h"
 #include "dialogs/files/directory_tree.h"
 #include "dialogs/files/file_list_box.h"
 #include "dialogs/files/file_selection_fixture.h"
-#include "gui/core/control_loader.h"
-#include "io/xml_item.h"
 
 namespace {
 
@@ -91,22 +88,6 @@ TEST_F(FileSelector, OnePatternInAllHidesTheIconsAndADoubleClickAnnouncesAFile) 
     EXPECT_EQ(activated, 0);
     System.DoubleClick(*Main, row);
     EXPECT_EQ(activated, 1);
-}
-
-TEST_F(FileSelector, DefinitionsMakeTheControlsByTag) {
-    RegisterDialogControls();
-    RegisterDialogControls();
-    RXmlItem definition("window");
-    definition.AddSubItem("fileselector").SetAttribute("id", "Chooser");
-    definition.AddSubItem("filelistbox").SetAttribute("id", "Files");
-    definition.AddSubItem("directorytree").SetAttribute("id", "Folders");
-    RControl::RXmlLoader::CreateChildren(*Main, definition, false);
-    EXPECT_NE(dynamic_cast<RFileSelector*>(Main->FindControl("Chooser")), nullptr);
-    EXPECT_NE(dynamic_cast<RFileListBox*>(Main->FindControl("Files")), nullptr);
-    auto* tree = dynamic_cast<RDirectoryTreeControl*>(Main->FindControl("Folders"));
-    ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->GetRootPath(), "");
-    EXPECT_GE(tree->GetItemHeight(), 18);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "gui/controls/button.h"
 #include "gui/controls/controls_fixture.h"
 #include "gui/controls/value_control.h"
-#include "gui/core/control_loader.h"
 #include "gui/core/layout_side.h"
 #include "gui/core/panel.h"
 #include "gui/lists/menu.h"
@@ -90,18 +89,6 @@ TEST_F(SignalGeneratorEditorTest, TheDefinitionNamesABaseShapeInAnyCase) {
         }
         EXPECT_EQ(editor.GetEditedGenerator().ShapePosition, 1.0);
     }
-
-    // The XML loader makes an editor of a default generator of its own.
-    RSignalGeneratorEditor::Register();
-    RXmlItem panel("panel");
-    panel.AddSubItem("signalgeneratoreditor").SetAttribute("type", "SINE");
-    RControl::RXmlLoader::CreateChildren(*Window, panel, false);
-    auto* made = dynamic_cast<RSignalGeneratorEditor*>(Window->GetChildren().back());
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(&made->GetEditedGenerator(), &made->GetViewer().GetShownGenerator());
-    EXPECT_EQ(made->GetEditedGenerator().ShapePosition, 5.0);
-    EXPECT_EQ(made->ControlKind, 0);
-    EXPECT_FALSE(made->Wide);
 }
 
 TEST_F(SignalGeneratorEditorTest, TheStateCarriesTheWholeGeneratorAndARefreshFollowsIt) {

@@ -8,8 +8,6 @@
 #include "core/exception.h"
 #include "gui/controls/button.h"
 #include "gui/controls/controls_fixture.h"
-#include "gui/controls/standard_controls.h"
-#include "gui/core/control_loader.h"
 #include "io/xml_item.h"
 #include "support/core/printers.h"
 
@@ -18,7 +16,6 @@ namespace {
 class ComboEdit : public RControlsTest {
 protected:
     ComboEdit() {
-        RegisterStandardControls();
         Combo = &Place<RComboEdit>(RRect{10, 10, 209, 29}, "Combo", "start");
         Combo->SetItems({"Left", "Right", "Both"});
         // The test style gives icons no size.
@@ -168,14 +165,12 @@ TEST_F(ComboEdit, ADisabledFieldOpensNoList) {
 
 TEST_F(ComboEdit, DefinitionsListTheTextsInDocumentOrder) {
     RXmlItem definition("comboedit");
-    definition.SetAttribute("id", "Defined");
     definition.SetAttribute("text", "first");
     RXmlItem& items = definition.AddSubItem("Items");
     for (const char* text : {"one", "two", "three"}) items.AddSubItem("item").SetAttribute("text", text);
     items.AddSubItem("other").SetAttribute("text", "skipped");
-    RControl::RXmlLoader::FindCreator("comboedit")->Create(*Window, definition, false);
-    auto* defined = dynamic_cast<RComboEdit*>(Window->FindControl("Defined"));
-    ASSERT_NE(defined, nullptr);
+    auto* defined = &Window->Add<RComboEdit>(RString(), RString(), true);
+    defined->ReadDefinition(definition);
     EXPECT_EQ(defined->GetText(), "first");
     EXPECT_NE(defined->GetKeyButton(), nullptr);
     EXPECT_EQ(defined->GetMenu().GetCount(), 3);

@@ -10,8 +10,6 @@
 #include "gui/controls/button.h"
 #include "gui/controls/controls_fixture.h"
 #include "gui/controls/scroll_bar.h"
-#include "gui/controls/standard_controls.h"
-#include "gui/core/control_loader.h"
 #include "gui/core/gui_services.h"
 #include "gui/lists/menu.h"
 #include "io/clipboard.h"
@@ -51,7 +49,6 @@ public:
 class Edit : public RControlsTest {
 protected:
     Edit() {
-        RegisterStandardControls();
         Field = &Place<REdit>(RRect{10, 10, 209, 29}, "Field");
         Notified = &Count(Field->OnNotify);
         Show();
@@ -701,8 +698,7 @@ TEST_F(Edit, VerticalKeysKeepTheColumnAndTheViewFollowsTheCaret) {
 // Definition, state and help
 
 TEST_F(Edit, DefinitionsSetSwitchesLimitsFilterAndSelection) {
-    RXmlItem definition("window");
-    RXmlItem& item = definition.AddSubItem("edit");
+    RXmlItem item("edit");
     item.SetAttribute("text", "abcdef");
     item.SetAttribute("readonly", "1");
     item.SetAttribute("maxlength", "4");
@@ -710,9 +706,8 @@ TEST_F(Edit, DefinitionsSetSwitchesLimitsFilterAndSelection) {
     item.SetAttribute("filter", "FLOAT");
     item.SetAttribute("showchar", "#");
     item.SetAttribute("selectionend", "2");
-    RControl::RXmlLoader::CreateChildren(*Window, definition, false);
-    auto* edit = dynamic_cast<REdit*>(Window->GetChildren().back());
-    ASSERT_NE(edit, nullptr);
+    auto* edit = &Window->Add<REdit>(RString(), RString(), true);
+    edit->ReadDefinition(item);
     EXPECT_EQ(edit->GetText(), "abcdef");
     EXPECT_EQ(&edit->GetCharFilter(), &RCharFilter::FloatFilter);
     EXPECT_EQ(edit->GetCursorPos(), 6);
@@ -724,11 +719,10 @@ TEST_F(Edit, DefinitionsSetSwitchesLimitsFilterAndSelection) {
     EXPECT_FALSE(edit->GetKeyButton()->IsVisible());
     EXPECT_FALSE(edit->IsEditable());
 
-    RXmlItem& lines = definition.AddSubItem("multilineedit");
+    RXmlItem lines("multilineedit");
     lines.SetAttribute("filter", "hex");
-    RControl::RXmlLoader::CreateChildren(*Window, definition, false);
-    auto* multi = dynamic_cast<RMultiLineEdit*>(Window->GetChildren().back());
-    ASSERT_NE(multi, nullptr);
+    auto* multi = &Window->Add<RMultiLineEdit>(RString(), RString(), true);
+    multi->ReadDefinition(lines);
     EXPECT_TRUE(multi->IsMultiLine());
     EXPECT_EQ(multi->Placement.Ratio.Y, 100);
     EXPECT_EQ(&multi->GetCharFilter(), &RCharFilter::AllFilter);

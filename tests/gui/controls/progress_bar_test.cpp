@@ -1,8 +1,6 @@
 #include "gui/controls/progress_bar.h"
 
 #include "gui/controls/controls_fixture.h"
-#include "gui/controls/standard_controls.h"
-#include "gui/core/control_loader.h"
 #include "io/xml_item.h"
 
 namespace {
@@ -52,15 +50,12 @@ TEST_F(ProgressBar, ARepaintCoversTheTextOnlyWhenThePercentageChanges) {
 }
 
 TEST_F(ProgressBar, DefinitionsSetRangeAndValue) {
-    RegisterStandardControls();
     RXmlItem definition("progressbar");
-    definition.SetAttribute("id", "P");
     definition.SetAttribute("mmin", "0");
     definition.SetAttribute("mmax", "1");
     definition.SetAttribute("value", "0.25");
-    RControl::RXmlLoader::FindCreator("progressbar")->Create(*Window, definition, false);
-    auto* bar = static_cast<RProgressBar*>(Window->FindControl("P"));
-    ASSERT_NE(bar, nullptr);
+    auto* bar = &Window->Add<RProgressBar>();
+    bar->ReadDefinition(definition);
     EXPECT_EQ(RProgressBar::ToPercent(bar->GetFraction()), 25);
     EXPECT_FALSE(bar->HasFlag(RControlFlag::TabStop));
 }

@@ -1,8 +1,6 @@
 #include "gui/controls/splitter.h"
 
 #include "gui/controls/controls_fixture.h"
-#include "gui/controls/standard_controls.h"
-#include "gui/core/control_loader.h"
 #include "io/xml_item.h"
 
 namespace {
@@ -128,15 +126,14 @@ TEST_F(Splitter, StateKeepsTheProportionsAndIgnoresDamagedNumbers) {
 }
 
 TEST_F(Splitter, DefinitionsFillTheCellsRowByRow) {
-    RegisterStandardControls();
     const auto build = [&](const char* rows) {
         RXmlItem definition("splitter");
-        definition.SetAttribute("id", "S");
         definition.SetAttribute("columns", "2");
         definition.SetAttribute("rows", rows);
         for (const char* id : {"A", "B", "C"}) definition.AddSubItem("control").SetAttribute("id", id);
-        RControl::RXmlLoader::FindCreator("splitter")->Create(*Window, definition, false);
-        return static_cast<RSplitter*>(Window->FindControl("S"));
+        auto* splitter = &Window->Add<RSplitter>();
+        splitter->ReadDefinition(definition);
+        return splitter;
     };
     RSplitter* two = build("2");
     ASSERT_NE(two, nullptr);

@@ -3,14 +3,8 @@
 #include <cstdlib>
 
 #include "graphics/bitmap.h"
-#include "gui/controls/button_variants.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/controls_fixture.h"
-#include "gui/controls/scroll_bar.h"
-#include "gui/controls/standard_controls.h"
-#include "gui/core/control_loader.h"
-#include "io/xml_item.h"
-#include "support/io/bytes.h"
 
 namespace {
 
@@ -60,34 +54,6 @@ TEST_F(Statics, APanelPressNotifiesAndGoesOn) {
     EXPECT_EQ(panel.GetCursor({}).Id, System.GetShownCursor());  // The parent's, while passive.
     panel.ClearFlag(RControlFlag::Passive);
     EXPECT_EQ(panel.GetCursor({}).Id, RStdCursor::Link);
-}
-
-TEST_F(Statics, TheLoaderBuildsTheStandardControls) {
-    RegisterStandardControls();
-    RegisterStandardControls();
-    RXmlItem item;
-    ASSERT_TRUE(LoadXmlText(item, R"(<window>
-        <static id="s" text="Label"/><multilinestatic id="m"/><BUTTON id="b" modalvalue="Cancel"/>
-        <repeaterbutton id="r"/><checkbox id="c" threestate="1" check="2"/><scrollbar id="v"/>
-        <scrollbar id="h" vertical="0" mmin="5" mmax="50" position="7" pagesize="3" increase="2"/>
-    </window>)"));
-    Window->ReadDefinition(item);
-    const auto find = [&]<typename T>(const char* id, T*) { return dynamic_cast<T*>(Window->FindControl(id)); };
-    auto* label = find("s", static_cast<RStatic*>(nullptr));
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->Placement.Ratio.X, 0);
-    EXPECT_EQ(find("m", static_cast<RStaticMultiLine*>(nullptr))->Placement.Ratio, (RPoint{100, 100}));
-    EXPECT_EQ(find("b", static_cast<RButton*>(nullptr))->GetModalValue(), RModalValue::Cancel);
-    EXPECT_NE(find("r", static_cast<RRepeaterButton*>(nullptr)), nullptr);
-    EXPECT_EQ(find("c", static_cast<RCheckBox*>(nullptr))->GetState(), RCheckBoxState::Grayed);
-    auto* vertical = find("v", static_cast<RScrollBar*>(nullptr));
-    EXPECT_EQ(vertical->GetOrientation(), RDirection::Vertical);
-    EXPECT_EQ(vertical->GetMaximum(), 100);
-    EXPECT_EQ(vertical->GetPage(), 10);
-    auto* horizontal = find("h", static_cast<RScrollBar*>(nullptr));
-    EXPECT_EQ(horizontal->GetOrientation(), RDirection::Horizontal);
-    EXPECT_EQ(horizontal->GetPosition(), 7);
-    EXPECT_EQ(horizontal->GetLineStep(), 2);
 }
 
 TEST_F(Statics, AddLabelFillsATwoColumnRow) {

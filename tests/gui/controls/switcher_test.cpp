@@ -2,9 +2,7 @@
 
 #include "gui/controls/button_variants.h"
 #include "gui/controls/controls_fixture.h"
-#include "gui/controls/standard_controls.h"
 #include "gui/controls/value_control.h"
-#include "gui/core/control_loader.h"
 #include "gui/core/layout_grid.h"
 #include "gui/core/layout_side.h"
 #include "io/xml_item.h"
@@ -27,7 +25,6 @@ public:
 class Switcher : public RControlsTest {
 protected:
     Switcher() {
-        RegisterStandardControls();
         Control = &Place<RMenuCounting<RSwitcher>>(RRect{10, 10, 149, 33}, "Switch", &List, false);
         Numeric = &Place<RMenuCounting<RSwitcher>>(RRect{10, 50, 149, 73}, "Number", &Number, false);
         Show();
@@ -94,11 +91,8 @@ TEST_F(Switcher, AClickOrEnterOffersTheItemsOfAnItemValueOnly) {
 }
 
 TEST_F(Switcher, ADefinedSwitcherWithoutAValueIgnoresItsButtons) {
-    RXmlItem item("switcher");
-    item.SetAttribute("id", "Loaded");
-    RControl::RXmlLoader::FindCreator("switcher")->Create(*Window, item, false);
-    auto* switcher = dynamic_cast<RSwitcher*>(Window->FindControl("Loaded"));
-    ASSERT_NE(switcher, nullptr);
+    auto* switcher = &Window->Add<RSwitcher>();
+    switcher->ReadDefinition(RXmlItem("switcher"));
     EXPECT_EQ(switcher->GetValue(), nullptr);
     EXPECT_TRUE(switcher->GetUpButton().Press({}));
     EXPECT_TRUE(switcher->ProcessEvent({.Kind = RSystemEvent::KeyDown, .Key = RKey::Up}));
@@ -107,7 +101,6 @@ TEST_F(Switcher, ADefinedSwitcherWithoutAValueIgnoresItsButtons) {
 class ValueButton : public RControlsTest {
 protected:
     ValueButton() {
-        RegisterStandardControls();
         Items = &Place<RMenuCounting<RValueButton>>(RRect{10, 10, 109, 29}, "Items", &List, false);
         Numeric = &Place<RMenuCounting<RValueButton>>(RRect{10, 50, 109, 69}, "Number", &Number, false);
         Show();

@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "gui/controls/controls_fixture.h"
-#include "gui/controls/standard_controls.h"
-#include "gui/core/control_loader.h"
 #include "gui/core/gui_services.h"
 #include "io/xml_item.h"
 #include "support/gui/controls/entry_recorder.h"
@@ -20,8 +18,6 @@ std::unique_ptr<RValueNumber<double>> MakeNumber() {
 
 class ValueControls : public RControlsTest {
 protected:
-    ValueControls() { RegisterStandardControls(); }
-
     /// Presses at `from`, moves to `to` and, unless asked not to, releases there.
     void Drag(RPoint from, RPoint to, RModifier button = RModifier::LeftButton, RModifiers keys = {},
               bool release = true) {
@@ -308,10 +304,7 @@ TEST_F(ValueControls, BorrowedValuesStayOutOfTheWindowState) {
     EXPECT_FALSE(saved.HasAttribute("value"));
 }
 
-TEST_F(ValueControls, TheLoaderBuildsThemAndTheyExplainThemselves) {
-    for (const char* tag : {"knob", "rotator", "tracker"}) {
-        EXPECT_NE(RControl::RXmlLoader::FindCreator(tag), nullptr) << tag;
-    }
+TEST_F(ValueControls, TheyExplainThemselves) {
     auto number = MakeNumber();
     auto& plain = Place<RTracker>(RRect{10, 10, 110, 29}, "Plain", number.get(), false);
     RXmlItem help("help");

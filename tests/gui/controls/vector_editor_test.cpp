@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "gui/controls/controls_fixture.h"
-#include "gui/controls/standard_controls.h"
-#include "gui/core/control_loader.h"
 #include "io/xml_item.h"
 
 namespace {
@@ -61,15 +59,13 @@ TEST_F(VectorEditor, ValuesAreNormalisedAndBoundVectorsChangedInPlace) {
         const char* Text;
         RPointF Vector;
     } definitions[] = {{"3,4", {0.6, 0.8}}, {"3;4", {0.6, 0.8}}, {"5", {1, 0}}};
-    RegisterStandardControls();
     for (const auto& test : definitions) {
         RXmlItem definition("vector2deditor");
-        definition.SetAttribute("id", "V");
         definition.SetAttribute("value", test.Text);
-        RControl::RXmlLoader::FindCreator("vector2deditor")->Create(*Window, definition, false);
-        auto* editor = static_cast<RVector2DEditor*>(Window->FindControl("V"));
-        EXPECT_EQ(editor->GetVector(), test.Vector) << test.Text;
-        Window->DeleteChild(*editor);
+        auto& editor = Window->Add<RVector2DEditor>();
+        editor.ReadDefinition(definition);
+        EXPECT_EQ(editor.GetVector(), test.Vector) << test.Text;
+        Window->DeleteChild(editor);
     }
 
     RPointF outside{0, -2};

@@ -3,8 +3,6 @@
 #include "gui/controls/button.h"
 #include "gui/controls/controls_fixture.h"
 #include "gui/controls/scroll_bar.h"
-#include "gui/controls/standard_controls.h"
-#include "gui/core/control_loader.h"
 #include "io/xml_item.h"
 
 namespace {
@@ -169,17 +167,14 @@ TEST_F(Zoomer, DamagedStateCountsAsMissing) {
 }
 
 TEST_F(Zoomer, DefinitionsBuildTheBarAndAllButtons) {
-    RegisterStandardControls();
     RXmlItem definition("zoomer");
-    definition.SetAttribute("id", "Z");
     definition.SetAttribute("vertical", "0");
     definition.SetAttribute("mmin", "0");
     definition.SetAttribute("mmax", "10");
     definition.SetAttribute("pagesize", "5");
     definition.SetAttribute("position", "2");
-    RControl::RXmlLoader::FindCreator("zoomer")->Create(*Window, definition, false);
-    auto* zoomer = static_cast<RZoomer*>(Window->FindControl("Z"));
-    ASSERT_NE(zoomer, nullptr);
+    auto* zoomer = &Window->Add<RZoomer>();
+    zoomer->ReadDefinition(definition);
     EXPECT_EQ(zoomer->GetScrollBar()->GetOrientation(), RDirection::Horizontal);
     EXPECT_NE(zoomer->GetButton(RZoomer::ZoomDefaultButton), nullptr);
     EXPECT_EQ(zoomer->GetPosition(), 2.0);

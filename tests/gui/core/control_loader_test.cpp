@@ -169,6 +169,7 @@ TEST_F(ControlLoaderTest, EachValueTypeStartsWithItsDefaults) {
              Number{"double", 0, 0, 100, 0.1, 1},
              Number{"stepdouble", 0, 0, 100, 0.1, 1},
              Number{"percents", 0, 0, 1, 0.001, 0.01},
+             Number{"signalgeneratorshape", 5, 0, 15, 0.015, 0.15},
              Number{"frequency", 1000, 20, 20000, 1, 100},
              Number{"frequencylog", 2, 1.3010299956639813, 4.301029995663981, 0.003, 0.03},
              Number{"frequencylinear", 1000, 20, 20000, 19.98, 199.8},

@@ -1,8 +1,6 @@
 #include "gui/lists/list_box.h"
 
 #include "gui/controls/scroll_bar.h"
-#include "gui/controls/standard_controls.h"
-#include "gui/core/control_loader.h"
 #include "gui/lists/lists_fixture.h"
 #include "io/xml_item.h"
 
@@ -142,10 +140,7 @@ TEST_F(ListBoxes, ChecksToggleAndStayInTwoBits) {
 }
 
 TEST_F(ListBoxes, ADefinitionSetsOptionsAndItems) {
-    RegisterStandardControls();
-    RXmlItem window("window");
-    RXmlItem& definition = window.AddSubItem("listbox");
-    definition.SetAttribute("id", "Defined");
+    RXmlItem definition("listbox");
     for (const auto& [name, value] : {std::pair{"itemchecks", "1"},
                                       {"multiselect", "1"},
                                       {"columncount", "0"},
@@ -163,10 +158,9 @@ TEST_F(ListBoxes, ADefinitionSetsOptionsAndItems) {
     third.SetAttribute("enabled", "0");
     third.SetAttribute("selected", "1");
     definition.AddSubItem("other");
-    RControl::RXmlLoader::CreateChildren(*Window, window, false);
+    auto* list = &Window->Add<RListBox>();
+    list->ReadDefinition(definition);
 
-    auto* list = dynamic_cast<RListBox*>(Window->FindControl("Defined"));
-    ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetOptions(), RListBoxOption::OwnsItems | RListBoxOption::ItemChecks | RListBoxOption::MultiSelect);
     EXPECT_EQ(list->GetColumnCount(), 1);
     EXPECT_EQ(list->GetColumnWidth(), std::max(list->GetClientRect().GetWidth(), 1));

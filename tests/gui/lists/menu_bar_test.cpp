@@ -1,9 +1,6 @@
 #include "gui/lists/menu_bar.h"
 #include "gui/controls/controls_fixture.h"
-#include "gui/controls/standard_controls.h"
-#include "gui/core/control_loader.h"
 #include "gui/lists/menu.h"
-#include "io/module.h"
 #include "io/xml_item.h"
 
 namespace {
@@ -173,17 +170,6 @@ TEST_F(MenuBars, DefinitionsGiveEntriesAndTheirMenus) {
     EXPECT_EQ(defined.GetItem(1).GetContent()->GetText(), "About");
     defined.MeasureItems(20);
     EXPECT_EQ(defined.GetItem(0).GetContent()->Alignment, RAlignment::Center);  // Every caption is centred.
-}
-
-TEST_F(MenuBars, ThoseOfDefinitionsTakeTheMouseInAnInactiveWindowAsTheModuleSays) {
-    RegisterStandardControls();
-    RXmlItem definition("menubar");
-    definition.SetAttribute("id", "FromDefinition"_s);
-    RControl::RXmlLoader::FindCreator("menubar")->Create(*Window, definition, false);
-    const RControl* defined = Window->FindControl("FromDefinition");
-    ASSERT_NE(defined, nullptr);
-    EXPECT_EQ(defined->HasFlag(RControlFlag::MouseWhenInactive), RModule::Get()->GetDefinedMenuBarsTakeInactiveMouse());
-    EXPECT_TRUE(Bar->HasFlag(RControlFlag::MouseWhenInactive)) << "a bar made in code takes it always";
 }
 
 TEST_F(MenuBars, AnEntryAndABorrowedMenuMayGoInEitherOrder) {

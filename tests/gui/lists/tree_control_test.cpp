@@ -4,8 +4,6 @@
 #include <string>
 
 #include "gui/controls/scroll_bar.h"
-#include "gui/controls/standard_controls.h"
-#include "gui/core/control_loader.h"
 #include "gui/lists/tree_fixture.h"
 #include "io/xml_item.h"
 
@@ -91,9 +89,7 @@ TEST_F(Tree, ATreeWithoutRootOrRowsDrawsNothingAndHandlesKeysAsTheDefault) {
 }
 
 TEST_F(Tree, TheDefinitionSetsOptionsAndItemsAndAZeroItemHeightStillGivesRows) {
-    RegisterStandardControls();
-    RXmlItem window("window"_s);
-    RXmlItem& definition = window.AddSubItem("treecontrol");
+    RXmlItem definition("treecontrol"_s);
     definition.SetAttribute("itemchecks", 1);
     definition.SetAttribute("showroot", 0);
     definition.SetAttribute("itemheight", 0);
@@ -111,9 +107,8 @@ TEST_F(Tree, TheDefinitionSetsOptionsAndItemsAndAZeroItemHeightStillGivesRows) {
     b.SetAttribute("check", -1);
     b.SetAttribute("enabled", 0);
     b.SetAttribute("hascheckbox", 0);
-    RControl::RXmlLoader::CreateChildren(*Window, window, false);
-    auto* tree = dynamic_cast<RTreeControl*>(Window->GetChildren().back());
-    ASSERT_NE(tree, nullptr);
+    auto* tree = &Window->Add<RTreeControl>();
+    tree->ReadDefinition(definition);
     EXPECT_EQ(tree->ComputeContentSize(), (RSize{0, 2}));
     tree->ClearFlag(RControlFlag::AutoSize);
     tree->StoreSize({140, 122});

@@ -8,16 +8,13 @@
 #include "gui/controls/color_editor_field.h"
 #include "gui/controls/controls_fixture.h"
 #include "gui/controls/edit.h"
-#include "gui/controls/standard_controls.h"
 #include "gui/controls/value_control.h"
 #include "gui/core/caption_button.h"
-#include "gui/core/control_loader.h"
 #include "gui/core/windows.h"
 #include "io/clipboard.h"
 #include "io/file.h"
 #include "io/file_name.h"
 #include "io/xml_item.h"
-#include "styles/windows/style_windows.h"
 #include "support/graphics/pictures.h"
 #include "support/io/fake_clipboard.h"
 #include "support/scratch_folder.h"
@@ -264,22 +261,17 @@ TEST_F(ColorEditor, KeepsItsColourInTheStateButTakesItBackOnlyWhenTheDefinitionA
     EXPECT_EQ(Editor->GetField().GetMode(), RColorEditorField::Mode::Value);
 }
 
-TEST_F(ColorEditor, TheLoaderBuildsBothFromTheirTags) {
-    RegisterStandardControls();
-    RegisterStyleWindowControls();
-    RXmlItem definition("panel"_s);
-    definition.AddSubItem("coloreditor"_s).SetAttribute("color"_s, "00FF00"_s);
-    definition.AddSubItem("colorselectbutton"_s).SetAttribute("color"_s, "0000FF80"_s);
-    RControl& panel = Window->Add<RControl>("panel"_s);
-    panel.AddLayout<RLayoutVertical>();
-    RControl::RXmlLoader::CreateChildren(panel, definition, true);
-    ASSERT_EQ(panel.GetChildren().size(), 2u);
-    auto* editor = dynamic_cast<RColorEditor*>(panel.GetChildren()[0]);
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->GetColor(), RColor::FromRGB(0, 255, 0));
-    auto* button = dynamic_cast<RColorSelectButton*>(panel.GetChildren()[1]);
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->GetColorValue(), RColor::FromRGB(0, 0, 255, 0x80));
+TEST_F(ColorEditor, DefinitionsGiveBothTheirColour) {
+    RXmlItem editorItem("coloreditor"_s);
+    editorItem.SetAttribute("color"_s, "00FF00"_s);
+    auto& editor = Window->Add<RColorEditor>();
+    editor.ReadDefinition(editorItem);
+    EXPECT_EQ(editor.GetColor(), RColor::FromRGB(0, 255, 0));
+    RXmlItem buttonItem("colorselectbutton"_s);
+    buttonItem.SetAttribute("color"_s, "0000FF80"_s);
+    auto& button = Window->Add<RColorSelectButton>();
+    button.ReadDefinition(buttonItem);
+    EXPECT_EQ(button.GetColorValue(), RColor::FromRGB(0, 0, 255, 0x80));
 }
 
 // The colour selection
