@@ -83,8 +83,9 @@ TEST_P(EnvelopeEditorsPicture, PresetPreviewsInThePresetMenu) {
     auto window = MakeWindow<RTestWindow>("Envelope", RSize{520, 340});
     auto& editor = window->AddLayout<RLayoutClient>(0).Add<REnvelopeEditorControl>("Envelope", &envelope);
     REnvelopeGraphPresetManager& manager = editor.GetPresetManager();
-    // A kind word of the test's own keeps the user's envelope presets out of it.
-    manager.KindWord = "EnvelopePreviewPicture"_s;
+    // A kind word of the test's own keeps the user's envelope presets out of it, and one for each style keeps the
+    // other style's run, which may write and delete its file at the same time, out of this one.
+    manager.KindWord = "EnvelopePreviewPicture"_s + RString(GetParam()).Left(1);
     RXmlItem root(manager.GetDocumentTag());
     const auto add = [&](const char* name, REnvelopePoints points, double maximumY) {
         REnvelope shape;
