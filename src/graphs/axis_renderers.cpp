@@ -113,9 +113,9 @@ void RAxisRendererList::ComputeLayout(RDrawer& drawer, const RRect& strip, RDire
     const size_t top = Marks.size() - 1;
     const auto fits = [&](size_t stride) {
         int64_t limit = upper;
-        for (size_t i = end; i-- > first;) {
-            if ((top - i) % stride != 0) continue;
-            RGraphLabel& mark = *Marks[i];
+        // Only the marks of the stride are visited, so that trying every stride stays cheap on long axes.
+        for (size_t offset = end == Marks.size() ? 0 : stride; first + offset <= top; offset += stride) {
+            RGraphLabel& mark = *Marks[top - offset];
             const int64_t lo = int64_t{place(mark)} - mark.Size / 2;
             if (lo < lower || lo + mark.Size - 1 > limit) return false;
             limit = lo - minimumGap - 1;
