@@ -65,7 +65,9 @@ void RSignalGeneratorViewer::DrawContent(RDrawer& drawer) {
         const auto whole = static_cast<int64_t>(position);
         const auto fraction = static_cast<float>(position - static_cast<double>(whole));
         const auto index = static_cast<int32_t>(whole % RSignalGenerator::kTableLength);
-        const float value = (1 - fraction) * table[index] + fraction * table[index + 1];
+        float value = (1 - fraction) * table[index] + fraction * table[index + 1];
+        // A custom sample read from a file may hold samples that are no numbers: they show as silence.
+        if (!std::isfinite(value)) value = 0;
         return (client.Bottom - kInset) - (double(value) * half + half);
     };
     drawer.MoveToF({double(first), rowAt(0)});

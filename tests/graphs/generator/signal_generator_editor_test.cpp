@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/exception.h"
 #include "core/weak_ptr.h"
@@ -434,6 +435,17 @@ TEST_F(SignalGeneratorViewerTest, EachColumnFillsFromTheZeroLineToItsShareOfTheC
     // Nothing beyond a sample of 1, nor past the last column.
     EXPECT_FALSE(filled(50, -half - 3));
     EXPECT_FALSE(filled(width + 1, half / 2));
+
+    // Samples that are no numbers lie on the zero line.
+    std::fill(table.begin(), table.end(), std::numeric_limits<float>::quiet_NaN());
+    viewer.Invalidate();
+    const RBitmap silent = System.Capture(*Window);
+    for (const int32_t t : {0, 50, 150}) {
+        for (const int32_t dy : {-half / 2, half / 2}) {
+            const RPoint at = At(viewer, {first + t, zero + dy});
+            EXPECT_EQ(silent.GetPixel(at.X, at.Y), ground) << t << ", " << dy;
+        }
+    }
 }
 
 TEST_F(SignalGeneratorViewerTest, DragWheelAndDoubleClickMoveTheBoundPhase) {
