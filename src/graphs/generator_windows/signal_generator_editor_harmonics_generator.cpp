@@ -233,7 +233,8 @@ void RSignalGeneratorEditorHarmonicsGenerator::OnChange() {
     Log->SetText(Generator.SampleAnalysisText);
     PeriodImage.SetAudio(Generator.SampleCycle.Length > 0 ? &Generator.SampleCycle : nullptr);
     PeriodGraph->Invalidate();
-    Editor.Invalidate();
+    // The editor shows its own copies of the harmonics and of the mode, which the analysis has just replaced.
+    Editor.InvalidateOnChange();
     Editor.PostNotify();
 }
 

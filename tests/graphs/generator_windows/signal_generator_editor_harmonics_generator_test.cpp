@@ -91,6 +91,9 @@ TEST_F(HarmonicsGeneratorWindow, ARandomSeedFollowsTheSharedSequenceAndMakesNewH
     Harmonics->OnNewSeed();
     EXPECT_EQ(Generator().Seed, RLibrary::AdvanceSeed(RLibrary::AdvanceSeed<uint64_t>(12345)));
     EXPECT_NE(Generator().Magnitudes, before);
+    // The editor's bars show the new harmonics, not the ones it last read.
+    EXPECT_EQ(Editor->Magnitudes, Generator().Magnitudes);
+    EXPECT_EQ(Editor->Phases, Generator().Phases);
     System.ProcessMessages();
     EXPECT_EQ(notified, 2);
 }
