@@ -1,6 +1,6 @@
 @echo off
-rem Installs Syncor for every user of this computer: the VST 2.4 plug-in, the VST 3 plug-in and the data that both
-rem read from the application-data folder of whoever runs this script.
+rem Installs Syncor: the VST 2.4 and VST 3 plug-ins for every user of this computer, and the styles and help texts
+rem that they read from the application-data folder for the account that runs this script.
 rem
 rem   Install.cmd [VST2FOLDER]
 rem
@@ -40,11 +40,12 @@ for %%f in ("Syncor.dll" "Syncor.vst3\Contents\x86_64-win\Syncor.vst3" "Korvane\
 )
 
 echo Installing Syncor from "%source%"
+rem The data first: it needs no administrator, and without it in this account's folder the editor cannot open.
+call :copy_folder "Korvane" "%data%" "the styles and help texts"
+if errorlevel 1 goto failed
 call :copy_file "Syncor.dll" "%vst2%" "the VST 2.4 plug-in"
 if errorlevel 1 goto failed
 call :copy_folder "Syncor.vst3" "%vst3%\Syncor.vst3" "the VST 3 plug-in"
-if errorlevel 1 goto failed
-call :copy_folder "Korvane" "%data%" "the styles and help texts"
 if errorlevel 1 goto failed
 echo.
 echo Syncor is installed. Let the host scan its plug-in folders again, then insert Syncor on each track to align.
