@@ -54,8 +54,19 @@ TEST(AudioImageGraph, LongAudioFillsEveryColumnWithTouchingSpans) {
 
 TEST(AudioImageGraph, StereoChannelsTakeTheStyleColoursAndMultiplyWhereTheyMeet) {
     RAudioFile audio = Sine(2, 10000, 5);
-    for (int32_t i = 0; i < audio.Length; ++i) audio.Data[1][i] = 0.5f;
+    // Apart: channel 0 at the row of 0.5 in the even channels' colour, channel 1 at the row of -0.5 in the odd ones'.
     for (int32_t i = 0; i < audio.Length; ++i) audio.Data[0][i] = 0.5f;
+    for (int32_t i = 0; i < audio.Length; ++i) audio.Data[1][i] = -0.5f;
+    RBitmap apart = Blank({100, 100});
+    RAudioImageGraph::RenderAudioImage(audio, apart, 0, audio.Length - 1, -1, 1, kRed, kBlue, RAmplitudeScale::Linear);
+    const RColor first = apart.GetPixel(50, 25);
+    const RColor second = apart.GetPixel(50, 75);
+    EXPECT_GT(first.Blue, 200);
+    EXPECT_LT(first.Red, 90);
+    EXPECT_GT(second.Red, 200);
+    EXPECT_LT(second.Blue, 90);
+
+    for (int32_t i = 0; i < audio.Length; ++i) audio.Data[1][i] = 0.5f;
     RBitmap bitmap = Blank({100, 100});
     RAudioImageGraph::RenderAudioImage(audio, bitmap, 0, audio.Length - 1, -1, 1, kRed, kBlue, RAmplitudeScale::Linear);
     // Both channels cover the row of 0.5: blue of channel 0 times red of channel 1 leaves it dark.
