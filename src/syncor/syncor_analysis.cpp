@@ -198,7 +198,9 @@ void SyncorAudioEffectPlugin::MeasureDelays(int32_t group) {
     RDiagnosticLog("Analysis finished");
     const Syncor& settings = *complete.front();
     const bool withPhase = settings.AnalysisAlgorithm == Algorithm::StandardWithPhase;
-    const int32_t maxLag = settings.MaxLag;
+    // In samples of the rate that the captures ran at: the pressing instance may not have known its rate, and a track
+    // may have changed its rate since.
+    const auto maxLag = static_cast<int32_t>(settings.CaptureData.Rate * settings.MaxDelaySeconds);
     const int32_t length = settings.CaptureData.GetLength();
     const int32_t half = length / 2;
 

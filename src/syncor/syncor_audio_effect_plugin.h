@@ -237,7 +237,8 @@ private:
     CaptureBuffer CaptureData;
     int32_t RawDelay = 0;
     Algorithm AnalysisAlgorithm = Algorithm::StandardWithPhase;
-    int32_t MaxLag = 0;
+    /// "Maximum delay" when the analysis began. Each capture counts it in samples of the rate that it ran at.
+    double MaxDelaySeconds = 0;
 
     // Read without a lock.
 

@@ -44,8 +44,7 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
             instance.CaptureStart = start;
         }
         instance.AnalysisAlgorithm = algorithm;
-        // In the samples of each track: this instance may not know its rate yet, or run at another.
-        instance.MaxLag = static_cast<int32_t>(instance.SampleRate * maxDelay);
+        instance.MaxDelaySeconds = maxDelay;
         instance.State = AnalysisState::Capturing;
     });
 }

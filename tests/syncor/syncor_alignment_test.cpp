@@ -262,6 +262,29 @@ TEST(SyncorAlignment, ASecondAnalyseAfterARateChangeStartsAfresh) {
     session.ExpectExact();
 }
 
+TEST(SyncorAlignment, ARateChangeDuringTheCaptureSearchesTheSpanOfTheNewRate) {
+    const double rate = 96000;
+    const int64_t length = 4 * rate;
+    // 600 samples are within the default 10 ms at this rate, but not at the rate the capture began with.
+    Session session(rate, Noise(length, 16), {{0, 1.0f}, {600, -1.0f}});
+    for (auto& track : session.Tracks) {
+        track->GetPlugin().SetSampleRate(44100);
+        track->GetPlugin().InitProcessing();
+    }
+    session.Effect(0).StartAnalysis();
+    for (int64_t at = 0; at < 8 * kBlock; at += kBlock) {
+        for (auto& track : session.Tracks) track->Process(at, kBlock);
+    }
+    for (auto& track : session.Tracks) {
+        track->GetPlugin().SetSampleRate(rate);
+        track->GetPlugin().InitProcessing();
+    }
+    for (int64_t at = 8 * kBlock; at + kBlock <= length; at += kBlock) {
+        for (auto& track : session.Tracks) track->Process(at, kBlock);
+    }
+    session.ExpectExact();
+}
+
 // One table of host schedules. The ordinary ones must give the exact delays; the others the exact delays or "not
 // done".
 
