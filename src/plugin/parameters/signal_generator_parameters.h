@@ -17,7 +17,7 @@
 //     REvent<> OnGeneratorChanged, OnTransformationChanged, OnPhaseChanged, OnHarmonicsGeneratorChanged;
 //     REvent<ROnItemParams<int32_t>> OnStepValueChanged, OnStepShapeChanged;      // the step
 //     REvent<ROnItemParams<int32_t>> OnShapeHarmonicLevelChanged, OnShapeHarmonicPhaseChanged;   // 0 to 6
-//     REvent<ROnItemParams<int32_t>> OnHarmonicLevelChanged, OnHarmonicPhaseChanged;   // 0 to 63
+//     REvent<ROnItemParams<int32_t>> OnHarmonicLevelChanged, OnHarmonicPhaseChanged;   // 0 to 255
 //     void RefreshView(RSignalGeneratorView view);   // refresh, then repaint that view
 //
 // None of them calls `RSignalGenerator::Compute` on a store: the effect recomputes when it is told, through
