@@ -84,9 +84,11 @@ public:
 
     void Prepare(double sampleRate, int32_t maxBlock) override {
         Dispatch(effOpen);
-        Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
-        Dispatch(effSetBlockSize, 0, maxBlock);
-        Dispatch(effMainsChanged, 0, 1);
+        Resume(sampleRate, maxBlock);
+    }
+    void Restart(double sampleRate, int32_t maxBlock) override {
+        Dispatch(effMainsChanged, 0, 0);
+        Resume(sampleRate, maxBlock);
     }
 
     int32_t GetInputCount() override { return Effect->numInputs; }
@@ -134,6 +136,11 @@ public:
     std::pair<int, float> Automated{-1, 0.0f};
 
 private:
+    void Resume(double sampleRate, int32_t maxBlock) {
+        Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
+        Dispatch(effSetBlockSize, 0, maxBlock);
+        Dispatch(effMainsChanged, 0, 1);
+    }
     t_fstPtrInt Dispatch(int opcode, int index = 0, t_fstPtrInt value = 0, void* ptr = nullptr, float opt = 0.0f) {
         return Effect->dispatcher(Effect, opcode, index, value, ptr, opt);
     }

@@ -235,10 +235,12 @@ public:
     void Prepare(double sampleRate, int32_t maxBlock) override {
         v3_speaker_arrangement stereo = V3_SPEAKER_L | V3_SPEAKER_R;
         Proc().set_bus_arrangements(Processor, &stereo, 1, &stereo, 1);
-        v3_process_setup setup{V3_REALTIME, V3_SAMPLE_32, maxBlock, sampleRate};
-        Proc().setup_processing(Processor, &setup);
-        Comp().set_active(Component, 1);
-        Proc().set_processing(Processor, 1);
+        Resume(sampleRate, maxBlock);
+    }
+    void Restart(double sampleRate, int32_t maxBlock) override {
+        Proc().set_processing(Processor, 0);
+        Comp().set_active(Component, 0);
+        Resume(sampleRate, maxBlock);
     }
 
     int32_t GetInputCount() override { return BusChannels(V3_INPUT); }
@@ -339,6 +341,12 @@ public:
     static inline HostApplication Application;
 
 private:
+    void Resume(double sampleRate, int32_t maxBlock) {
+        v3_process_setup setup{V3_REALTIME, V3_SAMPLE_32, maxBlock, sampleRate};
+        Proc().setup_processing(Processor, &setup);
+        Comp().set_active(Component, 1);
+        Proc().set_processing(Processor, 1);
+    }
     v3_plugin_base& Base(void** object) { return TableOf<v3_component_cpp>(object)->base; }
     v3_component& Comp() { return TableOf<v3_component_cpp>(Component)->comp; }
     v3_audio_processor& Proc() { return TableOf<v3_audio_processor_cpp>(Processor)->proc; }

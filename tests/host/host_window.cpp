@@ -262,6 +262,36 @@ SystemCounts CountSystemObjects() {
     return counts;
 }
 
+ModuleImage ModuleImage::Of(void* module) {
+    if (!module) return {};
+    const auto* base = static_cast<const uint8_t*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const auto begin = reinterpret_cast<uintptr_t>(base);
+    return {begin, begin + headers->OptionalHeader.SizeOfImage};
+}
+
+int32_t CountThreadsStartedIn(const ModuleImage& image) {
+    using Query = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    constexpr int kStartAddress = 9;
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
+    int32_t count = 0;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != GetCurrentProcessId()) continue;
+        const HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+        void* start = nullptr;
+        if (thread && query(thread, kStartAddress, &start, sizeof start, nullptr) == 0 && image.Holds(start)) ++count;
+        if (thread) CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
 namespace Desktop {
 namespace {
 
@@ -299,12 +329,12 @@ std::vector<Window> VisibleWindows(uint32_t thread) {
     return windows;
 }
 
-void Click(int32_t x, int32_t y) {
+void Click(int32_t x, int32_t y, bool right) {
     SetCursorPos(x, y);
     Sleep(100);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
     Sleep(100);
-    SendMouse(MOUSEEVENTF_LEFTUP);
+    SendMouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
 }
 
 void MoveMouseAway() {

@@ -5,6 +5,7 @@
 //               [--analyse] [--button FILE.bmp] [--screenshot FILE.bmp] [--aligned PREFIX] [--show WIDTHxHEIGHT]
 //               [TRACK.wav ...]
 //   syncor_host --record FILE ADDRESS
+//   syncor_host --soak SECONDS [--seed N] [--verbose] [--library PATH]
 //
 // Without files it generates noise tracks, each later than the one before, and the third inverted. --align restores
 // in each instance the delay that an analysis would have measured for its track, and shows how the outputs line up.
@@ -17,6 +18,12 @@
 //
 // --record appends ADDRESS as a line to FILE and does nothing else: registered as the program that opens web and
 // mail addresses, it shows the tests what the plug-in asked the system to open.
+//
+// --soak plays 16 instances of both formats in several groups on several threads for about SECONDS, while a user
+// chosen by the seed adds and deletes instances, opens and closes editors, clicks and types into them, moves states
+// between instances, changes the rate and block size and starts analyses. It fails on a crash, a hang, a sample that
+// is not finite, growth in memory, handles or threads, or a library that does not unload and load again; it prints the
+// seed, which repeats the run's choices. --verbose prints every step.
 //
 // --show opens the editor of the first instance while the tracks play, resizes it to the size given (0x0 keeps its
 // own) and writes its picture to the screenshot file.
@@ -35,6 +42,7 @@
 #include <tuple>
 
 #include "plugin_host.h"
+#include "soak.h"
 
 using namespace TestHost;
 
@@ -58,6 +66,8 @@ struct Options {
     std::optional<std::pair<int32_t, int32_t>> Show;
     std::string SaveState, LoadState, Output, Button, Screenshot, Aligned;
     std::vector<std::string> Files;
+    /// Of --soak; empty without it.
+    std::optional<SoakOptions> Soak;
 };
 
 Options Parse(int argc, char** argv) {
@@ -101,6 +111,15 @@ Options Parse(int argc, char** argv) {
             options.SaveState = next();
         } else if (option == "--load-state") {
             options.LoadState = next();
+        } else if (option == "--soak") {
+            if (!options.Soak) options.Soak.emplace();
+            options.Soak->Seconds = std::max(1.0, std::atof(next().c_str()));
+        } else if (option == "--seed") {
+            if (!options.Soak) options.Soak.emplace();
+            options.Soak->Seed = static_cast<uint32_t>(std::strtoul(next().c_str(), nullptr, 10));
+        } else if (option == "--verbose") {
+            if (!options.Soak) options.Soak.emplace();
+            options.Soak->Verbose = true;
         } else if (option == "--out") {
             options.Output = next();
         } else {
@@ -248,7 +267,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     ReportFaults();
-    const Options options = Parse(argc, argv);
+    Options options = Parse(argc, argv);
+    if (options.Soak) {
+        options.Soak->LibraryPath = options.LibraryPath;
+        return RunSoak(*options.Soak);
+    }
     Library library;
     if (const std::string error = library.Load(options.LibraryPath); !error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,9 @@ public:
     virtual bool LoadState(const std::vector<uint8_t>& state) = 0;
 
     virtual void Prepare(double sampleRate, int32_t maxBlock) = 0;
+    /// What a host does when the project's rate or block size changes: it suspends the prepared instance, sets both
+    /// and resumes it. Not while a block is processed.
+    virtual void Restart(double sampleRate, int32_t maxBlock) = 0;
     /// The channels of the main input and output, as the plug-in announced them.
     virtual int32_t GetInputCount() = 0;
     virtual int32_t GetOutputCount() = 0;
@@ -135,8 +139,8 @@ struct Window {
 };
 /// The visible top-level windows of a thread, in the system's order.
 std::vector<Window> VisibleWindows(uint32_t thread);
-/// A left click at a point of the screen, through the system's own mouse input.
-void Click(int32_t x, int32_t y);
+/// A left click, or a right one, at a point of the screen, through the system's own mouse input.
+void Click(int32_t x, int32_t y, bool right = false);
 /// Puts the pointer where no window of a test stands, so that nothing shows as hovered.
 void MoveMouseAway();
 /// Brings the window to the front, so that it has the keyboard.
@@ -188,6 +192,19 @@ SystemCounts CountSystemObjects();
 void ReportFaults();
 constexpr int kFaultExitCode = 3;
 
+/// Where a loaded module lies in memory.
+struct ModuleImage {
+    uintptr_t Begin = 0, End = 0;
+    /// Empty for null.
+    static ModuleImage Of(void* module);
+    bool Holds(const void* address) const {
+        const auto at = reinterpret_cast<uintptr_t>(address);
+        return at >= Begin && at < End;
+    }
+};
+/// The threads of the process that began in `image`.
+int32_t CountThreadsStartedIn(const ModuleImage& image);
+
 /// Loads and unloads the library, calling its "InitDll" and "ExitDll" where it has them, as VST 3 hosts do.
 class Library {
 public:
@@ -202,6 +219,8 @@ public:
 
     /// The library's entries as a host sees them.
     void* GetEntry(const char* name) const;
+    /// The loaded module; null before it loads.
+    void* GetModule() const { return Module; }
 
 private:
     void* Module = nullptr;
@@ -249,6 +268,48 @@ std::vector<uint8_t> DelayState(int32_t samples);
 std::vector<uint8_t> MainTrackState();
 /// The value of an attribute of a saved state, which may be compressed; empty when it has none.
 std::string StateValue(const std::vector<uint8_t>& state, const std::string& key);
+
+/// The data that the package installs into the user's folder, from `shipped`, in place of the user's own for the life
+/// of the object; without `shipped` the folder starts empty. A run that died left the user's folder in the backup,
+/// which the next one puts back first.
+class InstalledData {
+public:
+    InstalledData(const std::filesystem::path& shipped, const std::string& backupName);
+    ~InstalledData();
+    InstalledData(const InstalledData&) = delete;
+    InstalledData& operator=(const InstalledData&) = delete;
+
+    /// The user's folder of the maker's data.
+    static std::filesystem::path UserFolder();
+    const std::filesystem::path Folder;
+
+private:
+    void Restore();
+    const std::filesystem::path Backup;
+};
+
+/// The program that opens web and mail addresses and web pages, replaced for the life of the object by this host's
+/// --record, which only notes them in `file`: nothing leaves the machine, and a test reads what the plug-in asked for.
+class RecordedAddresses {
+public:
+    /// `name` is that of the file in the temporary folder.
+    explicit RecordedAddresses(const std::string& name);
+    ~RecordedAddresses();
+    RecordedAddresses(const RecordedAddresses&) = delete;
+    RecordedAddresses& operator=(const RecordedAddresses&) = delete;
+
+    /// False when the registry took no handler.
+    bool IsReady() const { return Ready; }
+    /// The addresses opened since the last call, one a line; waits up to `patienceMs` for the first.
+    std::string Take(int32_t patienceMs);
+
+private:
+    bool Set(const std::wstring& key, const std::wstring& value);
+
+    const std::filesystem::path File;
+    std::vector<std::pair<std::wstring, std::optional<std::wstring>>> Previous;
+    bool Ready = true;
+};
 
 Channels ReadWav(const std::string& path, double& sampleRate);
 void WriteWav(const std::string& path, const Channels& audio, double sampleRate);

@@ -7,7 +7,6 @@
 // alone and puts everything back.
 
 #include <gtest/gtest.h>
-#include <shlobj.h>
 #include <windows.h>
 
 #include <atomic>
@@ -36,111 +35,12 @@ const fs::path kButtons = "buttons";
 const fs::path kPictures = "pictures/editor";
 /// How long a busy machine may take to open or close a window.
 constexpr auto kPatience = std::chrono::seconds(15);
-
-fs::path UserDataFolder() {
-    wchar_t path[MAX_PATH] = {};
-    SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path);
-    return fs::path(path) / "Korvane";
-}
+constexpr int32_t kPatienceMs = 15000;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
-
-/// The shipped data in place of the user's own, for the life of the object.
-class InstalledData {
-public:
-    InstalledData() : Folder(UserDataFolder()), Backup(fs::temp_directory_path() / "syncor-editor-commands-backup") {
-        // A run that died left the user's folder in the backup.
-        if (fs::exists(Backup)) Restore();
-        if (fs::exists(Folder)) fs::rename(Folder, Backup);
-        fs::copy(kShippedData, Folder, fs::copy_options::recursive);
-    }
-    ~InstalledData() { Restore(); }
-    InstalledData(const InstalledData&) = delete;
-    InstalledData& operator=(const InstalledData&) = delete;
-
-    const fs::path Folder;
-
-private:
-    void Restore() {
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
-        if (fs::exists(Backup)) fs::rename(Backup, Folder);
-    }
-
-    const fs::path Backup;
-};
-
-/// The program that opens web and mail addresses and web pages, replaced by one that only notes them, for the life of
-/// the object. Nothing leaves the machine, and the test reads what the plug-in asked for.
-class RecordedAddresses {
-public:
-    RecordedAddresses() : File(fs::temp_directory_path() / "syncor-editor-commands-addresses.txt") {
-        fs::remove(File);
-        wchar_t program[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, program, MAX_PATH);
-        const fs::path recorder = fs::path(program).parent_path() / "syncor_host.exe";
-        const std::wstring command = L'"' + recorder.wstring() + L"\" --record \"" + File.wstring() + L"\" \"%1\"";
-        for (const wchar_t* kind : {L"http", L"https", L"mailto", L"htmlfile"}) {
-            Set(std::wstring(kind) + L"\\shell\\open\\command", command);
-        }
-        // A prefix without a browser knows no web pages on the disk.
-        Set(L".htm", L"htmlfile");
-    }
-    ~RecordedAddresses() {
-        for (const auto& [key, value] : Previous) {
-            HKEY handle = nullptr;
-            if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_ALL_ACCESS, &handle) != ERROR_SUCCESS) continue;
-            if (value) {
-                RegSetValueExW(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value->c_str()),
-                               static_cast<DWORD>((value->size() + 1) * sizeof(wchar_t)));
-            } else {
-                RegDeleteValueW(handle, nullptr);
-            }
-            RegCloseKey(handle);
-        }
-        std::error_code ignored;
-        fs::remove(File, ignored);
-    }
-    RecordedAddresses(const RecordedAddresses&) = delete;
-    RecordedAddresses& operator=(const RecordedAddresses&) = delete;
-
-    /// The addresses opened since the last call, one a line; waits a moment for the first when one is due.
-    std::string Take(bool due = true) {
-        const auto end = std::chrono::steady_clock::now() + (due ? kPatience : std::chrono::seconds(0));
-        while (!fs::exists(File) && std::chrono::steady_clock::now() < end) Sleep(100);
-        Sleep(300);
-        std::string text = ReadText(File);
-        std::erase(text, '\r');
-        std::error_code ignored;
-        fs::remove(File, ignored);
-        return text;
-    }
-
-private:
-    /// Gives the key's default value, keeping the one it had.
-    void Set(const std::wstring& key, const std::wstring& value) {
-        HKEY handle = nullptr;
-        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr) !=
-            ERROR_SUCCESS) {
-            ADD_FAILURE() << "The registry takes no handler for addresses";
-            return;
-        }
-        wchar_t previous[1024] = {};
-        DWORD size = sizeof previous;
-        const bool had = RegQueryValueExW(handle, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(previous),
-                                          &size) == ERROR_SUCCESS;
-        Previous.emplace_back(key, had ? std::optional<std::wstring>(previous) : std::nullopt);
-        RegSetValueExW(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(handle);
-    }
-
-    const fs::path File;
-    std::vector<std::pair<std::wstring, std::optional<std::wstring>>> Previous;
-};
 
 /// The user: drives the editor from a thread of its own, while the host's thread runs the plug-in's message loops.
 class User {
@@ -298,7 +198,10 @@ enum Entry : int32_t {
 /// The editor of a new instance in a window of the host, with the shipped data installed and the addresses recorded.
 class EditorCommands : public testing::TestWithParam<Format> {
 protected:
-    void SetUp() override { ASSERT_EQ(Library.Load(L"Syncor.dll"), ""); }
+    void SetUp() override {
+        ASSERT_TRUE(Addresses.IsReady()) << "The registry takes no handler for addresses";
+        ASSERT_EQ(Library.Load(L"Syncor.dll"), "");
+    }
 
     /// Opens the editor, has `use` drive it from a thread of its own, and closes it.
     void Drive(const std::function<void(User&)>& use) {
@@ -330,8 +233,8 @@ protected:
         window.Pump(300);
     }
 
-    InstalledData Data;
-    RecordedAddresses Addresses;
+    InstalledData Data{kShippedData, "syncor-editor-commands-backup"};
+    RecordedAddresses Addresses{"syncor-editor-commands-addresses.txt"};
     TestHost::Library Library;
 };
 
@@ -400,7 +303,7 @@ TEST_P(EditorCommands, TheHeaderButtonsDoTheirJobs) {
         ASSERT_TRUE(browser) << "no \"View in web browser\"";
         Desktop::Click(browser->first, browser->second);
         EXPECT_TRUE(user.WaitUntilGone(help.Handle));
-        std::string page = Addresses.Take();
+        std::string page = Addresses.Take(kPatienceMs);
         ASSERT_FALSE(page.empty()) << "the manual did not open";
         page.pop_back();
         EXPECT_TRUE(page.ends_with("_documentation.htm")) << page;
@@ -438,7 +341,7 @@ TEST_P(EditorCommands, TheMainMenuOpensItsWindowsAndCancelChangesNothing) {
         EXPECT_EQ(user.State(), state);
 
         user.Opens([&] { user.Choose(ContactSupport); }, "*", "contact");
-        EXPECT_EQ(Addresses.Take(false), "");
+        EXPECT_EQ(Addresses.Take(0), "");
     });
 }
 
@@ -464,11 +367,11 @@ TEST_P(EditorCommands, TheMainMenuCommandsDoTheirJobs) {
         user.Opens([&] { user.Choose(CheckForUpdates); }, "Error", "update-check", VK_RETURN);
 
         user.Choose(Home);
-        EXPECT_EQ(Addresses.Take(), "http://www.korvane.example/plugins/product.php?id=Syncor\n");
+        EXPECT_EQ(Addresses.Take(kPatienceMs), "http://www.korvane.example/plugins/product.php?id=Syncor\n");
         user.Choose(AudioTutorials);
-        EXPECT_EQ(Addresses.Take(), "http://www.korvane.example/audiotutorials/\n");
+        EXPECT_EQ(Addresses.Take(kPatienceMs), "http://www.korvane.example/audiotutorials/\n");
         user.Choose(MailSupport);
-        EXPECT_EQ(Addresses.Take(), "mailto: support@korvane.example?subject=Syncor\n");
+        EXPECT_EQ(Addresses.Take(kPatienceMs), "mailto: support@korvane.example?subject=Syncor\n");
     });
 }
 

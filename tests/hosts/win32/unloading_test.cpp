@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-// After windows.h, which it needs.
-#include <tlhelp32.h>
 
 #include <cstdlib>
 #include <string>
@@ -24,53 +22,14 @@ constexpr int32_t kOffset = 37;
 constexpr int32_t kPatience = 15000;
 constexpr int32_t kStep = 100;
 
-/// Where the loaded library lies in memory.
-struct Image {
-    uintptr_t Begin = 0, End = 0;
-    bool Holds(const void* address) const {
-        const auto at = reinterpret_cast<uintptr_t>(address);
-        return at >= Begin && at < End;
-    }
-};
-
-Image FindImage(const wchar_t* name) {
-    const auto* base = reinterpret_cast<const uint8_t*>(GetModuleHandleW(name));
-    if (!base) return {};
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const auto begin = reinterpret_cast<uintptr_t>(base);
-    return {begin, begin + headers->OptionalHeader.SizeOfImage};
-}
-
-/// The threads of the process that began in `image`.
-int32_t CountThreadsStartedIn(const Image& image) {
-    using Query = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
-    constexpr int kStartAddress = 9;
-    const auto query = reinterpret_cast<Query>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
-    int32_t count = 0;
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID != GetCurrentProcessId()) continue;
-        const HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
-        void* start = nullptr;
-        if (thread && query(thread, kStartAddress, &start, sizeof start, nullptr) == 0 && image.Holds(start)) ++count;
-        if (thread) CloseHandle(thread);
-    }
-    CloseHandle(snapshot);
-    return count;
-}
-
 /// One round: two tracks play, the editor opens, and "Analyse" is clicked. Then the library goes, and none of the
 /// threads that it started may be left.
 void UseAndUnload(Format format, const std::vector<Channels>& tracks) {
-    Image image;
+    ModuleImage image;
     {
         TestHost::Library library;
         ASSERT_EQ(library.Load(L"Syncor.dll"), "");
-        image = FindImage(L"Syncor.dll");
+        image = ModuleImage::Of(library.GetModule());
         std::vector<std::unique_ptr<Instance>> instances;
         std::vector<Instance*> playing;
         for (size_t track = 0; track < tracks.size(); ++track) {
