@@ -2,6 +2,7 @@
 
 #include "core/event.h"
 #include "dsp/envelope/adsr.h"
+#include "graphs/axis_renderers.h"
 #include "graphs/envelope/envelope_graph.h"
 #include "graphs/graph_editor_teardown.h"
 #include "gui/core/control.h"
@@ -34,6 +35,9 @@ private:
     };
 
     RADSR& ADSR;
+    /// Round steps of time over the whole curve, and round percents of the level.
+    RAxisRendererList TimeAxis;
+    RAxisRendererPercents LevelAxis;
     CurveGraph Graph;
     RGraphEditor* Editor = nullptr;
     /// Last: it goes first, with the editor that borrows the graph.

@@ -105,6 +105,8 @@ RSignalGeneratorEditor::RSignalGeneratorEditor(RControl* parent, const RString& 
     CreateRandomButton(*PresetManager, *this)
         .SetHelp(RTranslate("<name>Random button</name> generates random settings using existing presets."));
     CreatePresetButtons(*PresetManager, *this, true, false, RPresetView::ByName());
+    // A small caption bar carries those buttons, also where the owner gives the editor no text.
+    SetCaptionType(RCaptionType::Small);
 
     BuildModeColumn();
     RLayout& pages = AddLayout<RLayoutSwitch>();

@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "dsp/generator/signal_generator.h"
 #include "graphics/bitmap.h"
 #include "graphs/envelope/envelope_preset_view.h"
+#include "graphs/envelope_editors/adsr_editor.h"
 #include "graphs/envelope_editors/envelope_editor.h"
 #include "graphs/envelope_editors/envelope_editor_control.h"
 #include "graphs/graph_editor.h"
@@ -58,6 +60,39 @@ TEST_F(EnvelopeEditorsTest, PercentAxesFollowTheLimitsAndStayBounded) {
         }
         EXPECT_TRUE(control.IsEnabled());
     }
+}
+
+// The level of an ADSR reads in round percents, not in sevenths of the range, and its time in round steps from 0 that
+// follow the length of the curve.
+TEST_F(EnvelopeEditorsTest, TheADSRIsMarkedInRoundPercentsAndTimes) {
+    auto window = MakeWindow<RTestWindow>("Editors", RSize{420, 320});
+    RADSR adsr;
+    adsr.Attack = 0.1;
+    adsr.Decay = 0.2;
+    adsr.Release = 0.4;
+    adsr.UpdateEnvelope();
+    RADSREditor editor(window.get(), "ADSR", adsr);
+    const RGraphEditor& graph = editor.GetGraphEditor();
+    EXPECT_EQ(MarkTexts(graph.YRenderer), (std::vector<RString>{"0%"_s, "20%"_s, "40%"_s, "60%"_s, "80%"_s, "100%"_s}));
+    const auto times = [&] {
+        std::vector<double> values;
+        for (const auto& mark : dynamic_cast<const RAxisRendererList&>(*graph.XRenderer).GetMarks()) {
+            values.push_back(mark->Value * adsr.Envelope.MaxX);
+        }
+        return values;
+    };
+    ASSERT_GE(times().size(), 3u);
+    EXPECT_LE(times().size(), 6u);
+    EXPECT_EQ(MarkTexts(graph.XRenderer).front(), "0 ms"_s);
+    const double step = times()[1];
+    for (size_t i = 1; i < times().size(); ++i) EXPECT_NEAR(times()[i], step * double(i), 1e-9) << i;
+    EXPECT_LE(times().back(), adsr.Envelope.MaxX + 1e-9);
+
+    // A release four times as long stretches the curve, and the marks follow it.
+    adsr.Release = 1.6;
+    editor.Changed();
+    EXPECT_GT(times()[1], step);
+    EXPECT_LE(times().size(), 6u);
 }
 
 TEST_F(EnvelopeEditorsTest, TheControlEditsInPlaceAndDetaches) {

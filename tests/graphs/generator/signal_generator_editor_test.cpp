@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/exception.h"
 #include "core/weak_ptr.h"
@@ -15,6 +16,7 @@
 #include "gui/controls/button.h"
 #include "gui/controls/controls_fixture.h"
 #include "gui/controls/value_control.h"
+#include "gui/core/caption_button.h"
 #include "gui/core/layout_side.h"
 #include "gui/core/panel.h"
 #include "gui/lists/menu.h"
@@ -301,6 +303,16 @@ TEST_F(SignalGeneratorEditorTest, AnAppliedPresetReachesTheTrackerCopies) {
     editor.OnTrackersChanged();
     EXPECT_EQ(editor.GetEditedGenerator().ShapePosition, 12.0);
     EXPECT_EQ(editor.GetEditedGenerator().StepDepth, 0.75);
+}
+
+// The random and preset buttons stand in a caption bar of the editor's own, also where the owner gives it no text.
+TEST_F(SignalGeneratorEditorTest, ThePresetButtonsAreShownWithoutACaptionText) {
+    RSignalGeneratorEditor& editor = Show(Given);
+    std::vector<RString> names;
+    for (const auto& button : editor.GetSpecialCaptionButtons()) names.push_back(button->Name);
+    EXPECT_EQ(names, (std::vector<RString>{"Random"_s, "presetbutton"_s, "presetprevious"_s, "presetnext"_s}));
+    const RPoint top{editor.GetWidth() / 2, 3};
+    EXPECT_TRUE(editor.IsInCaption(top));
 }
 
 TEST_F(SignalGeneratorEditorTest, TheEditButtonsOpenAFreshWindowEachTime) {

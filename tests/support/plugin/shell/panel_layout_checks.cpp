@@ -6,6 +6,8 @@
 
 #include "graphics/font.h"
 #include "gui/core/control.h"
+#include "gui/core/control_content.h"
+#include "gui/core/style.h"
 #include "plugin/shell/parameters/plugin_parameters.h"
 #include "styles/textured_style.h"
 
@@ -31,8 +33,21 @@ void CheckCaption(const RControl& control) {
         << "the caption of " << NameOf(control) << " is cut";
 }
 
-void CheckChildren(const RControl& parent) {
+/// A content control without layouts of its own is at least as large as its content (text, icon or picture) with the
+/// style's frame around it, as it is measured; else the style cuts what it shows.
+void CheckContent(const RControl& control) {
+    auto* content = dynamic_cast<RControlContent*>(const_cast<RControl*>(&control));
+    if (!content || control.IsCollapsed() || !control.GetLayouts().empty()) return;
+    const RStyle& style = control.GetStyle();
+    const RSize needed = style.ComputeSizeWithFrame(
+        control, content->ComputeContentSize().AtLeast(style.GetClientSizeOffsets(control)), RFramePart::Outer);
+    EXPECT_LE(needed.Width, control.GetWidth()) << "the content of " << NameOf(control) << " is cut";
+    EXPECT_LE(needed.Height, control.GetHeight()) << "the content of " << NameOf(control) << " is cut";
+}
+
+void CheckChildren(const RControl& parent, bool contents) {
     CheckCaption(parent);
+    if (contents) CheckContent(parent);
     std::vector<const RControl*> shown;
     for (const RControl* child : parent.GetChildren()) {
         if (!child->IsShownWithArea() || child->HasFlag(RControlFlag::CaptionPart)) continue;
@@ -53,7 +68,7 @@ void CheckChildren(const RControl& parent) {
             EXPECT_FALSE(rect.Intersects(shown[j]->GetRectInParent()))
                 << NameOf(child) << " overlaps " << NameOf(*shown[j]);
         }
-        CheckChildren(child);
+        CheckChildren(child, contents);
     }
 }
 
@@ -66,5 +81,9 @@ std::string PanelModeName(int32_t mode) {
 
 void ExpectTidyPanel(const RPluginParameters& panel) {
     ASSERT_NE(panel.GetStandardContainer(), nullptr);
-    CheckChildren(panel);
+    CheckChildren(panel, false);
+}
+
+void ExpectTidyWindow(const RControl& window) {
+    CheckChildren(window, true);
 }
