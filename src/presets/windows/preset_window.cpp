@@ -337,6 +337,18 @@ void RPresetWindow::UpdateClientArea() {
     Refresh();
 }
 
+void RPresetWindow::FitRowsTo(int32_t tallest) {
+    // Pictures taller than the style's rows, such as shape previews, would be squeezed into them; names alone keep the
+    // style's row height.
+    const int32_t row = GetStyle().GetMetric(RStyleMetric::DefaultListBoxItemHeight);
+    const bool fitted = List->HasOption(RListBoxOption::AbsoluteItemHeight);
+    if (tallest <= row && !fitted) return;
+    const int32_t height = std::max(tallest, row);
+    if (fitted && List->GetItemHeight() == height) return;
+    List->SetOption(RListBoxOption::AbsoluteItemHeight);
+    List->SetItemHeight(height);
+}
+
 void RPresetWindow::Refresh() {
     if (!Tree || !List) return;
     Invalidate();
@@ -348,6 +360,7 @@ void RPresetWindow::Refresh() {
     const int32_t keep = List->GetCurrentIndex();
     RList<RPresetListItem> rows;
     int32_t widest = 0;
+    int32_t tallest = 0;
     if (folder) {
         const std::unique_ptr<RDrawer> drawer = CreateMeasuringDrawer();
         for (RXmlItem& child : folder->Element->SubItems()) {
@@ -360,7 +373,9 @@ void RPresetWindow::Refresh() {
                 RContentData& data = content.MakeUnique();
                 data.TextFlags = data.TextFlags | RTextFlags::SingleLine;
             }
-            widest = std::max(widest, content->ComputeSize(*drawer).Width);
+            const RSize size = content->ComputeSize(*drawer);
+            widest = std::max(widest, size.Width);
+            if (content->HasPicture()) tallest = std::max(tallest, size.Height);
             auto row = std::make_unique<RPresetListItem>();
             row->Flags = RListItemFlags(RListItemFlag::Enabled | RListItemFlag::HasCheckBox);
             row->Content = std::move(content);
@@ -371,6 +386,7 @@ void RPresetWindow::Refresh() {
     }
     List->ReplaceAllItems(std::move(rows));
     if (List->GetColumnWidth() != widest + kColumnGap) List->SetColumnWidth(widest + kColumnGap);
+    FitRowsTo(tallest);
     List->SetComputeColumnCount(true);
     if (List->IsValidIndex(keep) && List->GetCurrentIndex() != keep) List->SetCurrentItem(keep, false);
     List->InvalidateOnChange();

@@ -92,6 +92,9 @@ public:
     RButton& GetDeleteFolderButton() const { return *DeleteFolderButton; }
 
 private:
+    /// Rows as tall as the tallest picture of the list, and never lower than the style's.
+    void FitRowsTo(int32_t tallest);
+
     /// Where the user pointed before a prompt: the folder by the places and names of the folders that lead to it,
     /// the preset by its row and name.
     struct Selection {

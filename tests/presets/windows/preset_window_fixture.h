@@ -58,8 +58,8 @@ protected:
         return names;
     }
 
-    RPresetWindow& OpenWindow() {
-        RPresetWindow* window = ShowPresetWindow(Manager, *Main, RPresetView::ByName());
+    RPresetWindow& OpenWindow(const RPresetView& view = RPresetView::ByName()) {
+        RPresetWindow* window = ShowPresetWindow(Manager, *Main, view);
         if (!window) throw std::logic_error("the preset window did not open");
         System.ProcessMessages();
         return *window;

@@ -312,6 +312,35 @@ TEST_F(PresetWindow, ANameWiderThanTheListStillShowsInOneColumn) {
     EXPECT_GT(window.GetList().GetColumnWidth(), window.GetList().GetWidth());
 }
 
+/// Shows each preset by a square picture beside its name, as shape previews do.
+class PicturePresetView : public RPresetView {
+public:
+    static constexpr int32_t kSide = 48;
+
+    bool PaintPresetContent(const RXmlItem& preset, RShared<RContentData>& content, RControl& control,
+                            std::unique_ptr<RBitmap>& picture) const override {
+        if (!GetPresetContent(preset, content, control)) return false;
+        picture = std::make_unique<RBitmap>();
+        picture->Create({kSide, kSide});
+        content = RContentData::CreateFromTextAndBitmap(content->GetText(), *picture, RPicturePlacement::Left);
+        return true;
+    }
+};
+
+// Rows grow to the tallest picture, rather than squeeze it into a line; names alone keep the style's rows.
+TEST_F(PresetWindow, RowsAreAsTallAsTheirPictures) {
+    WritePresets(R"(<p><preset name="Ramp" Value="a"/><preset name="Dip" Value="b"/></p>)");
+    const PicturePresetView pictures;
+    RPresetListBox& shown = OpenWindow(pictures).GetList();
+    EXPECT_GE(shown.GetItemHeight(), PicturePresetView::kSide);
+    EXPECT_GE(shown.GetItemRect(0).GetHeight(), PicturePresetView::kSide);
+
+    Manager.SetOpenWindow(nullptr);
+    RPresetListBox& names = OpenWindow().GetList();
+    EXPECT_FALSE(names.HasOption(RListBoxOption::AbsoluteItemHeight));
+    EXPECT_LT(names.GetItemHeight(), PicturePresetView::kSide);
+}
+
 TEST_F(PresetWindow, TheRandomButtonMixesPresetsOnlyWhenThereAreTwo) {
     WritePresets(R"(<p><preset name="A" Value="a"/></p>)");
     RCaptionButton& random = CreateRandomButton(Manager, *Main);

@@ -344,9 +344,11 @@ TEST_P(ObjectEditorsDesktop, TheEnvelopeEditorItsMenuAndPresets) {
         menu->Cancel();
         return true;
     });
-    OnPresetsButtonMenu(manager, editor, REnvelopePresetView(graph));
+    // The preset window keeps the view: it lives as long as the editor.
+    const REnvelopePresetView view(graph);
+    OnPresetsButtonMenu(manager, editor, view);
     EXPECT_TRUE(script.IsDone());
-    RControl* presets = ShowPresetWindow(manager, editor, REnvelopePresetView(graph));
+    RControl* presets = ShowPresetWindow(manager, editor, view);
     ASSERT_NE(presets, nullptr);
     PumpUntil([] { return false; });
     Photograph(*presets, "envelope_preset_window");
