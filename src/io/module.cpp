@@ -166,6 +166,20 @@ void RModule::LoadResources() {
     Resources->LoadFromStream(stream);
 }
 
+namespace {
+
+/// Filled at start-up only, so it is read without a lock.
+std::vector<std::function<void(RDynamicLibrary&)>>& LibrarySteps() {
+    static std::vector<std::function<void(RDynamicLibrary&)>> steps;
+    return steps;
+}
+
+}  // namespace
+
+void RModule::AddLibraryStep(std::function<void(RDynamicLibrary& library)> step) {
+    LibrarySteps().push_back(std::move(step));
+}
+
 void RModule::DLLLoaded(RDynamicLibrary& library) {
     RGuardEntry("RModule::DLLLoaded", [&] {
         using Initializer = RModule* (*)(const RLibraryInitRecord*);
@@ -175,6 +189,7 @@ void RModule::DLLLoaded(RDynamicLibrary& library) {
             library.Module = reinterpret_cast<Initializer>(entry)(&record);
         }
     });
+    for (const auto& step : LibrarySteps()) step(library);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/system.h"
 
 class RDynamicLibrary;
+class RDynamicLibrary;
 class RPluginArgs;
 class RResourcePack;
 
@@ -89,6 +90,9 @@ public:
     /// A service that every module of the process answers after its own, for the layers that the module cannot name.
     /// Only at start-up, before any module is asked.
     static void AddProcessService(const char* name, Service service);
+    /// What `DLLLoaded` also hands every library that it has set up, for the layers that the module cannot name. Each
+    /// step catches its own exceptions. Only at start-up.
+    static void AddLibraryStep(std::function<void(RDynamicLibrary& library)> step);
 
     const RString& GetPath() const { return Path; }
     const RString& GetName() const { return Name; }

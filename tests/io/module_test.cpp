@@ -1,3 +1,4 @@
+#include <utility>
 #include <vector>
 
 #include "core/plugin_args.h"
@@ -93,4 +94,17 @@ TEST(DynamicLibrary, NeedsALibraryWithAModule) {
     EXPECT_EQ(program.GetModule(), nullptr);
     EXPECT_EQ(Thrown([&] { program.CallService("x", none); })->Message,
               u"The library does not support Korvane service access.");
+}
+
+TEST(DynamicLibrary, EveryLibraryStepSeesEachLibraryAfterItsSetUp) {
+    std::vector<std::pair<RString, bool>> seen;
+    RModule::AddLibraryStep(
+        [&](RDynamicLibrary& library) { seen.emplace_back(library.GetPath(), library.IsLoaded()); });
+    RModule module;
+    RDynamicLibrary program("program"_s, platform::MainProgramHandle());
+    module.DLLLoaded(program);
+    // A library whose own set-up fails still reaches the steps, which decide for themselves.
+    RDynamicLibrary unloaded;
+    module.DLLLoaded(unloaded);
+    EXPECT_EQ(seen, (std::vector<std::pair<RString, bool>>{{"program"_s, true}, {""_s, false}}));
 }

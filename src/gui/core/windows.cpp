@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "core/entry_guard.h"
 #include "core/exception.h"
 #include "core/plugin_args.h"
 #include "gui/core/control.h"
 #include "gui/core/control_invalidator.h"
 #include "gui/core/style.h"
 #include "gui/core/window_system.h"
+#include "io/dynamic_library.h"
 #include "io/module.h"
 
 namespace {
@@ -111,6 +113,17 @@ void RWindows::RegisterModuleServices() {
     // Styles are made only from their definitions here, never by name, and none is registered.
     RModule::AddProcessService("RWindowsCreateStyle", [](RPluginArgs&) { return int64_t{0}; });
     RModule::AddProcessService("RWindowsRegisterStyle", [](RPluginArgs&) { return int64_t{0}; });
+    // A framework library that this one loads draws with this GUI rather than starting its own.
+    RModule::AddLibraryStep([](RDynamicLibrary& library) {
+        RGuardEntry("RWindowsModule::DLLLoaded", [&] {
+            RWindows* windows = Find();
+            if (!windows) return;
+            RPluginArgs args;
+            args[0] = RPluginArg(windows);
+            for (int32_t i = 1; i < 4; ++i) args[i] = RPluginArg(int64_t{0});
+            library.CallService("RWindowsConfiguration", args);
+        });
+    });
 }
 
 RWindows* RWindows::Find() {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "gui/core/windows.h"
 #include "hosts/vst2/vst2_interface.h"
 #include "io/dynamic_library.h"
 #include "io/module.h"
 #include "support/core/printers.h"
+#include "support/gui/core/gui_fixture.h"
 
 namespace {
 
@@ -53,6 +55,34 @@ TEST(Library, ALoadingModuleSharesItsServicesAndGetsTheProductsModule) {
     }
     EXPECT_EQ(GetModuleHandleW(L"Syncor.dll"), nullptr);
     RModule::ReleaseGlobalResources();
+}
+
+// The loader's GUI runs: the library it loads takes it over instead of starting its own, and gives it back whole when
+// it is unloaded.
+class LibraryWithGui : public RGuiTest {};
+
+TEST_F(LibraryWithGui, ALoadedLibraryTakesTheLoadersGuiAndLeavesItWhole) {
+    RWindows::RegisterModuleServices();
+    RModule* own = RModule::Get();
+    ASSERT_NE(own, nullptr);
+    RWindows* windows = RWindows::Find();
+    ASSERT_NE(windows, nullptr);
+    {
+        const HMODULE handle = LoadLibraryW(L"Syncor.dll");
+        ASSERT_NE(handle, nullptr);
+        RDynamicLibrary library(u"Syncor.dll", handle);
+        own->DLLLoaded(library);
+        ASSERT_NE(library.GetModule(), nullptr);
+        // Again, as a loader that is told twice: the library keeps what it took.
+        own->DLLLoaded(library);
+        EXPECT_NE(library.GetModule(), nullptr);
+    }
+    EXPECT_EQ(GetModuleHandleW(L"Syncor.dll"), nullptr);
+    EXPECT_EQ(RWindows::Find(), windows);
+    auto window = MakeWindow<RTestWindow>();
+    window->Show();
+    System.ProcessMessages();
+    EXPECT_TRUE(window->IsVisible());
 }
 
 Vst2::VstIntPtr Host(Vst2::AEffect*, int32_t opcode, int32_t, Vst2::VstIntPtr, void*, float) {
