@@ -61,6 +61,10 @@ RSignalGenerator::RSignalGenerator() : PresetManager(std::make_unique<PresetInde
     Synchronizer = &Lock;
 }
 
+RSignalGenerator::RSignalGenerator(Blank) : PresetManager(std::make_unique<PresetIndex>()) {
+    Synchronizer = &Lock;
+}
+
 RSignalGenerator::~RSignalGenerator() = default;
 
 void RSignalGenerator::SetDefaults() {
@@ -90,7 +94,12 @@ void RSignalGenerator::SetDefaults() {
 }
 
 RSignalGenerator& RSignalGenerator::Assign(const RSignalGenerator& other) {
-    if (&other == this) return *this;
+    CopyFrom(other, SampleAudio::Copy);
+    return *this;
+}
+
+void RSignalGenerator::CopyFrom(const RSignalGenerator& other, SampleAudio audio) {
+    if (&other == this) return;
     // The source's lock keeps its table whole while it is read; this one's keeps readers of the copy from seeing a
     // half-written one.
     const PairLocker locked(other.Synchronizer, Synchronizer);
@@ -146,15 +155,16 @@ RSignalGenerator& RSignalGenerator::Assign(const RSignalGenerator& other) {
     SampleRatio = other.SampleRatio;
     SamplePosition = other.SamplePosition;
     SampleFilePath = other.SampleFilePath;
-    Sample = other.Sample;
-    SampleCycle = other.SampleCycle;
-    SampleAnalysisText = other.SampleAnalysisText;
     PostSharpen = other.PostSharpen;
     PostNoise = other.PostNoise;
     PostClean = other.PostClean;
     PostCompress = other.PostCompress;
     PostHarmonize = other.PostHarmonize;
-    return *this;
+    if (audio == SampleAudio::Copy) {
+        Sample = other.Sample;
+        SampleCycle = other.SampleCycle;
+        SampleAnalysisText = other.SampleAnalysisText;
+    }
 }
 
 void RSignalGenerator::AttachPresetManager(std::unique_ptr<RSignalGeneratorPresets> manager) {

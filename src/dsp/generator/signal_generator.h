@@ -82,14 +82,16 @@ public:
     /// `SampleAnalysisText`. A period that was found switches the generator to "Harmonics" mode; the caller computes
     /// the table of the final harmonics.
     void AnalyzeSamplePitch();
-    /// Takes the first channel of `sample`, stretched to one cycle and normalised, as the custom cycle. Throws
-    /// "Specified sample is empty" and keeps the old cycle for a sample without frames.
+    /// Takes the first channel of `sample`, stretched to one cycle and normalised, as the custom cycle; a sample that
+    /// is not finite counts as 0. Throws "Specified sample is empty" and keeps the old cycle for a sample without
+    /// frames.
     void SetCustomSample(const RAudioFile& sample);
 
     /// Writes the settings into `item`, replacing the sub-items that an earlier write left there. Takes no lock.
     bool SaveToXml(RXmlItem& item);
-    /// Reads the settings from `item` and computes. A malformed block or entry throws; the settings read until then
-    /// keep their new values, and the table is not recomputed.
+    /// Reads the settings from `item` into a copy, computes it and only then takes over its settings and table, so
+    /// that a malformed block or entry throws with this generator exactly as it was. The sample audio of the
+    /// harmonics analysis stays. The caller holds whatever lock guards the settings.
     void LoadFromXml(RXmlItem& item);
 
     /// Hands the generator to the preset manager that keeps its presets, which takes over the current index.
@@ -224,6 +226,16 @@ public:
     bool CopySettings = true;
 
 private:
+    struct Blank {};
+    /// A generator with nothing set up, to be assigned to at once.
+    explicit RSignalGenerator(Blank);
+
+    /// Whether a copy takes the audio of the harmonics analysis (`Sample`, `SampleCycle`, `SampleAnalysisText`),
+    /// which reading settings never touches.
+    enum class SampleAudio : bool { Keep, Copy };
+    /// `Assign`, holding both locks, with or without the sample audio.
+    void CopyFrom(const RSignalGenerator& other, SampleAudio audio);
+
     void SetDefaults();
     /// Brings every setting into its documented range and the counts within the arrays, storing the result; a
     /// setting that is no number counts as 0.
@@ -238,6 +250,8 @@ private:
 
     void SaveNormal(RXmlItem& item);
     void SaveHarmonics(RXmlItem& item);
+    /// Reads everything but the current preset index; may throw part-way.
+    void ReadSettings(RXmlItem& item);
     void LoadNormal(RXmlItem& item);
     void LoadHarmonics(RXmlItem& item);
 

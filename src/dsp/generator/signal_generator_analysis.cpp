@@ -180,7 +180,12 @@ void RSignalGenerator::PostProcessHarmonics(HarmonicsRandom& random) {
 void RSignalGenerator::SetCustomSample(const RAudioFile& sample) {
     if (sample.Length < 1 || !sample.Data[0]) RThrow("Specified sample is empty");
     const float* x = sample.Data[0];
-    for (int64_t i = 0; i < kN; ++i) CustomSample[i] = x[i * sample.Length / kN];
+    // A float file may hold NaN or infinity; such a sample is silence, so that it neither spoils the normalisation
+    // nor reaches the table.
+    for (int64_t i = 0; i < kN; ++i) {
+        const float value = x[i * sample.Length / kN];
+        CustomSample[i] = std::isfinite(value) ? value : 0.0f;
+    }
     const float peak = RVector::PeakAbs(CustomSample.data(), kN);
     if (peak > 1e-8)
         for (float& value : CustomSample) value /= peak;

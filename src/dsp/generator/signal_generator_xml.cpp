@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <span>
 
 namespace {
@@ -57,12 +58,10 @@ RString Numbered(const char* key, int32_t number) {
     return RString(key) + RString::Number(number);
 }
 
-/// A block of floats, decoded whole before it replaces anything.
+/// The first `count` floats of a block.
 template <size_t kSize>
 void LoadFloats(const RXmlItem& item, std::array<float, kSize>& values, int32_t count) {
-    std::array<float, kSize> decoded = values;
-    item.GetBinaryData(decoded.data(), count * static_cast<int32_t>(sizeof(float)), true);
-    values = decoded;
+    item.GetBinaryData(values.data(), count * static_cast<int32_t>(sizeof(float)), true);
 }
 
 }  // namespace
@@ -135,15 +134,23 @@ void RSignalGenerator::SaveHarmonics(RXmlItem& item) {
 }
 
 void RSignalGenerator::LoadFromXml(RXmlItem& item) {
+    // Settings missing from the item keep their values, so the copy starts from this generator's.
+    const std::unique_ptr<RSignalGenerator> loaded(new RSignalGenerator(Blank{}));
+    loaded->CopyFrom(*this, SampleAudio::Keep);
+    loaded->ReadSettings(item);
+    loaded->Compute();
+    CopyFrom(*loaded, SampleAudio::Keep);
+    if (const RString* index = item.FindAttribute("CurrentPresetIndex"_s))
+        PresetManager->SetCurrentIndex(static_cast<int32_t>(index->ToInteger()));
+}
+
+void RSignalGenerator::ReadSettings(RXmlItem& item) {
     // An absent, empty or unknown name is "Normal".
     Mode = REnum<RSignalGeneratorMode>::FromName(item.GetAttribute("Mode"_s));
     if (Mode == RSignalGeneratorMode::Harmonics)
         LoadHarmonics(item);
     else
         LoadNormal(item);
-    if (const RString* index = item.FindAttribute("CurrentPresetIndex"_s))
-        PresetManager->SetCurrentIndex(static_cast<int32_t>(index->ToInteger()));
-    Compute();
 }
 
 void RSignalGenerator::LoadNormal(RXmlItem& item) {
@@ -165,7 +172,6 @@ void RSignalGenerator::LoadNormal(RXmlItem& item) {
 
     if (const RXmlItem* custom = item.FindSubItem("CustomSample"_s)) {
         LoadReal(*custom, "Depth"_s, CustomSampleDepth);
-        // A block that does not decode leaves the old cycle, and whether there is one, as they were.
         LoadFloats(*custom, CustomSample, kN);
         HasCustomSample = true;
     } else {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -203,6 +204,24 @@ TEST(SignalGeneratorAnalysis, ARecordingBecomesTheCustomCycle) {
     RAudioFile empty;
     EXPECT_THROW(g->SetCustomSample(empty), RException);
     EXPECT_EQ(g->CustomSample[0], 1.0f);
+}
+
+TEST(SignalGeneratorAnalysis, SamplesThatAreNoNumberEnterTheCustomCycleAsSilence) {
+    const auto g = NewGenerator();
+    RAudioFile damaged;
+    damaged.Prepare(1, 44100, 4);
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), 0.5f, std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    std::copy(std::begin(values), std::end(values), damaged.Data[0]);
+    g->SetCustomSample(damaged);
+    // The finite sample alone sets the normalisation.
+    EXPECT_EQ(std::count(g->CustomSample.begin(), g->CustomSample.end(), 1.0f), kN / 4);
+    EXPECT_EQ(std::count(g->CustomSample.begin(), g->CustomSample.end(), 0.0f), kN / 4 * 3);
+
+    g->CustomSampleDepth = 1;
+    g->Compute();
+    EXPECT_TRUE(std::all_of(g->Table.begin(), g->Table.end(), [](float v) { return std::isfinite(v); }));
+    EXPECT_EQ(g->Table[kN / 4 + 1], 1.0f);
 }
 
 }  // namespace

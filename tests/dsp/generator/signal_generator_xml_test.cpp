@@ -239,6 +239,45 @@ TEST(SignalGeneratorXml, ACustomCycleLoadsOnlyWhenItsBlockIsWhole) {
     EXPECT_FALSE(intact->HasCustomSample);
 }
 
+TEST(SignalGeneratorXml, ADamagedBlockLeavesTheGeneratorExactlyAsItWas) {
+    // Each damaged block comes after settings that the form reads first.
+    struct Case {
+        bool Harmonics;
+        const char* Block;
+        const char* Inner;
+    };
+    for (const Case& c : {Case{false, "CustomSample", nullptr}, Case{true, "Harmonics", "Magnitudes"},
+                          Case{true, "Harmonics", "Phases"}}) {
+        const auto source = NewGenerator();
+        ChangeEverything(*source);
+        if (c.Harmonics) ChangeHarmonics(*source);
+        source->GetPresetManager().SetCurrentIndex(9);
+        source->Compute();
+        RXmlItem item("g"_s);
+        source->SaveToXml(item);
+        RXmlItem* block = &item.GetRequiredSubItem(RString(c.Block));
+        if (c.Inner) block = &block->GetRequiredSubItem(RString(c.Inner));
+        block->SetText("NOT HEX"_s);
+
+        const auto g = NewGenerator();
+        g->Sample.Prepare(1, 44100, 16);
+        const std::string before = Saved(*g);
+        const auto table = g->Table;
+        EXPECT_THROW(g->LoadFromXml(item), RException) << c.Block;
+        EXPECT_EQ(Saved(*g), before) << c.Block;
+        EXPECT_EQ(g->Table, table) << c.Block;
+        EXPECT_EQ(g->GetPresetManager().GetCurrentIndex(), 0) << c.Block;
+        EXPECT_EQ(g->Sample.Length, 16) << c.Block;
+
+        // Whole again, it loads, and the analysed sample stays.
+        source->SaveToXml(item);
+        g->LoadFromXml(item);
+        EXPECT_EQ(Saved(*g), Saved(*source)) << c.Block;
+        EXPECT_EQ(g->Table, source->Table) << c.Block;
+        EXPECT_EQ(g->Sample.Length, 16) << c.Block;
+    }
+}
+
 TEST(SignalGeneratorXml, CountsAreHeldWithinTheArraysBeforeAnyElementIsRead) {
     const auto g = NewGenerator();
     g->LoadFromXml(*Parse(R"(<g><Step StepItemCount="1000" Item31="0.5" Item40="0.7"/></g>)"));
@@ -276,7 +315,7 @@ TEST(SignalGeneratorXml, OnlyTheStepsAndHarmonicsInUseAreWrittenAndRead) {
     EXPECT_THROW(g->LoadFromXml(*Parse(R"(<g><Step StepItemCount="2"><Item1/></Step></g>)")), RException);
 }
 
-TEST(SignalGeneratorXml, AShortHarmonicsBlockStopsTheReadingThere) {
+TEST(SignalGeneratorXml, AShortHarmonicsBlockThrowsAndChangesNothing) {
     const auto g = NewGenerator();
     g->Mode = RSignalGeneratorMode::Harmonics;
     g->Compute();
@@ -292,7 +331,7 @@ TEST(SignalGeneratorXml, AShortHarmonicsBlockStopsTheReadingThere) {
     } catch (const RException& e) {
         EXPECT_EQ(e.Message, "Value doesn't have correct format."_s);
     }
-    EXPECT_EQ(g->HarmonicsCount, 4);
+    EXPECT_EQ(g->HarmonicsCount, 32);
     EXPECT_EQ(g->Magnitudes[0], 1);
     EXPECT_EQ(g->Slope, -0.5);
     EXPECT_EQ(g->Table, table);

@@ -112,6 +112,36 @@ TEST_F(SignalGeneratorEditorTest, TheStateCarriesTheWholeGeneratorAndARefreshFol
     EXPECT_EQ(other.GetHarmonicsGraph(0).GetBarCount(), 40);
 }
 
+TEST_F(SignalGeneratorEditorTest, ADamagedStateOrPresetChangesNothing) {
+    RSignalGenerator source;
+    source.Mode = RSignalGeneratorMode::Harmonics;
+    source.HarmonicsCount = 40;
+    source.Slope = 0.25;
+    RXmlItem state("state");
+    source.SaveToXml(state.AddSubItem("value"));
+    state.GetRequiredSubItem("value").GetRequiredSubItem("Harmonics").GetRequiredSubItem("Phases").SetText("NOT HEX");
+
+    RSignalGeneratorEditor& editor = Open(Given);
+    RSignalGenerator& edited = editor.GetEditedGenerator();
+    const auto table = edited.Table;
+    EXPECT_THROW(editor.LoadState(state), RException);
+    EXPECT_EQ(edited.Mode, RSignalGeneratorMode::Normal);
+    EXPECT_EQ(edited.HarmonicsCount, 32);
+    EXPECT_EQ(edited.Slope, -0.5);
+    EXPECT_EQ(edited.Table, table);
+    EXPECT_TRUE(editor.GetPage(RSignalGeneratorMode::Normal).IsVisible());
+
+    RXmlItem& preset = state.GetRequiredSubItem("value");
+    preset.SetAttribute("name", "Damaged");
+    int32_t& applied = Count(editor.GetPresetManager().OnChange);
+    EXPECT_THROW(editor.GetPresetManager().ApplyPresetData(preset, &editor), RException);
+    System.ProcessMessages();
+    EXPECT_EQ(edited.Mode, RSignalGeneratorMode::Normal);
+    EXPECT_EQ(edited.HarmonicsCount, 32);
+    EXPECT_EQ(edited.Table, table);
+    EXPECT_EQ(applied, 0);
+}
+
 TEST_F(SignalGeneratorEditorTest, ResettingATrackerRestoresItsDefaultNotTheStartingSetting) {
     Given.ShapePosition = 12;
     Given.EnvelopeDepth = 0.4;
