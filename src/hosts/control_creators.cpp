@@ -1,5 +1,8 @@
 #include "hosts/control_creators.h"
 
+#include <algorithm>
+#include <array>
+
 #include "dialogs/files/directory_tree.h"
 #include "dialogs/files/file_list_box.h"
 #include "dialogs/files/file_selector.h"
@@ -27,13 +30,7 @@
 namespace {
 
 using Loader = RControl::RXmlLoader;
-
-/// The class's constructor with nothing but the parent: an empty id, which the control numbers until the definition
-/// names it, and no value, so that the definition's own value items supply one.
-template <typename T>
-RControl& Make(RControl& parent) {
-    return parent.Add<T>();
-}
+using Row = Loader::ControlRow;
 
 RControl& MakeMultiLineStatic(RControl& parent) {
     return parent.Add<RStaticMultiLine>(RString(), RString(), RTextFlags::VCenter);
@@ -72,45 +69,51 @@ RControl& MakeSignalGeneratorEditor(RControl& parent) {
     return parent.Add<RSignalGeneratorEditor>(RString(), temporary, 0, 0);
 }
 
-struct RControlCreatorRow {
-    const char* Tag;
-    Loader::Control::Maker Make;
-};
+/// One table of `first`'s rows, then `rest`'s.
+template <size_t First, size_t Rest>
+constexpr std::array<Row, First + Rest> Join(const Row (&first)[First], const Row (&rest)[Rest]) {
+    std::array<Row, First + Rest> rows{};
+    std::copy(std::begin(rest), std::end(rest), std::copy(std::begin(first), std::end(first), rows.begin()));
+    return rows;
+}
 
-/// After the GUI core's "control", "panel" and "container".
-constexpr RControlCreatorRow kControlCreators[] = {
-    {"static", &Make<RStatic>},
+/// The controls of the layers above the GUI core.
+constexpr Row kHigherControlTags[] = {
+    {"static", &Loader::Make<RStatic>},
     {"multilinestatic", &MakeMultiLineStatic},
-    {"button", &Make<RButton>},
-    {"repeaterbutton", &Make<RRepeaterButton>},
-    {"checkbox", &Make<RCheckBox>},
+    {"button", &Loader::Make<RButton>},
+    {"repeaterbutton", &Loader::Make<RRepeaterButton>},
+    {"checkbox", &Loader::Make<RCheckBox>},
     {"comboedit", &MakeEdit<RComboEdit>},
     {"edit", &MakeEdit<REdit>},
     {"multilineedit", &MakeEdit<RMultiLineEdit>},
-    {"tabset", &Make<RTabSet>},
-    {"listbox", &Make<RListBox>},
-    {"treecontrol", &Make<RTreeControl>},
+    {"tabset", &Loader::Make<RTabSet>},
+    {"listbox", &Loader::Make<RListBox>},
+    {"treecontrol", &Loader::Make<RTreeControl>},
     {"menubar", &MakeMenuBar},
-    {"progressbar", &Make<RProgressBar>},
-    {"scrollbar", &Make<RScrollBar>},
-    {"tracker", &Make<RTracker>},
-    {"rotator", &Make<RRotator>},
-    {"knob", &Make<RKnob>},
-    {"zoomer", &Make<RZoomer>},
-    {"splitter", &Make<RSplitter>},
-    {"switcher", &Make<RSwitcher>},
+    {"progressbar", &Loader::Make<RProgressBar>},
+    {"scrollbar", &Loader::Make<RScrollBar>},
+    {"tracker", &Loader::Make<RTracker>},
+    {"rotator", &Loader::Make<RRotator>},
+    {"knob", &Loader::Make<RKnob>},
+    {"zoomer", &Loader::Make<RZoomer>},
+    {"splitter", &Loader::Make<RSplitter>},
+    {"switcher", &Loader::Make<RSwitcher>},
     {"directorytree", &MakeDirectoryTree},
-    {"coloreditor", &Make<RColorEditor>},
-    {"colorselectbutton", &Make<RColorSelectButton>},
+    {"coloreditor", &Loader::Make<RColorEditor>},
+    {"colorselectbutton", &Loader::Make<RColorSelectButton>},
     {"filelistbox", &MakeFileListBox},
     {"fileselector", &MakeFileSelector},
-    {"grapheditor", &Make<RGraphEditor>},
+    {"grapheditor", &Loader::Make<RGraphEditor>},
     {"signalgeneratoreditor", &MakeSignalGeneratorEditor},
-    {"vector2deditor", &Make<RVector2DEditor>},
+    {"vector2deditor", &Loader::Make<RVector2DEditor>},
 };
+
+/// Every control tag that definitions know.
+constexpr auto kControlTags = Join(kCoreControlTags, kHigherControlTags);
 
 }  // namespace
 
 void RegisterControlCreators() {
-    for (const RControlCreatorRow& row : kControlCreators) Loader::RegisterControl(row.Tag, row.Make);
+    Loader::RegisterControls(kControlTags);
 }

@@ -99,7 +99,8 @@ TEST_F(ControlCreators, EveryControlTagMakesExactlyItsClass) {
         RControl& made = Create(row.Tag);
         EXPECT_EQ(typeid(made), row.Class) << row.Tag;
     }
-    // Besides them only the ten layouts, and start-up registers nothing twice.
+    // Start-up's one table makes them all: besides them the registry holds only the GUI core's ten layouts, and a
+    // second start-up registers nothing twice.
     EXPECT_EQ(RControl::RXmlLoader::GetCreatorCount(), std::size(rows) + 10);
     RStartUp();
     EXPECT_EQ(RControl::RXmlLoader::GetCreatorCount(), std::size(rows) + 10);

@@ -10,7 +10,9 @@
 namespace {
 
 TEST(StartUp, InstallsTheControlTagsAndTheDialogAndHelpServicesOnce) {
-    EXPECT_EQ(RControl::RXmlLoader::FindCreator("zoomer"), nullptr);
+    // Before start-up the GUI core knows its ten layouts and no control.
+    EXPECT_EQ(RControl::RXmlLoader::GetCreatorCount(), 10u);
+    EXPECT_EQ(RControl::RXmlLoader::FindCreator("control"), nullptr);
     EXPECT_EQ(RMessageService::Find(), nullptr);
     EXPECT_EQ(RTextEntryService::Find(), nullptr);
     EXPECT_EQ(RHelpService::Find(), nullptr);

@@ -9,7 +9,6 @@
 #include "gui/core/layout_corner.h"
 #include "gui/core/layout_grid.h"
 #include "gui/core/layout_side.h"
-#include "gui/core/panel.h"
 #include "io/xml_item.h"
 #include "values/enum_names.h"
 #include "values/locale.h"
@@ -77,10 +76,6 @@ void RControl::RXmlLoader::Initialize() {
     RegisterLayout<RLayoutSwitch>("overlay");
     RegisterLayout<RLayoutOccupyBorder>("occupyborder");
 
-    RegisterControl<RControl>("control");
-    RegisterControl<RPanel>("panel");
-    RegisterControl<RContainer>("container");
-
     RegisterValue<RValueNumber<int32_t>>("int");
     RegisterValue<RValueNumber<int32_t>>("int32");
     RegisterValue<RValueNumber<int64_t>>("int64");
@@ -128,6 +123,10 @@ void RControl::RXmlLoader::AddControlCreator(std::unique_ptr<Creator> creator) {
 void RControl::RXmlLoader::AddValueCreator(std::unique_ptr<ValueCreator> creator) {
     Initialize();
     GetRegistry().Values.Add(std::move(creator));
+}
+
+void RControl::RXmlLoader::RegisterControls(std::span<const ControlRow> rows) {
+    for (const ControlRow& row : rows) AddControlCreator(std::make_unique<Control>(row.Tag, row.Make));
 }
 
 const RControl::RXmlLoader::Creator* RControl::RXmlLoader::FindCreator(const RString& tag) {

@@ -1,17 +1,19 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "gui/core/control.h"
+#include "gui/core/panel.h"
 #include "values/value.h"
 
 /// Turns definition items into controls, layouts and values, through one registry of creators keyed by tag. Tags are
 /// matched without regard to case; a tag that nobody registered creates nothing, since such items carry the controls'
 /// own data.
 ///
-/// The GUI core registers its layouts, its few controls and every value kind on first use; start-up registers the
-/// controls of the higher layers from one table. GUI thread only.
+/// The GUI core registers its layouts and every value kind on first use; start-up registers every control tag from one
+/// table, which starts with the GUI core's own `kCoreControlTags`. GUI thread only.
 class RControl::RXmlLoader {
 public:
     /// Makes a control or a layout for `parent` from its item.
@@ -77,14 +79,18 @@ public:
     /// Throws for a tag that is registered already.
     static void AddControlCreator(std::unique_ptr<Creator> creator);
     static void AddValueCreator(std::unique_ptr<ValueCreator> creator);
-    /// A control made as `T(parent)`.
+    /// One row of a table of control tags.
+    struct ControlRow {
+        const char* Tag;
+        Control::Maker Make;
+    };
+    /// A `Control` for each row, in the table's order.
+    static void RegisterControls(std::span<const ControlRow> rows);
+    /// The class's constructor with nothing but the parent: an empty id, which the control numbers until the
+    /// definition names it, and no value, so that the definition's own value items supply one.
     template <typename T>
-    static void RegisterControl(const char* tag) {
-        AddControlCreator(
-            std::make_unique<Control>(tag, [](RControl& parent) -> RControl& { return parent.Add<T>(); }));
-    }
-    static void RegisterControl(const char* tag, Control::Maker make) {
-        AddControlCreator(std::make_unique<Control>(tag, make));
+    static RControl& Make(RControl& parent) {
+        return parent.Add<T>();
     }
     template <typename T>
     static void RegisterLayout(const char* tag) {
@@ -100,8 +106,16 @@ public:
     static size_t GetCreatorCount();
     static size_t GetValueCreatorCount();
 
-    /// Registers what the GUI core itself makes; runs once, on first use. Later calls do nothing.
+    /// Registers the GUI core's layouts and value kinds; runs once, on first use. Later calls do nothing.
     static void Initialize();
     /// Forgets every creator, for the unloading library.
     static void Clear();
+};
+
+/// The controls of the GUI core itself, the first rows of the table of every control tag. Tests of the lower layers
+/// register these alone.
+inline constexpr RControl::RXmlLoader::ControlRow kCoreControlTags[] = {
+    {"control", &RControl::RXmlLoader::Make<RControl>},
+    {"panel", &RControl::RXmlLoader::Make<RPanel>},
+    {"container", &RControl::RXmlLoader::Make<RContainer>},
 };

@@ -1,5 +1,6 @@
 #include "support/gui/core/gui_fixture.h"
 
+#include "gui/core/control_loader.h"
 #include "gui/core/windows.h"
 #include "io/module.h"
 
@@ -19,9 +20,18 @@ StartedGui StartGui() {
     return started;
 }
 
+/// Definitions below the product know the GUI core's own controls, which the product's start-up registers with all the
+/// others. A test that starts the product up does so before the GUI.
+void RegisterCoreControls() {
+    if (RControl::RXmlLoader::FindCreator(kCoreControlTags[0].Tag)) return;
+    RControl::RXmlLoader::RegisterControls(kCoreControlTags);
+}
+
 }  // namespace
 
-RGuiTest::RGuiTest() : RGuiTest(StartGui()) {}
+RGuiTest::RGuiTest() : RGuiTest(StartGui()) {
+    RegisterCoreControls();
+}
 
 RGuiTest::RGuiTest(StartedGui started) : System(started.System), Style(started.Style) {}
 
