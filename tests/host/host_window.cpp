@@ -292,6 +292,24 @@ int32_t CountThreadsStartedIn(const ModuleImage& image) {
     return count;
 }
 
+void FillDeviceContextCache() {
+    constexpr int32_t kCached = 64;
+    constexpr const wchar_t* kClass = L"SyncorTestHostCacheFiller";
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kClass;
+    RegisterClassW(&windowClass);
+    std::vector<HWND> windows;
+    for (int32_t index = 0; index < kCached; ++index) {
+        windows.push_back(CreateWindowExW(0, kClass, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                          GetModuleHandleW(nullptr), nullptr));
+        ReleaseDC(windows.back(), GetDC(windows.back()));
+    }
+    for (HWND window : windows) DestroyWindow(window);
+    UnregisterClassW(kClass, GetModuleHandleW(nullptr));
+}
+
 namespace Desktop {
 namespace {
 
@@ -335,6 +353,19 @@ void Click(int32_t x, int32_t y, bool right) {
     SendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
     Sleep(100);
     SendMouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+}
+
+void Drag(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
+    constexpr int32_t kSteps = 8;
+    SetCursorPos(fromX, fromY);
+    Sleep(100);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    for (int32_t step = 1; step <= kSteps; ++step) {
+        Sleep(30);
+        SetCursorPos(fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps);
+    }
+    Sleep(100);
+    SendMouse(MOUSEEVENTF_LEFTUP);
 }
 
 void MoveMouseAway() {

@@ -141,6 +141,8 @@ struct Window {
 std::vector<Window> VisibleWindows(uint32_t thread);
 /// A left click, or a right one, at a point of the screen, through the system's own mouse input.
 void Click(int32_t x, int32_t y, bool right = false);
+/// Presses the left button at one point of the screen, moves the pointer to another in small steps and lets go.
+void Drag(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
 /// Puts the pointer where no window of a test stands, so that nothing shows as hovered.
 void MoveMouseAway();
 /// Brings the window to the front, so that it has the keyboard.
@@ -185,6 +187,9 @@ struct SystemCounts {
     bool operator==(const SystemCounts&) const = default;
 };
 SystemCounts CountSystemObjects();
+/// Wine keeps the device contexts that windows ask for in a cache of 64 entries, with a context and a region for each,
+/// which stay after their windows are gone. Filled first, the cache cannot pass for growth in a count of GDI objects.
+void FillDeviceContextCache();
 
 /// From now on a fault in any thread of the process, in the plug-in's code or in code that it left behind, ends the
 /// process at once with `kFaultExitCode`, after a line on the error output. Wine would otherwise let a thread die in

@@ -43,6 +43,8 @@ struct Figures {
     double PrivateMegabytes = 0.0, WorkingSetMegabytes = 0.0;
     int32_t Handles = 0;
     SystemCounts Objects;
+    /// The GDI objects by their type, from 1 (pens) to 14.
+    std::array<int32_t, 15> GdiByType{};
 };
 
 /// The memory that the process committed for itself, by walking its address space: Wine reports no private bytes.
@@ -78,6 +80,10 @@ Figures Measure() {
     figures.PrivateMegabytes = PrivateMegabytes();
     figures.Handles = CountHandles();
     figures.Objects = CountSystemObjects();
+    for (uintptr_t slot = 1; slot <= 0xFFFF; ++slot) {
+        const DWORD type = GetObjectType(reinterpret_cast<HGDIOBJ>(slot));
+        if (type > 0 && type < figures.GdiByType.size()) ++figures.GdiByType[type];
+    }
     return figures;
 }
 
@@ -87,7 +93,28 @@ std::string Describe(const Figures& figures) {
                   "private memory %.1f MB, working set %.1f MB, %d handles, %d threads, %d USER and %d GDI objects",
                   figures.PrivateMegabytes, figures.WorkingSetMegabytes, figures.Handles, figures.Objects.Threads,
                   figures.Objects.User, figures.Objects.Gdi);
-    return text;
+    std::string described = text;
+    static constexpr const char* kTypes[] = {"",
+                                             "pens",
+                                             "brushes",
+                                             "DCs",
+                                             "metafile DCs",
+                                             "palettes",
+                                             "fonts",
+                                             "bitmaps",
+                                             "regions",
+                                             "metafiles",
+                                             "memory DCs",
+                                             "extended pens",
+                                             "enhanced metafile DCs",
+                                             "enhanced metafiles",
+                                             "colour spaces"};
+    described += " (";
+    for (size_t type = 1; type < figures.GdiByType.size(); ++type) {
+        if (figures.GdiByType[type]) described += std::to_string(figures.GdiByType[type]) + " " + kTypes[type] + ", ";
+    }
+    described.resize(described.size() - 2);
+    return described + ")";
 }
 
 /// How much each figure may grow between the start and the end: the heap keeps some of what it was given, and the
@@ -102,12 +129,11 @@ std::string Growth(const Figures& before, const Figures& after) {
             growth += text;
         }
     };
-    check("private memory (MB)", before.PrivateMegabytes, after.PrivateMegabytes,
-          std::max(16.0, before.PrivateMegabytes * 0.1));
-    check("handles", before.Handles, after.Handles, 40);
+    check("private memory (MB)", before.PrivateMegabytes, after.PrivateMegabytes, 12.0);
+    check("handles", before.Handles, after.Handles, 16);
     check("threads", before.Objects.Threads, after.Objects.Threads, 2);
-    check("USER objects", before.Objects.User, after.Objects.User, 8);
-    check("GDI objects", before.Objects.Gdi, after.Objects.Gdi, 24);
+    check("USER objects", before.Objects.User, after.Objects.User, 4);
+    check("GDI objects", before.Objects.Gdi, after.Objects.Gdi, 8);
     return growth;
 }
 
@@ -191,6 +217,7 @@ private:
     std::string Failures;
     std::map<std::string, int32_t> Counts;
     Figures Before, After;
+    std::array<int32_t, 15> LastGdi{};
 };
 
 void Soak::Note(const std::string& step) {
@@ -401,12 +428,23 @@ void Soak::ClickInto(size_t index, int32_t count) {
         points.emplace_back(point.x, point.y);
         where += " " + std::to_string(point.x) + "," + std::to_string(point.y);
     }
-    const bool right = Chance(0.1);
-    Note(std::string(right ? "right-click" : "click") + " into " + std::to_string(index + 1) + " at" + where);
+    // Mostly clicks; now and then a right click, or a drag from each point to the next, as on a slider.
+    const int32_t kind = Below(10);
+    const bool right = kind == 0, drag = kind == 1 && points.size() > 1;
+    Note(std::string(right  ? "right-click"
+                     : drag ? "drag"
+                            : "click") +
+         " into " + std::to_string(index + 1) + " at" + where);
     Desktop::Activate(window.GetHandle());
-    for (const auto& [x, y] : points) {
-        const auto [screenX, screenY] = window.ToScreen(x, y);
-        Desktop::Click(screenX, screenY, right);
+    for (size_t point = 0; point < points.size(); ++point) {
+        const auto [screenX, screenY] = window.ToScreen(points[point].first, points[point].second);
+        if (drag) {
+            if (point + 1 == points.size()) break;
+            const auto [toX, toY] = window.ToScreen(points[point + 1].first, points[point + 1].second);
+            Desktop::Drag(screenX, screenY, toX, toY);
+        } else {
+            Desktop::Click(screenX, screenY, right);
+        }
         Sleep(50 + Below(400));
     }
 }
@@ -550,6 +588,11 @@ void Soak::Step() {
         Sleep(milliseconds);
     }
     Tidy();
+    if (Options.Verbose) {
+        const Figures now = Measure();
+        if (now.GdiByType != LastGdi) std::printf("  GDI objects: %s\n", Describe(now).c_str());
+        LastGdi = now.GdiByType;
+    }
 }
 
 void Soak::Phase(uint64_t untilTick) {
@@ -581,6 +624,7 @@ void Soak::Drive() {
     const double warmUp = std::max(8.0, Options.Seconds * 0.2);
     Phase(GetTickCount64() + static_cast<uint64_t>(warmUp * 1000.0));
     Settle();
+    Gui->Run(&FillDeviceContextCache);
     Before = Measure();
     std::printf("After the warm-up: %s\n", Describe(Before).c_str());
     std::fflush(stdout);

@@ -40,6 +40,7 @@ TEST_P(EditorResourcesDesktop, StayFlatOverManyOpenings) {
     // What the first openings start stays: the window system, its threads and the plug-in's update thread.
     for (int32_t index = 0; index < 10; ++index) round();
     window.Pump(500);
+    FillDeviceContextCache();
     const SystemCounts before = CountSystemObjects();
     EXPECT_GT(before.Threads, 0);
     EXPECT_GT(before.User, 0);
