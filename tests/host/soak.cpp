@@ -203,6 +203,8 @@ private:
     std::unique_ptr<GuiCalls> Gui;
     std::array<SoakSlot, kSoakSlots> Slots;
     std::unique_ptr<SoakAudio> Audio;
+    /// The audio that the watchdog watches, until it stops.
+    std::atomic<const SoakAudio*> Watched = nullptr;
     /// Where the main menu's button stands in each open editor, in its client area, which clicks leave alone; and
     /// "Analyse".
     std::array<RECT, kSoakSlots> MenuButtons{};
@@ -255,12 +257,13 @@ void Soak::Watch() {
         Sleep(250);
         const uint64_t now = GetTickCount64();
         if (now - StepStarted > kStepLimitMs) Hang("a step took more than " + std::to_string(kStepLimitMs) + " ms");
-        if (Audio && now - Audio->GetLastRound() > kAudioLimitMs) Hang("the audio threads stood still");
+        const SoakAudio* audio = Watched;
+        if (audio && now - audio->GetLastRound() > kAudioLimitMs) Hang("the audio threads stood still");
         if (now > end) Hang("the run went on for five minutes longer than asked");
-        if (Options.Verbose && now % 5000 < 250 && Audio) {
+        if (Options.Verbose && now % 5000 < 250 && audio) {
             std::printf("  audio: %lld blocks, the last round %llu ms ago\n",
-                        static_cast<long long>(Audio->GetBlocks()),
-                        static_cast<unsigned long long>(now - Audio->GetLastRound()));
+                        static_cast<long long>(audio->GetBlocks()),
+                        static_cast<unsigned long long>(now - audio->GetLastRound()));
             std::fflush(stdout);
         }
     }
@@ -701,6 +704,7 @@ int Soak::Run() {
     }
     Gui = std::make_unique<GuiCalls>();
     Audio = std::make_unique<SoakAudio>(Slots, Options.Seed, 48000.0, 512);
+    Watched = Audio.get();
     StepStarted = GetTickCount64();
     std::thread watchdog([this] { Watch(); });
     std::atomic<bool> done = false;
@@ -711,15 +715,16 @@ int Soak::Run() {
     while (!done) Pump();
     user.join();
     for (int32_t round = 0; round < 50; ++round) Pump();
+    Watched = nullptr;
     Audio->Stop();
     const int64_t blocks = Audio->GetBlocks();
     if (const std::string failure = Audio->GetFailure(); !failure.empty()) Fail(failure);
-    Audio.reset();
     Gui.reset();
     Note("unload and load again");
     const bool reloaded = UnloadAndReload();
     Driving = false;
     watchdog.join();
+    Audio.reset();
 
     if (const std::string growth = Growth(Before, After); !growth.empty()) Fail(growth);
     std::printf("%lld steps, %lld blocks:", static_cast<long long>(Steps), static_cast<long long>(blocks));
