@@ -392,7 +392,11 @@ void Soak::FindButtons(size_t index) {
     HostWindow& window = *Slots[index].Window;
     Desktop::Activate(window.GetHandle());
     Desktop::MoveMouseAway();
-    Sleep(700);
+    // "Analyse" shows once the editor has painted, which a busy machine takes a while to do.
+    for (int32_t wait = 0; wait < 10 && !AnalyseButtons[index]; ++wait) {
+        Sleep(500);
+        AnalyseButtons[index] = window.Find("analyse_button.bmp");
+    }
     const Picture menu = ReadBmp("buttons/settings.bmp");
     const auto found = window.Find("buttons/settings.bmp");
     RECT client{};
@@ -405,7 +409,6 @@ void Soak::FindButtons(size_t index) {
         // Not on the screen, covered perhaps: the whole caption strip, where the button stands.
         MenuButtons[index] = {0, 0, client.right, 48};
     }
-    AnalyseButtons[index] = window.Find("analyse_button.bmp");
 }
 
 void Soak::CloseEditor(size_t index) {
@@ -552,6 +555,7 @@ void Soak::Resize(size_t index) {
     Note("resize the editor of " + std::to_string(index + 1) + " to " + std::to_string(width) + " by " +
          std::to_string(height));
     Gui->Run([&] { Slots[index].Plugin->ResizeEditor(width, height); });
+    AnalyseButtons[index].reset();
     FindButtons(index);
 }
 
