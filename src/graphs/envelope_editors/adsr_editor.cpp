@@ -64,7 +64,3 @@ void RADSREditor::InvalidateOnChange() {
     }
     Graph.ResetVisibleRange(*Editor);
 }
-
-bool RADSREditor::CurveGraph::ProcessEvent(RGraphEditor& /*editor*/, const RSystemEvent& /*event*/) {
-    return false;
-}

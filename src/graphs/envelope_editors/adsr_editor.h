@@ -28,10 +28,12 @@ public:
     REvent<ROnNotifyParams> OnChange;
 
 private:
-    /// The curve is shown, not edited: the settings make it.
+    /// The curve is shown, not edited: the settings make it. It takes no input, so it draws none of the points and
+    /// handles that the user drags elsewhere, and its help names none of the gestures.
     class CurveGraph : public REnvelopeGraph {
     public:
-        bool ProcessEvent(RGraphEditor& editor, const RSystemEvent& event) override;
+        CurveGraph() { Flags.Clear(RGraphFlag::Input); }
+        void BuildHelp(RXmlItem& /*item*/) override {}
     };
 
     RADSR& ADSR;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/exception.h"
 #include "core/translation.h"
@@ -59,6 +60,16 @@ constexpr RowText kRows[RSignalGeneratorEditor::kRowCount] = {
 
 RString WholePercentText(const RGraphEditor& /*editor*/, double value) {
     return RString::Number(static_cast<int32_t>(std::lround(value * 100))) + "%"_s;
+}
+
+/// Half of each base shape and half of the next: the longest texts of the shape value, whose digits take the same
+/// room at every percentage in the styles' fonts.
+std::vector<RString> ShapeMixSamples() {
+    std::vector<RString> samples;
+    for (int32_t k = 0; k + 1 < RSignalGenerator::kBaseShapeCount; ++k) {
+        samples.push_back(RSignalGenerator::FormatShapeMix(k + 0.5));
+    }
+    return samples;
 }
 
 constexpr int32_t kHarmonicsMinimum = 1;
@@ -204,6 +215,8 @@ RControlValue& RSignalGeneratorEditor::AddTrackerRow(RControl& container, Row ro
     control->OnNotify.Connect(this, &RSignalGeneratorEditor::OnTrackersChanged);
     control->OnNotify.Forward(OnGeneratorChanged);
     Trackers[row] = control;
+    // Laid out for the longest mix, the shape's text stays whole wherever the user moves it.
+    if (row == kShapeRow) control->SetTextSamples(ShapeMixSamples());
     auto* grid = dynamic_cast<RLayoutGrid*>(container.GetLastLayout());
     if (spanned && grid) {
         control->Placement.Cell.HSpan = 2;
@@ -388,9 +401,7 @@ void RSignalGeneratorEditor::UpdateHarmonicsAxis() {
     for (RGraphEditor* editor : HarmonicsEditors) {
         if (editor) editor->XRenderer = nullptr;
     }
-    HarmonicsAxis.DeleteAll();
-    const int32_t count = LabelledHarmonicsCount();
-    for (int32_t i = 0; i <= count; ++i) HarmonicsAxis.AddMark(RString::Number(i), double(i) / count);
+    HarmonicsAxis.SetRange(0, LabelledHarmonicsCount(), 1);
     for (RGraphEditor* editor : HarmonicsEditors) {
         if (editor) {
             editor->XRenderer = &HarmonicsAxis;

@@ -98,7 +98,8 @@ public:
     void OnPresetChanged();
     /// Buttons and the visible page follow the generator's mode; "convert" works in mode "Normal" only.
     void UpdateModeControls();
-    /// Labels "0" to the harmonics count along both harmonic graphs.
+    /// Labels "0" to the harmonics count along both harmonic graphs; where they do not all fit, every second,
+    /// third... of them, so that the labels shown stay evenly spaced.
     void UpdateHarmonicsAxis();
 
     /// The menu of the 16 base shapes, each with its picture, then "Presets" and "Randomize". Shown modeless.
@@ -201,7 +202,8 @@ private:
     std::unique_ptr<RValueNumber<int32_t>> CountValue;
     RControlValue* CountTracker = nullptr;
     std::array<RHarmonicsBarGraph, 2> HarmonicsGraphs;
-    RAxisRendererList HarmonicsAxis;
+    /// The equal steps of the integers, which a crowded axis thins evenly.
+    RAxisRendererIntegers HarmonicsAxis;
     std::array<RGraphEditor*, 2> HarmonicsEditors{};
 
     std::array<std::unique_ptr<RBitmap>, RSignalGenerator::kBaseShapeCount> ShapePreviews;

@@ -166,6 +166,27 @@ void RControlValue::SetFillAlpha(uint8_t alpha) {
     if (std::exchange(FillAlpha, alpha) != alpha) Invalidate();
 }
 
+void RControlValue::SetTextSamples(std::vector<RString> samples) {
+    const auto lock = LockExclusive();
+    TextSamples = std::move(samples);
+}
+
+RSize RControlValue::ComputeContentSize() {
+    RSize size = RControlContent::ComputeContentSize();
+    const auto lock = LockShared();
+    if (TextSamples.empty()) return size;
+    const RSynchronizer::Locker contentLock(ContentLock);
+    const RShared<RContentData> shown = GetShownContent();
+    const std::unique_ptr<RDrawer> drawer = CreateMeasuringDrawer();
+    for (const RString& text : TextSamples) {
+        // Measured as the present text is drawn: in its font, with its flags and margins.
+        RShared<RContentData> sample = shown;
+        sample.MakeUnique().SetText(text);
+        size.Width = std::max(size.Width, sample->ComputeSize(*drawer).Width);
+    }
+    return size;
+}
+
 void RControlValue::DrawContent(RDrawer& drawer) {
     const auto lock = LockShared();
     const RRect client = GetClientRect();
@@ -422,7 +443,7 @@ void RKnob::DrawContent(RDrawer& drawer) {
 
 RSize RKnob::ComputeContentSize() {
     InvalidateOnChange();
-    RSize size = RControlContent::ComputeContentSize();
+    RSize size = RControlValue::ComputeContentSize();
     const auto lock = LockShared();
     const RSynchronizer::Locker contentLock(ContentLock);
     if (const RShared<RContentData> drawn = GetDrawnCaption()) {

@@ -56,6 +56,10 @@ public:
     void SetTextEntryAllowed(bool allowed) { TextEntryAllowed = allowed; }
     /// 0 draws no position bar under the text; otherwise the bar's opacity, out of 256.
     void SetFillAlpha(uint8_t alpha);
+    /// Texts that the value may show besides its present one, such as the widest that its own formatting makes: the
+    /// control is measured to hold each of them, so that a window laid out for one value does not cut the text of
+    /// another.
+    void SetTextSamples(std::vector<RString> samples);
     bool IsDragging() const { return Drag.Relative || Drag.Absolute; }
 
     // RStyledState
@@ -65,6 +69,8 @@ public:
     int32_t GetValueTextWidth() const override;
 
     void ReadDefinition(const RXmlItem& item) override;
+    /// The present text, widened to the widest of the text samples.
+    RSize ComputeContentSize() override;
     void UpdateClientArea() override;
     /// The position bar, then the text.
     void DrawContent(RDrawer& drawer) override;
@@ -123,6 +129,7 @@ private:
     bool MenuAllowed = true;
     bool TextEntryAllowed = true;
     uint8_t FillAlpha = 0;
+    std::vector<RString> TextSamples;
     RWindowPtr<> EntryDialog;
     /// The last item menu; the next one replaces it.
     RWindowPtr<RMenu> ValueMenu;

@@ -95,6 +95,57 @@ TEST_F(EnvelopeEditorsTest, TheADSRIsMarkedInRoundPercentsAndTimes) {
     EXPECT_LE(times().size(), 6u);
 }
 
+// The ADSR's settings make its curve: the curve shows no point, handle or smoothing controller to drag, takes no press
+// and explains none of the curve gestures in its help.
+TEST_F(EnvelopeEditorsTest, TheADSRCurveShowsNoHandlesAndTakesNoInput) {
+    auto window = MakeWindow<RTestWindow>("Editors", RSize{420, 320});
+    RADSR adsr;
+    adsr.Attack = 0.1;
+    adsr.Decay = 0.2;
+    adsr.Sustain = 0.6;
+    adsr.Release = 0.4;
+    adsr.UpdateEnvelope();
+    auto& editor = window->AddLayout<RLayoutClient>(0).Add<RADSREditor>("ADSR", adsr);
+    window->Show();
+    System.ProcessMessages();
+    RGraphEditor& graphEditor = editor.GetGraphEditor();
+    ASSERT_EQ(graphEditor.GetGraphs().size(), 1u);
+    const auto& graph = dynamic_cast<const REnvelopeGraph&>(*graphEditor.GetGraphs().front());
+    const REnvelopePoints points = adsr.Envelope.Points;
+    // The flat sustain runs between the last two points but one; its handle would sit halfway.
+    ASSERT_GE(points.size(), 3u);
+    const REnvelopePoint& start = points[points.size() - 3];
+    const REnvelopePoint& end = points[points.size() - 2];
+    ASSERT_EQ(start.Y, end.Y);
+    const int32_t from = REnvelopeGraph::RoundPixel(graph.XToPixel(start.X));
+    const int32_t to = REnvelopeGraph::RoundPixel(graph.XToPixel(end.X));
+    const int32_t row = REnvelopeGraph::RoundPixel(graph.YToPixel(start.Y));
+    ASSERT_GT(to - from, 20);
+    const RBitmap image = System.Capture(*window);
+    const auto pixel = [&](int32_t x, int32_t y) {
+        const RPoint at = graphEditor.GetWindowPosition() + RPoint{x, y};
+        return image.GetPixel(at.X, at.Y);
+    };
+    // Just above the line lies what lies further up: no handle's rim and no controller's tick.
+    for (int32_t x = from + 1; x < to; ++x) EXPECT_EQ(pixel(x, row - 3), pixel(x, row - 7)) << x;
+
+    System.Click(*window, graphEditor.GetWindowPosition() + RPoint{from, row});
+    System.Press(*window, graphEditor.GetWindowPosition() + RPoint{(from + to) / 2, row});
+    System.MoveMouse(*window, graphEditor.GetWindowPosition() + RPoint{(from + to) / 2, row - 40});
+    System.Release(*window, graphEditor.GetWindowPosition() + RPoint{(from + to) / 2, row - 40});
+    System.ProcessMessages();
+    ASSERT_EQ(adsr.Envelope.Points.size(), points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(adsr.Envelope.Points[i].X, points[i].X) << i;
+        EXPECT_EQ(adsr.Envelope.Points[i].Y, points[i].Y) << i;
+        EXPECT_EQ(adsr.Envelope.Points[i].Curvature, points[i].Curvature) << i;
+    }
+
+    RXmlItem help("help"_s);
+    graphEditor.BuildHelp(help);
+    for (const RXmlItem& line : help.SubItems()) EXPECT_FALSE(line.GetText().Contains("curvature"_s));
+}
+
 TEST_F(EnvelopeEditorsTest, TheControlEditsInPlaceAndDetaches) {
     auto window = MakeWindow<RTestWindow>("Editors", RSize{420, 320});
     RLock lock;

@@ -239,6 +239,50 @@ TEST_F(SignalGeneratorEditorTest, TheHarmonicsCountRelabelsBothGraphs) {
     EXPECT_EQ(editor.GetHarmonicsEditor(1).GetId(), "Phases");
 }
 
+// Twelve harmonics on a graph too narrow for all thirteen labels show every second, third... of them, never all but
+// the one before the last.
+TEST_F(SignalGeneratorEditorTest, CrowdedHarmonicLabelsStayEvenlySpaced) {
+    RSignalGeneratorEditor& editor = Open(Given);
+    editor.GetCountTracker().GetValue()->SetText("12");
+    editor.OnHarmonicsCountChanged();
+    RAxisRenderer& axis = *editor.GetHarmonicsEditor(0).XRenderer;
+    bool thinned = false;
+    for (int32_t width = 40; width <= 400; width += 2) {
+        RAxisLayout layout;
+        axis.ComputeLayout(*Window->CreateMeasuringDrawer(), {0, 0, width - 1, 15}, RDirection::Horizontal, layout, 10,
+                           0, 1);
+        std::vector<int64_t> shown;
+        for (const RGraphLabel* label : layout.Labels) shown.push_back(label->Content->GetText().ToInteger());
+        ASSERT_GE(shown.size(), 2u) << width;
+        EXPECT_EQ(shown.front(), 0) << width;
+        EXPECT_EQ(shown.back(), 12) << width;
+        for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i] - shown[i - 1], shown[1] - shown[0]) << width;
+        thinned = thinned || (shown.size() > 2 && shown.size() < 13);
+    }
+    EXPECT_TRUE(thinned);
+}
+
+// A window that opens as narrow as the editor allows still shows the longest mix of two shapes whole.
+TEST_F(SignalGeneratorEditorTest, TheShapeTrackerHoldsTheLongestMixAtTheLeastWidth) {
+    Window->SetSize({100, 100});
+    Window->SetFlag(RControlFlag::AutoDetectMinimalSize);
+    auto& editor = Window->AddLayout<RLayoutClient>(0).Add<RSignalGeneratorEditor>("Generator", Given);
+    RControlsTest::Show();
+    RControlValue& tracker = editor.GetTracker(RSignalGeneratorEditor::kShapeRow);
+    const int32_t least = Window->GetWidth();
+    for (const double position : {5.0, 8.5, 9.5, 0.5}) {
+        editor.ShapePosition = position;
+        editor.OnTrackersChanged();
+        tracker.InvalidateOnChange();
+        System.ProcessMessages();
+        const RShared<RContentData> text = tracker.GetShownContent();
+        EXPECT_EQ(text->GetText(), RSignalGenerator::FormatShapeMix(position));
+        EXPECT_LE(text->ComputeSize(*tracker.CreateMeasuringDrawer()).Width, tracker.GetClientRect().GetWidth())
+            << position;
+        EXPECT_EQ(Window->GetWidth(), least);
+    }
+}
+
 TEST_F(SignalGeneratorEditorTest, RandomHarmonicsMoveSlightlyWithCtrl) {
     RSignalGeneratorEditor& editor = Open(Given);
     RSignalGenerator& generator = editor.GetEditedGenerator();

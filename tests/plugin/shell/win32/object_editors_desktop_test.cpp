@@ -27,6 +27,7 @@
 #include "graphs/graph_editor.h"
 #include "graphs/step_sequencer/step_sequencer_editor.h"
 #include "gui/controls/button.h"
+#include "gui/controls/value_control.h"
 #include "gui/core/win32/window_system_ms_windows.h"
 #include "gui/core/windows.h"
 #include "gui/lists/menu.h"
@@ -236,6 +237,16 @@ TEST_P(ObjectEditorsDesktop, TheGeneratorEditorAndItsWindows) {
     auto& editor = dynamic_cast<RSignalGeneratorEditor&>(*effect.GetEditor(ObjectTestEffect::kGenerator));
     PumpUntil([] { return false; });
     Photograph(window, "generator_editor");
+
+    // The longest mix of two shapes, as the user drags the shape tracker there in the window as it opened.
+    const double shape = editor.ShapePosition;
+    editor.ShapePosition = 8.5;
+    editor.OnTrackersChanged();
+    editor.GetTracker(RSignalGeneratorEditor::kShapeRow).InvalidateOnChange();
+    Photograph(window, "generator_editor_long_shape");
+    editor.ShapePosition = shape;
+    editor.OnTrackersChanged();
+    editor.GetTracker(RSignalGeneratorEditor::kShapeRow).InvalidateOnChange();
 
     editor.OnModeButton(RSignalGeneratorMode::Harmonics);
     Photograph(window, "generator_editor_harmonics");
