@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "core/exception.h"
 #include "core/formatter.h"
@@ -73,7 +74,8 @@ RProgressWindow::RProgressWindow(RShared<RContentData> info, RControl* parent, d
 
     auto& column = AddLayout<RLayoutVertical>();
     for (size_t i = 0; i < kMaxLevels; ++i) {
-        RStatic& line = column.Add<RStatic>("info", i == 0 ? std::move(info) : RContentData::CreateFromText({}));
+        RStatic& line =
+            column.Add<RStatic>("info", i == 0 ? std::exchange(info, nullptr) : RContentData::CreateFromText({}));
         line.Placement.Ratio = {100, 100};
         line.Placement.Border = {10, 10};
         line.MinimalClientSize.Height = 40;

@@ -90,7 +90,7 @@ RString RFile::GetSystemPath(RSystemPath kind) {
         if (kind == RSystemPath::Documents) return GetSystemPath(RSystemPath::UserDocuments);
         RThrowFileError("Could not retrieve system path.");
     }
-    const RString path = NormalizePath(RString(*folder));
+    RString path = NormalizePath(RString(*folder));
     switch (kind) {
         case RSystemPath::User: return RFileName::GetDirectory(path);
         case RSystemPath::Data:

@@ -114,8 +114,7 @@ RModule* RModule::InitializeForLoader(const RLibraryInitRecord* record) noexcept
 
 RString RModule::GetDataPath(const RString& name) {
     return RGuardEntry("RModule::GetDataPath", [&] {
-        const RString folder =
-            RFile::NormalizePath(RFileName::Combine(RFile::GetSystemPath(RSystemPath::UserData), name));
+        RString folder = RFile::NormalizePath(RFileName::Combine(RFile::GetSystemPath(RSystemPath::UserData), name));
         try {
             RFile::CreatePath(folder);
         } catch (const RException&) {

@@ -50,7 +50,7 @@ public:
     };
 
     RAudioPlugin();
-    virtual ~RAudioPlugin();
+    ~RAudioPlugin() override;
     RAudioPlugin(const RAudioPlugin&) = delete;
     RAudioPlugin& operator=(const RAudioPlugin&) = delete;
 

@@ -19,7 +19,7 @@ RString FreeNameForOldFile(const RString& old) {
     constexpr int32_t kAttempts = 100;
     for (int32_t attempt = 1; attempt <= kAttempts; ++attempt) {
         const RString suffix = attempt == 1 ? ".old"_s : ".old"_s + RString::Number(attempt);
-        const RString name = old + suffix;
+        RString name = old + suffix;
         if (!RFile::Exists(name)) return name;
     }
     return {};
@@ -47,7 +47,7 @@ RString RPresetManagerBase::GetPresetsFileName() const {
 
 RString RPresetManagerBase::GetPresetsFilePath() const {
     const RString root = RFile::GetSystemPath(RSystemPath::UserData);
-    const RString path = RFileName::Combine(root, GetPresetsFileName());
+    RString path = RFileName::Combine(root, GetPresetsFileName());
     const RString old = RFileName::Combine(RFileName::GetDirectory(root), GetPresetsFileName());
     try {
         if (RFile::Exists(old)) {

@@ -37,6 +37,7 @@ RSTMLTableRow::Columns RSTMLTableRow::ComputeFixedWidths(const RSTMLContext& con
     }
     for (size_t i = 0; i < Cells.size(); ++i) {
         if (!Cells[i].IsElastic() || Cells[i].Width.IsGiven()) continue;
+        // NOLINTNEXTLINE(clang-analyzer-core.DivideZero): the loop above counted every cell that gets here.
         columns.OfCell[i].Percent = Limit(freePercent / unspecified--);
         freePercent -= columns.OfCell[i].Percent;
     }

@@ -319,7 +319,7 @@ RString RTexturedStyle::GetStyleFolder() const {
 }
 
 RString RTexturedStyle::GetInstalledStyleFolder() {
-    const RString user = RFileName::Combine(RFile::GetSystemPath(RSystemPath::UserData), "RTexturedStyles"_s);
+    RString user = RFileName::Combine(RFile::GetSystemPath(RSystemPath::UserData), "RTexturedStyles"_s);
     if (RFile::Exists(user)) return user;
     return RFileName::Combine(RFile::GetSystemPath(RSystemPath::Data), "RTexturedStyles"_s);
 }

@@ -219,9 +219,11 @@ public:
     /// The part of the knob's cover that lies beside its face, of `faceWidth` at factor 1, over `rect`.
     static void DrawKnobCover(const Element& cover, RDrawer& drawer, const RRect& rect, int32_t faceWidth,
                               RDrawState state);
-    static void DrawImage(RDrawer& drawer, const RRect& to, const RBitmap& bitmap, const RRect& from, int32_t hcorner,
-                          int32_t vcorner, RBitmapFill centre, RBitmapFill edgesTopBottom, RBitmapFill edgesLeftRight,
-                          uint8_t alpha, RColorOp op);
+    /// Draws the part `s` of the bitmap over `d`: its corners of cx by cy pixels as they are, its edges and centre
+    /// filled as their modes say.
+    static void DrawImage(RDrawer& drawer, const RRect& d, const RBitmap& bitmap, const RRect& s, int32_t cx,
+                          int32_t cy, RBitmapFill centre, RBitmapFill topBottom, RBitmapFill leftRight, uint8_t alpha,
+                          RColorOp op);
     const CaptionDefinition* GetCaptionDefinition(RControlType type, RCaptionType caption) const;
     /// A dotted line from `from` up to `to`, which is left out, inside the bitmap's clip rectangle: pixels whose
     /// coordinates add up to an even number blend `even` into the colour and keep their alpha, the others `odd`.

@@ -340,17 +340,20 @@ void RTexturedStyle::DrawDial(const DialElement& dial, RDrawer& drawer, const RC
     };
     const double angle = (2 * std::numbers::pi - 2 * dial.BaseAngle) * value + dial.BaseAngle - std::numbers::pi / 2;
     const RSize selector = firstSize(dial.Selector);
+    // The selector is centred on the point at the angle on the ellipse of radii (rx, ry), drawn in by the ratio.
+    const auto drawSelector = [&](RPoint centre, int32_t rx, int32_t ry) {
+        const auto px = static_cast<int32_t>(static_cast<int32_t>(rx * -std::cos(angle)) * dial.SelectorRatio);
+        const auto py = static_cast<int32_t>(static_cast<int32_t>(ry * -std::sin(angle)) * dial.SelectorRatio);
+        const RPoint leftTop{centre.X + px - selector.Width / 2, centre.Y + py - selector.Height / 2};
+        DrawElement(dial.Selector, drawer, RRect::FromSize(leftTop, selector), state);
+    };
     if (knob) {
         // The dial grows with the knob's height, so that it stays round at every size factor.
         const int32_t faceWidth = firstSize(dial.Image).Width;
         const auto kw = static_cast<int32_t>(faceWidth * GetResizeY());
         DrawElement(dial.Image, drawer, {0, 0, kw - 1, h - 1}, state);
         DrawKnobCover(dial.ValueButton, drawer, {kw, 0, w - 1, h - 1}, faceWidth, state);
-        const int32_t px = static_cast<int32_t>(static_cast<int32_t>(kw / 2 * -std::cos(angle)) * dial.SelectorRatio);
-        const int32_t py = static_cast<int32_t>(static_cast<int32_t>(h / 2 * -std::sin(angle)) * dial.SelectorRatio);
-        DrawElement(dial.Selector, drawer,
-                    RRect::FromSize({kw / 2 + px - selector.Width / 2, h / 2 + py - selector.Height / 2}, selector),
-                    state);
+        drawSelector({kw / 2, h / 2}, kw / 2, h / 2);
         return;
     }
     const int32_t cx = w / 2, cy = (h - dial.ValueButton.GetNormal().Height) / 2;
@@ -361,11 +364,7 @@ void RTexturedStyle::DrawDial(const DialElement& dial, RDrawer& drawer, const RC
     }
     const RRect face{cx - image.Width / 2, cy - image.Height / 2, cx + image.Width / 2, cy + image.Height / 2};
     DrawElement(dial.Image, drawer, face, state);
-    const int32_t rx = face.GetWidth() / 2, ry = face.GetHeight() / 2;
-    const int32_t px = static_cast<int32_t>(static_cast<int32_t>(rx * -std::cos(angle)) * dial.SelectorRatio);
-    const int32_t py = static_cast<int32_t>(static_cast<int32_t>(ry * -std::sin(angle)) * dial.SelectorRatio);
-    DrawElement(dial.Selector, drawer,
-                RRect::FromSize({cx + px - selector.Width / 2, cy + py - selector.Height / 2}, selector), state);
+    drawSelector({cx, cy}, face.GetWidth() / 2, face.GetHeight() / 2);
 }
 
 void RTexturedStyle::DrawKnobCover(const Element& cover, RDrawer& drawer, const RRect& rect, int32_t faceWidth,

@@ -266,11 +266,12 @@ bool SyncorAudioEffectPlugin::FindStartOffsets(const Syncor& reference, const In
                                                std::vector<int32_t>& offsets) {
     const CaptureBuffer& base = reference.CaptureData;
     const double samplesPerQuarter = kSecondsPerMinute * base.Rate / base.Tempo;
+    const int32_t limit = base.GetHalf() / 2;
     offsets.resize(tracks.size());
     for (size_t j = 0; j < tracks.size(); ++j) {
         const double exact = (tracks[j]->CaptureData.StartPosition - base.StartPosition) * samplesPerQuarter;
         const double whole = std::round(exact);
-        if (std::fabs(exact - whole) > kStartTolerance || std::fabs(whole) + maxLag > base.GetHalf() / 2) return false;
+        if (std::fabs(exact - whole) > kStartTolerance || std::fabs(whole) + maxLag > limit) return false;
         offsets[j] = static_cast<int32_t>(whole);
     }
     return true;

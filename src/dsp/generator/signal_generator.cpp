@@ -180,7 +180,7 @@ void RSignalGenerator::RenderStepSequence(float* out, double depth) const {
         const auto end = static_cast<int32_t>(static_cast<double>(kTableLength) * (i + 1) / n);
         const int32_t length = end - start;
         const double v = StepValues[i] * depth;
-        const int32_t type = StepTypes[i];
+        const int8_t type = StepTypes[i];
         float* step = out + start;
         if (type < 1 || type >= kStepShapeCount) {
             std::fill_n(step, length, static_cast<float>(v));

@@ -30,7 +30,7 @@ void RSmoothingFilter::SetWidth(double width) {
     const auto radius = width > 0 ? static_cast<int32_t>(std::ceil(width)) : 0;
     if (radius == Radius) return;
     Radius = radius;
-    const auto taps = static_cast<size_t>(2 * radius + 1);
+    const auto taps = 2 * static_cast<size_t>(radius) + 1;
     if (Taps.size() < taps) Taps.resize(taps);
     SpectrumSize = 0;
     Taps[radius] = 1;

@@ -15,6 +15,7 @@ bool LiesOutside(const RRect& clip, RPoint center, Coordinate radius) {
 
 Coordinate HalfWidthOfRow(Coordinate radius, Coordinate dy) {
     const double nearEdge = double(std::abs(dy)) - 0.5;
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): the root is never negative; the sum is single precision, as drawn.
     return Coordinate(std::sqrt(float(double(radius * radius) - nearEdge * nearEdge)) + 0.5F);
 }
 

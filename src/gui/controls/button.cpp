@@ -36,7 +36,7 @@ RModalValue ModalValueFromName(const RString& name) {
 RButton::RButton(RControl* parent, const RString& id, RShared<RContentData> content)
     : RControlContent(parent, id, std::move(content)), SwitchedContent(RContentData::CreateFromText({})) {
     Init();
-    PrepareContent(GetContentData());
+    RButton::PrepareContent(GetContentData());
 }
 
 RButton::RButton(RControl* parent, const RString& id, Kind kind) : RButton(parent, id) {

@@ -91,7 +91,7 @@ void RCheckBox::AttachValue(RValueStorage<int8_t> state) {
 
 void RCheckBox::Toggle() {
     const auto lock = LockExclusive();
-    const int32_t state = State.Get();
+    const int8_t state = State.Get();
     const int32_t next = ThreeState ? (state + 1) % 3 : (state == 0 ? 1 : 0);
     AttachValue(RValueStorage<int8_t>(static_cast<int8_t>(next)));
     PostNotify();
@@ -129,8 +129,7 @@ RSize RCheckBox::ComputeContentSize() {
 void RCheckBox::ReadDefinition(const RXmlItem& item) {
     RControlContent::ReadDefinition(item);
     if (bool on = false; ReadSwitchAttribute(item, "threestate", on)) SetThreeState(on);
-    ReadIntegerAttribute(item, "default", DefaultState);
-    DefaultState = ClampState(DefaultState);
+    if (int32_t given = 0; ReadIntegerAttribute(item, "default", given)) DefaultState = ClampState(given);
     if (int32_t check = 0; ReadIntegerAttribute(item, "check", check)) {
         AttachValue(RValueStorage<int8_t>(ClampState(check)));
     }

@@ -57,7 +57,7 @@ private:
     /// Stores a state, kept within range, and lets the group follow. Returns whether anything changed.
     bool Store(int32_t state, bool withGroup);
 
-    int32_t DefaultState = 0;
+    int8_t DefaultState = 0;
     RValueStorage<int8_t> State;
     int8_t OwnState = 0;  ///< Kept while the state is bound.
     RCheckBoxGroup* Group = nullptr;

@@ -233,15 +233,15 @@ void REdit::ShowContextMenu() {
         const bool clipboard = HasOption(Option::ClipboardAllowed);
         struct Entry {
             const char* Text;
-            RStdIcon Icon;
             MenuCommand Command;
+            RStdIcon Icon;
             bool Enabled;
         };
         const Entry entries[] = {
-            {"Copy", RStdIcon::ClipboardCopy, MenuCommand::Copy, selected && clipboard && ShowCharacter == 0},
-            {"Paste", RStdIcon::ClipboardPaste, MenuCommand::Paste, IsEditable() && clipboard},
-            {"Cut", RStdIcon::Delete, MenuCommand::Cut, IsEditable() && selected},
-            {"Clear", RStdIcon::Cancel, MenuCommand::Clear, IsEditable() && !Text.IsEmpty()},
+            {"Copy", MenuCommand::Copy, RStdIcon::ClipboardCopy, selected && clipboard && ShowCharacter == 0},
+            {"Paste", MenuCommand::Paste, RStdIcon::ClipboardPaste, IsEditable() && clipboard},
+            {"Cut", MenuCommand::Cut, RStdIcon::Delete, IsEditable() && selected},
+            {"Clear", MenuCommand::Clear, RStdIcon::Cancel, IsEditable() && !Text.IsEmpty()},
         };
         for (const Entry& entry : entries) {
             auto item =

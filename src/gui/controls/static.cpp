@@ -91,7 +91,7 @@ RPanelGradientDark::RPanelGradientDark(RControl* parent, const RString& id, RSha
     BottomColor = bottom;
     const auto lock = LockExclusive();
     const RSynchronizer::Locker contentLock(ContentLock);
-    PrepareContent(GetContentData());
+    RPanelGradientDark::PrepareContent(GetContentData());
 }
 
 void RPanelGradientDark::PrepareContent(RShared<RContentData>& content) {

@@ -25,7 +25,7 @@ class RRepeaterButton;
 ///
 /// A tab may carry an "enable" switch at its right end, bound to the owner's byte; a click on it toggles the byte and
 /// posts `OnItemEnable`.
-class RTabSet : public RControl {
+class RTabSet final : public RControl {
 public:
     struct Item {
         /// Borrowed; shown while the tab is selected.

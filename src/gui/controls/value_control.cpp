@@ -32,7 +32,7 @@ RControlValue::RControlValue(RControl* parent, const RString& id, RValue* value,
       Maximum(maximum),
       OwnsValue(ownsValue),
       OwnsMaximum(ownsMaximum) {
-    if (Value) InvalidateOnChange();
+    if (Value) RControlValue::InvalidateOnChange();
 }
 
 RControlValue::~RControlValue() {
@@ -814,7 +814,7 @@ void RValueButton::BuildHelp(RXmlItem& item) {
 
 namespace {
 
-RControlValue* AddLabelled(RControl& parent, RControlValue& control, RShared<RContentData> label) {
+RControlValue* AddLabelled(RControl& parent, RControlValue& control, const RShared<RContentData>& label) {
     parent.AddLabel(label, control);
     return &control;
 }

@@ -70,9 +70,11 @@ void RControlValue::ShowValueMenu() {
     {
         const auto lock = LockShared();
         if (!MenuAllowed || !HasItems()) return;
+        texts.reserve(Value->GetItemCount());
         for (int32_t i = 0; i < Value->GetItemCount(); ++i) texts.push_back(Value->GetItemText(i));
     }
     std::vector<RString> words;
+    words.reserve(texts.size());
     for (const RString& text : texts) words.push_back(GetFirstWord(text));
     if (IsGrouped(words)) {
         ShowGroupedValueMenu(texts, AssignColumns(words));

@@ -17,9 +17,9 @@ RContentData::RContentData(const RContentData& other)
       Space(other.Space),
       Alignment(other.Alignment),
       Text(other.Text),
-      TextGiven(other.TextGiven),
       Document(other.Document ? std::make_unique<RSTML>(*other.Document) : nullptr),
       Margins(other.Margins),
+      TextGiven(other.TextGiven),
       ExplicitMargins(other.ExplicitMargins) {}
 
 RContentData& RContentData::operator=(const RContentData& other) {

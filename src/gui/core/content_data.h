@@ -106,8 +106,8 @@ public:
 
 private:
     RString Text;
-    bool TextGiven = false;
     std::unique_ptr<RSTML> Document;
     RPoint Margins;
+    bool TextGiven = false;
     bool ExplicitMargins = false;
 };

@@ -18,6 +18,7 @@ RWindowMenu::RWindowMenu(const RString& id) : RWindow(id, nullptr, {}, {.TaskBar
 }
 
 void RWindowDeleter::operator()(RControl* window) const {
+    if (!window) return;
     const RWeakPtr watched(window);
     RGuardEntry("RWindowDeleter", [window] {
         if (window->IsShown()) window->CloseTree();

@@ -80,7 +80,7 @@ public:
 
 protected:
     /// The submenu arrow, then the caption.
-    void DrawItemContent(RDrawer& drawer, const RContentData& content, const RRect& rect, RDrawState state,
+    void DrawItemContent(RDrawer& drawer, const RContentData& content, const RRect& row, RDrawState state,
                          int32_t index) override;
     /// A left release over the current item chooses it.
     void SelectItemFromInput(const RSystemEvent& event, int32_t index) override;

@@ -381,11 +381,11 @@ void RMenuT<Item>::DrawItemContent(RDrawer& drawer, const RContentData& content,
 template <typename Item>
 bool RMenuT<Item>::SaveState(RXmlItem& item) {
     const auto lock = this->LockShared();
-    return RControl::SaveState(item);
+    return RControl::SaveState(item);  // NOLINT(bugprone-parent-virtual-call): not the list's checks and selection
 }
 
 template <typename Item>
 void RMenuT<Item>::LoadState(const RXmlItem& item) {
-    RControl::LoadState(item);
+    RControl::LoadState(item);  // NOLINT(bugprone-parent-virtual-call): not the list's checks and selection
     this->ClearChecksAndSelection();
 }

@@ -62,7 +62,7 @@ std::vector<std::string> Components(const std::string& path) {
 }
 
 std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
-    const std::string exact = folder + '/' + name;
+    std::string exact = folder + '/' + name;
     if (access(exact.c_str(), F_OK) == 0) return exact;
     std::error_code ignored;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ignored)) {

@@ -62,11 +62,12 @@ public:
     }
 
     /// Only what every control keeps: the rows show the plug-in's records, which the window's state must not hold.
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call)
     bool SaveState(RXmlItem& item) override { return RControl::SaveState(item); }
 
     /// Deselects every row and leaves the records' switches alone.
     void LoadState(const RXmlItem& item) override {
-        RControl::LoadState(item);
+        RControl::LoadState(item);  // NOLINT(bugprone-parent-virtual-call): the rows' checks are the records' own
         const auto lock = this->LockExclusive();
         for (int32_t i = 0; i < this->CountItems(); ++i) {
             RListItemFlags flags = this->ReadItemFlags(i);

@@ -29,7 +29,7 @@ class RValue;
 /// while their Learn switch is on; the window's own presets hold both tables of records.
 ///
 /// It lives only while the host shows the editor, which holds it in an `RMIDISettingsWindowPtr`. GUI thread only.
-class RMIDISettingsWindow : public RWindow, public RPresetOwner {
+class RMIDISettingsWindow final : public RWindow, public RPresetOwner {
 public:
     static constexpr const char* kId = "MIDISettings";
     static constexpr int32_t kRowCount = RMIDIControlSettings::kTableSize;

@@ -131,7 +131,7 @@ RString RContextHelp::OpenManualInBrowser(RControl& control) {
     RString name = control.GetId();
     name.ReplaceAll("Korvane "_s, {});
     RFile::CreatePath(folder);
-    const RString file = RFileName::Combine(folder, name + "_documentation.htm");
+    RString file = RFileName::Combine(folder, name + "_documentation.htm");
     RDocumentation::GenerateDocumentation(control, file);
     RFile::ExecuteWWW(file);
     return file;

@@ -34,7 +34,7 @@ RString PictureBaseName(const RControl& control) {
 }
 
 RString SavePicture(const RBitmap& picture, const RString& folder, const RString& base) {
-    const RString name = RDocumentation::FindFreePictureName(folder, base);
+    RString name = RDocumentation::FindFreePictureName(folder, base);
     RStdFileStream file(RFileName::Combine(folder, name), RFileMode::Create);
     picture.SavePNG(file);
     file.Close();
@@ -44,7 +44,7 @@ RString SavePicture(const RBitmap& picture, const RString& folder, const RString
 }  // namespace
 
 RString RDocumentation::FindFreePictureName(const RString& folder, const RString& base) {
-    const RString first = base + ".png";
+    RString first = base + ".png";
     if (!RFile::Exists(RFileName::Combine(folder, first))) return first;
     RString name;
     for (int32_t i = 0; i < kMaxNumberedNames; ++i) {

@@ -44,6 +44,7 @@ RString PresetColorKey(int32_t index) {
 
 std::vector<RString> PresetColorKeys() {
     std::vector<RString> keys;
+    keys.reserve(RBaseStyleConfiguration::kColorCount);
     for (int32_t i = 0; i < RBaseStyleConfiguration::kColorCount; ++i) keys.push_back(PresetColorKey(i));
     return keys;
 }
