@@ -167,7 +167,8 @@ public:
     /// Upper-case digits in a base from 2 to 16. A minus sign stands before the padding and does not count in `width`.
     template <std::integral T>
     static RString Number(T value, int32_t base = 10, int32_t width = 0, char16_t pad = u' ') {
-        const auto bits = static_cast<uint64_t>(value);
+        using Wide = std::conditional_t<std::is_signed_v<T>, int64_t, uint64_t>;
+        const auto bits = static_cast<uint64_t>(Wide{value});
         const bool negative = std::is_signed_v<T> && static_cast<int64_t>(value) < 0;
         return FormatInteger(negative ? 0 - bits : bits, negative, base, width, pad);
     }

@@ -102,7 +102,7 @@ public:
     int32_t ComputeHeightForWidth(RDrawer& drawer, int32_t width, int32_t* usedWidth = nullptr) const;
     int32_t ComputeMinimalWidth(RDrawer& drawer) const;
     int32_t ComputeMinimalHeight(RDrawer& drawer) const;
-    void Draw(RDrawer& drawer, const RRect& rect) const;
+    void Draw(RDrawer& drawer, const RRect& area) const;
 
 private:
     RString Text;

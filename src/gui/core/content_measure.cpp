@@ -217,16 +217,16 @@ static void DrawPicture(const RContentData::PictureSource& source, RDrawer& draw
     if (bitmap) drawer.AlignedBlt(rect, *bitmap, bitmap->GetRect(), placement, opacity, RColorOp::Alphablend);
 }
 
-void RContentData::Draw(RDrawer& drawer, const RRect& given) const {
+void RContentData::Draw(RDrawer& drawer, const RRect& area) const {
     const RPoint margins = ChooseMargins(ExplicitMargins, Margins, drawer);
-    RRect rect = given;
+    RRect rect = area;
     if (Alignment != RAlignment::LeftTop) {
-        const int32_t height = ComputeHeightForWidth(drawer, given.GetWidth());
-        rect = PlaceBlock(given, {ComputeWidthForHeight(drawer, height), height}, Alignment);
+        const int32_t height = ComputeHeightForWidth(drawer, area.GetWidth());
+        rect = PlaceBlock(area, {ComputeWidthForHeight(drawer, height), height}, Alignment);
     }
     rect = rect.Inflated(-margins.X, -margins.Y);
 
-    const RClipRectSaver clip(drawer, given);
+    const RClipRectSaver clip(drawer, area);
     const RColor* explicitColor = std::get_if<RColor>(&TextColor);
     const RColor color =
         (explicitColor ? *explicitColor : drawer.GetColor(std::get<RStdColor>(TextColor))).Faded(TextOpacity);
