@@ -54,17 +54,22 @@ TEST(EventThreads, AThreadThatKeepsPostingCannotHoldADrain) {
     REventProcessor processor;
     Counter counter;
     ItemEvent event;
+    std::atomic<int64_t> handled = 0;
     // Each record takes longer to handle than to post.
-    event.Connect(&counter, [&counter](const ROnItemParams<int>& params) {
+    event.Connect(&counter, [&counter, &handled](const ROnItemParams<int>& params) {
         counter.Count(params);
+        ++handled;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     });
     std::atomic<bool> stopping = false;
     std::atomic<int64_t> posted = 0;
     {
         const std::jthread poster([&] {
+            // The queue never runs dry, yet stays short however the threads are scheduled: a backlog that grew with
+            // each pass would take minutes to drain on a loaded machine.
+            constexpr int64_t kBacklog = 16;
             while (!stopping) {
-                if (event.Post(processor, {nullptr, 1})) ++posted;
+                if (posted - handled < kBacklog && event.Post(processor, {nullptr, 1})) ++posted;
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
         });
