@@ -108,6 +108,11 @@ protected:
     RPoint ToLocal(RPoint windowPoint) const { return FromWindow(windowPoint); }
     static int32_t WheelSteps(int32_t delta);
     void ChangedByUser();
+    /// End and Home set either end of the value, or of the maximum; Left and Down step it down, Up and Right up.
+    /// Returns whether `key` is one of these.
+    bool StepByKey(RKey key, bool onMaximum);
+    /// Whether `key` is one of `StepByKey`'s, whose release the control takes too.
+    static bool IsStepKey(RKey key) { return key >= RKey::End && key <= RKey::Down; }
     /// The input of the knob and the rotator. A press on the text area leaves the decision to the release.
     bool ProcessRotaryEvent(const RSystemEvent& event, bool onTextArea);
 
@@ -189,6 +194,21 @@ public:
 private:
     bool IsOnTextArea(RPoint point) const;
     double PositionAt(RPoint point) const;
+    /// Alt sends the keys, the wheel and a fine drag to the maximum, when there is one.
+    bool TargetsMaximum(const RSystemEvent& event) const;
+    /// Whether a press or release asks for the text entry rather than a drag: with Shift, or on the text area.
+    bool IsTextGesture(const RSystemEvent& event) const;
+    /// The control follows the pointer; `onMaximum` for the right button of a range.
+    void StartAbsoluteDrag(RPoint point, bool onMaximum);
+
+    // Each returns whether it took the event.
+    bool OnPress(const RSystemEvent& event);
+    bool OnLeftRelease(const RSystemEvent& event);
+    /// Only a range takes the right button's release; it ends a fine drag either way.
+    bool OnRightRelease(const RSystemEvent& event);
+    bool OnMouseMove(RPoint point);
+    /// Escape and Backspace during a drag put back where it started; the rest step the value.
+    bool OnKeyDown(const RSystemEvent& event);
 
     bool HasTextArea = true;
 };
