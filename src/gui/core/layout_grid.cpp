@@ -236,6 +236,27 @@ void RLayoutGrid::FitPlasticOnlyRows(const ColumnTable& widths) {
 }
 
 void RLayoutGrid::ComputeSizes(RLayoutSizes& sizes, SizeComputer computer) {
+    ComputeRowHeights(computer);
+    ColumnTable widths{};
+    ColumnTable weights{};
+    if (!ComputeColumnWidths(computer, widths, weights)) return;
+    ComputeSpannedWidths(computer, widths, weights);
+    ScaleWeightedColumns(widths, weights);
+    FitPlasticOnlyRows(widths);
+    MergeColumnGroups(widths, weights);
+
+    const int32_t spacing = GetSpacing();
+    int64_t totalWidth = int64_t{Columns - 1} * spacing;
+    for (int32_t c = 0; c < Columns; ++c) totalWidth += widths[static_cast<size_t>(c)];
+    int64_t totalHeight = -spacing;
+    for (const Row& row : Rows) {
+        if (row.Height > 0) totalHeight += row.Height + spacing;
+    }
+    totalHeight = std::max<int64_t>(totalHeight, 0);
+    DockStrip(sizes, RSide::Top, RRect::Saturate(totalHeight), spacing, RRect::Saturate(totalWidth));
+}
+
+void RLayoutGrid::ComputeRowHeights(SizeComputer computer) {
     for (Row& row : Rows) {
         row.PlasticOnly = true;
         row.Height = 0;
@@ -246,9 +267,9 @@ void RLayoutGrid::ComputeSizes(RLayoutSizes& sizes, SizeComputer computer) {
             row.Height = std::max(row.Height, computer(*control).Height);
         }
     }
+}
 
-    ColumnTable widths{};
-    ColumnTable weights{};
+bool RLayoutGrid::ComputeColumnWidths(SizeComputer computer, ColumnTable& widths, ColumnTable& weights) const {
     bool counted = false;
     for (int32_t c = 0; c < Columns; ++c) {
         for (const Row& row : Rows) {
@@ -265,8 +286,10 @@ void RLayoutGrid::ComputeSizes(RLayoutSizes& sizes, SizeComputer computer) {
             }
         }
     }
-    if (!counted) return;
+    return counted;
+}
 
+void RLayoutGrid::ComputeSpannedWidths(SizeComputer computer, ColumnTable& widths, const ColumnTable& weights) const {
     for (int32_t c = 0; c < Columns; ++c) {
         for (const Row& row : Rows) {
             const RControl* control = row.Cells[static_cast<size_t>(c)];
@@ -275,7 +298,9 @@ void RLayoutGrid::ComputeSizes(RLayoutSizes& sizes, SizeComputer computer) {
             if (span > 1) DistributeSpan(c, span, computer(*control).Width, widths, weights);
         }
     }
+}
 
+void RLayoutGrid::ScaleWeightedColumns(ColumnTable& widths, const ColumnTable& weights) const {
     int64_t totalWeight = 0;
     for (int32_t c = 0; c < Columns; ++c) totalWeight += weights[static_cast<size_t>(c)];
     int64_t most = 0;
@@ -287,23 +312,23 @@ void RLayoutGrid::ComputeSizes(RLayoutSizes& sizes, SizeComputer computer) {
         const int32_t weight = weights[static_cast<size_t>(c)];
         if (weight > 0) widths[static_cast<size_t>(c)] = static_cast<int32_t>(weight * most / totalWeight);
     }
-
-    FitPlasticOnlyRows(widths);
-    MergeColumnGroups(widths, weights);
-
-    const int32_t spacing = GetSpacing();
-    int64_t totalWidth = int64_t{Columns - 1} * spacing;
-    for (int32_t c = 0; c < Columns; ++c) totalWidth += widths[static_cast<size_t>(c)];
-    int64_t totalHeight = -spacing;
-    for (const Row& row : Rows) {
-        if (row.Height > 0) totalHeight += row.Height + spacing;
-    }
-    totalHeight = std::max<int64_t>(totalHeight, 0);
-    DockStrip(sizes, RSide::Top, RRect::Saturate(totalHeight), spacing, RRect::Saturate(totalWidth));
 }
 
 RRect RLayoutGrid::Arrange(const RRect& area) {
-    const int32_t spacing = GetSpacing();
+    MeasureRows();
+    if (VerticalFill) ShareSpareHeight(area.GetHeight());
+    ColumnTable widths{};
+    ColumnTable weights{};
+    MeasureColumns(widths, weights);
+    WidenSpannedColumns(widths, weights);
+    MergeColumnGroups(widths, weights);
+    ShareSpareWidth(area.GetWidth(), widths, weights);
+    FitPlasticOnlyRows(widths);
+    const int32_t bottom = PlaceCells(area, widths);
+    return {area.Left, bottom, area.Right, area.Bottom};
+}
+
+void RLayoutGrid::MeasureRows() {
     for (Row& row : Rows) {
         row.PlasticOnly = true;
         row.Height = 0;
@@ -316,31 +341,30 @@ RRect RLayoutGrid::Arrange(const RRect& area) {
             row.Weight = std::max(row.Weight, RatioY(*control));
         }
     }
+}
 
-    if (VerticalFill) {
-        int64_t available = area.GetHeight();
-        int64_t totalWeight = 0;
-        int32_t counted = 0;
-        for (const Row& row : Rows) {
-            if (row.Weight == 0 && row.Height > 0) {
-                available -= row.Height;
-                ++counted;
-            } else if (row.Weight != 0) {
-                totalWeight += row.Weight;
-                ++counted;
-            }
-        }
-        available -= int64_t{counted - 1} * spacing;
-        for (Row& row : Rows) {
-            if (row.Weight == 0 || totalWeight <= 0) continue;
-            row.Height = static_cast<int32_t>(row.Weight * available / totalWeight);
+void RLayoutGrid::ShareSpareHeight(int64_t available) {
+    int64_t totalWeight = 0;
+    int32_t counted = 0;
+    for (const Row& row : Rows) {
+        if (row.Weight == 0 && row.Height > 0) {
             available -= row.Height;
-            totalWeight -= row.Weight;
+            ++counted;
+        } else if (row.Weight != 0) {
+            totalWeight += row.Weight;
+            ++counted;
         }
     }
+    available -= int64_t{counted - 1} * GetSpacing();
+    for (Row& row : Rows) {
+        if (row.Weight == 0 || totalWeight <= 0) continue;
+        row.Height = static_cast<int32_t>(row.Weight * available / totalWeight);
+        available -= row.Height;
+        totalWeight -= row.Weight;
+    }
+}
 
-    ColumnTable widths{};
-    ColumnTable weights{};
+void RLayoutGrid::MeasureColumns(ColumnTable& widths, ColumnTable& weights) const {
     for (int32_t c = 0; c < Columns; ++c) {
         int32_t width = 0;
         int32_t weight = 0;
@@ -366,7 +390,9 @@ RRect RLayoutGrid::Arrange(const RRect& area) {
             weights[static_cast<size_t>(c)] = weight;
         }
     }
+}
 
+void RLayoutGrid::WidenSpannedColumns(ColumnTable& widths, const ColumnTable& weights) const {
     for (int32_t c = 0; c < Columns; ++c) {
         for (const Row& row : Rows) {
             RControl* control = row.Cells[static_cast<size_t>(c)];
@@ -379,10 +405,10 @@ RRect RLayoutGrid::Arrange(const RRect& area) {
             DistributeSpan(c, span, need, widths, weights);
         }
     }
+}
 
-    MergeColumnGroups(widths, weights);
-
-    int64_t free = int64_t{area.GetWidth()} - int64_t{Columns - 1} * spacing;
+void RLayoutGrid::ShareSpareWidth(int64_t available, ColumnTable& widths, const ColumnTable& weights) const {
+    int64_t free = available - int64_t{Columns - 1} * GetSpacing();
     int64_t totalWeight = 0;
     for (int32_t c = 0; c < Columns; ++c) {
         if (weights[static_cast<size_t>(c)] == 0) free -= widths[static_cast<size_t>(c)];
@@ -397,9 +423,10 @@ RRect RLayoutGrid::Arrange(const RRect& area) {
         totalWeight -= weight;
         widths[static_cast<size_t>(c)] = width;
     }
+}
 
-    FitPlasticOnlyRows(widths);
-
+int32_t RLayoutGrid::PlaceCells(const RRect& area, const ColumnTable& widths) const {
+    const int32_t spacing = GetSpacing();
     int32_t y = area.Top;
     for (int32_t r = 0; r < GetRowCount(); ++r) {
         const Row& row = Rows[static_cast<size_t>(r)];
@@ -419,5 +446,5 @@ RRect RLayoutGrid::Arrange(const RRect& area) {
         }
         y += row.Height + spacing;
     }
-    return {area.Left, y, area.Right, area.Bottom};
+    return y;
 }

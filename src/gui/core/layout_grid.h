@@ -70,6 +70,24 @@ private:
     void MergeColumnGroups(ColumnTable& widths, ColumnTable& weights) const;
     void FitPlasticOnlyRows(const ColumnTable& widths);
 
+    // The steps of measuring: rows and columns as their controls would like them.
+    void ComputeRowHeights(SizeComputer computer);
+    /// Returns false when no row holds a visible control that a column must fit.
+    bool ComputeColumnWidths(SizeComputer computer, ColumnTable& widths, ColumnTable& weights) const;
+    void ComputeSpannedWidths(SizeComputer computer, ColumnTable& widths, const ColumnTable& weights) const;
+    /// Widens the weighted columns until each has its share of their total width.
+    void ScaleWeightedColumns(ColumnTable& widths, const ColumnTable& weights) const;
+
+    // The steps of arranging: rows and columns as their controls are, then the spare space shared, then the cells.
+    void MeasureRows();
+    void ShareSpareHeight(int64_t available);
+    /// An empty column takes a share of the spare width when a span starts in it or the column before it is filled.
+    void MeasureColumns(ColumnTable& widths, ColumnTable& weights) const;
+    void WidenSpannedColumns(ColumnTable& widths, const ColumnTable& weights) const;
+    void ShareSpareWidth(int64_t available, ColumnTable& widths, const ColumnTable& weights) const;
+    /// Returns the bottom of the last row, past its spacing.
+    int32_t PlaceCells(const RRect& area, const ColumnTable& widths) const;
+
     int32_t Columns;
     int32_t InsertRow = 0;
     int32_t InsertColumn = 0;
