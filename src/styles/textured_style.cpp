@@ -376,28 +376,48 @@ void RTexturedStyle::SetOwner(RWindows* owner) {
     if (!Renderer) Renderer = std::make_unique<RRenderer_RBitmap>();
     Renderer->SetOwner(owner);
     const RXmlItem& root = GetResources();
-    const auto measure = [this](const Element& element, RControlType type) {
-        RaiseKindSizes(type, element.GetNormal().GetNaturalSize());
-    };
+    ReadFrames(root);
+    ReadButtons(root);
+    ReadCheckBoxes(root);
+    ReadSliders(root);
+    ReadDials(root);
+    ReadBars(root);
+    ReadSelectors(root);
+    const RXmlItem& splitter = root.GetRequiredSubItem("splitter"_s);
+    ReadElement(SplitterV, splitter.GetRequiredSubItem("vimage"_s));
+    ReadElement(SplitterH, splitter.GetRequiredSubItem("himage"_s));
+    FillKindInsets();
+}
+
+void RTexturedStyle::MeasureKind(const Element& element, RControlType type) {
+    RaiseKindSizes(type, element.GetNormal().GetNaturalSize());
+}
+
+void RTexturedStyle::ReadFrames(const RXmlItem& root) {
     ReadFrameElement(Window, root.GetRequiredSubItem("window"_s));
     ReadFrameElement(Panel, root.GetRequiredSubItem("panel"_s));
-    measure(Panel.Image, RControlType::Panel);
+    MeasureKind(Panel.Image, RControlType::Panel);
     ReadFrameElement(Control, root.GetRequiredSubItem("control"_s));
-    measure(Control.Image, RControlType::Control);
+    MeasureKind(Control.Image, RControlType::Control);
     ReadFrameElement(Edit, root.GetRequiredSubItem("edit"_s));
-    measure(Edit.Image, RControlType::Edit);
-    const RXmlItem& menu = root.GetRequiredSubItem("menu"_s);
-    ReadFrameElement(Menu, menu);
-    measure(Menu.Image, RControlType::Menu);
+    MeasureKind(Edit.Image, RControlType::Edit);
+    ReadFrameElement(Menu, root.GetRequiredSubItem("menu"_s));
+    MeasureKind(Menu.Image, RControlType::Menu);
+}
+
+void RTexturedStyle::ReadButtons(const RXmlItem& root) {
     const auto readButton = [&](ButtonElement& target, const RString& name, RControlType type) {
         const RXmlItem& item = root.GetRequiredSubItem(name);
         ReadElement(target.Image, item.GetRequiredSubItem("image"_s));
         target.ContentMoveX = ReadDefinitionInteger(item, "contentmovex"_s, 0);
         target.ContentMoveY = ReadDefinitionInteger(item, "contentmovey"_s, 0);
-        measure(target.Image, type);
+        MeasureKind(target.Image, type);
     };
     readButton(Button, "button"_s, RControlType::Button);
     readButton(CaptionButton, "captionbutton"_s, RControlType::CaptionButton);
+}
+
+void RTexturedStyle::ReadCheckBoxes(const RXmlItem& root) {
     const auto readChecks = [this](CheckElements& set, const RXmlItem& item) {
         ReadElement(set.Image, item.GetRequiredSubItem("image"_s));
         ReadElement(set.On, item.GetRequiredSubItem("on"_s));
@@ -413,10 +433,16 @@ void RTexturedStyle::SetOwner(RWindows* owner) {
         RadioButton.Off.Assign(CheckBox.Off);
         RadioButton.Grayed.Assign(CheckBox.Grayed);
     }
+}
+
+void RTexturedStyle::ReadSliders(const RXmlItem& root) {
     ReadSliderElement(Tracker, root.GetRequiredSubItem("tracker"_s));
-    measure(Tracker.Image, RControlType::Tracker);
+    MeasureKind(Tracker.Image, RControlType::Tracker);
     ReadSliderElement(ProgressBar, root.GetRequiredSubItem("progressbar"_s));
-    measure(ProgressBar.Image, RControlType::ProgressBar);
+    MeasureKind(ProgressBar.Image, RControlType::ProgressBar);
+}
+
+void RTexturedStyle::ReadDials(const RXmlItem& root) {
     // The dials are optional: a definition without them still loads.
     try {
         ReadDial(Rotator, root.GetRequiredSubItem("rotator"_s));
@@ -436,16 +462,22 @@ void RTexturedStyle::SetOwner(RWindows* owner) {
     } catch (...) {
         RReportCaughtException("Load knob");
     }
+}
+
+void RTexturedStyle::ReadBars(const RXmlItem& root) {
     ReadScrollBarElement(HScrollBar, root.GetRequiredSubItem("hscrollbar"_s));
-    measure(HScrollBar.Image, RControlType::HScrollBar);
+    MeasureKind(HScrollBar.Image, RControlType::HScrollBar);
     ReadScrollBarElement(VScrollBar, root.GetRequiredSubItem("vscrollbar"_s));
-    measure(VScrollBar.Image, RControlType::VScrollBar);
+    MeasureKind(VScrollBar.Image, RControlType::VScrollBar);
     ReadItemBarElement(TabSet, root.GetRequiredSubItem("tabset"_s));
-    measure(TabSet.Image, RControlType::TabSet);
-    measure(TabSet.Item, RControlType::TabSet);
+    MeasureKind(TabSet.Image, RControlType::TabSet);
+    MeasureKind(TabSet.Item, RControlType::TabSet);
     ReadItemBarElement(MenuBar, root.GetRequiredSubItem("menubar"_s));
-    measure(MenuBar.Image, RControlType::MenuBar);
-    measure(MenuBar.Item, RControlType::MenuBar);
+    MeasureKind(MenuBar.Image, RControlType::MenuBar);
+    MeasureKind(MenuBar.Item, RControlType::MenuBar);
+}
+
+void RTexturedStyle::ReadSelectors(const RXmlItem& root) {
     const RXmlItem& checks = root.GetRequiredSubItem("controlcheckbox"_s);
     LoadImage(ControlCheckOn, checks.GetRequiredAttribute("iconon"_s), false);
     LoadImage(ControlCheckOff, checks.GetRequiredAttribute("iconoff"_s), false);
@@ -454,16 +486,13 @@ void RTexturedStyle::SetOwner(RWindows* owner) {
     const RXmlItem& list = root.GetRequiredSubItem("listcontrol"_s);
     ReadElement(ListSelector, list.GetRequiredSubItem("selector"_s));
     ReadElement(ListSelectedItem, list.GetRequiredSubItem("selecteditem"_s));
+    const RXmlItem& menu = root.GetRequiredSubItem("menu"_s);
     ReadElement(MenuSelector, menu.GetRequiredSubItem("selector"_s));
     ReadElement(MenuSelectedItem, menu.GetRequiredSubItem("selecteditem"_s));
     const RXmlItem& tree = root.GetRequiredSubItem("treecontrol"_s);
     TreeLineColor = ReadColor(tree, "linecolor"_s, RColor::FromHexText("000000A0"_s));
     TreeFillColor = ReadColor(tree, "fillcolor"_s, RColor::FromHexText("C0C0C0C0"_s));
     TreeParentCrossOffset = ReadDefinitionInteger(tree, "parentcrossoffset"_s, 3);
-    const RXmlItem& splitter = root.GetRequiredSubItem("splitter"_s);
-    ReadElement(SplitterV, splitter.GetRequiredSubItem("vimage"_s));
-    ReadElement(SplitterH, splitter.GetRequiredSubItem("himage"_s));
-    FillKindInsets();
 }
 
 void RTexturedStyle::FillKindInsets() {

@@ -259,6 +259,20 @@ private:
     void ReadScrollBarElement(ScrollBarElement& bar, const RXmlItem& item);
     void ReadItemBarElement(ItemBarElement& bar, const RXmlItem& item);
     void ReadDial(DialElement& dial, const RXmlItem& item);
+    /// Raises the kind's sizes to the natural size of the element's normal state.
+    void MeasureKind(const Element& element, RControlType type);
+
+    // The steps of `SetOwner`, each reading its part of the definition.
+    void ReadFrames(const RXmlItem& root);
+    void ReadButtons(const RXmlItem& root);
+    /// Radio buttons without their own look take the check boxes'.
+    void ReadCheckBoxes(const RXmlItem& root);
+    void ReadSliders(const RXmlItem& root);
+    /// A dial that fails to read is reported, and the rest of the definition still loads.
+    void ReadDials(const RXmlItem& root);
+    void ReadBars(const RXmlItem& root);
+    /// The check icons of controls, the selections of lists and menus, and the tree's lines.
+    void ReadSelectors(const RXmlItem& root);
     void FillKindInsets();
     void DrawFrameElement(const FrameElement& frame, RControl& control, RDrawer& drawer, const RRect& rect,
                           RDrawState state) const;
