@@ -29,6 +29,130 @@ struct StripMapping {
     double PixelOf(double fraction) const { return (End - Start) * fraction + Start; }
 };
 
+using MarkList = std::vector<std::unique_ptr<RGraphLabel>>;
+
+/// The marks between those pinned to the ends, `First` up to before `End`, and the room that the pinned ones leave
+/// them, in pixels along the strip.
+struct InnerMarks {
+    size_t First = 0;
+    size_t End = 0;
+    int64_t Lower = INT32_MIN;
+    int64_t Upper = INT32_MAX;
+    RGraphLabel* PinnedFirst = nullptr;
+};
+
+/// Pixels run along the strip: from its left edge, or for an upright axis from its top, as `TurnIntoStrip` expects.
+StripMapping MapStrip(const RRect& strip, bool horizontal, double minimum, double maximum) {
+    StripMapping map;
+    if (std::fabs(minimum) >= kNothing || std::fabs(maximum - 1) >= kNothing) {
+        map = {-minimum, 1 / (maximum - minimum), true};
+    }
+    map.Start = horizontal ? strip.Left : 0;
+    map.End = horizontal ? strip.Right : strip.Bottom - strip.Top;
+    return map;
+}
+
+/// Sets the mark's fraction and pixel, and returns the pixel held to a range that the spans can add to.
+int32_t Place(RGraphLabel& mark, const StripMapping& map) {
+    mark.Fraction = map.FractionOf(mark.Value);
+    mark.Pixel = map.PixelOf(mark.Fraction);
+    return static_cast<int32_t>(std::clamp(mark.Pixel, -1e9, 1e9));
+}
+
+void Span(RGraphLabel& mark, int32_t lo, int32_t hi) {
+    mark.Rect.Left = lo;
+    mark.Rect.Right = hi;
+}
+
+/// The mark at 1 ends at the top of the strip and is shown first; the one at 0, when there are two marks or more,
+/// starts at the bottom and is shown last.
+InnerMarks PinEnds(const MarkList& marks, const StripMapping& map, int32_t minimumGap, RAxisLayout& layout) {
+    InnerMarks inner{.End = marks.size()};
+    if (std::fabs(marks.back()->Value - 1.0) < kNothing) {
+        RGraphLabel& last = *marks.back();
+        const int32_t p = Place(last, map);
+        Span(last, p - last.Size + 1, p);
+        layout.Labels.push_back(&last);
+        inner.Upper = int64_t{p} - minimumGap - last.Size;
+        --inner.End;
+    }
+    if (marks.size() >= 2 && std::fabs(marks.front()->Value) < kNothing) {
+        RGraphLabel& first = *marks.front();
+        const int32_t p = Place(first, map);
+        Span(first, p, p + first.Size - 1);
+        inner.Lower = int64_t{p} + first.Size + minimumGap;
+        inner.PinnedFirst = &first;
+        inner.First = 1;
+    }
+    return inner;
+}
+
+/// Whether every `stride`-th inner mark, counted from the top, keeps the minimum gap.
+bool InnerMarksFit(const MarkList& marks, const StripMapping& map, const InnerMarks& inner, int32_t minimumGap,
+                   size_t stride) {
+    const size_t top = marks.size() - 1;
+    int64_t limit = inner.Upper;
+    // Only the marks of the stride are visited, so that trying every stride stays cheap on long axes.
+    for (size_t offset = inner.End == marks.size() ? 0 : stride; inner.First + offset <= top; offset += stride) {
+        RGraphLabel& mark = *marks[top - offset];
+        const int64_t lo = int64_t{Place(mark, map)} - mark.Size / 2;
+        if (lo < inner.Lower || lo + mark.Size - 1 > limit) return false;
+        limit = lo - minimumGap - 1;
+    }
+    return true;
+}
+
+/// Centres the inner marks on their places from the top down, and shows those of the stride that keep the gap; with
+/// `collectTicks` a dropped one inside the strip becomes a tick. Returns whether every inner mark is shown.
+bool PlaceInnerMarks(const MarkList& marks, const StripMapping& map, const InnerMarks& inner, int32_t minimumGap,
+                     size_t stride, bool collectTicks, RAxisLayout& layout) {
+    const size_t top = marks.size() - 1;
+    int64_t upper = inner.Upper;
+    bool allShown = true;
+    for (size_t i = inner.End; i-- > inner.First;) {
+        RGraphLabel& mark = *marks[i];
+        const int32_t lo = Place(mark, map) - mark.Size / 2;
+        const int32_t hi = lo + mark.Size - 1;
+        Span(mark, lo, hi);
+        if ((top - i) % stride == 0 && lo >= inner.Lower && hi <= upper) {
+            layout.Labels.push_back(&mark);
+            upper = int64_t{lo} - minimumGap - 1;
+        } else {
+            allShown = false;
+            if (collectTicks && (!map.Mapped || (mark.Fraction >= 0 && mark.Fraction < 1))) {
+                layout.Ticks.push_back({mark.Pixel, mark.Value});
+            }
+        }
+    }
+    return allShown;
+}
+
+void AddMinorTicks(const StripMapping& map, RAxisLayout& layout) {
+    for (const RGraphLabel* mark : layout.Labels) {
+        for (const double value : mark->MinorValues) {
+            layout.Ticks.push_back({map.PixelOf(map.FractionOf(value)), value});
+        }
+    }
+}
+
+/// Gives the labels the strip's other extent, and turns an upright axis over: position 0 lies at the bottom edge.
+void TurnIntoStrip(const RRect& strip, bool horizontal, RAxisLayout& layout) {
+    if (horizontal) {
+        for (RGraphLabel* mark : layout.Labels) {
+            mark->Rect.Top = strip.Top;
+            mark->Rect.Bottom = strip.Bottom;
+        }
+        return;
+    }
+    for (RGraphLabel* mark : layout.Labels) {
+        mark->Pixel = strip.Bottom - mark->Pixel;
+        const int32_t lo = mark->Rect.Left;
+        const int32_t hi = mark->Rect.Right;
+        mark->Rect = {strip.Left, strip.Bottom - hi, strip.Right, strip.Bottom - lo};
+    }
+    for (RAxisLayout::Tick& tick : layout.Ticks) tick.Pixel = strip.Bottom - tick.Pixel;
+}
+
 }  // namespace
 
 size_t RAxisRendererList::ChooseStride(size_t intervals, bool pinnedFirst, const std::function<bool(size_t)>& fits) {
@@ -66,104 +190,24 @@ void RAxisRendererList::ComputeLayout(RDrawer& drawer, const RRect& strip, RDire
                                       int32_t minimumGap, double minimum, double maximum) {
     if (Marks.empty()) return;
     const bool horizontal = orientation == RDirection::Horizontal;
-    StripMapping map;
-    if (std::fabs(minimum) >= kNothing || std::fabs(maximum - 1) >= kNothing) {
-        map = {-minimum, 1 / (maximum - minimum), true};
-    }
-    map.Start = horizontal ? strip.Left : 0;
-    map.End = horizontal ? strip.Right : strip.Bottom - strip.Top;
+    const StripMapping map = MapStrip(strip, horizontal, minimum, maximum);
     for (const auto& mark : Marks) {
         const RSize size = mark->Content ? mark->Content->ComputeSize(drawer) : RSize{};
         mark->Size = horizontal ? size.Width : size.Height;
     }
     layout.CollectTicks = CollectTicks;
 
-    const auto place = [&](RGraphLabel& mark) {
-        mark.Fraction = map.FractionOf(mark.Value);
-        mark.Pixel = map.PixelOf(mark.Fraction);
-        return static_cast<int32_t>(std::clamp(mark.Pixel, -1e9, 1e9));
-    };
-    const auto span = [](RGraphLabel& mark, int32_t lo, int32_t hi) {
-        mark.Rect.Left = lo;
-        mark.Rect.Right = hi;
-    };
-
-    int64_t upper = INT32_MAX;
-    int64_t lower = INT32_MIN;
-    size_t first = 0;
-    size_t end = Marks.size();
-    if (std::fabs(Marks.back()->Value - 1.0) < kNothing) {
-        RGraphLabel& last = *Marks.back();
-        const int32_t p = place(last);
-        span(last, p - last.Size + 1, p);
-        layout.Labels.push_back(&last);
-        upper = int64_t{p} - minimumGap - last.Size;
-        --end;
-    }
-    RGraphLabel* pinnedFirst = nullptr;
-    if (Marks.size() >= 2 && std::fabs(Marks.front()->Value) < kNothing) {
-        pinnedFirst = Marks.front().get();
-        const int32_t p = place(*pinnedFirst);
-        span(*pinnedFirst, p, p + pinnedFirst->Size - 1);
-        lower = int64_t{p} + pinnedFirst->Size + minimumGap;
-        first = 1;
-    }
+    const InnerMarks inner = PinEnds(Marks, map, minimumGap, layout);
     // Evenly stepped marks that do not all fit are thinned to every n-th one, counted from the top, so that the
     // labels shown stay evenly spaced instead of falling wherever a narrower text happens to fit.
-    const size_t top = Marks.size() - 1;
-    const auto fits = [&](size_t stride) {
-        int64_t limit = upper;
-        // Only the marks of the stride are visited, so that trying every stride stays cheap on long axes.
-        for (size_t offset = end == Marks.size() ? 0 : stride; first + offset <= top; offset += stride) {
-            RGraphLabel& mark = *Marks[top - offset];
-            const int64_t lo = int64_t{place(mark)} - mark.Size / 2;
-            if (lo < lower || lo + mark.Size - 1 > limit) return false;
-            limit = lo - minimumGap - 1;
-        }
-        return true;
-    };
-    const size_t stride = EvenlySpaced ? ChooseStride(top, pinnedFirst != nullptr, fits) : 1;
-    std::vector<RGraphLabel*> hidden;
-    for (size_t i = end; i-- > first;) {
-        RGraphLabel& mark = *Marks[i];
-        const int32_t lo = place(mark) - mark.Size / 2;
-        const int32_t hi = lo + mark.Size - 1;
-        span(mark, lo, hi);
-        if ((top - i) % stride == 0 && lo >= lower && hi <= upper) {
-            layout.Labels.push_back(&mark);
-            upper = int64_t{lo} - minimumGap - 1;
-        } else {
-            hidden.push_back(&mark);
-            if (CollectTicks && (!map.Mapped || (mark.Fraction >= 0 && mark.Fraction < 1))) {
-                layout.Ticks.push_back({mark.Pixel, mark.Value});
-            }
-        }
-    }
-    if (pinnedFirst) layout.Labels.push_back(pinnedFirst);
+    const auto fits = [&](size_t stride) { return InnerMarksFit(Marks, map, inner, minimumGap, stride); };
+    const size_t stride = EvenlySpaced ? ChooseStride(Marks.size() - 1, inner.PinnedFirst != nullptr, fits) : 1;
+    const bool allShown = PlaceInnerMarks(Marks, map, inner, minimumGap, stride, CollectTicks, layout);
+    if (inner.PinnedFirst) layout.Labels.push_back(inner.PinnedFirst);
     std::reverse(layout.Labels.begin(), layout.Labels.end());
 
-    if (CollectTicks && hidden.empty()) {
-        for (const RGraphLabel* mark : layout.Labels) {
-            for (const double value : mark->MinorValues) {
-                layout.Ticks.push_back({map.PixelOf(map.FractionOf(value)), value});
-            }
-        }
-    }
-    if (horizontal) {
-        for (RGraphLabel* mark : layout.Labels) {
-            mark->Rect.Top = strip.Top;
-            mark->Rect.Bottom = strip.Bottom;
-        }
-        return;
-    }
-    // Upright: position 0 lies at the bottom edge.
-    for (RGraphLabel* mark : layout.Labels) {
-        mark->Pixel = strip.Bottom - mark->Pixel;
-        const int32_t lo = mark->Rect.Left;
-        const int32_t hi = mark->Rect.Right;
-        mark->Rect = {strip.Left, strip.Bottom - hi, strip.Right, strip.Bottom - lo};
-    }
-    for (RAxisLayout::Tick& tick : layout.Ticks) tick.Pixel = strip.Bottom - tick.Pixel;
+    if (CollectTicks && allShown) AddMinorTicks(map, layout);
+    TurnIntoStrip(strip, horizontal, layout);
 }
 
 void RAxisRendererList::SetSteps(int32_t from, int32_t to, int32_t step, const RString& suffix) {
