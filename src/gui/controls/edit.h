@@ -195,6 +195,14 @@ private:
     // Input (edit_input.cpp)
     bool ProcessMouse(const RSystemEvent& event);
     bool ProcessKeyDown(const RSystemEvent& event);
+    /// Backspace and Delete: the selection, else the character before or after the caret.
+    bool DeleteByKey(bool backward);
+    /// The Up, Down and page keys, in a text of several lines.
+    bool MoveCaretByLines(const RSystemEvent& event);
+    /// Home, End, Left and Right.
+    void MoveCaretInLine(const RSystemEvent& event);
+    /// Ctrl+A, C and V, and the letters and digits whose characters follow.
+    bool ProcessShortcut(const RSystemEvent& event);
     bool ProcessKeyUp(const RSystemEvent& event);
     void SelectWord(int32_t position);
     /// Runs the command that the closed context menu chose.

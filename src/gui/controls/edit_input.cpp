@@ -122,71 +122,77 @@ void REdit::FinishDeletion() {
 
 bool REdit::ProcessKeyDown(const RSystemEvent& event) {
     const auto lock = LockShared();
-    const bool editable = IsEditable();
-    const bool shift = event.Modifiers.Has(RModifier::Shift);
-    const bool ctrl = event.Modifiers.Has(RModifier::Ctrl);
-    const bool clipboard = HasOption(Option::ClipboardAllowed);
-    const bool multiLine = IsMultiLine();
-    const int32_t line = multiLine ? GetCursorLine() : -1;
-    const int32_t lastLine = static_cast<int32_t>(Lines.size()) - 1;
-    const std::optional<Range> selection = GetSelection();
     switch (event.Key) {
         case RKey::Backspace:
-            if (!editable) return false;
-            if (selection) {
-                DeleteSelection();
-            } else if (Cursor > 0) {
-                const auto change = LockExclusive();
-                SetCursorPos(Cursor - 1);
-                Text.Delete(Cursor, 1);
-            }
-            FinishDeletion();
-            return true;
-        case RKey::Delete:
-            if (!editable) return false;
-            if (selection) {
-                DeleteSelection();
-            } else if (Cursor < Text.GetLength()) {
-                const auto change = LockExclusive();
-                Text.Delete(Cursor, 1);
-            }
-            FinishDeletion();
-            return true;
+        case RKey::Delete: return DeleteByKey(event.Key == RKey::Backspace);
         case RKey::Tab:
-            if (!editable || !ctrl) return false;
+            if (!IsEditable() || !event.Modifiers.Has(RModifier::Ctrl)) return false;
             InsertChar(u'\t');
             return true;
         case RKey::Enter:
-            if (!editable) return false;
-            if (multiLine) {
+            if (!IsEditable()) return false;
+            if (IsMultiLine()) {
                 InsertChar(u'\n');
                 return true;
             }
             // Without a listener the window gets the key, so that its default button can take it.
             return OnEnter.Post({this});
-        case RKey::Space: return editable;
+        case RKey::Space: return IsEditable();
         case RKey::PageUp:
         case RKey::PageDown:
         case RKey::Up:
-        case RKey::Down: {
-            if (!multiLine) return false;
-            if (line < 0) return true;
-            const int32_t step = event.Key == RKey::PageUp || event.Key == RKey::PageDown ? VisibleLines : 1;
-            const bool back = event.Key == RKey::PageUp || event.Key == RKey::Up;
-            if (back ? line > 0 : line < lastLine) {
-                const int32_t target = back ? std::max(line - step, 0) : std::min(line + step, lastLine);
-                MoveCaret(PositionInLine(target), shift);
-            }
-            return true;
-        }
+        case RKey::Down: return MoveCaretByLines(event);
         case RKey::End:
-            MoveCaret(line >= 0 ? Lines[line].Start + Lines[line].Length : Text.GetLength(), shift);
-            return true;
-        case RKey::Home: MoveCaret(line >= 0 ? Lines[line].Start : 0, shift); return true;
-        case RKey::Left: MoveCaret(selection && !shift ? selection->Start : Cursor - 1, shift); return true;
-        case RKey::Right: MoveCaret(selection && !shift ? selection->End : Cursor + 1, shift); return true;
+        case RKey::Home:
+        case RKey::Left:
+        case RKey::Right: MoveCaretInLine(event); return true;
+        default: return ProcessShortcut(event);
+    }
+}
+
+bool REdit::DeleteByKey(bool backward) {
+    if (!IsEditable()) return false;
+    if (GetSelection()) {
+        DeleteSelection();
+    } else if (backward ? Cursor > 0 : Cursor < Text.GetLength()) {
+        const auto change = LockExclusive();
+        if (backward) SetCursorPos(Cursor - 1);
+        Text.Delete(Cursor, 1);
+    }
+    FinishDeletion();
+    return true;
+}
+
+bool REdit::MoveCaretByLines(const RSystemEvent& event) {
+    if (!IsMultiLine()) return false;
+    const int32_t line = GetCursorLine();
+    if (line < 0) return true;
+    const int32_t lastLine = static_cast<int32_t>(Lines.size()) - 1;
+    const int32_t step = event.Key == RKey::PageUp || event.Key == RKey::PageDown ? VisibleLines : 1;
+    const bool back = event.Key == RKey::PageUp || event.Key == RKey::Up;
+    if (back ? line > 0 : line < lastLine) {
+        const int32_t target = back ? std::max(line - step, 0) : std::min(line + step, lastLine);
+        MoveCaret(PositionInLine(target), event.Modifiers.Has(RModifier::Shift));
+    }
+    return true;
+}
+
+void REdit::MoveCaretInLine(const RSystemEvent& event) {
+    const bool shift = event.Modifiers.Has(RModifier::Shift);
+    const int32_t line = IsMultiLine() ? GetCursorLine() : -1;
+    const std::optional<Range> selection = GetSelection();
+    switch (event.Key) {
+        case RKey::End: MoveCaret(line >= 0 ? Lines[line].Start + Lines[line].Length : Text.GetLength(), shift); break;
+        case RKey::Home: MoveCaret(line >= 0 ? Lines[line].Start : 0, shift); break;
+        case RKey::Left: MoveCaret(selection && !shift ? selection->Start : Cursor - 1, shift); break;
+        case RKey::Right: MoveCaret(selection && !shift ? selection->End : Cursor + 1, shift); break;
         default: break;
     }
+}
+
+bool REdit::ProcessShortcut(const RSystemEvent& event) {
+    const bool ctrl = event.Modifiers.Has(RModifier::Ctrl);
+    const bool clipboard = HasOption(Option::ClipboardAllowed);
     if (ctrl && event.Key == RKey{'A'}) {
         SelectAll();
         return true;
@@ -195,12 +201,12 @@ bool REdit::ProcessKeyDown(const RSystemEvent& event) {
         Copy();
         return true;
     }
-    if (ctrl && event.Key == RKey{'V'} && clipboard && editable) {
+    if (ctrl && event.Key == RKey{'V'} && clipboard && IsEditable()) {
         Paste();
         return true;
     }
     // The character follows as an event of its own; Ctrl with any other letter does nothing here.
-    return editable && IsLetterOrDigitKey(event.Key);
+    return IsEditable() && IsLetterOrDigitKey(event.Key);
 }
 
 bool REdit::ProcessKeyUp(const RSystemEvent& event) {
