@@ -67,14 +67,36 @@ void RFileDialog::Create(bool saveMode, const RString& title, const RString& roo
         "you can use to change size of both of the lists.</p>"));
 
     AddLayout<RLayoutTop>();
+    AddPathField(!options.Has(RFileSelectorOption::NoTree));
+    AddSelector(rootPath, options);
+    AddButtons();
+    CustomPanel = &AddLayout<RLayoutBottom>().Add<RContainer>("custom");
+    CustomPanel->SetControlType(RControlType::Empty);
+    CustomPanel->ClearFlag(RControlFlag::TabStop);
+    if (filters && !filters->IsEmpty()) {
+        AddFilterButton();
+    } else {
+        Selector->UpdateFileList({});
+    }
+    if (saveMode) {
+        AddNameField();
+    } else {
+        Selector->GetList().Activate();
+    }
+    ShowPathInField();
+}
+
+void RFileDialog::AddPathField(bool shown) {
     PathEdit = &Add<REdit>("path", RString(), true);
     AddLabel(RContentData::CreateFromText(RTranslate("Path")), *PathEdit);
     PathEdit->Placement.Border.Y = kFieldBorder;
     PathEdit->SetHelp(
         RTranslate("<name>Path</name> contains current path. Write a different one and press enter to get into it."));
     PathEdit->OnEnter.Connect(this, [this] { SetPath(PathEdit->GetText(), false); });
-    if (options.Has(RFileSelectorOption::NoTree)) PathEdit->SetVisible(false);
+    if (!shown) PathEdit->SetVisible(false);
+}
 
+void RFileDialog::AddSelector(const RString& rootPath, RFileSelectorOptions options) {
     Selector = &Add<RFileSelector>("fileselector", rootPath, nullptr, options);
     Selector->SetMinVisibleRows(kListRows);
     SetClientLayoutControl(Selector);
@@ -86,46 +108,39 @@ void RFileDialog::Create(bool saveMode, const RString& title, const RString& roo
         FillNameField();
         EndWithResult(RModalValue::Ok);
     });
+}
 
+void RFileDialog::AddButtons() {
     RLayout& buttons = AddLayout<RLayoutBottom>();
     RButton& ok = buttons.Add<RButton>("ok", RContentData::CreateFromIcon(RStdIcon::Ok));
     ok.SetDefault();
     ok.OnClick.Connect(this, &RFileDialog::OnOk);
     buttons.Add<RButton>("cancel", RContentData::CreateFromIcon(RStdIcon::Cancel)).SetModalValue(RModalValue::Cancel);
+}
 
-    CustomPanel = &AddLayout<RLayoutBottom>().Add<RContainer>("custom");
-    CustomPanel->SetControlType(RControlType::Empty);
-    CustomPanel->ClearFlag(RControlFlag::TabStop);
+void RFileDialog::AddFilterButton() {
+    FilterButton =
+        &AddLayout<RLayoutBottom>().Add<RButton>("filter", RContentData::CreateFromText(RTranslate("Filter")));
+    FilterButton->SetEnabled(Filters->GetCount() > 1);
+    FilterButton->SetHelp(
+        RTranslate("<name>Filter button</name> changes current filter, which modifies files shown "
+                   "in the file list. It may also define resulting file extension."));
+    FilterButton->OnClick.Connect(this, &RFileDialog::ShowFilterMenu);
+    ApplyFilter();
+}
 
-    if (filters && !filters->IsEmpty()) {
-        FilterButton =
-            &AddLayout<RLayoutBottom>().Add<RButton>("filter", RContentData::CreateFromText(RTranslate("Filter")));
-        FilterButton->SetEnabled(filters->GetCount() > 1);
-        FilterButton->SetHelp(
-            RTranslate("<name>Filter button</name> changes current filter, which modifies files shown "
-                       "in the file list. It may also define resulting file extension."));
-        FilterButton->OnClick.Connect(this, &RFileDialog::ShowFilterMenu);
-        ApplyFilter();
-    } else {
-        Selector->UpdateFileList({});
-    }
-
-    if (saveMode) {
-        RLayout& row = AddLayout<RLayoutBottom>();
-        RStatic& label = row.Add<RStatic>("filenamelabel", RContentData::CreateFromText(RTranslate("Filename")));
-        label.SetControlType(RControlType::Static);
-        label.ClearFlag(RControlFlag::TabStop);
-        label.Placement.Ratio.X = 0;
-        NameEdit = &row.Add<REdit>("filename", RString(), true);
-        NameEdit->Placement.Border = {kFieldBorder, kFieldBorder};
-        NameEdit->SetHelp(
-            RTranslate("<name>Filename</name> contains current filename to save data to. It is modified "
-                       "automatically when you select an existing file or you can modify it manually."));
-        NameEdit->Activate();
-    } else {
-        Selector->GetList().Activate();
-    }
-    ShowPathInField();
+void RFileDialog::AddNameField() {
+    RLayout& row = AddLayout<RLayoutBottom>();
+    RStatic& label = row.Add<RStatic>("filenamelabel", RContentData::CreateFromText(RTranslate("Filename")));
+    label.SetControlType(RControlType::Static);
+    label.ClearFlag(RControlFlag::TabStop);
+    label.Placement.Ratio.X = 0;
+    NameEdit = &row.Add<REdit>("filename", RString(), true);
+    NameEdit->Placement.Border = {kFieldBorder, kFieldBorder};
+    NameEdit->SetHelp(
+        RTranslate("<name>Filename</name> contains current filename to save data to. It is modified "
+                   "automatically when you select an existing file or you can modify it manually."));
+    NameEdit->Activate();
 }
 
 // Queries

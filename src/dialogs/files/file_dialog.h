@@ -80,6 +80,15 @@ public:
     void LoadState(const RXmlItem& item) override;
 
 private:
+    // The parts that `Create` adds, from the top down and then from the bottom up.
+    void AddPathField(bool shown);
+    void AddSelector(const RString& rootPath, RFileSelectorOptions options);
+    /// Ok and Cancel.
+    void AddButtons();
+    /// Applies the first filter; the button offers the others.
+    void AddFilterButton();
+    /// The name of the file to save, which takes the focus.
+    void AddNameField();
     void ApplyFilter();
     bool HasOnePattern() const;
     void FillNameField();
