@@ -46,8 +46,9 @@ TEST_F(SignalGeneratorEditorThreads, AutomationWhileTheUserDragsATracker) {
                 const RSynchronizer::Locker held(effect.GetLock());
                 target.Compute();
             }
-            // A host sends automation once a block, not in a loop that keeps the lock to itself.
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // A host sends automation once a block, not in a loop that keeps the lock to itself. A whole millisecond: a
+            // shorter sleep returns at once under Windows, and the GUI thread then waits minutes for the lock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     RControlValue& tracker = editor.GetTracker(RSignalGeneratorEditor::kShapeRow);
@@ -103,7 +104,7 @@ TEST_F(SignalGeneratorEditorThreads, HarmonicsAutomationWhileTheUserDrawsHarmoni
                 target.HarmonicsCount = 8 + static_cast<int32_t>(round % 24);
                 target.Compute();
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     RGraphEditor& levels = editor.GetHarmonicsEditor(0);

@@ -64,8 +64,9 @@ TEST_F(GeneratorWindowsThreads, AutomationWhileTheUserDragsTheAdvancedTrackers) 
                 const RSynchronizer::Locker held(effect.GetLock());
                 target.Compute();
             }
-            // A host sends automation once a block, not in a loop that keeps the lock to itself.
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // A host sends automation once a block, not in a loop that keeps the lock to itself. A whole millisecond: a
+            // shorter sleep returns at once under Windows, and the GUI thread then waits minutes for the lock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     RControlValue& phase = *dynamic_cast<RControlValue*>(advanced->FindControl("Phase"_s));
@@ -111,7 +112,7 @@ TEST_F(GeneratorWindowsThreads, AutomationWhileTheUserDragsTheHarmonicsTrackers)
                 const RSynchronizer::Locker held(effect.GetLock());
                 target.Compute();
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     for (const char* id : {"Harmonicity", "Slope", "Harmonicity", "Slope"}) {
