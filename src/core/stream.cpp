@@ -134,6 +134,15 @@ void RStream::ReadRequired(void* data, int32_t size) {
     if (Read(data, size) != size) ThrowReadError();
 }
 
+int64_t RStream::GetBytesLeft() {
+    try {
+        return std::max<int64_t>(GetSize() - GetPosition(), 0);
+    } catch (const RException& error) {
+        if (error.Code != RErrorCode::NotImplemented) throw;
+        return INT64_MAX;
+    }
+}
+
 void RStream::CopyTo(RStream& destination) {
     uint8_t block[kCopyBlock];
     for (int32_t count = kCopyBlock; count == kCopyBlock;) {

@@ -51,6 +51,9 @@ public:
     void ReadRequiredLine(RString& line);
     /// Reads exactly `size` bytes, or calls `ThrowReadError`.
     void ReadRequired(void* data, int32_t size);
+    /// The bytes between the position and the end, or INT64_MAX when the stream cannot tell. A reader compares what a
+    /// header declares with this before it allocates, so that a small file cannot claim more memory than it could fill.
+    int64_t GetBytesLeft();
     /// Copies the rest of this stream.
     void CopyTo(RStream& destination);
     /// The rest of the stream, or all of it, as pairs of upper-case hexadecimal digits.

@@ -127,6 +127,18 @@ RPalette ReadColorMap(RStream& stream, const Header& header) {
     return palette;
 }
 
+/// Throws unless the rest of the stream can hold the pixels that the header declares. Checked before the bitmap is
+/// allocated, so that a small file cannot claim more memory than it could fill. Packets hold at least a head byte and
+/// one pixel, and cover up to 128 pixels each.
+void CheckPixelsPresent(RStream& stream, const Header& header, int32_t pixelSize) {
+    constexpr int64_t kMostPixelsOfPacket = 128;
+    const int64_t pixels = int64_t{header.Size.Width} * header.Size.Height;
+    const int64_t least = header.IsRunLengthEncoded
+                              ? (pixels + kMostPixelsOfPacket - 1) / kMostPixelsOfPacket * (1 + pixelSize)
+                              : pixels * pixelSize;
+    if (least > stream.GetBytesLeft()) RThrowInvalidFileContents("The TGA file holds fewer pixels than it declares.");
+}
+
 void ReadIndices(RStream& stream, const Header& header, RBitmap& bitmap) {
     PixelReader reader(stream, header, 1);
     for (int32_t i = 0; i < bitmap.GetHeight(); ++i)
@@ -155,10 +167,13 @@ void RBitmap::LoadTGA(RStream& stream, RBitmapAccess access) {
     if (header.Size.IsEmpty()) return;
 
     if (header.HasColorMap) {
-        CreateIndexed(header.Size, ReadColorMap(stream, header));
+        const RPalette palette = ReadColorMap(stream, header);
+        CheckPixelsPresent(stream, header, 1);
+        CreateIndexed(header.Size, palette);
         ReadIndices(stream, header, *this);
     } else {
         if (!IsPixelDepthValid(header)) ThrowInvalidHeader();
+        CheckPixelsPresent(stream, header, header.PixelBits / 8);
         Create(header.Size, access);
         ReadColors(stream, header, *this);
     }

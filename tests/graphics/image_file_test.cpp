@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "graphics/bitmap.h"
 #include "io/memory_stream.h"
+#include "support/counting_allocator.h"
 #include "support/fixtures.h"
 #include "support/graphics/pictures.h"
 
@@ -137,8 +138,8 @@ TEST(ImageFile, TgaMendedCases) {
     // Unknown pixel depths and colour-map entry sizes are header errors.
     EXPECT_EQ(TgaError(Tga(2, 0, 0, 0, 1, 1, 12, {0, 0})), u"Invalid file contents. Invalid TGA header."_s);
     EXPECT_EQ(TgaError(Tga(1, 1, 1, 26, 1, 1, 8, {0, 0, 0, 0, 0})), u"Invalid file contents. Invalid TGA header."_s);
-    // Index data that end early are a read error.
-    EXPECT_EQ(TgaError(Tga(1, 1, 1, 24, 4, 4, 8, {1, 2, 3, 0, 0})), u"Could not read required data from stream."_s);
+    // Packets that end early are a read error.
+    EXPECT_EQ(TgaError(Tga(10, 0, 0, 0, 2, 1, 24, {0x00, 1, 2, 3})), u"Could not read required data from stream."_s);
     // 16-bit pixels get alpha 128 or 0; a side of 0 or 32768 gives an empty picture and no error.
     RBitmap sixteen;
     EXPECT_EQ(TgaError(Tga(2, 0, 0, 0, 2, 1, 16, {0xFF, 0xFF, 0x1F, 0x00}), &sixteen), RString());
@@ -176,6 +177,31 @@ TEST(ImageFile, TruncatedAndHostileFilesThrow) {
     RMemoryStream stream(huge);
     RBitmap bitmap;
     EXPECT_THROW(bitmap.LoadTGA(stream), RException);
+}
+
+// A header may declare far more pixels than the file holds. The reader refuses before it allocates the bitmap: raw
+// pixels take their full size, and a packet of run-length encoded ones covers at most 128 of them.
+TEST(ImageFile, TgaDeclaringMorePixelsThanItHoldsThrowsBeforeAllocating) {
+    const RString missing = u"Invalid file contents. The TGA file holds fewer pixels than it declares."_s;
+    const std::vector<uint8_t> run(64 * 4, 0xFF);
+    struct Case {
+        std::vector<uint8_t> File;
+        RString Error;
+    } cases[] = {
+        {Tga(2, 0, 0, 0, 8192, 8192, 32, std::vector<uint8_t>(1000)), missing},
+        {Tga(10, 0, 0, 0, 8192, 8192, 32, run), missing},
+        {Tga(1, 1, 1, 24, 8192, 8192, 8, {1, 2, 3, 4}), missing},
+        {Tga(9, 1, 1, 24, 8192, 8192, 8, {1, 2, 3, 0xFF, 0}), missing},
+        {Tga(1, 1, 1, 24, 4, 4, 8, {1, 2, 3, 0, 0}), missing},
+        // The fewest bytes that may hold the pixels are enough to start, here for three runs of 128 pixels.
+        {Tga(10, 0, 0, 0, 128, 3, 24, {0xFF, 1, 2, 3, 0x00, 1, 2, 3, 0x00, 1, 2, 3}),
+         u"Could not read required data from stream."_s},
+    };
+    for (const Case& test : cases) {
+        const CountingAllocator::CountedScope counting;
+        EXPECT_EQ(TgaError(test.File).ToUtf8(), test.Error.ToUtf8()) << test.File[2];
+        EXPECT_LT(CountingAllocator::LargestAllocation, size_t{1} << 20);
+    }
 }
 
 }  // namespace

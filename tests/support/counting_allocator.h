@@ -14,12 +14,15 @@ namespace CountingAllocator {
 /// A plain flag, since a thread-local object with a destructor would outlive the library on some hosts.
 inline thread_local bool Counting = false;
 inline std::atomic<int64_t> Allocations = 0;
+/// The largest single request among those counted.
+inline std::atomic<std::size_t> LargestAllocation = 0;
 
 /// Counts this thread's allocations from zero while it lives.
 class CountedScope {
 public:
     CountedScope() {
         Allocations = 0;
+        LargestAllocation = 0;
         Counting = true;
     }
     ~CountedScope() { Counting = false; }
@@ -36,7 +39,10 @@ int64_t CountAllocations(Work work) {
 }
 
 inline void* Allocate(std::size_t size) noexcept {
-    if (Counting) ++Allocations;
+    if (Counting) {
+        ++Allocations;
+        if (size > LargestAllocation) LargestAllocation = size;
+    }
     return std::malloc(size ? size : 1);
 }
 

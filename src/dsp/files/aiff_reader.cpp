@@ -88,7 +88,7 @@ void RAudioFile::LoadAIFF(RStream& stream) {
             SkipForward(stream, offset);
             // An offset beyond the chunk leaves no samples.
             const int64_t declared = std::max<int64_t>(int64_t{size} - offset - 8, 0);
-            if (declared > GetBytesLeft(stream)) RThrowInvalidFileContents("Could not load AIFF samples.");
+            if (declared > stream.GetBytesLeft()) RThrowInvalidFileContents("Could not load AIFF samples.");
             const auto count = static_cast<int32_t>(declared);
             CheckSampleBits(Bits);
             std::vector<uint8_t> samples(count);

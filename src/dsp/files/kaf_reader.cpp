@@ -29,7 +29,7 @@ void RAudioFile::LoadKAF(RStream& stream) {
         RThrowInvalidFileContents("Invalid KAF header.");
     }
     const int64_t sampleBytes = int64_t{channels} * frames * 4;
-    if (sampleBytes > GetBytesLeft(stream) || frames > INT32_MAX - 2) {
+    if (sampleBytes > stream.GetBytesLeft() || frames > INT32_MAX - 2) {
         RThrowInvalidFileContents("Could not load samples.");
     }
     SampleRate = rate;

@@ -38,7 +38,7 @@ int32_t Peek(RStream& stream, uint8_t* bytes, int32_t count) {
 /// Skips forward; at the end of the stream skipping ends quietly.
 void SkipContainer(RStream& stream, int64_t count) {
     if (count < 0) ThrowContainerError();
-    const int64_t left = GetBytesLeft(stream);
+    const int64_t left = stream.GetBytesLeft();
     if (count > 0) stream.Seek(std::min(count, left), RSeekOrigin::Current);
 }
 
@@ -207,7 +207,7 @@ void RAudioFile::LoadMPEG(RStream& stream) {
     } else {
         ScanForSync(stream);
     }
-    DecodedAudio audio = Decode(view ? *view : stream, GetBytesLeft(stream));
+    DecodedAudio audio = Decode(view ? *view : stream, stream.GetBytesLeft());
     Bits = 16;
     SampleRate = static_cast<double>(audio.Rate);
     Adopt(audio.ChannelCount, audio.Channels);

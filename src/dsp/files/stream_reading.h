@@ -8,10 +8,6 @@ class RStream;
 /// What the readers share about the streams that they read.
 namespace RAudioStreams {
 
-/// The bytes between the position and the end, or INT64_MAX when the stream cannot tell. A reader compares what a
-/// header declares with this before it allocates, so that a small file cannot claim more memory than it could fill.
-int64_t GetBytesLeft(RStream& stream);
-
 /// Skips `count` bytes forward from the current position. A negative count is invalid data.
 void SkipForward(RStream& stream, int64_t count);
 

@@ -119,7 +119,7 @@ void RAudioFile::LoadWAV(RStream& stream) {
         RThrowInvalidFileContents("Invalid WAVe format chunk.");
     }
     const int32_t frames = header.DataSize / header.GetFrameSize();
-    if (int64_t{frames} * header.GetFrameSize() > GetBytesLeft(stream)) {
+    if (int64_t{frames} * header.GetFrameSize() > stream.GetBytesLeft()) {
         RThrowInvalidFileContents("Could not load WAV samples.");
     }
     Bits = header.BitsPerSample;
