@@ -5,6 +5,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/entry_guard.h"
@@ -157,6 +158,70 @@ RControl* FindTopWindow(HWND handle) {
     return nullptr;
 }
 
+/// The mouse event of a message, or none for a message that is no mouse event. A double click sends two.
+std::optional<MouseMessage> ToMouseMessage(UINT message, WPARAM wParam) {
+    switch (message) {
+        case WM_MOUSEMOVE: return MouseMessage{RSystemEvent::MouseMove};
+        case WM_LBUTTONDOWN: return MouseMessage{RSystemEvent::LeftButtonDown, true};
+        case WM_RBUTTONDOWN: return MouseMessage{RSystemEvent::RightButtonDown, true};
+        case WM_MBUTTONDOWN: return MouseMessage{RSystemEvent::MiddleButtonDown, true};
+        case WM_LBUTTONUP: return MouseMessage{RSystemEvent::LeftButtonUp};
+        case WM_RBUTTONUP: return MouseMessage{RSystemEvent::RightButtonUp};
+        case WM_MBUTTONUP: return MouseMessage{RSystemEvent::MiddleButtonUp};
+        case WM_MOUSEWHEEL: return MouseMessage{RSystemEvent::MouseWheel, false, true, GET_WHEEL_DELTA_WPARAM(wParam)};
+        default: return std::nullopt;
+    }
+}
+
+/// The double click, then, unless a control took it or the window went, the press.
+LRESULT DispatchDoubleClick(RWindowSystemMSWindows& system, RControl& window, UINT message, WPARAM wParam,
+                            LPARAM lParam) {
+    const int32_t button = message == WM_LBUTTONDBLCLK ? 0 : message == WM_RBUTTONDBLCLK ? 1 : 2;
+    const auto doubleKind = static_cast<RSystemEvent::EventKind>(RSystemEvent::LeftDoubleClick + button);
+    const auto pressKind = static_cast<RSystemEvent::EventKind>(RSystemEvent::LeftButtonDown + button);
+    const RWeakPtr watched(&window);
+    const LRESULT result = WndProcMouse(system, window, wParam, lParam, {doubleKind, true});
+    if (result != 0 || !watched) return result;
+    return WndProcMouse(system, window, wParam, lParam, {pressKind, true, true});
+}
+
+void ResizeFromSystem(RControl& window, HWND handle, WPARAM wParam, LPARAM lParam) {
+    if (wParam == SIZE_RESTORED) {
+        window.Resize({LOWORD(lParam), HIWORD(lParam)});
+    } else if (wParam == SIZE_MAXIMIZED) {
+        // The system never keeps our windows maximized: the window covers the work area in its normal state.
+        const RRect work = RControl::ComputeScreenRect(&window);
+        ShowWindow(handle, SW_SHOWNORMAL);
+        MoveWindow(handle, work.Left, work.Top, work.GetWidth(), work.GetHeight(), TRUE);
+    }
+}
+
+/// A dialog that closes when it loses the focus keeps it while the pointer is over a mixer window.
+void LoseFocus(RControl& window, HWND other) {
+    RControl* otherWindow = FindTopWindow(other);
+    if (window.IsOpenAsDialog() && window.HasFlag(RControlFlag::CloseOnFocusLoss)) {
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        if (TitleMentionsMixer(WindowFromPoint(cursor))) {
+            window.SetFocusToWindow();
+            return;
+        }
+    }
+    window.DispatchEvent({.Kind = RSystemEvent::Focus, .Gained = false, .Other = otherWindow});
+}
+
+void Paint(RWindowSystemMSWindows& system, RControl& window, HWND handle) {
+    RECT update{};
+    if (!GetUpdateRect(handle, &update, FALSE)) return;
+    PAINTSTRUCT paint{};
+    const RSynchronizer::Locker lock(system.GetPaintLock());
+    HDC context = BeginPaint(handle, &paint);
+    system.PaintWindow(
+        window, {paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - 1, paint.rcPaint.bottom - 1}, context);
+    EndPaint(handle, &paint);
+    DragAcceptFiles(handle, window.HasFlag(RControlFlag::AcceptsDroppedFiles));
+}
+
 struct Outcome {
     LRESULT Result = 0;
     bool SkipQueue = false;
@@ -164,52 +229,22 @@ struct Outcome {
 
 Outcome HandleMessage(RWindowSystemMSWindows& system, RControl& window, HWND handle, UINT message, WPARAM wParam,
                       LPARAM lParam) {
+    if (const std::optional<MouseMessage> mouse = ToMouseMessage(message, wParam)) {
+        return {WndProcMouse(system, window, wParam, lParam, *mouse)};
+    }
     switch (message) {
         case WM_CREATE:
         case WM_HELP: return {};
         case WM_DESTROY:
         case WM_ERASEBKGND: return {1, true};
         case WM_NCHITTEST: return {HTCLIENT, true};
-        case WM_SIZE:
-            if (wParam == SIZE_RESTORED) {
-                window.Resize({LOWORD(lParam), HIWORD(lParam)});
-            } else if (wParam == SIZE_MAXIMIZED) {
-                // The system never keeps our windows maximized: the window covers the work area in its normal state.
-                const RRect work = RControl::ComputeScreenRect(&window);
-                ShowWindow(handle, SW_SHOWNORMAL);
-                MoveWindow(handle, work.Left, work.Top, work.GetWidth(), work.GetHeight(), TRUE);
-            }
-            return {};
+        case WM_SIZE: ResizeFromSystem(window, handle, wParam, lParam); return {};
         case WM_SETFOCUS:
             window.SetFocusToWindow();
             if (window.IsNotBlocked()) window.DispatchEvent({.Kind = RSystemEvent::Focus, .Gained = true});
             return {};
-        case WM_KILLFOCUS: {
-            RControl* other = FindTopWindow(reinterpret_cast<HWND>(wParam));
-            if (window.IsOpenAsDialog() && window.HasFlag(RControlFlag::CloseOnFocusLoss)) {
-                POINT cursor{};
-                ::GetCursorPos(&cursor);
-                if (TitleMentionsMixer(WindowFromPoint(cursor))) {
-                    window.SetFocusToWindow();
-                    return {};
-                }
-            }
-            window.DispatchEvent({.Kind = RSystemEvent::Focus, .Gained = false, .Other = other});
-            return {};
-        }
-        case WM_PAINT: {
-            RECT update{};
-            if (!GetUpdateRect(handle, &update, FALSE)) return {};
-            PAINTSTRUCT paint{};
-            const RSynchronizer::Locker lock(system.GetPaintLock());
-            HDC context = BeginPaint(handle, &paint);
-            system.PaintWindow(
-                window, {paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - 1, paint.rcPaint.bottom - 1},
-                context);
-            EndPaint(handle, &paint);
-            DragAcceptFiles(handle, window.HasFlag(RControlFlag::AcceptsDroppedFiles));
-            return {};
-        }
+        case WM_KILLFOCUS: LoseFocus(window, reinterpret_cast<HWND>(wParam)); return {};
+        case WM_PAINT: Paint(system, window, handle); return {};
         case WM_CLOSE: window.OnSystemClose(); return {};
         case WM_STYLECHANGING:
         case WM_STYLECHANGED:
@@ -228,30 +263,9 @@ Outcome HandleMessage(RWindowSystemMSWindows& system, RControl& window, HWND han
                 KillTimer(handle, wParam);
             }
             return {};
-        case WM_MOUSEMOVE: return {WndProcMouse(system, window, wParam, lParam, {RSystemEvent::MouseMove})};
-        case WM_LBUTTONDOWN:
-            return {WndProcMouse(system, window, wParam, lParam, {RSystemEvent::LeftButtonDown, true})};
-        case WM_RBUTTONDOWN:
-            return {WndProcMouse(system, window, wParam, lParam, {RSystemEvent::RightButtonDown, true})};
-        case WM_MBUTTONDOWN:
-            return {WndProcMouse(system, window, wParam, lParam, {RSystemEvent::MiddleButtonDown, true})};
-        case WM_LBUTTONUP: return {WndProcMouse(system, window, wParam, lParam, {RSystemEvent::LeftButtonUp})};
-        case WM_RBUTTONUP: return {WndProcMouse(system, window, wParam, lParam, {RSystemEvent::RightButtonUp})};
-        case WM_MBUTTONUP: return {WndProcMouse(system, window, wParam, lParam, {RSystemEvent::MiddleButtonUp})};
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDBLCLK:
-        case WM_MBUTTONDBLCLK: {
-            const int32_t button = message == WM_LBUTTONDBLCLK ? 0 : message == WM_RBUTTONDBLCLK ? 1 : 2;
-            const auto doubleKind = static_cast<RSystemEvent::EventKind>(RSystemEvent::LeftDoubleClick + button);
-            const auto pressKind = static_cast<RSystemEvent::EventKind>(RSystemEvent::LeftButtonDown + button);
-            const RWeakPtr watched(&window);
-            const LRESULT result = WndProcMouse(system, window, wParam, lParam, {doubleKind, true});
-            if (result != 0 || !watched) return {result};
-            return {WndProcMouse(system, window, wParam, lParam, {pressKind, true, true})};
-        }
-        case WM_MOUSEWHEEL:
-            return {WndProcMouse(system, window, wParam, lParam,
-                                 {RSystemEvent::MouseWheel, false, true, GET_WHEEL_DELTA_WPARAM(wParam)})};
+        case WM_MBUTTONDBLCLK: return {DispatchDoubleClick(system, window, message, wParam, lParam)};
         case WM_SIZING: ApplySizingLimits(window, *reinterpret_cast<RECT*>(lParam)); return {};
         case WM_CAPTURECHANGED: window.OnCaptureLost(); return {};
         case WM_DROPFILES:
