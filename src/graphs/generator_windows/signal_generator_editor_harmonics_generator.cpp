@@ -107,7 +107,13 @@ RSignalGeneratorEditorHarmonicsGenerator::RSignalGeneratorEditorHarmonicsGenerat
     CloseRow.CreateClose(*this);
 
     auto& panels = AddLayout<RLayoutTop>();
-    auto& generatorPanel = panels.Add<RPanel>("Generator"_s, RPanel::Framed);
+    AddGeneratorPanel(panels);
+    AddPostProcessorPanel(panels);
+    AddAnalyzerPanel();
+}
+
+void RSignalGeneratorEditorHarmonicsGenerator::AddGeneratorPanel(RLayout& parent) {
+    auto& generatorPanel = parent.Add<RPanel>("Generator"_s, RPanel::Framed);
     generatorPanel.SetText(RTranslate("Generator"), RCaptionType::Normal);
     generatorPanel.SetHelp(
         RTranslate("<name>Generator panel</name> contains parameters of the harmonics generator. By touching any of "
@@ -119,8 +125,10 @@ RSignalGeneratorEditorHarmonicsGenerator::RSignalGeneratorEditorHarmonicsGenerat
         RTranslate("<name>Random seed button</name> generates a new series of harmonics. Pressing this button will "
                    "create a whole new timbre."));
     seed.OnClick.Connect(this, &RSignalGeneratorEditorHarmonicsGenerator::OnNewSeed);
+}
 
-    auto& postPanel = panels.Add<RPanel>("PostProcessor"_s, RPanel::Framed);
+void RSignalGeneratorEditorHarmonicsGenerator::AddPostProcessorPanel(RLayout& parent) {
+    auto& postPanel = parent.Add<RPanel>("PostProcessor"_s, RPanel::Framed);
     postPanel.SetText(RTranslate("Post-processor"), RCaptionType::Normal);
     postPanel.SetHelp(
         RTranslate("<name>Post-processor panel</name> contains parameters of the harmonics post-processor. The "
@@ -128,7 +136,9 @@ RSignalGeneratorEditorHarmonicsGenerator::RSignalGeneratorEditorHarmonicsGenerat
                    "mixed depending on the <reference>Sample ratio</reference> parameter. After that the "
                    "post-processor is engaged, which can further transform the harmonics in several ways."));
     AddValues(postPanel, kFirstPostProcessorSetting, kSampleRatioSetting);
+}
 
+void RSignalGeneratorEditorHarmonicsGenerator::AddAnalyzerPanel() {
     auto& analyzer = Add<RPanel>("SampleAnalyzer"_s, RPanel::Framed);
     analyzer.SetText(RTranslate("Sample analyzer"), RCaptionType::Normal);
     analyzer.SetHelp(
@@ -148,8 +158,10 @@ RSignalGeneratorEditorHarmonicsGenerator::RSignalGeneratorEditorHarmonicsGenerat
     Log->SetRows(kLogRows);
     Log->Placement.Ratio.Y = 0;
     Log->SetText(Generator.SampleAnalysisText);
+    AddAnalyzerGraphs(analyzer.AddLayout<RLayoutHorizontal>());
+}
 
-    auto& graphs = analyzer.AddLayout<RLayoutHorizontal>();
+void RSignalGeneratorEditorHarmonicsGenerator::AddAnalyzerGraphs(RLayout& graphs) {
     // Near-black vanishes in a dark style's plot; the text colour stands out in every style.
     SampleImage.MonoColor = RStdColor::Text;
     PeriodImage.MonoColor = RStdColor::Text;
@@ -166,7 +178,12 @@ RSignalGeneratorEditorHarmonicsGenerator::RSignalGeneratorEditorHarmonicsGenerat
         "the sample which is analyzed and the harmonics are extracted from. You can drag this vertical line to specify "
         "this position.");
     SampleGraph->AddGraph(SampleImage, false);
+    LoadRememberedSample();
+    PeriodGraph = &AddGraphEditor(graphs, "SamplePeriod"_s, "Period", PeriodImage,
+                                  "<name>Period graph</name> shows the image of one period of the analyzed signal.");
+}
 
+void RSignalGeneratorEditorHarmonicsGenerator::LoadRememberedSample() {
     // Only the path travels with the settings: the sample itself is read again when the window opens. A path from
     // someone else's preset may name a network host or a device, so only lettered drives are read unasked.
     const bool empty = Generator.Sample.Length <= 0 || Generator.Sample.Data[0] == nullptr;
@@ -181,9 +198,6 @@ RSignalGeneratorEditorHarmonicsGenerator::RSignalGeneratorEditorHarmonicsGenerat
         SampleImage.SetAudio(&Generator.Sample);
         PeriodImage.SetAudio(&Generator.SampleCycle);
     }
-
-    PeriodGraph = &AddGraphEditor(graphs, "SamplePeriod"_s, "Period", PeriodImage,
-                                  "<name>Period graph</name> shows the image of one period of the analyzed signal.");
 }
 
 RSignalGeneratorEditorHarmonicsGenerator::~RSignalGeneratorEditorHarmonicsGenerator() {

@@ -59,6 +59,14 @@ public:
     RLineGraphVertical<RGraphWithRangesBase<0, 1, 0, 1>>& GetPositionMark() { return PositionMark; }
 
 private:
+    // The parts that the constructor adds.
+    void AddGeneratorPanel(RLayout& parent);
+    void AddPostProcessorPanel(RLayout& parent);
+    /// The sample analyzer, which fills the window's client area: its values, file button, log and graphs.
+    void AddAnalyzerPanel();
+    void AddAnalyzerGraphs(RLayout& graphs);
+    /// Reads the sample that the settings name, when the generator has none yet.
+    void LoadRememberedSample();
     /// The values of the settings `first` up to, not including, `last` of the window's table.
     void AddValues(RControl& panel, int32_t first, int32_t last);
     RGraphEditor& AddGraphEditor(RLayout& layout, const RString& id, const char* caption, RGraph& first,
