@@ -202,7 +202,6 @@ void SyncorAudioEffectPlugin::MeasureDelays(int32_t group) {
     // may have changed its rate since.
     const auto maxLag = static_cast<int32_t>(settings.CaptureData.Rate * settings.MaxDelaySeconds);
     const int32_t length = settings.CaptureData.GetLength();
-    const int32_t half = length / 2;
 
     Syncor& reference = TakeReference(complete);
     std::vector<int32_t> starts;
@@ -211,6 +210,15 @@ void SyncorAudioEffectPlugin::MeasureDelays(int32_t group) {
         return RestartCaptures(group);
     }
 
+    const int32_t earliest = CorrelateWithReference(reference, complete, starts, length, maxLag, withPhase);
+    SetMeasuredDelays(reference, complete, earliest);
+    EndCaptures(members);
+}
+
+int32_t SyncorAudioEffectPlugin::CorrelateWithReference(SyncorAudioEffectPlugin& reference, const Instances& tracks,
+                                                        const std::vector<int32_t>& starts, int32_t length,
+                                                        int32_t maxLag, bool withPhase) {
+    const int32_t half = length / 2;
     SyncorAnalysisSpace& space = GetGroups().Space;
     space.CaptureTransform.Setup(length);
     space.Correlation.resize(length);
@@ -224,8 +232,8 @@ void SyncorAudioEffectPlugin::MeasureDelays(int32_t group) {
     RVector::AddConstant(referenceSignal, length, RVector::kDenormalGuard);
 
     int32_t earliest = kNotCapturing;
-    for (size_t j = 0; j < complete.size(); ++j) {
-        Syncor& track = *complete[j];
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        Syncor& track = *tracks[j];
         float* signal = track.CaptureData.Channels[0].data();
         RVector::Zero(signal + half, length - half);
         space.CaptureTransform.Forward(signal);
@@ -241,17 +249,20 @@ void SyncorAudioEffectPlugin::MeasureDelays(int32_t group) {
         track.InvertPhase = withPhase && correlation[place] < 0.0f;
         earliest = std::min(earliest, track.RawDelay);
     }
+    return earliest;
+}
 
+void SyncorAudioEffectPlugin::SetMeasuredDelays(SyncorAudioEffectPlugin& reference, const Instances& tracks,
+                                                int32_t earliest) {
     // The track that lags most gets no delay; the others wait for it.
     const int32_t shift = std::min(earliest, 0);
     reference.InvertPhase = false;
     reference.ComputedDelay = -shift;
     reference.State = AnalysisState::Measured;
-    for (Syncor* track : complete) {
+    for (Syncor* track : tracks) {
         track->ComputedDelay = track->RawDelay - shift;
         track->State = AnalysisState::Measured;
     }
-    EndCaptures(members);
 }
 
 SyncorAudioEffectPlugin& SyncorAudioEffectPlugin::TakeReference(Instances& tracks) {

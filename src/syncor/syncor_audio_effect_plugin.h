@@ -202,6 +202,13 @@ private:
     /// two samples, or so far off that too little audio is common to both.
     static bool FindStartOffsets(const SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t maxLag,
                                  std::vector<int32_t>& offsets);
+    /// Sets each track's raw delay, and its polarity when `withPhase`, from the peak of its correlation with the
+    /// reference within `maxLag` samples. Overwrites the captures' signals. Returns the least raw delay.
+    static int32_t CorrelateWithReference(SyncorAudioEffectPlugin& reference, const Instances& tracks,
+                                          const std::vector<int32_t>& starts, int32_t length, int32_t maxLag,
+                                          bool withPhase);
+    /// Shifts the raw delays so that none is negative, and marks the group measured.
+    static void SetMeasuredDelays(SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t earliest);
     static void EndCaptures(const Instances& members);
     /// Frees the capture; the instance is "not done" unless it was measured.
     void EndCapture();
