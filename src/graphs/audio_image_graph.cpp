@@ -38,6 +38,72 @@ int32_t SaturatedRow(double row) {
     return static_cast<int32_t>(std::clamp(row, -kLimit, kLimit));
 }
 
+/// The row of an amplitude in the picture.
+struct RowMapping {
+    double High;
+    /// Rows per unit of amplitude.
+    double Scale;
+    RAmplitudeScale Amplitudes;
+
+    int32_t operator()(double value) const {
+        return SaturatedRow(std::trunc((High - ScaledAmplitude(value, Amplitudes)) * Scale));
+    }
+};
+
+/// More samples than columns: each column covers the range of its own samples, and reaches the range of the column
+/// before it, so that the picture has no gaps.
+void DrawColumns(RBitmap& bitmap, const float* samples, int64_t n, const RowMapping& row, const RSpanColor& span) {
+    const int32_t width = bitmap.GetWidth();
+    const int32_t height = bitmap.GetHeight();
+    double previousMinimum = 0.0;
+    double previousMaximum = 0.0;
+    int64_t consumed = 0;
+    for (int32_t x = 0; x < width; ++x) {
+        const int64_t count = (int64_t{x + 1} * n) / width - consumed;
+        double minimum = 0.0;
+        double maximum = 0.0;
+        if (count >= 1) {
+            minimum = std::numeric_limits<double>::infinity();
+            maximum = -std::numeric_limits<double>::infinity();
+            for (int64_t i = consumed; i < consumed + count; ++i) {
+                const double sample = Finite(samples[i]);
+                minimum = std::min(minimum, sample);
+                maximum = std::max(maximum, sample);
+            }
+        }
+        consumed += count;
+        minimum = std::max(minimum, -1.0);
+        maximum = std::min(maximum, 1.0);
+        minimum = std::min(minimum, previousMaximum);
+        maximum = std::max(maximum, previousMinimum);
+        if (row.Amplitudes != RAmplitudeScale::Linear && minimum < 0 && maximum > 0) {
+            bitmap.ModulateSpanV(x, row(std::max(-minimum, maximum)), height - 1, span);
+        } else {
+            bitmap.ModulateSpanV(x, row(maximum), row(minimum), span);
+        }
+        previousMinimum = minimum;
+        previousMaximum = maximum;
+    }
+}
+
+/// As many columns as samples or more: a line from each sample to the next, or across for a single one.
+void DrawLines(RBitmap& bitmap, const float* samples, int64_t n, const RowMapping& row, const RSpanColor& span) {
+    const int32_t width = bitmap.GetWidth();
+    if (n == 1) {
+        const int32_t y = row(Finite(samples[0]));
+        bitmap.DrawLineAA({0, y}, {width, y}, span);
+        return;
+    }
+    RPoint current{0, bitmap.GetHeight() / 2};
+    for (int64_t i = 0; i < n; ++i) {
+        const RPoint point{static_cast<int32_t>(static_cast<double>(i) * width / static_cast<double>(n - 1)),
+                           row(Finite(samples[i]))};
+        if (point == current) continue;
+        bitmap.DrawLineAA(current, point, span);
+        current = point;
+    }
+}
+
 }  // namespace
 
 RAudioImageGraph::RAudioImageGraph() = default;
@@ -93,68 +159,21 @@ void RAudioImageGraph::RenderAudioImage(const RAudioFile& audio, RBitmap& bitmap
                                         RAmplitudeScale scale, RColor mono) {
     if (bitmap.GetWidth() < 1 || bitmap.GetHeight() < 1) throw RException("Bitmap is not initialized.");
     if (audio.Length <= 0 || audio.ChannelCount <= 0) return;
-    const int32_t width = bitmap.GetWidth();
-    const int32_t height = bitmap.GetHeight();
-    const int32_t middle = height / 2;
     first = std::clamp<int64_t>(first, 0, audio.Length - 1);
     last = std::clamp<int64_t>(last, first - 1, audio.Length - 1);
     const int64_t n = last - first + 1;
     // In doubles, so that a deep zoom, where the two lie closer than a float can tell, still maps.
-    const double k = high != low ? height / (high - low) : 0.0;
-    const auto row = [&](double value) { return SaturatedRow(std::trunc((high - ScaledAmplitude(value, scale)) * k)); };
-
-    if (n > 0) {
-        const int32_t channels = std::min(audio.ChannelCount, RAudioFile::kMaxChannels);
-        for (int32_t channel = 0; channel < channels; ++channel) {
-            const float* samples = audio.Data[channel];
-            if (samples == nullptr) continue;
-            samples += first;
-            const RColor color = channels == 1 ? mono : channel % 2 == 0 ? channelB : channelA;
-            const RSpanColor span{color, 240};
-            if (n > width) {
-                double previousMinimum = 0.0;
-                double previousMaximum = 0.0;
-                int64_t consumed = 0;
-                for (int32_t x = 0; x < width; ++x) {
-                    const int64_t count = (int64_t{x + 1} * n) / width - consumed;
-                    double minimum = 0.0;
-                    double maximum = 0.0;
-                    if (count >= 1) {
-                        minimum = std::numeric_limits<double>::infinity();
-                        maximum = -std::numeric_limits<double>::infinity();
-                        for (int64_t i = consumed; i < consumed + count; ++i) {
-                            const double sample = Finite(samples[i]);
-                            minimum = std::min(minimum, sample);
-                            maximum = std::max(maximum, sample);
-                        }
-                    }
-                    consumed += count;
-                    minimum = std::max(minimum, -1.0);
-                    maximum = std::min(maximum, 1.0);
-                    minimum = std::min(minimum, previousMaximum);
-                    maximum = std::max(maximum, previousMinimum);
-                    if (scale != RAmplitudeScale::Linear && minimum < 0 && maximum > 0) {
-                        bitmap.ModulateSpanV(x, row(std::max(-minimum, maximum)), height - 1, span);
-                    } else {
-                        bitmap.ModulateSpanV(x, row(maximum), row(minimum), span);
-                    }
-                    previousMinimum = minimum;
-                    previousMaximum = maximum;
-                }
-            } else if (n == 1) {
-                const int32_t y = row(Finite(samples[0]));
-                bitmap.DrawLineAA({0, y}, {width, y}, span);
-            } else {
-                RPoint current{0, middle};
-                for (int64_t i = 0; i < n; ++i) {
-                    const RPoint point{
-                        static_cast<int32_t>(static_cast<double>(i) * width / static_cast<double>(n - 1)),
-                        row(Finite(samples[i]))};
-                    if (point == current) continue;
-                    bitmap.DrawLineAA(current, point, span);
-                    current = point;
-                }
-            }
+    const RowMapping row{high, high != low ? bitmap.GetHeight() / (high - low) : 0.0, scale};
+    const int32_t channels = std::min(audio.ChannelCount, RAudioFile::kMaxChannels);
+    for (int32_t channel = 0; n > 0 && channel < channels; ++channel) {
+        const float* samples = audio.Data[channel];
+        if (samples == nullptr) continue;
+        const RColor color = channels == 1 ? mono : channel % 2 == 0 ? channelB : channelA;
+        const RSpanColor span{color, 240};
+        if (n > bitmap.GetWidth()) {
+            DrawColumns(bitmap, samples + first, n, row, span);
+        } else {
+            DrawLines(bitmap, samples + first, n, row, span);
         }
     }
     bitmap.Blur(0.2f);
