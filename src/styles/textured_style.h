@@ -278,6 +278,10 @@ private:
                           RDrawState state) const;
     void DrawCaptionText(RControl& control, RDrawer& drawer, const CaptionDefinition& caption) const;
     void SyncCaptionButtons(ControlCaptionInstance& instance, RControl& control);
+    /// Close, maximize, minimize, collapse and help, as the control offers them.
+    void SyncStandardCaptionButtons(ControlCaptionInstance& instance, RControl& control);
+    /// The control's own caption buttons, each with a button made for it when first shown, left of the standard ones.
+    void SyncSpecialCaptionButtons(ControlCaptionInstance& instance, RControl& control);
     /// The least outer width at which the control's caption text stands whole beside its caption buttons; 0 for a
     /// top window, whose title may be cut as the system's own are, and for a control without a caption bar.
     int32_t GetCaptionBarWidth(const RControl& control) const;

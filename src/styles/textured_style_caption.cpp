@@ -88,6 +88,12 @@ void RTexturedStyle::SyncCaptionButtons(ControlCaptionInstance& instance, RContr
     panel.RemoveLayouts();
     instance.Count = 0;
 
+    SyncStandardCaptionButtons(instance, control);
+    SyncSpecialCaptionButtons(instance, control);
+    panel.SetVisible(true);
+}
+
+void RTexturedStyle::SyncStandardCaptionButtons(ControlCaptionInstance& instance, RControl& control) {
     const RCaptionOptions options = control.GetCaptionButtons();
     const bool top = control.IsTopWindow();
     // The icons keep only a little room at their sides, so that the buttons fit the strip.
@@ -117,7 +123,9 @@ void RTexturedStyle::SyncCaptionButtons(ControlCaptionInstance& instance, RContr
     EnsureCaptionButton(instance, instance.Help,
                         options.Has(RCaptionOption::Help) && !control.HasFlag(RControlFlag::UseParentHelp), "Help"_s,
                         icon(RStdIcon::Help), OnHelpClick, OnHelpRightClick, false, {});
+}
 
+void RTexturedStyle::SyncSpecialCaptionButtons(ControlCaptionInstance& instance, RControl& control) {
     const auto& buttons = control.GetSpecialCaptionButtons();
     for (size_t i = buttons.size(); i-- > 0;) {
         RCaptionButton& captionButton = *buttons[i];
@@ -142,7 +150,6 @@ void RTexturedStyle::SyncCaptionButtons(ControlCaptionInstance& instance, RContr
             button.AttachSwitchedValue(captionButton.State.IsBound() ? captionButton.State : RValueStorage<bool>());
         }
     }
-    panel.SetVisible(true);
 }
 
 void RTexturedStyle::EnsureCaptionButton(ControlCaptionInstance& instance, RButton*& button, bool show,
