@@ -295,6 +295,13 @@ private:
     void DrawDial(const DialElement& dial, RDrawer& drawer, const RControl& control, bool knob, RDrawState state) const;
     void DrawScrollBar(const ScrollBarElement& element, RDrawer& drawer, RControl& control, bool vertical,
                        RDrawState state) const;
+    /// The frame, with a grip at the bottom right corner of a window that may be resized.
+    void DrawWindowFrame(RControl& control, RDrawer& drawer, const RRect& rect, RDrawState state) const;
+    /// The box, then the control's own picture of its state, else the style's mark for it.
+    void DrawCheckBox(const RStyledState* reads, RDrawer& drawer, const RRect& rect, RDrawState state) const;
+    /// A range from the first value to the second, or from 0 to the only one.
+    void DrawTracker(const RStyledState* reads, RDrawer& drawer, const RControl& control, const RRect& rect,
+                     RDrawState state) const;
 
     RString Name;
 };

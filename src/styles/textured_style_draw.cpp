@@ -402,17 +402,7 @@ void RTexturedStyle::DrawControl(RControl& control, RDrawer& drawer) {
         case RControlType::Empty:
         case RControlType::NoBackground:
         case RControlType::Static: return;
-        case RControlType::Window: {
-            DrawFrameElement(Window, control, drawer, rect, state);
-            if (control.HasFlag(RControlFlag::ResizableX) || control.HasFlag(RControlFlag::ResizableY)) {
-                RColor grip = drawer.GetColor(RStdColor::Shape);
-                grip.Alpha = Combined(grip.Alpha, 180);
-                const int32_t w = rect.GetWidth(), h = rect.GetHeight();
-                const RPoint points[] = {{w - 7, h - 3}, {w - 3, h - 3}, {w - 3, h - 7}};
-                drawer.FillPolygon(points, grip, RColorOp::Alphablend);
-            }
-            return;
-        }
+        case RControlType::Window: DrawWindowFrame(control, drawer, rect, state); return;
         case RControlType::Panel: DrawFrameElement(Panel, control, drawer, rect, state); return;
         case RControlType::Control:
         case RControlType::ListBox:
@@ -424,32 +414,8 @@ void RTexturedStyle::DrawControl(RControl& control, RDrawer& drawer) {
         case RControlType::CaptionButton: DrawElement(CaptionButton.Image, drawer, rect, state); return;
         case RControlType::TabSet: DrawElement(TabSet.Image, drawer, rect, state); return;
         case RControlType::MenuBar: DrawElement(MenuBar.Image, drawer, rect, state); return;
-        case RControlType::CheckBox: {
-            const CheckElements& set = reads && reads->IsRadioMember() ? RadioButton : CheckBox;
-            DrawElement(set.Image, drawer, rect, state);
-            const RCheckBoxState check = reads ? reads->GetCheckState() : RCheckBoxState::Off;
-            const RRect box{0, 0, GetMetric(RStyleMetric::CheckBoxIconSize), rect.Bottom};
-            uint8_t alpha = 255;
-            if (const RBitmap* own = reads ? reads->GetStateImage(static_cast<uint8_t>(check), alpha) : nullptr) {
-                drawer.AlignedBlt(box, *own, RRect::FromSize(own->GetSize()), RBltPlacement::Center, alpha,
-                                  RColorOp::Alphablend);
-                return;
-            }
-            const Element& mark = check == RCheckBoxState::On       ? set.On
-                                  : check == RCheckBoxState::Grayed ? set.Grayed
-                                                                    : set.Off;
-            DrawElementAligned(mark, drawer, box, RAlignment::Center, state);
-            return;
-        }
-        case RControlType::Tracker: {
-            const int32_t values = reads ? reads->GetValueCount() : 0;
-            const double low = values >= 2 ? reads->GetNormalizedValue(0) : 0.0;
-            const double high = values >= 2   ? reads->GetNormalizedValue(1)
-                                : values == 1 ? reads->GetNormalizedValue(0)
-                                              : 0.0;
-            DrawRangeBar(Tracker, drawer, control, low, high, rect, state);
-            return;
-        }
+        case RControlType::CheckBox: DrawCheckBox(reads, drawer, rect, state); return;
+        case RControlType::Tracker: DrawTracker(reads, drawer, control, rect, state); return;
         case RControlType::ProgressBar:
             DrawRangeBar(ProgressBar, drawer, control, 0, reads ? reads->GetProgressFraction() : 0.0, rect, state);
             return;
@@ -458,6 +424,40 @@ void RTexturedStyle::DrawControl(RControl& control, RDrawer& drawer) {
         case RControlType::HScrollBar: DrawScrollBar(HScrollBar, drawer, control, false, state); return;
         case RControlType::VScrollBar: DrawScrollBar(VScrollBar, drawer, control, true, state); return;
     }
+}
+
+void RTexturedStyle::DrawWindowFrame(RControl& control, RDrawer& drawer, const RRect& rect, RDrawState state) const {
+    DrawFrameElement(Window, control, drawer, rect, state);
+    if (!control.HasFlag(RControlFlag::ResizableX) && !control.HasFlag(RControlFlag::ResizableY)) return;
+    RColor grip = drawer.GetColor(RStdColor::Shape);
+    grip.Alpha = Combined(grip.Alpha, 180);
+    const int32_t w = rect.GetWidth(), h = rect.GetHeight();
+    const RPoint points[] = {{w - 7, h - 3}, {w - 3, h - 3}, {w - 3, h - 7}};
+    drawer.FillPolygon(points, grip, RColorOp::Alphablend);
+}
+
+void RTexturedStyle::DrawCheckBox(const RStyledState* reads, RDrawer& drawer, const RRect& rect,
+                                  RDrawState state) const {
+    const CheckElements& set = reads && reads->IsRadioMember() ? RadioButton : CheckBox;
+    DrawElement(set.Image, drawer, rect, state);
+    const RCheckBoxState check = reads ? reads->GetCheckState() : RCheckBoxState::Off;
+    const RRect box{0, 0, GetMetric(RStyleMetric::CheckBoxIconSize), rect.Bottom};
+    uint8_t alpha = 255;
+    if (const RBitmap* own = reads ? reads->GetStateImage(static_cast<uint8_t>(check), alpha) : nullptr) {
+        drawer.AlignedBlt(box, *own, RRect::FromSize(own->GetSize()), RBltPlacement::Center, alpha,
+                          RColorOp::Alphablend);
+        return;
+    }
+    const Element& mark = check == RCheckBoxState::On ? set.On : check == RCheckBoxState::Grayed ? set.Grayed : set.Off;
+    DrawElementAligned(mark, drawer, box, RAlignment::Center, state);
+}
+
+void RTexturedStyle::DrawTracker(const RStyledState* reads, RDrawer& drawer, const RControl& control, const RRect& rect,
+                                 RDrawState state) const {
+    const int32_t values = reads ? reads->GetValueCount() : 0;
+    const double low = values >= 2 ? reads->GetNormalizedValue(0) : 0.0;
+    const double high = values >= 2 ? reads->GetNormalizedValue(1) : values == 1 ? reads->GetNormalizedValue(0) : 0.0;
+    DrawRangeBar(Tracker, drawer, control, low, high, rect, state);
 }
 
 // Parts of the standard controls
