@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
@@ -178,6 +179,7 @@ private:
     void ClickInto(size_t index, int32_t count);
     void TypeInto(size_t index, int32_t count);
     void Analyse(size_t index);
+    void CheckAlignment(int32_t group);
     void MoveState();
     void ChangeFormat();
     void ChangeDelay(size_t index);
@@ -479,6 +481,44 @@ void Soak::Analyse(size_t index) {
     Desktop::Click(screenX, screenY);
 }
 
+/// Every track of the group delayed so that it lines up with the others, and all of them of one polarity: what an
+/// analysis leaves while nothing else moved the tracks. When playback was slow, the analysis finishes after its window
+/// closed.
+void Soak::CheckAlignment(int32_t group) {
+    Note(std::string("check the alignment of group ") + static_cast<char>('A' + group));
+    const uint64_t end = GetTickCount64() + kCloseLimitMs;
+    for (;;) {
+        bool aligned = true;
+        std::string found;
+        Gui->Run([&] {
+            std::optional<std::pair<int32_t, bool>> first;
+            for (size_t index = 0; index < Slots.size(); ++index) {
+                const SoakSlot& slot = Slots[index];
+                if (!slot.Plugin || slot.Group != group) continue;
+                const std::vector<uint8_t> state = slot.Plugin->SaveState();
+                const int32_t delay = std::atoi(StateValue(state, "RequestedDelay").c_str());
+                const bool inverted = StateValue(state, "InvertPhase") == "1";
+                // When the track arrives after delay, and whether it then plays the source inverted.
+                const std::pair<int32_t, bool> heard{slot.Offset + delay, inverted != slot.Inverted};
+                if (!first) first = heard;
+                aligned = aligned && heard == *first;
+                found += " " + std::to_string(index + 1) + ": " + std::to_string(slot.Offset) +
+                         (slot.Inverted ? " inverted" : "") + " delayed " + std::to_string(delay) +
+                         (inverted ? " inverted" : "") + ";";
+            }
+        });
+        if (aligned) {
+            if (Options.Verbose) std::printf("  lined up:%s\n", found.c_str());
+            return;
+        }
+        if (GetTickCount64() > end) {
+            Fail(std::string("the analysis did not line up group ") + static_cast<char>('A' + group) + ":" + found);
+            return;
+        }
+        Sleep(500);
+    }
+}
+
 void Soak::MoveState() {
     const auto from = Pick([](const SoakSlot& slot) { return slot.Plugin != nullptr; });
     const auto to = Pick([](const SoakSlot& slot) { return slot.Plugin != nullptr; });
@@ -623,10 +663,11 @@ void Soak::Drive() {
     OpenEditor(0);
     if (AnalyseButtons[0]) {
         Analyse(0);
+        Tidy();
+        CheckAlignment(Slots[0].Group);
     } else {
         Fail("\"Analyse\" is not on the screen");
     }
-    Tidy();
     CloseEditor(0);
     const double warmUp = std::max(8.0, Options.Seconds * 0.2);
     Phase(GetTickCount64() + static_cast<uint64_t>(warmUp * 1000.0));

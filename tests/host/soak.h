@@ -18,7 +18,8 @@ struct SoakOptions {
 };
 
 /// Runs on the calling thread, which becomes the host's GUI thread. The exit code of the program: 0 when nothing
-/// crashed, hung, produced a sample that is not finite or grew, and the library unloaded and loaded again.
+/// crashed, hung, produced a sample that is not finite or grew, the first analysis lined up its group, and the library
+/// unloaded and loaded again.
 int RunSoak(const SoakOptions& options);
 
 /// The exit code when a step, the GUI or the audio stopped moving.
