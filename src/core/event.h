@@ -4,11 +4,11 @@
 #include <functional>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "core/array.h"
 #include "core/event_base.h"
 #include "core/event_params.h"
+#include "core/fifo.h"
 #include "core/lock.h"
 
 // An event is a member of the object that raises it:
@@ -117,20 +117,20 @@ public:
         const RGlobalLocker lock;
         if (!this->HasHandlerFor(params)) return false;
         params.Processor = &processor;
-        Posted.push_back(std::move(params));
+        Posted.Push(std::move(params));
         this->Enqueue(processor);
         return true;
     }
 
     bool HasPosted() const {
         const RGlobalLocker lock;
-        return !Posted.empty();
+        return !Posted.IsEmpty();
     }
 
     /// Drops the records that have not been executed yet.
     void CancelPosted() {
         const RGlobalLocker lock;
-        while (!Posted.empty()) REvent::DiscardPosted(*Posted.front().Processor);
+        while (!Posted.IsEmpty()) REvent::DiscardPosted(*Posted.GetFront().Processor);
     }
 
     /// Drops the records not executed yet for which `drops(const Params&)` holds, as when what they name is about to
@@ -139,13 +139,13 @@ public:
     void CancelPostedIf(Predicate drops) {
         const RGlobalLocker lock;
         // The n-th record for a processor stands for this event's n-th entry in that processor's queue.
-        for (size_t i = Posted.size(); i-- > 0;) {
+        for (size_t i = Posted.GetCount(); i-- > 0;) {
             if (!drops(std::as_const(Posted[i]))) continue;
             REventProcessor& processor = *Posted[i].Processor;
             const auto earlier =
                 std::count_if(Posted.begin(), Posted.begin() + static_cast<std::ptrdiff_t>(i), PostedTo(processor));
             this->DequeueOne(processor, static_cast<size_t>(earlier));
-            Posted.erase(Posted.begin() + static_cast<std::ptrdiff_t>(i));
+            Posted.Erase(Posted.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
 
@@ -155,12 +155,12 @@ private:
         // Only a queue that got out of step with the records could leave none.
         if (oldest == Posted.end()) RThrowIndexOutOfRange();
         const Params params = std::move(*oldest);
-        Posted.erase(oldest);
+        Posted.Erase(oldest);
         this->Deliver(params, hold);
     }
 
     void DiscardPosted(REventProcessor& processor) override {
-        std::erase_if(Posted, PostedTo(processor));
+        Posted.EraseIf(PostedTo(processor));
         this->Dequeue(processor);
     }
 
@@ -168,5 +168,5 @@ private:
         return [&processor](const Params& params) { return params.Processor == &processor; };
     }
 
-    std::vector<Params> Posted;  ///< Oldest first. Keeps its storage, so that steady posting allocates nothing.
+    RFifo<Params> Posted;  ///< Oldest first. Keeps its storage, so that steady posting allocates nothing.
 };

@@ -39,7 +39,7 @@ void REventTarget::DisconnectAllEvents() {
 
 REventProcessor::~REventProcessor() {
     const RGlobalLocker lock;
-    while (!Queue.empty()) Queue.front().Event->DiscardPosted(*this);
+    while (!Queue.IsEmpty()) Queue.GetFront().Event->DiscardPosted(*this);
 }
 
 REventProcessor& REventProcessor::Global() {
@@ -48,7 +48,7 @@ REventProcessor& REventProcessor::Global() {
 
 bool REventProcessor::HasQueuedEvents() const {
     const RGlobalLocker lock;
-    return !Queue.empty();
+    return !Queue.IsEmpty();
 }
 
 void RExecuteQueuedEvents(REventProcessor& processor) {
@@ -59,9 +59,9 @@ void RExecuteQueuedEvents(REventProcessor& processor) {
     }
     for (;;) {
         REventBase::Hold hold;
-        if (processor.Queue.empty() || processor.Queue.front().Serial > last) return;
-        REventBase* event = processor.Queue.front().Event;
-        processor.Queue.erase(processor.Queue.begin());
+        if (processor.Queue.IsEmpty() || processor.Queue.GetFront().Serial > last) return;
+        REventBase* event = processor.Queue.GetFront().Event;
+        processor.Queue.PopFront();
         event->ExecutePosted(processor, hold);
     }
 }
@@ -109,14 +109,14 @@ bool REventBase::AnyHandlerAccepts(const ROnNotifyParams& params) const {
 }
 
 void REventBase::Dequeue(REventProcessor& processor) {
-    std::erase_if(processor.Queue, [this](const REventProcessor::Entry& entry) { return entry.Event == this; });
+    processor.Queue.EraseIf([this](const REventProcessor::Entry& entry) { return entry.Event == this; });
 }
 
 void REventBase::DequeueOne(REventProcessor& processor, size_t ordinal) {
     for (auto entry = processor.Queue.begin(); entry != processor.Queue.end(); ++entry) {
         if (entry->Event != this) continue;
         if (ordinal-- == 0) {
-            processor.Queue.erase(entry);
+            processor.Queue.Erase(entry);
             return;
         }
     }

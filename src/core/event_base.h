@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/fifo.h"
 #include "core/object.h"
 #include "core/weak_ptr.h"
 
@@ -60,7 +61,7 @@ private:
         uint64_t Serial;  ///< Counts the postings, so that a pass knows where it began.
     };
 
-    std::vector<Entry> Queue;  ///< One entry per posted record.
+    RFifo<Entry> Queue;  ///< One entry per posted record.
     uint64_t LastSerial = 0;
 };
 
@@ -115,7 +116,7 @@ protected:
     bool AnyHandlerAccepts(const ROnNotifyParams& params) const;
 
     // For `REvent`, which keeps the posted records. All under the framework-wide lock.
-    void Enqueue(REventProcessor& processor) { processor.Queue.push_back({this, ++processor.LastSerial}); }
+    void Enqueue(REventProcessor& processor) { processor.Queue.Push({this, ++processor.LastSerial}); }
     void Dequeue(REventProcessor& processor);
     /// Removes this event's entry number `ordinal` (from 0) from the queue.
     void DequeueOne(REventProcessor& processor, size_t ordinal);

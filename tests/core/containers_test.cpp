@@ -1,5 +1,6 @@
 #include "core/array.h"
 #include "core/buffer.h"
+#include "core/fifo.h"
 #include "core/flags.h"
 #include "core/list.h"
 #include "core/object_slot_table.h"
@@ -7,7 +8,9 @@
 #include "core/string_list.h"
 #include "core/string_map.h"
 #include "support/core/printers.h"
+#include "support/counting_allocator.h"
 
+#include <deque>
 #include <functional>
 #include <random>
 
@@ -110,6 +113,48 @@ TEST(Search, FindsIntervals) {
     const std::pair<double, int32_t> cases[] = {{-5, 0}, {0, 0}, {5, 0}, {10, 1}, {15, 1}, {20, 2}, {30, 2}, {35, 2}};
     for (const auto& [x, index] : cases) EXPECT_EQ(RFindInterval(edges, x), index) << x;
     EXPECT_EQ(RFindInterval(RArray<double>{1}, 1), -1);
+}
+
+// Pushes, pops and removals out of turn in any mix keep the order of a plain deque, across every compaction, and a
+// list that keeps its length keeps its storage.
+TEST(Fifo, AgreesWithADequeAndKeepsItsStorage) {
+    std::mt19937 random(5);
+    RFifo<int32_t> fifo;
+    std::deque<int32_t> reference;
+    for (int32_t step = 0; step < 20000; ++step) {
+        const auto choice = random() % 16;
+        if (choice < 8 || reference.empty()) {
+            fifo.Push(step);
+            reference.push_back(step);
+        } else if (choice < 14) {
+            ASSERT_EQ(fifo.GetFront(), reference.front());
+            fifo.PopFront();
+            reference.pop_front();
+        } else if (choice < 15) {
+            const auto index = static_cast<std::ptrdiff_t>(random() % reference.size());
+            fifo.Erase(fifo.begin() + index);
+            reference.erase(reference.begin() + index);
+        } else {
+            const int32_t odd = step % 2;
+            fifo.EraseIf([odd](int32_t value) { return value % 2 == odd; });
+            std::erase_if(reference, [odd](int32_t value) { return value % 2 == odd; });
+        }
+        ASSERT_EQ(fifo.GetCount(), reference.size());
+        ASSERT_TRUE(std::equal(fifo.begin(), fifo.end(), reference.begin(), reference.end())) << "step " << step;
+    }
+
+    fifo.Clear();
+    const auto cycle = [&fifo](int32_t from) {
+        for (int32_t i = from; i < from + 1000; ++i) {
+            fifo.PopFront();
+            fifo.Push(i);
+        }
+    };
+    for (int32_t i = 0; i < 100; ++i) fifo.Push(i);
+    cycle(100);
+    EXPECT_EQ(CountingAllocator::CountAllocations([&] { cycle(1100); }), 0);
+    EXPECT_EQ(fifo.GetFront(), 2000);
+    EXPECT_EQ(fifo[99], 2099);
 }
 
 TEST(List, OwnsItsItems) {
