@@ -59,6 +59,82 @@ void Render(const REnvelope& envelope, float* out, double step) {
     computer.Render(out, 0, step, kN);
 }
 
+// The operations on a cycle. Each keeps the cycle as it was in `before` and reads from there, or leaves both alone
+// when its amount does nothing.
+
+/// The position of sample `i` within the cycle, 0 to 1.
+double CyclePosition(int32_t i) {
+    return i / 8191.0;
+}
+
+/// The cycle delayed by `phase` of its length.
+void Rotate(float* cycle, float* before, double phase) {
+    auto k = static_cast<int32_t>(std::floor(phase * kN + 0.5));
+    if (k < 0) k += kN;
+    if (std::abs(phase) < kTiny || k < 1 || k >= kN) return;
+    RVector::Copy(before, cycle, kN);
+    for (int32_t i = 0; i < kN; ++i) cycle[i] = before[Wrap(i - k)];
+}
+
+/// Read along the cubic through (0, 0) and (1, 1) whose slope at both ends is 3 to the power `skew`.
+void SkewCenter(float* cycle, float* before, double skew) {
+    if (std::abs(skew) < kTiny) return;
+    RVector::Copy(before, cycle, kN);
+    const double p = std::pow(3.0, skew);
+    for (int32_t i = 0; i < kN; ++i) {
+        const double x = CyclePosition(i);
+        const auto y = static_cast<float>((2 * p - 2) * x * x * x + (3 - 3 * p) * x * x + p * x);
+        cycle[i] = ReadInterpolated(before, y * 8191.0);
+    }
+}
+
+/// Read along a power curve that crowds the cycle towards its end for a positive `skew`, its start for a negative.
+void SkewTowardsEnd(float* cycle, float* before, double skew) {
+    if (std::abs(skew) < kTiny) return;
+    RVector::Copy(before, cycle, kN);
+    const double q = std::pow(10.0, std::abs(skew));
+    for (int32_t i = 0; i < kN; ++i) {
+        const double t = CyclePosition(i);
+        const double at = skew > 0 ? std::pow(t, q) : 1 - std::pow(1 - t, q);
+        cycle[i] = ReadInterpolated(before, at * 8191.0);
+    }
+}
+
+/// Squeezes the first half of the cycle and stretches the second, or the other way round, so that the middle moves
+/// by `halve` of a half.
+void MoveMiddle(float* cycle, float* before, double halve) {
+    const int32_t middle = kN / 2 - static_cast<int32_t>(halve * -4094.0);
+    if (std::abs(halve) < kTiny || middle == kN / 2) return;
+    RVector::Copy(before, cycle, kN);
+    RVector::ResampleLinear(cycle, middle, before, kN / 2);
+    RVector::ResampleLinear(cycle + middle, kN - middle, before + kN / 2, kN / 2);
+}
+
+/// Adds the cycle read 2, 3 ... 8 times as fast, each at its level and from its phase.
+template <size_t kCount>
+void AddHarmonics(float* cycle, float* before, const std::array<double, kCount>& levels,
+                  const std::array<double, kCount>& phases) {
+    if (std::none_of(levels.begin(), levels.end(), [](double l) { return std::abs(l) >= kTiny; })) return;
+    RVector::Copy(before, cycle, kN);
+    for (size_t j = 0; j < kCount; ++j) {
+        const double level = levels[j];
+        if (std::abs(level) < kTiny) continue;
+        const auto h = static_cast<int64_t>(j + 2);
+        const double phase = phases[j] - std::floor(phases[j]);
+        if (phase == 0) {
+            const auto l = static_cast<float>(level);
+            for (int32_t i = 0; i < kN; ++i) cycle[i] += l * before[h * i % kN];
+            continue;
+        }
+        const double at = phase * kN, k0 = std::trunc(at), g = at - k0;
+        const auto first = static_cast<int64_t>(k0);
+        for (int32_t i = 0; i < kN; ++i) {
+            const int64_t from = first + h * i;
+            cycle[i] += static_cast<float>(level * (g * before[(from + 1) % kN] + (1 - g) * before[from % kN]));
+        }
+    }
+}
+
 }  // namespace
 
 void RSignalGenerator::Compute() {
@@ -146,62 +222,13 @@ void RSignalGenerator::MixLayers(int32_t base, double fraction) {
 void RSignalGenerator::ApplyOperations() {
     float* const cycle = WorkBuffer.data();
     float* const before = WorkBuffer2.data();
-    const auto keep = [&] { RVector::Copy(before, cycle, kN); };
-    const auto t = [](int32_t i) { return i / 8191.0; };
-
-    // Rotation: the cycle is delayed by k samples.
-    auto k = static_cast<int32_t>(std::floor(Phase * kN + 0.5));
-    if (k < 0) k += kN;
-    if (std::abs(Phase) >= kTiny && k >= 1 && k < kN) {
-        keep();
-        for (int32_t i = 0; i < kN; ++i) cycle[i] = before[Wrap(i - k)];
-    }
-    if (std::abs(Skew) >= kTiny) {
-        keep();
-        // The cubic through (0, 0) and (1, 1) with slope p at both ends.
-        const double p = std::pow(3.0, Skew);
-        for (int32_t i = 0; i < kN; ++i) {
-            const double x = t(i);
-            const auto y = static_cast<float>((2 * p - 2) * x * x * x + (3 - 3 * p) * x * x + p * x);
-            cycle[i] = ReadInterpolated(before, y * 8191.0);
-        }
-    }
-    if (std::abs(FullSkew) >= kTiny) {
-        keep();
-        const double q = std::pow(10.0, std::abs(FullSkew));
-        for (int32_t i = 0; i < kN; ++i) {
-            const double at = FullSkew > 0 ? std::pow(t(i), q) : 1 - std::pow(1 - t(i), q);
-            cycle[i] = ReadInterpolated(before, at * 8191.0);
-        }
-    }
-    const int32_t middle = kN / 2 - static_cast<int32_t>(Halve * -4094.0);
-    if (std::abs(Halve) >= kTiny && middle != kN / 2) {
-        keep();
-        RVector::ResampleLinear(cycle, middle, before, kN / 2);
-        RVector::ResampleLinear(cycle + middle, kN - middle, before + kN / 2, kN / 2);
-    }
-    if (std::any_of(HarmonicLevels.begin(), HarmonicLevels.end(), [](double l) { return std::abs(l) >= kTiny; })) {
-        keep();
-        for (int32_t j = 0; j < kAddedHarmonics; ++j) {
-            const double level = HarmonicLevels[j];
-            if (std::abs(level) < kTiny) continue;
-            const int64_t h = j + 2;
-            const double phase = HarmonicPhases[j] - std::floor(HarmonicPhases[j]);
-            if (phase == 0) {
-                const auto l = static_cast<float>(level);
-                for (int32_t i = 0; i < kN; ++i) cycle[i] += l * before[h * i % kN];
-                continue;
-            }
-            const double at = phase * kN, k0 = std::trunc(at), g = at - k0;
-            const auto first = static_cast<int64_t>(k0);
-            for (int32_t i = 0; i < kN; ++i) {
-                const int64_t from = first + h * i;
-                cycle[i] += static_cast<float>(level * (g * before[(from + 1) % kN] + (1 - g) * before[from % kN]));
-            }
-        }
-    }
+    Rotate(cycle, before, Phase);
+    SkewCenter(cycle, before, Skew);
+    SkewTowardsEnd(cycle, before, FullSkew);
+    MoveMiddle(cycle, before, Halve);
+    AddHarmonics(cycle, before, HarmonicLevels, HarmonicPhases);
     if (TransformEnable) {
-        keep();
+        RVector::Copy(before, cycle, kN);
         float* const positions = WorkBuffer3.data();
         Render(Transform, positions, 1.0 / 8191);
         for (int32_t i = 0; i < kN; ++i) cycle[i] = ReadInterpolated(before, positions[i] * 8192.0f);
