@@ -93,14 +93,7 @@ bool RProgramStreamSplitter::NextPayload() {
         window = 0xFFFFFFFF;
         if (byte == kProgramEnd) return !(Ended = true);
         if (byte == kPackStart) {
-            uint8_t first = 0;
-            if (!ReadByte(first)) return false;
-            if ((first & 0xC0) == 0x40) {  // the longer pack header, with its stuffing
-                uint8_t last = 0;
-                if (!Skip(8) || !ReadByte(last) || !Skip(last & 7)) return false;
-            } else if (!Skip(7)) {
-                return false;
-            }
+            if (!SkipPackHeader()) return false;
             continue;
         }
         if (byte < kFirstStreamCode && byte != kSystemHeader) continue;
@@ -111,30 +104,7 @@ bool RProgramStreamSplitter::NextPayload() {
             if (!Skip(length)) return false;
             continue;
         }
-        // The packet header: the extended form gives its length; the older one has stuffing, a buffer size and stamps.
-        uint8_t flags = 0;
-        if (length < 1 || !ReadByte(flags)) return false;
-        --length;
-        int32_t skip = 0;
-        if ((flags & 0xC0) == 0x80) {
-            uint8_t extra[2];
-            if (length < 2 || !ReadByte(extra[0]) || !ReadByte(extra[1])) return false;
-            length -= 2;
-            skip = extra[1];
-        } else {
-            while (flags == 0xFF && length > 0) {
-                if (!ReadByte(flags)) return false;
-                --length;
-            }
-            if ((flags & 0xC0) == 0x40) {
-                if (length < 2 || !Skip(1) || !ReadByte(flags)) return false;
-                length -= 2;
-            }
-            if ((flags & 0xF0) == 0x20) skip = 4;
-            if ((flags & 0xF0) == 0x30) skip = 9;
-        }
-        if (skip > length || !Skip(skip)) return false;
-        length -= skip;
+        if (!SkipPacketHeader(length)) return false;
         Payload.resize(length);
         if (length > 0 && Source.Read(Payload.data(), length) < length) {
             Ended = true;
@@ -144,4 +114,42 @@ bool RProgramStreamSplitter::NextPayload() {
         if (length > 0) return true;
     }
     return false;
+}
+
+bool RProgramStreamSplitter::SkipPackHeader() {
+    uint8_t first = 0;
+    if (!ReadByte(first)) return false;
+    if ((first & 0xC0) == 0x40) {  // the longer pack header, with its stuffing
+        uint8_t last = 0;
+        return Skip(8) && ReadByte(last) && Skip(last & 7);
+    }
+    return Skip(7);
+}
+
+bool RProgramStreamSplitter::SkipPacketHeader(int32_t& length) {
+    // The packet header: the extended form gives its length; the older one has stuffing, a buffer size and stamps.
+    uint8_t flags = 0;
+    if (length < 1 || !ReadByte(flags)) return false;
+    --length;
+    int32_t skip = 0;
+    if ((flags & 0xC0) == 0x80) {
+        uint8_t extra[2];
+        if (length < 2 || !ReadByte(extra[0]) || !ReadByte(extra[1])) return false;
+        length -= 2;
+        skip = extra[1];
+    } else {
+        while (flags == 0xFF && length > 0) {
+            if (!ReadByte(flags)) return false;
+            --length;
+        }
+        if ((flags & 0xC0) == 0x40) {
+            if (length < 2 || !Skip(1) || !ReadByte(flags)) return false;
+            length -= 2;
+        }
+        if ((flags & 0xF0) == 0x20) skip = 4;
+        if ((flags & 0xF0) == 0x30) skip = 9;
+    }
+    if (skip > length || !Skip(skip)) return false;
+    length -= skip;
+    return true;
 }

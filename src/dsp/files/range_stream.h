@@ -43,6 +43,11 @@ public:
 private:
     /// Loads the payload of the next packet of the stream; false at the end of the program stream.
     bool NextPayload();
+    /// After the start code of a pack; false when the source ended first.
+    bool SkipPackHeader();
+    /// After the length of a packet of the stream: takes what its header holds off `length`, and leaves the payload
+    /// next. False when the header is damaged or the source ended first.
+    bool SkipPacketHeader(int32_t& length);
     bool ReadByte(uint8_t& byte);
     /// False when the source ended first.
     bool Skip(int32_t count);
