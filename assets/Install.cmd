@@ -24,7 +24,8 @@ if defined CommonProgramW6432 set "common=%CommonProgramW6432%"
 
 set "vst2=%programs%\VstPlugins"
 if not "%~1"=="" set "vst2=%~f1"
-if "%vst2:~-1%"=="\" if not "%vst2:~-2,1%"==":" set "vst2=%vst2:~0,-1%"
+rem Without its last backslash, so that joining a name never doubles one: a drive root becomes "D:" and is read as "D:\".
+if "%vst2:~-1%"=="\" set "vst2=%vst2:~0,-1%"
 set "vst3=%common%\VST3"
 set "data=%APPDATA%\Korvane"
 
@@ -73,14 +74,19 @@ exit /b %status%
 
 rem copy_file NAME FOLDER WHAT: copies NAME from the package into FOLDER, which it makes when it is missing.
 :copy_file
-if not exist "%~2\" mkdir "%~2" 2>nul
-if not exist "%~2\" (
+call :is_folder "%~2"
+if errorlevel 1 mkdir "%~2" 2>nul
+call :is_folder "%~2"
+if errorlevel 1 (
     echo Could not make the folder "%~2" for %~3.
     call :advice
     exit /b 1
 )
-copy /y /b "%source%%~1" "%~2\%~1" >nul 2>&1
-if errorlevel 1 (
+rem A folder of the same name would take the copy inside it.
+set "copied="
+call :is_folder "%~2\%~1"
+if errorlevel 1 copy /y /b "%source%%~1" "%~2\%~1" >nul 2>&1 && set "copied=1"
+if not defined copied (
     echo Could not copy %~3 to "%~2\%~1".
     call :advice
     exit /b 1
@@ -90,14 +96,25 @@ exit /b 0
 
 rem copy_folder NAME TARGET WHAT: copies the folder NAME of the package, with all it holds, into the folder TARGET.
 :copy_folder
-xcopy "%source%%~1" "%~2\" /e /i /q /y /r >nul 2>&1
-if errorlevel 1 (
-    echo Could not copy %~3 to "%~2".
-    call :advice
-    exit /b 1
-)
+rem A file in the place of TARGET would have the copy ask whether TARGET names a file, and wait for an answer.
+call :is_folder "%~2"
+if errorlevel 1 if exist "%~2" goto copy_folder_failed
+xcopy "%source%%~1" "%~2\" /e /i /q /y /r <nul >nul 2>&1
+if errorlevel 1 goto copy_folder_failed
 echo Copied %~3 to "%~2"
 exit /b 0
+:copy_folder_failed
+echo Could not copy %~3 to "%~2".
+call :advice
+exit /b 1
+
+rem is_folder FOLDER: succeeds when FOLDER is a folder. It reads the attributes: not every command interpreter finds
+rem a drive root with "if exist", and some take a file for a folder when its name ends in a backslash.
+:is_folder
+set "attributes=-"
+for %%f in ("%~1\") do set "attributes=%%~af-"
+if "%attributes:~0,1%"=="d" exit /b 0
+exit /b 1
 
 :advice
 echo Close every host that has Syncor loaded. The programs folder takes new files only from an administrator:
