@@ -9,9 +9,14 @@ setlocal EnableExtensions DisableDelayedExpansion
 
 set "source=%~dp0"
 set "script=%~nx0"
+rem Started from Explorer, whose command line names this script, the console closes as soon as the script ends,
+rem before anyone could read it. The command line is read without its own quotes and only inside ours, so that an
+rem "&" in the name of the package's folder stays text and cannot start a command.
 set "pause_at_end="
-rem Started from Explorer, the console closes as soon as the script ends, before anyone could read it.
-echo %cmdcmdline% | find /i "%~0" >nul && set "pause_at_end=1"
+set "started_by="
+if defined cmdcmdline set "started_by=%cmdcmdline:"=%"
+if defined started_by call set "without_script=%%started_by:%~nx0=%%"
+if defined started_by if /i not "%without_script%"=="%started_by%" set "pause_at_end=1"
 
 if "%~1"=="/?" goto usage
 if not "%~2"=="" goto usage

@@ -155,6 +155,19 @@ def faults(package, scratch):
     yield from expect("From another folder", f'"..\\packages\\Syncor (x64) 1.0\\{SCRIPT}" "..\\My plug-ins"', 0,
                       ['Copied the VST 2.4 plug-in to "E:\\My plug-ins\\Syncor.dll"', INSTALLED], folder="E:\\work")
     yield from expect_installed("From another folder", "E:\\My plug-ins")
+    # Started from Explorer, which names the script in the interpreter's command line: the script waits for a key
+    # before its console closes, and an "&" in the package's folder name stays text. Were it read as a separator, the
+    # rest of the name would run as a command: the batch file B\Install.cmd below the working folder.
+    from_explorer = package_copy(prefix, package, "R&B")
+    planted = prefix.drives["e"] / "packages" / "B"
+    planted.mkdir()
+    (planted / SCRIPT).write_bytes(b"@echo off\r\necho planted > E:\\planted.txt\r\n")
+    explorer_line = f'set cmdcmdline=C:\\Windows\\system32\\cmd.exe /c ""{from_explorer.replace("&", "^&")}" "'
+    yield from expect("From Explorer", f'{explorer_line}\r\n"{from_explorer}" "F:\\Plug-ins"', 0,
+                      [INSTALLED, "Press any key"], folder="E:\\packages")
+    if (prefix.drives["e"] / "planted.txt").exists():
+        yield "From Explorer: the \"&\" in the folder's name started a command."
+    yield from expect_installed("From Explorer", "F:\\Plug-ins")
     # Into the root of a drive, named with or without its backslash, and into the default folder.
     for root in ["F:\\", "F:\\."]:
         yield from expect(f"Into {root}", f'"{script}" "{root}"', 0,
