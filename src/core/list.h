@@ -49,14 +49,14 @@ public:
     /// Clamps `index` to 0 … count and returns the index used.
     int32_t InsertAt(int32_t index, std::unique_ptr<T> item) {
         index = Items.InsertAt(index, item.get());
-        item.release();
+        static_cast<void>(item.release());  // the list owns it now
         return index;
     }
     /// Inserts before the first item that is not smaller, and returns the index.
     template <typename Compare = RCompare>
     int32_t InsertSorted(std::unique_ptr<T> item, Compare compare = {}) {
         const int32_t index = Items.InsertSorted(item.get(), ByItem(compare));
-        item.release();
+        static_cast<void>(item.release());  // the list owns it now
         return index;
     }
     /// Moves all items of `other` to the end of this list.
