@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/core/busy_thread.h"
+
 namespace {
 
 using ItemEvent = REvent<ROnItemParams<int>>;
@@ -61,21 +63,17 @@ TEST(EventThreads, AThreadThatKeepsPostingCannotHoldADrain) {
         ++handled;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     });
-    std::atomic<bool> stopping = false;
     std::atomic<int64_t> posted = 0;
     {
-        const std::jthread poster([&] {
-            // The queue never runs dry, yet stays short however the threads are scheduled: a backlog that grew with
-            // each pass would take minutes to drain on a loaded machine.
-            constexpr int64_t kBacklog = 16;
-            while (!stopping) {
-                if (posted - handled < kBacklog && event.Post(processor, {nullptr, 1})) ++posted;
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-            }
+        // The queue never runs dry, yet stays short however the threads are scheduled: a backlog that grew with each
+        // pass would take minutes to drain on a loaded machine.
+        constexpr int64_t kBacklog = 16;
+        const BusyThread poster([&] {
+            if (posted - handled < kBacklog && event.Post(processor, {nullptr, 1})) ++posted;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         });
         while (posted < 10) std::this_thread::yield();
         for (int pass = 0; pass < 2; ++pass) RExecuteQueuedEvents(processor);
-        stopping = true;
     }
     EXPECT_GE(counter.Calls, 10);
     RExecuteQueuedEvents(processor);

@@ -1,12 +1,11 @@
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "graphs/axis_renderers.h"
 #include "graphs/graph_editor.h"
 #include "graphs/peak_meter.h"
 #include "gui/core/control_invalidator.h"
 #include "gui/core/layout_side.h"
+#include "support/core/busy_thread.h"
 #include "support/gui/core/gui_fixture.h"
 
 namespace {
@@ -20,16 +19,15 @@ TEST_F(GraphThreads, MetersFedFromAnotherThreadWhileTheEditorComesAndGoes) {
     meters.SetSampleRate(44100);
     RAxisRendererFrequencyLog frequencies(std::log10(20.0), std::log10(20000.0));
     RGraph curve;
-    std::atomic<bool> done = false;
-    std::thread audio([&] {
-        for (int64_t block = 0; !done; ++block) {
-            const double level = (block % 100) / 100.0;
-            meters.SetPeak1(0, 0, level, 64);
-            meters.SetPeak1(1, 0, 1 - level, 64);
-            meters.SetPeak2(1, 0, level, 64);
-            meters.SetPeak1(2, 0, level, 64);
-            if (block % 1000 == 0) meters.SetSampleRate(block % 2000 ? 48000 : 44100);
-        }
+    int64_t block = 0;
+    const BusyThread audio([&] {
+        const double level = (block % 100) / 100.0;
+        meters.SetPeak1(0, 0, level, 64);
+        meters.SetPeak1(1, 0, 1 - level, 64);
+        meters.SetPeak2(1, 0, level, 64);
+        meters.SetPeak1(2, 0, level, 64);
+        if (block % 1000 == 0) meters.SetSampleRate(block % 2000 ? 48000 : 44100);
+        ++block;
     });
     for (int32_t round = 0; round < 20; ++round) {
         auto window = MakeWindow<RTestWindow>("Editor", RSize{400, 200});
@@ -53,8 +51,6 @@ TEST_F(GraphThreads, MetersFedFromAnotherThreadWhileTheEditorComesAndGoes) {
         System.ProcessMessages();
         EXPECT_EQ(meters.GetItem(0), nullptr);
     }
-    done = true;
-    audio.join();
 }
 
 }  // namespace

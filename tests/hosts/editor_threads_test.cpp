@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "support/hosts/busy_thread.h"
+#include "support/core/busy_thread.h"
 #include "support/hosts/editor_shell.h"
 #include "support/hosts/plugin_sessions.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "hosts/plugin_object.h"
-#include "support/hosts/busy_thread.h"
+#include "support/core/busy_thread.h"
 #include "support/hosts/plugin_sessions.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 #include "core/event_base.h"
+#include "support/core/busy_thread.h"
 #include "support/plugin/test_plugin.h"
 
 namespace {
@@ -14,19 +14,16 @@ TEST(AutomationThreadsTest, ForgettingTheWaitingRefreshesMeetsChangesFromTheAudi
     auto plugin = MakeTestPlugin();
     const std::vector<RAudioPlugin::AutomationAdapter*> adapters = plugin->GetAutomationAdapters();
     ASSERT_GE(adapters.size(), 2u);
-    std::atomic<bool> done = false;
 
-    std::thread audio([&] {
-        for (int32_t change = 0; change < 20000; ++change) {
-            plugin->NeedUpdateEditor(*adapters[change % 2]);
-        }
-        done = true;
-    });
-    std::thread rebuild([&] {
-        while (!done) plugin->DestroyTemporaryAutomationAdapters();
-    });
-    audio.join();
-    rebuild.join();
+    {
+        const BusyThread rebuild([&] { plugin->DestroyTemporaryAutomationAdapters(); });
+        std::thread audio([&] {
+            for (int32_t change = 0; change < 20000; ++change) {
+                plugin->NeedUpdateEditor(*adapters[change % 2]);
+            }
+        });
+        audio.join();
+    }
     EXPECT_EQ(plugin->GetAutomationAdapters().size(), adapters.size());
 }
 

@@ -1,11 +1,10 @@
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "core/lock.h"
 #include "graphs/envelope/envelope_graph.h"
 #include "graphs/graph_editor.h"
 #include "gui/core/layout_side.h"
+#include "support/core/busy_thread.h"
 #include "support/gui/core/gui_fixture.h"
 
 namespace {
@@ -19,18 +18,17 @@ TEST_F(EnvelopeGraphThreads, AutomationWhileTheUserDragsAndDraws) {
     RMutex lock;
     envelope.Points = {REnvelopePoint{.X = 0, .Y = 0}, REnvelopePoint{.X = 0.5, .Y = 0.5},
                        REnvelopePoint{.X = 1, .Y = 1}};
-    std::atomic<bool> done = false;
-    std::thread automation([&] {
-        for (int64_t round = 0; !done; ++round) {
-            const RSynchronizer::Locker held(lock);
-            const double level = (round % 100) / 100.0;
-            if (round % 7 == 0) {
-                envelope.Points = {REnvelopePoint{.X = 0, .Y = level}, REnvelopePoint{.X = 1, .Y = 1 - level}};
-            } else if (envelope.Points.size() > 1) {
-                envelope.Points[1].Y = level;
-            }
-            envelope.ValidatePoints();
+    int64_t round = 0;
+    BusyThread automation([&] {
+        const RSynchronizer::Locker held(lock);
+        const double level = (round % 100) / 100.0;
+        if (round % 7 == 0) {
+            envelope.Points = {REnvelopePoint{.X = 0, .Y = level}, REnvelopePoint{.X = 1, .Y = 1 - level}};
+        } else if (envelope.Points.size() > 1) {
+            envelope.Points[1].Y = level;
         }
+        envelope.ValidatePoints();
+        ++round;
     });
     // The automation already runs when the graph takes the envelope.
     REnvelopeGraph graph;
@@ -46,7 +44,7 @@ TEST_F(EnvelopeGraphThreads, AutomationWhileTheUserDragsAndDraws) {
         return origin +
                RPoint{REnvelopeGraph::RoundPixel(graph.XToPixel(x)), REnvelopeGraph::RoundPixel(graph.YToPixel(y))};
     };
-    for (int32_t round = 0; round < 40; ++round) {
+    for (int32_t pass = 0; pass < 40; ++pass) {
         System.Press(*window, at(0.5, 0.5));
         for (int32_t step = 0; step < 10; ++step) System.MoveMouse(*window, at(0.5, step / 10.0));
         System.Release(*window, at(0.5, 0.9));
@@ -60,8 +58,7 @@ TEST_F(EnvelopeGraphThreads, AutomationWhileTheUserDragsAndDraws) {
         editor.Invalidate();
         System.ProcessMessages();
     }
-    done = true;
-    automation.join();
+    automation.Stop();
     const RSynchronizer::Locker held(lock);
     for (size_t i = 1; i < envelope.Points.size(); ++i) EXPECT_LE(envelope.Points[i - 1].X, envelope.Points[i].X);
     window.reset();

@@ -1,9 +1,9 @@
 #include <atomic>
-#include <thread>
 
 #include "core/event_base.h"
 #include "gui/core/control_invalidator.h"
 #include "gui/core/windows.h"
+#include "support/core/busy_thread.h"
 #include "support/gui/core/gui_fixture.h"
 #include "support/gui/core/test_controls.h"
 
@@ -16,40 +16,36 @@ TEST_F(InvalidatorThreads, AFloodFromAnotherThreadWhileWindowsOpenAndClose) {
     std::vector<std::unique_ptr<RControlInvalidator>> invalidators;
     for (int32_t i = 0; i < kInvalidators; ++i) invalidators.push_back(std::make_unique<RControlInvalidator>());
 
-    std::atomic<bool> done = false;
     std::atomic<int64_t> requests = 0;
-    std::thread audio([&] {
-        while (!done) {
+    int32_t painted = 0;
+    {
+        const BusyThread audio([&] {
             for (auto& invalidator : invalidators) {
                 invalidator->InvalidateAll();
                 if (invalidator->IsActive()) ++requests;
             }
             if (RWindows* windows = RWindows::Find()) windows->SetEventsPending();
-        }
-    });
-
-    int32_t painted = 0;
-    for (int32_t round = 0; round < 40; ++round) {
-        auto window = MakeWindow<RTestWindow>("Round" + RString::Number(round), RSize{120, 90});
-        std::vector<RTestControl*> meters;
-        for (int32_t i = 0; i < kInvalidators; ++i) {
-            meters.push_back(&window->Add<RTestControl>("meter", RRect::FromSize({5 + 25 * i, 5}, {20, 40})));
-            invalidators[i]->SetControl(meters.back());
-        }
-        window->Show();
-        for (int32_t pass = 0; pass < 5; ++pass) {
-            RControlInvalidatorThread::Get().ProcessAll();  // Besides the repaint thread's own passes.
+        });
+        for (int32_t round = 0; round < 40; ++round) {
+            auto window = MakeWindow<RTestWindow>("Round" + RString::Number(round), RSize{120, 90});
+            std::vector<RTestControl*> meters;
+            for (int32_t i = 0; i < kInvalidators; ++i) {
+                meters.push_back(&window->Add<RTestControl>("meter", RRect::FromSize({5 + 25 * i, 5}, {20, 40})));
+                invalidators[i]->SetControl(meters.back());
+            }
+            window->Show();
+            for (int32_t pass = 0; pass < 5; ++pass) {
+                RControlInvalidatorThread::Get().ProcessAll();  // Besides the repaint thread's own passes.
+                System.ProcessMessages();
+            }
+            painted += meters.front()->Paints;
+            // Every second round a meter dies while still attached; its invalidator must not reach it.
+            if (round % 2) window->DeleteChild(*meters.front());
+            for (int32_t i = round % 2; i < kInvalidators; ++i) invalidators[i]->SetControl(nullptr);
+            window.reset();
             System.ProcessMessages();
         }
-        painted += meters.front()->Paints;
-        // Every second round a meter dies while still attached; its invalidator must not reach it.
-        if (round % 2) window->DeleteChild(*meters.front());
-        for (int32_t i = round % 2; i < kInvalidators; ++i) invalidators[i]->SetControl(nullptr);
-        window.reset();
-        System.ProcessMessages();
     }
-    done = true;
-    audio.join();
     for (auto& invalidator : invalidators) invalidator->SetControl(nullptr);
     RExecuteQueuedEvents();
 

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 #include "io/xml_item.h"
 #include "plugin/effect/store_request.h"
 #include "plugin/shell/abcd_editor.h"
+#include "support/core/busy_thread.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "support/plugin/test_plugin.h"
 
@@ -41,14 +40,11 @@ TEST_F(MorphThreads, AHostThatSavesTheStateWhenToldOfAStepDoesNotHangAgainstTheA
     plugin->HostAdapter = &host;
     const auto window = MakeWindow<RABCDEditor>(editor, *plugin);
 
-    std::atomic<bool> stopping = false;
-    std::thread audio([&] {
+    {
         TestChannels inputs(1, 2, 64, 0.25f), outputs(1, 2, 64);
-        while (!stopping) plugin->ProcessAudio(inputs.GetTable(), outputs.GetTable(), 64, true);
-    });
-    for (int32_t step = 0; step < 400; ++step) window->MoveTo({(step % 7) / 6.0, (step % 5) / 4.0});
-    stopping = true;
-    audio.join();
+        const BusyThread audio([&] { plugin->ProcessAudio(inputs.GetTable(), outputs.GetTable(), 64, true); });
+        for (int32_t step = 0; step < 400; ++step) window->MoveTo({(step % 7) / 6.0, (step % 5) / 4.0});
+    }
     EXPECT_GT(host.Automations, 400);
     plugin->HostAdapter = nullptr;
 }

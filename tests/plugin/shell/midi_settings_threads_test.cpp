@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -8,6 +7,7 @@
 #include "io/xml_item.h"
 #include "plugin/effect/store_request.h"
 #include "plugin/shell/midi_settings_window.h"
+#include "support/core/busy_thread.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "support/plugin/test_plugin.h"
 
@@ -24,53 +24,49 @@ TEST_F(MIDISettingsThreads, MIDIAndStateLoadsMeetTheWindowAndItsEnd) {
     RXmlItem state("settings");
     for (RMIDIController& record : plugin->MIDIControl.Controllers) record.Enabled.Switch.Value = true;
     plugin->Store(RStoreRequest::Save(state));
-    std::atomic<bool> done = false;
 
-    std::thread audio([&] {
+    {
         TestChannels inputs(1, 2, 64), outputs(1, 2, 64);
         RMIDINoteEvent note{};
         note.Note = 60;
         note.Velocity = 0.5;
-        for (int32_t block = 0; !done; ++block) {
+        int32_t block = 0;
+        const BusyThread audio([&] {
             plugin->ProcessMIDIController(0, 0, static_cast<uint8_t>(block % 16), static_cast<uint8_t>(block % 128),
                                           (block % 100) / 100.0);
             note.On = block % 2 == 0;
             plugin->ProcessNote(note);
             plugin->ProcessAudio(inputs.GetTable(), outputs.GetTable(), 64, true);
+            ++block;
             // As a host's blocks come: a thread that posts without pause would bury the GUI queue.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    std::thread host([&] {
-        while (!done) {
+        });
+        const BusyThread host([&] {
             plugin->Store(RStoreRequest::Load(state));
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-
-    for (int32_t round = 0; round < 4; ++round) {
-        if (!plugin->IsEditorOpen()) editor = OpenEditor(*plugin);
-        ShowControllerEditor(*editor, round, true);
-        RMIDISettingsWindow& window = *editor->GetMIDISettingsWindow();
-        for (int32_t pass = 0; pass < 10; ++pass) {
-            RExecuteQueuedEvents();
-            System->Capture(window);
-        }
-        System->Script([&] {
-            RExecuteQueuedEvents();
-            System->Capture(window);
-            if (round % 2 == 0) {
-                CloseEditor(*plugin);
-            } else {
-                ShowControllerEditor(*editor);
-            }
         });
-        window.OnControllerParameterButton();
-        for (int32_t pass = 0; pass < 4; ++pass) RExecuteQueuedEvents();
+
+        for (int32_t round = 0; round < 4; ++round) {
+            if (!plugin->IsEditorOpen()) editor = OpenEditor(*plugin);
+            ShowControllerEditor(*editor, round, true);
+            RMIDISettingsWindow& window = *editor->GetMIDISettingsWindow();
+            for (int32_t pass = 0; pass < 10; ++pass) {
+                RExecuteQueuedEvents();
+                System->Capture(window);
+            }
+            System->Script([&] {
+                RExecuteQueuedEvents();
+                System->Capture(window);
+                if (round % 2 == 0) {
+                    CloseEditor(*plugin);
+                } else {
+                    ShowControllerEditor(*editor);
+                }
+            });
+            window.OnControllerParameterButton();
+            for (int32_t pass = 0; pass < 4; ++pass) RExecuteQueuedEvents();
+        }
     }
-    done = true;
-    audio.join();
-    host.join();
     RExecuteQueuedEvents();
     plugin.reset();
 }

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-/// Runs `body` over and over on a thread of its own until the scope ends.
+/// Runs `body` over and over on a thread of its own until `Stop` or the end of the scope.
 class BusyThread {
 public:
     template <typename Body>
@@ -11,12 +11,15 @@ public:
         : Thread([this, body] {
               while (!Stopping) body();
           }) {}
-    ~BusyThread() {
-        Stopping = true;
-        Thread.join();
-    }
+    ~BusyThread() { Stop(); }
     BusyThread(const BusyThread&) = delete;
     BusyThread& operator=(const BusyThread&) = delete;
+
+    /// Lets the run under way finish and waits for it.
+    void Stop() {
+        Stopping = true;
+        if (Thread.joinable()) Thread.join();
+    }
 
 private:
     std::atomic<bool> Stopping = false;
