@@ -1,24 +1,14 @@
 #include "graphs/envelope/envelope_graph_menu.h"
 
 #include "core/library.h"
-#include "graphs/envelope/envelope_graph.h"
-#include "graphs/graph_editor.h"
+#include "graphs/envelope/envelope_graph_fixture.h"
 #include "gui/controls/check_box.h"
-#include "gui/controls/controls_fixture.h"
 #include "gui/controls/selector.h"
 
 namespace {
 
-class EnvelopeGraphMenu : public RControlsTest {
+class EnvelopeGraphMenu : public EnvelopeGraphTest {
 protected:
-    EnvelopeGraphMenu() {
-        Window->SetSize({460, 320});
-        Editor = &Place<RGraphEditor>(RRect{0, 0, 439, 299}, "Graph");
-        Editor->AddGraph(Graph, true);
-        Show();
-    }
-    ~EnvelopeGraphMenu() override { Window.reset(); }
-
     REnvelopePoints& Points() { return Graph.GetEnvelope().Points; }
     void AddPoints(std::initializer_list<double> xs) {
         for (const double x : xs) Points().push_back(REnvelopePoint{.X = x, .Y = 0.5});
@@ -31,9 +21,6 @@ protected:
         for (const REnvelopePoint& p : Points()) xs.push_back(p.X);
         return xs;
     }
-
-    REnvelopeGraph Graph;
-    RGraphEditor* Editor = nullptr;
 };
 
 TEST_F(EnvelopeGraphMenu, TitleNamesWhatTheMenuActsOn) {

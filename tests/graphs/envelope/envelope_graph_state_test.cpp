@@ -3,47 +3,13 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/bitmap_drawer.h"
-#include "graphs/envelope/envelope_graph.h"
+#include "graphs/envelope/envelope_graph_fixture.h"
 #include "graphs/envelope/envelope_graph_menu.h"
-#include "graphs/graph_editor.h"
-#include "gui/controls/controls_fixture.h"
 #include "io/xml_item.h"
 
 namespace {
 
-class EnvelopeGraphState : public RControlsTest {
-protected:
-    EnvelopeGraphState() {
-        Window->SetSize({460, 320});
-        Editor = &Place<RGraphEditor>(RRect{0, 0, 439, 299}, "Graph");
-        Editor->AddGraph(Graph, true);
-        Show();
-    }
-    ~EnvelopeGraphState() override { Window.reset(); }
-
-    REnvelope& Envelope() { return Graph.GetEnvelope(); }
-    RPoint At(double x, double y) const {
-        return Editor->GetWindowPosition() +
-               RPoint{REnvelopeGraph::RoundPixel(Graph.XToPixel(x)), REnvelopeGraph::RoundPixel(Graph.YToPixel(y))};
-    }
-    void ExpectSound() {
-        const REnvelope& e = Envelope();
-        for (size_t i = 0; i < e.Points.size(); ++i) {
-            const REnvelopePoint& p = e.Points[i];
-            ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y)) << i;
-            ASSERT_TRUE(std::isfinite(p.Curvature) && std::isfinite(p.CurvatureX)) << i;
-            ASSERT_TRUE(std::isfinite(p.SmoothX1) && std::isfinite(p.SmoothX2)) << i;
-            ASSERT_TRUE(p.X >= e.MinX && p.X <= e.MaxX && p.Y >= e.MinY && p.Y <= e.MaxY) << i;
-            ASSERT_EQ(p.Flags & ~0xFFu, 0u) << i;
-            if (i > 0) {
-                ASSERT_LE(e.Points[i - 1].X, p.X) << i;
-            }
-        }
-    }
-
-    REnvelopeGraph Graph;
-    RGraphEditor* Editor = nullptr;
-};
+using EnvelopeGraphState = EnvelopeGraphTest;
 
 TEST_F(EnvelopeGraphState, PresetsCarryTheLimitsAndLoadingOneMidDragEndsTheDrag) {
     Envelope().Points = {REnvelopePoint{.X = 0.25, .Y = 0.5}, REnvelopePoint{.X = 0.75, .Y = 1}};

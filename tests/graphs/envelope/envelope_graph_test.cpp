@@ -4,56 +4,13 @@
 #include <random>
 
 #include "core/lock.h"
-#include "graphs/graph_editor.h"
-#include "gui/controls/controls_fixture.h"
+#include "graphs/envelope/envelope_graph_fixture.h"
 #include "io/xml_item.h"
 #include "support/graphics/styled_drawer.h"
 
 namespace {
 
-class EnvelopeGraph : public RControlsTest {
-protected:
-    EnvelopeGraph() {
-        Window->SetSize({460, 320});
-        Editor = &Place<RGraphEditor>(RRect{0, 0, 439, 299}, "Graph");
-        Editor->AddGraph(Graph, true);
-        Show();
-    }
-    ~EnvelopeGraph() override { Window.reset(); }
-
-    REnvelope& Envelope() { return Graph.GetEnvelope(); }
-    /// The window position of a value pair.
-    RPoint At(double x, double y) const {
-        return Editor->GetWindowPosition() +
-               RPoint{REnvelopeGraph::RoundPixel(Graph.XToPixel(x)), REnvelopeGraph::RoundPixel(Graph.YToPixel(y))};
-    }
-    void AddPoints(std::initializer_list<std::pair<double, double>> values) {
-        for (const auto& [x, y] : values) Envelope().Points.push_back(REnvelopePoint{.X = x, .Y = y});
-    }
-    void Drag(RPoint from, RPoint to, RModifiers keys = {}) {
-        System.HoldKeys(keys);
-        System.Press(*Window, from, RModifier::LeftButton, keys);
-        System.MoveMouse(*Window, to);
-        System.Release(*Window, to, RModifier::LeftButton, keys);
-        System.HoldKeys({});
-    }
-    /// Sorted, finite and within the limits.
-    void ExpectSound() {
-        const REnvelope& e = Envelope();
-        for (size_t i = 0; i < e.Points.size(); ++i) {
-            const REnvelopePoint& p = e.Points[i];
-            ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y)) << i;
-            ASSERT_TRUE(std::isfinite(p.Curvature) && std::isfinite(p.CurvatureX)) << i;
-            ASSERT_TRUE(p.X >= e.MinX && p.X <= e.MaxX && p.Y >= e.MinY && p.Y <= e.MaxY) << i;
-            if (i > 0) {
-                ASSERT_LE(e.Points[i - 1].X, p.X) << i;
-            }
-        }
-    }
-
-    REnvelopeGraph Graph;
-    RGraphEditor* Editor = nullptr;
-};
+using EnvelopeGraph = EnvelopeGraphTest;
 
 TEST_F(EnvelopeGraph, StartsEmptyWithItsOwnEnvelopeAndMapsTheRange) {
     double minX = -1, maxX = -1, minY = -1, maxY = -1;

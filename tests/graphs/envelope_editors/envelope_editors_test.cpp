@@ -27,6 +27,15 @@ protected:
         for (const auto& mark : list->GetMarks()) texts.push_back(mark->Content->GetText());
         return texts;
     }
+
+    /// An attack of 0.1, a decay of 0.2 down to `sustain` and a release of 0.4, with the curve made.
+    static void Shape(RADSR& adsr, double sustain) {
+        adsr.Attack = 0.1;
+        adsr.Decay = 0.2;
+        adsr.Sustain = sustain;
+        adsr.Release = 0.4;
+        adsr.UpdateEnvelope();
+    }
 };
 
 TEST_F(EnvelopeEditorsTest, PercentAxesFollowTheLimitsAndStayBounded) {
@@ -67,10 +76,7 @@ TEST_F(EnvelopeEditorsTest, PercentAxesFollowTheLimitsAndStayBounded) {
 TEST_F(EnvelopeEditorsTest, TheADSRIsMarkedInRoundPercentsAndTimes) {
     auto window = MakeWindow<RTestWindow>("Editors", RSize{420, 320});
     RADSR adsr;
-    adsr.Attack = 0.1;
-    adsr.Decay = 0.2;
-    adsr.Release = 0.4;
-    adsr.UpdateEnvelope();
+    Shape(adsr, 0);
     RADSREditor editor(window.get(), "ADSR", adsr);
     const RGraphEditor& graph = editor.GetGraphEditor();
     EXPECT_EQ(MarkTexts(graph.YRenderer), (std::vector<RString>{"0%"_s, "20%"_s, "40%"_s, "60%"_s, "80%"_s, "100%"_s}));
@@ -100,11 +106,7 @@ TEST_F(EnvelopeEditorsTest, TheADSRIsMarkedInRoundPercentsAndTimes) {
 TEST_F(EnvelopeEditorsTest, TheADSRCurveShowsNoHandlesAndTakesNoInput) {
     auto window = MakeWindow<RTestWindow>("Editors", RSize{420, 320});
     RADSR adsr;
-    adsr.Attack = 0.1;
-    adsr.Decay = 0.2;
-    adsr.Sustain = 0.6;
-    adsr.Release = 0.4;
-    adsr.UpdateEnvelope();
+    Shape(adsr, 0.6);
     auto& editor = window->AddLayout<RLayoutClient>(0).Add<RADSREditor>("ADSR", adsr);
     window->Show();
     System.ProcessMessages();
