@@ -46,17 +46,20 @@ protected:
     IEditController& Controller() { return *Adapter; }
     RAudioPlugin& Plugin() { return Adapter->GetPlugin(); }
 
-    /// One block of 32 frames, written to a single output bus, with these event lists.
-    TResult ProcessEvents(IEventList* input, IEventList* output) {
-        std::vector<float> channel(32);
+    /// One block of `frames` frames, written to a single output bus, with these event lists, changes and context.
+    TResult ProcessEvents(IEventList* input, IEventList* output, int32_t frames = 32,
+                          IParameterChanges* changes = nullptr, ProcessContext* context = nullptr) {
+        std::vector<float> channel(frames);
         float* pointers[2] = {channel.data(), channel.data()};
         AudioBusBuffers bus{2, 0, {pointers}};
         ProcessData data{};
-        data.numSamples = 32;
+        data.numSamples = frames;
         data.numOutputs = 1;
         data.outputs = &bus;
         data.inputEvents = input;
         data.outputEvents = output;
+        data.inputParameterChanges = changes;
+        data.processContext = context;
         return Processor().process(data);
     }
 
@@ -493,18 +496,7 @@ TEST_F(Vst3Adapter, HandsNotesAndControllersToTheMIDIProcessor) {
     context.state = ProcessContext::kPlaying | ProcessContext::kProjectTimeMusicValid | ProcessContext::kTempoValid;
     context.projectTimeMusic = 10.0;
     context.tempo = 120.0;
-
-    std::vector<float> channel(128);
-    float* pointers[2] = {channel.data(), channel.data()};
-    AudioBusBuffers bus{2, 0, {pointers}};
-    ProcessData data{};
-    data.numSamples = 128;
-    data.numOutputs = 1;
-    data.outputs = &bus;
-    data.inputEvents = &events;
-    data.inputParameterChanges = &changes;
-    data.processContext = &context;
-    EXPECT_EQ(Processor().process(data), kResultOk);
+    EXPECT_EQ(ProcessEvents(&events, nullptr, 128, &changes, &context), kResultOk);
 
     ASSERT_EQ(listener.Notes.size(), 2u);
     EXPECT_TRUE(listener.Notes[0].On);
