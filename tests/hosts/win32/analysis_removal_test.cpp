@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "hosts/win32/packaged_library.h"
 #include "plugin_host.h"
 
 using namespace TestHost;
@@ -45,18 +46,11 @@ struct Case {
     bool InstanceToo;
 };
 
-class AnalysisDesktop : public testing::TestWithParam<Case> {
-protected:
-    void SetUp() override { ASSERT_EQ(Library.Load(L"Syncor.dll"), ""); }
-
-    TestHost::Library Library;
-};
+using AnalysisDesktop = PackagedLibraryTest<testing::TestWithParam<Case>>;
 
 TEST_P(AnalysisDesktop, TheHostMayLetTheEditorGoWhileItWaits) {
-    std::string error;
-    std::unique_ptr<Instance> instance = Library.Create(GetParam().Kind, error);
-    ASSERT_NE(instance, nullptr) << error;
-    instance->Prepare(48000.0, 512);
+    std::unique_ptr<Instance> instance = Create(GetParam().Kind);
+    ASSERT_NE(instance, nullptr);
     const auto [width, height] = instance->GetEditorSize();
     ASSERT_GT(width, 0);
     HostWindow window("Host", width, height);

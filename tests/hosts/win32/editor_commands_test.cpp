@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "hosts/win32/packaged_library.h"
 #include "plugin_host.h"
 
 using namespace TestHost;
@@ -196,20 +197,18 @@ enum Entry : int32_t {
 };
 
 /// The editor of a new instance in a window of the host, with the shipped data installed and the addresses recorded.
-class EditorCommands : public testing::TestWithParam<Format> {
+class EditorCommands : public PackagedLibraryTest<testing::TestWithParam<Format>> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Addresses.IsReady()) << "The registry takes no handler for addresses";
-        ASSERT_EQ(Library.Load(L"Syncor.dll"), "");
+        PackagedLibraryTest::SetUp();
     }
 
     /// Opens the editor, has `use` drive it from a thread of its own, and closes it.
     void Drive(const std::function<void(User&)>& use) {
         const std::string format = GetParam() == Format::Vst2 ? "vst2" : "vst3";
-        std::string error;
-        std::unique_ptr<Instance> instance = Library.Create(GetParam(), error);
-        ASSERT_NE(instance, nullptr) << error;
-        instance->Prepare(48000.0, 512);
+        std::unique_ptr<Instance> instance = Create(GetParam());
+        ASSERT_NE(instance, nullptr);
         const auto [width, height] = instance->GetEditorSize();
         ASSERT_GT(width, 0);
         HostWindow window("Host", width, height);
@@ -235,7 +234,6 @@ protected:
 
     InstalledData Data{kShippedData, "syncor-editor-commands-backup"};
     RecordedAddresses Addresses{"syncor-editor-commands-addresses.txt"};
-    TestHost::Library Library;
 };
 
 TEST_P(EditorCommands, TheHeaderButtonsDoTheirJobs) {

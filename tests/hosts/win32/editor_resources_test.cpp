@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "hosts/win32/packaged_library.h"
 #include "plugin_host.h"
 
 using namespace TestHost;
@@ -13,20 +14,13 @@ namespace {
 constexpr int32_t kRounds = 200;
 
 /// Its windows stand where those of the tests that look at the screen stand, so it shares their lock.
-class EditorResourcesDesktop : public testing::TestWithParam<Format> {
-protected:
-    void SetUp() override { ASSERT_EQ(Library.Load(L"Syncor.dll"), ""); }
-
-    TestHost::Library Library;
-};
+using EditorResourcesDesktop = PackagedLibraryTest<testing::TestWithParam<Format>>;
 
 /// Opening and closing the editor 200 times leaves the threads and the window system's handles where the first round
 /// left them; the first round may start what stays, such as the window system.
 TEST_P(EditorResourcesDesktop, StayFlatOverManyOpenings) {
-    std::string error;
-    std::unique_ptr<Instance> instance = Library.Create(GetParam(), error);
-    ASSERT_NE(instance, nullptr) << error;
-    instance->Prepare(48000.0, 512);
+    std::unique_ptr<Instance> instance = Create(GetParam());
+    ASSERT_NE(instance, nullptr);
     const auto [width, height] = instance->GetEditorSize();
     ASSERT_GT(width, 0);
     ASSERT_GT(height, 0);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "hosts/win32/packaged_library.h"
 #include "plugin_host.h"
 
 using namespace TestHost;
@@ -19,18 +20,8 @@ constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
 constexpr uint32_t kBypassID = 32767;
 
-class Formats : public testing::TestWithParam<Format> {
+class Formats : public PackagedLibraryTest<testing::TestWithParam<Format>> {
 protected:
-    void SetUp() override { ASSERT_EQ(Library.Load(L"Syncor.dll"), ""); }
-
-    std::unique_ptr<Instance> Create(Format format) {
-        std::string error;
-        std::unique_ptr<Instance> instance = Library.Create(format, error);
-        EXPECT_NE(instance, nullptr) << error;
-        if (instance) instance->Prepare(kRate, kBlock);
-        return instance;
-    }
-
     /// An impulse at sample 1000, through an instance whose "Delay" is set to `value`.
     int32_t ImpulseAt(Format format, double value) {
         std::unique_ptr<Instance> instance = Create(format);
@@ -45,8 +36,6 @@ protected:
                                            [](float a, float b) { return std::abs(a) < std::abs(b); });
         return static_cast<int32_t>(peak - output[0].begin());
     }
-
-    TestHost::Library Library;
 };
 
 TEST_P(Formats, ShowTheIdentityAndTheParameters) {
@@ -104,20 +93,7 @@ TEST_P(Formats, RestoreADelayAndLineTracksUp) {
 INSTANTIATE_TEST_SUITE_P(Both, Formats, testing::Values(Format::Vst2, Format::Vst3),
                          [](const auto& info) { return info.param == Format::Vst2 ? "Vst2" : "Vst3"; });
 
-class OneLibrary : public testing::Test {
-protected:
-    void SetUp() override { ASSERT_EQ(Plugins.Load(L"Syncor.dll"), ""); }
-
-    std::unique_ptr<Instance> Create(Format format) {
-        std::string error;
-        std::unique_ptr<Instance> instance = Plugins.Create(format, error);
-        EXPECT_NE(instance, nullptr) << error;
-        if (instance) instance->Prepare(kRate, kBlock);
-        return instance;
-    }
-
-    TestHost::Library Plugins;
-};
+using OneLibrary = PackagedLibraryTest<>;
 
 TEST_F(OneLibrary, BothFormatsRenderTheSameAudio) {
     const Channels input = Track(Noise(20000, 3), 0);

@@ -3,6 +3,7 @@
 
 #include "gui/core/windows.h"
 #include "hosts/vst2/vst2_interface.h"
+#include "hosts/win32/packaged_library.h"
 #include "io/dynamic_library.h"
 #include "io/module.h"
 #include "support/core/printers.h"
@@ -17,17 +18,17 @@ bool Call(HMODULE library, const char* name) {
 
 TEST(Library, LoadsAndUnloads) {
     for (int round = 0; round < 3; ++round) {
-        const HMODULE library = LoadLibraryW(L"Syncor.dll");
+        const HMODULE library = LoadLibraryW(kPackagedLibrary);
         ASSERT_NE(library, nullptr);
         EXPECT_TRUE(Call(library, "InitDll"));
         EXPECT_TRUE(Call(library, "ExitDll"));
         EXPECT_TRUE(FreeLibrary(library));
-        EXPECT_EQ(GetModuleHandleW(L"Syncor.dll"), nullptr);
+        EXPECT_EQ(GetModuleHandleW(kPackagedLibrary), nullptr);
     }
 }
 
 TEST(Library, ExportsEveryEntryPoint) {
-    const HMODULE library = LoadLibraryW(L"Syncor.dll");
+    const HMODULE library = LoadLibraryW(kPackagedLibrary);
     ASSERT_NE(library, nullptr);
     for (const char* name : {"VSTPluginMain", "main", "GetPluginFactory", "InitDll", "ExitDll", "RLibraryDLLInitialize",
                              "SyncorAudioEffectPluginInterface"}) {
@@ -41,7 +42,7 @@ TEST(Library, ALoadingModuleSharesItsServicesAndGetsTheProductsModule) {
     RModule* own = RModule::EnsureGlobalResources();
     ASSERT_NE(own, nullptr);
     {
-        const HMODULE handle = LoadLibraryW(L"Syncor.dll");
+        const HMODULE handle = LoadLibraryW(kPackagedLibrary);
         ASSERT_NE(handle, nullptr);
         RDynamicLibrary library(u"Syncor.dll", handle);
         own->DLLLoaded(library);
@@ -53,7 +54,7 @@ TEST(Library, ALoadingModuleSharesItsServicesAndGetsTheProductsModule) {
         own->DLLLoaded(library);
         EXPECT_EQ(library.GetModule(), first);
     }
-    EXPECT_EQ(GetModuleHandleW(L"Syncor.dll"), nullptr);
+    EXPECT_EQ(GetModuleHandleW(kPackagedLibrary), nullptr);
     RModule::ReleaseGlobalResources();
 }
 
@@ -68,7 +69,7 @@ TEST_F(LibraryWithGui, ALoadedLibraryTakesTheLoadersGuiAndLeavesItWhole) {
     RWindows* windows = RWindows::Find();
     ASSERT_NE(windows, nullptr);
     {
-        const HMODULE handle = LoadLibraryW(L"Syncor.dll");
+        const HMODULE handle = LoadLibraryW(kPackagedLibrary);
         ASSERT_NE(handle, nullptr);
         RDynamicLibrary library(u"Syncor.dll", handle);
         own->DLLLoaded(library);
@@ -77,7 +78,7 @@ TEST_F(LibraryWithGui, ALoadedLibraryTakesTheLoadersGuiAndLeavesItWhole) {
         own->DLLLoaded(library);
         EXPECT_NE(library.GetModule(), nullptr);
     }
-    EXPECT_EQ(GetModuleHandleW(L"Syncor.dll"), nullptr);
+    EXPECT_EQ(GetModuleHandleW(kPackagedLibrary), nullptr);
     EXPECT_EQ(RWindows::Find(), windows);
     auto window = MakeWindow<RTestWindow>();
     window->Show();
@@ -93,7 +94,7 @@ TEST(Library, TheFirstInstanceMakesTheProductsModule) {
     RModule* own = RModule::EnsureGlobalResources();
     ASSERT_NE(own, nullptr);
     {
-        const HMODULE handle = LoadLibraryW(L"Syncor.dll");
+        const HMODULE handle = LoadLibraryW(kPackagedLibrary);
         ASSERT_NE(handle, nullptr);
         RDynamicLibrary library(u"Syncor.dll", handle);
         using Entry = Vst2::AEffect* (*)(Vst2::AudioMasterCallback);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "plugin_host.h"
+
+/// The packaged library's file, beside the test programs.
+inline constexpr const wchar_t* kPackagedLibrary = L"Syncor.dll";
+
+/// A new instance of `format` from `library`, prepared to play blocks of `block` frames at `rate`. Null, and a failure
+/// that says why, where the format's entry fails.
+inline std::unique_ptr<TestHost::Instance> CreatePrepared(TestHost::Library& library, TestHost::Format format,
+                                                          double rate = 48000.0, int32_t block = 512) {
+    std::string error;
+    std::unique_ptr<TestHost::Instance> instance = library.Create(format, error);
+    EXPECT_NE(instance, nullptr) << error;
+    if (instance) instance->Prepare(rate, block);
+    return instance;
+}
+
+/// Each test loads the packaged library afresh, as a host does, and unloads it at its end.
+template <typename Base = testing::Test>
+class PackagedLibraryTest : public Base {
+protected:
+    void SetUp() override { ASSERT_EQ(Library.Load(kPackagedLibrary), ""); }
+
+    std::unique_ptr<TestHost::Instance> Create(TestHost::Format format, double rate = 48000.0, int32_t block = 512) {
+        return CreatePrepared(Library, format, rate, block);
+    }
+
+    TestHost::Library Library;
+};
