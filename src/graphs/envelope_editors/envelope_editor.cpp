@@ -4,11 +4,9 @@
 #include "graphs/envelope_editors/percent_axes.h"
 #include "graphs/graph_editor.h"
 #include "gui/controls/button.h"
-#include "presets/windows/preset_buttons.h"
 
 namespace {
 
-constexpr RSize kMinimalGraphSize{300, 200};
 /// Wide enough for the title beside the preset buttons.
 constexpr RSize kMinimalWindowSize{480, 320};
 
@@ -35,21 +33,17 @@ REnvelopeEditor::REnvelopeEditor(const RString& id, const RString& title, REnvel
     Create(nullptr, title, {.Position = {0, 0}, .Size = {1, 1}});
     SetFlag(RControlFlag::SaveSubControlState, false);
     SetCaptionButtons(GetCaptionButtons() | RCaptionOption::Help);
-    SetPercentAxes(XAxis, YAxis, &envelope);
+    SetPercentAxes(Parts.XAxis, Parts.YAxis, &envelope);
     {
         const RSynchronizer::Locker envelopeLock(lock);
         CopySettings(Saved, envelope);
     }
-    Graph.SetEnvelope(&envelope, lock);
-    Graph.OnChange.Forward(OnNotify);
+    Parts.Graph.SetEnvelope(&envelope, lock);
 
-    Editor = &Add<RGraphEditor>("graph"_s);
-    Teardown.Attach(*Editor);
-    Editor->AddGraph(Graph, true);
-    Editor->MinimalClientSize = kMinimalGraphSize;
-    Editor->XRenderer = &XAxis;
-    Editor->YRenderer = &YAxis;
-    SetClientLayoutControl(Editor);
+    Parts.AddGraphEditor("graph"_s);
+    Parts.Editor->XRenderer = &Parts.XAxis;
+    Parts.Editor->YRenderer = &Parts.YAxis;
+    Parts.ShowGraph();
     MinimalClientSize = kMinimalWindowSize;
 
     Buttons.CreateOkCancel(*this, true);
@@ -60,19 +54,16 @@ REnvelopeEditor::REnvelopeEditor(const RString& id, const RString& title, REnvel
         EndModal(RModalValue::Cancel);
     });
 
-    PresetManager.KindWord = "renvelope"_s;
-    PresetManager.Owner = &Graph;
-    PresetManager.RefreshControl = this;
-    CreatePresetButtons(PresetManager, *this, true, false, PresetView);
+    Parts.AddPresetButtons();
 }
 
 REnvelopeEditor::~REnvelopeEditor() = default;
 
 void REnvelopeEditor::OnCancel() {
     {
-        const auto lock = Graph.LockEnvelope();
-        Graph.EndDrag();
-        CopySettings(Graph.GetEnvelope(), Saved);
+        const auto lock = Parts.Graph.LockEnvelope();
+        Parts.Graph.EndDrag();
+        CopySettings(Parts.Graph.GetEnvelope(), Saved);
     }
-    Editor->Invalidate();
+    Parts.Editor->Invalidate();
 }

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "dsp/envelope/envelope.h"
-#include "graphs/axis_renderers.h"
-#include "graphs/envelope/envelope_graph.h"
-#include "graphs/envelope/envelope_preset_view.h"
-#include "graphs/graph_editor_teardown.h"
+#include "graphs/envelope_editors/envelope_editor_parts.h"
 #include "gui/controls/dialog_button_row.h"
 #include "gui/core/window.h"
 
@@ -30,9 +27,9 @@ public:
     /// change: the owner learns of it from the modal result.
     void OnCancel();
 
-    REnvelopeGraph& GetGraph() { return Graph; }
-    RGraphEditor& GetGraphEditor() const { return *Editor; }
-    REnvelopeGraphPresetManager& GetPresetManager() { return PresetManager; }
+    REnvelopeGraph& GetGraph() { return Parts.Graph; }
+    RGraphEditor& GetGraphEditor() const { return *Parts.Editor; }
+    REnvelopeGraphPresetManager& GetPresetManager() { return Parts.PresetManager; }
     const RDialogButtonRow& GetButtonRow() const { return Buttons; }
     /// The envelope as it was when the window was built.
     const REnvelope& GetSavedEnvelope() const { return Saved; }
@@ -40,12 +37,6 @@ public:
 private:
     RDialogButtonRow Buttons;
     REnvelope Saved;
-    RAxisRendererPercents XAxis;
-    RAxisRendererPercents YAxis;
-    REnvelopeGraph Graph;
-    REnvelopePresetView PresetView{Graph};
-    RGraphEditor* Editor = nullptr;
-    REnvelopeGraphPresetManager PresetManager;
-    /// Last: it goes first, closing the window with the editor that borrows the graph and the axes.
-    RGraphEditorTeardown Teardown{*this};
+    /// Last: its teardown goes first, closing the window with the editor that borrows the graph and the axes.
+    REnvelopeEditorParts Parts{*this};
 };

@@ -2,58 +2,44 @@
 
 #include "graphs/envelope_editors/percent_axes.h"
 #include "graphs/graph_editor.h"
-#include "presets/windows/preset_buttons.h"
-
-namespace {
-
-constexpr RSize kMinimalGraphSize{300, 200};
-
-}  // namespace
 
 REnvelopeEditorControl::REnvelopeEditorControl(RControl* parent, const RString& id, REnvelope* envelope,
                                                RSynchronizer* lock)
     : RControl(parent, id) {
-    SetPercentAxes(XAxis, YAxis, envelope);
-    Editor = &Add<RGraphEditor>("Graph"_s);
-    Teardown.Attach(*Editor);
+    SetPercentAxes(Parts.XAxis, Parts.YAxis, envelope);
+    Parts.AddGraphEditor("Graph"_s);
     {
-        const auto treeLock = Editor->LockExclusive();
-        Editor->SetControlType(RControlType::NoBackground);
-        Editor->Invalidate();
+        const auto treeLock = Parts.Editor->LockExclusive();
+        Parts.Editor->SetControlType(RControlType::NoBackground);
+        Parts.Editor->Invalidate();
     }
-    Editor->MinimalClientSize = kMinimalGraphSize;
-    SetClientLayoutControl(Editor);
     SetEnvelope(envelope, lock);
-    Graph.OnChange.Forward(OnNotify);
-    Editor->AddGraph(Graph, true);
+    Parts.ShowGraph();
 
     // A small caption bar carries the preset buttons; an owner may give it a text.
     SetCaptionType(RCaptionType::Small);
-    PresetManager.KindWord = "renvelope"_s;
-    PresetManager.Owner = &Graph;
-    PresetManager.RefreshControl = this;
-    CreatePresetButtons(PresetManager, *this, true, false, PresetView);
+    Parts.AddPresetButtons();
 }
 
 REnvelopeEditorControl::~REnvelopeEditorControl() = default;
 
 void REnvelopeEditorControl::SetEnvelope(REnvelope* envelope, RSynchronizer* lock) {
-    Graph.SetEnvelope(envelope, envelope ? lock : nullptr);
+    Parts.Graph.SetEnvelope(envelope, envelope ? lock : nullptr);
     {
-        const auto treeLock = Editor->LockExclusive();
-        SetPercentAxes(XAxis, YAxis, envelope);
-        Editor->XRenderer = envelope ? &XAxis : nullptr;
-        Editor->YRenderer = envelope ? &YAxis : nullptr;
+        const auto treeLock = Parts.Editor->LockExclusive();
+        SetPercentAxes(Parts.XAxis, Parts.YAxis, envelope);
+        Parts.Editor->XRenderer = envelope ? &Parts.XAxis : nullptr;
+        Parts.Editor->YRenderer = envelope ? &Parts.YAxis : nullptr;
     }
-    if (!Editor->GetGraphs().empty()) Graph.ResetVisibleRange(*Editor);
+    if (!Parts.Editor->GetGraphs().empty()) Parts.Graph.ResetVisibleRange(*Parts.Editor);
     SetEnabled(envelope != nullptr);
 }
 
 void REnvelopeEditorControl::ResetVisibleRange() {
     {
-        const auto treeLock = Editor->LockExclusive();
-        const auto envelopeLock = Graph.LockEnvelope();
-        SetPercentAxes(XAxis, YAxis, &Graph.GetEnvelope());
+        const auto treeLock = Parts.Editor->LockExclusive();
+        const auto envelopeLock = Parts.Graph.LockEnvelope();
+        SetPercentAxes(Parts.XAxis, Parts.YAxis, &Parts.Graph.GetEnvelope());
     }
-    Graph.ResetVisibleRange(*Editor);
+    Parts.Graph.ResetVisibleRange(*Parts.Editor);
 }

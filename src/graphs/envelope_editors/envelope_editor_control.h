@@ -1,9 +1,6 @@
 #pragma once
 
-#include "graphs/axis_renderers.h"
-#include "graphs/envelope/envelope_graph.h"
-#include "graphs/envelope/envelope_preset_view.h"
-#include "graphs/graph_editor_teardown.h"
+#include "graphs/envelope_editors/envelope_editor_parts.h"
 #include "gui/core/control.h"
 
 class RGraphEditor;
@@ -26,19 +23,13 @@ public:
     /// Attaches the envelope and its lock and enables the control; null detaches both and disables it.
     void SetEnvelope(REnvelope* envelope, RSynchronizer* lock);
 
-    REnvelopeGraph& GetGraph() { return Graph; }
-    RGraphEditor& GetGraphEditor() const { return *Editor; }
-    REnvelopeGraphPresetManager& GetPresetManager() { return PresetManager; }
+    REnvelopeGraph& GetGraph() { return Parts.Graph; }
+    RGraphEditor& GetGraphEditor() const { return *Parts.Editor; }
+    REnvelopeGraphPresetManager& GetPresetManager() { return Parts.PresetManager; }
     /// Shows the envelope's whole range again, with axes that follow its limits.
     void ResetVisibleRange();
 
 private:
-    RAxisRendererPercents XAxis;
-    RAxisRendererPercents YAxis;
-    REnvelopeGraph Graph;
-    REnvelopePresetView PresetView{Graph};
-    RGraphEditor* Editor = nullptr;
-    REnvelopeGraphPresetManager PresetManager;
-    /// Last: it goes first, with the editor that borrows the graph and the axes.
-    RGraphEditorTeardown Teardown{*this};
+    /// Last: its teardown goes first, with the editor that borrows the graph and the axes.
+    REnvelopeEditorParts Parts{*this};
 };
