@@ -116,21 +116,28 @@ private:
     RList<Item> Items;
 };
 
-/// The item of `RListBox`: its content, and a slot for the owner's object.
-struct RListBoxItem {
-    RListBoxItem() = default;
-    explicit RListBoxItem(RShared<RContentData> content) : Content(std::move(content)) {}
-    /// An item showing a single line of text.
-    static std::unique_ptr<RListBoxItem> Create(const RString& text);
+/// What most list items hold: the flag byte and a content, whose text is the item's id. An item type derives from it
+/// and adds what its owner keeps with the row.
+struct RListItemContent {
+    RListItemContent() = default;
+    explicit RListItemContent(RShared<RContentData> content) : Content(std::move(content)) {}
 
     RListItemFlags GetFlags() const { return Flags; }
     void SetFlags(RListItemFlags flags) { Flags = flags; }
-    /// The content's text.
+    /// The content's text; empty without a content.
     RString GetText() const { return Content ? Content->GetText() : RString(); }
     RShared<RContentData> GetContent() const { return Content; }
 
     RListItemFlags Flags;
     RShared<RContentData> Content;
+};
+
+/// The item of `RListBox`: its content, and a slot for the owner's object.
+struct RListBoxItem : RListItemContent {
+    using RListItemContent::RListItemContent;
+    /// An item showing a single line of text.
+    static std::unique_ptr<RListBoxItem> Create(const RString& text);
+
     /// Deleted with the item when owned.
     ROwnedSlot Data;
 };

@@ -19,14 +19,7 @@ class RSplitter;
 class RXmlItem;
 
 /// A row of the preset list: what the view shows for one "preset" element, which the row borrows.
-struct RPresetListItem {
-    RListItemFlags GetFlags() const { return Flags; }
-    void SetFlags(RListItemFlags flags) { Flags = flags; }
-    RString GetText() const { return Content ? Content->GetText() : RString(); }
-    RShared<RContentData> GetContent() const { return Content; }
-
-    RListItemFlags Flags;
-    RShared<RContentData> Content;
+struct RPresetListItem : RListItemContent {
     /// What `Content` shows, when the view painted it for this row alone.
     std::unique_ptr<RBitmap> Picture;
     RXmlItem* Preset = nullptr;
