@@ -139,14 +139,7 @@ void RSignalGenerator::CopyFrom(const RSignalGenerator& other, SampleAudio audio
     HarmonicsCount = other.HarmonicsCount;
     Magnitudes = other.Magnitudes;
     Phases = other.Phases;
-    FFT.DivideInverse = other.FFT.DivideInverse;
-    FFT.Scale = other.FFT.Scale;
-    if (other.FFT.GetSize() != FFT.GetSize()) {
-        if (other.FFT.GetSize() > 0)
-            FFT.Setup(other.FFT.GetSize());
-        else
-            FFT.Release();
-    }
+    FFT.SetupLike(other.FFT);
     Harmonicity = other.Harmonicity;
     Slope = other.Slope;
     Fullness = other.Fullness;

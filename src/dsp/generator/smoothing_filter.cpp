@@ -12,14 +12,7 @@ RSmoothingFilter& RSmoothingFilter::operator=(const RSmoothingFilter& other) {
     Taps = other.Taps;
     Extended = other.Extended;
     SpectrumSize = other.SpectrumSize;
-    FFT.DivideInverse = other.FFT.DivideInverse;
-    FFT.Scale = other.FFT.Scale;
-    if (FFT.GetSize() != other.FFT.GetSize()) {
-        if (other.FFT.GetSize() > 0)
-            FFT.Setup(other.FFT.GetSize());
-        else
-            FFT.Release();
-    }
+    FFT.SetupLike(other.FFT);
     TapSpectrum = other.TapSpectrum;
     TapSum = other.TapSum;
     return *this;

@@ -144,6 +144,16 @@ void RFFT::Release() {
     CurrentPlan.reset();
 }
 
+void RFFT::SetupLike(const RFFT& other) {
+    DivideInverse = other.DivideInverse;
+    Scale = other.Scale;
+    if (other.GetSize() > 0) {
+        Setup(other.GetSize());
+    } else {
+        Release();
+    }
+}
+
 int32_t RFFT::GetSize() const {
     return CurrentPlan ? CurrentPlan->Size : 0;
 }

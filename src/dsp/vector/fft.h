@@ -20,6 +20,9 @@ public:
     void Setup(int32_t size);
     /// Frees the tables; the transforms then do nothing until the next `Setup`.
     void Release();
+    /// Takes the size and the scaling of `other`, for a copy of an object that holds both: builds tables of its own
+    /// unless it has those of that size already, and frees them when `other` is not set up.
+    void SetupLike(const RFFT& other);
 
     /// N, or 0 when not set up.
     int32_t GetSize() const;

@@ -72,4 +72,23 @@ TEST(Fft, KeepsItsSetupUntilReleased) {
     EXPECT_EQ(fft.GetSize(), 0);
 }
 
+TEST(Fft, SetsUpLikeAnotherAndTransformsAsItDoes) {
+    RFFT model(16);
+    model.DivideInverse = false;
+    model.Scale = 0.5f;
+    RFFT copy(64);
+    copy.SetupLike(model);
+    EXPECT_EQ(copy.GetSize(), 16);
+    Signal a = Noise(16, 3);
+    Signal b = a;
+    model.Inverse(a.data());
+    copy.Inverse(b.data());
+    EXPECT_EQ(a, b);
+
+    copy.SetupLike(RFFT());
+    EXPECT_EQ(copy.GetSize(), 0);
+    EXPECT_TRUE(copy.DivideInverse);
+    EXPECT_EQ(copy.Scale, 1.0f);
+}
+
 }  // namespace
