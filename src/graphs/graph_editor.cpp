@@ -24,11 +24,7 @@ RString GraphItemName(size_t index) {
 }  // namespace
 
 RGraphEditor::RGraphEditor(RControl* parent, const RString& id)
-    : RControl(parent, id),
-      XText(DefaultValueText),
-      YText(DefaultValueText),
-      RightText(DefaultValueText),
-      PointToText(DefaultPointText) {
+    : RControl(parent, id), XText(DefaultValueText), YText(DefaultValueText) {
     SetControlType(RControlType::Control);
     SetFlag(RControlFlag::TabStop);
     auto& corner = AddLayout<RLayoutCorner>();
@@ -72,12 +68,6 @@ void RGraphEditor::SetXValueText(ValueText text) {
 }
 void RGraphEditor::SetYValueText(ValueText text) {
     YText = text ? std::move(text) : DefaultValueText;
-}
-void RGraphEditor::SetRightValueText(ValueText text) {
-    RightText = text ? std::move(text) : DefaultValueText;
-}
-void RGraphEditor::SetPointText(PointText text) {
-    PointToText = text ? std::move(text) : DefaultPointText;
 }
 
 // The view

@@ -47,8 +47,6 @@ class RGraphEditor : public RControl {
 public:
     /// Turns a value of an axis into its label; the default shows a percentage.
     using ValueText = std::function<RString(const RGraphEditor& editor, double value)>;
-    /// Turns a point (X and Y) into the text of the hover box; the default shows the two values on two lines.
-    using PointText = std::function<RString(const RGraphEditor& editor, double x, double y)>;
 
     static constexpr int32_t kWideMargin = 41;   ///< Beside labels, left and right.
     static constexpr int32_t kLabelMargin = 17;  ///< Below the X labels.
@@ -97,13 +95,13 @@ public:
 
     RString GetXValueText(double value) const { return XText(*this, value); }
     RString GetYValueText(double value) const { return YText(*this, value); }
-    RString GetRightValueText(double value) const { return RightText(*this, value); }
-    RString GetPointText(double x, double y) const { return PointToText(*this, x, y); }
+    /// The labels of the right-hand axis show percentages.
+    RString GetRightValueText(double value) const { return DefaultValueText(*this, value); }
+    /// The text of the hover box: the X and the Y text on two lines.
+    RString GetPointText(double x, double y) const { return DefaultPointText(*this, x, y); }
     /// An empty function restores the default.
     void SetXValueText(ValueText text);
     void SetYValueText(ValueText text);
-    void SetRightValueText(ValueText text);
-    void SetPointText(PointText text);
 
     /// The value as a percentage.
     static RString DefaultValueText(const RGraphEditor& editor, double value);
@@ -207,8 +205,6 @@ private:
     RRect OverlayArea{0, 0, -1, -1};
     ValueText XText;
     ValueText YText;
-    ValueText RightText;
-    PointText PointToText;
     RZoomer* ZoomerX = nullptr;
     RZoomer* ZoomerY = nullptr;
     /// Fractions of the ranges.
