@@ -29,7 +29,6 @@ public:
     T& operator*() const { return *Object; }
     T* operator->() const { return Object; }
     explicit operator bool() const { return Object != nullptr; }
-    bool IsOwned() const { return Owned; }
 
     /// Becomes null, then deletes the object if it was owned.
     void Reset() { Take().reset(); }

@@ -42,8 +42,6 @@ public:
         Value = 0;
     }
 
-    Kind GetKind() const { return ValueKind; }
-
     /// The value as an integer, an enumeration or a pointer: `args[0].As<int32_t>()`, `*args[1].As<double*>()`.
     template <typename T>
     T As() const {

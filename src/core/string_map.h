@@ -18,8 +18,6 @@ public:
 
     int32_t GetCount() const { return Entries.GetCount(); }
     bool IsEmpty() const { return Entries.IsEmpty(); }
-    Entry& GetAt(int32_t index) { return Entries[index]; }
-    const Entry& GetAt(int32_t index) const { return Entries[index]; }
     Entry* begin() { return Entries.begin(); }
     Entry* end() { return Entries.end(); }
     const Entry* begin() const { return Entries.begin(); }

@@ -299,7 +299,7 @@ void RFont::LoadFromMemory(const void* data, size_t size) {
 void RFont::Adopt(std::unique_ptr<RFontFace> face) {
     SetFromFace(*face);
     Face = std::move(face);
-    Ascent = Descent = LineHeight = 0;
+    Ascent = LineHeight = 0;
 }
 
 void RFont::Close() {
@@ -332,7 +332,6 @@ void RFont::SetSize(double height, double width) {
     const int32_t lineHeight = std::max(ascent + descent, static_cast<int32_t>(metrics.height / kSubPixels));
     if (lineHeight <= 0) RThrow("Unable to accept required font size.");
     Ascent = ascent;
-    Descent = descent;
     LineHeight = lineHeight;
     Height = height;
     Width = width;

@@ -87,7 +87,6 @@ public:
     double GetHeight() const { return Height; }
     double GetWidth() const { return Width; }
     int32_t GetAscent() const { return Ascent; }
-    int32_t GetDescent() const { return Descent; }
     int32_t GetLineHeight() const { return LineHeight; }
 
     /// Pixels added after every character.
@@ -115,7 +114,6 @@ private:
     double Height = 0;
     double Width = 0;
     int32_t Ascent = 0;
-    int32_t Descent = 0;
     int32_t LineHeight = 0;
     mutable std::unordered_map<char16_t, RFontGlyph> Glyphs;
 };

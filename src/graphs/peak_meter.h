@@ -84,7 +84,6 @@ public:
     void SetPeak1(int32_t item, int32_t channel, double peak, int32_t samples);
     void SetPeak2(int32_t item, int32_t channel, double peak, int32_t samples);
 
-    Kind GetKind(int32_t item) const { return Kinds[item]; }
     const Levels& Get(int32_t item) const { return Values[item]; }
 
     // GUI thread

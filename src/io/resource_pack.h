@@ -17,7 +17,6 @@ public:
     const RString& GetName() const { return Name; }
     /// The resource's element in the index, which may bear further attributes.
     const RXmlItem& GetDefinition() const { return *Definition; }
-    bool IsCompressed() const { return Compressed; }
 
     /// The content from its start, inflated when it is stored compressed.
     std::unique_ptr<RStream> Open() const;

@@ -22,7 +22,6 @@ public:
 
     /// In milliseconds.
     void SetTimeout(int32_t timeout) { Timeout = timeout; }
-    const RNetEntity& GetLocal() const { return Local; }
 
 protected:
     std::optional<RWinSockInitializer> Sockets;

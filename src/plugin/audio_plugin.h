@@ -122,7 +122,6 @@ public:
 
     /// Both are valid while one of the processing and parameter locks is held.
     const RChannelLayout& GetChannelLayout() const;
-    RAutoGain& GetAutoGain();
     /// The factor by which the automatic gain scaled the output of the last block: 1 until it has processed one since
     /// processing was last prepared, or while it is off. Any thread.
     double GetAutoGainFactor() const;

@@ -16,10 +16,6 @@ const RChannelLayout& RAudioPlugin::GetChannelLayout() const {
     return Audio->Router.GetLayout();
 }
 
-RAutoGain& RAudioPlugin::GetAutoGain() {
-    return Audio->AutoGain;
-}
-
 double RAudioPlugin::GetAutoGainFactor() const {
     return Audio->AutoGainFactor.load(std::memory_order_relaxed);
 }

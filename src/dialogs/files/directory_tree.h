@@ -36,7 +36,6 @@ public:
     const RString& GetName() const { return Name; }
     /// What renaming does; the paths of the children follow, as they are built from names.
     void SetName(const RString& name) { Name = name; }
-    bool IsFile() const { return File; }
     bool IsRoot() const { return GetParent() == nullptr; }
     Options GetOptions() const { return Flags; }
     /// Empty when there is none.

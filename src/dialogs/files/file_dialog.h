@@ -64,14 +64,12 @@ public:
     /// Ends the dialog; to save over a file that exists, only after the user agreed.
     void EndWithResult(RModalValue result);
 
-    bool IsSaveMode() const { return SaveMode; }
     RFileSelector& GetSelector() const { return *Selector; }
     REdit& GetPathEdit() const { return *PathEdit; }
     /// Null when loading.
     REdit* GetNameEdit() const { return NameEdit; }
     /// Null without filters.
     RButton* GetFilterButton() const { return FilterButton; }
-    RContainer& GetCustomPanel() const { return *CustomPanel; }
     RMenu* GetFilterMenu() const { return FilterMenu.get(); }
 
     /// The window, then "Selector", "Custom", "filterindex", "Path" (below the root the dialog was created with) and

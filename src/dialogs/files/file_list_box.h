@@ -49,7 +49,6 @@ public:
     void Fill(const RString& path, const RFileFilterList* filters);
 
     RString GetDirectory() const;
-    const RFileFilterList* GetFilters() const { return Filters; }
     /// The current entry's shown text; empty without a current entry.
     RString GetCurrentName() const;
     /// The current entry's name, when it is a file; else empty.

@@ -65,7 +65,6 @@ public:
     void SetDirectory(const RString& path, const RString& name);
     /// Borrowed, like the constructor's. The current file stays current.
     void SetFilters(const RFileFilterList* filters);
-    const RFileFilterList* GetFilters() const { return Filters; }
     /// Lists the tree's current folder afresh and selects the file of that name. A folder that cannot be read leaves
     /// the list empty and disabled.
     void UpdateFileList(const RString& name);

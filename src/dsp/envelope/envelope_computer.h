@@ -62,7 +62,6 @@ public:
     /// From here to the end the curve is 0; `kEnd` when its last point is not 0.
     double GetZeroFromX() const { return ZeroFromX; }
     double GetMinX() const { return MinX; }
-    double GetMaxX() const { return MaxX; }
 
 private:
     template <typename Out>

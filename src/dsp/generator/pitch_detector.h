@@ -29,7 +29,6 @@ protected:
     /// One frame's packed spectrum (see `RFFT`), `frameSize` floats.
     virtual void ProcessFrame(int32_t frameSize, float* spectrum);
 
-    int32_t GetOverlapSamples() const { return OverlapSamples; }
     /// The overlap actually used.
     double OverlapRatio = 0.5;
 

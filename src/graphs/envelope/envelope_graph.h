@@ -186,9 +186,8 @@ public:
     /// Ends the drag in progress. Whatever removes points from outside a gesture calls this.
     void EndDrag();
 
-    /// The renderers that `OnViewChanged` lends the editor for a unit override.
+    /// The renderer that `OnViewChanged` lends the editor for a unit override of x.
     RAxisRendererIntegers& GetXAxisRenderer() { return XAxis; }
-    RAxisRendererIntegers& GetYAxisRenderer() { return YAxis; }
     /// Sets or clears the editor's override renderers from the envelope's unit overrides, under its data lock.
     void ApplyUnitOverrides(RGraphEditor& editor);
 

@@ -31,8 +31,6 @@ public:
     RGraphEditor& GetGraphEditor() const { return *Parts.Editor; }
     REnvelopeGraphPresetManager& GetPresetManager() { return Parts.PresetManager; }
     const RDialogButtonRow& GetButtonRow() const { return Buttons; }
-    /// The envelope as it was when the window was built.
-    const REnvelope& GetSavedEnvelope() const { return Saved; }
 
 private:
     RDialogButtonRow Buttons;

@@ -51,7 +51,6 @@ public:
     /// `RException`, changing nothing, when the file can't be used.
     void LoadCustomSample(const RString& path);
 
-    RSignalGenerator& GetGenerator() const { return Generator; }
     RPanel& GetCustomSamplePanel() const { return *CustomSamplePanel; }
     REnvelopeEditorControl& GetTransformGraph() const { return *TransformGraph; }
     REnvelopeEditorControl& GetAmplitudeTransformGraph() const { return *AmplitudeTransformGraph; }

@@ -50,9 +50,7 @@ public:
     /// `RException`, changing nothing, when the file can't be read.
     void LoadSample(const RString& path);
 
-    RSignalGenerator& GetGenerator() const { return Generator; }
     RGraphEditor& GetSampleGraph() const { return *SampleGraph; }
-    RGraphEditor& GetPeriodGraph() const { return *PeriodGraph; }
     RMultiLineEdit& GetLog() const { return *Log; }
     const RAudioImageGraph& GetSampleImage() const { return SampleImage; }
     const RAudioImageGraph& GetPeriodImage() const { return PeriodImage; }

@@ -34,7 +34,6 @@ public:
     /// As a click does: the next state, then `OnNotify`.
     void Toggle();
 
-    bool IsThreeState() const { return ThreeState; }
     void SetThreeState(bool threeState);
     RCheckBoxGroup* GetGroup() const { return Group; }
 

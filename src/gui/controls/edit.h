@@ -64,7 +64,6 @@ public:
     /// Takes no text that equals the present one apart from case and accents: callers rely on that to keep what the
     /// user typed. Notifies nobody. The maximum length does not apply.
     void SetText(const RString& text);
-    int32_t GetMaxLength() const { return MaxLength; }
     /// Cuts a longer text; typing and pasting never go beyond it.
     void SetMaxLength(int32_t length);
     const RCharFilter::Interface& GetCharFilter() const { return *Filter; }

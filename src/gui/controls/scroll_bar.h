@@ -13,7 +13,6 @@ public:
 
     /// The control's place; `GetPosition` is the bar's own.
     using RControl::SetPosition;
-    RPoint GetPlace() const { return RControl::GetPosition(); }
 
     RDirection GetOrientation() const;
     void SetOrientation(RDirection orientation);

@@ -68,7 +68,6 @@ public:
     void UpdateScrollButtons();
     /// The pixels by which the row is scrolled to the left.
     int32_t GetScrollOffset() const { return ScrollOffset; }
-    int32_t GetHotTab() const { return HotTab; }
     RRepeaterButton& GetScrollLeftButton() const { return *ScrollLeftButton; }
     RRepeaterButton& GetScrollRightButton() const { return *ScrollRightButton; }
 

@@ -28,7 +28,6 @@ public:
 
     double GetMinimum() const { return Minimum; }
     double GetMaximum() const { return Maximum; }
-    double GetMinimumPage() const { return MinimumPage; }
     double GetPosition() const { return Position; }
     double GetPageSize() const { return Page; }
     RScrollBar* GetScrollBar() const { return Bar; }

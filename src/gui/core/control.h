@@ -315,7 +315,6 @@ public:
     void UpdateClientAreaAndRefresh();
     /// `UpdateClientArea` for the control and its visible descendants.
     void UpdateClientAreas();
-    bool AreClientAreasValid() const { return Geometry.ClientAreasValid; }
     /// For windows: loads the saved state and measures (the first time), places everything and invalidates.
     void RefreshLayout();
     /// For windows whose contents were built anew: the next `RefreshLayout` measures the window as it does the first

@@ -28,9 +28,7 @@ public:
     void SetCorner(RCorner corner, RControl& control);
     RControl* GetCorner(RCorner corner) const { return Corners[static_cast<size_t>(corner)]; }
     /// For controls added along the edges from code.
-    RLayoutVertical& GetLeftEdge() { return Left; }
     RLayoutVertical& GetRightEdge() { return Right; }
-    RLayoutHorizontal& GetTopEdge() { return Top; }
     RLayoutHorizontal& GetBottomEdge() { return Bottom; }
 
 protected:

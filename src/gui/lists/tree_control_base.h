@@ -55,10 +55,6 @@ public:
 
     /// Whole rows that the client area holds, as of the last recount.
     int32_t GetVisibleRows() const { return VisibleRows; }
-    /// Rows in display order, as of the last recount.
-    int32_t GetTotalRows() const { return TotalRows; }
-    /// The display-order index of the top row, as of the last recount.
-    int32_t GetFirstVisibleRow() const { return FirstVisibleRow; }
 
 protected:
     /// The level of an item of this depth: the top rows have level 1.

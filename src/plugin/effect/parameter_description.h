@@ -120,7 +120,6 @@ struct RPluginParameterDescription {
 
     /// The value that the processing follows: the ramp's while the record is ramping.
     double GetProcessedFloat() const { return Ramping ? Float.RampValue : Float.Value; }
-    int32_t GetProcessedInt() const { return Ramping ? Int.RampValue : Int.Value; }
 
     // How the record would show, or read, a value of its own type. None of these changes the record.
     RString FormatFloat(double value) const;

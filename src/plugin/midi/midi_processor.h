@@ -69,7 +69,6 @@ public:
     int32_t GetHeldNotes(int32_t channel, int32_t note) const { return HeldNotes[channel][note]; }
     int32_t GetHeldNotesPerChannel(int32_t channel) const { return HeldNotesPerChannel[channel]; }
     int32_t GetSustainedNoteOffs(int32_t channel, int32_t note) const { return SustainedNoteOffs[channel][note]; }
-    bool IsSustained() const { return Sustain; }
 
     static constexpr uint32_t kAllChannels = 0xFFFFFFFFu;
 

@@ -24,9 +24,6 @@ public:
     bool CanInterpolate(int32_t /*sub*/) const override { return true; }
     bool CanRandomize() const override { return true; }
 
-    /// The display name of the object.
-    const RString& GetObjectName() const { return Name; }
-
 protected:
     /// Any thread. Under the effect's lock: runs `store` (which gets a value already limited to 0..1), then tells
     /// the effect that the whole object changed and queues an editor refresh. A NaN value stores nothing but still

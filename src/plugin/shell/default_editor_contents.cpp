@@ -58,8 +58,7 @@ void RDefaultEditorContents::BuildCaption() {
 
     auto panic = std::make_unique<RCaptionButton>("Panic", RContentData::CreateFromText("!"));
     panic->SetHelp(RTranslate(kPanicHelp));
-    PanicButton = &Editor.AddCaptionButton(std::move(panic));
-    PanicButton->OnClick.Connect(this, &RDefaultEditorContents::OnPanicClicked);
+    Editor.AddCaptionButton(std::move(panic)).OnClick.Connect(this, &RDefaultEditorContents::OnPanicClicked);
 }
 
 void RDefaultEditorContents::BuildPresetButtons() {
@@ -70,11 +69,9 @@ void RDefaultEditorContents::BuildPresetButtons() {
 
 void RDefaultEditorContents::BuildContainers() {
     auto& user = Editor.Add<RContainer>("UserControls");
-    UserControls = &user;
     Editor.AddLayout<RLayoutTop>().AddControl(user);
 
     auto& parameters = Editor.Add<RContainer>("PluginParametersContainer");
-    ParametersContainer = &parameters;
     Editor.SetClientLayoutControl(&parameters);
 
     auto& panel = parameters.Add<PluginParametersExt>("MainPluginParameters", Plugin);

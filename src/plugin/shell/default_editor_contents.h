@@ -4,7 +4,6 @@
 #include "core/weak_ptr.h"
 
 class RCaptionButton;
-class RContainer;
 class RControl;
 class RKorvaneAudioEffectPlugin;
 class PluginParametersExt;
@@ -19,11 +18,7 @@ public:
 
     void Build();
 
-    RContainer* GetUserControls() const { return UserControls.Get(); }
-    RContainer* GetParametersContainer() const { return ParametersContainer.Get(); }
-    PluginParametersExt* GetParameterPanel() const { return Panel.Get(); }
     RCaptionButton* GetBypassButton() const { return BypassButton; }
-    RCaptionButton* GetPanicButton() const { return PanicButton; }
 
     /// Tells the host the new bypass state.
     void OnBypassClicked();
@@ -41,8 +36,5 @@ private:
     RKorvaneAudioEffectPlugin& Plugin;
     RControl& Editor;
     RCaptionButton* BypassButton = nullptr;
-    RCaptionButton* PanicButton = nullptr;
-    RWeakPtr<RContainer> UserControls;
-    RWeakPtr<RContainer> ParametersContainer;
     RWeakPtr<PluginParametersExt> Panel;
 };

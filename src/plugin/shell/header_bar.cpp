@@ -107,7 +107,6 @@ void RHeaderBar::BuildBar() {
     // With the factor 1 this only tells whether the effect has an output gain.
     if (Plugin.ApplyOutputGain(1.0)) {
         auto& set = bar.Add<RButton>("SetAGC", RContentData::CreateFromText(RTranslate("Set")));
-        SetAGCButton = &set;
         set.SetHelp(RTranslate(kSetAGCHelp));
         set.OnClick.Connect(this, &RHeaderBar::OnSetAGC);
         set.Placement.Ratio.X = 0;

@@ -37,7 +37,6 @@ public:
     RCaptionButton* GetSettingsButton() const { return SettingsButton; }
     RContainer* GetBar() const { return Bar.Get(); }
     RButton* GetAGCButton() const { return AGCButton.Get(); }
-    RButton* GetSetAGCButton() const { return SetAGCButton.Get(); }
     RSelector* GetSlotSelector() const { return SlotSelector.Get(); }
 
     // The handlers
@@ -86,7 +85,6 @@ private:
     RCaptionButton* SettingsButton = nullptr;
     RWeakPtr<RContainer> Bar;
     RWeakPtr<RButton> AGCButton;
-    RWeakPtr<RButton> SetAGCButton;
     RWeakPtr<RSelector> SlotSelector;
     RWindowPtr<RMenu> ChannelModeMenu;
     /// The mode whose short name the channel-mode button shows, or none before the first update.

@@ -51,7 +51,6 @@ public:
     RControllerList& GetControllerList() const { return *Controllers.List; }
     RNoteControllerList& GetNoteList() const { return *Notes.List; }
     RButton& GetControllerParameterButton() const { return *Controllers.Parameter; }
-    RButton& GetNoteParameterButton() const { return *Notes.Parameter; }
     RPanel& GetControllerPanel() const { return *Controllers.Panel; }
     RPanel& GetNotePanel() const { return *Notes.Panel; }
     RPanel& GetTriggerPanel() const { return *Trigger.Panel; }

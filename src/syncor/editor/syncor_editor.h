@@ -38,7 +38,6 @@ public:
     RButton* GetAnalyseButton() const { return AnalyseButton.Get(); }
     RButton* GetBypassAllButton() const { return BypassAllButton.Get(); }
     RButton* GetMainTrackButton() const { return MainTrackButton.Get(); }
-    RButton* GetInvertButton() const { return InvertButton.Get(); }
     RStatic* GetLogView() const { return LogView.Get(); }
     RContainer* GetMetersContainer() const { return MetersContainer.Get(); }
     RGraphEditor* GetGraphEditor() const { return GraphEditor.Get(); }

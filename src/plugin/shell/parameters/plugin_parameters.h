@@ -37,7 +37,7 @@ public:
     ~RPluginParameters() override;
 
     /// Detaches the present host and builds the controls of `host`'s records; null leaves the panel empty. Unless
-    /// `parametersOnly`, the effect is then asked to build its own controls into `GetEditorContext()`. Attaching
+    /// `parametersOnly`, the effect is then asked to build its own controls into the panel's editor context. Attaching
     /// the host that is attached already does nothing.
     void SetEffectHost(RPluginHost* host, bool parametersOnly = false);
     RPluginHost* GetEffectHost() const { return EffectHost; }
@@ -68,8 +68,6 @@ public:
     bool CollapsableGroups = false;
     bool SingleContainer = false;
 
-    /// Where the effect builds its own controls; valid while a host is attached.
-    RPluginEditorContext& GetEditorContext() { return EditorContext; }
     /// The container of the parameter controls, and the areas beside it; null while nothing is attached.
     RControl* GetStandardContainer() const { return StandardContainer; }
     RControl* GetUserArea() const { return UserArea; }
