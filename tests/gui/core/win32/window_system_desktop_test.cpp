@@ -61,27 +61,6 @@ bool PumpAsHostUntil(const std::function<bool()>& done) {
     return done();
 }
 
-/// What the system shows of the window's client area.
-std::vector<uint32_t> ReadScreen(HWND handle, RSize size) {
-    HDC window = GetDC(handle);
-    HDC memory = CreateCompatibleDC(window);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof info.bmiHeader, size.Width, -size.Height, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, size.Width, size.Height, window, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* pixels = static_cast<const uint32_t*>(bits);
-    std::vector<uint32_t> result(pixels, pixels + size.Width * size.Height);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(handle, window);
-    for (uint32_t& pixel : result) pixel &= 0xFFFFFF;
-    return result;
-}
-
 /// Takes dropped files.
 class RDropTarget : public RControl {
 public:
@@ -170,14 +149,13 @@ TEST_F(WindowSystemDesktop, EmbeddedWindowTakesInputResizesAndShowsItsImage) {
     RBitmap image;
     RWindows::Get().GetWindowSystem().CaptureWindowImage(*window, image);
     PumpUntil([] { return false; });
-    const std::vector<uint32_t> shown = ReadScreen(handle, window->GetSize());
+    const RBitmap shown = ReadScreen(handle);
     ASSERT_EQ(image.GetSize(), window->GetSize());
+    ASSERT_EQ(shown.GetSize(), image.GetSize());
     int32_t different = 0;
     for (int32_t y = 0; y < image.GetHeight(); ++y) {
         for (int32_t x = 0; x < image.GetWidth(); ++x) {
-            const RColor pixel = image.GetRow(y)[x];
-            const uint32_t expected = uint32_t{pixel.Red} << 16 | uint32_t{pixel.Green} << 8 | pixel.Blue;
-            if (shown[static_cast<size_t>(y * image.GetWidth() + x)] != expected) ++different;
+            if (shown.GetRow(y)[x] != image.GetRow(y)[x].WithAlpha(255)) ++different;
         }
     }
     EXPECT_EQ(different, 0);

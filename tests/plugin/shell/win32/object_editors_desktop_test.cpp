@@ -117,34 +117,6 @@ HWND HandleOf(const RControl& window) {
     return static_cast<HWND>(RWindows::Get().GetWindowSystem().GetNativeHandle(window));
 }
 
-/// What the screen shows of the whole window.
-RBitmap ReadScreen(HWND handle) {
-    RECT rect{};
-    GetWindowRect(handle, &rect);
-    const RSize size{rect.right - rect.left, rect.bottom - rect.top};
-    RBitmap image;
-    image.Create(size);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof info.bmiHeader, size.Width, -size.Height, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, size.Width, size.Height, screen, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    const auto* pixels = static_cast<const RColor*>(bits);
-    for (int32_t y = 0; y < size.Height; ++y) {
-        RColor* row = image.GetRow(y);
-        for (int32_t x = 0; x < size.Width; ++x) row[x] = pixels[y * size.Width + x].WithAlpha(255);
-    }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return image;
-}
-
 /// The point of a control's client area on the screen.
 POINT OnScreen(const RControl& control, RPoint point) {
     const RPoint inWindow = control.GetWindowPosition() + point;
@@ -209,7 +181,7 @@ protected:
         EXPECT_LE(rect.right, GetSystemMetrics(SM_CXSCREEN));
         EXPECT_LE(rect.bottom, GetSystemMetrics(SM_CYSCREEN));
         ExpectTidyWindow(window);
-        SavePicture(ReadScreen(handle), what + "-" + (GetParam()[0] == 'D' ? "default" : "silver"));
+        SavePicture(ReadScreen(handle, true), what + "-" + (GetParam()[0] == 'D' ? "default" : "silver"));
     }
 
     std::unique_ptr<ObjectTestHost> Host;

@@ -58,3 +58,38 @@ void DestroyHostWindow(void* handle, const wchar_t* className) {
     DestroyWindow(static_cast<HWND>(handle));
     UnregisterClassW(className, GetModuleHandleW(nullptr));
 }
+
+RBitmap ReadScreen(void* handle, bool wholeWindow) {
+    const auto window = static_cast<HWND>(handle);
+    RECT area{};
+    if (wholeWindow) {
+        GetWindowRect(window, &area);
+    } else {
+        GetClientRect(window, &area);
+    }
+    const RSize size{area.right - area.left, area.bottom - area.top};
+    // The screen's device context reaches the frame; the window's starts at its client area.
+    const HWND source = wholeWindow ? nullptr : window;
+    HDC shown = GetDC(source);
+    HDC memory = CreateCompatibleDC(shown);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, size.Width, -size.Height, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(shown, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, size.Width, size.Height, shown, wholeWindow ? area.left : 0, wholeWindow ? area.top : 0,
+           SRCCOPY);
+    GdiFlush();
+    RBitmap image;
+    image.Create(size);
+    const auto* pixels = static_cast<const RColor*>(bits);
+    for (int32_t y = 0; y < size.Height; ++y) {
+        RColor* row = image.GetRow(y);
+        for (int32_t x = 0; x < size.Width; ++x) row[x] = pixels[y * size.Width + x].WithAlpha(255);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(source, shown);
+    return image;
+}

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "graphics/bitmap.h"
+
 /// Runs the X tool that plays the user with `arguments` (such as `key F1`), and waits for it to finish.
 void RunInputTool(const std::wstring& arguments);
 
@@ -17,3 +19,7 @@ void* CreateHostWindow(const wchar_t* className);
 
 /// Destroys a window of `CreateHostWindow` and unregisters its class.
 void DestroyHostWindow(void* handle, const wchar_t* className);
+
+/// What the display shows of the window `handle` (an HWND): its client area, or with `wholeWindow` the window with its
+/// frame. Every pixel is opaque.
+RBitmap ReadScreen(void* handle, bool wholeWindow = false);
