@@ -25,6 +25,23 @@ start_wine() {
     # A server that stays makes each start quick. Its services must not inherit the pipes of a test.
     wineserver -p &>/dev/null </dev/null || true
     wine wineboot &>/dev/null </dev/null
+    hold_desktop "$1/bin/hold_desktop.exe"
+}
+
+# The first program that needs the desktop starts the desktop's own process and hands it its error output, and that
+# process lives on while other programs use the desktop: started by a test, it would keep the test's output open, and
+# ctest would wait for it long after the test had ended. The desktop is started here instead, by a program whose
+# output leads nowhere and which stays on it until the end.
+hold_desktop() {
+    local ready=$WINEPREFIX/desktop-ready holder
+    [[ -f $1 ]] || fail "$1 is missing: build it first."
+    : >"$ready"
+    wine "$1" >"$ready" 2>/dev/null </dev/null &
+    holder=$!
+    until [[ -s $ready ]]; do
+        kill -0 $holder &>/dev/null || fail "The desktop of Wine did not start."
+        sleep 0.1
+    done
 }
 
 stop_wine() {
