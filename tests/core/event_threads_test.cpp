@@ -39,6 +39,7 @@ TEST(EventThreads, PostingThreadsAgainstOneDrain) {
     std::atomic<int> posting = static_cast<int>(events.size());
     {
         std::vector<std::jthread> posters;
+        posters.reserve(events.size());
         for (auto& event : events) {
             posters.emplace_back([&, event = event.get()] {
                 for (int i = 1; i <= kPosts; ++i) EXPECT_TRUE(event->Post(processor, {nullptr, i}));

@@ -99,7 +99,7 @@ TEST_F(EnvelopeGraph, FreehandDrawingReplacesFreePointsAndKeepsLockedOnes) {
     Envelope().Points[1].Flags |= kEnvelopeLocked;
     System.HoldKeys(RModifier::Ctrl);
     System.Press(*Window, At(0.1, 0.8), RModifier::LeftButton, RModifier::Ctrl);
-    for (double x = 0.15; x < 0.95; x += 0.05) System.MoveMouse(*Window, At(x, 0.8));
+    for (int32_t step = 0; step < 16; ++step) System.MoveMouse(*Window, At(0.15 + 0.05 * step, 0.8));
     System.Release(*Window, At(0.9, 0.8), RModifier::LeftButton, RModifier::Ctrl);
     System.HoldKeys({});
     ExpectSound();

@@ -14,6 +14,7 @@ class InvalidatorThreads : public RGuiTest {};
 TEST_F(InvalidatorThreads, AFloodFromAnotherThreadWhileWindowsOpenAndClose) {
     constexpr int32_t kInvalidators = 4;
     std::vector<std::unique_ptr<RControlInvalidator>> invalidators;
+    invalidators.reserve(kInvalidators);
     for (int32_t i = 0; i < kInvalidators; ++i) invalidators.push_back(std::make_unique<RControlInvalidator>());
 
     std::atomic<int64_t> requests = 0;
