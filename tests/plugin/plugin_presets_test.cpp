@@ -5,6 +5,8 @@
 #include "core/library.h"
 #include "io/file.h"
 #include "io/xml_item.h"
+#include "plugin/effect/audio_effect_plugin_host.h"
+#include "plugin/effect/plugin_group_presets.h"
 #include "plugin/effect/store_request.h"
 #include "plugin/state_chunk.h"
 #include "support/core/printers.h"
@@ -112,6 +114,37 @@ TEST_F(PluginPresets, RandomSettingsCrossTheStoredPresetsAndTheGroupsPresets) {
     }
     EXPECT_EQ(band.Loaded.size(), 3u);
     RFile::Delete(bandPresets->GetPresetsFilePath());
+}
+
+// A group's presets hold the group's parameters and no others; loading one lets the effect update and tells it
+// that its settings changed, and a preset that nobody names is not written.
+TEST_F(PluginPresets, AGroupsPresetsHoldItsParametersOnly) {
+    TestEffect& effect = GetTestEffect(*Plugin);
+    RPresetManagerPluginGroupBase band(Plugin->GetEffectHost(), TestEffect::kBand);
+    RPresetManagerT<RPresetManagerPluginGroupBase> presets;
+    presets.Owner = &band;
+    presets.KindWord = KindWord + "Band";
+    const auto set = [&](double offset, double time, double level) {
+        Plugin->SetParameter(TestEffect::kOffset, offset);
+        Plugin->SetParameter(TestEffect::kTime, time);
+        Plugin->SetParameter(TestEffect::kLevel, level);
+    };
+    set(0.25, 0.5, 0.75);
+    Shell.Answers.emplace_back(RString("Bright"));
+    ASSERT_TRUE(presets.AddCurrentPreset());
+    Shell.Answers.emplace_back(std::nullopt);
+    EXPECT_FALSE(presets.AddCurrentPreset());
+    ASSERT_EQ(presets.GetPresetCount(), 1);
+
+    set(1, 0, 0);
+    const int32_t updates = effect.Updates, changes = effect.SettingsChanges;
+    ASSERT_TRUE(presets.LoadPresetAt(nullptr, 0));
+    EXPECT_EQ(Plugin->GetParameter(TestEffect::kTime), 0.5);
+    EXPECT_EQ(Plugin->GetParameter(TestEffect::kLevel), 0.75);
+    EXPECT_EQ(Offset(), 1.0);  // outside the group
+    EXPECT_GT(effect.Updates, updates);
+    EXPECT_EQ(effect.SettingsChanges, changes + 1);
+    RFile::Delete(presets.GetPresetsFilePath());
 }
 
 TEST_F(PluginPresets, RandomSettingsNeedTwoPresets) {

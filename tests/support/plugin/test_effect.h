@@ -53,6 +53,7 @@ public:
     int32_t GetLatency() override { return Latency; }
     void ParameterChanged(int32_t index) override { LastChanged = index; }
     void Update() override { ++Updates; }
+    void SettingsChanged() override { ++SettingsChanges; }
     void ProcessUpdate() override { ++ProcessUpdates; }
     /// Keeps `Extra` under the key "Extra".
     void StoreSettings(const RStoreRequest& request) override;
@@ -77,6 +78,7 @@ public:
     // What the framework did.
     std::atomic<int32_t> Prepares = 0;
     std::atomic<int32_t> Updates = 0;
+    std::atomic<int32_t> SettingsChanges = 0;
     std::atomic<int32_t> ProcessUpdates = 0;
     std::atomic<int32_t> Blocks = 0;
     RLiveValue<int32_t> LastChanged = INT32_MIN;
