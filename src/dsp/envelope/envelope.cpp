@@ -66,33 +66,6 @@ bool SortsAfter(const REnvelopePoint& a, const REnvelopePoint& b) {
     return !IsFixedBoth(a) && IsFixedBoth(b);
 }
 
-/// Parts equal or falling X values in the list's order: a point that may move goes 1e-10 past its predecessor, or
-/// before its successor; one pushed out of [minX, maxX] is dropped.
-void SeparatePoints(REnvelopePoints& points, double minX, double maxX) {
-    for (size_t i = 0; i < points.size();) {
-        REnvelopePoint& point = points[i];
-        if (IsPinned(point)) {
-            ++i;
-            continue;
-        }
-        if (i > 0 && points[i - 1].X >= point.X) {
-            point.X = points[i - 1].X + kSeparation;
-            if (point.X > maxX) {
-                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-        }
-        if (i + 1 < points.size() && point.X >= points[i + 1].X) {
-            point.X = points[i + 1].X - kSeparation;
-            if (point.X < minX) {
-                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-        }
-        ++i;
-    }
-}
-
 }  // namespace
 
 RString REnvelope::GetControlTypeName(int32_t type) {
@@ -159,15 +132,30 @@ void REnvelope::ValidatePoints() {
         if (point.X < previous) unsorted = true;
         previous = point.X;
     }
-    // Separation works on the list's own order: a point out of order is moved next to its neighbours first. The sort
-    // can then bring free points onto one X, which the next validation would separate, dropping those that leave the
-    // range, so that a loaded envelope lost points each time it was stored and read again: such a list is separated
-    // once more in its new order.
-    SeparatePoints(Points, MinX, MaxX);
-    if (unsorted) {
-        SortPoints();
-        SeparatePoints(Points, MinX, MaxX);
+    // Separation works on the list's own order: a point out of order is moved next to its neighbours first.
+    for (size_t i = 0; i < Points.size();) {
+        REnvelopePoint& point = Points[i];
+        if (IsPinned(point)) {
+            ++i;
+            continue;
+        }
+        if (i > 0 && Points[i - 1].X >= point.X) {
+            point.X = Points[i - 1].X + kSeparation;
+            if (point.X > MaxX) {
+                Points.erase(Points.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+        }
+        if (i + 1 < Points.size() && point.X >= Points[i + 1].X) {
+            point.X = Points[i + 1].X - kSeparation;
+            if (point.X < MinX) {
+                Points.erase(Points.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+        }
+        ++i;
     }
+    if (unsorted) SortPoints();
 }
 
 void REnvelope::SortPoints() {

@@ -80,8 +80,7 @@ public:
     REnvelope& AssignPoints(const REnvelopePoints& other);
 
     /// Clamps every point into the ranges, separates equal X values by 1e-10 where the point may move (dropping those
-    /// pushed out of the X range), then orders the points and, when that changed their order, separates them once
-    /// more. X values need not end strictly increasing; validating again drops no point.
+    /// pushed out of the X range), then orders the points. X values need not end strictly increasing.
     void ValidatePoints();
     /// Orders the points by X; at equal X a point fixed in both axes comes first.
     void SortPoints();

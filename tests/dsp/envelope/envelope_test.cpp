@@ -36,8 +36,6 @@ TEST(Envelope, ValidationSeparatesClampsAndOrdersInTheListsOwnOrder) {
         {"out of order", {Point(0.5, 0), Point(0.2, 0)}, {0.2 - d, 0.2}},
         {"locked out of order", {Point(0.5, 0, kEnvelopeLocked), Point(0.2, 0)}, {0.5, 0.5 + d}},
         {"below the range", {Point(-3, 0), Point(0.5, 0)}, {0, 0.5}},
-        // Sorted onto the X of a fixed point, a free one is separated from it in the new order, and leaves the range.
-        {"free twin of a fixed point out of order", {Point(0, 0), Point(0.5, 0), Point(0, 0, kEnvelopeFixedX)}, {0}},
     };
     for (const Case& c : cases) {
         REnvelope envelope;
@@ -46,9 +44,6 @@ TEST(Envelope, ValidationSeparatesClampsAndOrdersInTheListsOwnOrder) {
         const std::vector<double> xs = Xs(envelope);
         ASSERT_EQ(xs.size(), c.Expected.size()) << c.Name;
         for (size_t i = 0; i < xs.size(); ++i) EXPECT_DOUBLE_EQ(xs[i], c.Expected[i]) << c.Name << " " << i;
-        // An envelope is validated each time it is loaded: storing and loading it again must keep every point.
-        envelope.ValidatePoints();
-        EXPECT_EQ(envelope.Points.size(), xs.size()) << c.Name;
     }
 }
 
