@@ -58,12 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ordinary);
     if (ordinary && !(computer.GetPosition() >= envelope.MaxX)) __builtin_trap();
 
-    // What was read is written and read back to the same points.
+    // What was read is written and read back to the same points as validating them once more gives: validation
+    // parts points that share an X in the list's order, so a second one may still part, and drop, some of those.
     RXmlItem saved("Envelope"_s);
     envelope.SaveSettings({true, saved});
     REnvelope again;
     again.StoreRanges = envelope.StoreRanges;
     again.SaveSettings({false, saved});
-    if (again.Points.size() != envelope.Points.size()) __builtin_trap();
+    REnvelope validated = envelope;
+    validated.ValidatePoints();
+    if (again.Points.size() != validated.Points.size()) __builtin_trap();
     return 0;
 }
