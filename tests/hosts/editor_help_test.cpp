@@ -30,6 +30,7 @@
 #include "stml/paragraph.h"
 #include "stml/stml.h"
 #include "support/hosts/vst2_host.h"
+#include "support/io/documentation_parts.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "support/scratch_folder.h"
 #include "syncor/syncor_audio_effect_plugin.h"
@@ -82,33 +83,15 @@ protected:
         EditorTest::SetUp();
         Effect = RCreateVSTPluginMain(&Vst2VersionHost);
         ASSERT_NE(Effect, nullptr);
-        InstallHelpTexts();
+        HelpTexts.emplace().CopyFrom(kShippedHelp);
         ASSERT_EQ(Dispatch(Vst2::effEditOpen, 0, 0, &HostWindow), 1);
         ASSERT_NE(System, nullptr);
         System->ProcessMessages();
     }
     void TearDown() override {
         if (Effect) Dispatch(Vst2::effClose);
-        // Under Wine the data folder outlives the test, and other tests expect no help texts there.
-        for (const RString& installed : Installed) {
-            if (RFile::Exists(installed)) RFile::Delete(installed);
-        }
+        HelpTexts.reset();
         EditorTest::TearDown();
-    }
-
-    /// Puts the shipped help texts where the module reads its documentation.
-    void InstallHelpTexts() {
-        const RString folder = RFileName::Combine(RModule::GetGlobalDataPath(), RModule::Get()->GetDocumentationName());
-        RFile::CreatePath(folder);
-        for (const auto& entry : std::filesystem::directory_iterator(kShippedHelp)) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-            const RString path = RFileName::Combine(folder, RString::FromUtf8(entry.path().filename().string()));
-            RStdFileStream out(path, RFileMode::Create);
-            out.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-            out.Close();
-            Installed.push_back(path);
-        }
     }
 
     Vst2::VstIntPtr Dispatch(int32_t opcode, int32_t index = 0, Vst2::VstIntPtr value = 0, void* ptr = nullptr) {
@@ -158,7 +141,7 @@ protected:
 
     RHelpWindowService Help;
     Vst2::AEffect* Effect = nullptr;
-    std::vector<RString> Installed;
+    std::optional<DocumentationParts> HelpTexts;
 };
 
 TEST_F(EditorHelp, F1ShowsTheShippedHelpOfEveryControlThatHasOne) {

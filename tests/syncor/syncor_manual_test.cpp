@@ -12,11 +12,11 @@
 #include "gui/core/layout_side.h"
 #include "gui/core/panel.h"
 #include "io/file.h"
-#include "io/file_name.h"
 #include "io/file_stream.h"
 #include "io/module.h"
 #include "stml/help/documentation.h"
 #include "support/gui/core/gui_fixture.h"
+#include "support/io/documentation_parts.h"
 #include "support/io/scratch.h"
 #include "support/scratch_folder.h"
 #include "support/styles/shipped_style_test.h"
@@ -30,17 +30,6 @@ const std::filesystem::path kShippedHelp = "Korvane/Data/DocEffects";
 
 class SyncorManual : public RShippedStyleTest {
 protected:
-    /// Puts the shipped help texts where the module reads its documentation.
-    static void InstallHelpTexts() {
-        const RString folder = RFileName::Combine(RModule::GetGlobalDataPath(), RModule::Get()->GetDocumentationName());
-        RFile::CreatePath(folder);
-        for (const auto& entry : std::filesystem::directory_iterator(kShippedHelp)) {
-            std::ifstream file(entry.path(), std::ios::binary);
-            ScratchTest::WriteFile(RFileName::Combine(folder, RString::FromUtf8(entry.path().filename().string())),
-                                   std::string{std::istreambuf_iterator<char>(file), {}});
-        }
-    }
-
     /// The page and its pictures lie on the scratch drive.
     ScratchFolder Folder;
 };
@@ -50,7 +39,8 @@ TEST_P(SyncorManual, HasItsHeadingsAndEveryPictureItNames) {
                              "FAHMorphing", "DTAGS", "DBEGIN", "DBEGINMAIN", "DEND"}) {
         EXPECT_TRUE(std::filesystem::exists(kShippedHelp / (std::string(name) + ".txt"))) << name;
     }
-    InstallHelpTexts();
+    DocumentationParts helpTexts;
+    helpTexts.CopyFrom(kShippedHelp);
     SyncorTrack track(48000, {Noise(48000), Noise(48000)});
     auto window = MakeWindow<RTestWindow>("Korvane Syncor", RSize{560, 380});
     window->SetFlag(RControlFlag::EditorWindow);

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/event_base.h"
-#include "core/scope_exit.h"
 #include "gui/controls/button.h"
 #include "gui/controls/selector.h"
 #include "gui/core/caption_button.h"
@@ -19,6 +16,7 @@
 #include "io/xml_item.h"
 #include "plugin/shell/default_editor_contents.h"
 #include "plugin/shell/header_bar.h"
+#include "support/io/documentation_parts.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "support/plugin/test_plugin.h"
 
@@ -86,33 +84,14 @@ TEST_F(HeaderBar, HoldsItsControlsInOrderWithTheirTexts) {
 }
 
 TEST_F(HeaderBar, HelpTextsComeFromTheModulesDocumentation) {
-    const RString folder = RFileName::Combine(RModule::GetGlobalDataPath(), RModule::Get()->GetDocumentationName());
-    RFile::CreatePath(folder);
-    const RString agc = RFileName::Combine(folder, "FAGC.txt"_s);
-    const RString product = RFileName::Combine(folder, "Syncor.txt"_s);
-    // Under Wine every test process reads this folder, where the shipped texts may be installed: what the test
-    // writes must not outlive it, and what it replaces comes back.
-    std::vector<std::pair<RString, std::optional<std::string>>> kept;
-    for (const RString& file : {agc, product}) {
-        kept.emplace_back(file, RFile::Exists(file) ? std::optional(ReadFile(file)) : std::nullopt);
-    }
-    const RScopeExit restore([&] {
-        for (const auto& [file, bytes] : kept) {
-            if (bytes) {
-                WriteFile(file, *bytes);
-            } else if (RFile::Exists(file)) {
-                RFile::Delete(file);
-            }
-        }
-    });
-    WriteFile(agc, "<name>AGC button</name> keeps the level.");
-    WriteFile(product, "<name>Syncor</name> aligns tracks.");
+    DocumentationParts parts;
+    parts.Write("FAGC.txt"_s, "<name>AGC button</name> keeps the level.");
+    parts.Write("Syncor.txt"_s, "<name>Syncor</name> aligns tracks.");
+    parts.Remove("FAHPresets.txt"_s);
     RCustomEditor& editor = Open();
     EXPECT_EQ(editor.GetHeaderBar()->GetAGCButton()->GetHelp(), "<name>AGC button</name> keeps the level."_s);
     EXPECT_EQ(editor.GetHelp(), "<name>Syncor</name> aligns tracks."_s);
-    if (!RFile::Exists(RFileName::Combine(folder, "FAHPresets.txt"_s))) {
-        EXPECT_EQ(editor.GetHeaderBar()->GetSlotSelector()->GetHelp(), RString()) << "a missing file gives no help";
-    }
+    EXPECT_EQ(editor.GetHeaderBar()->GetSlotSelector()->GetHelp(), RString()) << "a missing file gives no help";
 }
 
 TEST_F(HeaderBar, AnEffectWithoutOutputGainHasNoSetButton) {

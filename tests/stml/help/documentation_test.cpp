@@ -10,10 +10,10 @@
 #include "gui/core/windows.h"
 #include "io/file.h"
 #include "io/file_stream.h"
-#include "io/module.h"
 #include "io/xml_item.h"
 #include "support/gui/core/gui_fixture.h"
 #include "support/gui/core/test_controls.h"
+#include "support/io/documentation_parts.h"
 #include "support/io/scratch.h"
 #include "support/scratch_folder.h"
 
@@ -75,10 +75,6 @@ protected:
     }
 
     /// Where the module's documentation parts lie.
-    static RString PartsFolder() {
-        return RModule::GetGlobalDataPath() + "/" + RWindows::Get().GetModule().GetDocumentationName();
-    }
-
     /// Every picture that the page names, relative to its folder.
     static std::vector<std::string> Pictures(const std::string& page) {
         std::vector<std::string> found;
@@ -98,9 +94,8 @@ TEST_F(Documentation, AMainWindowGetsItsSectionsPicturesAndCatalogue) {
     RFile::CreatePath(Folder / "images");
     ScratchTest::WriteFile(Folder / "images/Tester.png", "mine");
     // A documentation part of the module.
-    const RString parts = RModule::GetGlobalDataPath() + "/" + RWindows::Get().GetModule().GetDocumentationName();
-    RFile::CreatePath(parts);
-    ScratchTest::WriteFile(parts + "/DTAGS.txt", "<style>.name { color: red; }</style>");
+    DocumentationParts parts;
+    parts.Write("DTAGS.txt"_s, "<style>.name { color: red; }</style>");
 
     RDocumentation::GenerateDocumentation(*window, Folder / "manual.htm");
     const std::string page = ScratchTest::ReadFile(Folder / "manual.htm");
@@ -174,7 +169,8 @@ TEST_F(Documentation, ADialogHasNoCatalogueAndAWindowWithoutHelpIsTitledByItsId)
 TEST_F(Documentation, MissingPartsAndFoldersAndUnwritablePagesAreHandled) {
     auto window = MakeMainWindow();
     // No "images" yet, and no parts or include files: the page still has its template lines.
-    if (RFile::Exists(PartsFolder() + "/DTAGS.txt")) RFile::Delete(PartsFolder() + "/DTAGS.txt");
+    DocumentationParts parts;
+    for (const char* part : {"DTAGS.txt", "DBEGIN.txt", "DBEGINMAIN.txt", "DEND.txt"}) parts.Remove(RString(part));
     RDocumentation::GenerateDocumentation(*window->FindControl("Meters"), Folder / "panel.htm");
     const std::string page = ScratchTest::ReadFile(Folder / "panel.htm");
     EXPECT_TRUE(RFile::IsDirectory(Folder / "images"));
