@@ -1,5 +1,7 @@
 #include "dialogs/files/file_selector.h"
 
+#include <string>
+
 #include "core/entry_guard.h"
 #include "core/exception.h"
 #include "dialogs/files/directory_tree.h"
@@ -59,10 +61,7 @@ RFileSelector::RFileSelector(RControl* parent, const RString& id, const RString&
     List->OnDoubleClick.Connect(this, &RFileSelector::OnListDoubleClicked);
     if (options.Has(RFileSelectorOption::ListButtons)) List->AddButtons(nullptr, false);
     List->OnSelectionChange.Connect(this, [this] { PostNotify(); });
-    List->OnClick.Connect(this, [this] {
-        OnFileClicked.Post({this});
-        PostNotify();
-    });
+    List->OnClick.Connect(this, [this] { OnFileClicked.Post({this}); });
 
     if (!Splitter) {
         Tree->SetVisible(false);
@@ -73,7 +72,8 @@ RFileSelector::RFileSelector(RControl* parent, const RString& id, const RString&
     try {
         RFile::CreatePath(rootPath);
     } catch (...) {
-        RReportCaughtException("RFileSelector::RFileSelector create root path");
+        const std::string entry = "RFileSelector::RFileSelector create root path " + rootPath.ToUtf8();
+        RReportCaughtException(entry.c_str());
     }
 }
 

@@ -118,7 +118,7 @@ void REnvelopeGraphMenu::BuildSnapRows() {
         auto& button =
             box.AddLayout<RLayoutRight>().Add<RButton>("Menu"_s, RContentData::CreateFromIcon(RStdIcon::Process));
         button.Placement.Ratio.Y = 0;
-        button.OnClick.Connect(this, &REnvelopeGraphMenu::OnUnitsMenu, yAxis);
+        button.OnClick.Connect(this, &REnvelopeGraphMenu::OnGridMenu, yAxis);
         return &box;
     };
     if (!Editor.GridX.empty()) SnapXBox = addRow("SnaptogridX", "Snap to grid X", Envelope.SnapToGridX, false);
@@ -390,15 +390,19 @@ void REnvelopeGraphMenu::OnStepSequencer() {
     });
 }
 
-void REnvelopeGraphMenu::OnUnitsMenu(bool yAxis) {
-    const int32_t current = yAxis ? Envelope.OverrideUnitsY : Envelope.OverrideUnitsX;
-    auto menu = MakeWindow<RMenu>(this, RString());
-    const auto icon = [&](int32_t value) { return value == current ? RStdIcon::CheckBoxOn : RStdIcon::CheckBoxOff; };
-    menu->AddItem(std::make_unique<RMenuItem>(RTranslate("Disable"_s), icon(0), 0));
-    for (int32_t units = kFirstUnits; units <= kLastUnits; ++units)
-        menu->AddItem(std::make_unique<RMenuItem>(RString::Number(units), icon(units), units));
-    if (menu->ShowModal(this) != RModalValue::Ok || menu->GetResult() < 0) return;
-    ApplyUnits(yAxis, static_cast<int32_t>(menu->GetResult()));
+void REnvelopeGraphMenu::OnGridMenu(bool yAxis) {
+    RGuardEntry("REnvelopeGraphMenu::OnGridMenu", [&] {
+        const int32_t current = yAxis ? Envelope.OverrideUnitsY : Envelope.OverrideUnitsX;
+        auto menu = MakeWindow<RMenu>(this, RString());
+        const auto icon = [&](int32_t value) {
+            return value == current ? RStdIcon::CheckBoxOn : RStdIcon::CheckBoxOff;
+        };
+        menu->AddItem(std::make_unique<RMenuItem>(RTranslate("Disable"_s), icon(0), 0));
+        for (int32_t units = kFirstUnits; units <= kLastUnits; ++units)
+            menu->AddItem(std::make_unique<RMenuItem>(RString::Number(units), icon(units), units));
+        if (menu->ShowModal(this) != RModalValue::Ok || menu->GetResult() < 0) return;
+        ApplyUnits(yAxis, static_cast<int32_t>(menu->GetResult()));
+    });
 }
 
 void REnvelopeGraphMenu::ApplyUnits(bool yAxis, int32_t value) {

@@ -48,7 +48,7 @@ public:
     void OnGlobalChange();
     void OnLockChange();
     /// The unit popup of the X axis, or of the Y axis with `yAxis`.
-    void OnUnitsMenu(bool yAxis);
+    void OnGridMenu(bool yAxis);
     /// Applies the chosen popup item: a user value below 3 stores 0.
     void ApplyUnits(bool yAxis, int32_t value);
     void OnStepSequencer();

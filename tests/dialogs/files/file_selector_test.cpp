@@ -69,6 +69,7 @@ TEST_F(FileSelector, TheListFollowsTheTreesFolderThroughTheFilters) {
 
 TEST_F(FileSelector, OnePatternInAllHidesTheIconsAndADoubleClickAnnouncesAFile) {
     Write(At("a.htm"));
+    Write(At("b.htm"));
     RFileFilterList htm;
     htm.Emplace(RFileFilter::FromPatterns("HTM files", "htm"));
     RFileSelector& selector = MakeSelector({}, &htm);
@@ -78,13 +79,18 @@ TEST_F(FileSelector, OnePatternInAllHidesTheIconsAndADoubleClickAnnouncesAFile) 
     selector.SetDirectory(Folder, {});
     EXPECT_EQ(selector.GetDirectory(), Folder);
 
-    int32_t activated = 0, clicked = 0;
+    int32_t activated = 0, clicked = 0, notified = 0;
     selector.OnFileActivated.Connect([&activated] { ++activated; });
     selector.OnFileClicked.Connect([&clicked] { ++clicked; });
+    selector.OnNotify.Connect([&notified] { ++notified; });
     RFileListBox& list = selector.GetList();
-    const RPoint row = list.GetWindowPosition() + list.GetItemRect(0).GetTopLeft() + RPoint{4, 3};
+    const RPoint row = list.GetWindowPosition() + list.GetItemRect(1).GetTopLeft() + RPoint{4, 3};
     System.Click(*Main, row);
     EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(notified, 1) << "the selection changed";
+    System.Click(*Main, row);
+    EXPECT_EQ(clicked, 2);
+    EXPECT_EQ(notified, 1) << "a click on the current file changes nothing";
     EXPECT_EQ(activated, 0);
     System.DoubleClick(*Main, row);
     EXPECT_EQ(activated, 1);
