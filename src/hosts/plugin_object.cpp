@@ -37,6 +37,5 @@ std::unique_ptr<RAudioPlugin> RCreatePluginObject() {
         RReportCaughtException("RCreatePluginObject");
         return nullptr;
     }
-    plugin->BindPresetManager(RProduct::kName);
     return plugin;
 }

@@ -9,6 +9,12 @@
 namespace {
 
 constexpr int32_t kN = RSignalGenerator::kTableLength;
+/// Positions 0 to 1 within the cycle span its samples 0 to kN - 1.
+constexpr double kLastSample = kN - 1;
+/// How far the middle of the cycle moves at most: to two samples short of either end of its half.
+constexpr double kMiddleTravel = kN / 2 - 2;
+/// The smoothing filter's width at the full smoothness.
+constexpr double kWidestSmoothing = 256;
 /// A depth from which its layer counts, and one from which it alone makes the shape.
 constexpr double kDepthOn = 0.00001;
 constexpr double kDepthFull = 0.99999;
@@ -64,7 +70,7 @@ void Render(const REnvelope& envelope, float* out, double step) {
 
 /// The position of sample `i` within the cycle, 0 to 1.
 double CyclePosition(int32_t i) {
-    return i / 8191.0;
+    return i / kLastSample;
 }
 
 /// The cycle delayed by `phase` of its length.
@@ -84,7 +90,7 @@ void SkewCenter(float* cycle, float* before, double skew) {
     for (int32_t i = 0; i < kN; ++i) {
         const double x = CyclePosition(i);
         const auto y = static_cast<float>((2 * p - 2) * x * x * x + (3 - 3 * p) * x * x + p * x);
-        cycle[i] = ReadInterpolated(before, y * 8191.0);
+        cycle[i] = ReadInterpolated(before, y * kLastSample);
     }
 }
 
@@ -96,14 +102,14 @@ void SkewTowardsEnd(float* cycle, float* before, double skew) {
     for (int32_t i = 0; i < kN; ++i) {
         const double t = CyclePosition(i);
         const double at = skew > 0 ? std::pow(t, q) : 1 - std::pow(1 - t, q);
-        cycle[i] = ReadInterpolated(before, at * 8191.0);
+        cycle[i] = ReadInterpolated(before, at * kLastSample);
     }
 }
 
 /// Squeezes the first half of the cycle and stretches the second, or the other way round, so that the middle moves
 /// by `halve` of a half.
 void MoveMiddle(float* cycle, float* before, double halve) {
-    const int32_t middle = kN / 2 - static_cast<int32_t>(halve * -4094.0);
+    const int32_t middle = kN / 2 - static_cast<int32_t>(halve * -kMiddleTravel);
     if (std::abs(halve) < kTiny || middle == kN / 2) return;
     RVector::Copy(before, cycle, kN);
     RVector::ResampleLinear(cycle, middle, before, kN / 2);
@@ -230,10 +236,10 @@ void RSignalGenerator::ApplyOperations() {
     if (TransformEnable) {
         RVector::Copy(before, cycle, kN);
         float* const positions = WorkBuffer3.data();
-        Render(Transform, positions, 1.0 / 8191);
-        for (int32_t i = 0; i < kN; ++i) cycle[i] = ReadInterpolated(before, positions[i] * 8192.0f);
+        Render(Transform, positions, 1.0 / kLastSample);
+        for (int32_t i = 0; i < kN; ++i) cycle[i] = ReadInterpolated(before, positions[i] * static_cast<float>(kN));
     }
-    SmoothingFilter.SetWidth(Smoothness * 256.0);
+    SmoothingFilter.SetWidth(Smoothness * kWidestSmoothing);
     SmoothingFilter.Process(cycle, cycle, kN, true);
     WriteTable();
 }

@@ -42,7 +42,10 @@ public:
     template <typename Curve>
     void Trace(Curve curve, bool dot) {
         for (int32_t i = 1; i <= kLastSample; ++i) {
-            const RPointF at = ToPixel(static_cast<double>(i) / kSide, curve(static_cast<double>(i) / kSide));
+            const double x = static_cast<double>(i) / kSide;
+            // The sample's column is a whole pixel, which 42 * (i / 42) is not always.
+            RPointF at = ToPixel(x, curve(x));
+            at.X = kMargin + i;
             LineTo(at);
             if (dot && i == kHandleSample) Dot({static_cast<int32_t>(at.X), static_cast<int32_t>(at.Y)});
         }

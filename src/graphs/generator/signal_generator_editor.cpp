@@ -113,8 +113,7 @@ RSignalGeneratorEditor::RSignalGeneratorEditor(RControl* parent, const RString& 
     PresetManager = &RSignalGeneratorPresetManager::Of(GetEditedGenerator());
     PresetManager->RefreshControl = this;
     PresetManager->OnChange.Connect(this, &RSignalGeneratorEditor::OnPresetChanged);
-    CreateRandomButton(*PresetManager, *this)
-        .SetHelp(RTranslate("<name>Random button</name> generates random settings using existing presets."));
+    CreateRandomButton(*PresetManager, *this);
     CreatePresetButtons(*PresetManager, *this, true, false, RPresetView::ByName());
     // A small caption bar carries those buttons, also where the owner gives the editor no text.
     SetCaptionType(RCaptionType::Small);

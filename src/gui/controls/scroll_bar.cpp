@@ -8,14 +8,6 @@
 #include "gui/core/xml_attributes.h"
 #include "io/xml_item.h"
 
-namespace {
-
-int32_t ToInt32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
-
 RScrollBar::RScrollBar(RControl* parent, const RString& id, RDirection orientation, int32_t minimum, int32_t maximum,
                        int32_t position, int32_t page, int32_t step)
     : RControl(parent, id), Page(page), Minimum(minimum), Maximum(maximum), Step(step) {
@@ -45,7 +37,7 @@ void RScrollBar::SetOrientation(RDirection orientation) {
 }
 
 int32_t RScrollBar::Shifted(int64_t delta) const {
-    return ToInt32(Position + delta);
+    return RRect::Saturate(Position + delta);
 }
 
 /// In 64 bits: a saved state may hold any range.
@@ -56,7 +48,7 @@ void RScrollBar::StorePositionClamped(int32_t position) {
     } else if (value + Page - 1 > Maximum) {
         value = static_cast<int64_t>(Maximum) - Page + 1;
     }
-    Position = ToInt32(value);
+    Position = RRect::Saturate(value);
 }
 
 void RScrollBar::SetPosition(int32_t position, bool notify) {
@@ -73,9 +65,9 @@ void RScrollBar::SetRange(int32_t minimum, int32_t maximum, int32_t position, in
     Minimum = minimum;
     Maximum = maximum;
     const int64_t count = static_cast<int64_t>(maximum) - minimum + 1;
-    Page = ToInt32(std::max<int64_t>(std::min<int64_t>(count, page), 0));
-    Position =
-        ToInt32(std::max<int64_t>(std::min<int64_t>(static_cast<int64_t>(maximum) - Page + 1, position), minimum));
+    Page = RRect::Saturate(std::max<int64_t>(std::min<int64_t>(count, page), 0));
+    Position = RRect::Saturate(
+        std::max<int64_t>(std::min<int64_t>(static_cast<int64_t>(maximum) - Page + 1, position), minimum));
     SetEnabled(static_cast<int64_t>(Page) + minimum <= maximum);
     Invalidate();
     if (notify) PostNotify();

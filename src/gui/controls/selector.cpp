@@ -77,6 +77,7 @@ void RSelector::SetGradient(bool gradient) {
 void RSelector::AttachValue(RValueStorage<int32_t> storage, bool notify) {
     const auto lock = LockExclusive();
     if (storage.IsBound()) {
+        if (storage.GetBound() == Selected.GetBound()) return;
         if (!Selected.IsBound()) OwnIndex = Selected.Get();
         Selected = storage;
     } else if (storage.IsChanged()) {

@@ -75,6 +75,11 @@ TEST_F(Selector, BindingsAndStateAreKeptWithinTheItems) {
     Select->AttachValue(RValueStorage<int32_t>(&outside), false);
     EXPECT_EQ(outside, 4);
     EXPECT_EQ(Index, 4);
+    // Binding the index that is already in use changes nothing, not even the value.
+    outside = 1;
+    Select->AttachValue(RValueStorage<int32_t>(&outside), true);
+    System.ProcessMessages();
+    EXPECT_EQ(Index, 4);
     Select->AttachValue(RValueStorage<int32_t>(), false);
     EXPECT_EQ(Select->GetSelected(), 2);
 
