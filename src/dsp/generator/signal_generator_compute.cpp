@@ -12,7 +12,7 @@ constexpr int32_t kN = RSignalGenerator::kTableLength;
 /// Positions 0 to 1 within the cycle span its samples 0 to kN - 1.
 constexpr double kLastSample = kN - 1;
 /// How far the middle of the cycle moves at most: to two samples short of either end of its half.
-constexpr double kMiddleTravel = kN / 2 - 2;
+constexpr int32_t kMiddleTravel = kN / 2 - 2;
 /// The smoothing filter's width at the full smoothness.
 constexpr double kWidestSmoothing = 256;
 /// A depth from which its layer counts, and one from which it alone makes the shape.
