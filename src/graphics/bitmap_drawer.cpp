@@ -118,7 +118,9 @@ void RDrawerToRBitmap::BitBlt(const RRect& to, const RBitmap& source, RPoint fro
 }
 
 void RDrawerToRBitmap::AlphaMask(const RRect& to, const RAlphaMask& mask, RPoint from, RColor color, RColorOp op) {
-    if (Target) blit::Mask(*Target, to, mask, from, color, op);
+    RGuardEntry("RDrawerToRBitmap::AlphaMask", [&] {
+        if (Target) blit::Mask(*Target, to, mask, from, color, op);
+    });
 }
 
 void RDrawerToRBitmap::StretchBlt(const RRect& to, const RBitmap& source, const RRect& from, uint8_t opacity,

@@ -1,6 +1,8 @@
 #include "hosts/host_frames.h"
 
+#include "gui/core/window_system.h"
+
 // Tests run without the host's native windows: there is nothing around the editor to resize.
-bool RResizeHostFrames(void* editor, RSize) {
-    return editor != nullptr;
+bool RResizeHostFrames(RWindowSystem& system, RControl& editor, RSize) {
+    return system.GetNativeHandle(editor) != nullptr;
 }

@@ -53,7 +53,7 @@ bool RAudioPluginVSTAdapter::ChangeEditorSize(RSize size) {
         if (CallHost(audioMasterSizeWindow, size.Width, size.Height) != 0) return true;
         RWindows* windows = RWindows::Find();
         if (!windows || !window->HasNativeWindow()) return false;
-        return RResizeHostFrames(windows->GetWindowSystem().GetNativeHandle(*window), size);
+        return RResizeHostFrames(windows->GetWindowSystem(), *window, size);
     });
 }
 

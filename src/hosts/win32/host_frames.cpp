@@ -1,8 +1,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "core/string.h"
+#include "gui/core/win32/window_system_ms_windows.h"
 #include "hosts/host_frames.h"
 
 namespace {
@@ -29,9 +31,15 @@ void Fit(HWND window, RSize size, int32_t dx, int32_t dy) {
 
 }  // namespace
 
-bool RResizeHostFrames(void* editor, RSize size) {
-    if (!editor) return false;
-    HWND window = GetParent(static_cast<HWND>(editor));
+bool RResizeHostFrames(RWindowSystem& system, RControl& editor, RSize size) {
+    auto* handle = static_cast<HWND>(system.GetNativeHandle(editor));
+    if (!handle) return false;
+    // The windows that the frames resize answer at once; the events queued meanwhile must not run inside a resize.
+    std::optional<RWindowSystemMSWindows::MessageLoopGuard> counted;
+    if (auto* windows = dynamic_cast<RWindowSystemMSWindows*>(&system)) {
+        counted.emplace(*windows, RWindowSystemMSWindows::MessageLoopGuard::Mode::Count);
+    }
+    HWND window = GetParent(handle);
     // Two fixed frames: what a frame window of the host adds on each side.
     const int32_t frame = 2 * GetSystemMetrics(SM_CYFIXEDFRAME);
     int32_t dx = 0;

@@ -123,7 +123,8 @@ bool ShowPresetMenu(RPresetManagerBase& manager, RControl& control, const RStrin
     for (RXmlItem& child : document->SubItems()) {
         if (!child.GetName().EqualsNoCase(kPresetTag)) continue;
         RShared<RContentData> content = RContentData::CreateFromText({});
-        if (!view.PaintPresetContent(child, content, control, pictures.emplace_back())) continue;
+        // Unlike the preset window, the menu lists a preset without a name too, with an empty caption.
+        view.PaintPresetContent(child, content, control, pictures.emplace_back());
         menu->AddItem(std::make_unique<RMenuItem>(content, static_cast<int64_t>(listed.size())));
         listed.push_back(&child);
     }

@@ -346,8 +346,6 @@ TEST(KafReader, RefusesShortAndInvalidHeaders) {
         {Fixture("short.kaf"), "Could not load samples."},
     };
     for (const auto& [bytes, reason] : cases) {
-        RAudioFile file;
-        file.SampleRate = 1234;
         const RException error = Failure(bytes, &RAudioFile::LoadKAF);
         EXPECT_EQ(error.Message, RString(u"Invalid file contents. ") + RString::FromUtf8(reason));
         EXPECT_EQ(error.Code, RErrorCode::InvalidData);

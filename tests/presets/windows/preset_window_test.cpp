@@ -371,7 +371,7 @@ TEST_F(PresetWindow, MenuAddOnABrokenFileShowsTheErrorAndKeepsIt) {
 }
 
 TEST_F(PresetWindow, MenuListsTheRootPresetsAndCarriesOutThePick) {
-    WritePresets(R"(<Syncorpresets><preset name="A" Value="a"/><preset name="" Value="b"/>
+    WritePresets(R"(<Syncorpresets><preset name="A" Value="a"/><preset name="" Value="b"/><preset Value="n"/>
         <Directory Name="F"><preset name="C" Value="c"/></Directory></Syncorpresets>)");
     std::vector<std::string> entries;
     System.Script([&] {
@@ -380,9 +380,10 @@ TEST_F(PresetWindow, MenuListsTheRootPresetsAndCarriesOutThePick) {
         System.Click(menu, menu.GetWindowPosition() + menu.GetItemRect(1).GetTopLeft() + RPoint{3, 3});
     });
     EXPECT_FALSE(ShowPresetMenu(Manager, *Main, "edit"_s, "close"_s, RPresetView::ByName()));
-    ASSERT_EQ(entries.size(), 5u);
+    ASSERT_EQ(entries.size(), 6u);
     EXPECT_EQ(entries[0], "A");
     EXPECT_EQ(entries[1], "Unnamed preset");
+    EXPECT_EQ(entries[2], "") << "a preset without a name is listed with an empty caption";
     EXPECT_EQ(Owner.Loaded, (std::vector<RString>{"b"_s}));
     EXPECT_EQ(Manager.CurrentIndex, 0) << "the menu leaves the current index";
 }

@@ -2,10 +2,7 @@
 #include <windows.h>
 // clang-format on
 
-#include <vector>
-
 #include "core/event_base.h"
-#include "core/weak_ptr.h"
 #include "gui/core/control.h"
 #include "gui/core/win32/window_system_ms_windows.h"
 
@@ -47,12 +44,7 @@ int32_t RWindowSystemMSWindows::ProcessMessages() {
     return dispatched;
 }
 
-void RWindowSystemMSWindows::RunModalLoop(RControl& window, const std::function<bool()>& hasEnded) {
-    const RWeakPtr watched(&window);
-    HWND handle = static_cast<HWND>(GetNativeHandle(window));
-    const auto endsThisLoop = [&](const MSG& message) {
-        return message.message == kEndModal && message.lParam == reinterpret_cast<LPARAM>(&window);
-    };
+void RWindowSystemMSWindows::RunModalLoop(RControl& /*window*/, const std::function<bool()>& hasEnded) {
     // The result is asked for before each message, so that none is fetched and then dropped.
     while (!hasEnded()) {
         MSG message{};
@@ -63,19 +55,10 @@ void RWindowSystemMSWindows::RunModalLoop(RControl& window, const std::function<
             PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
-        if (endsThisLoop(message)) break;
         TranslateMessage(&message);
         DispatchMessageW(&message);
         ExecuteQueuedEvents();
     }
-    // An end message left behind would end the window's next loop at once.
-    if (!watched || !handle || !IsWindow(handle)) return;
-    std::vector<MSG> others;
-    MSG pending{};
-    while (PeekMessageW(&pending, handle, kEndModal, kEndModal, PM_REMOVE)) {
-        if (!endsThisLoop(pending)) others.push_back(pending);
-    }
-    for (const MSG& other : others) PostMessageW(other.hwnd, other.message, other.wParam, other.lParam);
 }
 
 void RWindowSystemMSWindows::RunMessageLoop() {

@@ -49,7 +49,7 @@ RWin32Cursor::RWin32Cursor(const RCursor& cursor) {
     Canvas color(screen, size);
     for (int32_t x = 0; x < size.Width; ++x) {
         for (int32_t y = 0; y < size.Height; ++y) {
-            const RColor pixel = image->GetRow(y)[x];
+            const RColor pixel = image->GetPixel(x, y);
             const bool opaque = pixel.Alpha >= cursor.MinimalAlpha;
             mask.Set(x, y, opaque ? RGB(0, 0, 0) : RGB(255, 255, 255));
             color.Set(x, y, opaque ? RGB(pixel.Red, pixel.Green, pixel.Blue) : RGB(0, 0, 0));

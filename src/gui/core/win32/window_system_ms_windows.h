@@ -23,7 +23,6 @@ class RWindowSystemMSWindows : public RWindowSystem {
 public:
     /// The window procedure's private messages. All are posted.
     enum RPrivateMessage : uint32_t {
-        kEndModal = 1024,    ///< lParam: the window whose loop ends.
         kWakeUp = 1025,      ///< Nothing but the run of the posted events after it.
         kInvalidate = 1026,  ///< lParam: a control of the window, invalidated on the GUI thread.
         kShow = 1027,        ///< Shows the window for another thread.

@@ -49,6 +49,29 @@ TEST(Win32Cursor, AlphaBelowTheThresholdIsTransparent) {
     DeleteObject(info.hbmColor);
 }
 
+TEST(Win32Cursor, AColourMappedPictureGivesItsPalettesColours) {
+    // A colour-mapped TGA of a style file loads as an indexed bitmap: one byte a pixel.
+    RPalette palette{};
+    palette[1] = RColor::FromRGB(200, 10, 20);
+    palette[2] = RColor::FromRGB(0, 255, 0).WithAlpha(0);
+    RCursor cursor;
+    cursor.Image = std::make_unique<RBitmap>();
+    cursor.Image->CreateIndexed({3, 2}, palette);
+    const uint8_t indexes[2][3] = {{1, 2, 1}, {2, 1, 2}};
+    for (int32_t y = 0; y < 2; ++y) {
+        for (int32_t x = 0; x < 3; ++x) cursor.Image->GetIndexRow(y)[x] = indexes[y][x];
+    }
+    cursor.MinimalAlpha = 50;
+
+    const RWin32Cursor system(cursor);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(static_cast<HICON>(system.GetHandle()), &info));
+    EXPECT_EQ(ReadBitmap(info.hbmMask, {3, 2}), (std::vector<uint32_t>{0, 0xFFFFFF, 0, 0xFFFFFF, 0, 0xFFFFFF}));
+    EXPECT_EQ(ReadBitmap(info.hbmColor, {3, 2}), (std::vector<uint32_t>{0xC80A14, 0, 0xC80A14, 0, 0xC80A14, 0}));
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+}
+
 TEST(Win32Cursor, ACursorWithoutAPictureIsRefused) {
     RCursor cursor;
     EXPECT_ANY_THROW(RWin32Cursor{cursor});

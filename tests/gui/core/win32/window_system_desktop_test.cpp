@@ -251,7 +251,7 @@ TEST_F(WindowSystemDesktop, StyleCursorsBecomeSystemCursorsOnce) {
 }
 
 /// The quit that a host posts must reach the host's own loop, through ours.
-TEST_F(WindowSystemDesktop, LoopsHandTheQuitOnAndLeaveNoEndBehind) {
+TEST_F(WindowSystemDesktop, LoopsHandTheQuitOn) {
     RWindowSystem& system = RWindows::Get().GetWindowSystem();
     MSG message{};
     PostQuitMessage(2);
@@ -265,9 +265,8 @@ TEST_F(WindowSystemDesktop, LoopsHandTheQuitOnAndLeaveNoEndBehind) {
     ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(message.wParam, 3u);
 
-    // A stale end message, a foreign control and a dead control's timer are all harmless.
+    // A foreign control and a dead control's timer are harmless.
     auto* handle = static_cast<HWND>(system.GetNativeHandle(*dialog));
-    PostMessageW(handle, RWindowSystemMSWindows::kEndModal, 0, reinterpret_cast<LPARAM>(dialog.get()));
     PostMessageW(handle, RWindowSystemMSWindows::kInvalidate, 0, 0x1234);
     RControl& ticking = dialog->Add<RControl>("ticking");
     system.SetTimer(ticking, 1);
