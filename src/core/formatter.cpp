@@ -59,6 +59,7 @@ RFormatter& RFormatter::operator<<(double value) {
 }
 
 RFormatter& RFormatter::AddDouble(double value, int32_t precision) {
+    /// Up to this a number gets no plus sign: it is written as zero or nearly so.
     constexpr double kLargestUnsigned = 1e-20;
     RString text = RString::Number(value, precision);
     if (GetCurrentFormat().Sign && value > kLargestUnsigned) text.Insert(0, "+"_s);

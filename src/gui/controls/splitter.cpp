@@ -19,7 +19,7 @@ int32_t ToPixels(double size) {
 }  // namespace
 
 RSplitter::RSplitter(RControl* parent, const RString& id, bool panel) : RPanel(parent, id, Framed) {
-    SetFlag(RControlFlag::Pressable);
+    // A bar lights up while it is dragged, not under a pointer that merely passes.
     // The panes fill the client area; where they end says nothing of what the splitter needs.
     ClearFlag(RControlFlag::CountChildExtents);
     SetControlType(panel ? RControlType::Panel : RControlType::NoBackground);

@@ -46,7 +46,9 @@ void ResetEditorSizeAndStyle(RCustomEditor& editor) {
 }
 
 void ChangeEditorMode(RKorvaneAudioEffectPlugin& plugin, int64_t mode) {
-    plugin.SetEditorMode(static_cast<REditorMode>(mode));
+    // This instance's panel is built in the new mode at once; the stored mode is for every instance made later.
+    plugin.EditorMode = static_cast<REditorMode>(mode);
+    plugin.SetEditorMode(plugin.EditorMode);
     plugin.RebuildEditor();
 }
 

@@ -35,6 +35,8 @@ TEST_F(Splitter, PanesShareTheWidthAndABarDragMovesTheirBoundary) {
 
     const RPoint bar = Split->GetWindowPosition() + RPoint{152, 50};
     EXPECT_EQ(Split->GetCursor({152, 50}).Id, RStdCursor::ArrowLR);
+    System.MoveMouse(*Window, bar);
+    EXPECT_FALSE(Split->GetDrawState().Has(RDrawStateFlag::Highlighted)) << "a bar lights up only while dragged";
     System.Press(*Window, bar);
     EXPECT_EQ(Split->GetActiveColumnSeparator(), 0);
     System.MoveMouse(*Window, bar + RPoint{-50, 0});

@@ -180,6 +180,7 @@ TEST_F(MainMenuPreferences, AnEditorModeIsStoredForEveryInstanceAndRebuildsTheEd
         const RWeakPtr<RHeaderBar> before(Editor->GetHeaderBar());
         Choose(command);
         EXPECT_EQ(GlobalAttribute("EditorMode"), RString(name));
+        EXPECT_EQ(Plugin->EditorMode, static_cast<REditorMode>(command - 30)) << "the panel is built in that mode";
         EXPECT_FALSE(before) << "the contents were built anew, also for the mode that was current";
         ASSERT_NE(Editor->GetHeaderBar(), nullptr);
     }
