@@ -36,7 +36,13 @@ void RAudioPlugin::SetParameter(int32_t index, double value, bool quiet) {
 }
 
 void RAudioPlugin::SetParameterIfChanged(int32_t index, double value, bool quiet) {
-    if (std::abs(GetParameter(index) - value) > kLeastChange) SetParameter(index, value, quiet);
+    // One guarded step: a value that cannot be read is not overwritten either.
+    RGuardEntry("RAudioPlugin::SetParameterIfChanged", [&] {
+        Adapter* adapter = Parameters->Find(index);
+        if (!adapter) return;
+        const int32_t local = index - adapter->FirstIndex;
+        if (std::abs(adapter->GetValue(local) - value) > kLeastChange) adapter->SetValue(local, value, quiet);
+    });
 }
 
 double RAudioPlugin::GetParameter(int32_t index) const {

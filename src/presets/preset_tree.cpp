@@ -60,7 +60,7 @@ RString RPresetManagerBase::GetPresetsFilePath() const {
                 RFile::Rename(old, aside);
             }
         }
-    } catch (const RException&) {
+    } catch (...) {
         // Most often there is no new file yet. Both stay as they are, and the next call tries again.
     }
     return path;

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr float kDenormalGuard = 1e-15f;
 
 /// The offset of the largest value in [from, to), the first on ties; 0 for an empty range.
 int32_t IndexOfMax(const float* values, int32_t from, int32_t to) {
@@ -42,7 +41,7 @@ void RAudioFFTReader::Write(const float* samples, int32_t count) {
         if (Fill < FrameSize) break;
         RVector::Multiply(Spectrum.data(), Frame.data(), Window.WindowValues.data(), FrameSize);
         FFT.Forward(Spectrum.data());
-        RVector::AddConstant(Spectrum.data(), FrameSize, kDenormalGuard);
+        RVector::AddConstant(Spectrum.data(), FrameSize, RVector::kDenormalGuard);
         ProcessFrame(FrameSize, Spectrum.data());
         std::copy(Frame.begin() + (FrameSize - OverlapSamples), Frame.begin() + FrameSize, Frame.begin());
         Fill = OverlapSamples;

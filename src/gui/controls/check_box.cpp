@@ -73,6 +73,7 @@ bool RCheckBox::Store(int32_t state, bool withGroup) {
 void RCheckBox::AttachValue(RValueStorage<int8_t> state) {
     const auto lock = LockExclusive();
     if (state.IsBound()) {
+        if (state.GetBound() == State.GetBound()) return;
         if (!State.IsBound()) OwnState = State.Get();
         State = state;
         Store(State.Get(), true);

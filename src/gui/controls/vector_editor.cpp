@@ -77,10 +77,12 @@ void RVector2DEditor::DrawContent(RDrawer& drawer) {
     drawer.FillCircle(centre, 3, faint, RColorOp::Alphablend);
     drawer.Circle(centre, radius, faint, RColorOp::Alphablend);
     const RPointF vector = Vector.Get();
-    const auto reach = [radius](double part) { return static_cast<int32_t>(std::clamp(radius * part, -1e6, 1e6)); };
+    // The hand's end is truncated as a whole, centre included.
+    const auto end = [radius](int32_t from, double part) {
+        return static_cast<int32_t>(std::clamp(from + radius * part, -1e6, 1e6));
+    };
     drawer.MoveTo(centre);
-    drawer.LineTo({centre.X + reach(vector.X), centre.Y + (Flipped ? -reach(vector.Y) : reach(vector.Y))}, hand,
-                  RColorOp::Alphablend);
+    drawer.LineTo({end(centre.X, vector.X), end(centre.Y, Flipped ? -vector.Y : vector.Y)}, hand, RColorOp::Alphablend);
 }
 
 void RVector2DEditor::SetFromPoint(RPoint point) {

@@ -35,7 +35,8 @@ bool REditorShell::InitializeRWindows() {
     try {
         RWindows::Start(*module, RStyleConfiguration::CreateStyle(), std::move(system));
         return true;
-    } catch (const RException&) {
+    } catch (...) {
+        // Whatever stopped the style, the user learns that the editor cannot open and what to do.
         if (ReportStartFailure) ReportStartFailure(RTranslate(kNotInstalled));
         return false;
     }

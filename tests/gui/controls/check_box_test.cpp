@@ -70,6 +70,16 @@ TEST_F(CheckBoxes, ARadioGroupKeepsTheLastChosenMemberOn) {
     System.Click(*Window, At(*boxes[2]));
     EXPECT_EQ(boxes[2]->GetState(), RCheckBoxState::On);
 
+    // Binding a member makes it the one that is on; binding it again to the same byte changes nothing.
+    int8_t outside = 0;
+    boxes[0]->AttachValue(RValueStorage<int8_t>(&outside));
+    EXPECT_EQ(outside, 1);
+    System.Click(*Window, At(*boxes[2]));
+    EXPECT_EQ(outside, 0);
+    boxes[0]->AttachValue(RValueStorage<int8_t>(&outside));
+    EXPECT_EQ(boxes[2]->GetState(), RCheckBoxState::On);
+    EXPECT_EQ(outside, 0);
+
     // A late member of a group with a current one starts off.
     RCheckBox& late = AddBox(3, RValueStorage<int8_t>(1));
     group.Join(late);
