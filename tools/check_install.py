@@ -23,6 +23,11 @@ VST3 = "drive_c/Program Files/Common Files/VST3/Syncor.vst3"
 TIMEOUT_SECONDS = 60
 # What the check itself keeps on E:.
 KEPT = {"packages", "run.cmd", "work"}
+# The test host, on the drive D: of the build, and the picture of "Analyse" by which it finds the button.
+HOST = "D:\\bin\\syncor_host.exe"
+BUTTON = "D:\\analyse_button.bmp"
+# Playing and analysing takes a few seconds; a busy machine may take many more.
+ANALYSIS_TIMEOUT_SECONDS = 300
 
 
 class Prefix:
@@ -125,6 +130,24 @@ def faults(package, scratch):
         if not same_tree(prefix.unix(prefix.appdata) / "Korvane", package / "Korvane"):
             yield f"{name}: the data folder differs from the package's."
 
+    def expect_mixed_group_aligned():
+        """A host that takes the VST 2.4 plug-in for one track and the VST 3 bundle for the others, as installed, loads
+        two files: the analysis must still see one group and align it."""
+        bundle = "C:\\" + VST3.removeprefix("drive_c/").replace("/", "\\") + "\\Contents\\x86_64-win\\Syncor.vst3"
+        command = ["wine", HOST, "--analyse", "--tracks", "3", "--button", BUTTON,
+                   "--library", "C:\\" + DEFAULT_VST2.removeprefix("drive_c/").replace("/", "\\") + "\\Syncor.dll",
+                   "--mixed", bundle]
+        try:
+            done = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True,
+                                  timeout=ANALYSIS_TIMEOUT_SECONDS)
+        except subprocess.TimeoutExpired:
+            yield "A group of both formats from the installed files: the analysis did not end."
+            return
+        output = done.stdout.decode(errors="replace")
+        if done.returncode != 0 or "The analysis is exact." not in output:
+            yield (f"A group of both formats from the installed files is not aligned (exit status {done.returncode}):"
+                   f"\n{output}{done.stderr.decode(errors='replace')}")
+
     # Wrong arguments and missing parts of the package stop the script before it copies anything.
     for arguments in ['"/?"', "one two"]:
         yield from expect(f"Arguments {arguments}", f'"{script}" {arguments}', 2, [f"{SCRIPT} [VST2FOLDER]"],
@@ -175,6 +198,7 @@ def faults(package, scratch):
         yield from expect_installed(f"Into {root}", "F:\\")
     yield from expect("Into the default folder", f'"{script}"', 0, [INSTALLED])
     yield from expect_installed("Into the default folder", "C:\\Program Files\\VstPlugins")
+    yield from expect_mixed_group_aligned()
     prefix.uninstall()
 
 

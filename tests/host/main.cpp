@@ -3,7 +3,7 @@
 //   syncor_host [--vst2|--vst3] [--library PATH] [--tracks N] [--rate HZ] [--block N] [--seconds S]
 //               [--delay VALUE] [--align] [--save-state FILE] [--load-state FILE] [--out FILE.wav]
 //               [--analyse] [--button FILE.bmp] [--screenshot FILE.bmp] [--aligned PREFIX] [--show WIDTHxHEIGHT]
-//               [TRACK.wav ...]
+//               [--mixed VST3PATH] [TRACK.wav ...]
 //   syncor_host --record FILE ADDRESS
 //   syncor_host --soak SECONDS [--seed N] [--verbose] [--library PATH]
 //
@@ -24,6 +24,9 @@
 // between instances, changes the rate and block size and starts analyses. It fails on a crash, a hang, a sample that
 // is not finite, growth in memory, handles or threads, or a library that does not unload and load again; it prints the
 // seed, which repeats the run's choices. --verbose prints every step.
+//
+// --mixed plays a group of both formats from two files, as a host does that loads the VST 2.4 plug-in and the VST 3
+// bundle: the first track's instance is VST 2.4, from --library, and the others are VST 3, from VST3PATH.
 //
 // --show opens the editor of the first instance while the tracks play, resizes it to the size given (0x0 keeps its
 // own) and writes its picture to the screenshot file.
@@ -55,6 +58,8 @@ constexpr int32_t kInvertedTrack = 2;
 struct Options {
     Format Kind = Format::Vst3;
     std::wstring LibraryPath = L"Syncor.dll";
+    /// Of --mixed; empty without it.
+    std::wstring MixedPath;
     int32_t Tracks = 4;
     double Rate = 48000.0;
     int32_t Block = 512;
@@ -82,6 +87,9 @@ Options Parse(int argc, char** argv) {
         } else if (option == "--library") {
             const std::string path = next();
             options.LibraryPath.assign(path.begin(), path.end());
+        } else if (option == "--mixed") {
+            const std::string path = next();
+            options.MixedPath.assign(path.begin(), path.end());
         } else if (option == "--tracks") {
             options.Tracks = std::clamp(std::atoi(next().c_str()), 1, static_cast<int32_t>(std::size(kOffsets)));
         } else if (option == "--rate") {
@@ -277,6 +285,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    Library mixed;
+    if (!options.MixedPath.empty()) {
+        if (const std::string error = mixed.Load(options.MixedPath); !error.empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+    }
 
     std::vector<Channels> tracks;
     double rate = options.Rate;
@@ -312,7 +327,9 @@ int main(int argc, char** argv) {
     std::vector<Instance*> playing;
     for (size_t track = 0; track < tracks.size(); ++track) {
         std::string error;
-        instances.push_back(library.Create(options.Kind, error));
+        const bool vst3 = options.MixedPath.empty() ? options.Kind == Format::Vst3 : track > 0;
+        Library& from = options.MixedPath.empty() || track == 0 ? library : mixed;
+        instances.push_back(from.Create(vst3 ? Format::Vst3 : Format::Vst2, error));
         Instance* instance = instances.back().get();
         if (!instance) {
             std::fprintf(stderr, "%s\n", error.c_str());
@@ -321,7 +338,10 @@ int main(int argc, char** argv) {
         playing.push_back(instance);
         if (track == 0) {
             std::printf("%s by %s, %s\n", instance->GetName().c_str(), instance->GetVendor().c_str(),
-                        options.Kind == Format::Vst2 ? "VST 2.4" : "VST 3");
+                        !options.MixedPath.empty()
+                            ? "VST 2.4 for the first track and VST 3 for the others, from two files"
+                        : vst3 ? "VST 3"
+                               : "VST 2.4");
             std::printf("%zu parameters; \"Delay\" is number %lld\n", instance->GetParameters().size(),
                         static_cast<long long>(instance->FindParameter("Delay")));
         }

@@ -1,0 +1,218 @@
+// The package installs the one library twice, as the VST 2.4 plug-in and inside the VST 3 bundle, and a host that
+// uses both formats loads both files: two modules. Their instances must still form one set of groups, whichever file
+// comes first, goes first, or loads on another thread at the same time.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <latch>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "hosts/win32/packaged_library.h"
+#include "plugin_host.h"
+
+using namespace TestHost;
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 512;
+/// How long, in milliseconds, a busy machine may take to show the editor or to finish the analysis; and the steps.
+constexpr int32_t kPatience = 30000;
+constexpr int32_t kStep = 100;
+
+std::filesystem::path ProgramFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return std::filesystem::path(path).parent_path();
+}
+
+/// A copy of the packaged library where the VST 3 bundle keeps it, beside the tests and of this process alone.
+class BundleCopy {
+public:
+    BundleCopy()
+        : Bundle(ProgramFolder() / ("Syncor-" + std::to_string(GetCurrentProcessId()) + ".vst3")),
+          File(Bundle / "Contents" / "x86_64-win" / "Syncor.vst3") {
+        std::filesystem::create_directories(File.parent_path());
+        std::filesystem::copy_file(ProgramFolder() / kPackagedLibrary, File,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    ~BundleCopy() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Bundle, ignored);
+    }
+    BundleCopy(const BundleCopy&) = delete;
+    BundleCopy& operator=(const BundleCopy&) = delete;
+
+    const std::filesystem::path Bundle;
+    const std::filesystem::path File;
+};
+
+/// A state that switches the group's "Bypass all", which every instance of the group shows in its own state.
+std::vector<uint8_t> GroupBypassState(bool on) {
+    const std::string text =
+        std::string(R"(<?xml version="1.0" encoding="utf-8"?><settings GroupBypass=")") + (on ? "1" : "0") + R"("/>)";
+    return {text.begin(), text.end()};
+}
+
+bool ShowsGroupBypass(Instance& instance) {
+    return StateValue(instance.SaveState(), "GroupBypass") == "1";
+}
+
+/// Whether `first` and `second` are in one group of the process: what one switches for its group the other sees.
+bool ShareTheGroup(Instance& first, Instance& second) {
+    EXPECT_TRUE(first.LoadState(GroupBypassState(true)));
+    const bool shared = ShowsGroupBypass(second);
+    EXPECT_TRUE(first.LoadState(GroupBypassState(false)));
+    return shared && !ShowsGroupBypass(second);
+}
+
+struct Side {
+    Format Kind;
+    bool FromBundle;
+};
+
+class TwoFiles : public testing::Test {
+protected:
+    std::wstring PathOf(const Side& side) const {
+        return side.FromBundle ? Copy.File.wstring() : (ProgramFolder() / kPackagedLibrary).wstring();
+    }
+
+    BundleCopy Copy;
+};
+
+TEST_F(TwoFiles, FormOneGroupWhicheverComesFirstOrGoesFirst) {
+    ReportFaults();
+    const Side vst2{Format::Vst2, false}, vst3{Format::Vst3, true};
+    for (const auto& [first, second] : {std::pair(vst2, vst3), std::pair(vst3, vst2)}) {
+        SCOPED_TRACE(first.Kind == Format::Vst2 ? "the VST 2.4 file first" : "the VST 3 file first");
+        ModuleImage images[2];
+        {
+            std::optional<Library> earlier(std::in_place), later(std::in_place);
+            ASSERT_EQ(earlier->Load(PathOf(first)), "");
+            ASSERT_EQ(later->Load(PathOf(second)), "");
+            images[0] = ModuleImage::Of(earlier->GetModule());
+            images[1] = ModuleImage::Of(later->GetModule());
+            std::unique_ptr<Instance> kept = CreatePrepared(*later, second.Kind);
+            std::unique_ptr<Instance> gone = CreatePrepared(*earlier, first.Kind);
+            ASSERT_TRUE(kept && gone);
+            EXPECT_TRUE(ShareTheGroup(*kept, *gone));
+            EXPECT_TRUE(ShareTheGroup(*gone, *kept));
+
+            // The host closes the earlier file's track and unloads that file: the other plays on, and a track that
+            // loads it again joins the same group.
+            gone.reset();
+            earlier.reset();
+            const Channels input = Track(Noise(4096, 5), 0);
+            EXPECT_NEAR(Render(*kept, input, kRate, kBlock)[0][3000], input[0][3000], 1e-6);
+            earlier.emplace();
+            ASSERT_EQ(earlier->Load(PathOf(first)), "");
+            std::unique_ptr<Instance> again = CreatePrepared(*earlier, first.Kind);
+            ASSERT_NE(again, nullptr);
+            EXPECT_TRUE(ShareTheGroup(*again, *kept));
+        }
+        EXPECT_EQ(GetModuleHandleW(PathOf(first).c_str()), nullptr);
+        EXPECT_EQ(GetModuleHandleW(PathOf(second).c_str()), nullptr);
+        for (const ModuleImage& image : images) EXPECT_EQ(CountThreadsStartedIn(image), 0);
+    }
+}
+
+TEST_F(TwoFiles, LoadedOnTwoThreadsAtOnceFormOneGroup) {
+    for (int32_t round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        Library libraries[2];
+        std::unique_ptr<Instance> instances[2];
+        std::latch start(2);
+        const auto load = [&](int32_t side) {
+            start.arrive_and_wait();
+            const Side which = side == 0 ? Side{Format::Vst2, false} : Side{Format::Vst3, true};
+            if (libraries[side].Load(PathOf(which)).empty())
+                instances[side] = CreatePrepared(libraries[side], which.Kind);
+        };
+        std::thread other(load, 1);
+        load(0);
+        other.join();
+        ASSERT_TRUE(instances[0] && instances[1]);
+        EXPECT_TRUE(ShareTheGroup(*instances[0], *instances[1]));
+    }
+}
+
+TEST_F(TwoFiles, AWordThatNamesNoCopyOfTheLibraryIsNotFollowed) {
+    // Whatever else names itself the serving module: here the system's own library.
+    const std::wstring name = L"Local\\Syncor serving module " + std::to_wstring(GetCurrentProcessId());
+    const HANDLE mapping =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(void*), name.c_str());
+    ASSERT_NE(mapping, nullptr);
+    auto* word = static_cast<void**>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(void*)));
+    ASSERT_NE(word, nullptr);
+    *word = GetModuleHandleW(L"kernel32.dll");
+    {
+        Library library;
+        ASSERT_EQ(library.Load(PathOf({Format::Vst3, true})), "");
+        std::unique_ptr<Instance> instance = CreatePrepared(library, Format::Vst3);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(instance->GetName(), "Syncor");
+    }
+    EXPECT_EQ(*word, GetModuleHandleW(L"kernel32.dll"));
+    UnmapViewOfFile(word);
+    CloseHandle(mapping);
+}
+
+/// As the issue's user did: one VST 2.4 and two VST 3 tracks of group A, lagging 0, 10 and 20 samples; "Analyse" in the
+/// first one's editor aligns all three.
+/// It puts the shipped data in place of the user's, for the editor's style.
+using TwoFilesAnalysis = TwoFiles;
+
+TEST_F(TwoFilesAnalysis, AMixedGroupAligns) {
+    const InstalledData data{"Korvane", "syncor-two-files-backup"};
+    Library vst2, vst3;
+    ASSERT_EQ(vst2.Load(PathOf({Format::Vst2, false})), "");
+    ASSERT_EQ(vst3.Load(PathOf({Format::Vst3, true})), "");
+    const std::vector<float> source = Noise(static_cast<int32_t>(kRate * 2), 11);
+    const int32_t offsets[] = {0, 10, 20};
+    std::vector<std::unique_ptr<Instance>> instances;
+    std::vector<Instance*> playing;
+    std::vector<Channels> tracks;
+    for (const int32_t offset : offsets) {
+        instances.push_back(offset == 0 ? CreatePrepared(vst2, Format::Vst2) : CreatePrepared(vst3, Format::Vst3));
+        ASSERT_NE(instances.back(), nullptr);
+        playing.push_back(instances.back().get());
+        tracks.push_back(Track(source, offset));
+    }
+    Instance& first = *playing[0];
+    ASSERT_TRUE(first.LoadState(MainTrackState()));
+    const auto delayOf = [](Instance& instance) {
+        return std::atoi(StateValue(instance.SaveState(), "RequestedDelay").c_str());
+    };
+
+    const auto [width, height] = first.GetEditorSize();
+    HostWindow window("Host", width, height);
+    SetWindowPos(static_cast<HWND>(window.GetHandle()), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_TRUE(first.OpenEditor(window.GetHandle()));
+    const auto idle = [&] { first.IdleEditor(); };
+    {
+        const Player player(playing, tracks, kRate, kBlock);
+        std::optional<std::pair<int32_t, int32_t>> button;
+        for (int32_t waited = 0; waited < kPatience && !button; waited += kStep) {
+            window.Pump(kStep, idle);
+            button = window.Find("analyse_button.bmp");
+        }
+        ASSERT_TRUE(button.has_value()) << "The button \"Analyse\" is not on the screen";
+        window.Click(button->first, button->second);
+        for (int32_t waited = 0; waited < kPatience && delayOf(*playing[1]) != 10; waited += kStep) {
+            window.Pump(kStep, idle);
+        }
+    }
+    first.CloseEditor();
+    window.Pump(kStep);
+    for (size_t track = 0; track < playing.size(); ++track) {
+        EXPECT_EQ(delayOf(*playing[track]), 20 - offsets[track]) << track;
+        EXPECT_NE(StateValue(playing[track]->SaveState(), "InvertPhase"), "1") << track;
+    }
+}
+
+}  // namespace
