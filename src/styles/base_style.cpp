@@ -229,10 +229,12 @@ void RBaseStyle::ReadFont(FontSlot& slot, const RXmlItem& item, double multiplie
             }
             slot.Font.LoadSystemFont(name, {.Bold = ReadFlag(face, "bold"_s), .Italic = ReadFlag(face, "italic"_s)});
             slot.Source.reset();
-            if (face.HasAttribute("height"_s))
-                height = static_cast<float>(ReadDefinitionReal(face, "height"_s, 0) * multiplier * ResizeY);
-            if (face.HasAttribute("width"_s))
-                width = static_cast<float>(ReadDefinitionReal(face, "width"_s, 0) * multiplier * ResizeX);
+            // A face's size replaces the font's, unless it is beyond what a size may be.
+            double size = 0;
+            if (const RString* text = face.FindAttribute("height"_s); text && ParseDefinitionReal(*text, size))
+                height = static_cast<float>(size * multiplier * ResizeY);
+            if (const RString* text = face.FindAttribute("width"_s); text && ParseDefinitionReal(*text, size))
+                width = static_cast<float>(size * multiplier * ResizeX);
             loaded = true;
             break;
         } catch (const RException&) {
@@ -245,7 +247,8 @@ void RBaseStyle::ReadFont(FontSlot& slot, const RXmlItem& item, double multiplie
         slot.Source = Package;
         slot.Font.SetSyntheticStyle({.Bold = ReadFlag(item, "bold"_s), .Italic = ReadFlag(item, "italic"_s)});
     }
-    // A refused size is retried smaller, but not below a pixel: past that the font's own error stands.
+    // A refused size is retried smaller, but not below a pixel: past that the font's own error stands. The sizes are
+    // finite, so the retries end.
     while (height >= 1.0f || width >= 1.0f) {
         try {
             slot.Font.SetSize(height, width);

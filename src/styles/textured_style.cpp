@@ -245,7 +245,7 @@ void RTexturedStyle::ReadCaptionDefinition(CaptionDefinition& caption, const RXm
         caption.CaptionTextColor = RColor::FromHexText(*text);
     caption.CaptionTextOp = ReadEnum(item, "captiontextop"_s, RColorOp::Alphablend);
     caption.CaptionFont = REnum<RStdFont>::FromName(item.GetAttribute("captionfont"_s, "normal"_s));
-    const int32_t height = static_cast<int32_t>(item.GetRequiredAttribute("captionheight"_s).ToInteger());
+    const int32_t height = ReadRequiredDefinitionInteger(item, "captionheight"_s);
     caption.CaptionHeight = static_cast<int32_t>(height * GetResizeY());
     caption.TopBorder = ReadDefinitionInteger(item, "topborder"_s, 0);
     caption.CaptionImageHeight =
@@ -282,7 +282,7 @@ void RTexturedStyle::ReadSliderElement(SliderElement& slider, const RXmlItem& it
 void RTexturedStyle::ReadScrollBarElement(ScrollBarElement& bar, const RXmlItem& item) {
     ReadElement(bar.Image, item.GetRequiredSubItem("image"_s));
     ReadElement(bar.Locator, item.GetRequiredSubItem("locator"_s));
-    bar.ArrowSize = static_cast<int32_t>(item.GetRequiredAttribute("arrowsize"_s).ToInteger());
+    bar.ArrowSize = ReadRequiredDefinitionInteger(item, "arrowsize"_s);
     bar.LocatorHeight = bar.Locator.GetNormal().Height;
 }
 

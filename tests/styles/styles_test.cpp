@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "core/exception.h"
 #include "graphics/bitmap_drawer.h"
@@ -261,6 +262,78 @@ TEST(BuiltInStyle, ARefusedFontSizeShrinksOnlyTheHeightAndGivesUpBelowAPixel) {
         } catch (const RException& error) {
             EXPECT_EQ(error.Message, "Unable to accept required font size."_s);
         }
+    }
+}
+
+TEST(BuiltInStyle, ANumberBeyondWhatTheStyleCanComputeWithReadsAsIfAbsent) {
+    // Each hostile number must read as the neutral text does: "" for an absent attribute, or a number.
+    struct Case {
+        std::vector<const char*> path;
+        const char* attribute;
+        const char* hostile;
+        const char* neutral;
+        std::function<double(RTexturedStyle&)> probe;
+    };
+    const auto fontHeight = [](RTexturedStyle& s) { return s.GetFont(RStdFont::Normal, nullptr, {})->GetHeight(); };
+    const auto firstImage = [](const RTexturedStyle& s) -> const RTexturedStyle::ElementImage& {
+        return *s.CheckBox.On.GetNormal().Images.front();
+    };
+    const auto pixels = [firstImage](const RTexturedStyle& s) {
+        double sum = 0;
+        for (const RColor& pixel : firstImage(s).Bitmap.GetColors())
+            sum += pixel.Red + 3 * pixel.Green + 7 * pixel.Blue;
+        return sum;
+    };
+    const std::vector<const char*> picture = {"checkbox", "on", "normal", "image"};
+    const Case cases[] = {
+        {{"fonts", "normal"}, "height", "1e400", "", fontHeight},
+        {{"fonts", "normal"}, "height", "-1e400", "", fontHeight},
+        {{"fonts", "normal"}, "width", "1e400", "", fontHeight},
+        {{"fonts", "normal"}, "height", "1e300", "", fontHeight},
+        {picture, "hcorner", "99999999999", "", [=](const auto& s) { return firstImage(s).MinW; }},
+        {picture, "vcorner", "1073741824", "", [=](const auto& s) { return firstImage(s).MinH; }},
+        {picture, "changecontrast", "1e30", "", pixels},
+        {picture, "changebrightness", "-1e30", "", pixels},
+        {picture, "changesaturation", "1e30", "", pixels},
+        {picture, "multiplysaturation", "1e30", "", pixels},
+        {{"window", "normalcaption"},
+         "captionheight",
+         "2000000000",
+         "0",
+         [](const auto& s) { return s.Window.Normal.CaptionHeight; }},
+        {{"hscrollbar"},
+         "arrowsize",
+         "18446744073709551617",
+         "0",
+         [](const auto& s) { return s.HScrollBar.ArrowSize; }},
+        {{"defaultcontrolsizes"},
+         "buttonx",
+         "2000000000",
+         "",
+         [](const auto& s) { return s.GetDefaultSize(RControlType::Button).Width; }},
+        {{},
+         "deflayoutspace",
+         "-99999999999999999999",
+         "",
+         [](const auto& s) { return s.GetMetric(RStyleMetric::DefLayoutSpace); }},
+        {{"knob"}, "selectorratio", "1e300", "", [](const auto& s) { return s.Knob.SelectorRatio; }},
+    };
+    const auto read = [](const Case& c, const char* text) {
+        auto style = std::make_unique<RTexturedStyle>();
+        LoadScaledFixture(*style, kSilver, 2.0);
+        RXmlItem* item = &style->GetResources();
+        for (const char* name : c.path) item = &item->GetRequiredSubItem(RString::FromUtf8(name));
+        if (*text) {
+            item->SetAttribute(RString::FromUtf8(c.attribute), RString::FromUtf8(text));
+        } else {
+            item->RemoveAttribute(RString::FromUtf8(c.attribute));
+        }
+        style->SetOwner(nullptr);
+        return style;
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<RTexturedStyle> hostile = read(c, c.hostile);
+        EXPECT_EQ(c.probe(*hostile), c.probe(*read(c, c.neutral))) << c.attribute << " = " << c.hostile;
     }
 }
 
