@@ -78,7 +78,17 @@ bool RPresetManagerBase::SwitchPreset(RControl* parent, int32_t step) {
     int64_t index = static_cast<int64_t>(CurrentIndex.load()) + step;
     if (index < 0) index += count * 100;
     if (index < 0) index = 0;
-    return ApplyAt(file.Presets, index % count, parent);
+    // A preset that cannot be applied is stepped past, in the step's direction, so that it never stops the stepping.
+    const int64_t direction = step < 0 ? -1 : 1;
+    index %= count;
+    for (int64_t tried = 0; tried < count; ++tried) {
+        try {
+            return ApplyAt(file.Presets, index, parent);
+        } catch (const RException&) {
+            index = (index + direction + count) % count;
+        }
+    }
+    return false;
 }
 
 bool RPresetManagerBase::LoadRandomPreset(RControl* parent) {

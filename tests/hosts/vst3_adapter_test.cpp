@@ -420,6 +420,40 @@ TEST_F(Vst3Adapter, AppliesTheLastChangeAlsoInCallsWithoutSamples) {
     EXPECT_EQ(Controller().getParamNormalized(32767), 0.0);
 }
 
+TEST_F(Vst3Adapter, AnswersTheValueItWasGivenAtOnce) {
+    Component().setActive(1);
+    for (const ParameterInfo& info : Parameters()) {
+        const double value = info.stepCount == 1 ? 1.0 : 0.375;
+        ASSERT_EQ(Controller().setParamNormalized(info.id, value), kResultOk);
+        EXPECT_EQ(Controller().getParamNormalized(info.id), value) << info.id;
+    }
+    EXPECT_EQ(Controller().setParamNormalized(9999, 0.5), kResultFalse);
+
+    // The processor takes the host's change with the next block, and then the plug-in's own value counts.
+    FakeVst3::Changes changes;
+    changes.Add(TestEffect::kOffset, {0.6});
+    changes.Add(32767, {0.0});
+    Process(16, &changes);
+    EXPECT_EQ(Controller().getParamNormalized(TestEffect::kOffset), Plugin().GetParameter(TestEffect::kOffset));
+    EXPECT_NE(Plugin().GetParameter(TestEffect::kOffset), 0.375);
+    EXPECT_EQ(Controller().getParamNormalized(32767), 0.0);
+    // So does a change that the plug-in's editor makes, and a state that the host loads.
+    Plugin().SetParameter(TestEffect::kGain, 0.375);
+    Plugin().SendAutomationToHost(TestEffect::kGain, 0.375);
+    Controller().setParamNormalized(TestEffect::kMode, 1.0);
+    FakeVst3::Stream saved;
+    ASSERT_EQ(Component().getState(&saved), kResultOk);
+    Controller().setParamNormalized(TestEffect::kGain, 0.125);
+    EXPECT_EQ(Controller().getParamNormalized(TestEffect::kGain), 0.125);
+    Plugin().SendAutomationToHost(TestEffect::kGain, 0.375);
+    EXPECT_EQ(Controller().getParamNormalized(TestEffect::kGain), 0.375);
+    Controller().setParamNormalized(TestEffect::kGain, 0.125);
+    saved.Position = 0;
+    ASSERT_EQ(Component().setState(&saved), kResultOk);
+    EXPECT_EQ(Controller().getParamNormalized(TestEffect::kGain), 0.375);
+    EXPECT_EQ(Controller().getParamNormalized(TestEffect::kMode), Plugin().GetParameter(TestEffect::kMode));
+}
+
 TEST_F(Vst3Adapter, KeepsAChangeThatMetABusyLockForTheNextCall) {
     Component().setActive(1);
     FakeVst3::Changes changes;

@@ -148,6 +148,46 @@ TEST_F(StateChunkTest, ControllerRecordsKeepOnlyWhatDiffersFromTheirDefaults) {
     EXPECT_EQ(noteController.MaxValue.Float.Value, 1.0);
 }
 
+TEST_F(StateChunkTest, EveryHostParameterComesBack) {
+    // Disabled controllers among them: their settings are host parameters too.
+    std::mt19937 random(11);
+    const int32_t count = Plugin->GetParameterCount();
+    std::vector<double> set(count);
+    for (int32_t index = 0; index < count; ++index) {
+        Plugin->SetParameter(index, std::uniform_real_distribution<double>(0.0, 1.0)(random));
+        set[index] = Plugin->GetParameter(index);
+    }
+    RMIDIControlSettings& midi = Plugin->MIDIControl;
+    midi.NoteControllers[4].Note = 60;
+    midi.Controllers[6].Channel = 3;
+    const std::vector<uint8_t> saved = SaveStateChunk(*Plugin);
+
+    // Into a new plug-in, and into one whose settings are all elsewhere.
+    auto fresh = MakeTestPlugin();
+    auto changed = MakeTestPlugin();
+    for (int32_t index = 0; index < count; ++index) changed->SetParameter(index, 1.0 - set[index]);
+    changed->MIDIControl.Controllers[9].Range.Float.Value = 0.125;
+    for (RKorvaneAudioEffectPlugin* plugin : {fresh.get(), changed.get()}) {
+        ASSERT_TRUE(LoadStateChunk(*plugin, saved));
+        for (int32_t index = 0; index < count; ++index) {
+            // A trigger is an action, not a setting; the test effect keeps no state of its macros.
+            const RString id = plugin->GetParameterID(index);
+            if (id.StartsWith("Preset trigger") || id.StartsWith("Macros")) continue;
+            EXPECT_NEAR(plugin->GetParameter(index), set[index], 1e-9) << id;
+        }
+        EXPECT_EQ(plugin->MIDIControl.NoteControllers[4].Note, 60);
+        EXPECT_EQ(plugin->MIDIControl.Controllers[6].Channel, 3);
+        EXPECT_EQ(SaveStateChunk(*plugin), saved);
+    }
+
+    // A record at its defaults is left out, as before, and one that a state lacks is a new one.
+    ASSERT_TRUE(LoadStateChunk(*changed, SaveStateChunk(*MakeTestPlugin())));
+    EXPECT_EQ(changed->MIDIControl.Controllers[9].Range.Float.Value, 1.0);
+    RXmlItem item("settings");
+    changed->Store(RStoreRequest::Save(item));
+    EXPECT_EQ(item.FindSubItem("Controllers")->GetSubItemCount(), 0);
+}
+
 TEST_F(StateChunkTest, DamagedMIDINumbersLoadWithinTheirRanges) {
     // The MIDI settings show these numbers through tables of texts, which a number outside them would overrun.
     struct Case {

@@ -142,6 +142,22 @@ TEST_F(PresetTest, StepsThroughAllPresetsRoundAndRound) {
     EXPECT_EQ(Manager.GetPresetCount(), 5);
 }
 
+TEST_F(PresetTest, StepsPastPresetsThatDoNotLoad) {
+    // The second preset's packed data are damaged.
+    WritePresets(R"(<p><preset name="a" Value="0"/><preset name="b" compressed="1">00FF</preset>)"
+                 R"(<preset name="c" Value="2"/></p>)");
+    Manager.CurrentIndex = 0;
+    ASSERT_TRUE(Manager.SwitchPreset(nullptr, 1));
+    EXPECT_EQ(Manager.CurrentIndex, 2);
+    ASSERT_TRUE(Manager.SwitchPreset(nullptr, -1));
+    EXPECT_EQ(Manager.CurrentIndex, 0);
+    EXPECT_EQ(Owner.Loaded, (std::vector<RString>{"2"_s, "0"_s}));
+
+    WritePresets(R"(<p><preset name="b" compressed="1">00FF</preset><preset name="d" compressed="1">zz</preset></p>)");
+    EXPECT_FALSE(Manager.SwitchPreset(nullptr, 1));
+    EXPECT_EQ(Manager.CurrentIndex, 0);
+}
+
 TEST_F(PresetTest, WithoutPresetsNothingIsApplied) {
     for (const std::string_view file : {std::string_view(), std::string_view("<p><Directory Name=\"empty\"/></p>")}) {
         if (!file.empty()) WritePresets(file);

@@ -150,6 +150,15 @@ private:
         Vst3::ParamID ID;
         double Value;
     };
+    /// The processor takes a host's change only with its next block, so until the plug-in's own value moves, or its
+    /// editor changes it, the controller answers the value that the host gave it. Main thread, but for `Set`, which the
+    /// plug-in may clear from any thread.
+    struct GivenValue {
+        double Value = 0.0;
+        /// The plug-in's own value when it was given.
+        double Over = 0.0;
+        std::atomic<bool> Set = false;
+    };
 
     ~RAudioPluginVST3Adapter();
 
@@ -158,6 +167,12 @@ private:
     void BuildAudioBuses();
     void BuildParameters();
     const Vst3::ParameterInfo* FindParameter(Vst3::ParamID id) const;
+    /// The value that the plug-in itself holds for the parameter.
+    double GetPluginValue(Vst3::ParamID id) const;
+    /// Null for an unknown parameter.
+    GivenValue* FindGivenValue(Vst3::ParamID id);
+    /// After a state load: the plug-in's values are the newer ones.
+    void ForgetGivenValues();
     void ReleaseConnections();
     /// Tells the host of a change that the plug-in made itself.
     void PerformEdit(Vst3::ParamID id, double value);
@@ -192,7 +207,7 @@ private:
     std::vector<Bus> AudioInputs, AudioOutputs, EventInputs, EventOutputs;
     std::vector<Vst3::ParameterInfo> Parameters;
     /// What the host last set through `setParamNormalized`, by the index in `Parameters`.
-    std::vector<double> ParameterValues;
+    std::vector<GivenValue> GivenValues;
 
     /// Changes that met a busy processing lock wait here for the next call; one per parameter, the latest. Its room is
     /// reserved for every parameter, so the audio thread never allocates for it.

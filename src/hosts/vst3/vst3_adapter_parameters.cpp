@@ -39,10 +39,7 @@ void RAudioPluginVST3Adapter::BuildParameters() {
         Parameters.push_back(MakeParameter(kControllerID + controller, "Controller " + RString::Number(controller + 1),
                                            0, 0.0, ParameterInfo::kNoFlags));
     }
-    ParameterValues.assign(Parameters.size(), 0.0);
-    for (size_t index = 0; index < Parameters.size(); ++index) {
-        ParameterValues[index] = Parameters[index].defaultNormalizedValue;
-    }
+    GivenValues = std::vector<GivenValue>(Parameters.size());
     PendingChanges.clear();
     PendingChanges.reserve(Parameters.size());
 }
@@ -90,17 +87,37 @@ ParamValue RAudioPluginVST3Adapter::plainParamToNormalized(ParamID id, ParamValu
     return plain / info->stepCount;
 }
 
-ParamValue RAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
+double RAudioPluginVST3Adapter::GetPluginValue(ParamID id) const {
     if (id == kBypassID) return Plugin->BypassFlag ? 1.0 : 0.0;
     if (id >= kControllerID) return 0.0;
     return Plugin->GetParameter(static_cast<int32_t>(id));
 }
 
-TResult RAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
+RAudioPluginVST3Adapter::GivenValue* RAudioPluginVST3Adapter::FindGivenValue(ParamID id) {
     const ParameterInfo* info = FindParameter(id);
-    if (!info) return kResultFalse;
-    ParameterValues[info - Parameters.data()] = value;
+    return info ? &GivenValues[info - Parameters.data()] : nullptr;
+}
+
+ParamValue RAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
+    const double own = GetPluginValue(id);
+    GivenValue* given = FindGivenValue(id);
+    if (!given || !given->Set) return own;
+    if (own == given->Over) return given->Value;
+    given->Set = false;
+    return own;
+}
+
+TResult RAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
+    GivenValue* given = FindGivenValue(id);
+    if (!given) return kResultFalse;
+    given->Value = value;
+    given->Over = GetPluginValue(id);
+    given->Set = true;
     return kResultOk;
+}
+
+void RAudioPluginVST3Adapter::ForgetGivenValues() {
+    for (GivenValue& given : GivenValues) given.Set = false;
 }
 
 TResult RAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler) {
@@ -125,13 +142,16 @@ void RAudioPluginVST3Adapter::PerformEdit(ParamID id, double value) {
 
 void RAudioPluginVST3Adapter::SendAutomation(int32_t index, double value) {
     RGuardEntry("RAudioPluginVSTAdapter::SendAutomation", [&] {
-        if (index < 0 || index >= Plugin->GetParameterCount() || !ComponentHandler) return;
-        PerformEdit(static_cast<ParamID>(index), value);
+        if (index < 0 || index >= Plugin->GetParameterCount()) return;
+        // The plug-in's own change is newer than what the host gave.
+        if (GivenValue* given = FindGivenValue(static_cast<ParamID>(index))) given->Set = false;
+        if (ComponentHandler) PerformEdit(static_cast<ParamID>(index), value);
     });
 }
 
 void RAudioPluginVST3Adapter::SendBypassAutomation(bool bypassed) {
     RGuardEntry("RAudioPluginVSTAdapter::SendBypassAutomation", [&] {
+        if (GivenValue* given = FindGivenValue(kBypassID)) given->Set = false;
         if (ComponentHandler) PerformEdit(kBypassID, bypassed ? 1.0 : 0.0);
     });
 }

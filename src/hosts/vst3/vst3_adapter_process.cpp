@@ -79,6 +79,8 @@ void RAudioPluginVST3Adapter::ApplyPendingParameterChanges() {
 
 void RAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, double value) {
     RAudioPlugin& plugin = *Plugin;
+    // From here on the plug-in holds the host's latest value.
+    if (GivenValue* given = FindGivenValue(id)) given->Set = false;
     if (id == kBypassID) {
         plugin.BypassFlag = value > 0.5;
     } else if (id < kControllerID) {

@@ -37,6 +37,8 @@ TResult RAudioPluginVST3Adapter::setState(IBStream* state) {
             // Nothing that large is a state of ours.
             if (static_cast<int64_t>(bytes.size()) > RXmlParser::kMaxDocumentSize) return kResultFalse;
         }
-        return LoadStateChunk(*Plugin, bytes) ? kResultOk : kResultFalse;
+        if (!LoadStateChunk(*Plugin, bytes)) return kResultFalse;
+        ForgetGivenValues();
+        return kResultOk;
     });
 }

@@ -103,18 +103,31 @@ public:
     const bool Saving;
 };
 
+bool SameAttributes(const RXmlItem& a, const RXmlItem& b) {
+    return std::ranges::equal(a.GetAttributes(), b.GetAttributes(), [](const RAttribute& x, const RAttribute& y) {
+        return x.Name == y.Name && x.Value == y.Value;
+    });
+}
+
+/// A record is saved when it is enabled or differs from a new one in anything, so that every setting that a host
+/// parameter shows comes back; a record that a state lacks is a new one.
 template <typename Record>
 void StoreTable(const RStoreRequest& request, std::span<Record> table, const char* prefix, RAudioPlugin& owner) {
+    Record fresh;
+    RXmlItem defaults;
+    fresh.Store(RStoreRequest::Save(defaults), owner);
     for (size_t i = 0; i < table.size(); ++i) {
         const RString name = prefix + RString::Number(i);
         Record& record = table[i];
         if (request.IsSaving()) {
             request.Item.RemoveSubItems(name);
-            if (record.Enabled.Switch.Value) record.Store(RStoreRequest::Save(request.Item.AddSubItem(name)), owner);
+            RXmlItem& stored = request.Item.AddSubItem(name);
+            record.Store(RStoreRequest::Save(stored), owner);
+            if (!record.Enabled.Switch.Value && SameAttributes(stored, defaults)) stored.Delete();
         } else if (RXmlItem* stored = request.Item.FindSubItem(name)) {
             record.Store(RStoreRequest::Load(*stored), owner);
         } else {
-            record.Enabled.Switch.Value = false;
+            record.Store(RStoreRequest::Load(defaults), owner);
         }
     }
 }

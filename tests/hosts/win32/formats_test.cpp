@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "hosts/win32/packaged_library.h"
@@ -88,6 +89,40 @@ TEST_P(Formats, RestoreADelayAndLineTracksUp) {
     EXPECT_EQ(playing[0]->GetTail(), GetParam() == Format::Vst3 ? 100 : -1);
     EXPECT_EQ(playing[2]->GetTail(), GetParam() == Format::Vst3 ? 0 : -1);
     EXPECT_EQ(playing[0]->GetLatency(), 0);
+}
+
+/// What validators do with every parameter: set each to a random value and read it back, then move the state into a
+/// new instance and compare. The preset triggers are actions, not settings, and stay at rest.
+TEST_P(Formats, EveryParameterReadsBackAtOnceAndComesBackWithTheState) {
+    std::unique_ptr<Instance> instance = Create(GetParam());
+    ASSERT_NE(instance, nullptr);
+    const std::vector<ParameterInfo> parameters = instance->GetParameters();
+    ASSERT_EQ(parameters.size(), GetParam() == Format::Vst3 ? 390u : 259u);
+    std::mt19937 random(23);
+    for (const ParameterInfo& parameter : parameters) {
+        const bool trigger = parameter.Name.starts_with("Preset trigger");
+        const double value = trigger ? 0.0 : std::uniform_real_distribution<double>(0.0, 1.0)(random);
+        instance->SetParameter(parameter.ID, value);
+        const double shown = instance->GetParameter(parameter.ID);
+        if (GetParam() == Format::Vst3) {
+            // Before the next block, which is when the processor takes it.
+            EXPECT_EQ(shown, value) << parameter.Name;
+        } else {
+            // The plug-in takes it at once, in its own steps: what it shows, it takes as it is.
+            instance->SetParameter(parameter.ID, shown);
+            EXPECT_EQ(instance->GetParameter(parameter.ID), shown) << parameter.Name;
+        }
+    }
+    Render(*instance, Track(Noise(kBlock, 3), 0), kRate, kBlock);
+    std::vector<double> held;
+    for (const ParameterInfo& parameter : parameters) held.push_back(instance->GetParameter(parameter.ID));
+
+    std::unique_ptr<Instance> restored = Create(GetParam());
+    ASSERT_NE(restored, nullptr);
+    ASSERT_TRUE(restored->LoadState(instance->SaveState()));
+    for (size_t index = 0; index < parameters.size(); ++index) {
+        EXPECT_NEAR(restored->GetParameter(parameters[index].ID), held[index], 1e-6) << parameters[index].Name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Formats, testing::Values(Format::Vst2, Format::Vst3),
