@@ -54,12 +54,20 @@ void SkipImageId(RStream& stream, const Header& header) {
     stream.Read(id.data(), header.IdLength);
 }
 
+/// Entries of 25 to 127 bits pass, though only those of 24 and 32 bits are decoded.
 bool IsColorMapValid(const Header& header) {
-    return header.ColorMapLength <= RPalette().size() && (header.ColorMapBits == 24 || header.ColorMapBits == 32);
+    constexpr uint8_t kFewestBits = 24, kTooManyBits = 128;
+    return header.ColorMapLength <= RPalette().size() && header.ColorMapBits >= kFewestBits &&
+           header.ColorMapBits < kTooManyBits;
 }
 
-bool IsPixelDepthValid(const Header& header) {
+bool IsPixelDepthDecoded(const Header& header) {
     return header.PixelBits == 8 || header.PixelBits == 16 || header.PixelBits == 24 || header.PixelBits == 32;
+}
+
+/// The bytes that one stored pixel takes, also for a depth that is not decoded; at least one.
+int32_t StoredPixelSize(const Header& header) {
+    return std::max((header.PixelBits + 7) / 8, 1);
 }
 
 RColor DecodeColor(const uint8_t* bytes, int32_t size) {
@@ -115,28 +123,38 @@ private:
     std::array<uint8_t, 4> RunPixel{};
 };
 
+/// Entries of a width other than 24 or 32 bits are passed over and stay black.
 RPalette ReadColorMap(RStream& stream, const Header& header) {
-    const int32_t entrySize = header.ColorMapBits / 8;
+    const int32_t entrySize = (header.ColorMapBits + 7) / 8;
+    const bool decoded = header.ColorMapBits == 24 || header.ColorMapBits == 32;
     RPalette palette;
     palette.fill(kBlack);
     for (size_t i = 0; i < header.ColorMapLength; ++i) {
-        uint8_t entry[4];
-        stream.ReadRequired(entry, entrySize);
-        palette[i] = DecodeColor(entry, entrySize);
+        std::array<uint8_t, 16> entry;
+        stream.ReadRequired(entry.data(), entrySize);
+        if (decoded) palette[i] = DecodeColor(entry.data(), entrySize);
     }
     return palette;
 }
 
-/// Throws unless the rest of the stream can hold the pixels that the header declares. Checked before the bitmap is
-/// allocated, so that a small file cannot claim more memory than it could fill. Packets hold at least a head byte and
-/// one pixel, and cover up to 128 pixels each.
+/// Throws the stream's read error unless the rest of the stream can hold the pixels that the header declares. Checked
+/// before the bitmap is allocated, so that a small file cannot claim more memory than it could fill. Packets hold at
+/// least a head byte and one pixel, and cover up to 128 pixels each.
 void CheckPixelsPresent(RStream& stream, const Header& header, int32_t pixelSize) {
     constexpr int64_t kMostPixelsOfPacket = 128;
     const int64_t pixels = int64_t{header.Size.Width} * header.Size.Height;
     const int64_t least = header.IsRunLengthEncoded
                               ? (pixels + kMostPixelsOfPacket - 1) / kMostPixelsOfPacket * (1 + pixelSize)
                               : pixels * pixelSize;
-    if (least > stream.GetBytesLeft()) RThrowInvalidFileContents("The TGA file holds fewer pixels than it declares.");
+    if (least > stream.GetBytesLeft()) RStream::ThrowReadError();
+}
+
+/// Uncompressed indices that end early leave the rest of the picture at index 0.
+void ReadPlainIndices(RStream& stream, const Header& header, RBitmap& bitmap) {
+    const int32_t width = bitmap.GetWidth();
+    for (int32_t i = 0; i < bitmap.GetHeight(); ++i) {
+        if (stream.Read(bitmap.GetIndexRow(header.GetRow(i)), width) != width) return;
+    }
 }
 
 void ReadIndices(RStream& stream, const Header& header, RBitmap& bitmap) {
@@ -168,13 +186,17 @@ void RBitmap::LoadTGA(RStream& stream, RBitmapAccess access) {
 
     if (header.HasColorMap) {
         const RPalette palette = ReadColorMap(stream, header);
-        CheckPixelsPresent(stream, header, 1);
+        if (header.IsRunLengthEncoded) CheckPixelsPresent(stream, header, 1);
         CreateIndexed(header.Size, palette);
-        ReadIndices(stream, header, *this);
+        if (header.IsRunLengthEncoded) {
+            ReadIndices(stream, header, *this);
+        } else {
+            ReadPlainIndices(stream, header, *this);
+        }
     } else {
-        if (!IsPixelDepthValid(header)) ThrowInvalidHeader();
-        CheckPixelsPresent(stream, header, header.PixelBits / 8);
+        CheckPixelsPresent(stream, header, StoredPixelSize(header));
         Create(header.Size, access);
-        ReadColors(stream, header, *this);
+        // A depth that is not decoded leaves the pixels as they were created.
+        if (IsPixelDepthDecoded(header)) ReadColors(stream, header, *this);
     }
 }

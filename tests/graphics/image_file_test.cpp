@@ -130,29 +130,108 @@ RString TgaError(const std::vector<uint8_t>& file, RBitmap* bitmap = nullptr) {
     return {};
 }
 
-TEST(ImageFile, TgaMendedCases) {
-    // A run of 128 pixels in a picture of 2 is cut at its end.
-    RBitmap cut;
-    EXPECT_EQ(TgaError(Tga(10, 0, 0, 0, 2, 1, 24, {0xFF, 1, 2, 3}), &cut), RString());
-    EXPECT_EQ(cut.GetPixel(1, 0), RColor::FromRGB(3, 2, 1));
-    // Unknown pixel depths and colour-map entry sizes are header errors.
-    EXPECT_EQ(TgaError(Tga(2, 0, 0, 0, 1, 1, 12, {0, 0})), u"Invalid file contents. Invalid TGA header."_s);
-    EXPECT_EQ(TgaError(Tga(1, 1, 1, 26, 1, 1, 8, {0, 0, 0, 0, 0})), u"Invalid file contents. Invalid TGA header."_s);
-    // Packets that end early are a read error.
-    EXPECT_EQ(TgaError(Tga(10, 0, 0, 0, 2, 1, 24, {0x00, 1, 2, 3})), u"Could not read required data from stream."_s);
-    // 16-bit pixels get alpha 128 or 0; a side of 0 or 32768 gives an empty picture and no error.
-    RBitmap sixteen;
-    EXPECT_EQ(TgaError(Tga(2, 0, 0, 0, 2, 1, 16, {0xFF, 0xFF, 0x1F, 0x00}), &sixteen), RString());
-    EXPECT_EQ(sixteen.GetPixel(0, 0), RColor::FromRGB(248, 248, 248, 128));
-    EXPECT_EQ(sixteen.GetPixel(1, 0), RColor::FromRGB(0, 0, 248, 0));
-    RBitmap empty;
-    EXPECT_EQ(TgaError(Tga(2, 0, 0, 0, 32768, 1, 24, {}), &empty), RString());
-    EXPECT_TRUE(empty.IsEmpty());
+TEST(ImageFile, TgaEdgeCases) {
+    const RString readError = u"Could not read required data from stream."_s;
+    const RString badHeader = u"Invalid file contents. Invalid TGA header."_s;
+    const RColor kNone = kTransparent;
+    struct Case {
+        const char* What;
+        std::vector<uint8_t> File;
+        RString Error;
+        RSize Size;
+        std::vector<RColor> Pixels;
+    } cases[] = {
+        // A run of 128 pixels in a picture of 2 is cut at its end.
+        {"long run", Tga(10, 0, 0, 0, 2, 1, 24, {0xFF, 1, 2, 3}), {}, {2, 1}, {RColor::FromRGB(3, 2, 1)}},
+        {"run of 4", Tga(10, 0, 0, 0, 4, 1, 32, {0x83, 1, 2, 3, 4}), {}, {4, 1}, {RColor::FromRGB(3, 2, 1, 4)}},
+        // 16-bit pixels get alpha 128 or 0.
+        {"16 bits",
+         Tga(2, 0, 0, 0, 2, 1, 16, {0xFF, 0xFF, 0xFF, 0x7F}),
+         {},
+         {2, 1},
+         {RColor::FromRGB(248, 248, 248, 128), RColor::FromRGB(248, 248, 248, 0)}},
+        // A depth that is not decoded leaves the pixels as they were created.
+        {"12 bits", Tga(2, 0, 0, 0, 1, 2, 12, {0xFF, 0xFF, 0xFF, 0xFF}), {}, {1, 2}, {kNone, kNone}},
+        {"0 bits", Tga(2, 0, 0, 0, 2, 1, 0, {0xFF, 0xFF}), {}, {2, 1}, {kNone, kNone}},
+        // A side of 0 or 32768 gives an empty picture.
+        {"no width", Tga(2, 0, 0, 0, 0, 1, 24, {}), {}, {}, {}},
+        {"side of 32768", Tga(2, 0, 0, 0, 32768, 1, 24, {}), {}, {}, {}},
+        // Colour-map entries of 24 to 127 bits pass; those that are not 24 or 32 bits wide are black.
+        {"40-bit map", Tga(1, 1, 2, 40, 2, 1, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 0}), {}, {2, 1}, {kBlack, kBlack}},
+        {"16-bit map", Tga(1, 1, 1, 16, 1, 1, 8, {0, 0, 0}), badHeader, {}, {}},
+        {"128-bit map", Tga(1, 1, 1, 128, 1, 1, 8, std::vector<uint8_t>(17)), badHeader, {}, {}},
+        {"257 entries", Tga(1, 1, 257, 24, 1, 1, 8, std::vector<uint8_t>(772)), badHeader, {}, {}},
+        // Uncompressed indices that end early leave the rest at entry 0; every other short read is an error.
+        {"short indices",
+         Tga(1, 1, 2, 24, 2, 2, 8, {1, 2, 3, 4, 5, 6, 1, 1, 1}),
+         {},
+         {2, 2},
+         {RColor::FromRGB(6, 5, 4), RColor::FromRGB(6, 5, 4), RColor::FromRGB(6, 5, 4), RColor::FromRGB(3, 2, 1)}},
+        {"short colours", Tga(2, 0, 0, 0, 2, 1, 24, {1, 2, 3, 4}), readError, {}, {}},
+        {"short packets", Tga(10, 0, 0, 0, 2, 1, 24, {0x00, 1, 2, 3}), readError, {}, {}},
+        {"short map", Tga(1, 1, 2, 24, 1, 1, 8, {1, 2, 3}), readError, {}, {}},
+        {"short index packets", Tga(9, 1, 1, 24, 2, 1, 8, {1, 2, 3, 0x00, 0}), readError, {}, {}},
+    };
+    for (const Case& test : cases) {
+        RBitmap bitmap;
+        EXPECT_EQ(TgaError(test.File, &bitmap).ToUtf8(), test.Error.ToUtf8()) << test.What;
+        if (!test.Error.IsEmpty()) continue;
+        ASSERT_EQ(bitmap.GetSize(), test.Size) << test.What;
+        // The pixels listed come first in reading order; the last one listed fills the rest.
+        for (int32_t i = 0; i < test.Size.Width * test.Size.Height; ++i) {
+            const RColor expected = test.Pixels[std::min<size_t>(i, test.Pixels.size() - 1)];
+            EXPECT_EQ(bitmap.GetPixel(i % test.Size.Width, i / test.Size.Width), expected) << test.What << " " << i;
+        }
+    }
 }
 
-// Damaged and hostile files throw, or load as far as they go, and never write past the picture.
+// The picture that ImageMagick wrote, cut inside its index data, keeps the rows that it holds (stored from the
+// bottom), and the rest take entry 0. Its colour map widened to 40 bits an entry gives the same indices.
+TEST(ImageFile, TgaIndexDataCutShortOrAfterAWideColourMap) {
+    const std::vector<uint8_t> whole = ReadFixture("graphics/images/mapped.tga");
+    const RBitmap full = Load("mapped.tga");
+    const RBitmap dump = Dump("mapped.tga", full.GetSize());
+    ASSERT_TRUE(full.IsIndexed());
+    ASSERT_EQ(whole[0], 0);
+    ASSERT_EQ(whole[7], 24);
+    ASSERT_EQ(whole[17] & 0x20, 0);
+    const size_t mapLength = whole[5] | whole[6] << 8;
+    const size_t indices = 18 + 3 * mapLength;
+    const int32_t width = full.GetWidth(), height = full.GetHeight(), rowsKept = 3;
+
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + indices + width * rowsKept + 5);
+    RBitmap shortened;
+    EXPECT_EQ(TgaError(cut, &shortened), RString());
+    ASSERT_EQ(shortened.GetSize(), full.GetSize());
+    const RColor first = RColor::FromRGB(whole[20], whole[19], whole[18]);
+    for (int32_t y = 0; y < height; ++y) {
+        const int32_t fromBottom = height - 1 - y;
+        for (int32_t x = 0; x < width; ++x) {
+            const bool kept = fromBottom < rowsKept || (fromBottom == rowsKept && x < 5);
+            EXPECT_EQ(shortened.GetPixel(x, y), kept ? dump.GetPixel(x, y) : first) << x << "," << y;
+        }
+    }
+
+    std::vector<uint8_t> wide(whole.begin(), whole.begin() + 18);
+    wide[7] = 40;
+    for (size_t i = 0; i < mapLength; ++i) {
+        wide.insert(wide.end(), whole.begin() + 18 + 3 * i, whole.begin() + 21 + 3 * i);
+        wide.insert(wide.end(), {0xEE, 0xEE});
+    }
+    wide.insert(wide.end(), whole.begin() + indices, whole.end());
+    RBitmap widened;
+    EXPECT_EQ(TgaError(wide, &widened), RString());
+    ASSERT_EQ(widened.GetSize(), full.GetSize());
+    for (int32_t y = 0; y < height; ++y) {
+        EXPECT_TRUE(std::equal(full.GetIndexRow(y), full.GetIndexRow(y) + width, widened.GetIndexRow(y))) << y;
+    }
+    EXPECT_EQ(widened.GetPixel(0, 0), kBlack);
+}
+
+// Damaged and hostile files throw, or load as far as they go, and never write past the picture. (Uncompressed index
+// data that ends early is no error: see above.)
 TEST(ImageFile, TruncatedAndHostileFilesThrow) {
-    for (const char* name : {"rgba8.png", "interlaced.png", "rgb24-rle.tga", "mapped.tga", "rgba32.tga"}) {
+    for (const char* name : {"rgba8.png", "interlaced.png", "rgb24-rle.tga", "mapped-rle.tga", "rgba32.tga"}) {
         const std::vector<uint8_t> bytes = ReadFixture(std::string("graphics/images/") + name);
         for (size_t length : {size_t{0}, size_t{10}, size_t{30}, bytes.size() / 2}) {
             RMemoryStream stream(std::span(bytes.data(), length));
@@ -179,27 +258,23 @@ TEST(ImageFile, TruncatedAndHostileFilesThrow) {
     EXPECT_THROW(bitmap.LoadTGA(stream), RException);
 }
 
-// A header may declare far more pixels than the file holds. The reader refuses before it allocates the bitmap: raw
-// pixels take their full size, and a packet of run-length encoded ones covers at most 128 of them.
+// A header may declare far more pixels than the file holds. Before it allocates the bitmap, the reader gives the
+// stream's read error unless the pixels can be there: raw pixels take their full size, also those of a depth that is
+// not decoded, and a packet of run-length encoded ones covers at most 128 of them.
 TEST(ImageFile, TgaDeclaringMorePixelsThanItHoldsThrowsBeforeAllocating) {
-    const RString missing = u"Invalid file contents. The TGA file holds fewer pixels than it declares."_s;
     const std::vector<uint8_t> run(64 * 4, 0xFF);
-    struct Case {
-        std::vector<uint8_t> File;
-        RString Error;
-    } cases[] = {
-        {Tga(2, 0, 0, 0, 8192, 8192, 32, std::vector<uint8_t>(1000)), missing},
-        {Tga(10, 0, 0, 0, 8192, 8192, 32, run), missing},
-        {Tga(1, 1, 1, 24, 8192, 8192, 8, {1, 2, 3, 4}), missing},
-        {Tga(9, 1, 1, 24, 8192, 8192, 8, {1, 2, 3, 0xFF, 0}), missing},
-        {Tga(1, 1, 1, 24, 4, 4, 8, {1, 2, 3, 0, 0}), missing},
+    const std::vector<uint8_t> cases[] = {
+        Tga(2, 0, 0, 0, 8192, 8192, 32, std::vector<uint8_t>(1000)),
+        Tga(10, 0, 0, 0, 8192, 8192, 32, run),
+        Tga(2, 0, 0, 0, 8192, 8192, 12, std::vector<uint8_t>(1000)),
+        Tga(2, 0, 0, 0, 8192, 8192, 0, std::vector<uint8_t>(1000)),
+        Tga(9, 1, 1, 24, 8192, 8192, 8, {1, 2, 3, 0xFF, 0}),
         // The fewest bytes that may hold the pixels are enough to start, here for three runs of 128 pixels.
-        {Tga(10, 0, 0, 0, 128, 3, 24, {0xFF, 1, 2, 3, 0x00, 1, 2, 3, 0x00, 1, 2, 3}),
-         u"Could not read required data from stream."_s},
+        Tga(10, 0, 0, 0, 128, 3, 24, {0xFF, 1, 2, 3, 0x00, 1, 2, 3, 0x00, 1, 2, 3}),
     };
-    for (const Case& test : cases) {
+    for (const std::vector<uint8_t>& file : cases) {
         const CountingAllocator::CountedScope counting;
-        EXPECT_EQ(TgaError(test.File).ToUtf8(), test.Error.ToUtf8()) << test.File[2];
+        EXPECT_EQ(TgaError(file).ToUtf8(), "Could not read required data from stream.") << int32_t{file[2]};
         EXPECT_LT(CountingAllocator::LargestAllocation, size_t{1} << 20);
     }
 }

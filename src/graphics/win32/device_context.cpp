@@ -41,7 +41,7 @@ RWin32DC RWin32DC::CreateCompatible() {
 
 RWin32DC RWin32DC::CreateCompatibleWith(const RWin32DC& other) {
     HDC handle = CreateCompatibleDC(other.Handle);
-    if (!handle) RThrow("Could not close a device context.");
+    if (!handle) RThrow("Could not create a device context compatible with the given one.");
     return {handle, RHandleOwnership::Owned};
 }
 

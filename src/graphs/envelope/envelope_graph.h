@@ -169,9 +169,11 @@ public:
     void InsertPoint(RGraphEditor& editor, RPoint point, int32_t direction);
     /// One step of freehand drawing from column `previousX` to `point`.
     void DrawTo(RGraphEditor& editor, RPoint point, int32_t previousX);
-    /// Removes the free point under the mouse while the envelope has more than `MinimumPoints`; true when it did.
+    /// Removes the free point under the mouse while the envelope has more than `MinimumPoints`; true when it did. A
+    /// point found there that may not go becomes the drag index, as a press would make it.
     bool DeletePointAt(RGraphEditor& editor, RPoint point);
-    /// Removes the free points in the columns swept from `fromX` to `toX`.
+    /// Removes the free points in the columns swept from `fromX` to `toX`, `toX` itself left out, and in the 3 columns
+    /// beyond `fromX`, away from `toX` (or after it, when the two are the same).
     void ErasePointsInColumns(RGraphEditor& editor, int32_t fromX, int32_t toX);
 
     /// The text of the segment that starts at `point`, by its control type: its curvature, or its repetitions.

@@ -166,6 +166,8 @@ bool REnvelopeGraph::DeletePointAt(RGraphEditor& editor, RPoint point) {
     REnvelope& e = *Envelope;
     if (static_cast<int64_t>(e.Points.size()) <= MinimumPoints) return false;
     const int32_t hit = HitTestPoint(editor, point);
+    // A point that stays is the one under the mouse from now on.
+    DragIndex = hit;
     if (hit < 0 || !IsFree(e.Points[hit])) return false;
     e.RemovePointAt(hit);
     EndDrag();
@@ -178,8 +180,10 @@ bool REnvelopeGraph::DeletePointAt(RGraphEditor& editor, RPoint point) {
 void REnvelopeGraph::ErasePointsInColumns(RGraphEditor& editor, int32_t fromX, int32_t toX) {
     const auto lock = LockEnvelope();
     REnvelope& e = *Envelope;
-    const int32_t a = toX > fromX ? fromX + 1 : toX < fromX ? toX - 3 : toX;
-    const int32_t b = toX < fromX ? fromX - 1 : toX + 3;
+    // The column just reached keeps its point; the one left behind is cleared 3 pixels beyond.
+    constexpr int32_t kBehind = 3;
+    const int32_t a = toX > fromX ? fromX - kBehind : toX < fromX ? toX + 1 : fromX;
+    const int32_t b = toX > fromX ? toX - 1 : fromX + kBehind;
     for (size_t i = 0; i < e.Points.size();) {
         const int32_t column = ToPixel(XToPixel(e.Points[i].X));
         if (column >= a && column <= b && IsFree(e.Points[i])) {

@@ -331,7 +331,8 @@ void RStepSequencerEditor::SavePresetData(RXmlItem& preset) const {
     preset.SetAttribute("Count"_s, count);
     const RXmlExchange store{true, preset};
     store.ExchangeFloatArray(std::span(Steps.Values, kMaximumSteps), "Item"_s);
-    if (Generator != nullptr) store.ExchangeBoolArray(std::span(Generator->StepTypes).first(count), "Types"_s);
+    // Every step's shape, like every step's value: a preset gives back all of them, also those beyond its count.
+    if (Generator != nullptr) store.ExchangeBoolArray(std::span(Generator->StepTypes), "Types"_s);
 }
 
 bool RStepSequencerEditor::LoadPresetData(const RXmlItem& preset) {
@@ -340,7 +341,7 @@ bool RStepSequencerEditor::LoadPresetData(const RXmlItem& preset) {
     // The exchange only reads from the item.
     const RXmlExchange load{false, const_cast<RXmlItem&>(preset)};
     load.ExchangeFloatArray(std::span(Steps.Values, kMaximumSteps), "Item"_s);
-    if (Generator != nullptr) load.ExchangeBoolArray(std::span(Generator->StepTypes).first(*Count), "Types"_s);
+    if (Generator != nullptr) load.ExchangeBoolArray(std::span(Generator->StepTypes), "Types"_s);
     StepsChanged();
     return true;
 }

@@ -127,6 +127,21 @@ TEST(SystemDrawing, AFailedSelectionThrows) {
     EXPECT_NO_THROW({ const RWin32DC::Selection selection = second.Select(brush); });
 }
 
+// A context that cannot be made says which one.
+TEST(SystemDrawing, AContextCompatibleWithABadOneCannotBeMade) {
+    HDC deleted = CreateCompatibleDC(nullptr);
+    ASSERT_NE(deleted, nullptr);
+    DeleteDC(deleted);
+    const RWin32DC stale(deleted, RHandleOwnership::Borrowed);
+    try {
+        const RWin32DC context = RWin32DC::CreateCompatibleWith(stale);
+        ADD_FAILURE() << "a context was made from a deleted one";
+    } catch (const RException& error) {
+        EXPECT_EQ(error.Message, u"Could not create a device context compatible with the given one."_s);
+    }
+    EXPECT_NO_THROW({ const RWin32DC context = RWin32DC::CreateCompatibleWith(RWin32DC::CreateCompatible()); });
+}
+
 // The system's shapes and blends keep to the clip rectangle as the software does.
 TEST(SystemDrawing, SystemShapesStayInsideTheClip) {
     std::mt19937 random(13);

@@ -124,6 +124,38 @@ TEST_F(EnvelopeGraph, ErasingWithCtrlAndTheRightButtonRemovesFreePointsInTheSwep
     EXPECT_EQ(xs, (std::vector<double>{0.1, 0.5, 0.7}));
 }
 
+// The column reached keeps its point, and the one left behind is cleared 3 pixels beyond it.
+TEST_F(EnvelopeGraph, ErasingClearsTheColumnsSweptAndThreeBehind) {
+    struct Case {
+        int32_t From, To, First, Last;
+    } cases[] = {{100, 110, 97, 109}, {110, 100, 101, 113}, {100, 100, 100, 103}};
+    for (const Case& test : cases) {
+        Envelope().Points.clear();
+        for (int32_t column = 90; column <= 120; ++column) AddPoints({{Graph.PixelToX(column + 0.25), 0.5}});
+        Graph.ErasePointsInColumns(*Editor, test.From, test.To);
+        std::vector<int32_t> left;
+        for (const REnvelopePoint& p : Envelope().Points) left.push_back(REnvelopeGraph::ToPixel(Graph.XToPixel(p.X)));
+        std::vector<int32_t> expected;
+        for (int32_t column = 90; column <= 120; ++column)
+            if (column < test.First || column > test.Last) expected.push_back(column);
+        EXPECT_EQ(left, expected) << test.From << " to " << test.To;
+    }
+}
+
+// A point that may not go stays the one under the mouse.
+TEST_F(EnvelopeGraph, AFixedPointThatADoubleClickCannotDeleteBecomesTheHoveredOne) {
+    AddPoints({{0.2, 0.2}, {0.5, 0.5}, {0.8, 0.2}});
+    Envelope().Points[1].Flags |= kEnvelopeFixedY;
+    EXPECT_FALSE(Graph.DeletePointAt(*Editor, Editor->FromWindow(At(0.5, 0.5))));
+    EXPECT_EQ(Envelope().Points.size(), 3u);
+    EXPECT_EQ(Graph.GetDragIndex(), 1);
+    EXPECT_FALSE(Graph.DeletePointAt(*Editor, Editor->FromWindow(At(0.35, 0.9))));
+    EXPECT_EQ(Graph.GetDragIndex(), -1);
+    EXPECT_TRUE(Graph.DeletePointAt(*Editor, Editor->FromWindow(At(0.8, 0.2))));
+    EXPECT_EQ(Envelope().Points.size(), 2u);
+    EXPECT_EQ(Graph.GetDragIndex(), -1);
+}
+
 TEST_F(EnvelopeGraph, PixelConversionSaturatesAndSendsNaNFarAway) {
     EXPECT_EQ(REnvelopeGraph::ToPixel(12.9), 12);
     EXPECT_EQ(REnvelopeGraph::ToPixel(-12.9), -12);

@@ -232,12 +232,12 @@ TEST_F(StepSequencerEditor, PresetsKeepTheCountAndShapesWithinTheArrays) {
         EXPECT_EQ(Generator.StepItemCount, c.Expected) << (c.Count ? c.Count : "none");
         EXPECT_EQ(Generator.StepValues[0], 0.25f);
         EXPECT_EQ(Generator.StepValues[31], -0.5f);
+        // All 32 shapes, also those beyond the count; a shape that the preset leaves out is flat.
         EXPECT_EQ(Generator.StepTypes[0], 36);
         EXPECT_EQ(Generator.StepTypes[1], 0);
-        if (c.Expected > 3) {
-            EXPECT_EQ(Generator.StepTypes[2], 12);
-            EXPECT_EQ(Generator.StepTypes[3], 36);
-        }
+        EXPECT_EQ(Generator.StepTypes[2], 12);
+        EXPECT_EQ(Generator.StepTypes[3], 36);
+        EXPECT_EQ(Generator.StepTypes[20], 0);
         EXPECT_EQ(window->GetXAxis().GetMarks().size(), size_t(c.Expected + 1));
         // Drawing and the random buttons stay within the arrays, whatever the preset said.
         window->OnRandomShapes();
@@ -258,7 +258,7 @@ TEST_F(StepSequencerEditor, PresetsKeepTheCountAndShapesWithinTheArrays) {
     window->LoadPresetData(saved);
     EXPECT_EQ(Generator.StepItemCount, 7);
     for (int32_t i = 0; i < 32; ++i) EXPECT_NEAR(Generator.StepValues[i], values[i], 1e-6) << i;
-    for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(Generator.StepTypes[i], shapes[i]) << i;
+    EXPECT_EQ(Generator.StepTypes, shapes);
 }
 
 TEST_F(StepSequencerEditor, ThePresetButtonsAndRandomLoadStoredSequencesWithinTheArrays) {
