@@ -453,10 +453,10 @@ void RTexturedStyle::ReadDials(const RXmlItem& root) {
         ReadDial(Knob, root.GetRequiredSubItem("knob"_s));
         const ElementState& cover = Knob.ValueButton.GetNormal();
         RSize size;
-        // The cover's picture sets the size at factor 1 and grows with the factors, as the knob's text does.
+        // The cover's picture sets the size; only its height grows with the factor.
         if (!cover.Images.empty()) {
             size = cover.Images.front()->Bitmap.GetSize();
-            size = {static_cast<int32_t>(size.Width * GetResizeX()), static_cast<int32_t>(size.Height * GetResizeY())};
+            size.Height = static_cast<int32_t>(size.Height * GetResizeY());
         }
         SetKindSizes(RControlType::Knob, size, size);
     } catch (...) {
@@ -510,10 +510,7 @@ void RTexturedStyle::FillKindInsets() {
     set(RControlType::CheckBox, inset(RadioButton.Image));
     set(RControlType::Tracker, inset(Tracker.Image));
     set(RControlType::Rotator, inset(Rotator.Image));
-    // The knob's parts grow with the factors, and so does the room that its dial takes from its text.
-    const KindInset knob = inset(Knob.Image);
-    set(RControlType::Knob,
-        {ScaleX(knob.BorderX), ScaleY(knob.BorderY), ScaleX(knob.ContentOffsetX), ScaleY(knob.ContentOffsetY)});
+    set(RControlType::Knob, inset(Knob.Image));
     set(RControlType::HScrollBar, inset(HScrollBar.Image));
     set(RControlType::VScrollBar, inset(VScrollBar.Image));
     set(RControlType::Edit, inset(Edit.Image));

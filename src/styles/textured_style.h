@@ -216,9 +216,6 @@ public:
     void DrawElementStrip(const Element& element, RDrawer& drawer, const RRect& rect, RDrawState state) const;
     /// Shrinks `rect` by the state's insets.
     static void DrawState(const ElementState& state, RDrawer& drawer, RRect& rect, uint8_t alpha);
-    /// The part of the knob's cover that lies beside its face, of `faceWidth` at factor 1, over `rect`.
-    static void DrawKnobCover(const Element& cover, RDrawer& drawer, const RRect& rect, int32_t faceWidth,
-                              RDrawState state);
     /// Draws the part `s` of the bitmap over `d`: its corners of cx by cy pixels as they are, its edges and centre
     /// filled as their modes say.
     static void DrawImage(RDrawer& drawer, const RRect& d, const RBitmap& bitmap, const RRect& s, int32_t cx,

@@ -10,9 +10,6 @@
 
 namespace {
 
-/// What the knob cover keeps unstretched at its ends: the rounded corners of its plate.
-constexpr int32_t kKnobCoverCorner = 6;
-
 uint8_t Combined(uint8_t own, uint8_t alpha) {
     return static_cast<uint8_t>(((own + 1) * alpha) >> 8);
 }
@@ -173,12 +170,14 @@ RClientRects RTexturedStyle::GetClientRect(const RControl& control) const {
     } else {
         rects = RBaseStyle::GetClientRect(control);
     }
-    // The offset is room that the kind's own parts (a check mark, a knob's dial) take before the content: it moves
-    // where the content begins, never the far edges, so that nothing laid out inside ends past the control's frame.
+    // The offset moves the rectangles whole: a kind's own parts (a check mark, a knob's dial) push the content along.
+    // Neither goes past the control, though: what is laid out in them (a check box's menu button, say) stays inside.
     const KindInset& inset = KindInsets[static_cast<size_t>(type)];
+    const RRect whole = control.GetRect();
     for (RRect* rect : {&rects.FrameInner, &rects.Content}) {
-        rect->Left += inset.ContentOffsetX;
-        rect->Top += inset.ContentOffsetY;
+        const RRect moved = rect->Moved({inset.ContentOffsetX, inset.ContentOffsetY});
+        *rect = {std::max(moved.Left, whole.Left), std::max(moved.Top, whole.Top), std::min(moved.Right, whole.Right),
+                 std::min(moved.Bottom, whole.Bottom)};
     }
     return rects;
 }
@@ -269,25 +268,11 @@ namespace {
 /// Room beside the text inside the value field.
 constexpr int32_t kValueTextPadding = 8;
 
-/// The widest value text of the trackers beside `control` (itself included): the fields of one panel line up, and so
-/// do the ends of their grooves.
-int32_t SharedValueTextWidth(const RControl& control, const RStyledState& reads) {
-    const RControl* parent = control.GetParent();
-    if (!parent || control.GetControlType() != RControlType::Tracker) return reads.GetValueTextWidth();
-    int32_t widest = 0;
-    for (const RControl* sibling : parent->GetChildren()) {
-        if (sibling->GetControlType() != RControlType::Tracker) continue;
-        const RStyledState* other = StateOf(*sibling);
-        if (other && other->ShowsValueButton()) widest = std::max(widest, other->GetValueTextWidth());
-    }
-    return widest;
-}
-
-/// The field's picture is as wide as the style drew it, or as the texts of its panel's trackers need.
+/// The field is as wide as the style draws it, and wider only where the tracker's own value texts would not fit it.
 int32_t ValueButtonWidth(const RTexturedStyle::SliderElement& slider, const RControl& control) {
     const int32_t natural = slider.ValueButton.GetNormal().GetNaturalSize().Width;
     const RStyledState* reads = StateOf(control);
-    const int32_t text = reads ? SharedValueTextWidth(control, *reads) : 0;
+    const int32_t text = reads ? reads->GetValueTextWidth() : 0;
     return text > 0 ? std::max(natural, text + kValueTextPadding) : natural;
 }
 
@@ -346,11 +331,10 @@ void RTexturedStyle::DrawDial(const DialElement& dial, RDrawer& drawer, const RC
         DrawElement(dial.Selector, drawer, RRect::FromSize(leftTop, selector), state);
     };
     if (knob) {
-        // The dial grows with the knob's height, so that it stays round at every size factor.
-        const int32_t faceWidth = firstSize(dial.Image).Width;
-        const auto kw = static_cast<int32_t>(faceWidth * GetResizeY());
+        // The face keeps its picture's width and takes the knob's height; the cover lies over the whole knob.
+        const int32_t kw = firstSize(dial.Image).Width;
         DrawElement(dial.Image, drawer, {0, 0, kw - 1, h - 1}, state);
-        DrawKnobCover(dial.ValueButton, drawer, {kw, 0, w - 1, h - 1}, faceWidth, state);
+        DrawElement(dial.ValueButton, drawer, control.GetRect(), state);
         drawSelector({kw / 2, h / 2}, kw / 2, h / 2);
         return;
     }
@@ -363,20 +347,6 @@ void RTexturedStyle::DrawDial(const DialElement& dial, RDrawer& drawer, const RC
     const RRect face{cx - image.Width / 2, cy - image.Height / 2, cx + image.Width / 2, cy + image.Height / 2};
     DrawElement(dial.Image, drawer, face, state);
     drawSelector({cx, cy}, face.GetWidth() / 2, face.GetHeight() / 2);
-}
-
-void RTexturedStyle::DrawKnobCover(const Element& cover, RDrawer& drawer, const RRect& rect, int32_t faceWidth,
-                                   RDrawState state) {
-    uint8_t alpha = 255;
-    const ElementState& chosen = cover.ChooseState(state, alpha);
-    const ElementImage* image = chosen.FindImage(rect.GetSize());
-    if (!image) return;
-    // The cover's picture is as wide as the whole knob at factor 1, and clear where the face lies. Only the part
-    // beside the face is stretched over the text, so that the plate begins where the text does at every width.
-    const RBitmap& bitmap = image->Bitmap;
-    const RRect from{std::min(faceWidth, bitmap.GetWidth() - 1), 0, bitmap.GetWidth() - 1, bitmap.GetHeight() - 1};
-    DrawImage(drawer, rect, bitmap, from, std::min(kKnobCoverCorner, from.GetWidth() / 2), 0, image->Fill, image->HFill,
-              image->VFill, Combined(chosen.Alpha, alpha), chosen.Op);
 }
 
 void RTexturedStyle::DrawScrollBar(const ScrollBarElement& element, RDrawer& drawer, RControl& control, bool vertical,

@@ -708,27 +708,98 @@ TEST(DialDefaults, ADefinitionWithoutDialsLoadsAndKeepsTheirStartingValues) {
     EXPECT_TRUE(fresh.Knob.Image.GetNormal().Images.empty());
 }
 
-TEST_F(StyledWindow, TheKnobGrowsWithTheFactorsAndItsDialStaysRound) {
+// Only the knob's height follows the factor. Its face keeps the width of its picture, its cover lies over the whole
+// knob with the left end as drawn, its pointer circles the face's middle, and its borders and offsets stay as written.
+TEST_F(StyledWindow, TheKnobKeepsItsWidthsAtEveryFactor) {
     for (double factor : {0.8, 1.0, 2.0}) {
         RTexturedStyle style;
         LoadScaledFixture(style, kSilver, factor);
         style.SetOwner(nullptr);
-        const RSize size = style.GetDefaultSize(RControlType::Knob);
-        EXPECT_EQ(size, (RSize{static_cast<int32_t>(110 * factor), static_cast<int32_t>(42 * factor)})) << factor;
-        // Only the dial: without the cover and the pointer.
+        const int32_t h = static_cast<int32_t>(42 * factor), w = 300;
+        EXPECT_EQ(style.GetDefaultSize(RControlType::Knob), (RSize{110, h})) << factor;
+        EXPECT_EQ(style.GetMinimalKindSize(RControlType::Knob), (RSize{110, h})) << factor;
+        EXPECT_EQ(style.GetFrameSize(RControlType::Knob, RFramePart::Outer), (RSize{26, 0})) << factor;
+        auto& knob = Window->Add<Valued>(RControlType::Knob, RSize{w, h});
+        knob.Value = 0.5;
+        EXPECT_EQ(style.GetClientRect(knob).Content, (RRect{26 + 25, 0, w - 1 - 26 + 25, h - 1})) << factor;
+
+        // Each part alone: the others without pictures.
+        const RTexturedStyle::DialElement parts = [&] {
+            RTexturedStyle::DialElement copy;
+            copy.Image.Assign(style.Knob.Image);
+            copy.Selector.Assign(style.Knob.Selector);
+            copy.ValueButton.Assign(style.Knob.ValueButton);
+            return copy;
+        }();
         RTexturedStyle::Element none;
         none.States[0].Defined = true;
-        style.Knob.ValueButton.Assign(none);
-        style.Knob.Selector.Assign(none);
-        auto& knob = Window->Add<RTestControl>("k"_s, RRect::FromSize(size), RControlType::Knob);
-        RBitmap picture(size);
-        picture.Fill(kBlack);
-        RDrawerToRBitmap drawer(picture);
-        style.DrawControl(knob, drawer);
-        const RRect dial = PaintedRect(picture, kBlack);
-        EXPECT_EQ(dial.GetHeight(), size.Height) << factor;
-        EXPECT_LE(std::abs(dial.GetWidth() - dial.GetHeight()), 1) << factor << " " << dial;
+        const auto draw = [&](bool face, bool cover, bool pointer) {
+            style.Knob.Image.Assign(face ? parts.Image : none);
+            style.Knob.ValueButton.Assign(cover ? parts.ValueButton : none);
+            style.Knob.Selector.Assign(pointer ? parts.Selector : none);
+            RBitmap picture(knob.GetSize());
+            picture.Fill(kBlack);
+            RDrawerToRBitmap drawer(picture);
+            style.DrawControl(knob, drawer);
+            return picture;
+        };
+        const int32_t kw = parts.Image.GetNormal().Images.front()->Bitmap.GetWidth();
+        const RBitmap face = draw(true, false, false);
+        EXPECT_EQ(PaintedRect(face, kBlack), (RRect{0, 0, kw - 1, h - 1})) << factor;
+        const RRect cover = PaintedRect(draw(false, true, false), kBlack);
+        EXPECT_EQ(cover.Left, kw + 3) << factor;
+        EXPECT_EQ(cover.Right, w - 1) << factor;
+        // Where the pointer changes the face.
+        const RBitmap both = draw(true, false, true);
+        RRect pointer{w, h, -1, -1};
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                if (both.GetPixel(x, y) == face.GetPixel(x, y)) continue;
+                pointer = {std::min(pointer.Left, x), std::min(pointer.Top, y), std::max(pointer.Right, x),
+                           std::max(pointer.Bottom, y)};
+            }
+        }
+        EXPECT_LE(std::abs((pointer.Left + pointer.Right) / 2 - kw / 2), 1) << factor << " " << pointer;
+        EXPECT_LT(pointer.Bottom, h / 2) << factor << " " << pointer;
     }
+}
+
+// The content offset moves both edges of the client and content rectangles, but never past the control: a check box
+// (no frame, an offset of 20) would otherwise lay out its menu button and its text 20 pixels beyond its right end.
+TEST_F(StyledWindow, TheContentOffsetMovesBothEdgesWithinTheControl) {
+    ASSERT_EQ(Style->Knob.Image.ContentOffsetX, 25);
+    ASSERT_EQ(Style->RadioButton.Image.ContentOffsetX, 20);
+    struct Case {
+        RControlType Type;
+        RRect Client;
+    } cases[] = {{RControlType::Knob, {26 + 25, 0, 119 - 26 + 25, 41}},
+                 {RControlType::CheckBox, {20, 0, 119, 41}},
+                 {RControlType::Static, {0, 0, 119, 41}}};
+    for (const Case& test : cases) {
+        auto& control = Window->Add<RTestControl>("c"_s, RRect{0, 0, 119, 41}, test.Type);
+        const RClientRects rects = Style->GetClientRect(control);
+        EXPECT_EQ(rects.Content, test.Client) << static_cast<int32_t>(test.Type);
+        EXPECT_EQ(rects.FrameInner, test.Client) << static_cast<int32_t>(test.Type);
+    }
+}
+
+// A tracker's value field is as wide as its picture; only a tracker whose own texts would not fit gets a wider one
+// (at the picture's width the editor's "0 samples" and "-80.0 dB" lose their ends), and the trackers beside it keep
+// theirs.
+TEST_F(StyledWindow, ATrackersValueFieldWidensOnlyForItsOwnTexts) {
+    struct Texted : Valued {
+        Texted(RControl* parent, int32_t text) : Valued(parent, RControlType::Tracker, {200, 22}), Text(text) {}
+        int32_t GetValueTextWidth() const override { return Text; }
+        int32_t Text;
+    };
+    auto& panel = Window->Add<RTestControl>("p"_s, RRect{0, 0, 299, 99}, RControlType::Panel);
+    auto& narrow = *new Texted(&panel, 20);
+    auto& wide = *new Texted(&panel, 100);
+    const int32_t natural = Style->Tracker.ValueButton.GetNormal().GetNaturalSize().Width;
+    ASSERT_GT(natural, 28);
+    EXPECT_EQ(Style->GetValueButtonRect(narrow), (RRect{200 - natural, 0, 199, 21}));
+    EXPECT_EQ(Style->GetValueButtonRect(wide), (RRect{200 - 108, 0, 199, 21}));
+    EXPECT_DOUBLE_EQ(Style->PositionToFraction(narrow, 200 - natural - 1), 1.0);
 }
 
 TEST_F(StyledWindow, ACollapsedTreeItemShowsAPlusAndAnExpandedOneAMinus) {
@@ -1023,7 +1094,7 @@ protected:
 TEST_F(Sheet, EveryKindInEveryStateDrawsAndTheStatesDiffer) {
     const char* folder = std::getenv("SYNCOR_STYLE_SHEETS");
     for (const std::string& fixture : {kSilver, kDark}) {
-        for (double factor : {0.8, 1.0, 2.0}) {
+        for (double factor : {0.8, 1.0, 1.5, 2.0}) {
             RBitmap sheet;
             try {
                 sheet = Draw(fixture, factor);
@@ -1056,7 +1127,7 @@ struct Forced : Base {
 TEST(WindowSheet, RealControlsInEveryStateDraw) {
     const char* folder = std::getenv("SYNCOR_STYLE_SHEETS");
     for (const std::string& fixture : {kSilver, kDark}) {
-        for (double factor : {0.8, 1.0, 2.0}) {
+        for (double factor : {0.8, 1.0, 1.5, 2.0}) {
             auto owned = std::make_unique<RTexturedStyle>();
             LoadScaledFixture(*owned, fixture, factor);
             RTexturedStyle& style = *owned;
