@@ -143,8 +143,17 @@ std::vector<uint8_t> PlainState(const std::string& attributes) {
     return {text.begin(), text.end()};
 }
 
-std::vector<uint8_t> GroupState(int32_t group) {
-    return PlainState(std::string("parameterGroupEnum=\"") + static_cast<char>('A' + group) + "\"");
+/// A state sets every key that it leaves out to its default, the group to "A" among them: the main track goes with
+/// its group in one state.
+std::vector<uint8_t> GroupState(int32_t group, bool main = false) {
+    return PlainState(std::string(main ? "MainTrack=\"1\" " : "") + "parameterGroupEnum=\"" +
+                      static_cast<char>('A' + group) + "\"");
+}
+
+/// The group that the instance's state names; -1 for none.
+int32_t SavedGroup(Instance& instance) {
+    const std::string group = StateValue(instance.SaveState(), "parameterGroupEnum");
+    return group.size() == 1 && group[0] >= 'A' && group[0] <= 'Z' ? group[0] - 'A' : -1;
 }
 
 /// Keys the user may press in an editor: none of them reaches the main menu.
@@ -346,8 +355,7 @@ void Soak::Create(size_t index) {
             return;
         }
         plugin->Prepare(Audio->GetRate(), Audio->GetBlock());
-        if (!plugin->LoadState(GroupState(slot.Group))) Fail("the group does not load");
-        if (main && !plugin->LoadState(MainTrackState())) Fail("the main track does not load");
+        if (!plugin->LoadState(GroupState(slot.Group, main))) Fail("the group does not load");
         const std::lock_guard lock(slot.Lock);
         slot.Plugin = std::move(plugin);
     });
@@ -494,15 +502,24 @@ void Soak::CheckAlignment(int32_t group) {
             std::optional<std::pair<int32_t, bool>> first;
             for (size_t index = 0; index < Slots.size(); ++index) {
                 const SoakSlot& slot = Slots[index];
-                if (!slot.Plugin || slot.Group != group) continue;
+                if (!slot.Plugin) continue;
                 const std::vector<uint8_t> state = slot.Plugin->SaveState();
+                // The host's idea of the group against the instance's: a check of the soak itself.
+                const std::string saved = StateValue(state, "parameterGroupEnum");
+                if (saved != std::string(1, static_cast<char>('A' + slot.Group))) {
+                    Fail("instance " + std::to_string(index + 1) + " is in group " + saved + ", not in group " +
+                         static_cast<char>('A' + slot.Group));
+                }
+                if (slot.Group != group) continue;
                 const int32_t delay = std::atoi(StateValue(state, "RequestedDelay").c_str());
                 const bool inverted = StateValue(state, "InvertPhase") == "1";
                 // When the track arrives after delay, and whether it then plays the source inverted.
                 const std::pair<int32_t, bool> heard{slot.Offset + delay, inverted != slot.Inverted};
                 if (!first) first = heard;
                 aligned = aligned && heard == *first;
-                found += " " + std::to_string(index + 1) + ": " + std::to_string(slot.Offset) +
+                found += " " + std::to_string(index + 1) + (slot.Kind == Format::Vst2 ? " (VST 2.4" : " (VST 3") +
+                         ", thread " + std::to_string(index % kSoakAudioThreads + 1) +
+                         (StateValue(state, "MainTrack") == "1" ? ", main" : "") + "): " + std::to_string(slot.Offset) +
                          (slot.Inverted ? " inverted" : "") + " delayed " + std::to_string(delay) +
                          (inverted ? " inverted" : "") + ";";
             }
@@ -533,9 +550,9 @@ void Soak::MoveState() {
             if (state.empty()) Fail("an instance saves an empty state");
             // The two formats need not take each other's states, but each takes its own.
             if (!loaded && Slots[*from].Kind == target.Kind) Fail("a saved state does not load into an instance");
+            // The state carries the group with it.
+            if (const int32_t group = SavedGroup(*target.Plugin); group >= 0) target.Group = group;
         });
-        // The state carries the group with it.
-        if (Slots[*from].Kind == target.Kind) target.Group = Slots[*from].Group;
     } else if (kind < 8) {
         target.Group = Below(kGroups);
         Note("move " + std::to_string(*to + 1) + " to group " + static_cast<char>('A' + target.Group));
@@ -556,6 +573,7 @@ void Soak::MoveState() {
                 if (!state.empty()) state[place % state.size()] ^= static_cast<uint8_t>(1 + place % 255);
             }
             target.Plugin->LoadState(state);
+            if (const int32_t group = SavedGroup(*target.Plugin); group >= 0) target.Group = group;
         });
     }
 }
