@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -116,8 +117,41 @@ void RenderBlock(Instance& instance, const Transport& transport, const Channels&
 
 }  // namespace
 
-Player::Player(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate, int32_t block)
-    : Thread([=, this] { Play(instances, tracks, rate, block); }) {}
+double Transport::QuarterNotes() const {
+    const double exact = Quarters ? *Quarters : Sample * Tempo / (60.0 * SampleRate);
+    return QuarterStep > 0.0 ? std::round(exact / QuarterStep) * QuarterStep : exact;
+}
+
+double Song::TempoAt(int64_t sample) const {
+    if (Line.RampSamples <= 0 || sample >= Line.RampSamples) return Line.RampSamples > 0 ? Line.EndTempo : Line.Tempo;
+    return Line.Tempo + (Line.EndTempo - Line.Tempo) * static_cast<double>(sample) / Line.RampSamples;
+}
+
+int32_t Song::Next(int32_t frames, Transport& transport) const {
+    transport.SampleRate = SampleRate;
+    transport.Sample = Sample;
+    transport.Tempo = TempoAt(Sample);
+    transport.Quarters = Quarters;
+    transport.QuarterStep = Line.QuarterStep;
+    transport.Musical = Line.Musical;
+    transport.LoopStart = 0.0;
+    transport.LoopEnd = Line.LoopSamples > 0 ? Line.LoopSamples * Line.Tempo / (60.0 * SampleRate) : 0.0;
+    if (Line.LoopSamples <= 0) return frames;
+    return static_cast<int32_t>(std::min<int64_t>(frames, Line.LoopSamples - Sample));
+}
+
+void Song::Advance(int32_t frames) {
+    Quarters += frames * TempoAt(Sample) / (60.0 * SampleRate);
+    Sample += frames;
+    if (Line.LoopSamples > 0 && Sample >= Line.LoopSamples) {
+        Sample = 0;
+        Quarters = 0.0;
+    }
+}
+
+Player::Player(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate, int32_t block,
+               const Timeline& timeline)
+    : Thread([=, this] { Play(instances, tracks, rate, block, timeline); }) {}
 
 Player::~Player() {
     Stopping = true;
@@ -125,25 +159,26 @@ Player::~Player() {
 }
 
 void Player::Play(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate,
-                  int32_t block) {
-    Transport transport;
-    transport.SampleRate = rate;
+                  int32_t block, const Timeline& timeline) {
+    Song song(timeline, rate);
     const size_t length = tracks[0][0].size();
     std::vector<Channels> pieces(tracks.size());
-    for (size_t start = 0; !Stopping; start = (start + block) % length) {
+    while (!Stopping) {
+        Transport transport;
+        const int32_t frames = song.Next(block, transport);
         for (size_t track = 0; track < tracks.size(); ++track) {
-            pieces[track].assign(tracks[track].size(), std::vector<float>(block));
+            pieces[track].assign(tracks[track].size(), std::vector<float>(frames));
             for (size_t channel = 0; channel < tracks[track].size(); ++channel) {
-                for (int32_t frame = 0; frame < block; ++frame) {
-                    pieces[track][channel][frame] = tracks[track][channel][(start + frame) % length];
+                for (int32_t frame = 0; frame < frames; ++frame) {
+                    pieces[track][channel][frame] = tracks[track][channel][(transport.Sample + frame) % length];
                 }
             }
         }
         for (size_t track = 0; track < instances.size(); ++track) {
-            RenderBlock(*instances[track], transport, pieces[track], block);
+            RenderBlock(*instances[track], transport, pieces[track], frames);
         }
-        transport.Sample += block;
-        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(block * 5e5 / rate)));
+        song.Advance(frames);
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(frames * 5e5 / rate)));
     }
 }
 

@@ -115,11 +115,18 @@ public:
         Time = {};
         Time.samplePos = static_cast<double>(transport.Sample);
         Time.sampleRate = transport.SampleRate;
-        Time.ppqPos = transport.QuarterNotes();
-        Time.tempo = transport.Tempo;
-        Time.timeSigNumerator = Time.timeSigDenominator = 4;
-        Time.flags =
-            kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid | (transport.Playing ? kVstTransportPlaying : 0);
+        Time.flags = transport.Playing ? kVstTransportPlaying : 0;
+        if (transport.Musical) {
+            Time.ppqPos = transport.QuarterNotes();
+            Time.tempo = transport.Tempo;
+            Time.timeSigNumerator = Time.timeSigDenominator = 4;
+            Time.flags |= kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid;
+            if (transport.LoopEnd > transport.LoopStart) {
+                Time.cycleStartPos = transport.LoopStart;
+                Time.cycleEndPos = transport.LoopEnd;
+                Time.flags |= kVstTransportCycleActive | kVstCyclePosValid;
+            }
+        }
         Effect->processReplacing(Effect, const_cast<float**>(inputs), const_cast<float**>(outputs), frames);
     }
 

@@ -279,13 +279,21 @@ public:
 
     void Process(const Transport& transport, float* const* inputs, float* const* outputs, int32_t frames) override {
         v3_process_context context{};
-        context.state = V3_PROCESS_CTX_PROJECT_TIME_VALID | V3_PROCESS_CTX_TEMPO_VALID | V3_PROCESS_CTX_TIME_SIG_VALID |
-                        (transport.Playing ? V3_PROCESS_CTX_PLAYING : 0);
+        context.state = transport.Playing ? V3_PROCESS_CTX_PLAYING : 0;
         context.sample_rate = transport.SampleRate;
         context.project_time_in_samples = transport.Sample;
-        context.project_time_quarters = transport.QuarterNotes();
-        context.bpm = transport.Tempo;
-        context.time_sig_numerator = context.time_sig_denom = 4;
+        if (transport.Musical) {
+            context.state |=
+                V3_PROCESS_CTX_PROJECT_TIME_VALID | V3_PROCESS_CTX_TEMPO_VALID | V3_PROCESS_CTX_TIME_SIG_VALID;
+            context.project_time_quarters = transport.QuarterNotes();
+            context.bpm = transport.Tempo;
+            context.time_sig_numerator = context.time_sig_denom = 4;
+            if (transport.LoopEnd > transport.LoopStart) {
+                context.state |= V3_PROCESS_CTX_CYCLE_ACTIVE | V3_PROCESS_CTX_CYCLE_VALID;
+                context.cycle_start_quarters = transport.LoopStart;
+                context.cycle_end_quarters = transport.LoopEnd;
+            }
+        }
 
         v3_audio_bus_buffers input{};
         input.num_channels = GetInputCount();

@@ -4,11 +4,14 @@
 // After windows.h, which it needs.
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plugin_host.h"
@@ -409,6 +412,67 @@ std::optional<std::pair<int32_t, int32_t>> Find(void* window, const std::string&
 }
 
 }  // namespace Desktop
+
+namespace {
+
+/// The progress window's title, as the plug-in shows it while it waits for the analysis.
+constexpr const char* kProgressTitle = "Wait please...";
+/// How long a box may take to paint, and to go after its key.
+constexpr DWORD kBoxPaint = 500;
+constexpr int32_t kBoxTries = 20;
+
+}  // namespace
+
+AnalysisWatch::AnalysisWatch(void* host, std::string pictures)
+    : Host(host), GuiThread(GetCurrentThreadId()), Pictures(std::move(pictures)), Thread([this] { Watch(); }) {}
+
+AnalysisWatch::~AnalysisWatch() {
+    Stopping = true;
+    Thread.join();
+}
+
+bool AnalysisWatch::IsOver() const {
+    if (!Opened) return false;
+    const std::vector<Desktop::Window> windows = Desktop::VisibleWindows(GuiThread);
+    return std::all_of(windows.begin(), windows.end(), [&](const Desktop::Window& w) { return w.Handle == Host; });
+}
+
+std::vector<std::string> AnalysisWatch::GetBoxes() const {
+    const std::lock_guard lock(BoxesLock);
+    return Boxes;
+}
+
+void AnalysisWatch::Watch() {
+    std::set<void*> seen;
+    while (!Stopping) {
+        Sleep(100);
+        for (const Desktop::Window& window : Desktop::VisibleWindows(GuiThread)) {
+            if (window.Handle == Host || seen.contains(window.Handle)) continue;
+            if (window.Title == kProgressTitle) {
+                Opened = true;
+                continue;
+            }
+            seen.insert(window.Handle);
+            Sleep(kBoxPaint);
+            size_t number = 0;
+            {
+                const std::lock_guard lock(BoxesLock);
+                Boxes.push_back(window.Title);
+                number = Boxes.size();
+            }
+            if (!Pictures.empty()) Desktop::Capture(window.Handle, Pictures + std::to_string(number) + ".bmp");
+            for (int32_t tries = 0; tries < kBoxTries && IsWindowVisible(static_cast<HWND>(window.Handle)); ++tries) {
+                Desktop::Activate(window.Handle);
+                Desktop::PressKey(VK_ESCAPE);
+                Sleep(kBoxPaint);
+            }
+            if (IsWindowVisible(static_cast<HWND>(window.Handle)))
+                PostMessageW(static_cast<HWND>(window.Handle), WM_CLOSE, 0, 0);
+            // A box stands over the progress window, which may have been too quick to see.
+            Opened = true;
+        }
+    }
+}
 
 namespace {
 

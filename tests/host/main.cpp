@@ -2,8 +2,8 @@
 //
 //   syncor_host [--vst2|--vst3] [--library PATH] [--tracks N] [--rate HZ] [--block N] [--seconds S]
 //               [--delay VALUE] [--align] [--save-state FILE] [--load-state FILE] [--out FILE.wav]
-//               [--analyse] [--button FILE.bmp] [--screenshot FILE.bmp] [--aligned PREFIX] [--show WIDTHxHEIGHT]
-//               [--mixed VST3PATH] [TRACK.wav ...]
+//               [--analyse] [--scenario NAME] [--button FILE.bmp] [--screenshot FILE.bmp] [--aligned PREFIX]
+//               [--show WIDTHxHEIGHT] [--mixed VST3PATH] [TRACK.wav ...]
 //   syncor_host --record FILE ADDRESS
 //   syncor_host --soak SECONDS [--seed N] [--verbose] [--library PATH]
 //
@@ -13,8 +13,16 @@
 //
 // --analyse does what a user does: it opens the first instance's editor in a window, plays all tracks, clicks the
 // editor's "Analyse" button (found on the screen by its picture in --button) and shows what each instance found. It
-// writes each aligned track to PREFIX<n>.wav and a picture of the editor to the screenshot file. For generated tracks
-// it fails unless every delay and polarity is found exactly.
+// writes each aligned track to PREFIX<n>.wav and a picture of the editor to the screenshot file, and closes each
+// message box that the analysis shows, with its picture beside the screenshot. For generated tracks it fails unless
+// every delay and polarity is found exactly.
+//
+// --scenario plays, in place of the generated tracks, a session of tests/host/host_scenarios.cpp: a track further
+// away than "Maximum delay" or one of other noise, which the analysis must leave as they were, or a host that ramps
+// its tempo, loops, rounds its positions or gives no musical time.
+//
+// --mixed plays a group of both formats from two files, as a host does that loads the VST 2.4 plug-in and the VST 3
+// bundle: the first track's instance is VST 2.4, from --library, and the others are VST 3, from VST3PATH.
 //
 // --record appends ADDRESS as a line to FILE and does nothing else: registered as the program that opens web and
 // mail addresses, it shows the tests what the plug-in asked the system to open.
@@ -24,9 +32,6 @@
 // between instances, changes the rate and block size and starts analyses. It fails on a crash, a hang, a sample that
 // is not finite, growth in memory, handles or threads, or a library that does not unload and load again; it prints the
 // seed, which repeats the run's choices. --verbose prints every step.
-//
-// --mixed plays a group of both formats from two files, as a host does that loads the VST 2.4 plug-in and the VST 3
-// bundle: the first track's instance is VST 2.4, from --library, and the others are VST 3, from VST3PATH.
 //
 // --show opens the editor of the first instance while the tracks play, resizes it to the size given (0x0 keeps its
 // own) and writes its picture to the screenshot file.
@@ -45,21 +50,22 @@
 #include <tuple>
 
 #include "plugin_host.h"
+#include "scenario.h"
 #include "soak.h"
 
 using namespace TestHost;
 
 namespace {
 
-/// The generated tracks: how much later each one starts, and whether it is inverted.
-constexpr int32_t kOffsets[] = {0, 37, 113, 260, 181, 72};
-constexpr int32_t kInvertedTrack = 2;
+/// The generated tracks without --analyse: how much later each one starts than the one before.
+constexpr int32_t kSpacing = 37;
+constexpr int32_t kMostTracks = 6;
+/// How long the analysis may take on a busy machine, its progress window and boxes included.
+constexpr auto kAnalysisPatience = std::chrono::seconds(60);
 
 struct Options {
     Format Kind = Format::Vst3;
     std::wstring LibraryPath = L"Syncor.dll";
-    /// Of --mixed; empty without it.
-    std::wstring MixedPath;
     int32_t Tracks = 4;
     double Rate = 48000.0;
     int32_t Block = 512;
@@ -69,8 +75,10 @@ struct Options {
     bool Analyse = false;
     /// Of --show; empty without it.
     std::optional<std::pair<int32_t, int32_t>> Show;
-    std::string SaveState, LoadState, Output, Button, Screenshot, Aligned;
+    std::string SaveState, LoadState, Output, Button, Screenshot, Aligned, Scenario;
     std::vector<std::string> Files;
+    /// Of --mixed; empty without it.
+    std::wstring MixedPath;
     /// Of --soak; empty without it.
     std::optional<SoakOptions> Soak;
 };
@@ -91,7 +99,7 @@ Options Parse(int argc, char** argv) {
             const std::string path = next();
             options.MixedPath.assign(path.begin(), path.end());
         } else if (option == "--tracks") {
-            options.Tracks = std::clamp(std::atoi(next().c_str()), 1, static_cast<int32_t>(std::size(kOffsets)));
+            options.Tracks = std::clamp(std::atoi(next().c_str()), 1, kMostTracks);
         } else if (option == "--rate") {
             options.Rate = std::atof(next().c_str());
         } else if (option == "--block") {
@@ -104,6 +112,8 @@ Options Parse(int argc, char** argv) {
             options.Align = true;
         } else if (option == "--analyse") {
             options.Analyse = true;
+        } else if (option == "--scenario") {
+            options.Scenario = next();
         } else if (option == "--show") {
             const std::string size = next();
             const size_t by = size.find('x');
@@ -193,9 +203,10 @@ int Show(const Options& options, const std::vector<Instance*>& instances, const 
     return captured ? 0 : 1;
 }
 
-/// Opens the first instance's editor, plays, clicks "Analyse" and reports. The exit code of the program.
+/// Opens the first instance's editor, plays, clicks "Analyse" and reports. Without a scenario the tracks came from
+/// files, and there is nothing to compare with. The exit code of the program.
 int Analyse(const Options& options, const std::vector<Instance*>& instances, const std::vector<Channels>& tracks,
-            double rate, bool generated) {
+            double rate, const Scenario* scenario) {
     Instance& first = *instances[0];
     const auto [width, height] = first.GetEditorSize();
     if (width <= 0 || height <= 0) {
@@ -211,11 +222,11 @@ int Analyse(const Options& options, const std::vector<Instance*>& instances, con
     window.Pump(1500, idle);
     std::printf("The editor is open: %d by %d pixels\n", width, height);
 
-    std::optional<std::pair<int32_t, int32_t>> button;
+    std::vector<std::string> boxes;
     {
-        const Player player(instances, tracks, rate, options.Block);
+        const Player player(instances, tracks, rate, options.Block, scenario ? scenario->Song : Timeline{});
         window.Pump(1000, idle);
-        button = window.Find(options.Button);
+        const auto button = window.Find(options.Button);
         if (!button) {
             std::fprintf(stderr, "The button \"Analyse\" is not on the screen\n");
             if (!options.Screenshot.empty()) window.Capture(options.Screenshot);
@@ -223,33 +234,37 @@ int Analyse(const Options& options, const std::vector<Instance*>& instances, con
             return 1;
         }
         std::printf("Clicking \"Analyse\" at %d, %d\n", button->first, button->second);
+        std::string pictures = options.Screenshot;
+        if (const size_t dot = pictures.rfind('.'); dot != std::string::npos) pictures.resize(dot);
+        const AnalysisWatch watch(window.GetHandle(), pictures.empty() ? "" : pictures + "-box");
         window.Click(button->first, button->second);
-        // The analysis waits for about three seconds of audio, and the editor shows the outcome at its next refresh.
-        window.Pump(3000, idle);
+        // The analysis waits for about three seconds of audio, and may then tell what it left out.
+        const auto end = std::chrono::steady_clock::now() + kAnalysisPatience;
+        while (!watch.IsOver() && std::chrono::steady_clock::now() < end) window.Pump(200, idle);
+        if (!watch.IsOver()) std::fprintf(stderr, "The analysis did not end\n");
+        boxes = watch.GetBoxes();
     }
+    for (const std::string& box : boxes) std::printf("A message box showed: \"%s\"\n", box.c_str());
     window.Pump(1000, idle);
     if (!options.Screenshot.empty() && !window.Capture(options.Screenshot)) {
         std::fprintf(stderr, "No screenshot\n");
     }
     first.CloseEditor();
 
-    int32_t latest = 0;
-    for (size_t track = 0; generated && track < tracks.size(); ++track) latest = std::max(latest, kOffsets[track]);
     bool exact = true;
+    const std::vector<Outcome> expected = scenario ? ExpectedOutcomes(*scenario) : std::vector<Outcome>();
     for (size_t track = 0; track < instances.size(); ++track) {
-        const std::vector<uint8_t> state = instances[track]->SaveState();
-        const int32_t found = std::atoi(StateValue(state, "RequestedDelay").c_str());
-        const bool inverted = StateValue(state, "InvertPhase") == "1";
-        if (generated) {
-            const int32_t truth = latest - kOffsets[track];
-            const bool invertedTruth = static_cast<int32_t>(track) == kInvertedTrack;
-            const bool right = found == truth && inverted == invertedTruth;
+        const Outcome found = FoundOutcome(*instances[track]);
+        if (scenario) {
+            const Outcome& truth = expected[track];
+            const bool right = found == truth;
             exact = exact && right;
-            std::printf("Track %zu: true delay %3d samples%s, found %3d samples%s  %s\n", track + 1, truth,
-                        invertedTruth ? ", inverted" : "          ", found, inverted ? ", inverted" : "          ",
-                        right ? "exact" : "WRONG");
+            std::printf("Track %zu: %s %3d samples%s, found %3d samples%s  %s\n", track + 1,
+                        scenario->Tracks[track].Measured ? "true delay" : "kept delay", truth.Delay,
+                        truth.Inverted ? ", inverted" : "          ", found.Delay,
+                        found.Inverted ? ", inverted" : "          ", right ? "exact" : "WRONG");
         } else {
-            std::printf("Track %zu: found %d samples%s\n", track + 1, found, inverted ? ", inverted" : "");
+            std::printf("Track %zu: found %d samples%s\n", track + 1, found.Delay, found.Inverted ? ", inverted" : "");
         }
     }
 
@@ -262,8 +277,8 @@ int Analyse(const Options& options, const std::vector<Instance*>& instances, con
     for (size_t track = 0; !options.Aligned.empty() && track < outputs.size(); ++track) {
         WriteWav(options.Aligned + std::to_string(track + 1) + ".wav", outputs[track], rate);
     }
-    if (generated) std::printf("%s\n", exact ? "The analysis is exact." : "The analysis is NOT exact.");
-    return generated && !exact ? 1 : 0;
+    if (scenario) std::printf("%s\n", exact ? "The analysis is exact." : "The analysis is NOT exact.");
+    return scenario && !exact ? 1 : 0;
 }
 
 }  // namespace
@@ -285,6 +300,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+
     Library mixed;
     if (!options.MixedPath.empty()) {
         if (const std::string error = mixed.Load(options.MixedPath); !error.empty()) {
@@ -303,24 +319,29 @@ int main(int argc, char** argv) {
         }
     }
     const bool generated = tracks.empty();
-    if (generated) {
+    std::optional<Scenario> scenario;
+    if (!options.Scenario.empty()) {
+        const Scenario* named = FindScenario(options.Scenario);
+        if (!named) {
+            std::fprintf(stderr, "There is no scenario \"%s\"\n", options.Scenario.c_str());
+            return 1;
+        }
+        scenario = *named;
+    } else if (generated && options.Analyse) {
+        scenario = GeneralScenario(options.Tracks);
+    }
+    if (scenario) {
+        tracks = MakeTracks(*scenario, rate, std::max(options.Seconds, 2.0));
+        std::printf("Scenario %s: %zu tracks, starting after", scenario->Name.c_str(), tracks.size());
+        for (const ScenarioTrack& track : scenario->Tracks) {
+            std::printf(" %d%s%s", track.Offset, track.Inverted ? " inverted" : "",
+                        track.Unrelated ? " unrelated" : "");
+        }
+        std::printf(" samples\n");
+    } else if (generated) {
         const std::vector<float> source = Noise(static_cast<int32_t>(options.Seconds * rate), 1);
-        for (int32_t track = 0; track < options.Tracks; ++track) {
-            tracks.push_back(Track(source, options.Analyse ? kOffsets[track] : track * kOffsets[1]));
-            if (options.Analyse && track == kInvertedTrack) {
-                for (auto& channel : tracks.back()) {
-                    for (float& sample : channel) sample = -sample;
-                }
-            }
-        }
-        std::printf("%d noise tracks", options.Tracks);
-        if (options.Analyse) {
-            std::printf(", starting after");
-            for (int32_t track = 0; track < options.Tracks; ++track) std::printf(" %d", kOffsets[track]);
-            std::printf(" samples; track %d inverted\n", kInvertedTrack + 1);
-        } else {
-            std::printf(", each %d samples after the one before\n", kOffsets[1]);
-        }
+        for (int32_t track = 0; track < options.Tracks; ++track) tracks.push_back(Track(source, track * kSpacing));
+        std::printf("%d noise tracks, each %d samples after the one before\n", options.Tracks, kSpacing);
     }
 
     std::vector<std::unique_ptr<Instance>> instances;
@@ -346,14 +367,17 @@ int main(int argc, char** argv) {
                         static_cast<long long>(instance->FindParameter("Delay")));
         }
         instance->Prepare(rate, options.Block);
-        if (options.Align && generated &&
-            !instance->LoadState(DelayState((options.Tracks - 1 - static_cast<int32_t>(track)) * kOffsets[1]))) {
+        if (options.Align && generated && !scenario &&
+            !instance->LoadState(DelayState((options.Tracks - 1 - static_cast<int32_t>(track)) * kSpacing))) {
             std::fprintf(stderr, "The delay does not load\n");
             return 1;
         }
         // The first track is the reference, so that the polarity found is that of the tracks themselves.
-        if (options.Analyse && track == 0 && !instance->LoadState(MainTrackState())) {
-            std::fprintf(stderr, "The main track does not load\n");
+        const std::vector<uint8_t> start = scenario                        ? StartingState(*scenario, track)
+                                           : options.Analyse && track == 0 ? MainTrackState()
+                                                                           : std::vector<uint8_t>();
+        if (!start.empty() && !instance->LoadState(start)) {
+            std::fprintf(stderr, "The starting state does not load\n");
             return 1;
         }
         if (!options.LoadState.empty() && !instance->LoadState(ReadFile(options.LoadState))) {
@@ -364,7 +388,7 @@ int main(int argc, char** argv) {
             instance->SetParameter(static_cast<uint32_t>(delay), options.Delay);
         }
     }
-    if (options.Analyse) return Analyse(options, playing, tracks, rate, generated);
+    if (options.Analyse) return Analyse(options, playing, tracks, rate, scenario ? &*scenario : nullptr);
     if (options.Show) return Show(options, playing, tracks, rate);
 
     const std::vector<Channels> outputs = RenderAll(playing, tracks, rate, options.Block);

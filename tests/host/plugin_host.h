@@ -21,14 +21,54 @@ enum class Format { Vst2, Vst3 };
 /// Planar audio: one vector per channel.
 using Channels = std::vector<std::vector<float>>;
 
-/// The host's transport: it plays from the start at a steady tempo.
+/// The host's transport for one block: by default it plays from the start at a steady tempo.
 struct Transport {
     double SampleRate = 48000.0;
     double Tempo = 120.0;
     bool Playing = true;
     int64_t Sample = 0;
+    /// The position in quarter notes where it is not `Sample` at the steady `Tempo`: under a tempo ramp or in a loop.
+    std::optional<double> Quarters;
+    /// Hosts that round their position in quarter notes, to this step; 0 keeps it exact.
+    double QuarterStep = 0.0;
+    /// Without it the host gives its position in samples alone: no quarter notes, tempo or time signature.
+    bool Musical = true;
+    /// The host's loop in quarter notes; none while the end is not after the start.
+    double LoopStart = 0.0, LoopEnd = 0.0;
 
-    double QuarterNotes() const { return Sample * Tempo / (60.0 * SampleRate); }
+    double QuarterNotes() const;
+};
+
+/// How the host's transport moves while it plays.
+struct Timeline {
+    double Tempo = 120.0;
+    /// The tempo moves in a straight line from `Tempo` to `EndTempo` over this many samples from the start, and then
+    /// stays; 0 keeps it steady.
+    int64_t RampSamples = 0;
+    double EndTempo = 120.0;
+    /// A loop over this many samples from the start; 0 for none. A block ends at the loop's end, as hosts cut it there.
+    int64_t LoopSamples = 0;
+    double QuarterStep = 0.0;
+    bool Musical = true;
+};
+
+/// The transport block by block along a timeline.
+class Song {
+public:
+    Song(const Timeline& timeline, double sampleRate) : Line(timeline), SampleRate(sampleRate) {}
+
+    /// The transport of the next block, which has `frames` frames or fewer: the frames it has.
+    int32_t Next(int32_t frames, Transport& transport) const;
+    /// Past a block of `frames`.
+    void Advance(int32_t frames);
+
+private:
+    double TempoAt(int64_t sample) const;
+
+    const Timeline Line;
+    const double SampleRate;
+    int64_t Sample = 0;
+    double Quarters = 0.0;
 };
 
 struct ParameterInfo {
@@ -156,6 +196,36 @@ std::optional<std::pair<int32_t, int32_t>> Find(void* window, const std::string&
 
 }  // namespace Desktop
 
+/// What a user does after clicking "Analyse", from a thread of its own while the plug-in runs its loops on the host's
+/// GUI thread: waits for the progress window to go, and takes a picture of each message box that opens meanwhile and
+/// closes it.
+class AnalysisWatch {
+public:
+    /// Made on the host's GUI thread; `host` is the editor's window there. The boxes' pictures go to `pictures` + their
+    /// number + ".bmp", when it is given.
+    explicit AnalysisWatch(void* host, std::string pictures = {});
+    ~AnalysisWatch();
+    AnalysisWatch(const AnalysisWatch&) = delete;
+    AnalysisWatch& operator=(const AnalysisWatch&) = delete;
+
+    /// On the GUI thread, between its messages: true once the progress window has opened and no window besides the
+    /// host's stands.
+    bool IsOver() const;
+    /// The titles of the message boxes, in the order in which they opened.
+    std::vector<std::string> GetBoxes() const;
+
+private:
+    void Watch();
+
+    void* const Host;
+    const uint32_t GuiThread;
+    const std::string Pictures;
+    std::atomic<bool> Stopping = false, Opened = false;
+    mutable std::mutex BoxesLock;
+    std::vector<std::string> Boxes;
+    std::thread Thread;
+};
+
 /// Runs functions on the thread that made it, inside whatever message loop that thread is in, modal ones included.
 class GuiCalls {
 public:
@@ -241,13 +311,16 @@ void ReleaseFactory(void* factory);
 /// twice as fast as real time, so that an analysis sees a steady stream and the GUI keeps up.
 class Player {
 public:
-    Player(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate, int32_t block);
+    /// The tracks play at the song's positions, and repeat from their start when they end.
+    Player(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate, int32_t block,
+           const Timeline& timeline = {});
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
 private:
-    void Play(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate, int32_t block);
+    void Play(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate, int32_t block,
+              const Timeline& timeline);
 
     std::atomic<bool> Stopping = false;
     std::thread Thread;

@@ -1,0 +1,117 @@
+// The packaged library aligns sessions as users record them, in both formats: the host plays the tracks as the session
+// has it, clicks the editor's "Analyse" as the demo does, closes what the analysis shows and reads what each instance
+// found. A picture of every message box lands in "pictures/analysis".
+//
+// The editor needs the shipped data in the user's folder, which the test puts there in place of the user's, so it runs
+// alone and puts everything back.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hosts/win32/packaged_library.h"
+#include "plugin_host.h"
+#include "scenario.h"
+
+using namespace TestHost;
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 512;
+constexpr double kSeconds = 4.0;
+constexpr const char* kButton = "analyse_button.bmp";
+/// Where the build keeps what the package installs into the user's folder.
+const std::filesystem::path kShippedData = "Korvane";
+const std::filesystem::path kPictures = "pictures/analysis";
+/// The capture takes about three seconds of audio; on a busy machine the host plays it slower.
+constexpr auto kPatience = std::chrono::seconds(90);
+
+struct Case {
+    Format Kind;
+    const char* Scenario;
+};
+
+class AnalysisScenarios : public PackagedLibraryTest<testing::TestWithParam<Case>> {
+protected:
+    const InstalledData Data{kShippedData, "syncor-analysis-scenarios-backup"};
+};
+
+TEST_P(AnalysisScenarios, AppliesOnlyWhatTheAudioSupports) {
+    const Scenario* scenario = FindScenario(GetParam().Scenario);
+    ASSERT_NE(scenario, nullptr);
+    const std::vector<Channels> tracks = MakeTracks(*scenario, kRate, kSeconds);
+    std::vector<std::unique_ptr<Instance>> instances;
+    std::vector<Instance*> playing;
+    for (size_t track = 0; track < tracks.size(); ++track) {
+        instances.push_back(Create(GetParam().Kind, kRate, kBlock));
+        ASSERT_NE(instances.back(), nullptr);
+        playing.push_back(instances.back().get());
+        if (const std::vector<uint8_t> state = StartingState(*scenario, track); !state.empty()) {
+            ASSERT_TRUE(playing.back()->LoadState(state)) << track;
+        }
+    }
+
+    Instance& first = *playing[0];
+    const auto [width, height] = first.GetEditorSize();
+    ASSERT_GT(width, 0);
+    HostWindow window("Syncor, track 1", width, height);
+    ASSERT_TRUE(first.OpenEditor(window.GetHandle()));
+    const auto idle = [&] { first.IdleEditor(); };
+    window.Pump(1500, idle);
+    const auto button = window.Find(kButton);
+    ASSERT_TRUE(button) << "no \"Analyse\" on the screen";
+
+    std::vector<std::string> boxes;
+    {
+        const Player player(playing, tracks, kRate, kBlock, scenario->Song);
+        window.Pump(1000, idle);
+        std::filesystem::create_directories(kPictures);
+        const std::string pictures =
+            (kPictures / ((GetParam().Kind == Format::Vst2 ? "vst2-" : "vst3-") + scenario->Name + "-box")).string();
+        const AnalysisWatch watch(window.GetHandle(), pictures);
+        window.Click(button->first, button->second);
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        while (!watch.IsOver() && std::chrono::steady_clock::now() < end) window.Pump(200, idle);
+        ASSERT_TRUE(watch.IsOver()) << "the analysis did not end";
+        boxes = watch.GetBoxes();
+    }
+    first.CloseEditor();
+
+    const std::vector<Outcome> expected = ExpectedOutcomes(*scenario);
+    for (size_t track = 0; track < playing.size(); ++track) {
+        const Outcome found = FoundOutcome(*playing[track]);
+        EXPECT_EQ(found.Delay, expected[track].Delay) << "track " << track + 1;
+        EXPECT_EQ(found.Inverted, expected[track].Inverted) << "track " << track + 1;
+    }
+    // One box says which tracks were left out; an exact analysis says nothing.
+    const bool leftOut = std::any_of(scenario->Tracks.begin(), scenario->Tracks.end(),
+                                     [](const ScenarioTrack& track) { return !track.Measured; });
+    EXPECT_EQ(boxes, leftOut ? std::vector<std::string>{"Information"} : std::vector<std::string>{});
+}
+
+std::string Name(const testing::TestParamInfo<Case>& info) {
+    return std::string(info.param.Kind == Format::Vst2 ? "Vst2" : "Vst3") + info.param.Scenario;
+}
+
+std::vector<Case> BothFormats(std::initializer_list<const char*> scenarios) {
+    std::vector<Case> cases;
+    for (const Format kind : {Format::Vst2, Format::Vst3}) {
+        for (const char* scenario : scenarios) cases.push_back({kind, scenario});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, AnalysisScenarios, testing::ValuesIn(BothFormats({"Inside"})), Name);
+// These wait for the analysis to judge its peaks and to compare captures in host samples.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Waiting, AnalysisScenarios,
+                         testing::ValuesIn(BothFormats({"Far", "Unrelated", "TempoRamp", "ShortLoop",
+                                                        "RoundedPositions", "NoMusicalTime"})),
+                         Name);
+
+}  // namespace
