@@ -84,6 +84,7 @@ void RAudioPlugin::ProcessInPieces(int32_t frames, int32_t pieceLength, bool ram
     for (; frames > pieceLength; frames -= pieceLength) {
         Process(inputs.data(), outputs.data(), pieceLength);
         Position += pieceLength * quartersPerFrame;
+        if (FollowsHostTime && SamplePosition >= 0.0) SamplePosition += pieceLength;
         Advance(inputs, pieceLength);
         Advance(outputs, pieceLength);
         if (ramping) {
@@ -99,6 +100,7 @@ void RAudioPlugin::FillTimeInfo(RTimeInfo& time) const {
     time.Tempo = Tempo;
     if (!Playing) return;
     time.Position = Position;
+    time.SamplePosition = SamplePosition;
     time.BarStart = BarStart;
     time.Numerator = TimeSignatureNumerator;
     time.Denominator = TimeSignatureDenominator;

@@ -259,6 +259,7 @@ TEST_F(Vst2Adapter, FollowsTheHostsTransport) {
                           {40.5, false, false}, {41.0, true, true}, {90.0, true, true}};
     for (const Step& step : steps) {
         FakeHost::Time.ppqPos = step.Position;
+        FakeHost::Time.samplePos = step.Position * 22050.0;
         FakeHost::Time.barStartPos = 7.3;
         FakeHost::Time.timeSigDenominator = 8;
         FakeHost::Time.cycleStartPos = FakeHost::Time.cycleEndPos = 4.0;
@@ -266,6 +267,7 @@ TEST_F(Vst2Adapter, FollowsTheHostsTransport) {
         Render(32, 0.0f);
         EXPECT_EQ(Plugin().Playing, step.Playing) << step.Position;
         EXPECT_EQ(Plugin().Position, step.Position);
+        EXPECT_EQ(Plugin().SamplePosition, step.Position * 22050.0);
     }
     EXPECT_EQ(Plugin().BarStart, 7.5);
     EXPECT_EQ(Plugin().LoopStart, -1.0);

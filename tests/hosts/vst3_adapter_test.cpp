@@ -529,8 +529,10 @@ TEST_F(Vst3Adapter, HandsNotesAndControllersToTheMIDIProcessor) {
     ProcessContext context{};
     context.state = ProcessContext::kPlaying | ProcessContext::kProjectTimeMusicValid | ProcessContext::kTempoValid;
     context.projectTimeMusic = 10.0;
+    context.projectTimeSamples = 240000;
     context.tempo = 120.0;
     EXPECT_EQ(ProcessEvents(&events, nullptr, 128, &changes, &context), kResultOk);
+    EXPECT_EQ(Plugin().SamplePosition, 240000.0);
 
     ASSERT_EQ(listener.Notes.size(), 2u);
     EXPECT_TRUE(listener.Notes[0].On);

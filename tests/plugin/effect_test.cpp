@@ -153,11 +153,13 @@ TEST_F(EffectPluginTest, AnEffectsBlockLimitCutsTheBlockAndMovesThePosition) {
     Plugin->Playing = true;
     Plugin->Tempo = 120.0;
     Plugin->Position = 2.0;
+    Plugin->SamplePosition = 44100.0;
     const int32_t blocks = Effect.Blocks;
     Block(256);
     EXPECT_EQ(Effect.Blocks, blocks + 3);
     EXPECT_EQ(Effect.LastFrames, 56);
     EXPECT_DOUBLE_EQ(Effect.LastTime.Position, 2.0 + 200 * 2.0 / 44100.0);
+    EXPECT_EQ(Effect.LastTime.SamplePosition, 44100.0 + 200);
 
     Effect.Description.MaxBlockSize = 0;
     Effect.CallHost(RPluginHostOpcode::MaxBlockSizeChanged);
@@ -171,6 +173,7 @@ TEST_F(EffectPluginTest, TheTransportStoppedGivesNoPosition) {
     Block(16);
     EXPECT_EQ(Effect.LastTime.Tempo, 100.0);
     EXPECT_EQ(Effect.LastTime.Position, -1.0);
+    EXPECT_EQ(Effect.LastTime.SamplePosition, -1.0);
     EXPECT_EQ(Effect.LastTime.Numerator, -1);
 }
 

@@ -319,6 +319,7 @@ void RAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, 
 void RAudioPluginVSTAdapter::TakeTime(const VstTimeInfo& time) {
     RAudioPlugin& plugin = *Plugin;
     plugin.Position = time.ppqPos;
+    plugin.SamplePosition = time.samplePos;
     plugin.Tempo = time.tempo;
     plugin.TimeSignatureNumerator = time.timeSigNumerator;
     plugin.TimeSignatureDenominator = time.timeSigDenominator;

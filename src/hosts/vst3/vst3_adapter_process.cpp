@@ -96,6 +96,8 @@ void RAudioPluginVST3Adapter::TakeTransport(const ProcessContext& context) {
     RAudioPlugin& plugin = *Plugin;
     const uint32_t state = context.state;
     if (state & ProcessContext::kProjectTimeMusicValid) plugin.Position = context.projectTimeMusic;
+    // Always given, unlike the musical time.
+    plugin.SamplePosition = static_cast<double>(context.projectTimeSamples);
     if (state & ProcessContext::kTempoValid) plugin.Tempo = context.tempo;
     if (state & ProcessContext::kTimeSigValid) {
         plugin.TimeSignatureNumerator = context.timeSigNumerator;

@@ -36,6 +36,7 @@ void EffectAdapter::ConnectEffectHost() {
     Host->SetHandler(Opcode::EditorConnectionsChanged, HandleHostOpcode<&EffectAdapter::RefreshEditorConnections>);
     Host->SetHandler(Opcode::MaxBlockSizeChanged, HandleHostOpcode<&EffectAdapter::UpdateMaxBufferSize>);
     Host->Attachments.Set(kHostTag, this);
+    Effect->Description.HostBypass = &BypassFlag;
     if (RMIDIProcessor* listener = Effect->Description.MidiListener) AddChild(*listener, kAllChannels);
 }
 

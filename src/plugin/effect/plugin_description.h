@@ -27,6 +27,8 @@ struct RPluginDescription {
     bool WantsTimeInfo = false;
     /// The plug-in clears this and calls the effect's `Update` before the next block.
     std::atomic<bool> UpdatePending = false;
+    /// The plug-in points this at its bypass, which the host switches: while it is set, the effect gets no blocks.
+    const std::atomic<bool>* HostBypass = nullptr;
 
     /// The main input and the side-chains.
     int32_t InputBusCount = 1;

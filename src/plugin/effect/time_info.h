@@ -9,6 +9,9 @@ struct RTimeInfo {
     double Tempo = -1;
     /// In quarter notes.
     double Position = -1;
+    /// In samples of the processing rate, counted from the start of the song. Unlike the quarter notes, it runs on
+    /// evenly through tempo changes, and hosts give it exactly.
+    double SamplePosition = -1;
     /// In quarter notes.
     double BarStart = -1;
     int32_t Numerator = -1;

@@ -8,6 +8,8 @@ struct RMIDIState {
     /// Beats per minute.
     double Tempo = 120.0;
     double Position = 0.0;
+    /// The same place in samples of the processing rate; -1 when the host gives none.
+    double SamplePosition = -1.0;
     double BarStart = 0.0;
     int32_t TimeSignatureNumerator = 4;
     int32_t TimeSignatureDenominator = 4;
