@@ -162,11 +162,11 @@ TEST_F(TwoFiles, AWordThatNamesNoCopyOfTheLibraryIsNotFollowed) {
     CloseHandle(mapping);
 }
 
-/// As the user did: one VST 2.4 and two VST 3 tracks of group A, lagging 0, 10 and 20 samples; "Analyse" in the
-/// first one's editor aligns all three.
 /// It puts the shipped data in place of the user's, for the editor's style.
 using TwoFilesAnalysis = TwoFiles;
 
+/// As a user mixes them: one VST 2.4 and two VST 3 tracks of group A, lagging 0, 10 and 20 samples; "Analyse" in the
+/// first one's editor aligns all three.
 TEST_F(TwoFilesAnalysis, AMixedGroupAligns) {
     const InstalledData data{"Korvane", "syncor-two-files-backup"};
     Library vst2, vst3;
