@@ -20,7 +20,12 @@ start_wine() {
     DISPLAY=:$(<"$display_file")
     export DISPLAY
 
-    [[ -z $fresh_prefix && -f $WINEPREFIX/complete ]] || create_wine_prefix
+    [[ -z $fresh_prefix && -f $WINEPREFIX/ready ]] || create_wine_prefix
+    # The data folders as they stand, unless a test process chooses folders of its own. What such a process left when
+    # it was killed goes once it is old enough to belong to no running test.
+    SYNCOR_TEST_USER='C:\users\'$(<"$WINEPREFIX/user") SYNCOR_TEST_COMMON='C:\ProgramData'
+    export SYNCOR_TEST_USER SYNCOR_TEST_COMMON
+    find "$WINEPREFIX"/drive_c/users/*/Temp -maxdepth 1 -name 'syncor-process-*' -mmin +120 -exec rm -rf {} + || true
     ln -sfn "$1" "$WINEPREFIX/dosdevices/d:"
     # A server that stays makes each start quick. Its services must not inherit the pipes of a test.
     wineserver -p &>/dev/null </dev/null || true
@@ -58,11 +63,19 @@ create_wine_prefix() {
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
         # A crash must end the program, not open a dialog.
         wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+        # The user's and the common data folders follow two variables, so that each test process can have its own.
+        local folders='Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' name path
+        for name in 'AppData=AppData\Roaming' 'Local AppData=AppData\Local' 'Personal=Documents'; do
+            path=${name#*=}
+            wine reg add "HKCU\\$folders" /v "${name%%=*}" /t REG_EXPAND_SZ /d "%SYNCOR_TEST_USER%\\$path" /f
+        done
+        wine reg add "HKLM\\$folders" /v 'Common AppData' /t REG_EXPAND_SZ /d '%SYNCOR_TEST_COMMON%' /f
         wineserver -w
     } &>"$root/build/wine.log" </dev/null || fail "The Wine prefix could not be made; see build/wine.log."
 
     # Tests delete folder trees: no drive or link may lead out of the build folder.
     find "$WINEPREFIX/dosdevices" -mindepth 1 ! -name c: -delete
     find "$WINEPREFIX/drive_c/users" -type l -exec sh -c 'rm "$1" && mkdir "$1"' sh {} \;
-    touch "$WINEPREFIX/complete"
+    find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 ! -name Public -printf '%f\n' -quit >"$WINEPREFIX/user"
+    touch "$WINEPREFIX/ready"
 }

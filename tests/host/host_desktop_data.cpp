@@ -41,7 +41,10 @@ void InstalledData::Restore() {
     if (fs::exists(Backup)) fs::rename(Backup, Folder);
 }
 
-RecordedAddresses::RecordedAddresses(const std::string& name) : File(fs::temp_directory_path() / name) {
+RecordedAddresses::RecordedAddresses(const std::string& name)
+    : File(fs::temp_directory_path() / name), Lock(CreateMutexW(nullptr, FALSE, L"Local\\SyncorRecordedAddresses")) {
+    // The handlers are the same for every process: one test process at a time replaces them.
+    if (Lock) WaitForSingleObject(Lock, INFINITE);
     std::error_code ignored;
     fs::remove(File, ignored);
     wchar_t program[MAX_PATH] = {};
@@ -69,17 +72,26 @@ RecordedAddresses::~RecordedAddresses() {
     }
     std::error_code ignored;
     fs::remove(File, ignored);
+    if (Lock) {
+        ReleaseMutex(Lock);
+        CloseHandle(Lock);
+    }
 }
 
 std::string RecordedAddresses::Take(int32_t patienceMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
-    while (!fs::exists(File) && std::chrono::steady_clock::now() < end) Sleep(100);
-    // The recorder may still be writing.
-    Sleep(300);
-    std::ifstream file(File, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    file.close();
-    std::erase(text, '\r');
+    const auto read = [this] {
+        std::ifstream file(File, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        std::erase(text, '\r');
+        return text;
+    };
+    // The recorder writes each address with its line end: a text without one is still being written.
+    std::string text = read();
+    while ((text.empty() || !text.ends_with('\n')) && std::chrono::steady_clock::now() < end) {
+        Sleep(20);
+        text = read();
+    }
     std::error_code ignored;
     fs::remove(File, ignored);
     return text;

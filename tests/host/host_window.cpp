@@ -77,6 +77,16 @@ void HostWindow::Pump(int32_t milliseconds, const std::function<void()>& idle) {
     } while (GetTickCount64() < end);
 }
 
+bool HostWindow::PumpUntil(const std::function<bool()>& done, const std::function<void()>& idle) {
+    constexpr ULONGLONG kHangMilliseconds = 60000;
+    const ULONGLONG end = GetTickCount64() + kHangMilliseconds;
+    while (!done()) {
+        if (GetTickCount64() > end) return done();
+        Pump(0, idle);
+    }
+    return true;
+}
+
 void HostWindow::Click(int32_t x, int32_t y) {
     POINT point{x, y};
     ClientToScreen(static_cast<HWND>(Handle), &point);

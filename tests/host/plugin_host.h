@@ -156,6 +156,9 @@ public:
     static void Fit(void* window, int32_t width, int32_t height);
     /// Handles the waiting messages for about `milliseconds`, with `idle` between them.
     void Pump(int32_t milliseconds, const std::function<void()>& idle = {});
+    /// Handles messages, with `idle` between them, until `done`, or until a minute shows that it never will; returns
+    /// `done()`. A busy machine takes its time to paint, and a test waits for what it needs and for no set time.
+    bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& idle = {});
     /// A left click at a point of the client area, through the system's own mouse input.
     void Click(int32_t x, int32_t y);
     /// Writes what the screen shows of the client area as a 24-bit BMP file.
@@ -385,6 +388,7 @@ private:
     bool Set(const std::wstring& key, const std::wstring& value);
 
     const std::filesystem::path File;
+    void* const Lock;
     std::vector<std::pair<std::wstring, std::optional<std::wstring>>> Previous;
     bool Ready = true;
 };

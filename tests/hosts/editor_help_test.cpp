@@ -32,6 +32,7 @@
 #include "support/hosts/vst2_host.h"
 #include "support/io/documentation_parts.h"
 #include "support/plugin/shell/editor_fixture.h"
+#include "support/process_folders.h"
 #include "support/scratch_folder.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
@@ -185,6 +186,8 @@ TEST_F(EditorHelp, F1ShowsTheShippedHelpOfEveryControlThatHasOne) {
 }
 
 TEST_F(EditorHelp, TheManualOfTheEditorHasItsHeadingsAndEveryPictureItNames) {
+    // The manual takes in the include files at the root of the drive, where other tests put theirs.
+    const SharedPlaceLock driveRoot("DriveRoot");
     const ScratchFolder folder;
     RFile::CreatePath(folder / "images");
     const std::string mine = "the user's own picture";

@@ -160,7 +160,8 @@ TEST(Http, GivesUpOnASilentPeerInTime) {
     const std::optional<RException> error = Thrown([&] { http.Request(1); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Code, RErrorCode::Network);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Well before the default timeout of 15 seconds, however busy the machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(Socket, ReadsUntilThePeerCloses) {

@@ -8,6 +8,7 @@
 #include "core/event_base.h"
 #include "plugin/parameters/automation_adapter.h"
 #include "plugin/plugin_shell.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -72,13 +73,11 @@ protected:
         RExecuteQueuedEvents();
     }
 
-    /// Until the update thread has asked the GUI thread to run, as it does within a tenth of a second.
+    /// Until the update thread has asked the GUI thread to run, as it does within a tenth of a second of an idle
+    /// machine.
     void AwaitWake() {
         const int32_t before = Shell.Wakes;
-        for (int32_t tries = 0; tries < 300 && Shell.Wakes == before; ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_GT(Shell.Wakes, before);
+        ASSERT_TRUE(WaitUntil([&] { return Shell.Wakes > before; }));
     }
 
     WakeCountingShell Shell;

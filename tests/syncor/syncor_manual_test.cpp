@@ -18,6 +18,7 @@
 #include "support/gui/core/gui_fixture.h"
 #include "support/io/documentation_parts.h"
 #include "support/io/scratch.h"
+#include "support/process_folders.h"
 #include "support/scratch_folder.h"
 #include "support/styles/shipped_style_test.h"
 #include "support/syncor/syncor_track.h"
@@ -30,6 +31,8 @@ const std::filesystem::path kShippedHelp = "Korvane/Data/DocEffects";
 
 class SyncorManual : public RShippedStyleTest {
 protected:
+    /// The manual takes in the include files at the root of the drive, where other tests put theirs.
+    const SharedPlaceLock DriveRoot{"DriveRoot"};
     /// The page and its pictures lie on the scratch drive.
     ScratchFolder Folder;
 };

@@ -3,7 +3,8 @@
 
 namespace {
 
-constexpr DWORD kPatience = 10'000;
+/// Only a hang waits this long.
+constexpr DWORD kPatience = 60'000;
 
 template <typename Function>
 Function Find(HMODULE library, const char* name) {

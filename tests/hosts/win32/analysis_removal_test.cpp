@@ -18,9 +18,6 @@ namespace {
 constexpr const char* kButton = "analyse_button.bmp";
 /// Well inside the wait for audio, which takes seconds with the transport stopped.
 constexpr UINT kRemovalDelay = 700;
-/// The click's handler runs inside this pump: a wait that the removal does not end holds it, and an information box
-/// over the closed editor holds it for good.
-constexpr int32_t kPumpMilliseconds = 3000;
 
 /// What the host's timer does from inside the editor's own message loop.
 std::function<void()> Removal;
@@ -55,8 +52,8 @@ TEST_P(AnalysisDesktop, TheHostMayLetTheEditorGoWhileItWaits) {
     ASSERT_GT(width, 0);
     HostWindow window("Host", width, height);
     ASSERT_TRUE(instance->OpenEditor(window.GetHandle()));
-    window.Pump(1500, [&] { instance->IdleEditor(); });
-    const auto button = window.Find(kButton);
+    std::optional<std::pair<int32_t, int32_t>> button;
+    window.PumpUntil([&] { return (button = window.Find(kButton)).has_value(); }, [&] { instance->IdleEditor(); });
     ASSERT_TRUE(button) << "no \"Analyse\" on the screen";
     const int32_t before = VisibleTopWindows();
 
@@ -72,9 +69,10 @@ TEST_P(AnalysisDesktop, TheHostMayLetTheEditorGoWhileItWaits) {
     SetTimer(nullptr, 0, kRemovalDelay, &RunRemoval);
     // The click's handler runs the wait inside this pump; the host's timer fires in the editor's loop.
     window.Click(button->first, button->second);
-    window.Pump(kPumpMilliseconds, [&] {
-        if (instance && !removed) instance->IdleEditor();
-    });
+    window.PumpUntil([&] { return removed && VisibleTopWindows() == before; },
+                     [&] {
+                         if (instance && !removed) instance->IdleEditor();
+                     });
     EXPECT_TRUE(removed) << "the timer never fired";
     EXPECT_EQ(VisibleTopWindows(), before) << "a window of the editor stayed on the screen";
     if (instance) {

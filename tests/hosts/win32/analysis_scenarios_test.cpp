@@ -2,8 +2,8 @@
 // has it, clicks the editor's "Analyse" as the demo does, closes what the analysis shows and reads what each instance
 // found. A picture of every message box lands in "pictures/analysis".
 //
-// The editor needs the shipped data in the user's folder, which the test puts there in place of the user's, so it runs
-// alone and puts everything back.
+// The editor needs the shipped data in the user's folder, which the test puts there in place of the user's, and puts
+// everything back.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -37,12 +37,12 @@ struct Case {
     const char* Scenario;
 };
 
-class AnalysisScenarios : public PackagedLibraryTest<testing::TestWithParam<Case>> {
+class AnalysisScenariosDesktop : public PackagedLibraryTest<testing::TestWithParam<Case>> {
 protected:
     const InstalledData Data{kShippedData, "syncor-analysis-scenarios-backup"};
 };
 
-TEST_P(AnalysisScenarios, AppliesOnlyWhatTheAudioSupports) {
+TEST_P(AnalysisScenariosDesktop, AppliesOnlyWhatTheAudioSupports) {
     const Scenario* scenario = FindScenario(GetParam().Scenario);
     ASSERT_NE(scenario, nullptr);
     const std::vector<Channels> tracks = MakeTracks(*scenario, kRate, kSeconds);
@@ -107,9 +107,9 @@ std::vector<Case> BothFormats(std::initializer_list<const char*> scenarios) {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, AnalysisScenarios, testing::ValuesIn(BothFormats({"Inside"})), Name);
+INSTANTIATE_TEST_SUITE_P(Sessions, AnalysisScenariosDesktop, testing::ValuesIn(BothFormats({"Inside"})), Name);
 // These wait for the analysis to judge its peaks and to compare captures in host samples.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Waiting, AnalysisScenarios,
+INSTANTIATE_TEST_SUITE_P(DISABLED_Waiting, AnalysisScenariosDesktop,
                          testing::ValuesIn(BothFormats({"Far", "Unrelated", "TempoRamp", "ShortLoop",
                                                         "RoundedPositions", "NoMusicalTime"})),
                          Name);

@@ -31,12 +31,11 @@ namespace fs = std::filesystem;
 namespace {
 
 /// Where the build keeps what the package installs into the user's folder, and the pictures of the buttons.
-const fs::path kShippedData = "Korvane";
 const fs::path kButtons = "buttons";
 const fs::path kPictures = "pictures/editor";
-/// How long a busy machine may take to open or close a window.
-constexpr auto kPatience = std::chrono::seconds(15);
-constexpr int32_t kPatienceMs = 15000;
+/// Far longer than the busiest machine takes to open or close a window, or to act on a click: only a hang reaches it.
+constexpr auto kPatience = std::chrono::seconds(60);
+constexpr int32_t kPatienceMs = 60000;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -49,13 +48,17 @@ public:
     User(Instance& instance, HostWindow& host, const GuiCalls& gui, std::string format)
         : Plugin(instance), Host(host), Gui(gui), Thread(GetCurrentThreadId()), Format(std::move(format)) {}
 
-    /// Finds every button by its picture, before any of them shows the pointer over it.
+    /// Finds every button by its picture, before any of them shows the pointer over it, once the editor has painted.
     bool FindButtons() {
         Desktop::MoveMouseAway();
-        Sleep(300);
+        const auto end = std::chrono::steady_clock::now() + kPatience;
         for (const char* name :
              {"presets", "channel_mode", "settings", "help", "agc", "slot_b", "ab", "morph", "copy", "paste"}) {
-            const auto found = Host.Find((kButtons / (std::string(name) + ".bmp")).string());
+            std::optional<std::pair<int32_t, int32_t>> found;
+            while (!(found = Host.Find((kButtons / (std::string(name) + ".bmp")).string())) &&
+                   std::chrono::steady_clock::now() < end) {
+                Sleep(100);
+            }
             if (!found) {
                 ADD_FAILURE() << "The button \"" << name << "\" is not on the screen";
                 Capture(Host.GetHandle(), "not-found");
@@ -159,12 +162,39 @@ public:
         EXPECT_TRUE(WaitUntilGone(menu.Handle)) << "the main menu stayed open";
     }
 
+    /// Until the GUI thread has handled what came before.
+    void Settle() {
+        Gui.Run([] {});
+    }
+
     std::vector<uint8_t> State() {
         std::vector<uint8_t> state;
         Gui.Run([&] { state = Plugin.SaveState(); });
         return state;
     }
     std::string Value(const std::string& key) { return StateValue(State(), key); }
+    /// The value of `key` once `wanted` holds for it, or when a hang is certain: a click takes effect when the GUI
+    /// thread comes to it.
+    std::string Await(const std::string& key, const std::function<bool(const std::string&)>& wanted) {
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        std::string value = Value(key);
+        while (!wanted(value) && std::chrono::steady_clock::now() < end) {
+            Sleep(50);
+            value = Value(key);
+        }
+        return value;
+    }
+    std::string Await(const std::string& key, const std::string& wanted) {
+        return Await(key, [&](const std::string& value) { return value == wanted; });
+    }
+    /// Clicks "copy" and waits until its settings are on the clipboard.
+    void Copy() {
+        const DWORD before = GetClipboardSequenceNumber();
+        Click("copy");
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        while (GetClipboardSequenceNumber() == before && std::chrono::steady_clock::now() < end) Sleep(50);
+        EXPECT_NE(GetClipboardSequenceNumber(), before) << "nothing was copied";
+    }
     void Load(const std::vector<uint8_t>& state) {
         Gui.Run([&] { EXPECT_TRUE(Plugin.LoadState(state)); });
     }
@@ -197,7 +227,7 @@ enum Entry : int32_t {
 };
 
 /// The editor of a new instance in a window of the host, with the shipped data installed and the addresses recorded.
-class EditorCommands : public PackagedLibraryTest<testing::TestWithParam<Format>> {
+class EditorCommandsDesktop : public PackagedLibraryTest<testing::TestWithParam<Format>> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Addresses.IsReady()) << "The registry takes no handler for addresses";
@@ -232,33 +262,33 @@ protected:
         window.Pump(300);
     }
 
-    InstalledData Data{kShippedData, "syncor-editor-commands-backup"};
+    InstalledData Data{kPackagedData, "syncor-editor-commands-backup"};
     RecordedAddresses Addresses{"syncor-editor-commands-addresses.txt"};
 };
 
-TEST_P(EditorCommands, TheHeaderButtonsDoTheirJobs) {
+TEST_P(EditorCommandsDesktop, TheHeaderButtonsDoTheirJobs) {
     Drive([&](User& user) {
         // The slots: B, and A/B back to A.
         EXPECT_EQ(user.Value("PresetIndex"), "0");
         user.Click("slot_b");
-        EXPECT_EQ(user.Value("PresetIndex"), "1");
+        EXPECT_EQ(user.Await("PresetIndex", "1"), "1");
         user.Click("ab");
-        EXPECT_EQ(user.Value("PresetIndex"), "0");
+        EXPECT_EQ(user.Await("PresetIndex", "0"), "0");
 
         // Automatic gain, on and off again.
         const std::string agc = user.Value("AGC");
         user.Click("agc");
-        EXPECT_NE(user.Value("AGC"), agc);
+        EXPECT_NE(user.Await("AGC", [&](const std::string& value) { return value != agc; }), agc);
         user.Click("agc");
-        EXPECT_EQ(user.Value("AGC"), agc);
+        EXPECT_EQ(user.Await("AGC", agc), agc);
 
         // Copy, change, paste: the copied settings come back.
         user.Load(DelayState(120));
-        user.Click("copy");
+        user.Copy();
         user.Load(DelayState(45));
         EXPECT_EQ(user.Value("RequestedDelay"), "45");
         user.Click("paste");
-        EXPECT_EQ(user.Value("RequestedDelay"), "120");
+        EXPECT_EQ(user.Await("RequestedDelay", "120"), "120");
 
         // Morphing, given up: the settings are those from before.
         const std::vector<uint8_t> before = user.State();
@@ -281,7 +311,7 @@ TEST_P(EditorCommands, TheHeaderButtonsDoTheirJobs) {
             for (int32_t step = 0; step < steps; ++step) Desktop::PressKey(VK_DOWN);
             Desktop::PressKey(VK_RETURN);
             EXPECT_TRUE(user.WaitUntilGone(menu.Handle));
-            EXPECT_EQ(user.Value("ChannelMode"), mode);
+            EXPECT_EQ(user.Await("ChannelMode", mode), mode);
         }
 
         user.Opens([&] { user.Click("presets"); }, "Presets", "presets");
@@ -309,7 +339,7 @@ TEST_P(EditorCommands, TheHeaderButtonsDoTheirJobs) {
     });
 }
 
-TEST_P(EditorCommands, TheMainMenuOpensItsWindowsAndCancelChangesNothing) {
+TEST_P(EditorCommandsDesktop, TheMainMenuOpensItsWindowsAndCancelChangesNothing) {
     Drive([&](User& user) {
         const std::vector<uint8_t> state = user.State();
         user.Opens([&] { user.Choose(Settings); }, "Settings", "settings");
@@ -343,7 +373,7 @@ TEST_P(EditorCommands, TheMainMenuOpensItsWindowsAndCancelChangesNothing) {
     });
 }
 
-TEST_P(EditorCommands, TheMainMenuCommandsDoTheirJobs) {
+TEST_P(EditorCommandsDesktop, TheMainMenuCommandsDoTheirJobs) {
     Drive([&](User& user) {
         // "No" is the answer that Enter gives.
         user.Opens([&] { user.Choose(ResetSizeAndStyle); }, "Question", "reset-question", VK_RETURN);
@@ -353,11 +383,15 @@ TEST_P(EditorCommands, TheMainMenuCommandsDoTheirJobs) {
         for (const auto& [entry, name] :
              {std::pair(Sliders, "Sliders"), std::pair(Buttons, "Buttons"), std::pair(Knobs, "Knobs")}) {
             user.Choose(entry);
-            Sleep(1000);
-            // The editor is built anew, at the size of its new contents.
+            // The mode is kept, and the editor built anew at the size of its new contents, by the same command.
+            const std::string kept = "EditorMode=\"" + std::string(name) + "\"";
+            const auto end = std::chrono::steady_clock::now() + kPatience;
+            while (ReadText(configuration).find(kept) == std::string::npos && std::chrono::steady_clock::now() < end) {
+                Sleep(50);
+            }
+            EXPECT_NE(ReadText(configuration).find(kept), std::string::npos) << ReadText(configuration);
+            user.Settle();
             if (!user.FindButtons()) return;
-            EXPECT_NE(ReadText(configuration).find("EditorMode=\"" + std::string(name) + "\""), std::string::npos)
-                << ReadText(configuration);
             user.Capture(user.Host.GetHandle(), std::string("mode-") + name);
         }
 
@@ -373,7 +407,20 @@ TEST_P(EditorCommands, TheMainMenuCommandsDoTheirJobs) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, EditorCommands, testing::Values(Format::Vst2, Format::Vst3),
+/// What the editor's windows make the first time they open goes with the last instance: the instance of a host that
+/// opened the presets once leaves no more GDI objects behind than one that never did.
+TEST_P(EditorCommandsDesktop, TheLastInstanceTakesWhatItsWindowsMadeWithIt) {
+    Drive([](User&) {});
+    FillDeviceContextCache();
+    const SystemCounts before = CountSystemObjects();
+    Drive([](User& user) { user.Opens([&] { user.Click("presets"); }, "Presets", "presets-once"); });
+    FillDeviceContextCache();
+    const SystemCounts after = CountSystemObjects();
+    EXPECT_EQ(after.Gdi, before.Gdi);
+    EXPECT_EQ(after.User, before.User);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, EditorCommandsDesktop, testing::Values(Format::Vst2, Format::Vst3),
                          [](const auto& info) { return info.param == Format::Vst2 ? "Vst2" : "Vst3"; });
 
 }  // namespace

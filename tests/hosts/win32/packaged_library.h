@@ -22,11 +22,18 @@ inline std::unique_ptr<TestHost::Instance> CreatePrepared(TestHost::Library& lib
     return instance;
 }
 
-/// Each test loads the packaged library afresh, as a host does, and unloads it at its end.
+/// What the package installs into the user's folder, from the build: each test process has data folders of its own,
+/// which start empty.
+inline const char* const kPackagedData = "Korvane";
+
+/// Each test loads the packaged library afresh, as a host does, and unloads it at its end, with the package's data
+/// installed.
 template <typename Base = testing::Test>
 class PackagedLibraryTest : public Base {
 protected:
     void SetUp() override { ASSERT_EQ(Library.Load(kPackagedLibrary), ""); }
+
+    const TestHost::InstalledData Installed{kPackagedData, "syncor-packaged-library-backup"};
 
     std::unique_ptr<TestHost::Instance> Create(TestHost::Format format, double rate = 48000.0, int32_t block = 512) {
         return CreatePrepared(Library, format, rate, block);

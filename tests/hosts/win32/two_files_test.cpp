@@ -163,11 +163,11 @@ TEST_F(TwoFiles, AWordThatNamesNoCopyOfTheLibraryIsNotFollowed) {
 }
 
 /// It puts the shipped data in place of the user's, for the editor's style.
-using TwoFilesAnalysis = TwoFiles;
+using TwoFilesAnalysisDesktop = TwoFiles;
 
 /// As a user mixes them: one VST 2.4 and two VST 3 tracks of group A, lagging 0, 10 and 20 samples; "Analyse" in the
 /// first one's editor aligns all three.
-TEST_F(TwoFilesAnalysis, AMixedGroupAligns) {
+TEST_F(TwoFilesAnalysisDesktop, AMixedGroupAligns) {
     const InstalledData data{"Korvane", "syncor-two-files-backup"};
     Library vst2, vst3;
     ASSERT_EQ(vst2.Load(PathOf({Format::Vst2, false})), "");

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "hosts/win32/packaged_library.h"
 #include "plugin_host.h"
 
 using namespace TestHost;
@@ -18,8 +19,11 @@ constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
 /// How much later the second track starts.
 constexpr int32_t kOffset = 37;
-/// How long, in milliseconds, a busy machine may take to show the editor or to finish the analysis; and the steps.
-constexpr int32_t kPatience = 15000;
+/// Far longer, in milliseconds, than the busiest machine takes to show the editor: only a hang reaches it. And the
+/// steps.
+constexpr int32_t kPatience = 60000;
+/// How long the analysis may go on; nothing fails when it takes longer.
+constexpr int32_t kAnalysisPatience = 15000;
 constexpr int32_t kStep = 100;
 
 /// One round: two tracks play, the editor opens, and "Analyse" is clicked. Then the library goes, and none of the
@@ -62,7 +66,7 @@ void UseAndUnload(Format format, const std::vector<Channels>& tracks) {
             // The click's handler waits in these pumps until the analysis has run. Its result is the demo's to check:
             // on a busy machine the played audio may not keep up.
             window.Click(button->first, button->second);
-            for (int32_t waited = 0; waited < kPatience && delayOf(first) != kOffset; waited += kStep) {
+            for (int32_t waited = 0; waited < kAnalysisPatience && delayOf(first) != kOffset; waited += kStep) {
                 window.Pump(kStep, idle);
             }
             EXPECT_GT(CountThreadsStartedIn(image), 0);
@@ -79,6 +83,7 @@ class UnloadingDesktop : public testing::TestWithParam<Format> {};
 /// A thread left in the unloaded code faults: the fault report ends the process, and the test with it.
 TEST_P(UnloadingDesktop, LeavesNothingRunning) {
     ReportFaults();
+    const InstalledData installed(kPackagedData, "syncor-unloading-backup");
     const std::vector<float> source = Noise(static_cast<int32_t>(kRate * 2), 7);
     const std::vector<Channels> tracks = {Track(source, 0), Track(source, kOffset)};
     for (int32_t round = 0; round < kRounds; ++round) {

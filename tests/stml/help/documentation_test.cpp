@@ -15,6 +15,7 @@
 #include "support/gui/core/test_controls.h"
 #include "support/io/documentation_parts.h"
 #include "support/io/scratch.h"
+#include "support/process_folders.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -48,6 +49,9 @@ size_t Count(const std::string& text, const std::string& part) {
 
 class Documentation : public RGuiTest {
 protected:
+    /// Include files lie at the root of the drive, where other tests' manuals would take them in.
+    const SharedPlaceLock DriveRoot{"DriveRoot"};
+
     /// A main window with a caption button, a framed panel of two knobs, and three awkward controls.
     RWindowPtr<RTestWindow> MakeMainWindow() {
         auto window = MakeWindow<RTestWindow>("Tester", RSize{320, 220});

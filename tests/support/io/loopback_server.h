@@ -48,7 +48,8 @@ private:
 // The few socket calls of the server, one file for each system.
 namespace loopback {
 
-constexpr int32_t kWait = 10'000;
+/// Only a hang waits this long, in milliseconds.
+constexpr int32_t kWait = 60'000;
 
 /// Bound to 127.0.0.1 at a free port, which it sets; -1 on failure.
 intptr_t Listen(uint16_t& port);

@@ -46,10 +46,10 @@ public:
     std::u16string Characters;
 };
 
-/// Handles messages as a host's own loop does, which never runs the framework's queue itself, until `done` or two
-/// seconds have passed.
+/// Handles messages as a host's own loop does, which never runs the framework's queue itself, until `done` or a hang is
+/// certain.
 bool PumpAsHostUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMilliseconds);
     while (!done() && std::chrono::steady_clock::now() < end) {
         MSG message{};
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -120,7 +120,7 @@ TEST_F(WindowSystemDesktop, EmbeddedWindowTakesInputResizesAndShowsItsImage) {
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(GetParent(handle), Host);
     EXPECT_NE(GetWindowLongW(handle, GWL_STYLE) & WS_CHILD, 0);
-    PumpUntil([] { return false; });
+    PumpUntilQuiet();
 
     // A click of the pointer, as the user makes it.
     const RRect cell = recorder.GetRectInParent();
@@ -138,9 +138,11 @@ TEST_F(WindowSystemDesktop, EmbeddedWindowTakesInputResizesAndShowsItsImage) {
     EXPECT_FALSE(recorder.Keys.empty());
 
     window->SetSize({300, 210});
-    PumpUntil([] { return false; });
     RECT client{};
-    GetClientRect(handle, &client);
+    PumpUntil([&] {
+        GetClientRect(handle, &client);
+        return client.right == 300 && client.bottom == 210;
+    });
     EXPECT_EQ(client.right, 300);
     EXPECT_EQ(client.bottom, 210);
     EXPECT_EQ(recorder.GetWidth(), 300 - 2 * RFlatStyle::kFrame);
@@ -148,16 +150,20 @@ TEST_F(WindowSystemDesktop, EmbeddedWindowTakesInputResizesAndShowsItsImage) {
     // What the screen shows is the window's image.
     RBitmap image;
     RWindows::Get().GetWindowSystem().CaptureWindowImage(*window, image);
-    PumpUntil([] { return false; });
-    const RBitmap shown = ReadScreen(handle);
     ASSERT_EQ(image.GetSize(), window->GetSize());
-    ASSERT_EQ(shown.GetSize(), image.GetSize());
-    int32_t different = 0;
-    for (int32_t y = 0; y < image.GetHeight(); ++y) {
-        for (int32_t x = 0; x < image.GetWidth(); ++x) {
-            if (shown.GetRow(y)[x] != image.GetRow(y)[x].WithAlpha(255)) ++different;
+    int32_t different = -1;
+    // The display shows the image once the window has painted, which a busy machine takes a while to do.
+    PumpUntil([&] {
+        const RBitmap shown = ReadScreen(handle);
+        if (shown.GetSize() != image.GetSize()) return false;
+        different = 0;
+        for (int32_t y = 0; y < image.GetHeight(); ++y) {
+            for (int32_t x = 0; x < image.GetWidth(); ++x) {
+                if (shown.GetRow(y)[x] != image.GetRow(y)[x].WithAlpha(255)) ++different;
+            }
         }
-    }
+        return different == 0;
+    });
     EXPECT_EQ(different, 0);
 
     // Closing and stopping the GUI leave no window class behind.
@@ -179,7 +185,7 @@ TEST_F(WindowSystemDesktop, EverythingQueuedDuringAPassRunsWithoutFurtherInput) 
     window->ClearFlag(RControlFlag::MoveToScreenCenter);
     window->SetHostWindow(Host);
     window->Show();
-    PumpUntil([] { return false; });
+    PumpUntilQuiet();
 
     constexpr int32_t kChain = 40;
     constexpr int32_t kFromThread = 40;

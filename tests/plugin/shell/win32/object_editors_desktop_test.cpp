@@ -75,7 +75,7 @@ private:
         const uint64_t started = GetTickCount64();
         if (step()) {
             script->Waiting = 0;
-        } else if (script->Waiting == 0 || started - script->Waiting < 10000) {
+        } else if (script->Waiting == 0 || started - script->Waiting < kHangMilliseconds) {
             if (script->Waiting == 0) script->Waiting = started;
             script->Steps.push_front(std::move(step));
         } else {
@@ -95,14 +95,6 @@ private:
     uint64_t Waiting = 0;
     UINT_PTR Timer = 0;
 };
-
-/// Handles messages until `done`, for as long as a whole script may take.
-bool PumpLongUntil(const std::function<bool()>& done) {
-    for (int32_t round = 0; round < 10; ++round) {
-        if (PumpUntil(done)) return true;
-    }
-    return false;
-}
 
 /// The open top window of type `T`, or null.
 template <typename T>
@@ -167,7 +159,7 @@ protected:
         HWND handle = HandleOf(window);
         ASSERT_NE(handle, nullptr);
         SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        PumpUntil([] { return false; });
+        PumpUntilQuiet();
         RECT client{};
         GetClientRect(handle, &client);
         EXPECT_EQ(RSize(client.right, client.bottom), window.GetSize());
@@ -207,7 +199,7 @@ TEST_P(ObjectEditorsDesktop, TheGeneratorEditorAndItsWindows) {
     effect.OpenEditor(ObjectTestEffect::kGenerator);
     RWindow& window = *effect.GetEditorWindow(ObjectTestEffect::kGenerator);
     auto& editor = dynamic_cast<RSignalGeneratorEditor&>(*effect.GetEditor(ObjectTestEffect::kGenerator));
-    PumpUntil([] { return false; });
+    PumpUntilQuiet();
     Photograph(window, "generator_editor");
 
     // The longest mix of two shapes, as the user drags the shape tracker there in the window as it opened.
@@ -230,7 +222,7 @@ TEST_P(ObjectEditorsDesktop, TheGeneratorEditorAndItsWindows) {
     ASSERT_TRUE(PumpUntil([&] { return editor.GetSignalTypeMenu() && editor.GetSignalTypeMenu()->IsShown(); }));
     Photograph(*editor.GetSignalTypeMenu(), "generator_signal_type_menu");
     editor.GetSignalTypeMenu()->Cancel();
-    PumpUntil([] { return false; });
+    PumpUntilQuiet();
 
     editor.OnAdvanced();
     ASSERT_NE(editor.GetAdvancedWindow(), nullptr);
@@ -267,7 +259,7 @@ TEST_P(ObjectEditorsDesktop, TheEnvelopeEditorItsMenuAndPresets) {
     effect.OpenEditor(ObjectTestEffect::kEnvelope);
     RWindow& window = *effect.GetEditorWindow(ObjectTestEffect::kEnvelope);
     auto& editor = dynamic_cast<REnvelopeEditorControl&>(*effect.GetEditor(ObjectTestEffect::kEnvelope));
-    PumpUntil([] { return false; });
+    PumpUntilQuiet();
     Photograph(window, "envelope_editor");
 
     // A right click on a point opens its menu; its "Step sequencer" opens the step window over it.
@@ -298,7 +290,7 @@ TEST_P(ObjectEditorsDesktop, TheEnvelopeEditorItsMenuAndPresets) {
         return true;
     });
     RunInputTool(L"mousemove " + std::to_wstring(atPoint.x) + L" " + std::to_wstring(atPoint.y) + L" click 3");
-    EXPECT_TRUE(PumpLongUntil([&] { return script.IsDone(); }));
+    EXPECT_TRUE(PumpUntil([&] { return script.IsDone(); }));
 
     // The presets, with their pictures, in the menu and in the preset window. A kind word of the test's own keeps the
     // user's envelope presets out of it.
@@ -333,7 +325,7 @@ TEST_P(ObjectEditorsDesktop, TheEnvelopeEditorItsMenuAndPresets) {
     EXPECT_TRUE(script.IsDone());
     RControl* presets = ShowPresetWindow(manager, editor, view);
     ASSERT_NE(presets, nullptr);
-    PumpUntil([] { return false; });
+    PumpUntilQuiet();
     Photograph(*presets, "envelope_preset_window");
     effect.CloseEditor(ObjectTestEffect::kEnvelope);
     RFile::Delete(manager.GetPresetsFilePath());
@@ -342,7 +334,7 @@ TEST_P(ObjectEditorsDesktop, TheEnvelopeEditorItsMenuAndPresets) {
 TEST_P(ObjectEditorsDesktop, TheADSREditor) {
     ObjectTestEffect& effect = Effect();
     effect.OpenEditor(ObjectTestEffect::kADSR);
-    PumpUntil([] { return false; });
+    PumpUntilQuiet();
     Photograph(*effect.GetEditorWindow(ObjectTestEffect::kADSR), "adsr_editor");
 }
 

@@ -79,7 +79,7 @@ TEST_F(HelpDesktop, F1ShowsTheHelpOfTheControlUnderThePointer) {
     window->Show();
     auto* handle = static_cast<HWND>(RWindows::Get().GetWindowSystem().GetNativeHandle(*window));
     ASSERT_NE(handle, nullptr);
-    PumpUntil([] { return false; });
+    PumpUntilQuiet();
     reader.StartTimer(50);
 
     for (const char* id : {"Gain", "Pan"}) {

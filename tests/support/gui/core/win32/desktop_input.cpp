@@ -28,19 +28,36 @@ void RunInputTool(const std::wstring& arguments) {
     ASSERT_TRUE(
         CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         << GetLastError();
-    WaitForSingleObject(process.hProcess, 10000);
+    // Wine gives no handle that can be waited for to a program of the Unix side: the tests wait for what it does.
+    WaitForSingleObject(process.hProcess, kHangMilliseconds);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
 }
 
 bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMilliseconds);
     while (std::chrono::steady_clock::now() < end) {
         RWindows::Get().GetWindowSystem().ProcessMessages();
         if (done()) return true;
-        Sleep(10);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     return done();
+}
+
+void PumpUntilQuiet() {
+    constexpr DWORD kQuietMilliseconds = 100;
+    // Timers and the painting that they ask for go on for as long as a window moves something: they are handled, but
+    // only input and what the window system or other threads send or post count as unrest.
+    constexpr DWORD kUnrest = QS_ALLINPUT & ~(QS_TIMER | QS_PAINT);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMilliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        RWindows::Get().GetWindowSystem().ProcessMessages();
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, kQuietMilliseconds, kUnrest) == WAIT_TIMEOUT) {
+            RWindows::Get().GetWindowSystem().ProcessMessages();
+            return;
+        }
+    }
+    ADD_FAILURE() << "the window system never became quiet";
 }
 
 void* CreateHostWindow(const wchar_t* className) {
