@@ -182,9 +182,13 @@ private:
 
     void Create(size_t index);
     void Delete(size_t index);
-    void OpenEditor(size_t index);
+    /// `patienceMs` is how long it waits for the editor to show "Analyse".
+    void OpenEditor(size_t index, uint64_t patienceMs = 5000);
     void CloseEditor(size_t index);
-    void FindButtons(size_t index);
+    void FindButtons(size_t index, uint64_t patienceMs = 5000);
+    void OpenEveryWindow(size_t index);
+    bool ClickButton(size_t index, const std::string& button);
+    bool AwaitExtraWindow();
     void ClickInto(size_t index, int32_t count);
     void TypeInto(size_t index, int32_t count);
     void Analyse(size_t index);
@@ -373,7 +377,7 @@ void Soak::Delete(size_t index) {
     });
 }
 
-void Soak::OpenEditor(size_t index) {
+void Soak::OpenEditor(size_t index, uint64_t patienceMs) {
     Note("open the editor of " + std::to_string(index + 1));
     SoakSlot& slot = Slots[index];
     bool opened = false;
@@ -394,19 +398,18 @@ void Soak::OpenEditor(size_t index) {
         slot.Window = std::move(window);
         opened = true;
     });
-    if (opened) FindButtons(index);
+    if (opened) FindButtons(index, patienceMs);
 }
 
 /// Looks for the main menu's button and "Analyse" in the open editor, once it has painted.
-void Soak::FindButtons(size_t index) {
+void Soak::FindButtons(size_t index, uint64_t patienceMs) {
     HostWindow& window = *Slots[index].Window;
     Desktop::Activate(window.GetHandle());
     Desktop::MoveMouseAway();
-    // "Analyse" shows once the editor has painted, which a busy machine takes a while to do.
-    for (int32_t wait = 0; wait < 10 && !AnalyseButtons[index]; ++wait) {
-        Sleep(500);
-        AnalyseButtons[index] = window.Find("analyse_button.bmp");
-    }
+    // "Analyse" shows once the editor has painted, which a busy machine takes a while to do; an editor too small for
+    // it, or covered, never shows it. Then the run only analyses in other editors.
+    const uint64_t end = GetTickCount64() + patienceMs;
+    while (!(AnalyseButtons[index] = window.Find("analyse_button.bmp")) && GetTickCount64() < end) Sleep(200);
     const Picture menu = ReadBmp("buttons/settings.bmp");
     const auto found = window.Find("buttons/settings.bmp");
     RECT client{};
@@ -418,6 +421,70 @@ void Soak::FindButtons(size_t index) {
     } else {
         // Not on the screen, covered perhaps: the whole caption strip, where the button stands.
         MenuButtons[index] = {0, 0, client.right, 48};
+    }
+}
+
+/// Clicks a button of the editor's header, found by its picture; false when it is not on the screen.
+bool Soak::ClickButton(size_t index, const std::string& button) {
+    HostWindow& window = *Slots[index].Window;
+    Desktop::Activate(window.GetHandle());
+    // The pointer over a button changes its look.
+    Desktop::MoveMouseAway();
+    const auto found = window.Find("buttons/" + button + ".bmp");
+    if (!found) {
+        Fail("the button \"" + button + "\" is not on the screen");
+        return false;
+    }
+    const auto [x, y] = window.ToScreen(found->first, found->second);
+    Desktop::Click(x, y);
+    return true;
+}
+
+/// Until a window besides the editors' is open; false when none opened before a hang was certain.
+bool Soak::AwaitExtraWindow() {
+    const uint64_t end = GetTickCount64() + kCloseLimitMs;
+    while (ExtraWindows().empty()) {
+        if (GetTickCount64() > end) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+/// Opens every window that the editor's header and main menu lead to, once, and closes it again: what a window
+/// makes the first time and keeps for the library's life then stands in the figures before the run, and the check
+/// at the end measures growth alone.
+void Soak::OpenEveryWindow(size_t index) {
+    for (const char* button : {"presets", "channel_mode", "morph", "help"}) {
+        Note("open the window of \"" + std::string(button) + "\" in " + std::to_string(index + 1));
+        if (!ClickButton(index, button)) continue;
+        if (!AwaitExtraWindow()) Fail(std::string("the button \"") + button + "\" opened no window");
+        Tidy();
+    }
+    // The main menu's settings, MIDI settings and style configuration, by their places in it.
+    for (int32_t entry = 0; entry < 3; ++entry) {
+        Note("open the main menu's window " + std::to_string(entry + 1) + " in " + std::to_string(index + 1));
+        if (!ClickButton(index, "settings")) break;
+        if (!AwaitExtraWindow()) {
+            Fail("the main menu did not open");
+            break;
+        }
+        Desktop::Activate(ExtraWindows().front().Handle);
+        Desktop::PressKey(VK_HOME);
+        for (int32_t step = 0; step < entry; ++step) Desktop::PressKey(VK_DOWN);
+        const void* menu = ExtraWindows().front().Handle;
+        Desktop::PressKey(VK_RETURN);
+        // The menu gives way to the window that it opens.
+        const uint64_t end = GetTickCount64() + kCloseLimitMs;
+        for (;;) {
+            const std::vector<Desktop::Window> extra = ExtraWindows();
+            if (!extra.empty() && extra.front().Handle != menu) break;
+            if (GetTickCount64() > end) {
+                Fail("the main menu's entry " + std::to_string(entry + 1) + " opened no window");
+                break;
+            }
+            Sleep(50);
+        }
+        Tidy();
     }
 }
 
@@ -677,8 +744,10 @@ void Soak::Settle() {
 
 void Soak::Drive() {
     for (size_t index = 0; index < Slots.size(); ++index) Create(index);
-    // The warm-up starts what stays: the window system, its caches and threads. Every run analyses at least once.
-    OpenEditor(0);
+    // The warm-up starts what stays: the window system, its caches and threads, and what each window makes the first
+    // time. Every run analyses at least once.
+    // The first editor stands alone, and is bound to show "Analyse".
+    OpenEditor(0, kCloseLimitMs);
     if (AnalyseButtons[0]) {
         Analyse(0);
         Tidy();
@@ -686,6 +755,7 @@ void Soak::Drive() {
     } else {
         Fail("\"Analyse\" is not on the screen");
     }
+    OpenEveryWindow(0);
     CloseEditor(0);
     const double warmUp = std::max(8.0, Options.Seconds * 0.2);
     Phase(GetTickCount64() + static_cast<uint64_t>(warmUp * 1000.0));
