@@ -29,6 +29,8 @@ REditTextDialog::REditTextDialog(RControl* parent, const RShared<RContentData>& 
     // The window grows from its quarter-screen width as far as the keyboard needs.
     // What was typed, a password above all, has no place in the state file.
     ClearFlag(RControlFlag::SaveSubControlState);
+    // It opens over the window that asks, wherever that stands; only its size is kept.
+    ClearFlag(RControlFlag::SaveWindowPos);
     if (title.IsEmpty()) {
         SetCaptionType(RCaptionType::None);
         ClearFlag(RControlFlag::CaptionDrag);

@@ -512,8 +512,11 @@ public:
 
     /// The first open dialog among the windows that this one owns, directly or not.
     RControl* FindOpenOwnedWindow() const;
+    /// The innermost of the open dialogs that keep their owners' input, among the windows that this one owns, directly
+    /// or through modeless ones. A modeless window keeps nobody's input unless it has `BlocksOwner`, as a progress
+    /// window has while an operation runs under it.
     RControl* FindInnermostOpenOwnedWindow() const;
-    /// The dialog that keeps input from this window, or null.
+    /// The dialog that keeps input from this window, or null. A click on this window brings that one to the front.
     RControl* GetBlockingWindow() const;
     bool IsNotBlocked() const { return GetBlockingWindow() == nullptr; }
 
@@ -535,8 +538,12 @@ public:
 
     /// Moves the window as near to a screen point as its monitor's work area allows.
     void MoveOnScreen(RPoint point);
-    /// Moves the window to the middle of its owner's monitor.
+    /// Moves the window to the middle of its owner, or of the primary monitor without one, as far as the work area of
+    /// the monitor there allows.
     void CenterOnOwner();
+    /// Moves the window into the work area of its monitor, and makes it no larger than that. `Show` does it, so that
+    /// no window of ours opens beyond the screen's edge; the embedded editor is its host's to place.
+    void KeepInsideWorkArea();
     void SetNativeRect(const RRect& screenRect);
     /// Reads the position back from the native window, and the size too if asked.
     void SyncFromNativeWindow(bool withSize);

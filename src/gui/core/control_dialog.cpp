@@ -153,7 +153,13 @@ void RControl::StopBeingDialog() {
 void RControl::CloseDyingWindow() {
     StopBeingDialog();
     const auto ownedWindows = Watch(std::exchange(Window.OwnedWindows, {}));
-    for (const auto& owned : ownedWindows) owned->Window.Owner = nullptr;
+    for (const auto& owned : ownedWindows) {
+        owned->Window.Owner = nullptr;
+        // A native owner takes the windows it owns along when it goes.
+        if (owned->Window.Descriptor) {
+            GetWindowSystem().SetOwner(*owned, nullptr, owned->HasFlag(RControlFlag::NativeOwner));
+        }
+    }
     for (const auto& owned : ownedWindows) {
         if (owned) RGuardEntry("RControl::CancelWindowTree", [&] { owned->CancelWindowTree(); });
     }
@@ -184,9 +190,31 @@ RControl* RControl::FindOpenOwnedWindow() const {
     return nullptr;
 }
 
+namespace {
+
+/// A modal dialog keeps its owners' input while it is open; a modeless one only when it says so.
+bool KeepsOwnersInput(const RControl& window) {
+    return window.IsOpenAsDialog() && (!window.IsModeless() || window.HasFlag(RControlFlag::BlocksOwner)) &&
+           window.IsShownWithArea();
+}
+
+/// The first window that keeps its owners' input among those that `window` owns, looking through the others.
+RControl* FindBlockingOwnedWindow(const RControl& window) {
+    for (RControl* owned : window.GetOwnedWindows()) {
+        if (KeepsOwnersInput(*owned)) return owned;
+        if (RControl* deeper = FindBlockingOwnedWindow(*owned)) return deeper;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 RControl* RControl::FindInnermostOpenOwnedWindow() const {
+    const auto lock = LockShared();
     RControl* innermost = nullptr;
-    for (RControl* open = FindOpenOwnedWindow(); open; open = open->FindOpenOwnedWindow()) innermost = open;
+    for (RControl* open = FindBlockingOwnedWindow(*this); open; open = FindBlockingOwnedWindow(*open)) {
+        innermost = open;
+    }
     return innermost;
 }
 

@@ -217,9 +217,29 @@ void RControl::MoveOnScreen(RPoint point) {
 
 void RControl::CenterOnOwner() {
     const auto lock = LockExclusive();
-    const RRect area = ComputeScreenRect(Window.Owner);
-    TopWindow->SetPosition(
-        {(area.Left + area.Right) / 2 - GetWidth() / 2, (area.Top + area.Bottom) / 2 - GetHeight() / 2});
+    // The owner's native window tells where it stands on the screen, also when it is embedded in a host's window.
+    const RRect around = Window.Owner && Window.Owner->HasNativeWindow()
+                             ? GetWindowSystem().GetWindowRect(*Window.Owner)
+                             : ComputeScreenRect(nullptr);
+    const RPoint middle{around.Left + (around.GetWidth() - 1) / 2, around.Top + (around.GetHeight() - 1) / 2};
+    const RRect area = GetWindowSystem().GetWorkArea(middle);
+    TopWindow->SetPosition({KeepInside(middle.X - (GetWidth() - 1) / 2, GetWidth(), area.Left, area.Right),
+                            KeepInside(middle.Y - (GetHeight() - 1) / 2, GetHeight(), area.Top, area.Bottom)});
+}
+
+void RControl::KeepInsideWorkArea() {
+    const auto lock = LockExclusive();
+    if (!IsTopWindow() || !HasNativeWindow() || Window.Embedded || IsMaximized()) return;
+    const RRect area = GetWorkArea();
+    const RSize size = GetSize();
+    const RSize fitted{std::min(size.Width, area.GetWidth()), std::min(size.Height, area.GetHeight())};
+    const RPoint position{KeepInside(Geometry.Position.X, fitted.Width, area.Left, area.Right),
+                          KeepInside(Geometry.Position.Y, fitted.Height, area.Top, area.Bottom)};
+    if (fitted != size) {
+        SetNativeRect(RRect::FromSize(position, fitted));
+    } else if (position != Geometry.Position) {
+        SetPosition(position);
+    }
 }
 
 void RControl::SetNativeRect(const RRect& screenRect) {

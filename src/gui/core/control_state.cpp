@@ -108,12 +108,14 @@ void RControl::LoadWindowRect(const RXmlItem& item) {
         Window.PositionFromState = true;
         return;
     }
-    const bool hasPosition = GetIntegerAttribute(item, "windowposx", kAbsent) != kAbsent;
+    // A window that saves its size alone gets it back where it stands, also from a file of a time when it saved its
+    // place as well.
+    const bool hasPosition =
+        HasFlag(RControlFlag::SaveWindowPos) && GetIntegerAttribute(item, "windowposx", kAbsent) != kAbsent;
     const bool hasSize = item.HasAttribute("windowsizex") || item.HasAttribute("windowsizey");
-    // A window that saves its size alone gets it back where it stands.
     if (!hasPosition && !hasSize) return;
-    const int64_t x = GetIntegerAttribute(item, "windowposx", Geometry.Position.X);
-    const int64_t y = GetIntegerAttribute(item, "windowposy", Geometry.Position.Y);
+    const int64_t x = hasPosition ? GetIntegerAttribute(item, "windowposx", Geometry.Position.X) : Geometry.Position.X;
+    const int64_t y = hasPosition ? GetIntegerAttribute(item, "windowposy", Geometry.Position.Y) : Geometry.Position.Y;
     if (!Window.MinimalSizePassDone) RecalculateLayout();
     const int64_t width = GetIntegerAttribute(item, "windowsizex", Geometry.Size.Width);
     const int64_t height = GetIntegerAttribute(item, "windowsizey", Geometry.Size.Height);

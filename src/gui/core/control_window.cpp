@@ -31,8 +31,9 @@ void RControl::Create(RControl* owner, const RString& title, const RWindowOption
 void RControl::CreateNativeWindow(RControl* owner, const RString& title, bool taskBarButton) {
     Caption.Text = title;
     SetOwner(nullptr);  // So that the native window hears of an owner that was set before it existed.
-    Window.Descriptor = GetWindowSystem().CreateNativeWindow(*this, title, taskBarButton,
-                                                             RRect::FromSize(Geometry.Position, Geometry.Size));
+    Window.Descriptor =
+        GetWindowSystem().CreateNativeWindow(*this, owner ? owner->TopWindow : nullptr, title, taskBarButton,
+                                             RRect::FromSize(Geometry.Position, Geometry.Size));
     RWindows::Get().AddTopWindow(*this);
     SetOwner(owner);
 }
@@ -75,6 +76,7 @@ void RControl::Show() {
     Window.LaidOut = false;  // One relayout is enough.
     SyncFromNativeWindow(true);
     RefreshLayout();
+    if (self) KeepInsideWorkArea();
 
     if (RControl* first = GetFocusedControl() ? nullptr : FindNextFocusable(); first && first->CanTakeFocus()) {
         first->Activate();

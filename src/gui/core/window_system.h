@@ -49,12 +49,14 @@ public:
 
     // A native window's life
 
-    /// The window is hidden at first. Throws when the system refuses.
-    virtual std::unique_ptr<RWindowDescriptor> CreateNativeWindow(RControl& window, const RString& title,
-                                                                  bool taskBarButton, const RRect& screenRect) = 0;
+    /// The window is hidden at first, and made with its owner (a top window, or null): a window always stands in front
+    /// of its owner. Throws when the system refuses.
+    virtual std::unique_ptr<RWindowDescriptor> CreateNativeWindow(RControl& window, RControl* owner,
+                                                                  const RString& title, bool taskBarButton,
+                                                                  const RRect& screenRect) = 0;
     /// Called by the dying window, which must get no more input. It deletes the descriptor afterwards.
     virtual void DestroyNativeWindow(RControl& window) = 0;
-    /// Changes the native parent only if `apply` is set.
+    /// The native window follows its new owner, or none; with `apply` it becomes a child of the owner's instead.
     virtual void SetOwner(RControl& window, RControl* owner, bool apply) = 0;
     /// Makes the window a child of the host's window, or with null a popup again.
     virtual void EmbedInto(RControl& window, void* host) = 0;

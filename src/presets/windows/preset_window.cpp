@@ -101,6 +101,8 @@ RPresetWindow::RPresetWindow(RPresetManagerBase& manager, RControl* owner, const
       Manager(manager),
       View(view),
       FilePath(manager.GetPresetsFilePath()) {
+    // It opens over the control whose presets it shows, wherever that stands; its size and its parts are kept.
+    ClearFlag(RControlFlag::SaveWindowPos);
     LoadDocument();
     SetHelp(RTranslate(kWindowHelp));
     RunExchange(owner);

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "support/gui/core/gui_fixture.h"
 #include "support/gui/core/test_controls.h"
 
@@ -138,6 +140,33 @@ TEST_F(Frame, MoveOnScreenKeepsTheWindowInsideTheWorkArea) {
     Window->SetSize({300, 200});
     Window->MoveOnScreen({area.Right - 100, area.Top - 5});
     EXPECT_EQ(Window->GetPosition(), (RPoint{area.Right - 299, area.Top}));
+}
+
+/// A window opens centred on its owner, on the owner's monitor, and never beyond the edges of that monitor's work
+/// area, which its size gives way to where it must.
+TEST_F(Frame, WindowsOpenCentredOnTheirOwnerInsideTheWorkArea) {
+    const RRect primary = System.GetWorkArea(std::nullopt);
+    const RRect second{primary.Right + 1, 0, primary.Right + 1024, 767};
+    System.AddMonitor(second);
+    const struct {
+        const char* Name;
+        std::optional<RRect> Owner;
+        RSize Size;
+        RRect Expected;
+    } cases[] = {
+        {"in the open", RRect{100, 100, 499, 399}, {200, 100}, {200, 200, 399, 299}},
+        {"at the corner", RRect{1100, 900, 1279, 1023}, {200, 100}, {1080, 912, 1279, 1011}},
+        {"on the second monitor", RRect{1400, 100, 1799, 399}, {200, 100}, {1500, 200, 1699, 299}},
+        {"too large for it", RRect{1400, 100, 1799, 399}, {1200, 900}, second},
+        {"without an owner", std::nullopt, {200, 100}, {540, 462, 739, 561}},
+    };
+    for (const auto& test : cases) {
+        Window->SetNativeRect(test.Owner.value_or(RRect{0, 0, 399, 299}));
+        auto dialog = MakeWindow<RTestWindow>("Dialog", test.Size, test.Owner ? Window.get() : nullptr);
+        dialog->Show();
+        EXPECT_EQ(System.GetWindowRect(*dialog), test.Expected) << test.Name;
+        EXPECT_EQ(dialog->GetSize(), test.Expected.GetSize()) << test.Name;
+    }
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(Modal, ClosingATreeClosesTheOwnedWindowsFirst) {
     }
     first->ShowModeless(Main.get());
     second->ShowModeless(Main.get());
-    EXPECT_EQ(Main->GetBlockingWindow(), first.get());
+    EXPECT_EQ(Main->FindOpenOwnedWindow(), first.get());
     Main->CloseTree();
     EXPECT_EQ(closed, (std::vector<RString>{"First", "Second", "Main"}));
     EXPECT_EQ(Main->GetBlockingWindow(), nullptr);
@@ -147,6 +147,7 @@ TEST_F(Modal, AModelessDialogEndsWithItsResult) {
 
 TEST_F(Modal, AHiddenOrEmptyOwnedWindowBlocksNothing) {
     auto dialog = MakeDialog("Dialog", Main.get());
+    dialog->SetFlag(RControlFlag::BlocksOwner);
     dialog->ShowModeless(Main.get());
     dialog->SetSize({0, 0});
     EXPECT_EQ(Main->GetBlockingWindow(), nullptr);
@@ -154,6 +155,42 @@ TEST_F(Modal, AHiddenOrEmptyOwnedWindowBlocksNothing) {
     EXPECT_EQ(Main->GetBlockingWindow(), dialog.get());
     dialog->SetVisible(false);
     EXPECT_EQ(Main->GetBlockingWindow(), nullptr);
+}
+
+/// A modeless window leaves its owner free, but a modal one that it opens keeps the whole chain, and a press on any
+/// window of the chain brings that one to the front.
+TEST_F(Modal, OnlyModalWindowsAndThoseThatSaySoBlockTheirOwners) {
+    auto& button = Main->Add<RTestControl>("button", RRect{10, 10, 60, 40});
+    Main->Repaint();
+    const RPoint onButton = button.GetWindowPosition() + RPoint{5, 5};
+    auto settings = MakeDialog("Settings", Main.get());
+    settings->ShowModeless(Main.get());
+    EXPECT_EQ(Main->GetBlockingWindow(), nullptr);
+    EXPECT_EQ(settings->GetBlockingWindow(), nullptr);
+    System.Click(*Main, onButton);
+    EXPECT_EQ(System.GetActiveControl(), Main.get()) << "the owner of a modeless window takes its clicks";
+    EXPECT_EQ(button.Clicks, 1);
+
+    auto question = MakeDialog("Question", settings.get());
+    System.Script([&] {
+        EXPECT_EQ(Main->GetBlockingWindow(), question.get());
+        EXPECT_EQ(settings->GetBlockingWindow(), question.get());
+        for (RControl* blocked : {static_cast<RControl*>(Main.get()), static_cast<RControl*>(settings.get())}) {
+            System.Activate(*blocked);
+            System.Click(*blocked, onButton);
+            EXPECT_EQ(System.GetActiveControl(), question.get()) << blocked->GetId().ToUtf8();
+        }
+        EXPECT_EQ(button.Clicks, 1);
+        question->EndModal(RModalValue::Ok);
+    });
+    question->ShowModal(settings.get());
+
+    // Open modeless, a window that says so keeps its owner's clicks as a modal one does.
+    settings->SetFlag(RControlFlag::BlocksOwner);
+    EXPECT_EQ(Main->GetBlockingWindow(), settings.get());
+    System.Click(*Main, onButton);
+    EXPECT_EQ(System.GetActiveControl(), settings.get());
+    EXPECT_EQ(button.Clicks, 1);
 }
 
 TEST_F(Modal, AWindowThatTheSystemRefusesStaysUncreated) {

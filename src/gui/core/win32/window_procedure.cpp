@@ -60,6 +60,8 @@ LRESULT WndProcMouse(RWindowSystemMSWindows& system, RControl& window, WPARAM wP
             return 0;
         }
         if (window.GetBlockingWindow()) {
+            // The press goes nowhere, but it brings the window that blocks this one to the front.
+            if (mouse.Press) window.SetFocusToWindow();
             window.UpdateMouseCursor();
             return 0;
         }
@@ -236,6 +238,11 @@ Outcome HandleMessage(RWindowSystemMSWindows& system, RControl& window, HWND han
         case WM_CREATE:
         case WM_HELP: return {};
         case WM_DESTROY:
+            // Not our own doing, which clears the user data first: the window went with its native owner, a host's
+            // window. A modal loop that waits for it would wait for ever.
+            SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
+            if (window.IsOpenAsDialog()) window.OnSystemClose();
+            return {1, true};
         case WM_ERASEBKGND: return {1, true};
         case WM_NCHITTEST: return {HTCLIENT, true};
         case WM_SIZE: ResizeFromSystem(window, handle, wParam, lParam); return {};

@@ -140,15 +140,22 @@ void* RWindowSystemMSWindows::GetHandle(const RControl& window) const {
     return descriptor ? descriptor->Handle : nullptr;
 }
 
-std::unique_ptr<RWindowDescriptor> RWindowSystemMSWindows::CreateNativeWindow(RControl& window, const RString& title,
-                                                                              bool taskBarButton,
+void* RWindowSystemMSWindows::GetOwnerHandle(const RControl* owner) const {
+    // Only a top-level window can own another: for the embedded editor that is the host's window around it.
+    HWND handle = owner && owner->HasNativeWindow() ? ToHandle(GetHandle(*owner)) : nullptr;
+    return handle ? GetAncestor(handle, GA_ROOT) : nullptr;
+}
+
+std::unique_ptr<RWindowDescriptor> RWindowSystemMSWindows::CreateNativeWindow(RControl& window, RControl* owner,
+                                                                              const RString& title, bool taskBarButton,
                                                                               const RRect& screenRect) {
     auto descriptor = std::make_unique<RMSWindowsWindowDescriptor>();
-    const DWORD extended = WS_EX_TOPMOST | (taskBarButton ? 0 : WS_EX_TOOLWINDOW);
+    // Owned, the window stays in front of its owner, and of nothing else: it never floats above other programs.
+    const DWORD extended = taskBarButton ? 0 : WS_EX_TOOLWINDOW;
     const std::wstring name = Wide(RString(ClassName));
     HWND handle = CreateWindowExW(extended, name.c_str(), Wide(title).c_str(), kPopupStyle, screenRect.Left,
-                                  screenRect.Top, screenRect.GetWidth(), screenRect.GetHeight(), nullptr, nullptr,
-                                  static_cast<HINSTANCE>(Instance), nullptr);
+                                  screenRect.Top, screenRect.GetWidth(), screenRect.GetHeight(),
+                                  ToHandle(GetOwnerHandle(owner)), nullptr, static_cast<HINSTANCE>(Instance), nullptr);
     // A window that does not exist must not count as created: nobody would see a dialog waiting on it.
     if (!handle) RThrow("The window \"{0}\" could not be created ({1}).", title, GetLastError());
     SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&window));
@@ -172,9 +179,14 @@ void RWindowSystemMSWindows::DestroyNativeWindow(RControl& window) {
 }
 
 void RWindowSystemMSWindows::SetOwner(RControl& window, RControl* owner, bool apply) {
-    if (!apply) return;
-    HWND parent = owner && owner->HasNativeWindow() ? ToHandle(GetHandle(*owner)) : nullptr;
-    SetParent(ToHandle(GetHandle(window)), parent);
+    HWND handle = ToHandle(GetHandle(window));
+    if (apply) {
+        SetParent(handle, owner && owner->HasNativeWindow() ? ToHandle(GetHandle(*owner)) : nullptr);
+        return;
+    }
+    // For a child window the same slot would name its parent.
+    if ((GetWindowLongW(handle, GWL_STYLE) & WS_CHILD) != 0) return;
+    SetWindowLongPtrW(handle, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(GetOwnerHandle(owner)));
 }
 
 void RWindowSystemMSWindows::EmbedInto(RControl& window, void* host) {

@@ -38,8 +38,8 @@ public:
     RWindowSystemCapabilities GetCapabilities() const override { return {}; }
     RRect GetWorkArea(std::optional<RPoint> point) const override;
 
-    std::unique_ptr<RWindowDescriptor> CreateNativeWindow(RControl& window, const RString& title, bool taskBarButton,
-                                                          const RRect& screenRect) override;
+    std::unique_ptr<RWindowDescriptor> CreateNativeWindow(RControl& window, RControl* owner, const RString& title,
+                                                          bool taskBarButton, const RRect& screenRect) override;
     void DestroyNativeWindow(RControl& window) override;
     void SetOwner(RControl& window, RControl* owner, bool apply) override;
     void EmbedInto(RControl& window, void* host) override;
@@ -125,6 +125,8 @@ private:
 
     void PostWakeUp();
     void* GetHandle(const RControl& window) const;
+    /// The top-level window that stands for `owner` natively, or null.
+    void* GetOwnerHandle(const RControl* owner) const;
 
     RWindows* Owner = nullptr;
     uint32_t GuiThread = 0;

@@ -39,6 +39,19 @@ std::vector<RControl*> ROffscreenWindowSystem::GetWindows() const {
     return Owner ? Owner->GetTopWindows() : std::vector<RControl*>{};
 }
 
+// The screen
+
+RRect ROffscreenWindowSystem::GetWorkArea(std::optional<RPoint> point) const {
+    if (!point) return WorkAreas.front();
+    const auto distance = [&](const RRect& area) {
+        const int64_t dx = std::max({int64_t{area.Left} - point->X, int64_t{point->X} - area.Right, int64_t{0}});
+        const int64_t dy = std::max({int64_t{area.Top} - point->Y, int64_t{point->Y} - area.Bottom, int64_t{0}});
+        return dx * dx + dy * dy;
+    };
+    return *std::min_element(WorkAreas.begin(), WorkAreas.end(),
+                             [&](const RRect& a, const RRect& b) { return distance(a) < distance(b); });
+}
+
 // The picture
 
 RBitmap ROffscreenWindowSystem::Capture(RControl& window) {
@@ -83,7 +96,7 @@ bool ROffscreenWindowSystem::SendMouse(RControl& target, RSystemEvent::EventKind
     if (!IsMouseInputEnabled()) return false;
     // An open dialog keeps the mouse from the windows that it blocks; a press brings the dialog forward.
     if (RControl* blocking = target.GetBlockingWindow(); blocking && blocking != &target) {
-        if (RSystemEvent{.Kind = kind}.IsButtonDown()) Activate(*blocking);
+        if (RSystemEvent{.Kind = kind}.IsButtonDown()) target.SetFocusToWindow();
         FinishMessage();
         return false;
     }
@@ -251,11 +264,12 @@ void ROffscreenWindowSystem::RunMessageLoop() {
 
 // Native windows
 
-std::unique_ptr<RWindowDescriptor> ROffscreenWindowSystem::CreateNativeWindow(RControl& /*window*/,
+std::unique_ptr<RWindowDescriptor> ROffscreenWindowSystem::CreateNativeWindow(RControl& /*window*/, RControl* owner,
                                                                               const RString& title, bool taskBarButton,
                                                                               const RRect& screenRect) {
     if (std::exchange(FailNextCreation, false)) RThrow(RErrorCode::CannotOpen, "Could not create the window.");
     auto descriptor = std::make_unique<Descriptor>();
+    descriptor->Owner = owner;
     descriptor->ScreenRect = screenRect;
     descriptor->Title = title;
     descriptor->TaskBarButton = taskBarButton;

@@ -34,7 +34,13 @@ public:
         int32_t Paints = 0;
     };
 
-    explicit ROffscreenWindowSystem(RRect workArea = {0, 0, 1279, 1023}) : WorkArea(workArea) {}
+    /// `workArea` is the primary monitor's.
+    explicit ROffscreenWindowSystem(RRect workArea = {0, 0, 1279, 1023}) : WorkAreas{workArea} {}
+
+    // The screen
+
+    /// A further monitor with this work area, which must not overlap the others'.
+    void AddMonitor(RRect workArea) { WorkAreas.push_back(workArea); }
 
     // The picture
 
@@ -97,9 +103,10 @@ public:
     void Initialize(RWindows& owner) override { Owner = &owner; }
     RString GetDescription() const override { return "Off-screen"; }
     RWindowSystemCapabilities GetCapabilities() const override { return Capabilities; }
-    RRect GetWorkArea(std::optional<RPoint>) const override { return WorkArea; }
-    std::unique_ptr<RWindowDescriptor> CreateNativeWindow(RControl& window, const RString& title, bool taskBarButton,
-                                                          const RRect& screenRect) override;
+    /// The work area of the monitor that holds the point, or of the nearest one.
+    RRect GetWorkArea(std::optional<RPoint> point) const override;
+    std::unique_ptr<RWindowDescriptor> CreateNativeWindow(RControl& window, RControl* owner, const RString& title,
+                                                          bool taskBarButton, const RRect& screenRect) override;
     void DestroyNativeWindow(RControl& window) override;
     void SetOwner(RControl& window, RControl* owner, bool apply) override;
     void EmbedInto(RControl& window, void* host) override;
@@ -150,7 +157,7 @@ private:
     bool RunStep();
 
     RWindows* Owner = nullptr;
-    RRect WorkArea;
+    std::vector<RRect> WorkAreas;
     std::deque<Step> Steps;
     std::map<const RControl*, Timer> Timers;
     RWeakPtr<RControl> CapturedWindow;
