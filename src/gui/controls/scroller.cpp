@@ -8,6 +8,7 @@
 #include "gui/core/layout_corner.h"
 #include "gui/core/panel.h"
 #include "gui/core/style.h"
+#include "gui/core/windows.h"
 #include "gui/core/xml_attributes.h"
 
 namespace {
@@ -48,8 +49,47 @@ void RScroller::ReadDefinition(const RXmlItem& item) {
 
 RSize RScroller::ComputeContentSize() {
     const RSize container = Container->GetMinimalSize();
-    return {HorizontalScrollBar->IsVisible() ? 0 : container.Width,
-            VerticalScrollBar->IsVisible() ? 0 : container.Height};
+    const RSize room = FitsWorkArea ? ComputeRoomOnScreen() : RSize{};
+    return {HorizontalScrollBar->IsVisible() ? std::min(container.Width, room.Width) : container.Width,
+            VerticalScrollBar->IsVisible() ? std::min(container.Height, room.Height) : container.Height};
+}
+
+RSize RScroller::ComputeRoomOnScreen() const {
+    // The window is measured before it is placed: it opens over its owner, on the owner's monitor.
+    const RControl& window = GetTopWindow();
+    const RRect area = ComputeScreenRect(window.GetOwner() ? window.GetOwner() : &window);
+    const RStyle& style = GetStyle();
+    // Around the client area lie the window's frame and caption, the scroller's frame and its bars.
+    RSize around = style.ComputeSizeWithFrame(window, {}, RFramePart::Outer) +
+                   style.ComputeSizeWithFrame(*this, {}, RFramePart::Outer) +
+                   RSize{2 * Placement.Border.X, 2 * Placement.Border.Y};
+    if (VerticalScrollBar->IsVisible()) around.Width += GetBarThickness(*VerticalScrollBar).Width;
+    if (HorizontalScrollBar->IsVisible()) around.Height += GetBarThickness(*HorizontalScrollBar).Height;
+    return {std::max(area.GetWidth() - around.Width, 0), std::max(area.GetHeight() - around.Height, 0)};
+}
+
+RSize RScroller::GetBarThickness(const RScrollBar& bar) const {
+    // The corner layout leaves a gap between a bar and the container.
+    const int32_t gap = RWindows::Get().GetStyle().GetMetric(RStyleMetric::DefLayoutSpace) +
+                        GetStyle().GetMetric(RStyleMetric::ScrollerLayoutSpace);
+    return GetStyle().GetMinimalSize(bar) + RSize{gap, gap};
+}
+
+void RScroller::FitBarsToWorkArea() {
+    const auto lock = LockExclusive();
+    FitsWorkArea = true;
+    Container->RecalculateLayout();
+    const RSize needed = Container->GetMinimalSize();
+    HorizontalScrollBar->SetVisible(false);
+    VerticalScrollBar->SetVisible(false);
+    const RSize room = ComputeRoomOnScreen();
+    const RSize vertical = GetBarThickness(*VerticalScrollBar);
+    const RSize horizontal = GetBarThickness(*HorizontalScrollBar);
+    bool tall = needed.Height > room.Height;
+    const bool wide = needed.Width > room.Width - (tall ? vertical.Width : 0);
+    tall = tall || (wide && needed.Height > room.Height - horizontal.Height);
+    HorizontalScrollBar->SetVisible(wide);
+    VerticalScrollBar->SetVisible(tall);
 }
 
 int32_t RScroller::FitBar(RScrollBar& bar, int32_t visible, int32_t needed) {

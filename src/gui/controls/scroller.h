@@ -26,9 +26,17 @@ public:
     RScrollBar& GetHorizontalBar() const { return *HorizontalScrollBar; }
     RScrollBar& GetVerticalBar() const { return *VerticalScrollBar; }
 
+    /// With it, the scroller asks for all of the container where a bar can scroll too, as far as its window then still
+    /// fits into the work area of the monitor that it opens on; what is left over scrolls. For a window whose contents
+    /// may be larger than a small screen.
+    bool FitsWorkArea = false;
+    /// Sets `FitsWorkArea`, and shows a bar only in a direction in which the container, as it is now, cannot fit into
+    /// the work area. Call it once the container is filled, before the window is shown.
+    void FitBarsToWorkArea();
+
     /// "hscrollbar" and "vscrollbar" show or hide the bars.
     void ReadDefinition(const RXmlItem& item) override;
-    /// The container's minimal size where no bar can scroll.
+    /// The container's minimal size where no bar can scroll; see `FitsWorkArea` for the others.
     RSize ComputeContentSize() override;
     RExpandFlags GetExpandFlags() const override { return RExpand::Both; }
     void UpdateClientArea() override;
@@ -40,6 +48,10 @@ public:
 private:
     /// Gives the bar the range of the container's extent `needed` for `visible` pixels, and returns its position.
     static int32_t FitBar(RScrollBar& bar, int32_t visible, int32_t needed);
+    /// The client size that this scroller may take while its window stays inside the work area.
+    RSize ComputeRoomOnScreen() const;
+    /// What a bar takes from the container's room, with the gap beside it.
+    RSize GetBarThickness(const RScrollBar& bar) const;
 
     RScrollBar* HorizontalScrollBar;
     RScrollBar* VerticalScrollBar;

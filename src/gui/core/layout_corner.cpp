@@ -122,16 +122,18 @@ RRect RLayoutCorner::Arrange(const RRect& area) {
 
 void RLayoutCorner::ComputeSizes(RLayoutSizes& sizes, SizeComputer /*computer*/) {
     const EdgeSizes edges = ComputeEdgeSizes();
-    const int32_t spacing = GetSpacing();
+    // As `Arrange` spaces them: a gap after each edge that is there, so that what the edges leave is as measured.
+    const int32_t spacing = RWindows::Get().GetStyle().GetMetric(RStyleMetric::DefLayoutSpace) + LayoutSpace;
     const auto count = [this](RCorner a, RCorner b) {
         return int32_t{GetCorner(a) != nullptr} + (GetCorner(b) != nullptr);
     };
+    const auto gap = [spacing](int32_t edge) { return edge > 0 ? spacing : 0; };
     const int32_t perColumn =
         std::max(count(RCorner::TopRight, RCorner::BottomRight), count(RCorner::TopLeft, RCorner::BottomLeft));
     const int32_t perRow =
         std::max(count(RCorner::BottomLeft, RCorner::BottomRight), count(RCorner::TopLeft, RCorner::TopRight));
-    const int32_t width = edges.Left + edges.Right + perColumn * spacing;
-    const int32_t height = edges.Top + edges.Bottom + perRow * spacing;
+    const int32_t width = edges.Left + edges.Right + gap(edges.Left) + gap(edges.Right) + perColumn * spacing;
+    const int32_t height = edges.Top + edges.Bottom + gap(edges.Top) + gap(edges.Bottom) + perRow * spacing;
     sizes.Docked.Width += width;
     sizes.Docked.Height += height;
     sizes.Client.Width = std::max({sizes.Client.Width - width, 0, edges.Widest});

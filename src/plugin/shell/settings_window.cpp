@@ -6,6 +6,7 @@
 #include "core/weak_ptr.h"
 #include "dialogs/message_dialog_window.h"
 #include "gui/controls/button.h"
+#include "gui/controls/scroller.h"
 #include "gui/core/layout_grid.h"
 #include "gui/core/layout_side.h"
 #include "gui/core/panel.h"
@@ -64,14 +65,18 @@ RPanel& AddPanel(RLayout& column, const RString& id, const RString& caption) {
 }  // namespace
 
 RSettingsWindow::RSettingsWindow(RCustomEditor& editor)
-    : RWindow(kId, nullptr, RTranslate("Settings")), Editor(editor), Plugin(editor.GetPlugin()) {
+    : RWindow(kId, &editor, RTranslate("Settings")), Editor(editor), Plugin(editor.GetPlugin()) {
     const auto lock = LockExclusive();
     // The boxes always show the values of now, never those of a saved state.
     ClearFlag(RControlFlag::SaveSubControlState);
-    AddLayout<RLayoutGrid>(1);
+    // Taller than a small screen, the panels scroll.
+    auto& scroller = Add<RScroller>("scroller"_s, RScroller::HorizontalBar | RScroller::VerticalBar);
+    SetClientLayoutControl(&scroller);
+    Panels = &scroller.GetContainer().AddLayout<RLayoutGrid>(1);
     BuildGeneralPanel();
     BuildChannelPanel();
     BuildProtectionPanel();
+    scroller.FitBarsToWorkArea();
 }
 
 RSettingsWindow::~RSettingsWindow() = default;
@@ -87,7 +92,7 @@ RCheckBox& RSettingsWindow::GetChannelModeBox(RChannelMode mode) const {
 // Building
 
 void RSettingsWindow::BuildGeneralPanel() {
-    RPanel& panel = AddPanel(*GetLastLayout(), "general"_s, RTranslate("General settings"));
+    RPanel& panel = AddPanel(*Panels, "general"_s, RTranslate("General settings"));
     const auto addBox = [&](const RString& id, const char* caption, bool on, void (RSettingsWindow::*handler)()) {
         RLayout& strip = panel.AddLayout<RLayoutTop>();
         auto& box = strip.Add<RCheckBox>(id, RichCaption(RTranslate(caption)), BoxState(on));
@@ -122,7 +127,7 @@ void RSettingsWindow::BuildGeneralPanel() {
 }
 
 void RSettingsWindow::BuildChannelPanel() {
-    RPanel& panel = AddPanel(*GetLastLayout(), "Channel"_s, RTranslate("Channel mode"));
+    RPanel& panel = AddPanel(*Panels, "Channel"_s, RTranslate("Channel mode"));
     const RChannelMode current = Plugin.ChannelModeSetting;
     for (int32_t number = 0; number < kChannelModeCount; ++number) {
         const auto mode = static_cast<RChannelMode>(number);
@@ -145,7 +150,7 @@ void RSettingsWindow::BuildChannelPanel() {
 }
 
 void RSettingsWindow::BuildProtectionPanel() {
-    RPanel& panel = AddPanel(*GetLastLayout(), "Modulator"_s, RTranslate("Automation protection"));
+    RPanel& panel = AddPanel(*Panels, "Modulator"_s, RTranslate("Automation protection"));
     const int32_t blockSize = Plugin.MaxLFOBlockSize;
     for (const ProtectionLevel& level : kProtectionLevels) {
         RLayout& strip = panel.AddLayout<RLayoutTop>();

@@ -11,6 +11,7 @@
 class RButton;
 class RCustomEditor;
 class RKorvaneAudioEffectPlugin;
+class RLayout;
 
 /// The "Settings" window of the plug-in: what is no parameter of the effect. The online preset exchange, confirmations,
 /// tablet mode and surround are the user's for every instance and go to the configuration file at once; the channel
@@ -78,6 +79,8 @@ private:
     bool StoreSwitch(RCheckBox& box, const std::function<void(bool)>& store);
 
     RCustomEditor& Editor;
+    /// The column of the three panels, inside the window's scroller.
+    RLayout* Panels = nullptr;
     RKorvaneAudioEffectPlugin& Plugin;
     // Children of the window, which deletes them.
     RCheckBox* OnlineExchangeBox = nullptr;

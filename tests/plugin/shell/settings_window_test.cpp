@@ -8,9 +8,12 @@
 #include "dialogs/message_dialog_window.h"
 #include "gui/controls/button.h"
 #include "gui/controls/check_box.h"
+#include "gui/controls/scroll_bar.h"
+#include "gui/controls/scroller.h"
 #include "gui/core/caption_button.h"
 #include "gui/core/content_data.h"
 #include "gui/core/control_content.h"
+#include "gui/core/panel.h"
 #include "gui/core/windows.h"
 #include "gui/lists/menu.h"
 #include "io/file.h"
@@ -23,6 +26,7 @@
 #include "plugin/shell/settings_window.h"
 #include "plugin/shell/style_configuration.h"
 #include "plugin/shell/surround_settings_window.h"
+#include "support/core/geometry_printers.h"
 #include "support/core/printers.h"
 #include "support/io/loopback_server.h"
 #include "support/plugin/shell/editor_fixture.h"
@@ -568,5 +572,65 @@ TEST_P(SettingsPicture, ShowsTheSettingsSurroundAndChannelModeWindows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, SettingsPicture, testing::Values("Default", "Silver (standard sliders)"));
+
+struct Screen {
+    RSize Size;
+    double Factor;
+};
+
+/// On a small screen, at every size factor, the window stays inside the work area, and each box can be scrolled into
+/// full view; with surround on, the window is at its tallest.
+class SettingsOnScreen : public EditorTest, public testing::WithParamInterface<Screen> {};
+
+TEST_P(SettingsOnScreen, EveryBoxCanBeReached) {
+    const Screen screen = GetParam();
+    WorkArea = RRect::FromSize({0, 0}, screen.Size);
+    const std::string factor = std::to_string(static_cast<int>(screen.Factor * 100));
+    WriteFile(RStyleConfiguration::GetFileName(), "<StyleConfiguration Style=\"Silver (standard sliders)\" ResizeX=\"" +
+                                                      std::to_string(screen.Factor) + "\" ResizeY=\"" +
+                                                      std::to_string(screen.Factor) + "\"/>");
+    RPluginConfiguration::SetSurround(true);
+    auto plugin = MakeTestPlugin(true);
+    RCustomEditor* editor = OpenEditor(*plugin);
+    ASSERT_NE(editor, nullptr);
+    RSettingsWindow::Open(*editor);
+    auto& window = dynamic_cast<RSettingsWindow&>(*editor->GetSettingsWindow());
+    const std::string name = "settings-window-" + std::to_string(screen.Size.Width) + "x" +
+                             std::to_string(screen.Size.Height) + "-" + factor;
+    System->SavePicture(window, name);
+    EXPECT_TRUE(WorkArea.Contains(System->GetWindowRect(window))) << name;
+
+    auto& scroller = dynamic_cast<RScroller&>(*window.FindControl("scroller"_s));
+    RScrollBar& bar = scroller.GetVerticalBar();
+    std::vector<RCheckBox*> boxes{&window.GetOnlineExchangeBox(), &window.GetSurroundBox()};
+    for (int32_t level = 0; level < RSettingsWindow::kProtectionLevelCount; ++level) {
+        boxes.push_back(&window.GetProtectionBox(level));
+    }
+    const RRect visible = scroller.GetClientRect().Moved(scroller.GetWindowPosition());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        // Scrolled as far as the box's top lies in view, or as far as the bar goes.
+        const int32_t top = boxes[i]->GetWindowPosition().Y - scroller.GetContainer().GetWindowPosition().Y;
+        bar.SetPosition(std::min(top, bar.GetMaximum() - bar.GetPage()), true);
+        window.Repaint();
+        const RRect shown = RRect::FromSize(boxes[i]->GetWindowPosition(), boxes[i]->GetSize());
+        EXPECT_TRUE(shown.Top >= visible.Top && shown.Bottom <= visible.Bottom && shown.Left >= visible.Left)
+            << name << ": box " << i << " at " << shown << " in " << visible;
+    }
+    // What is wider than the window scrolls sideways.
+    const int32_t width = scroller.GetContainer().GetWidth();
+    if (width > visible.GetWidth()) {
+        ASSERT_TRUE(scroller.GetHorizontalBar().IsVisible()) << name;
+        EXPECT_GE(scroller.GetHorizontalBar().GetMaximum(), width) << name;
+    }
+    System->SavePicture(window, name + "-end");
+    plugin.reset();
+    RPluginConfiguration::SetSurround(false);
+    ForgetStyleFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SettingsOnScreen,
+                         testing::Values(Screen{{1366, 768}, 0.8}, Screen{{1366, 768}, 1.0}, Screen{{1366, 768}, 1.5},
+                                         Screen{{1366, 768}, 2.0}, Screen{{1024, 768}, 0.8}, Screen{{1024, 768}, 1.0},
+                                         Screen{{1024, 768}, 1.5}, Screen{{1024, 768}, 2.0}));
 
 }  // namespace

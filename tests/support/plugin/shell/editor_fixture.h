@@ -57,8 +57,10 @@ protected:
     RModule::Reference Module;
     /// Null until the first editor started the window system.
     ROffscreenWindowSystem* System = nullptr;
+    /// The screen's, for a window system started after it is set.
+    RRect WorkArea{0, 0, 1279, 1023};
     REditorShell Shell{[this] {
-        auto system = std::make_unique<ROffscreenWindowSystem>();
+        auto system = std::make_unique<ROffscreenWindowSystem>(WorkArea);
         System = system.get();
         return system;
     }};
