@@ -11,7 +11,8 @@ start_wine() {
 
     local display_file=$root/build/display
     : >"$display_file"
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$display_file" &>/dev/null &
+    # SYNCOR_SCREEN gives the screen another size, such as 1024x768.
+    Xvfb -displayfd 3 -screen 0 "${SYNCOR_SCREEN:-1600x1200}x24" -nolisten tcp -noreset 3>"$display_file" &>/dev/null &
     xvfb_pid=$!
     until [[ -s $display_file ]]; do
         kill -0 $xvfb_pid || fail "Xvfb did not start."

@@ -1,0 +1,243 @@
+// The editor's windows on the test display, whatever its size: each opens inside the work area over the editor that
+// opened it, stays in front of the host's window, and shows what the screen holds of it in pictures/. `./dev test`
+// runs these again on screens of 1366 by 768 and 1024 by 768 pixels.
+
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dialogs/edit_text_dialog.h"
+#include "dialogs/message_dialog_window.h"
+#include "gui/controls/scroll_bar.h"
+#include "gui/controls/scroller.h"
+#include "gui/core/panel.h"
+#include "gui/core/win32/window_system_ms_windows.h"
+#include "gui/core/windows.h"
+#include "plugin/adapter/korvane_plugin.h"
+#include "plugin/shell/settings_window.h"
+#include "presets/windows/preset_buttons.h"
+#include "presets/windows/preset_view.h"
+#include "presets/windows/preset_window.h"
+#include "support/graphics/pictures.h"
+#include "support/gui/core/win32/desktop_input.h"
+#include "support/plugin/shell/editor_fixture.h"
+#include "support/plugin/test_plugin.h"
+
+namespace {
+
+HWND HandleOf(const RControl& window) {
+    return static_cast<HWND>(RWindows::Get().GetWindowSystem().GetNativeHandle(window));
+}
+
+RRect ScreenRectOf(HWND handle) {
+    RECT rect{};
+    GetWindowRect(handle, &rect);
+    return {rect.left, rect.top, rect.right - 1, rect.bottom - 1};
+}
+
+RRect SystemWorkArea() {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return {work.left, work.top, work.right - 1, work.bottom - 1};
+}
+
+std::string ScreenName() {
+    return std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" + std::to_string(GetSystemMetrics(SM_CYSCREEN));
+}
+
+/// Whether `front` stands before `behind` in the order in which the screen stacks its windows.
+bool StandsInFront(HWND front, HWND behind) {
+    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+        if (window == front) return true;
+        if (window == behind) return false;
+    }
+    return false;
+}
+
+/// The open top window of type `T`, or null.
+template <typename T>
+T* FindShown() {
+    for (RControl* window : RWindows::Get().GetTopWindows()) {
+        if (auto* typed = dynamic_cast<T*>(window); typed && typed->IsShown()) return typed;
+    }
+    return nullptr;
+}
+
+/// Steps that a thread timer runs inside whichever loop is open, a modal one above all. A step returns false to be
+/// tried again at the next tick; one that waits for ten seconds fails the test and ends the modal loops.
+class Steps {
+public:
+    Steps() {
+        Current = this;
+        Timer = SetTimer(nullptr, 0, 40, &Steps::Tick);
+    }
+    ~Steps() {
+        KillTimer(nullptr, Timer);
+        Current = nullptr;
+    }
+
+    void Then(std::function<bool()> step) { Queue.push_back(std::move(step)); }
+    bool IsDone() const { return Queue.empty(); }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        Steps* steps = Current;
+        if (!steps || steps->Queue.empty() || steps->Running) return;
+        steps->Running = true;
+        if (steps->Queue.front()()) {
+            steps->Queue.pop_front();
+            steps->Since = 0;
+        } else if (steps->Since == 0) {
+            steps->Since = GetTickCount64();
+        } else if (GetTickCount64() - steps->Since > 10000) {
+            ADD_FAILURE() << "a window that the test waits for did not open";
+            steps->Queue.clear();
+            for (RControl* window : RWindows::Get().GetTopWindows()) {
+                if (window->IsInModalLoop()) window->EndModal(RModalValue::Cancel);
+            }
+        }
+        steps->Running = false;
+    }
+
+    static inline Steps* Current = nullptr;
+    std::deque<std::function<bool()>> Queue;
+    bool Running = false;
+    uint64_t Since = 0;
+    UINT_PTR Timer = 0;
+};
+
+class WindowsOnScreenDesktop : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        RPluginShell::Install(&DesktopShell);
+        Host = static_cast<HWND>(CreateHostWindow(L"SyncorPlacementHost"));
+        Plugin = MakeTestPlugin();
+    }
+    void TearDown() override {
+        Plugin.reset();
+        EditorTest::TearDown();
+        DestroyHostWindow(Host, L"SyncorPlacementHost");
+    }
+
+    /// Opens the editor in the host's window, which stands at `position` on the screen.
+    RCustomEditor& OpenInHost(RPoint position) {
+        SetWindowPos(Host, nullptr, position.X, position.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        if (Plugin->CreateEditor()) Plugin->ResizeEditorToDefault();
+        if (!Plugin->IsEditorPrepared()) throw std::runtime_error("no editor");
+        RControl& window = Plugin->GetEditor()->GetWindow();
+        window.SetHostWindow(Host);
+        window.SetNativeRect(RRect::FromSize({0, 0}, window.GetSize()));
+        Plugin->SetEditorOpen(true);
+        window.Show();
+        PumpUntil([] { return false; });
+        return dynamic_cast<RCustomEditor&>(window);
+    }
+
+    /// Checks a window of the editor: wholly inside the work area, owned by the host's window and floating above no
+    /// other program; with `centred`, as near to the middle of the editor as the work area allows. Saves the picture.
+    void Check(RControl& window, const RCustomEditor& editor, const std::string& name, bool centred) {
+        SCOPED_TRACE(name);
+        PumpUntil([] { return false; });
+        HWND handle = HandleOf(window);
+        ASSERT_NE(handle, nullptr);
+        const RRect rect = ScreenRectOf(handle);
+        const RRect work = SystemWorkArea();
+        EXPECT_TRUE(work.Contains(rect)) << rect.Left << "," << rect.Top << " to " << rect.Right << "," << rect.Bottom;
+        EXPECT_EQ(GetWindow(handle, GW_OWNER), Host);
+        EXPECT_EQ(GetWindowLongW(handle, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+        EXPECT_TRUE(StandsInFront(handle, Host));
+        if (centred) {
+            const RRect owner = ScreenRectOf(HandleOf(editor));
+            const auto expected = [](int32_t middle, int32_t length, int32_t first, int32_t last) {
+                return std::max(std::min(middle - (length - 1) / 2, last - length + 1), first);
+            };
+            EXPECT_EQ(rect.Left, expected((owner.Left + owner.Right) / 2, rect.GetWidth(), work.Left, work.Right));
+            EXPECT_EQ(rect.Top, expected((owner.Top + owner.Bottom) / 2, rect.GetHeight(), work.Top, work.Bottom));
+        }
+        SavePicture(ReadScreen(handle, true), "on-screen-" + ScreenName() + "-" + name);
+    }
+
+    REditorShell DesktopShell{[] { return std::make_unique<RWindowSystemMSWindows>(); }};
+    std::unique_ptr<RKorvaneAudioEffectPlugin> Plugin;
+    HWND Host = nullptr;
+};
+
+TEST_F(WindowsOnScreenDesktop, TheSettingsWindowFitsAndEveryBoxCanBeReached) {
+    const RRect work = SystemWorkArea();
+    RCustomEditor& editor = OpenInHost({work.Left + 40, work.Top + 40});
+    RSettingsWindow::Open(editor);
+    RControl& window = *editor.GetSettingsWindow();
+    Check(window, editor, "settings", false);
+
+    // Scrolled to its end, the last box lies inside the window.
+    auto& scroller = dynamic_cast<RScroller&>(*window.FindControl("scroller"_s));
+    RScrollBar& bar = scroller.GetVerticalBar();
+    if (bar.IsVisible()) bar.SetPosition(bar.GetMaximum(), true);
+    PumpUntil([] { return false; });
+    const RCheckBox& last = dynamic_cast<RSettingsWindow&>(window).GetProtectionBox(4);
+    const RRect visible = scroller.GetClientRect().Moved(scroller.GetWindowPosition());
+    const RRect shown = RRect::FromSize(last.GetWindowPosition(), last.GetSize());
+    EXPECT_TRUE(shown.Top >= visible.Top && shown.Bottom <= visible.Bottom && shown.Left >= visible.Left);
+    SavePicture(ReadScreen(HandleOf(window), true), "on-screen-" + ScreenName() + "-settings-end");
+}
+
+/// The boxes open over the editor, also where it stands at the screen's far corner, and a click on the editor that a
+/// box blocks brings the box to the front instead of hiding it.
+TEST_F(WindowsOnScreenDesktop, BoxesOpenOverTheEditorAndStayInFront) {
+    const RRect work = SystemWorkArea();
+    for (const RPoint at : {RPoint{work.Left + 40, work.Top + 40}, RPoint{work.Right - 300, work.Bottom - 200}}) {
+        RCustomEditor& editor = OpenInHost(at);
+        const std::string where = at.X < work.Right / 2 ? "" : "-corner";
+        Steps steps;
+        steps.Then([&] {
+            auto* box = FindShown<RMessageDialogWindow>();
+            if (!box) return false;
+            Check(*box, editor, "message-box" + where, true);
+            // A click on the editor, which the box blocks.
+            const RRect owner = ScreenRectOf(HandleOf(editor));
+            const RPoint point{std::max(owner.Left, work.Left) + 20, std::max(owner.Top, work.Top) + 60};
+            RunInputTool(L"mousemove " + std::to_wstring(point.X) + L" " + std::to_wstring(point.Y) + L" click 1");
+            return true;
+        });
+        steps.Then([&] {
+            auto* box = FindShown<RMessageDialogWindow>();
+            if (!box) return false;
+            // The click comes through the display in its own time; the box then has the focus.
+            if (GetForegroundWindow() != HandleOf(*box)) return false;
+            EXPECT_TRUE(StandsInFront(HandleOf(*box), Host)) << "the box hides behind the editor" << where;
+            box->EndModal(RModalValue::Ok);
+            return true;
+        });
+        RMessageDialogWindow::Information(RContentData::CreateFromText("The analysis found every track."_s), &editor);
+        EXPECT_TRUE(PumpUntil([&] { return steps.IsDone(); }));
+
+        steps.Then([&] {
+            auto* dialog = FindShown<REditTextDialog>();
+            if (!dialog) return false;
+            Check(*dialog, editor, "text-entry" + where, true);
+            dialog->EndModal(RModalValue::Cancel);
+            return true;
+        });
+        RString name = "Bright"_s;
+        REditTextDialog::Execute(RContentData::CreateFromText("Enter name of the new preset"_s), name, true, &editor,
+                                 {}, nullptr, false);
+        EXPECT_TRUE(PumpUntil([&] { return steps.IsDone(); }));
+
+        RPresetWindow* presets = ShowPresetWindow(Plugin->PresetManager, editor, RPresetView::ByName());
+        ASSERT_NE(presets, nullptr);
+        Check(*presets, editor, "presets" + where, true);
+        presets->CloseTree();
+        CloseEditor(*Plugin);
+        PumpUntil([] { return false; });
+    }
+}
+
+}  // namespace
