@@ -5,6 +5,7 @@
 
 #include "gui/controls/scroll_bar.h"
 #include "gui/controls/static.h"
+#include "gui/core/layout.h"
 #include "gui/core/layout_corner.h"
 #include "gui/core/panel.h"
 #include "gui/core/style.h"
@@ -58,9 +59,20 @@ RSize RScroller::ComputeRoomOnScreen() const {
     // The window is measured before it is placed: it opens over its owner, on the owner's monitor.
     const RControl& window = GetTopWindow();
     const RRect area = ComputeScreenRect(window.GetOwner() ? window.GetOwner() : &window);
+    // Once the window is laid out, what lies around the client area is known exactly.
+    if (window.IsLaidOut() && GetClientRect().GetWidth() > 0) {
+        const RSize client = GetClientRect().GetSize();
+        const RSize around{window.GetWidth() - client.Width, window.GetHeight() - client.Height};
+        return {std::max(area.GetWidth() - around.Width, 0), std::max(area.GetHeight() - around.Height, 0)};
+    }
     const RStyle& style = GetStyle();
-    // Around the client area lie the window's frame and caption, the scroller's frame and its bars.
-    RSize around = style.ComputeSizeWithFrame(window, {}, RFramePart::Outer) +
+    // Before, around the client area lie the window's frame and caption, the strips of the window's layouts (when the
+    // scroller is not in them), the scroller's frame and its bars.
+    RLayoutSizes strips;
+    if (GetParent() == &window && window.GetClientLayoutControl() == this) {
+        for (const auto& layout : window.GetLayouts()) layout->ComputeMinimalSizes(strips);
+    }
+    RSize around = style.ComputeSizeWithFrame(window, strips.Docked, RFramePart::Outer) +
                    style.ComputeSizeWithFrame(*this, {}, RFramePart::Outer) +
                    RSize{2 * Placement.Border.X, 2 * Placement.Border.Y};
     if (VerticalScrollBar->IsVisible()) around.Width += GetBarThickness(*VerticalScrollBar).Width;
@@ -70,9 +82,9 @@ RSize RScroller::ComputeRoomOnScreen() const {
 
 RSize RScroller::GetBarThickness(const RScrollBar& bar) const {
     // The corner layout leaves a gap between a bar and the container.
-    const int32_t gap = RWindows::Get().GetStyle().GetMetric(RStyleMetric::DefLayoutSpace) +
-                        GetStyle().GetMetric(RStyleMetric::ScrollerLayoutSpace);
-    return GetStyle().GetMinimalSize(bar) + RSize{gap, gap};
+    const int32_t gap =
+        RWindows::Get().GetStyle().GetMetric(RStyleMetric::DefLayoutSpace) + GetLayouts().front()->LayoutSpace;
+    return GetStyle().GetMinimalSize(bar) + RSize{gap + 2 * bar.Placement.Border.X, gap + 2 * bar.Placement.Border.Y};
 }
 
 void RScroller::FitBarsToWorkArea() {

@@ -8,6 +8,7 @@
 #include "gui/controls/button.h"
 #include "gui/controls/check_box.h"
 #include "gui/controls/dialog_button_row.h"
+#include "gui/controls/scroller.h"
 #include "gui/controls/value_control.h"
 #include "gui/core/caption_button.h"
 #include "gui/core/layout_grid.h"
@@ -111,7 +112,6 @@ RMIDISettingsWindow::RMIDISettingsWindow(RKorvaneAudioEffectPlugin& plugin, int3
                    "messages. You can use MIDI controllers, MIDI notes and you can also configure a controller to "
                    "switch between presets, which is especially useful for realtime performances."));
     ClearFlag(RControlFlag::SaveSubControlState);
-    MinimalClientSize.Width = kMinimalWidth;
     OnRetire.Connect(this, &RMIDISettingsWindow::DeleteWhenIdle);
     Plugin.OnMIDIController.Connect(this, &RMIDISettingsWindow::OnControllerLearn);
     Plugin.OnMIDINote.Connect(this, &RMIDISettingsWindow::OnNoteLearn);
@@ -123,10 +123,15 @@ RMIDISettingsWindow::RMIDISettingsWindow(RKorvaneAudioEffectPlugin& plugin, int3
     });
     CreatePresetButtons(PresetManager, *this, true, false, RPresetView::ByName());
 
+    // Taller or wider than a small screen, the panels scroll above the button row.
+    RDialogButtonRow().CreateOkCancel(*this, false);
+    Panels = &Add<RScroller>("scroller"_s, RScroller::HorizontalBar | RScroller::VerticalBar);
+    SetClientLayoutControl(Panels);
+    Panels->GetContainer().MinimalClientSize.Width = kMinimalWidth;
     BuildControllerPanel();
     BuildNotePanel();
     BuildTriggerPanel();
-    RDialogButtonRow().CreateOkCancel(*this, false);
+    Panels->FitBarsToWorkArea();
 
     if (initialRow >= 0 && initialRow < kRowCount) {
         Controllers.List->SetCurrentItem(initialRow, false);
@@ -151,7 +156,7 @@ RStringList RMIDISettingsWindow::MakeSourceTexts() {
 // Building
 
 RPanel& RMIDISettingsWindow::AddTablePanel(const RString& id, const char* caption, const char* help) {
-    auto& panel = AddLayout<RLayoutTop>().Add<RPanel>(id, RPanel::Framed);
+    auto& panel = Panels->GetContainer().AddLayout<RLayoutTop>().Add<RPanel>(id, RPanel::Framed);
     panel.SetText(RTranslate(caption), RCaptionType::Normal);
     panel.SetHelp(RTranslate(help));
     return panel;

@@ -20,6 +20,7 @@ class RControlValue;
 class RCustomEditor;
 class RKorvaneAudioEffectPlugin;
 class RPanel;
+class RScroller;
 class RValue;
 
 /// The "MIDI settings" window: which MIDI controller or note drives which parameter of the plug-in and how, and which
@@ -146,6 +147,8 @@ private:
 
     RKorvaneAudioEffectPlugin& Plugin;
     RMIDIControlSettings& Settings;
+    /// Holds the three panels; a child of the window.
+    RScroller* Panels = nullptr;
     RStringList SourceTexts;
     TablePanel<RMIDIController> Controllers;
     TablePanel<RNoteController> Notes;

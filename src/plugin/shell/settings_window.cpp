@@ -194,7 +194,7 @@ void RSettingsWindow::OnExchangeNow() {
     }
     if (added > 0) {
         RMessageDialogWindow::Information(
-            RContentData::CreateFromText(RFormat(RTranslate("{0} presets have been added."), added)));
+            RContentData::CreateFromText(RFormat(RTranslate("{0} presets have been added."), added)), self.Get());
     } else {
         RMessageDialogWindow::Information(
             RContentData::CreateFromText(
