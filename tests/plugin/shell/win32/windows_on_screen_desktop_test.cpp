@@ -137,7 +137,7 @@ protected:
         window.SetNativeRect(RRect::FromSize({0, 0}, window.GetSize()));
         Plugin->SetEditorOpen(true);
         window.Show();
-        PumpUntil([] { return false; });
+        PumpUntilQuiet();
         return dynamic_cast<RCustomEditor&>(window);
     }
 
@@ -145,7 +145,7 @@ protected:
     /// other program; with `centred`, as near to the middle of the editor as the work area allows. Saves the picture.
     void Check(RControl& window, const RCustomEditor& editor, const std::string& name, bool centred) {
         SCOPED_TRACE(name);
-        PumpUntil([] { return false; });
+        PumpUntilQuiet();
         HWND handle = HandleOf(window);
         ASSERT_NE(handle, nullptr);
         const RRect rect = ScreenRectOf(handle);
@@ -181,7 +181,7 @@ TEST_F(WindowsOnScreenDesktop, TheSettingsWindowFitsAndEveryBoxCanBeReached) {
     auto& scroller = dynamic_cast<RScroller&>(*window.FindControl("scroller"_s));
     RScrollBar& bar = scroller.GetVerticalBar();
     if (bar.IsVisible()) bar.SetPosition(bar.GetMaximum(), true);
-    PumpUntil([] { return false; });
+    PumpUntilQuiet();
     const RCheckBox& last = dynamic_cast<RSettingsWindow&>(window).GetProtectionBox(4);
     const RRect visible = scroller.GetClientRect().Moved(scroller.GetWindowPosition());
     const RRect shown = RRect::FromSize(last.GetWindowPosition(), last.GetSize());
@@ -236,7 +236,7 @@ TEST_F(WindowsOnScreenDesktop, BoxesOpenOverTheEditorAndStayInFront) {
         Check(*presets, editor, "presets" + where, true);
         presets->CloseTree();
         CloseEditor(*Plugin);
-        PumpUntil([] { return false; });
+        PumpUntilQuiet();
     }
 }
 
