@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "core/exception.h"
@@ -75,23 +74,38 @@ TEST(StmlDocument, HostileMarkupEndsAndDraws) {
     EXPECT_GE(heightOf(word + u" bbb bbb bbb bbb bbb bbb bbb bbb"_s), alone + 3 * lineHeight);
 }
 
-// Laying out twice the text takes about twice the time.
-TEST(StmlDocument, LayoutTimeGrowsLinearly) {
+/// Counts the fonts that a layout asks for: one for each piece of text that it measures.
+class RCountingDrawer : public RStyledTestDrawer {
+public:
+    using RStyledTestDrawer::RStyledTestDrawer;
+
+    const RFont* GetFont(std::optional<RStdFont> font) const override {
+        ++Asked;
+        return RStyledTestDrawer::GetFont(font);
+    }
+
+    mutable int64_t Asked = 0;
+};
+
+// Laying out eight times the text measures about eight times as much: the work, not the time, which a busy machine
+// stretches.
+TEST(StmlDocument, LayoutWorkGrowsLinearly) {
     RBitmap scratch({1, 1});
-    RStyledTestDrawer drawer(scratch);
-    const auto timeFor = [&](int32_t paragraphs) {
+    RCountingDrawer drawer(scratch);
+    const auto workFor = [&](int32_t paragraphs) {
         RString markup;
         for (int32_t i = 0; i < paragraphs; ++i) markup.Append(u"<p>Some words that wrap <b>in</b> a column.</p>"_s);
         RSTML document;
         document.SetText(markup);
         int32_t widest = 0;
         document.ComputeHeightForWidth(drawer, 150, &widest, {});
-        const auto start = std::chrono::steady_clock::now();
+        drawer.Asked = 0;
         for (int repeat = 0; repeat < 3; ++repeat) document.ComputeHeightForWidth(drawer, 150, &widest, {});
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return drawer.Asked;
     };
-    const double small = timeFor(200), large = timeFor(1600);
-    EXPECT_LT(large / small, 8 * 2.5) << small << " " << large;
+    const int64_t small = workFor(200), large = workFor(1600);
+    ASSERT_GT(small, 0);
+    EXPECT_LE(large, small * 8 * 5 / 4) << small << " " << large;
 }
 
 }  // namespace

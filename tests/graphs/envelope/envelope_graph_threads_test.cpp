@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "core/lock.h"
 #include "graphs/envelope/envelope_graph.h"
@@ -20,15 +22,20 @@ TEST_F(EnvelopeGraphThreads, AutomationWhileTheUserDragsAndDraws) {
                        REnvelopePoint{.X = 1, .Y = 1}};
     int64_t round = 0;
     BusyThread automation([&] {
-        const RSynchronizer::Locker held(lock);
-        const double level = (round % 100) / 100.0;
-        if (round % 7 == 0) {
-            envelope.Points = {REnvelopePoint{.X = 0, .Y = level}, REnvelopePoint{.X = 1, .Y = 1 - level}};
-        } else if (envelope.Points.size() > 1) {
-            envelope.Points[1].Y = level;
+        {
+            const RSynchronizer::Locker held(lock);
+            const double level = (round % 100) / 100.0;
+            if (round % 7 == 0) {
+                envelope.Points = {REnvelopePoint{.X = 0, .Y = level}, REnvelopePoint{.X = 1, .Y = 1 - level}};
+            } else if (envelope.Points.size() > 1) {
+                envelope.Points[1].Y = level;
+            }
+            envelope.ValidatePoints();
+            ++round;
         }
-        envelope.ValidatePoints();
-        ++round;
+        // Once a block, as a host sends automation: a loop that takes the lock again at once keeps it from the GUI
+        // thread for as long as the machine's scheduler likes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     // The automation already runs when the graph takes the envelope.
     REnvelopeGraph graph;
