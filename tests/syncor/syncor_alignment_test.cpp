@@ -308,6 +308,7 @@ enum class Schedule {
     BlockSizeChange,
     PressedTwice,
     OtherSampleRate,
+    SoakThreads,
 };
 
 struct ScheduleCase {
@@ -362,6 +363,7 @@ public:
 
     void Run() {
         if (Kind == Schedule::ThreadPerTrack) return RunThreads();
+        if (Kind == Schedule::SoakThreads) return RunSoakThreads();
         std::mt19937 random(1);
         int64_t at = 0;
         for (int64_t step = 0; at + 2048 <= kLength; ++step) {
@@ -503,6 +505,38 @@ private:
         for (std::thread& thread : threads) thread.join();
     }
 
+    /// As the host's soak plays: the tracks of two other groups beside these, all shared out in turn over four threads
+    /// that start each block together, and now and then a block shorter than the others.
+    void RunSoakThreads() {
+        constexpr size_t kThreads = 4;
+        Session second(kRate, Source, kFourTracks, 1), third(kRate, Source, kFourTracks, 2);
+        std::vector<SyncorTrack*> tracks;
+        for (size_t j = 0; j < kFourTracks.size(); ++j) {
+            for (Session* session : {&Tracks, &second, &third}) tracks.push_back(session->Tracks[j].get());
+        }
+        int64_t at = 0, step = 0;
+        int32_t frames = kBlock;
+        uint32_t seed = 580085571;
+        BlockBarrier sync(kThreads, [&] {
+            at += frames;
+            seed = seed * 1664525u + 1013904223u;
+            frames = (seed >> 24) < 32 ? std::max<int32_t>(1, static_cast<int32_t>((seed >> 8) % kBlock)) : kBlock;
+            if (++step == kPressStep) Tracks.Effect(0).StartAnalysis();
+        });
+        std::vector<std::thread> threads;
+        for (size_t thread = 0; thread < kThreads; ++thread) {
+            threads.emplace_back([&, thread] {
+                while (sync.Read(at) + 2048 <= kLength) {
+                    const int64_t from = sync.Read(at);
+                    const int32_t length = sync.Read(frames);
+                    for (size_t j = thread; j < tracks.size(); j += kThreads) tracks[j]->Process(from, length);
+                    sync.ArriveAndWait();
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+    }
+
     /// Lets the threads of the tracks start each block together, as a host's audio threads do. The last one to
     /// arrive runs `next` before any goes on.
     class BlockBarrier {
@@ -565,6 +599,7 @@ TEST(SyncorAlignment, HostSchedules) {
         {"a change of block size with re-initialisation", Schedule::BlockSizeChange, true},
         {"Analyse pressed again during the capture", Schedule::PressedTwice, true},
         {"a track at another sample rate", Schedule::OtherSampleRate, true},
+        {"the soak's three groups on four threads, with short blocks", Schedule::SoakThreads, true},
     };
     for (const ScheduleCase& test : cases) {
         SCOPED_TRACE(test.Name);
