@@ -1,9 +1,6 @@
 // The packaged library aligns sessions as users record them, in both formats: the host plays the tracks as the session
 // has it, clicks the editor's "Analyse" as the demo does, closes what the analysis shows and reads what each instance
 // found. A picture of every message box lands in "pictures/analysis".
-//
-// The editor needs the shipped data in the user's folder, which the test puts there in place of the user's, and puts
-// everything back.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -26,8 +23,6 @@ constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
 constexpr double kSeconds = 4.0;
 constexpr const char* kButton = "analyse_button.bmp";
-/// Where the build keeps what the package installs into the user's folder.
-const std::filesystem::path kShippedData = "Korvane";
 const std::filesystem::path kPictures = "pictures/analysis";
 /// The capture takes about three seconds of audio; on a busy machine the host plays it slower.
 constexpr auto kPatience = std::chrono::seconds(90);
@@ -37,10 +32,7 @@ struct Case {
     const char* Scenario;
 };
 
-class AnalysisScenariosDesktop : public PackagedLibraryTest<testing::TestWithParam<Case>> {
-protected:
-    const InstalledData Data{kShippedData, "syncor-analysis-scenarios-backup"};
-};
+using AnalysisScenariosDesktop = PackagedLibraryTest<testing::TestWithParam<Case>>;
 
 TEST_P(AnalysisScenariosDesktop, AppliesOnlyWhatTheAudioSupports) {
     const Scenario* scenario = FindScenario(GetParam().Scenario);
