@@ -81,9 +81,9 @@ RSize RScroller::ComputeRoomOnScreen() const {
 }
 
 RSize RScroller::GetBarThickness(const RScrollBar& bar) const {
-    // The corner layout leaves a gap between a bar and the container.
-    const int32_t gap =
-        RWindows::Get().GetStyle().GetMetric(RStyleMetric::DefLayoutSpace) + GetLayouts().front()->LayoutSpace;
+    // The corner layout leaves a gap between a bar and the container, and the bar's edge one beside the bar.
+    const int32_t gap = RWindows::Get().GetStyle().GetMetric(RStyleMetric::DefLayoutSpace) +
+                        GetLayouts().front()->LayoutSpace + bar.GetStyle().GetMetric(RStyleMetric::DefLayoutSpace);
     return GetStyle().GetMinimalSize(bar) + RSize{gap + 2 * bar.Placement.Border.X, gap + 2 * bar.Placement.Border.Y};
 }
 

@@ -599,6 +599,9 @@ TEST_P(SettingsOnScreen, EveryBoxCanBeReached) {
                              std::to_string(screen.Size.Height) + "-" + factor;
     System->SavePicture(window, name);
     EXPECT_TRUE(WorkArea.Contains(System->GetWindowRect(window))) << name;
+    // Its measure too, or its edges would lie beyond the native window.
+    EXPECT_LE(window.GetWidth(), WorkArea.GetWidth()) << name;
+    EXPECT_LE(window.GetHeight(), WorkArea.GetHeight()) << name;
 
     auto& scroller = dynamic_cast<RScroller&>(*window.FindControl("scroller"_s));
     RScrollBar& bar = scroller.GetVerticalBar();
