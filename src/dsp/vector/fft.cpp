@@ -182,6 +182,21 @@ void RFFT::MultiplySpectra(float* dst, const float* a, const float* b, int32_t s
     }
 }
 
+void RFFT::CorrelateSpectra(float* dst, const float* a, const float* b, int32_t size) {
+    dst[0] = a[0] * b[0];
+    dst[1] = a[1] * b[1];
+    int32_t i = 2;
+    for (; i + 8 <= size; i += 8) {
+        const Complex4 x = LoadPairs(a + i);
+        StorePairs(dst + i, Complex4{x.Re, Float4(0.0f) - x.Im} * LoadPairs(b + i));
+    }
+    for (; i < size; i += 2) {
+        const float real = a[i] * b[i] + a[i + 1] * b[i + 1];
+        dst[i + 1] = a[i] * b[i + 1] - a[i + 1] * b[i];
+        dst[i] = real;
+    }
+}
+
 void RFFT::Magnitudes(float* dst, const float* spectrum, int32_t size) {
     for (int32_t bin = 0; bin < size / 2; ++bin) {
         const double real = spectrum[2 * bin], imaginary = spectrum[2 * bin + 1];

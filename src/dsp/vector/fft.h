@@ -36,6 +36,9 @@ public:
 
     /// Multiplies two packed spectra of `size` floats bin by bin. `dst` may be `a` or `b`.
     static void MultiplySpectra(float* dst, const float* a, const float* b, int32_t size);
+    /// Multiplies the complex conjugate of `a` by `b`, bin by bin: the spectrum of the cross-correlation of the two
+    /// signals, whose value at `k` sums a[t] * b[t + k]. `dst` may be `a` or `b`.
+    static void CorrelateSpectra(float* dst, const float* a, const float* b, int32_t size);
     /// The `size` / 2 magnitudes of a packed spectrum; the first one combines bin 0 and bin N/2. `dst` may be
     /// `spectrum`.
     static void Magnitudes(float* dst, const float* spectrum, int32_t size);

@@ -58,6 +58,26 @@ TEST(Fft, ProductOfSpectraIsACircularConvolution) {
     EXPECT_LT(MaxDifference(x, expected), 1e-6);
 }
 
+TEST(Fft, ConjugateProductIsACircularCorrelation) {
+    // Odd and even lengths of the vector part, and the tail that it leaves.
+    for (const int32_t size : {16, 128}) {
+        RFFT fft(size);
+        const Signal a = Noise(size, 1), b = Noise(size, 2);
+        Signal expected(size);
+        for (int32_t k = 0; k < size; ++k) {
+            double sum = 0;
+            for (int32_t t = 0; t < size; ++t) sum += double(a[t]) * b[(t + k) % size];
+            expected[k] = static_cast<float>(sum);
+        }
+        Signal x = a, y = b;
+        fft.Forward(x.data());
+        fft.Forward(y.data());
+        RFFT::CorrelateSpectra(y.data(), x.data(), y.data(), size);
+        fft.Inverse(y.data());
+        EXPECT_LT(MaxDifference(y, expected), 1e-4) << size;
+    }
+}
+
 TEST(Fft, MagnitudesWorkInPlace) {
     Signal spectrum = {3, 4, -5, 12};
     RFFT::Magnitudes(spectrum.data(), spectrum.data(), 4);
