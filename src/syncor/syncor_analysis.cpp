@@ -19,8 +19,8 @@ constexpr double kNothing = 1e-50;
 constexpr float kMagnitudeFloor = 1e-10f;
 /// The coherence spectra follow with this time constant, in seconds.
 constexpr double kCoherenceSeconds = 0.2;
-constexpr double kSecondsPerMinute = 60.0;
-/// Captures whose starts lie further apart than this, in samples, are not taken as whole samples apart.
+/// Captures whose starts on the timeline lie further than this, in samples, from whole samples apart did not play the
+/// same samples.
 constexpr double kStartTolerance = 0.25;
 /// A capture that has not grown for more cycles than this has stopped: its host no longer calls it.
 constexpr uint32_t kStalledCycles = 2;
@@ -39,16 +39,6 @@ double BandMinimum(const SyncorGroupRecord::Spectrum& spectrum) {
 
 double Recover(double current, double measured, double decay) {
     return std::min(measured, (1.0 - decay) + decay * current);
-}
-
-/// The first place of the largest and of the smallest value; the one of greater magnitude wins, the largest on a tie.
-int32_t FindPeak(const float* values, int32_t count) {
-    int32_t highest = 0, lowest = 0;
-    for (int32_t i = 1; i < count; ++i) {
-        if (values[i] > values[highest]) highest = i;
-        if (values[i] < values[lowest]) lowest = i;
-    }
-    return std::fabs(values[lowest]) > std::fabs(values[highest]) ? lowest : highest;
 }
 
 }  // namespace
@@ -179,7 +169,9 @@ void SyncorAudioEffectPlugin::BlendSpectra(Instances& instances, int32_t group) 
 }
 
 // The delay analysis: once every capture of the group is complete, each track is cross-correlated with a reference
-// track. The captures need not start on the same host sample: their recorded starts say by how much they differ.
+// track. The captures need not start on the same host sample: their starts on the group's timeline say by how much
+// they differ. A track gets a new delay only where the audio supports it; every other track keeps what it had, and
+// its state says why.
 
 void SyncorAudioEffectPlugin::MeasureDelays(int32_t group) {
     Instances& members = GetGroups().CaptureList;
@@ -189,103 +181,161 @@ void SyncorAudioEffectPlugin::MeasureDelays(int32_t group) {
     }
     if (members.empty() || WaitForCaptures(members)) return;
 
-    Instances complete = FindComparableCaptures(members);
-    // A track below its noise floor throughout would be measured from nothing.
-    if (complete.size() >= 2)
-        std::erase_if(complete, [](Syncor* instance) { return !instance->PrepareCaptureSignal(); });
-    if (complete.size() < 2) return EndCaptures(members);
-
-    RDiagnosticLog("Analysis finished");
-    const Syncor& settings = *complete.front();
-    const bool withPhase = settings.AnalysisAlgorithm == Algorithm::StandardWithPhase;
-    // In samples of the rate that the captures ran at: the pressing instance may not have known its rate, and a track
-    // may have changed its rate since.
-    const auto maxLag = static_cast<int32_t>(settings.CaptureData.Rate * settings.MaxDelaySeconds);
-    const int32_t length = settings.CaptureData.GetLength();
-
-    Syncor& reference = TakeReference(complete);
-    std::vector<int32_t> starts;
-    if (!FindStartOffsets(reference, complete, maxLag, starts)) {
-        // Between a fraction of a sample, or too little audio in common: capture again.
-        return RestartCaptures(group);
+    Instances& tracks = GetGroups().MeasureList;
+    tracks = FindComparableCaptures(members);
+    if (tracks.size() >= 2) {
+        const Syncor& model = *tracks.front();
+        const auto maxLag = static_cast<int32_t>(model.CaptureData.Rate * model.MaxDelaySeconds);
+        if (const CaptureTrouble trouble = FindStarts(tracks, maxLag); trouble != CaptureTrouble::None) {
+            return RestartCaptures(group, trouble);
+        }
     }
-
-    const int32_t earliest = CorrelateWithReference(reference, complete, starts, length, maxLag, withPhase);
-    SetMeasuredDelays(reference, complete, earliest);
+    ExplainLeftOut(members, tracks);
+    // A track below its noise floor throughout would be measured from nothing.
+    std::erase_if(tracks, [](Syncor* instance) {
+        if (instance->PrepareCaptureSignal()) return false;
+        instance->SetNotDone(AnalysisReason::BelowNoiseFloor);
+        return true;
+    });
+    if (tracks.size() >= 2) {
+        RDiagnosticLog("Analysis finished");
+        MeasureTracks(tracks);
+    } else {
+        for (Syncor* instance : tracks) instance->SetNotDone(AnalysisReason::Alone);
+    }
     EndCaptures(members);
 }
 
-int32_t SyncorAudioEffectPlugin::CorrelateWithReference(SyncorAudioEffectPlugin& reference, const Instances& tracks,
-                                                        const std::vector<int32_t>& starts, int32_t length,
-                                                        int32_t maxLag, bool withPhase) {
-    const int32_t half = length / 2;
-    SyncorAnalysisSpace& space = GetGroups().Space;
-    space.CaptureTransform.Setup(length);
-    space.Correlation.resize(length);
-    float* correlation = space.Correlation.data();
-
-    // The reference runs backwards, so that the product of the spectra is the correlation.
-    float* referenceSignal = reference.CaptureData.Channels[0].data();
-    std::reverse(referenceSignal, referenceSignal + half);
-    RVector::Zero(referenceSignal + half, length - half);
-    space.CaptureTransform.Forward(referenceSignal);
-    RVector::AddConstant(referenceSignal, length, RVector::kDenormalGuard);
-
-    int32_t earliest = kNotCapturing;
-    for (size_t j = 0; j < tracks.size(); ++j) {
-        Syncor& track = *tracks[j];
-        float* signal = track.CaptureData.Channels[0].data();
-        RVector::Zero(signal + half, length - half);
-        space.CaptureTransform.Forward(signal);
-        RVector::AddConstant(signal, length, RVector::kDenormalGuard);
-        RFFT::MultiplySpectra(correlation, referenceSignal, signal, length);
-        space.CaptureTransform.Inverse(correlation);
-
-        // correlation[p] compares the reference with the track moved by p - half + 1 samples of its capture.
-        const int32_t first = std::clamp(half - maxLag - starts[j], 0, length - 1);
-        const int32_t last = std::clamp(half + maxLag - starts[j], first, length - 1);
-        const int32_t place = first + FindPeak(correlation + first, last - first + 1);
-        track.RawDelay = half - place - 1 - starts[j];
-        track.InvertPhase = withPhase && correlation[place] < 0.0f;
-        earliest = std::min(earliest, track.RawDelay);
+SyncorAudioEffectPlugin::CaptureTrouble SyncorAudioEffectPlugin::FindStarts(const Instances& tracks, int32_t maxLag) {
+    const double origin = tracks.front()->CaptureData.Start;
+    const int32_t limit = tracks.front()->CaptureData.GetHalf() / 2;
+    int32_t earliest = 0, latest = 0;
+    for (Syncor* track : tracks) {
+        const double exact = track->CaptureData.Start - origin;
+        const double whole = std::round(exact);
+        // Between two samples: the tracks did not play the same samples.
+        if (std::fabs(exact - whole) > kStartTolerance) return CaptureTrouble::Jumped;
+        track->StartOffset = static_cast<int32_t>(whole);
+        earliest = std::min(earliest, track->StartOffset);
+        latest = std::max(latest, track->StartOffset);
     }
-    return earliest;
+    // So far apart that too little audio is common to both.
+    return latest - earliest + maxLag > limit ? CaptureTrouble::FarApart : CaptureTrouble::None;
 }
 
-void SyncorAudioEffectPlugin::SetMeasuredDelays(SyncorAudioEffectPlugin& reference, const Instances& tracks,
-                                                int32_t earliest) {
-    // The track that lags most gets no delay; the others wait for it.
-    const int32_t shift = std::min(earliest, 0);
-    reference.InvertPhase = false;
-    reference.ComputedDelay = -shift;
-    reference.State = AnalysisState::Measured;
+void SyncorAudioEffectPlugin::MeasureTracks(Instances& tracks) {
+    SyncorAnalysisSpace& space = GetGroups().Space;
+    SyncorCorrelator& correlator = space.Correlator;
+    const Syncor& model = *tracks.front();
+    const bool withPhase = model.AnalysisAlgorithm == Algorithm::StandardWithPhase;
+    // In samples of the rate that the captures ran at: the pressing instance may not have known its rate, and a track
+    // may have changed its rate since.
+    const auto maxLag = static_cast<int32_t>(model.CaptureData.Rate * model.MaxDelaySeconds);
+    correlator.Setup(model.CaptureData.GetLength());
+    for (Syncor* track : tracks) correlator.Transform(track->CaptureData.Channels[0].data());
+
+    // The main track first, else one drawn at random; the others only when it leaves tracks out that they might
+    // measure. The one that measures most wins; on a tie the main or the drawn one, else the first in the list.
+    const auto main = std::find_if(tracks.rbegin(), tracks.rend(), [](Syncor* i) { return i->MainTrack.Get(); });
+    const size_t first =
+        main != tracks.rend() ? static_cast<size_t>(tracks.rend() - main - 1) : RLibrary::NextRandom() % tracks.size();
+    size_t best = first;
+    int32_t bestCount = MeasureAgainst(*tracks[first], tracks, maxLag);
+    if (bestCount < std::ssize(tracks)) {
+        GetGroups().Results.assign(tracks.size(), {});
+        for (size_t j = 0; j < tracks.size(); ++j) GetGroups().Results[j] = tracks[j]->Measured;
+        for (size_t candidate = 0; candidate < tracks.size() && bestCount < std::ssize(tracks); ++candidate) {
+            if (candidate == first) continue;
+            const int32_t count = MeasureAgainst(*tracks[candidate], tracks, maxLag);
+            if (count <= bestCount) continue;
+            best = candidate;
+            bestCount = count;
+            for (size_t j = 0; j < tracks.size(); ++j) GetGroups().Results[j] = tracks[j]->Measured;
+        }
+        for (size_t j = 0; j < tracks.size(); ++j) tracks[j]->Measured = GetGroups().Results[j];
+    }
+    CheckPairs(*tracks[best], tracks, maxLag);
+    ApplyMeasurements(tracks, withPhase);
+}
+
+int32_t SyncorAudioEffectPlugin::MeasureAgainst(Syncor& reference, const Instances& tracks, int32_t maxLag) {
+    SyncorCorrelator& correlator = GetGroups().Space.Correlator;
+    const SyncorCorrelator::Track base = reference.GetCorrelatorTrack();
+    int32_t found = 0;
     for (Syncor* track : tracks) {
-        track->ComputedDelay = track->RawDelay - shift;
+        Measurement& result = track->Measured;
+        result = {};
+        if (track == &reference) continue;
+        const SyncorCorrelator::Result peak = correlator.Correlate(base, track->GetCorrelatorTrack(), 0, maxLag);
+        if (peak.Kind == SyncorCorrelator::Verdict::Found) {
+            result = {true, AnalysisReason::None, peak.Lag, peak.Inverted};
+            ++found;
+        } else if (peak.Kind == SyncorCorrelator::Verdict::Beyond) {
+            result = {false, AnalysisReason::BeyondMaximumDelay, peak.Lag, false};
+        } else {
+            result = {false, AnalysisReason::NoCommonSignal, 0, false};
+        }
+    }
+    // The reference counts when anything was measured against it.
+    reference.Measured = {found > 0, found > 0 ? AnalysisReason::None : AnalysisReason::NoCommonSignal, 0, false};
+    return found > 0 ? found + 1 : 0;
+}
+
+void SyncorAudioEffectPlugin::CheckPairs(Syncor& reference, const Instances& tracks, int32_t maxLag) {
+    SyncorCorrelator& correlator = GetGroups().Space.Correlator;
+    // Each measured track against the next one: their delays found against the reference must agree with what they
+    // show against each other.
+    Syncor* previous = nullptr;
+    int32_t checks = 0;
+    for (Syncor* track : tracks) {
+        if (track == &reference || !track->Measured.Found) continue;
+        if (previous && checks++ < kPairChecks) {
+            const int32_t expected = track->Measured.Lag - previous->Measured.Lag;
+            const SyncorCorrelator::Result pair =
+                correlator.Correlate(previous->GetCorrelatorTrack(), track->GetCorrelatorTrack(), expected, maxLag);
+            const bool inverted = previous->Measured.Inverted != track->Measured.Inverted;
+            if (pair.Kind == SyncorCorrelator::Verdict::Found &&
+                (std::abs(pair.Lag - expected) > kPairTolerance || pair.Inverted != inverted)) {
+                previous->Measured.Why = track->Measured.Why = AnalysisReason::Inconsistent;
+            }
+        }
+        previous = track;
+    }
+    for (Syncor* track : tracks) {
+        if (track->Measured.Why == AnalysisReason::Inconsistent) track->Measured.Found = false;
+    }
+    const auto measured = std::count_if(tracks.begin(), tracks.end(), [&](Syncor* t) { return t->Measured.Found; });
+    if (measured < 2 && reference.Measured.Found) reference.Measured = {false, AnalysisReason::Inconsistent, 0, false};
+}
+
+void SyncorAudioEffectPlugin::ApplyMeasurements(const Instances& tracks, bool withPhase) {
+    // The track that lags most gets no delay; the others wait for it.
+    int32_t latest = INT32_MIN;
+    for (Syncor* track : tracks) {
+        if (track->Measured.Found) latest = std::max(latest, track->Measured.Lag);
+    }
+    for (Syncor* track : tracks) {
+        const Measurement& result = track->Measured;
+        if (!result.Found) {
+            track->SetNotDone(result.Why, result.Lag);
+            continue;
+        }
+        track->RawDelay = -result.Lag;
+        track->ComputedDelay = latest - result.Lag;
+        track->InvertPhase = withPhase && result.Inverted;
+        track->Reason = AnalysisReason::None;
         track->State = AnalysisState::Measured;
     }
 }
 
-SyncorAudioEffectPlugin& SyncorAudioEffectPlugin::TakeReference(Instances& tracks) {
-    const auto main = std::find_if(tracks.rbegin(), tracks.rend(), [](Syncor* i) { return i->MainTrack.Get(); });
-    const size_t index = main != tracks.rend() ? tracks.rend() - main - 1 : RLibrary::NextRandom() % tracks.size();
-    Syncor& reference = *tracks[index];
-    tracks.erase(tracks.begin() + static_cast<ptrdiff_t>(index));
-    return reference;
+SyncorCorrelator::Track SyncorAudioEffectPlugin::GetCorrelatorTrack() const {
+    return {CaptureData.Channels[0].data(), &CaptureData.Energy, StartOffset};
 }
 
-bool SyncorAudioEffectPlugin::FindStartOffsets(const Syncor& reference, const Instances& tracks, int32_t maxLag,
-                                               std::vector<int32_t>& offsets) {
-    const CaptureBuffer& base = reference.CaptureData;
-    const double samplesPerQuarter = kSecondsPerMinute * base.Rate / base.Tempo;
-    const int32_t limit = base.GetHalf() / 2;
-    offsets.resize(tracks.size());
-    for (size_t j = 0; j < tracks.size(); ++j) {
-        const double exact = (tracks[j]->CaptureData.StartPosition - base.StartPosition) * samplesPerQuarter;
-        const double whole = std::round(exact);
-        if (std::fabs(exact - whole) > kStartTolerance || std::fabs(whole) + maxLag > limit) return false;
-        offsets[j] = static_cast<int32_t>(whole);
-    }
-    return true;
+void SyncorAudioEffectPlugin::SetNotDone(AnalysisReason why, int32_t lag) {
+    ReasonLag = lag;
+    Reason = why;
+    State = AnalysisState::NotDone;
 }
 
 bool SyncorAudioEffectPlugin::WaitForCaptures(const Instances& members) {
@@ -297,7 +347,7 @@ bool SyncorAudioEffectPlugin::WaitForCaptures(const Instances& members) {
 }
 
 bool SyncorAudioEffectPlugin::CaptureBuffer::IsComparable(const CaptureBuffer& other) const {
-    return GetLength() == other.GetLength() && Rate == other.Rate && Tempo == other.Tempo;
+    return GetLength() == other.GetLength() && Rate == other.Rate;
 }
 
 SyncorAudioEffectPlugin::Instances SyncorAudioEffectPlugin::FindComparableCaptures(const Instances& members) const {
@@ -331,16 +381,27 @@ SyncorAudioEffectPlugin::Instances SyncorAudioEffectPlugin::FindComparableCaptur
     return comparable;
 }
 
-void SyncorAudioEffectPlugin::EndCaptures(const Instances& members) {
-    for (Syncor* instance : members) instance->EndCapture();
+void SyncorAudioEffectPlugin::ExplainLeftOut(const Instances& members, const Instances& measurable) {
+    for (Syncor* instance : members) {
+        if (std::find(measurable.begin(), measurable.end(), instance) != measurable.end()) continue;
+        if (instance->CaptureData.IsComplete()) {
+            instance->SetNotDone(AnalysisReason::OtherSampleRate);
+        } else {
+            const std::atomic<bool>* bypass = instance->Description.HostBypass;
+            instance->SetNotDone(bypass && *bypass ? AnalysisReason::Bypassed : AnalysisReason::NotPlayed);
+        }
+    }
 }
 
-void SyncorAudioEffectPlugin::EndCapture() {
+void SyncorAudioEffectPlugin::EndCaptures(const Instances& members) {
+    for (Syncor* instance : members) instance->EndCapture(AnalysisReason::NotPlayed);
+}
+
+void SyncorAudioEffectPlugin::EndCapture(AnalysisReason why) {
     CaptureStart = kNotCapturing;
     CaptureData.Reset(0, 0);
     // A capture that ends without a measurement leaves the old settings.
-    AnalysisState capturing = AnalysisState::Capturing;
-    State.compare_exchange_strong(capturing, AnalysisState::NotDone);
+    if (State == AnalysisState::Capturing) SetNotDone(why);
 }
 
 bool SyncorAudioEffectPlugin::PrepareCaptureSignal() {
@@ -363,5 +424,6 @@ bool SyncorAudioEffectPlugin::PrepareCaptureSignal() {
             anything = true;
         }
     }
+    SyncorCorrelator::Prepare(mono, half, capture.Energy);
     return anything;
 }

@@ -5,6 +5,7 @@
 
 #include "core/entry_guard.h"
 #include "core/formatter.h"
+#include "core/translation.h"
 #include "syncor/editor/syncor_editor.h"
 #include "syncor/syncor_editor_link.h"
 #include "values/value_units.h"
@@ -27,6 +28,9 @@ constexpr double kInchesPerCentimetre = 0.393700787;
 constexpr const char* kLogViewPattern =
     "<tr><td width=25%><center><l3>{0}</l3> samples</td><td width=25%><l3>{1}</l3> ms</td><td width=25%><l3>{2}</l3> "
     "cm</td><td width=25%><l3>{3}</l3> inch</td></tr>";
+
+/// What a track's log view shows after an analysis that left it out.
+constexpr const char* kNotMeasuredPattern = "<tr><td width=100%><center><l3>Not measured</l3> ({0})</td></tr>";
 
 constexpr const char* kGroupHelp =
     "<name>Group</name> lets you use multiple sets of tracks to synchronize with each other. All tracks with the same "
@@ -142,6 +146,9 @@ double SyncorAudioEffectPlugin::GetNoiseFloorAmplitude() const {
 }
 
 RString SyncorAudioEffectPlugin::GetLogViewText() const {
+    if (State == AnalysisState::NotDone && Reason != AnalysisReason::None) {
+        return RFormat(RTranslate(kNotMeasuredPattern), GetReasonText());
+    }
     const int32_t samples = GetAppliedDelay();
     // Before the host gave a sample rate the delay has no duration yet.
     const double milliseconds = SampleRate > 0.0 ? samples / (SampleRate * kSecondsPerMillisecond) : 0.0;

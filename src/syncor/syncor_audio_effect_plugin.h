@@ -40,7 +40,29 @@ public:
         Idle,       ///< none since the instance was created
         Capturing,  ///< waiting for the transport, capturing, or waiting for the other tracks
         Measured,   ///< the delay and polarity are new
-        NotDone,    ///< the capture ended without a measurement; the old settings stand
+        NotDone,    ///< the capture ended without a measurement; the old settings stand, and the reason says why
+    };
+    /// Why a track was left out of an analysis.
+    enum class AnalysisReason : int32_t {
+        None,
+        NoCommonSignal,       ///< no correlation peak that stands out in the search window
+        BeyondMaximumDelay,   ///< the clearly strongest peak lies outside it: `GetReasonLag` says where
+        Bypassed,             ///< the host bypassed the track during the capture
+        NotPlayed,            ///< the host stopped calling the track during the capture
+        OtherSampleRate,      ///< its capture ran at another rate than the others'
+        BelowNoiseFloor,      ///< nothing of its capture rose above "Noise floor"
+        AddedDuringAnalysis,  ///< it joined the group after "Analyse"
+        Inconsistent,         ///< its delay disagreed with another track's by more than a sample
+        Alone,                ///< no other track of the group could be measured with it
+    };
+    /// What stopped the group's captures from completing, when something did.
+    enum class CaptureTrouble : int32_t {
+        None,
+        NotPlaying,   ///< the transport never played
+        Stopped,      ///< the transport stopped before the captures were complete
+        Jumped,       ///< the tracks did not play the same audio together
+        FarApart,     ///< the tracks started capturing too far apart to be compared
+        RateChanged,  ///< the sample rate changed during the capture
     };
 
     SyncorAudioEffectPlugin();
@@ -69,7 +91,7 @@ public:
     /// Calls `visit` for every instance of this instance's group, this one included, in registration order, under the
     /// process-wide lock.
     template <typename Visitor>
-    void ForEachGroupInstance(Visitor visit);
+    void ForEachGroupInstance(Visitor visit) const;
 
     // The editor's commands. GUI thread.
 
@@ -77,6 +99,18 @@ public:
     /// maximum delay. The measurement follows on the audio threads.
     void StartAnalysis();
     AnalysisState GetAnalysisState() const { return State; }
+    /// Set with `AnalysisState::NotDone`.
+    AnalysisReason GetAnalysisReason() const { return Reason; }
+    /// For `AnalysisReason::BeyondMaximumDelay`: by how many samples the track lags behind the reference there
+    /// (negative: ahead of it).
+    int32_t GetReasonLag() const { return ReasonLag; }
+    /// The text of a reason, for the log view and the message box.
+    RString GetReasonText() const;
+    /// What kept the group of this instance from completing its captures.
+    CaptureTrouble GetCaptureTrouble() const;
+    /// The message box's text after an analysis, or empty when every track of the group was measured.
+    RString GetAnalysisReport() const;
+    static RString GetTroubleText(CaptureTrouble trouble);
     /// After a finished analysis: refreshes the group's log views and ends every capture that is left.
     void FinishAnalysis();
     /// "Analyse": starts the analysis, waits up to eight seconds in a progress window owned by the window of
@@ -151,22 +185,27 @@ public:
     RAxisRendererVolumedBValues DecibelAxis;
 
 private:
-    /// The audio that one instance collects for the delay analysis, and where in the host's time it lies.
+    /// The audio that one instance collects for the delay analysis, and where it lies on the group's timeline: the
+    /// host's samples, with the jumps taken out that every track of the group made together (a loop's seam).
     struct CaptureBuffer {
         /// One per channel, each of the capture length: the first half holds the audio.
         std::array<std::vector<float>, kMaxChannels> Channels;
+        /// The running energy of the gated mono signal, as the correlator sums it.
+        std::vector<double> Energy;
         int32_t Fill = 0;
-        /// In quarter notes: the host position of the first sample, and where the next block must start.
-        double StartPosition = 0;
-        double NextPosition = 0;
-        /// What the positions are measured against.
-        double Tempo = 0;
+        /// On the group's timeline, the place of the first sample.
+        double Start = 0;
+        /// The host's position of the next sample that continues the capture, and by how much the host's positions
+        /// lie beyond the timeline's.
+        double Next = 0;
+        double Shift = 0;
+        /// The rate that the capture ran at.
         double Rate = 0;
 
         int32_t GetLength() const { return static_cast<int32_t>(Channels[0].size()); }
         int32_t GetHalf() const { return GetLength() / 2; }
         bool IsComplete() const { return GetLength() > 0 && Fill == GetHalf(); }
-        /// Of one length, and measured at one rate and tempo: two such captures can be correlated.
+        /// Of one length, and measured at one rate: two such captures can be correlated.
         bool IsComparable(const CaptureBuffer& other) const;
         /// Sizes the first `channels` channels to `length` samples and frees the others; empties the capture.
         void Reset(int32_t length, int32_t channels);
@@ -174,15 +213,34 @@ private:
         bool Fits(int32_t length, int32_t channels) const;
     };
 
+    /// Where the group's capturing tracks last met: the cycle, the host's position of its block and where that block
+    /// ended, and the host's shift against the timeline. Under the process-wide lock.
+    struct Timeline {
+        bool Known = false;
+        uint32_t Cycle = 0;
+        double Host = 0;
+        double Next = 0;
+        double Shift = 0;
+        /// The captures went on at some time since "Analyse", and what restarted them last.
+        bool Played = false;
+        CaptureTrouble Trouble = CaptureTrouble::None;
+    };
+
     void DescribeParameters();
     void RegisterInstance();
     void UnregisterInstance();
     void CloseCycle(int32_t group, double position);
 
+    /// Where a block lies on the host's timeline, in samples; -1 while the transport is stopped. The host's samples
+    /// where it gives them, else its quarter notes at the present tempo.
+    double GetBlockSample(const RTimeInfo& time) const;
     /// The capture of one block. Under the process-wide lock.
     void Capture(const RTimeInfo& time, const float* const* inputs, int32_t frames, int32_t cycle);
+    /// The host position at which this block continues the capture, and the host's shift against the group's
+    /// timeline; false when the capture must start afresh.
+    bool FollowTimeline(Timeline& line, uint32_t cycle, double& at, double& shift, double tolerance);
     /// Starts the capture of every capturing instance of the group afresh.
-    static void RestartCaptures(int32_t group);
+    static void RestartCaptures(int32_t group, CaptureTrouble why);
     void FeedMeters(const float* const* inputs, int32_t frames, int32_t group);
     void KeepOutputBlock(const float* const* outputs, int32_t frames);
 
@@ -196,27 +254,41 @@ private:
     static bool WaitForCaptures(const Instances& members);
     /// The largest set of complete captures that can be measured together; on a tie, the one with this instance.
     Instances FindComparableCaptures(const Instances& members) const;
-    /// Takes the group's main track out of `tracks`, else a random one.
-    static SyncorAudioEffectPlugin& TakeReference(Instances& tracks);
-    /// By how many samples each track's capture started after the reference's. False when one of them lies between
-    /// two samples, or so far off that too little audio is common to both.
-    static bool FindStartOffsets(const SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t maxLag,
-                                 std::vector<int32_t>& offsets);
-    /// Sets each track's raw delay, and its polarity when `withPhase`, from the peak of its correlation with the
-    /// reference within `maxLag` samples. Overwrites the captures' signals. Returns the least raw delay.
-    static int32_t CorrelateWithReference(SyncorAudioEffectPlugin& reference, const Instances& tracks,
-                                          const std::vector<int32_t>& starts, int32_t length, int32_t maxLag,
-                                          bool withPhase);
-    /// Shifts the raw delays so that none is negative, and marks the group measured.
-    static void SetMeasuredDelays(SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t earliest);
+    /// The start of each capture on the group's timeline, against the first one's, into `StartOffset`; what is
+    /// wrong with them when they cannot be compared.
+    static CaptureTrouble FindStarts(const Instances& tracks, int32_t maxLag);
+    /// Measures every track against the best reference, checks pairs of them, and applies what was found.
+    static void MeasureTracks(Instances& tracks);
+    /// Correlates every track with `reference` into its `Measured`; returns how many tracks were measured, the
+    /// reference included.
+    static int32_t MeasureAgainst(SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t maxLag);
+    /// Compares a few pairs of measured tracks, other than the reference, with each other: a pair that disagrees with
+    /// the delays found is measured no more.
+    static void CheckPairs(SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t maxLag);
+    /// New delays and polarities for the measured tracks; the others are "not done".
+    static void ApplyMeasurements(const Instances& tracks, bool withPhase);
+    SyncorCorrelator::Track GetCorrelatorTrack() const;
+    /// Marks why each member that is not among `measurable` was left out.
+    static void ExplainLeftOut(const Instances& members, const Instances& measurable);
+    /// Ends every capture; a member that is still "capturing" was not played to the end.
     static void EndCaptures(const Instances& members);
-    /// Frees the capture; the instance is "not done" unless it was measured.
-    void EndCapture();
-    /// Mixes the channels of the capture into channel 0 and gates it by the noise floor; false when nothing is left.
+    /// Frees the capture; the instance is "not done", for `why`, unless it was measured.
+    void EndCapture(AnalysisReason why);
+    /// Mixes the channels of the capture into channel 0, gates it by the noise floor and sums its energy; false when
+    /// nothing is left.
     bool PrepareCaptureSignal();
+    void SetNotDone(AnalysisReason why, int32_t lag = 0);
 
     double GetNoiseFloorAmplitude() const;
     void FormatLogView() const;
+
+    /// What the delay analysis found for one track against a reference.
+    struct Measurement {
+        bool Found = false;
+        AnalysisReason Why = AnalysisReason::None;
+        int32_t Lag = 0;  ///< samples by which the track lags behind the reference
+        bool Inverted = false;
+    };
 
     /// The process-wide state beyond the template's.
     struct Groups {
@@ -226,6 +298,10 @@ private:
         std::vector<SyncorAudioEffectPlugin*> CycleList;
         /// The instances of the group whose captures the delay analysis looks at, kept likewise.
         std::vector<SyncorAudioEffectPlugin*> CaptureList;
+        /// The tracks of the delay analysis, and the best results found so far while references are tried.
+        std::vector<SyncorAudioEffectPlugin*> MeasureList;
+        std::vector<Measurement> Results;
+        std::array<Timeline, kGroupCount> Timelines;
     };
     static Groups& GetGroups();
 
@@ -235,6 +311,13 @@ private:
     double LastPosition = kNoBlockTime;
     /// The group's cycle at the instance's last block: a capture whose instance stopped calling does not grow.
     uint32_t LastCycle = 0;
+    /// The delay analysis's result for this track against the present reference.
+    Measurement Measured;
+    /// Where the capture started on the group's timeline, against the first track of the analysis.
+    int32_t StartOffset = 0;
+    /// Pairs of tracks checked against each other, and by how many samples they may disagree.
+    static constexpr int32_t kPairChecks = 4;
+    static constexpr int32_t kPairTolerance = 1;
     std::array<std::vector<float>, kMaxChannels> LastBlock;
     int32_t LastBlockLength = 0;
     std::vector<float> CoherenceFrame;
@@ -251,6 +334,10 @@ private:
 
     std::atomic<int32_t> CaptureStart = kNotCapturing;
     std::atomic<AnalysisState> State = AnalysisState::Idle;
+    std::atomic<AnalysisReason> Reason = AnalysisReason::None;
+    std::atomic<int32_t> ReasonLag = 0;
+    /// The "Analyse" that the instance last took part in: one that joined later was added during it.
+    std::atomic<uint32_t> AnalysisNumber = 0;
     RLiveValue<int32_t> ComputedDelay = 0;
     RLiveValue<bool> InvertPhase = false;
     RLiveValue<bool> MainTrack = false;
@@ -269,7 +356,7 @@ private:
 };
 
 template <typename Visitor>
-void SyncorAudioEffectPlugin::ForEachGroupInstance(Visitor visit) {
+void SyncorAudioEffectPlugin::ForEachGroupInstance(Visitor visit) const {
     const RSynchronizer::Locker shared(Shared.Lock);
     const int32_t group = GetGroup();
     for (SyncorAudioEffectPlugin* instance : Shared.Instances) {

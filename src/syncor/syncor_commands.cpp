@@ -1,6 +1,8 @@
 #include <bit>
+#include <cmath>
 
 #include "core/entry_guard.h"
+#include "core/formatter.h"
 #include "core/thread.h"
 #include "core/translation.h"
 #include "core/weak_ptr.h"
@@ -13,6 +15,8 @@
 
 namespace {
 
+constexpr double kSecondsPerMillisecond = 0.001;
+
 /// A capture holds half as many samples as its arrays: about three seconds at the usual rates.
 constexpr double kCaptureSeconds = 4.0;
 
@@ -20,6 +24,9 @@ constexpr double kCaptureSeconds = 4.0;
 constexpr int32_t kWaitRounds = 80;
 constexpr int32_t kWaitRoundMilliseconds = 100;
 constexpr double kProgressRange = 40.0;
+
+/// Counts the presses of "Analyse" in the process, so that a track can tell whether it took part in the last one.
+std::atomic<uint32_t> AnalysisCount = 0;
 
 int32_t GetCaptureLength(double sampleRate) {
     const auto length = static_cast<int32_t>(sampleRate * kCaptureSeconds);
@@ -31,10 +38,14 @@ int32_t GetCaptureLength(double sampleRate) {
 void SyncorAudioEffectPlugin::StartAnalysis() {
     const double maxDelay = Records[kMaxDelay].Float.Value;
     const auto algorithm = static_cast<Algorithm>(Records[kAlgorithm].Enum.Value.Get());
+    const uint32_t number = ++AnalysisCount;
     ForEachGroupInstance([&, start = -1](SyncorAudioEffectPlugin& instance) mutable {
         if (start < 0) {
             RDiagnosticLog("Analysis started");
             start = static_cast<int32_t>(GetGroupRecord(GetGroup()).Cycle);
+            Timeline& line = GetGroups().Timelines[GetGroup()];
+            line.Played = false;
+            line.Trouble = CaptureTrouble::None;
         }
         // A second "Analyse" during a capture keeps what it has collected, and its start; a capture sized for
         // another rate or channel count is gone.
@@ -45,6 +56,8 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
         }
         instance.AnalysisAlgorithm = algorithm;
         instance.MaxDelaySeconds = maxDelay;
+        instance.AnalysisNumber = number;
+        instance.Reason = AnalysisReason::None;
         instance.State = AnalysisState::Capturing;
     });
 }
@@ -63,20 +76,84 @@ void SyncorAudioEffectPlugin::OnAnalyse(RControl& clicked) {
             progress.AddProgress(1.0);
         }
         if (!self) return;
-        if (!IsCapturing()) return FinishAnalysis();
-        // The instances go on capturing, and the analysis completes in the background once the transport plays.
-        RMessageDialogWindow::Information(
-            RContentData::CreateFromText(
-                RTranslate("Analysis has not been done. Please ensure you activate playback first.")),
-            &progress, {});
+        RString message;
+        if (!IsCapturing()) {
+            FinishAnalysis();
+            message = GetAnalysisReport();
+        } else if (const CaptureTrouble trouble = GetCaptureTrouble(); trouble == CaptureTrouble::NotPlaying) {
+            // The instances go on capturing, and the analysis completes in the background once the transport plays.
+            message = RTranslate("Analysis has not been done. Please ensure you activate playback first.");
+        } else {
+            message = RFormat(RTranslate("Analysis has not been done: {0}."), GetTroubleText(trouble));
+        }
+        if (!message.IsEmpty()) RMessageDialogWindow::Information(RContentData::CreateFromText(message), &progress, {});
     });
 }
 
 void SyncorAudioEffectPlugin::FinishAnalysis() {
-    ForEachGroupInstance([](SyncorAudioEffectPlugin& instance) {
+    ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
+        if (instance.IsCapturing()) instance.EndCapture(AnalysisReason::NotPlayed);
+        // It joined the group after the press, or was created since.
+        if (instance.AnalysisNumber != AnalysisNumber) {
+            instance.AnalysisNumber = AnalysisNumber.load();
+            instance.SetNotDone(AnalysisReason::AddedDuringAnalysis);
+        }
         instance.FormatLogView();
-        if (instance.IsCapturing()) instance.EndCapture();
     });
+}
+
+SyncorAudioEffectPlugin::CaptureTrouble SyncorAudioEffectPlugin::GetCaptureTrouble() const {
+    const RSynchronizer::Locker shared(Shared.Lock);
+    const Timeline& line = GetGroups().Timelines[GetGroup()];
+    if (!line.Played) return CaptureTrouble::NotPlaying;
+    return line.Trouble != CaptureTrouble::None ? line.Trouble : CaptureTrouble::Stopped;
+}
+
+RString SyncorAudioEffectPlugin::GetTroubleText(CaptureTrouble trouble) {
+    switch (trouble) {
+        case CaptureTrouble::Jumped: return RTranslate("the tracks of the group did not play the same audio together");
+        case CaptureTrouble::FarApart: return RTranslate("the tracks of the group started playing too far apart");
+        case CaptureTrouble::RateChanged: return RTranslate("the sample rate changed during the capture");
+        default: return RTranslate("playback stopped before enough audio was captured");
+    }
+}
+
+RString SyncorAudioEffectPlugin::GetReasonText() const {
+    switch (Reason.load()) {
+        case AnalysisReason::None: return {};
+        case AnalysisReason::NoCommonSignal: return RTranslate("no signal in common with the other tracks");
+        case AnalysisReason::BeyondMaximumDelay: {
+            const double milliseconds =
+                SampleRate > 0.0 ? std::abs(ReasonLag.load()) / (SampleRate * kSecondsPerMillisecond) : 0.0;
+            return RFormat(RTranslate("lies {0} ms from the reference track, further than \"Maximum delay\""),
+                           RFormat("{0;.2}", milliseconds));
+        }
+        case AnalysisReason::Bypassed: return RTranslate("bypassed");
+        case AnalysisReason::NotPlayed: return RTranslate("not played to the end of the capture");
+        case AnalysisReason::OtherSampleRate: return RTranslate("at another sample rate");
+        case AnalysisReason::BelowNoiseFloor: return RTranslate("below the noise floor");
+        case AnalysisReason::AddedDuringAnalysis: return RTranslate("added during the analysis");
+        case AnalysisReason::Inconsistent: return RTranslate("does not line up with the other tracks");
+        case AnalysisReason::Alone: return RTranslate("no other track to compare with");
+    }
+    return {};
+}
+
+RString SyncorAudioEffectPlugin::GetAnalysisReport() const {
+    RString lines;
+    int32_t tracks = 0, measured = 0;
+    ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
+        ++tracks;
+        if (instance.AnalysisNumber == AnalysisNumber && instance.State == AnalysisState::Measured) {
+            ++measured;
+            return;
+        }
+        const RString reason = instance.State == AnalysisState::NotDone ? instance.GetReasonText() : RString();
+        const char* pattern = &instance == this ? "Track {0} (this one): {1}." : "Track {0}: {1}.";
+        lines += "\n"_s + RFormat(RTranslate(pattern), tracks, reason.IsEmpty() ? RTranslate("not measured") : reason);
+    });
+    if (measured == tracks) return {};
+    return RFormat(RTranslate("{0} of {1} tracks of the group were measured."), measured, tracks) + lines;
 }
 
 void SyncorAudioEffectPlugin::ToggleGroupBypass() {

@@ -9,6 +9,7 @@
 #include "dsp/filters/signal_window.h"
 #include "dsp/vector/fft.h"
 #include "plugin/effect/live_value.h"
+#include "syncor/syncor_correlator.h"
 
 /// What the instances of one group share besides their list: the cycle counter, the bypass of "Bypass all", and how
 /// well their processed tracks add up.
@@ -53,6 +54,5 @@ struct SyncorAnalysisSpace {
     std::vector<float> Weighted;
 
     /// The delay analysis, set up for the capture length at its first use.
-    RFFT CaptureTransform;
-    std::vector<float> Correlation;
+    SyncorCorrelator Correlator;
 };

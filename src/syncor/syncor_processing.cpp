@@ -10,14 +10,10 @@ namespace {
 using Syncor = SyncorAudioEffectPlugin;
 
 constexpr double kSecondsPerMinute = 60.0;
-/// A block that starts further than this, in samples, from where the last one ended, leaves a gap in the capture.
+/// A block that starts further than this, in samples, from where the last one ended, does not continue it.
 constexpr double kGapTolerance = 0.25;
-/// Two tempos that differ by more than this fraction measure the positions differently.
-constexpr double kTempoTolerance = 1e-9;
-
-bool IsSameTempo(double a, double b) {
-    return std::fabs(a - b) <= kTempoTolerance * std::max(std::fabs(a), std::fabs(b));
-}
+/// Hosts that give only quarter notes round them to about this many.
+constexpr double kQuarterRounding = 1e-4;
 
 }  // namespace
 
@@ -27,6 +23,9 @@ void SyncorAudioEffectPlugin::CaptureBuffer::Reset(int32_t length, int32_t chann
         samples.assign(channel < channels ? length : 0, 0.0f);
         samples.shrink_to_fit();
     }
+    Energy.clear();
+    Energy.shrink_to_fit();
+    Energy.reserve(static_cast<size_t>(length / 2 / SyncorCorrelator::kEnergyStep + 2));
     Fill = 0;
 }
 
@@ -76,27 +75,43 @@ void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const*
     KeepOutputBlock(outputs, frames);
 }
 
+double SyncorAudioEffectPlugin::GetBlockSample(const RTimeInfo& time) const {
+    if (time.SamplePosition >= 0.0) return time.SamplePosition;
+    if (time.Position < 0.0 || !(time.Tempo > 0.0) || !(SampleRate > 0.0)) return -1.0;
+    return time.Position * kSecondsPerMinute * SampleRate / time.Tempo;
+}
+
 void SyncorAudioEffectPlugin::Capture(const RTimeInfo& time, const float* const* inputs, int32_t frames,
                                       int32_t cycle) {
     CaptureBuffer& capture = CaptureData;
     const int32_t half = capture.GetHalf();
     if (CaptureStart >= cycle || half < 1 || capture.Fill >= half || frames < 1) return;
     // Only a playing transport tells where a block lies in the host's time.
-    if (time.Position < 0.0 || !(time.Tempo > 0.0) || !(SampleRate > 0.0)) return;
+    double at = GetBlockSample(time);
+    if (at < 0.0 || !(SampleRate > 0.0)) return;
 
-    const double quartersPerSample = time.Tempo / (kSecondsPerMinute * SampleRate);
-    if (capture.Fill > 0) {
-        const double gap = std::fabs(time.Position - capture.NextPosition) / quartersPerSample;
-        const bool continues =
-            gap <= kGapTolerance && IsSameTempo(time.Tempo, capture.Tempo) && capture.Rate == SampleRate;
-        // A missed block, a jump or a stop: the tracks' captures would no longer cover the same time.
-        if (!continues) RestartCaptures(GetGroup());
+    const int32_t group = GetGroup();
+    Timeline& line = GetGroups().Timelines[group];
+    if (capture.Fill > 0 && capture.Rate != SampleRate) RestartCaptures(group, CaptureTrouble::RateChanged);
+    // The host's samples are exact; its quarter notes may be rounded.
+    const double tolerance =
+        time.SamplePosition >= 0.0
+            ? kGapTolerance
+            : std::max(kGapTolerance, kQuarterRounding * kSecondsPerMinute * SampleRate / time.Tempo);
+    double shift = 0;
+    if (!FollowTimeline(line, static_cast<uint32_t>(cycle), at, shift, tolerance)) {
+        // This track jumped where the others did not, or the other way round: they no longer play the same audio.
+        RestartCaptures(group, CaptureTrouble::Jumped);
+        FollowTimeline(line, static_cast<uint32_t>(cycle), at, shift, tolerance);
     }
     if (capture.Fill == 0) {
-        capture.StartPosition = time.Position;
-        capture.Tempo = time.Tempo;
+        capture.Start = at - shift;
         capture.Rate = SampleRate;
     }
+    capture.Shift = shift;
+    capture.Next = at + frames;
+    if (line.Cycle == static_cast<uint32_t>(cycle) && line.Host == at) line.Next = capture.Next;
+    line.Played = true;
 
     const int32_t count = std::min(frames, half - capture.Fill);
     const int32_t channels = std::clamp<int32_t>(ChannelCount, 0, kMaxChannels);
@@ -105,13 +120,34 @@ void SyncorAudioEffectPlugin::Capture(const RTimeInfo& time, const float* const*
         if (std::ssize(samples) == capture.GetLength()) RVector::Copy(&samples[capture.Fill], inputs[channel], count);
     }
     capture.Fill += count;
-    capture.NextPosition = time.Position + frames * quartersPerSample;
 }
 
-void SyncorAudioEffectPlugin::RestartCaptures(int32_t group) {
+bool SyncorAudioEffectPlugin::FollowTimeline(Timeline& line, uint32_t cycle, double& at, double& shift,
+                                             double tolerance) {
+    const CaptureBuffer& capture = CaptureData;
+    const bool sameBlock = line.Known && line.Cycle == cycle && std::fabs(line.Host - at) <= tolerance;
+    if (capture.Fill > 0) {
+        // A block that does not continue the capture is a seam of the timeline, such as a loop's, or a gap.
+        if (std::fabs(at - capture.Next) <= tolerance) at = capture.Next;
+        shift = capture.Shift + (at - capture.Next);
+        if (sameBlock) return std::fabs(shift - line.Shift) <= tolerance;
+    } else if (sameBlock) {
+        at = line.Host;
+        shift = line.Shift;
+        return true;
+    } else if (line.Known) {
+        if (std::fabs(at - line.Next) <= tolerance) at = line.Next;
+        shift = line.Shift;
+    }
+    if (!sameBlock) line = {true, cycle, at, at, shift, line.Played, line.Trouble};
+    return true;
+}
+
+void SyncorAudioEffectPlugin::RestartCaptures(int32_t group, CaptureTrouble why) {
     for (SyncorAudioEffectPlugin* instance : Shared.Instances) {
         if (instance->GetGroup() == group && instance->IsCapturing()) instance->CaptureData.Fill = 0;
     }
+    GetGroups().Timelines[group].Trouble = why;
 }
 
 void SyncorAudioEffectPlugin::FeedMeters(const float* const* inputs, int32_t frames, int32_t group) {

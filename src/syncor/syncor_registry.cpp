@@ -9,8 +9,8 @@
 
 namespace {
 
-/// Two positions closer than this, in quarter notes, are the same block.
-constexpr double kSamePosition = 1e-5;
+/// Two positions closer than this, in samples, are the same block.
+constexpr double kSamePosition = 0.5;
 
 bool IsSamePosition(double a, double b) {
     return std::fabs(a - b) <= kSamePosition;
@@ -66,7 +66,7 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time) {
     const RSynchronizer::Locker own(GetLock());
     const RSynchronizer::Locker shared(Shared.Lock);
     const int32_t group = GetGroup();
-    const double position = time.Position;
+    const double position = GetBlockSample(time);
     double& blockTime = Shared.GroupBlockTime[group];
 
     if (blockTime < 0.0) {

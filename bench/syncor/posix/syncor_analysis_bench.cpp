@@ -21,14 +21,18 @@ double Elapsed(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-/// The block in which the analysis of eight complete captures runs, less an ordinary block of the eight tracks.
-double AnalysisSeconds() {
+/// The block in which the analysis of eight complete captures runs, less an ordinary block of the eight tracks. With
+/// `retry`, the main track lies so far from another track that the analysis tries one more reference.
+double AnalysisSeconds(bool retry) {
     const Signal source = Noise(kRate * 4, 1);
     std::vector<std::unique_ptr<SyncorTrack>> tracks;
     for (int32_t j = 0; j < kTracks; ++j) {
-        const Signal input = MakeTrack(source, 3 * j, j % 2 ? 1.0f : -1.0f);
+        // Within the 10 ms of the first track, but the last one 700 samples from the second.
+        const int32_t lag = !retry ? 3 * j : j == 1 ? 400 : j == kTracks - 1 ? -300 : 3 * j;
+        const Signal input = MakeTrack(source, lag, j % 2 ? 1.0f : -1.0f);
         tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
     }
+    if (retry) tracks[1]->GetEffect().ToggleMainTrack();
     double best = 1e9, ordinary = 1e9;
     for (int32_t round = 0; round < kRounds; ++round) {
         tracks[0]->GetEffect().StartAnalysis();
@@ -68,7 +72,10 @@ double FftwSeconds() {
 }
 
 TEST(SyncorBench, DelayAnalysisAgainstFftw) {
-    bench::Report("syncor_delay_analysis_8_tracks", AnalysisSeconds() / FftwSeconds(), 3);
+    // With the checks of the peaks and of a few pairs, and one more reference tried.
+    const double fftw = FftwSeconds();
+    bench::Report("syncor_delay_analysis_8_tracks", AnalysisSeconds(true) / fftw, 3);
+    bench::Report("syncor_delay_analysis_8_tracks_first_reference", AnalysisSeconds(false) / fftw, 3);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "support/syncor/syncor_track.h"
 
+#include <bit>
 #include <cmath>
 #include <numbers>
+#include <random>
+
+#include "dsp/filters/biquad.h"
+#include "dsp/vector/fft.h"
 
 #include "io/file.h"
 #include "io/xml_item.h"
@@ -36,6 +41,7 @@ SyncorTrack::SyncorTrack(double sampleRate, std::vector<Signal> input, int32_t g
 }
 
 void SyncorTrack::Process(int64_t at, int32_t frames, bool shownStopped) {
+    if (Clock.Loop > 0 && at >= 0) at %= Clock.Loop;
     std::array<float*, 128> inputs{}, outputs{};
     if (std::ssize(Stopped) < 2 * frames) Stopped.resize(2 * frames);
     for (size_t channel = 0; channel < Input.size(); ++channel) {
@@ -49,8 +55,25 @@ void SyncorTrack::Process(int64_t at, int32_t frames, bool shownStopped) {
         }
     }
     Plugin->Playing = at >= 0 && !shownStopped;
-    Plugin->Position = Plugin->Playing ? GetPosition(at) : 0.0;
+    if (Clock.GivesQuarters) Plugin->Position = Plugin->Playing ? GetPosition(at) : 0.0;
+    Plugin->Tempo = GetTempo(at);
+    Plugin->SamplePosition = Plugin->Playing ? static_cast<double>(at) : -1.0;
     Plugin->ProcessAudio(inputs.data(), outputs.data(), frames, true);
+}
+
+double SyncorTrack::GetTempo(int64_t at) const {
+    if (Clock.RampSamples <= 0 || at >= Clock.RampSamples) return Clock.RampSamples > 0 ? Clock.RampTo : Clock.Tempo;
+    return Clock.Tempo +
+           (Clock.RampTo - Clock.Tempo) * static_cast<double>(std::max<int64_t>(at, 0)) / Clock.RampSamples;
+}
+
+double SyncorTrack::GetPosition(int64_t at) const {
+    const auto seconds = [&](double samples) { return samples / SampleRate; };
+    const double ramp = static_cast<double>(std::min(std::max<int64_t>(at, 0), Clock.RampSamples));
+    // The quarter notes of the ramp are the integral of its tempo.
+    double quarters = seconds(ramp) * (Clock.Tempo + (GetTempo(static_cast<int64_t>(ramp)) - Clock.Tempo) / 2) / 60.0;
+    quarters += seconds(static_cast<double>(at) - ramp) * GetTempo(at) / 60.0;
+    return Clock.Rounding > 0 ? std::round(quarters / Clock.Rounding) * Clock.Rounding : quarters;
 }
 
 void SyncorTrack::SetGroup(int32_t group) {
@@ -107,4 +130,101 @@ double NullDepth(const Signal& a, const Signal& b, size_t from) {
     }
     if (signal <= 0) return 0;
     return difference <= 0 ? -400 : 10 * std::log10(difference / signal);
+}
+
+namespace {
+
+/// Adds one hit of a drum at `at`.
+void AddHit(Signal& out, size_t at, double sampleRate, int32_t drum, float strength, uint64_t& state) {
+    const double seconds[] = {0.4, 0.25, 0.08};
+    const auto length = static_cast<size_t>(seconds[drum] * sampleRate);
+    double phase = 0, previous = 0;
+    for (size_t i = 0; i < length && at + i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / sampleRate;
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const double noise = static_cast<double>(state >> 40) / (1 << 23) - 1;
+        double sample = 0;
+        if (drum == 0) {
+            // The kick's pitch falls from 150 to 50 Hz.
+            phase += (50 + 100 * std::exp(-t / 0.03)) / sampleRate;
+            sample = std::sin(2 * std::numbers::pi * phase) * std::exp(-t / 0.15);
+        } else if (drum == 1) {
+            sample = 0.5 * noise * std::exp(-t / 0.08) +
+                     0.4 * std::sin(2 * std::numbers::pi * 190 * t) * std::exp(-t / 0.05);
+        } else {
+            sample = 0.3 * (noise - previous) * std::exp(-t / 0.02);
+            previous = noise;
+        }
+        out[at + i] += static_cast<float>(strength * sample);
+    }
+}
+
+}  // namespace
+
+Signal DrumsLike(size_t length, double sampleRate, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    Signal drums(length);
+    uint64_t state = seed;
+    const double tempo = 96 + 40 * unit(random);
+    const double sixteenth = sampleRate * 60 / tempo / 4;
+    const double swing = 0.002 * sampleRate;
+    for (int32_t step = 0; step * sixteenth < static_cast<double>(length); ++step) {
+        const auto at = [&] {
+            return static_cast<size_t>(std::max(0.0, step * sixteenth + swing * (unit(random) - 0.5)));
+        };
+        const int32_t beat = step % 16;
+        if (beat == 0 || beat == 8 || unit(random) < 0.12)
+            AddHit(drums, at(), sampleRate, 0, 0.7f + 0.3f * unit(random), state);
+        if (beat == 4 || beat == 12 || unit(random) < 0.05)
+            AddHit(drums, at(), sampleRate, 1, 0.6f + 0.4f * unit(random), state);
+        if (step % 2 == 0 || unit(random) < 0.3) AddHit(drums, at(), sampleRate, 2, 0.3f + 0.7f * unit(random), state);
+    }
+    return drums;
+}
+
+Signal LowPassed(const Signal& signal, double frequency, double sampleRate) {
+    RBiquadCascade<2> filter;
+    filter.DesignButterworthLowPass(frequency, sampleRate, 1);
+    // Forwards and backwards, so that the filter delays nothing.
+    Signal out = signal;
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        RBiquadCascade<2>::States states;
+        filter.FilterBlock(states, out.data(), out.data(), static_cast<int32_t>(out.size()));
+        std::reverse(out.begin(), out.end());
+    }
+    return out;
+}
+
+Signal Reverberated(const Signal& signal, double sampleRate) {
+    // A dense tail of reflections from 1 to 30 ms that decays by 8.7 dB every 10 ms, convolved by transform.
+    const auto first = static_cast<size_t>(0.001 * sampleRate), last = static_cast<size_t>(0.03 * sampleRate);
+    const auto size = static_cast<int32_t>(std::bit_ceil(signal.size() + last));
+    Signal response(size), samples(size);
+    response[0] = 1;
+    const Signal tail = Noise(last, 99);
+    for (size_t delay = first; delay < last; ++delay) {
+        response[delay] =
+            static_cast<float>(0.05 * tail[delay] * std::exp(-static_cast<double>(delay) / (0.01 * sampleRate)));
+    }
+    std::copy(signal.begin(), signal.end(), samples.begin());
+    RFFT fft(size);
+    fft.Forward(response.data());
+    fft.Forward(samples.data());
+    RFFT::MultiplySpectra(samples.data(), samples.data(), response.data(), size);
+    fft.Inverse(samples.data());
+    samples.resize(signal.size());
+    return samples;
+}
+
+Signal WithNoise(const Signal& signal, double snr, uint32_t seed) {
+    double energy = 0;
+    for (const float sample : signal) energy += double(sample) * sample;
+    const double level = std::sqrt(energy / std::max<size_t>(signal.size(), 1));
+    // White noise from -1 to 1 has a level of 1 / sqrt(3).
+    const double gain = level * std::pow(10.0, -snr / 20) * std::sqrt(3.0);
+    const Signal noise = Noise(signal.size(), seed);
+    Signal out(signal.size());
+    for (size_t i = 0; i < signal.size(); ++i) out[i] = signal[i] + static_cast<float>(gain) * noise[i];
+    return out;
 }

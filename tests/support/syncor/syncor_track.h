@@ -23,8 +23,23 @@ public:
     /// Processes the host samples from `at` on; a negative `at` is a block of a stopped transport. A host may show
     /// a played block as `shownStopped`.
     void Process(int64_t at, int32_t frames, bool shownStopped = false);
-    /// The host position, in quarter notes, of a host sample.
-    double GetPosition(int64_t at) const { return static_cast<double>(at) * kTempo / (60.0 * SampleRate); }
+    /// The host position, in quarter notes, of a host sample, and the tempo there.
+    double GetPosition(int64_t at) const;
+    double GetTempo(int64_t at) const;
+
+    /// How the host reports its position: the tempo may ramp, the transport may loop, and the quarter notes may be
+    /// rounded or missing. Hosts always give the samples.
+    struct HostClock {
+        double Tempo = kTempo;
+        /// The tempo moves from `Tempo` to this over `RampSamples`, then stays.
+        double RampTo = kTempo;
+        int64_t RampSamples = 0;
+        /// The transport plays the first `Loop` samples over and over.
+        int64_t Loop = 0;
+        /// The quarter notes are rounded to this many.
+        double Rounding = 0;
+        bool GivesQuarters = true;
+    } Clock;
 
     void SetGroup(int32_t group);
     /// Saves the state, lets `change` edit it and loads it back, as a host restores a state.
@@ -47,3 +62,16 @@ Signal SpeechLike(size_t length, double sampleRate, uint32_t seed = 7);
 
 /// The level in dB of `a - b` against the level of `a`, over the samples from `from` on.
 double NullDepth(const Signal& a, const Signal& b, size_t from);
+
+/// A drum kit played from a pattern that `seed` draws: kick, snare and hi-hat at a tempo of its own, each hit a
+/// little early or late and of its own strength.
+Signal DrumsLike(size_t length, double sampleRate, uint32_t seed = 3);
+
+/// `signal` through a fourth-order low-pass that delays no frequency.
+Signal LowPassed(const Signal& signal, double frequency, double sampleRate);
+
+/// `signal` in a small room: a dense tail of reflections within 30 ms.
+Signal Reverberated(const Signal& signal, double sampleRate);
+
+/// `signal` plus independent noise, `snr` dB below its level.
+Signal WithNoise(const Signal& signal, double snr, uint32_t seed);

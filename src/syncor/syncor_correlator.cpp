@@ -1,0 +1,148 @@
+#include "syncor/syncor_correlator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/vector/vector.h"
+
+namespace {
+
+/// Overlaps with less energy than this hold no signal.
+constexpr double kSilence = 1e-30;
+
+/// The energy of the samples before `at`, between the stored values.
+double EnergyBefore(const std::vector<double>& energy, int32_t at) {
+    constexpr int32_t step = SyncorCorrelator::kEnergyStep;
+    const auto block = static_cast<size_t>(at / step);
+    if (block + 1 >= energy.size()) return energy.empty() ? 0.0 : energy.back();
+    const double fraction = static_cast<double>(at % step) / step;
+    return energy[block] + (energy[block + 1] - energy[block]) * fraction;
+}
+
+double EnergyBetween(const std::vector<double>& energy, int32_t begin, int32_t end) {
+    return end > begin ? EnergyBefore(energy, end) - EnergyBefore(energy, begin) : 0.0;
+}
+
+}  // namespace
+
+void SyncorCorrelator::Setup(int32_t length) {
+    Fft.Setup(length);
+    Length = length;
+    Correlation.resize(static_cast<size_t>(length));
+    Heights.resize(static_cast<size_t>(length));
+}
+
+void SyncorCorrelator::Transform(float* capture) {
+    const int32_t half = Length / 2;
+    RVector::Zero(capture + half, Length - half);
+    Fft.Forward(capture);
+}
+
+void SyncorCorrelator::Prepare(float* capture, int32_t half, std::vector<double>& energy) {
+    energy.resize(static_cast<size_t>(half / kEnergyStep + 1 + (half % kEnergyStep != 0)));
+    double sum = 0;
+    size_t next = 0;
+    energy[next++] = 0;
+    for (int32_t i = 0; i < half; ++i) {
+        sum += static_cast<double>(capture[i]) * capture[i];
+        if ((i + 1) % kEnergyStep == 0 || i + 1 == half) energy[next++] = sum;
+    }
+}
+
+double SyncorCorrelator::Normalised(const Track& reference, const Track& track, int32_t lag) const {
+    const int32_t half = Length / 2;
+    // The reference's samples t and the track's samples t + lag overlap.
+    const double own = EnergyBetween(*reference.Energy, std::max(0, -lag), std::min(half, half - lag));
+    const double other = EnergyBetween(*track.Energy, std::max(0, lag), std::min(half, half + lag));
+    const double scale = own * other;
+    if (!(scale > kSilence)) return 0.0;
+    return Correlation[static_cast<size_t>(lag >= 0 ? lag : Length + lag)] / std::sqrt(scale);
+}
+
+void SyncorCorrelator::Normalise(const Track& reference, const Track& track, int32_t first, int32_t last) {
+    for (int32_t lag = first; lag <= last; ++lag) Heights[lag - first] = Normalised(reference, track, lag);
+}
+
+int32_t SyncorCorrelator::FindPeak(int32_t begin, int32_t end) const {
+    int32_t best = begin;
+    for (int32_t i = begin + 1; i < end; ++i) {
+        const double magnitude = std::fabs(Heights[i]), bestMagnitude = std::fabs(Heights[best]);
+        if (magnitude > bestMagnitude || (magnitude == bestMagnitude && Heights[i] > Heights[best])) best = i;
+    }
+    return best;
+}
+
+void SyncorCorrelator::FindLobe(int32_t peak, int32_t count, int32_t& begin, int32_t& end) const {
+    // Where the same sign stays above half the peak: ripples on a broad lobe do not end it.
+    const double edge = kLobeEdge * Heights[peak];
+    const auto within = [&](int32_t i) { return edge > 0 ? Heights[i] > edge : Heights[i] < edge; };
+    begin = peak;
+    while (begin > 0 && within(begin - 1)) --begin;
+    end = peak;
+    while (end + 1 < count && within(end + 1)) ++end;
+}
+
+SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, const Track& track, int32_t expected,
+                                                     int32_t window) {
+    Result result;
+    const int32_t half = Length / 2;
+    if (half < 2) return result;
+    RFFT::CorrelateSpectra(Correlation.data(), reference.Spectrum, track.Spectrum, Length);
+    Fft.Inverse(Correlation.data());
+
+    // Lags of the captures: a track that lags by `lag` on the timeline peaks at lag - offset of the captures.
+    const int32_t offset = track.Start - reference.Start;
+    const int32_t farthest = half - 1;
+    const int32_t windowFirst = std::clamp(expected - window - offset, -farthest, farthest);
+    const int32_t windowLast = std::clamp(expected + window - offset, windowFirst, farthest);
+    // Beyond the window, only where at least half of the captures overlap.
+    const int32_t first = std::min(windowFirst, -half / 2);
+    const int32_t last = std::max(windowLast, half / 2);
+    Normalise(reference, track, first, last);
+    const int32_t count = last - first + 1;
+    const int32_t inBegin = windowFirst - first, inEnd = windowLast - first + 1;
+
+    const int32_t peak = FindPeak(inBegin, inEnd);
+    result.Height = std::fabs(Heights[peak]);
+    result.Clearance = MeasureClearance(peak, count, inBegin, inEnd);
+
+    // The strongest peak outside the window, and whether the window's peak merely rises towards it.
+    int32_t outside = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (i >= inBegin && i < inEnd) continue;
+        if (outside < 0 || std::fabs(Heights[i]) > std::fabs(Heights[outside])) outside = i;
+    }
+    if (outside >= 0) {
+        result.Outside = std::fabs(Heights[outside]);
+        result.OutsideClearance = MeasureClearance(outside, count, 0, count);
+    }
+    const bool flank = (peak == inBegin && peak > 0 && std::fabs(Heights[peak - 1]) > result.Height) ||
+                       (peak + 1 == inEnd && peak + 1 < count && std::fabs(Heights[peak + 1]) > result.Height);
+    const bool beaten = result.Outside >= kBeatenBy * result.Height;
+
+    if (!flank && !beaten && StandsOut(result.Height, result.Clearance)) {
+        result.Kind = Verdict::Found;
+        result.Lag = peak + first + offset;
+        result.Inverted = Heights[peak] < 0;
+    } else if (outside >= 0 && (flank || beaten) && result.Outside >= kMinHeight &&
+               result.OutsideClearance >= kBeyondClearance) {
+        result.Kind = Verdict::Beyond;
+        result.Lag = outside + first + offset;
+        result.Inverted = Heights[outside] < 0;
+    }
+    return result;
+}
+
+bool SyncorCorrelator::StandsOut(double height, double clearance) {
+    return height >= kSureHeight || (height >= kMinHeight && clearance >= kMinClearance);
+}
+
+double SyncorCorrelator::MeasureClearance(int32_t peak, int32_t count, int32_t begin, int32_t end) const {
+    int32_t lobeBegin = 0, lobeEnd = 0;
+    FindLobe(peak, count, lobeBegin, lobeEnd);
+    double next = 0;
+    for (int32_t i = begin; i < end; ++i) {
+        if (i < lobeBegin || i > lobeEnd) next = std::max(next, std::fabs(Heights[i]));
+    }
+    return next > 0 ? std::fabs(Heights[peak]) / next : INFINITY;
+}

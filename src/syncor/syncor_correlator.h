@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "dsp/vector/fft.h"
+
+/// Finds by how much one captured track lags behind another, and whether the audio supports that at all. It works
+/// on captures of one length L: the first half holds the signal, the second half zeros; `Transform` turns one into
+/// its spectrum in place, once, so that any track can then serve as the reference at the cost of one inverse
+/// transform per track.
+///
+/// A peak counts only when the normalised cross-correlation (divided by the square root of both signals' energies
+/// where they overlap) is high enough there, when it stands clearly above every other peak of the search window, and
+/// when no peak outside the window is clearly stronger: then the track lies further away than the window reaches,
+/// and the correlator says where instead.
+class SyncorCorrelator {
+public:
+    /// A peak of this normalised height is common signal. A lower one, down to `kMinHeight`, only where it stands
+    /// `kMinClearance` times above every other peak of the window, outside its own lobe. (Measured at 48 kHz in a
+    /// window of 10 ms, with independent noise on each track down to 0 dB and one track low-passed at 2 kHz or
+    /// reverberated: related pairs peak at 0.17 of noise, 0.47 of drums and 0.43 of speech, standing 2.0, 1.3 and 2.1
+    /// times above the next peak; unrelated pairs reach 0.009, 0.20 and 0.022, standing at most 1.17, 1.49 and 1.30
+    /// times above it.)
+    static constexpr double kSureHeight = 0.3;
+    static constexpr double kMinHeight = 0.1;
+    static constexpr double kMinClearance = 1.8;
+    /// A peak outside the window says where the track lies when it is this much stronger than the window's, or the
+    /// window's merely rises towards it, and when it stands `kBeyondClearance` times above all other peaks. Height
+    /// alone never says so there: two takes of one drum kit peak at 0.52 where their kicks meet. (Tracks beyond the
+    /// window stand at least 2.0, 1.78 and 2.16 times above the rest, a reverberated drum track only 1.33; unrelated
+    /// ones at most 1.17, 1.53 and 1.06 times.)
+    static constexpr double kBeatenBy = 1.2;
+    static constexpr double kBeyondClearance = 1.65;
+
+    /// One captured track: its spectrum, the running energy of its signal, and where its capture started on the
+    /// group's timeline, in whole samples.
+    struct Track {
+        const float* Spectrum = nullptr;
+        const std::vector<double>* Energy = nullptr;
+        int32_t Start = 0;
+    };
+
+    enum class Verdict {
+        Found,           ///< `Lag` and `Inverted` hold
+        NoCommonSignal,  ///< no peak that stands out
+        Beyond,          ///< the clearly strongest peak lies outside the window, at `Lag`
+    };
+
+    /// What the correlation of a track with a reference shows.
+    struct Result {
+        Verdict Kind = Verdict::NoCommonSignal;
+        /// Samples by which the track lags behind the reference on the timeline (negative: it is ahead).
+        int32_t Lag = 0;
+        bool Inverted = false;
+        /// The normalised height of the peak in the window, how far it stands above the window's next peak, and the
+        /// height of the strongest peak outside the window.
+        double Height = 0;
+        double Clearance = 0;
+        double Outside = 0;
+        double OutsideClearance = 0;
+    };
+
+    /// Samples per value of a track's running energy.
+    static constexpr int32_t kEnergyStep = 64;
+
+    /// Sizes the transform and the work space for captures of `length` samples. May allocate.
+    void Setup(int32_t length);
+    int32_t GetLength() const { return Length; }
+
+    /// Zeros the second half of `capture` and transforms it in place.
+    void Transform(float* capture);
+    /// Readies the `half` samples of a capture: sums their running energy into `energy` (`kEnergyStep` samples per
+    /// value, and one at the end).
+    static void Prepare(float* capture, int32_t half, std::vector<double>& energy);
+
+    /// Correlates `track` with `reference` and looks for the lag within `window` samples of `expected`.
+    Result Correlate(const Track& reference, const Track& track, int32_t expected, int32_t window);
+
+private:
+    /// The normalised correlation at a lag of the two captures.
+    double Normalised(const Track& reference, const Track& track, int32_t lag) const;
+    /// The normalised correlations from lag `first` to `last`, into `Heights`.
+    void Normalise(const Track& reference, const Track& track, int32_t first, int32_t last);
+    /// The place in `Heights` of the largest magnitude from `begin` to `end`; the positive one on a tie.
+    int32_t FindPeak(int32_t begin, int32_t end) const;
+    static bool StandsOut(double height, double clearance);
+    /// How far the peak at `peak` stands above every other value from `begin` to `end`, outside its own lobe.
+    double MeasureClearance(int32_t peak, int32_t count, int32_t begin, int32_t end) const;
+    /// The first and last place in `Heights` of the lobe around `peak`, which falls off on both sides.
+    void FindLobe(int32_t peak, int32_t count, int32_t& begin, int32_t& end) const;
+    /// A lobe ends where the correlation falls below this part of its peak.
+    static constexpr double kLobeEdge = 0.5;
+
+    int32_t Length = 0;
+    RFFT Fft;
+    std::vector<float> Correlation;
+    std::vector<double> Heights;
+};

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "support/syncor/syncor_track.h"
+#include "syncor/syncor_correlator.h"
+
+// The correlator's thresholds come from this table: pairs of tracks of one source (related) and of two sources
+// (unrelated), per material, with independent noise on every track and one track filtered. Every related pair must
+// be found at its lag, every unrelated pair refused; the heights and clearances it prints are what the thresholds
+// were chosen from.
+
+namespace {
+
+using Verdict = SyncorCorrelator::Verdict;
+
+constexpr double kRate = 48000;
+constexpr int32_t kLength = 262144;
+constexpr int32_t kHalf = kLength / 2;
+/// "Maximum delay" of 10 ms.
+constexpr int32_t kWindow = 480;
+/// The captures begin this far into the material.
+constexpr size_t kSkip = 24000;
+
+using Material = std::function<Signal(size_t length, uint32_t seed)>;
+using Filter = std::function<Signal(const Signal&)>;
+
+struct MaterialCase {
+    const char* Name;
+    Material Make;
+};
+
+struct FilterCase {
+    const char* Name;
+    Filter Apply;
+};
+
+/// A capture as the effect holds it: the signal in the first half, transformed, with its running energy.
+struct Capture {
+    Capture(SyncorCorrelator& correlator, const Signal& source) : Samples(kLength) {
+        std::copy_n(source.begin() + kSkip, kHalf, Samples.begin());
+        SyncorCorrelator::Prepare(Samples.data(), kHalf, Energy);
+        correlator.Transform(Samples.data());
+    }
+    SyncorCorrelator::Track Track() const { return {Samples.data(), &Energy, 0}; }
+
+    Signal Samples;
+    std::vector<double> Energy;
+};
+
+/// The smallest and largest of what the table measured, per material.
+struct Extremes {
+    double RelatedHeight = INFINITY, RelatedClearance = INFINITY;
+    double UnrelatedHeight = 0, UnrelatedClearance = 0;
+    /// Of the strongest peak outside the window, where the track lies beyond it, and for an unrelated track.
+    double BeyondHeight = INFINITY, BeyondClearance = INFINITY;
+    double UnrelatedOutsideHeight = 0, UnrelatedOutsideClearance = 0;
+};
+
+/// Another speaker for every seed: the voice made as if at another rate is lower and slower.
+Signal Speech(size_t length, uint32_t seed) {
+    return SpeechLike(length, kRate * (1 + 0.13 * (seed - 1)), seed);
+}
+
+TEST(SyncorCorrelator, FindsRelatedPairsAndRefusesUnrelatedOnes) {
+    const size_t length = kSkip + kHalf + 4 * kWindow;
+    const MaterialCase materials[] = {
+        {"noise", [](size_t n, uint32_t seed) { return Noise(n, seed); }},
+        {"drums", [](size_t n, uint32_t seed) { return DrumsLike(n, kRate, seed); }},
+        {"speech", Speech},
+    };
+    const FilterCase filters[] = {
+        {"plain", [](const Signal& s) { return s; }},
+        {"low-passed", [](const Signal& s) { return LowPassed(s, 2000, kRate); }},
+        {"reverberated", [](const Signal& s) { return Reverberated(s, kRate); }},
+    };
+    SyncorCorrelator correlator;
+    correlator.Setup(kLength);
+    std::printf("%-7s %4s %-13s %-10s %6s %9s %7s %9s %s\n", "source", "snr", "filter", "pair", "height", "clearance",
+                "outside", "clearance", "result");
+    for (const MaterialCase& material : materials) {
+        Extremes extremes;
+        for (const double snr : {20.0, 0.0}) {
+            for (const FilterCase& filter : filters) {
+                const Signal source = material.Make(length, 1);
+                const Signal other = material.Make(length, 2);
+                const Capture reference(correlator, WithNoise(source, snr, 11));
+                struct Pair {
+                    const char* Name;
+                    const Signal& Source;
+                    int32_t Lag;
+                    bool Related;
+                } pairs[] = {{"lag 137", source, 137, true},
+                             {"lag -301", source, -301, true},
+                             {"lag 720", source, 720, true},
+                             {"unrelated", other, 0, false}};
+                for (const Pair& pair : pairs) {
+                    SCOPED_TRACE(std::string(material.Name) + " " + filter.Name + " " + pair.Name + " " +
+                                 std::to_string(snr));
+                    const Signal moved = MakeTrack(pair.Source, pair.Lag, 1.0f);
+                    const Capture track(correlator, WithNoise(filter.Apply(moved), snr, 12));
+                    const SyncorCorrelator::Result result =
+                        correlator.Correlate(reference.Track(), track.Track(), 0, kWindow);
+                    const char* verdict = result.Kind == Verdict::Found    ? "found"
+                                          : result.Kind == Verdict::Beyond ? "beyond"
+                                                                           : "no common signal";
+                    std::printf("%-7s %4.0f %-13s %-10s %6.3f %9.2f %7.3f %9.2f %s %d\n", material.Name, snr,
+                                filter.Name, pair.Name, result.Height, result.Clearance, result.Outside,
+                                result.OutsideClearance, verdict, result.Lag);
+                    if (!pair.Related) {
+                        EXPECT_EQ(result.Kind, Verdict::NoCommonSignal);
+                        extremes.UnrelatedHeight = std::max(extremes.UnrelatedHeight, result.Height);
+                        extremes.UnrelatedClearance = std::max(extremes.UnrelatedClearance, result.Clearance);
+                        extremes.UnrelatedOutsideHeight = std::max(extremes.UnrelatedOutsideHeight, result.Outside);
+                        extremes.UnrelatedOutsideClearance =
+                            std::max(extremes.UnrelatedOutsideClearance, result.OutsideClearance);
+                        continue;
+                    }
+                    const bool inside = std::abs(pair.Lag) <= kWindow;
+                    // Where a track lies beyond the window is said where the audio shows it clearly.
+                    if (inside || result.Kind != Verdict::NoCommonSignal) {
+                        EXPECT_EQ(result.Kind, inside ? Verdict::Found : Verdict::Beyond);
+                        // Not yet exact: the broad peak of a kick drum, low-passed on one track and buried in noise
+                        // on both, moves by a few samples.
+                        const bool blurred = &material == &materials[1] && snr == 0 && &filter == &filters[1];
+                        EXPECT_NEAR(result.Lag, pair.Lag, blurred ? 3 : 0);
+                        EXPECT_FALSE(result.Inverted);
+                    }
+                    if (inside) {
+                        extremes.RelatedHeight = std::min(extremes.RelatedHeight, result.Height);
+                        extremes.RelatedClearance = std::min(extremes.RelatedClearance, result.Clearance);
+                    } else {
+                        extremes.BeyondHeight = std::min(extremes.BeyondHeight, result.Outside);
+                        extremes.BeyondClearance = std::min(extremes.BeyondClearance, result.OutsideClearance);
+                    }
+                }
+            }
+        }
+        std::printf("%s: related height >= %.3f, clearance >= %.2f; unrelated height <= %.3f, clearance <= %.2f\n",
+                    material.Name, extremes.RelatedHeight, extremes.RelatedClearance, extremes.UnrelatedHeight,
+                    extremes.UnrelatedClearance);
+        std::printf(
+            "%s outside the window: beyond height >= %.3f, clearance >= %.2f; unrelated height <= %.3f, "
+            "clearance <= %.2f\n",
+            material.Name, extremes.BeyondHeight, extremes.BeyondClearance, extremes.UnrelatedOutsideHeight,
+            extremes.UnrelatedOutsideClearance);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "io/xml_item.h"
+#include "support/syncor/syncor_track.h"
+
+// One table of recordings as users make them, each analysed with both algorithms: every track that shares audio
+// with the others within "Maximum delay" is aligned exactly; every other one keeps its delay and says why. No case
+// may apply a wrong delay.
+
+namespace {
+
+using State = SyncorAudioEffectPlugin::AnalysisState;
+using Reason = SyncorAudioEffectPlugin::AnalysisReason;
+using Clock = SyncorTrack::HostClock;
+
+constexpr int32_t kBlock = 512;
+/// The delay that a track keeps from before, so that a track left out shows that it kept it.
+constexpr int32_t kOldDelay = 5;
+
+/// One track: its copy of the source, or its own audio.
+struct TrackCase {
+    enum Kind { Source, Unrelated, Silent } What = Source;
+    int32_t Lag = 0;
+    float Gain = 1.0f;
+    /// Low-passed at 2 kHz.
+    bool Filtered = false;
+    /// What must come of it: measured exactly, or left out for this reason.
+    Reason Expected = Reason::None;
+    /// For a track beyond the window: how far behind the main track it lies.
+    int32_t ExpectedLag = 0;
+};
+
+struct OutcomeCase {
+    const char* Name;
+    std::vector<TrackCase> Tracks;
+    double Rate = 48000;
+    enum Material { NoiseSource, Drums, Speech } Source = NoiseSource;
+    /// Of the independent noise on each track, in dB below the source; none when infinite.
+    double Snr = INFINITY;
+    Clock HostClock = {};
+    /// The main track, or none.
+    int32_t Main = -1;
+    /// Each track in turn is the main track, and none is.
+    bool EveryReference = false;
+};
+
+Signal MakeSource(const OutcomeCase& test, size_t length, uint32_t seed) {
+    switch (test.Source) {
+        case OutcomeCase::Drums: return DrumsLike(length, test.Rate, seed);
+        case OutcomeCase::Speech: return SpeechLike(length, test.Rate, seed);
+        default: return Noise(length, seed);
+    }
+}
+
+class OutcomeRun {
+public:
+    OutcomeRun(const OutcomeCase& test, bool withPhase, int32_t main) : Test(test), WithPhase(withPhase) {
+        // Half a capture, and the blocks before "Analyse" and after the capture.
+        const auto length = static_cast<int64_t>(test.Rate * 3.2);
+        Length = length;
+        const Signal source = MakeSource(test, static_cast<size_t>(length), 1);
+        for (size_t j = 0; j < test.Tracks.size(); ++j) {
+            const TrackCase& part = test.Tracks[j];
+            Signal input = part.What == TrackCase::Source      ? MakeTrack(source, part.Lag, part.Gain)
+                           : part.What == TrackCase::Unrelated ? MakeSource(test, static_cast<size_t>(length), 50)
+                                                               : Signal(static_cast<size_t>(length));
+            if (part.Filtered) input = LowPassed(input, 2000, test.Rate);
+            if (std::isfinite(test.Snr) && part.What != TrackCase::Silent) input = WithNoise(input, test.Snr, 200 + j);
+            auto track = std::make_unique<SyncorTrack>(test.Rate, std::vector<Signal>{input, input});
+            track->Clock = test.HostClock;
+            track->ChangeSettings([&](RXmlItem& item) {
+                item.SetAttribute("RequestedDelay", kOldDelay);
+                if (!withPhase) item.SetAttribute("parameterAlgorithmEnum", "Standard");
+            });
+            if (static_cast<int32_t>(j) == main) track->GetEffect().ToggleMainTrack();
+            Tracks.push_back(std::move(track));
+        }
+    }
+
+    void Play() {
+        for (int64_t at = 0; at + kBlock <= Length; at += kBlock) {
+            if (at == 2 * kBlock) Effect(0).StartAnalysis();
+            for (auto& track : Tracks) track->Process(at, kBlock);
+        }
+    }
+
+    void Check() {
+        int32_t aligned = INT32_MIN, polarity = -1;
+        for (size_t j = 0; j < Tracks.size(); ++j) {
+            SCOPED_TRACE("track " + std::to_string(j));
+            const TrackCase& part = Test.Tracks[j];
+            SyncorAudioEffectPlugin& effect = Effect(j);
+            EXPECT_FALSE(effect.IsCapturing());
+            if (part.Expected != Reason::None) {
+                // Left out: its old delay and polarity stand.
+                EXPECT_EQ(effect.GetAnalysisState(), State::NotDone);
+                EXPECT_EQ(effect.GetAnalysisReason(), part.Expected);
+                EXPECT_EQ(effect.GetComputedDelay(), kOldDelay);
+                EXPECT_FALSE(effect.IsPhaseInverted());
+                if (part.Expected == Reason::BeyondMaximumDelay) {
+                    EXPECT_EQ(effect.GetReasonLag(), part.ExpectedLag);
+                }
+                EXPECT_GE(effect.GetLogViewText().Find(RString("Not measured")), 0);
+                continue;
+            }
+            EXPECT_EQ(effect.GetAnalysisState(), State::Measured);
+            const int32_t end = effect.GetComputedDelay() + part.Lag;
+            if (aligned == INT32_MIN) aligned = end;
+            EXPECT_EQ(end, aligned);
+            const int32_t sign = (part.Gain < 0) != effect.IsPhaseInverted();
+            if (polarity < 0) polarity = sign;
+            if (WithPhase) {
+                EXPECT_EQ(sign, polarity);
+            } else {
+                EXPECT_FALSE(effect.IsPhaseInverted());
+            }
+        }
+    }
+
+    SyncorAudioEffectPlugin& Effect(size_t j) { return Tracks[j]->GetEffect(); }
+    std::vector<std::unique_ptr<SyncorTrack>> Tracks;
+
+private:
+    const OutcomeCase& Test;
+    bool WithPhase;
+    int64_t Length = 0;
+};
+
+TEST(SyncorOutcome, EveryTrackIsExactOrSaysWhyNot) {
+    using T = TrackCase;
+    const Reason beyond = Reason::BeyondMaximumDelay;
+    const std::vector<T> three = {{T::Source, 0}, {T::Source, 23, -1.0f}, {T::Source, 9}};
+    const std::vector<T> filtered = {{T::Source, 0}, {T::Source, 23, -1.0f, true}, {T::Source, 9}};
+    const OutcomeCase cases[] = {
+        {.Name = "inside the window", .Tracks = three},
+        {.Name = "beyond the window, later",
+         .Tracks = {{T::Source, 0}, {T::Source, 11}, {T::Source, 720, 1, false, beyond, 720}},
+         .Main = 0},
+        {.Name = "beyond the window, earlier",
+         .Tracks = {{T::Source, 0}, {T::Source, 11}, {T::Source, -650, 1, false, beyond, -650}},
+         .Main = 0},
+        {.Name = "an unrelated track",
+         .Tracks = {{T::Source, 0}, {T::Source, 14}, {T::Unrelated, 0, 1, false, Reason::NoCommonSignal}}},
+        {.Name = "a silent track",
+         .Tracks = {{T::Source, 0}, {T::Source, 14}, {T::Silent, 0, 1, false, Reason::BelowNoiseFloor}}},
+        {.Name = "no main track, spread wider than the window",
+         .Tracks = {{T::Source, 0}, {T::Source, 437}, {T::Source, -300, -1.0f}, {T::Source, 12}},
+         .Rate = 44100,
+         .EveryReference = true},
+        {.Name = "drums, 20 dB", .Tracks = filtered, .Source = OutcomeCase::Drums, .Snr = 20},
+        // Low-passed as well, a kick drum's broad peak still moves by a few samples at this noise.
+        {.Name = "drums, 0 dB", .Tracks = three, .Source = OutcomeCase::Drums, .Snr = 0},
+        {.Name = "speech, 20 dB", .Tracks = filtered, .Source = OutcomeCase::Speech, .Snr = 20},
+        {.Name = "speech, 0 dB", .Tracks = filtered, .Source = OutcomeCase::Speech, .Snr = 0},
+        {.Name = "44.1 kHz", .Tracks = three, .Rate = 44100},
+        {.Name = "96 kHz", .Tracks = three, .Rate = 96000},
+        {.Name = "a tempo ramp from 100 to 140 bpm", .Tracks = three, .HostClock = {100, 140, 48000 * 3}},
+        {.Name = "a two-second loop", .Tracks = three, .HostClock = {120, 120, 0, 188 * kBlock}},
+        {.Name = "positions rounded to 1e-4 quarter notes", .Tracks = three, .HostClock = {120, 120, 0, 0, 1e-4}},
+        {.Name = "a host that gives no quarter notes", .Tracks = three, .HostClock = {120, 120, 0, 0, 0, false}},
+    };
+    for (const OutcomeCase& test : cases) {
+        for (const bool withPhase : {true, false}) {
+            std::vector<int32_t> mains = {test.Main};
+            if (test.EveryReference) {
+                for (int32_t j = 0; j < std::ssize(test.Tracks); ++j) mains.push_back(j);
+            }
+            for (const int32_t main : mains) {
+                SCOPED_TRACE(std::string(test.Name) + (withPhase ? ", with phase" : ", standard") + ", main track " +
+                             std::to_string(main));
+                OutcomeRun run(test, withPhase, main);
+                run.Play();
+                run.Check();
+            }
+        }
+    }
+}
+
+TEST(SyncorOutcome, TheReportNamesEveryTrackLeftOut) {
+    using T = TrackCase;
+    const OutcomeCase test = {.Name = "report",
+                              .Tracks = {{T::Source, 0},
+                                         {T::Source, 14},
+                                         {T::Unrelated, 0, 1, false, Reason::NoCommonSignal},
+                                         {T::Source, 700, 1, false, Reason::BeyondMaximumDelay, 700}},
+                              .Main = 0};
+    OutcomeRun run(test, true, 0);
+    run.Play();
+    // A track that joins the group after the press was not part of the analysis.
+    SyncorTrack late(48000, run.Tracks[0]->Input);
+    run.Effect(1).FinishAnalysis();
+    EXPECT_EQ(run.Effect(1).GetAnalysisReport(),
+              "2 of 5 tracks of the group were measured.\n"
+              "Track 3: no signal in common with the other tracks.\n"
+              "Track 4: lies 14.58 ms from the reference track, further than \"Maximum delay\".\n"
+              "Track 5: added during the analysis."_s);
+    EXPECT_EQ(late.GetEffect().GetAnalysisReason(), Reason::AddedDuringAnalysis);
+    EXPECT_EQ(late.GetEffect().GetLogViewText(),
+              "<tr><td width=100%><center><l3>Not measured</l3> (added during the analysis)</td></tr>"_s);
+    EXPECT_TRUE(run.Effect(0).GetAnalysisReport().Find(RString("Track 3: no signal")) > 0);
+}
+
+}  // namespace
