@@ -241,21 +241,49 @@ void SyncorAudioEffectPlugin::MeasureTracks(Instances& tracks) {
         main != tracks.rend() ? static_cast<size_t>(tracks.rend() - main - 1) : RLibrary::NextRandom() % tracks.size();
     size_t best = first;
     int32_t bestCount = MeasureAgainst(*tracks[first], tracks, maxLag);
+    std::vector<Measurement>& firstResults = GetGroups().FirstResults;
+    std::vector<Measurement>& bestResults = GetGroups().Results;
     if (bestCount < std::ssize(tracks)) {
-        GetGroups().Results.assign(tracks.size(), {});
-        for (size_t j = 0; j < tracks.size(); ++j) GetGroups().Results[j] = tracks[j]->Measured;
+        const auto keep = [&](std::vector<Measurement>& results) {
+            results.resize(tracks.size());
+            for (size_t j = 0; j < tracks.size(); ++j) results[j] = tracks[j]->Measured;
+        };
+        keep(firstResults);
+        keep(bestResults);
         for (size_t candidate = 0; candidate < tracks.size() && bestCount < std::ssize(tracks); ++candidate) {
             if (candidate == first) continue;
             const int32_t count = MeasureAgainst(*tracks[candidate], tracks, maxLag);
             if (count <= bestCount) continue;
             best = candidate;
             bestCount = count;
-            for (size_t j = 0; j < tracks.size(); ++j) GetGroups().Results[j] = tracks[j]->Measured;
+            keep(bestResults);
         }
-        for (size_t j = 0; j < tracks.size(); ++j) tracks[j]->Measured = GetGroups().Results[j];
+        for (size_t j = 0; j < tracks.size(); ++j) tracks[j]->Measured = bestResults[j];
     }
-    CheckPairs(*tracks[best], tracks, maxLag);
+    // Two references measured the same tracks: they check each other. Else a few pairs of tracks are compared.
+    if (best == first || !firstResults[best].Found) {
+        CheckPairs(*tracks[best], tracks, maxLag);
+    } else {
+        CompareReferences(tracks, firstResults, firstResults[best].Lag);
+    }
     ApplyMeasurements(tracks, withPhase);
+}
+
+void SyncorAudioEffectPlugin::CompareReferences(const Instances& tracks, const std::vector<Measurement>& before,
+                                                int32_t shift) {
+    // A track that lags `before` behind the first reference lags that less the new reference's lag behind the new.
+    int32_t measured = 0;
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        Measurement& now = tracks[j]->Measured;
+        if (now.Found && before[j].Found && std::abs(before[j].Lag - shift - now.Lag) > kPairTolerance) {
+            now = {false, AnalysisReason::Inconsistent, 0, false};
+        }
+        measured += now.Found;
+    }
+    if (measured >= 2) return;
+    for (Syncor* track : tracks) {
+        if (track->Measured.Found) track->Measured = {false, AnalysisReason::Inconsistent, 0, false};
+    }
 }
 
 int32_t SyncorAudioEffectPlugin::MeasureAgainst(Syncor& reference, const Instances& tracks, int32_t maxLag) {

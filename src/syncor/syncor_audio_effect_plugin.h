@@ -246,6 +246,14 @@ private:
 
     using Instances = std::vector<SyncorAudioEffectPlugin*>;
 
+    /// What the delay analysis found for one track against a reference.
+    struct Measurement {
+        bool Found = false;
+        AnalysisReason Why = AnalysisReason::None;
+        int32_t Lag = 0;  ///< samples by which the track lags behind the reference
+        bool Inverted = false;
+    };
+
     void MeasureCoherence(Instances& instances);
     bool FillFrames(Instances& instances, int32_t offset, int32_t& taken);
     void BlendSpectra(Instances& instances, int32_t group);
@@ -265,6 +273,9 @@ private:
     /// Compares a few pairs of measured tracks, other than the reference, with each other: a pair that disagrees with
     /// the delays found is measured no more.
     static void CheckPairs(SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t maxLag);
+    /// After a second reference: each track measured against both must lie where the first measurement says, once the
+    /// new reference's lag `shift` behind the first is taken off.
+    static void CompareReferences(const Instances& tracks, const std::vector<Measurement>& before, int32_t shift);
     /// New delays and polarities for the measured tracks; the others are "not done".
     static void ApplyMeasurements(const Instances& tracks, bool withPhase);
     SyncorCorrelator::Track GetCorrelatorTrack() const;
@@ -282,14 +293,6 @@ private:
     double GetNoiseFloorAmplitude() const;
     void FormatLogView() const;
 
-    /// What the delay analysis found for one track against a reference.
-    struct Measurement {
-        bool Found = false;
-        AnalysisReason Why = AnalysisReason::None;
-        int32_t Lag = 0;  ///< samples by which the track lags behind the reference
-        bool Inverted = false;
-    };
-
     /// The process-wide state beyond the template's.
     struct Groups {
         std::array<SyncorGroupRecord, kGroupCount> Records;
@@ -301,6 +304,7 @@ private:
         /// The tracks of the delay analysis, and the best results found so far while references are tried.
         std::vector<SyncorAudioEffectPlugin*> MeasureList;
         std::vector<Measurement> Results;
+        std::vector<Measurement> FirstResults;
         std::array<Timeline, kGroupCount> Timelines;
     };
     static Groups& GetGroups();
@@ -316,7 +320,7 @@ private:
     /// Where the capture started on the group's timeline, against the first track of the analysis.
     int32_t StartOffset = 0;
     /// Pairs of tracks checked against each other, and by how many samples they may disagree.
-    static constexpr int32_t kPairChecks = 4;
+    static constexpr int32_t kPairChecks = 3;
     static constexpr int32_t kPairTolerance = 1;
     std::array<std::vector<float>, kMaxChannels> LastBlock;
     int32_t LastBlockLength = 0;

@@ -49,18 +49,26 @@ void SyncorCorrelator::Prepare(float* capture, int32_t half, std::vector<double>
     }
 }
 
-double SyncorCorrelator::Normalised(const Track& reference, const Track& track, int32_t lag) const {
+double SyncorCorrelator::GetScale(const Track& reference, const Track& track, int32_t lag) const {
     const int32_t half = Length / 2;
     // The reference's samples t and the track's samples t + lag overlap.
     const double own = EnergyBetween(*reference.Energy, std::max(0, -lag), std::min(half, half - lag));
     const double other = EnergyBetween(*track.Energy, std::max(0, lag), std::min(half, half + lag));
-    const double scale = own * other;
-    if (!(scale > kSilence)) return 0.0;
-    return Correlation[static_cast<size_t>(lag >= 0 ? lag : Length + lag)] / std::sqrt(scale);
+    const double product = own * other;
+    return product > kSilence ? 1.0 / std::sqrt(product) : 0.0;
 }
 
 void SyncorCorrelator::Normalise(const Track& reference, const Track& track, int32_t first, int32_t last) {
-    for (int32_t lag = first; lag <= last; ++lag) Heights[lag - first] = Normalised(reference, track, lag);
+    // The energies change slowly with the lag: their scale is worked out once per step and followed in between.
+    for (int32_t knot = first; knot <= last; knot += kEnergyStep) {
+        const int32_t end = std::min(knot + kEnergyStep, last + 1);
+        const double from = GetScale(reference, track, knot);
+        const double slope = end > knot + 1 ? (GetScale(reference, track, end - 1) - from) / (end - 1 - knot) : 0.0;
+        for (int32_t lag = knot; lag < end; ++lag) {
+            const float value = Correlation[static_cast<size_t>(lag >= 0 ? lag : Length + lag)];
+            Heights[lag - first] = static_cast<float>(value * (from + slope * (lag - knot)));
+        }
+    }
 }
 
 int32_t SyncorCorrelator::FindPeak(int32_t begin, int32_t end) const {
@@ -83,7 +91,7 @@ void SyncorCorrelator::FindLobe(int32_t peak, int32_t count, int32_t& begin, int
 }
 
 SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, const Track& track, int32_t expected,
-                                                     int32_t window) {
+                                                     int32_t window, bool lookBeyond) {
     Result result;
     const int32_t half = Length / 2;
     if (half < 2) return result;
@@ -95,9 +103,10 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
     const int32_t farthest = half - 1;
     const int32_t windowFirst = std::clamp(expected - window - offset, -farthest, farthest);
     const int32_t windowLast = std::clamp(expected + window - offset, windowFirst, farthest);
-    // Beyond the window, only where at least half of the captures overlap.
-    const int32_t first = std::min(windowFirst, -half / 2);
-    const int32_t last = std::max(windowLast, half / 2);
+    // Beyond the window, only where most of the captures overlap; else just far enough to see a flank.
+    const int32_t reach = half / kBeyondReach;
+    const int32_t first = std::max(lookBeyond ? std::min(windowFirst, -reach) : windowFirst - 1, -farthest);
+    const int32_t last = std::min(lookBeyond ? std::max(windowLast, reach) : windowLast + 1, farthest);
     Normalise(reference, track, first, last);
     const int32_t count = last - first + 1;
     const int32_t inBegin = windowFirst - first, inEnd = windowLast - first + 1;
@@ -142,7 +151,7 @@ double SyncorCorrelator::MeasureClearance(int32_t peak, int32_t count, int32_t b
     FindLobe(peak, count, lobeBegin, lobeEnd);
     double next = 0;
     for (int32_t i = begin; i < end; ++i) {
-        if (i < lobeBegin || i > lobeEnd) next = std::max(next, std::fabs(Heights[i]));
+        if (i < lobeBegin || i > lobeEnd) next = std::max<double>(next, std::fabs(Heights[i]));
     }
     return next > 0 ? std::fabs(Heights[peak]) / next : INFINITY;
 }

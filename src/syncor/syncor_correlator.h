@@ -74,12 +74,16 @@ public:
     /// value, and one at the end).
     static void Prepare(float* capture, int32_t half, std::vector<double>& energy);
 
-    /// Correlates `track` with `reference` and looks for the lag within `window` samples of `expected`.
-    Result Correlate(const Track& reference, const Track& track, int32_t expected, int32_t window);
+    /// Correlates `track` with `reference` and looks for the lag within `window` samples of `expected`; also beyond
+    /// the window, up to a quarter of the capture, unless told not to.
+    Result Correlate(const Track& reference, const Track& track, int32_t expected, int32_t window,
+                     bool lookBeyond = true);
+    static constexpr int32_t kBeyondReach = 4;
 
 private:
-    /// The normalised correlation at a lag of the two captures.
-    double Normalised(const Track& reference, const Track& track, int32_t lag) const;
+    /// What normalises the correlation at a lag of the two captures: one over the root of both energies where they
+    /// overlap.
+    double GetScale(const Track& reference, const Track& track, int32_t lag) const;
     /// The normalised correlations from lag `first` to `last`, into `Heights`.
     void Normalise(const Track& reference, const Track& track, int32_t first, int32_t last);
     /// The place in `Heights` of the largest magnitude from `begin` to `end`; the positive one on a tie.
@@ -95,5 +99,5 @@ private:
     int32_t Length = 0;
     RFFT Fft;
     std::vector<float> Correlation;
-    std::vector<double> Heights;
+    std::vector<float> Heights;
 };

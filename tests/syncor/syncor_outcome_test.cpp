@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "io/xml_item.h"
@@ -129,12 +131,13 @@ private:
     int64_t Length = 0;
 };
 
-TEST(SyncorOutcome, EveryTrackIsExactOrSaysWhyNot) {
+/// The table.
+std::span<const OutcomeCase> GetCases() {
     using T = TrackCase;
     const Reason beyond = Reason::BeyondMaximumDelay;
     const std::vector<T> three = {{T::Source, 0}, {T::Source, 23, -1.0f}, {T::Source, 9}};
     const std::vector<T> filtered = {{T::Source, 0}, {T::Source, 23, -1.0f, true}, {T::Source, 9}};
-    const OutcomeCase cases[] = {
+    static const OutcomeCase cases[] = {
         {.Name = "inside the window", .Tracks = three},
         {.Name = "beyond the window, later",
          .Tracks = {{T::Source, 0}, {T::Source, 11}, {T::Source, 720, 1, false, beyond, 720}},
@@ -162,24 +165,38 @@ TEST(SyncorOutcome, EveryTrackIsExactOrSaysWhyNot) {
         {.Name = "positions rounded to 1e-4 quarter notes", .Tracks = three, .HostClock = {120, 120, 0, 0, 1e-4}},
         {.Name = "a host that gives no quarter notes", .Tracks = three, .HostClock = {120, 120, 0, 0, 0, false}},
     };
-    for (const OutcomeCase& test : cases) {
-        for (const bool withPhase : {true, false}) {
-            std::vector<int32_t> mains = {test.Main};
-            if (test.EveryReference) {
-                for (int32_t j = 0; j < std::ssize(test.Tracks); ++j) mains.push_back(j);
-            }
-            for (const int32_t main : mains) {
-                SCOPED_TRACE(std::string(test.Name) + (withPhase ? ", with phase" : ", standard") + ", main track " +
-                             std::to_string(main));
-                OutcomeRun run(test, withPhase, main);
-                run.Play();
-                run.Check();
-            }
+    return cases;
+}
+
+class SyncorOutcome : public testing::TestWithParam<size_t> {};
+
+TEST_P(SyncorOutcome, EveryTrackIsExactOrSaysWhyNot) {
+    const OutcomeCase& test = GetCases()[GetParam()];
+    for (const bool withPhase : {true, false}) {
+        std::vector<int32_t> mains = {test.Main};
+        if (test.EveryReference) {
+            for (int32_t j = 0; j < std::ssize(test.Tracks); ++j) mains.push_back(j);
+        }
+        for (const int32_t main : mains) {
+            SCOPED_TRACE(std::string(test.Name) + (withPhase ? ", with phase" : ", standard") + ", main track " +
+                         std::to_string(main));
+            OutcomeRun run(test, withPhase, main);
+            run.Play();
+            run.Check();
         }
     }
 }
 
-TEST(SyncorOutcome, TheReportNamesEveryTrackLeftOut) {
+INSTANTIATE_TEST_SUITE_P(Recordings, SyncorOutcome, testing::Range<size_t>(0, GetCases().size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             std::string name;
+                             for (const char c : std::string(GetCases()[info.param].Name)) {
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             }
+                             return name;
+                         });
+
+TEST(SyncorReport, NamesEveryTrackLeftOut) {
     using T = TrackCase;
     const OutcomeCase test = {.Name = "report",
                               .Tracks = {{T::Source, 0},
