@@ -27,9 +27,9 @@ public:
     static constexpr double kMinClearance = 1.8;
     /// A peak outside the window says where the track lies when it is this much stronger than the window's, or the
     /// window's merely rises towards it, and when it stands `kBeyondClearance` times above all other peaks. Height
-    /// alone never says so there: two takes of one drum kit peak at 0.52 where their kicks meet. (Tracks beyond the
-    /// window stand at least 2.0, 1.78 and 2.16 times above the rest, a reverberated drum track only 1.33; unrelated
-    /// ones at most 1.17, 1.53 and 1.06 times.)
+    /// alone never says so there: two takes of one drum kit peak at 0.34 where their kicks meet. (Tracks beyond the
+    /// window stand at least 2.18, 1.99 and 2.22 times above the rest, a reverberated drum track only 1.33; unrelated
+    /// ones at most 1.18, 1.40 and 1.07 times.)
     static constexpr double kBeatenBy = 1.2;
     static constexpr double kBeyondClearance = 1.65;
 
