@@ -301,6 +301,11 @@ void RTexturedStyle::ReadDial(DialElement& dial, const RXmlItem& item) {
     dial.SelectorRatio = ReadDefinitionReal(item, "selectorratio"_s, 0.5);
 }
 
+int32_t RTexturedStyle::GetKnobDialWidth() const {
+    const ElementState& face = Knob.Image.GetNormal();
+    return face.Images.empty() ? 0 : ScaleY(face.Images.front()->Bitmap.GetWidth());
+}
+
 // The object
 
 RTexturedStyle::RTexturedStyle() = default;
@@ -453,10 +458,13 @@ void RTexturedStyle::ReadDials(const RXmlItem& root) {
         ReadDial(Knob, root.GetRequiredSubItem("knob"_s));
         const ElementState& cover = Knob.ValueButton.GetNormal();
         RSize size;
-        // The cover's picture sets the size; only its height grows with the factor.
+        // The cover's picture sets the size at factor 1. The dial grows with the height, so that it stays round, and
+        // the room beside it for the texts with the width.
         if (!cover.Images.empty()) {
-            size = cover.Images.front()->Bitmap.GetSize();
-            size.Height = static_cast<int32_t>(size.Height * GetResizeY());
+            const RSize picture = cover.Images.front()->Bitmap.GetSize();
+            const auto& faces = Knob.Image.GetNormal().Images;
+            const int32_t face = faces.empty() ? 0 : faces.front()->Bitmap.GetWidth();
+            size = {ScaleX(picture.Width) - ScaleX(face) + GetKnobDialWidth(), ScaleY(picture.Height)};
         }
         SetKindSizes(RControlType::Knob, size, size);
     } catch (...) {
@@ -510,7 +518,10 @@ void RTexturedStyle::FillKindInsets() {
     set(RControlType::CheckBox, inset(RadioButton.Image));
     set(RControlType::Tracker, inset(Tracker.Image));
     set(RControlType::Rotator, inset(Rotator.Image));
-    set(RControlType::Knob, inset(Knob.Image));
+    // The knob's frame and offset keep the room of its dial, which grows with the height factor.
+    const KindInset knob = inset(Knob.Image);
+    set(RControlType::Knob,
+        {ScaleY(knob.BorderX), ScaleY(knob.BorderY), ScaleY(knob.ContentOffsetX), ScaleY(knob.ContentOffsetY)});
     set(RControlType::HScrollBar, inset(HScrollBar.Image));
     set(RControlType::VScrollBar, inset(VScrollBar.Image));
     set(RControlType::Edit, inset(Edit.Image));

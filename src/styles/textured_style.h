@@ -256,6 +256,9 @@ private:
     void ReadScrollBarElement(ScrollBarElement& bar, const RXmlItem& item);
     void ReadItemBarElement(ItemBarElement& bar, const RXmlItem& item);
     void ReadDial(DialElement& dial, const RXmlItem& item);
+    /// How wide the knob's dial is drawn: its face's picture grown with the height factor, so that it stays round
+    /// beside texts of any size.
+    int32_t GetKnobDialWidth() const;
     /// Raises the kind's sizes to the natural size of the element's normal state.
     void MeasureKind(const Element& element, RControlType type);
 

@@ -331,10 +331,11 @@ void RTexturedStyle::DrawDial(const DialElement& dial, RDrawer& drawer, const RC
         DrawElement(dial.Selector, drawer, RRect::FromSize(leftTop, selector), state);
     };
     if (knob) {
-        // The face keeps its picture's width and takes the knob's height; the cover lies over the whole knob.
-        const int32_t kw = firstSize(dial.Image).Width;
+        // The dial stays round at every size factor. The cover lies over the knob from where its picture puts the
+        // face, moved by as much as the dial grew, so that its plate begins beside the dial, not over it.
+        const int32_t kw = GetKnobDialWidth();
         DrawElement(dial.Image, drawer, {0, 0, kw - 1, h - 1}, state);
-        DrawElement(dial.ValueButton, drawer, control.GetRect(), state);
+        DrawElement(dial.ValueButton, drawer, {kw - firstSize(dial.Image).Width, 0, w - 1, h - 1}, state);
         drawSelector({kw / 2, h / 2}, kw / 2, h / 2);
         return;
     }

@@ -24,6 +24,7 @@
 #include "styles/textured_style.h"
 #include "support/fixtures.h"
 #include "support/graphics/pictures.h"
+#include "support/gui/controls/entry_recorder.h"
 #include "support/gui/core/gui_fixture.h"
 #include "support/gui/core/test_controls.h"
 #include "support/io/scratch.h"
@@ -708,20 +709,23 @@ TEST(DialDefaults, ADefinitionWithoutDialsLoadsAndKeepsTheirStartingValues) {
     EXPECT_TRUE(fresh.Knob.Image.GetNormal().Images.empty());
 }
 
-// Only the knob's height follows the factor. Its face keeps the width of its picture, its cover lies over the whole
-// knob with the left end as drawn, its pointer circles the face's middle, and its borders and offsets stay as written.
-TEST_F(StyledWindow, TheKnobKeepsItsWidthsAtEveryFactor) {
-    for (double factor : {0.8, 1.0, 2.0}) {
+// The knob's dial stays round at every size factor: drawn as its face's picture with the height's factor, it would
+// otherwise come out as an oval of 42 by 84 pixels at 200 % (and 42 by 33 at 80 %, under the knob's texts). The room
+// beside it grows with the width's factor, and the cover's plate and the texts begin beside the dial, not over it.
+TEST_F(StyledWindow, TheKnobsDialStaysRoundAtEveryFactor) {
+    for (double factor : {0.8, 1.0, 1.5, 2.0}) {
         RTexturedStyle style;
         LoadScaledFixture(style, kSilver, factor);
         style.SetOwner(nullptr);
-        const int32_t h = static_cast<int32_t>(42 * factor), w = 300;
-        EXPECT_EQ(style.GetDefaultSize(RControlType::Knob), (RSize{110, h})) << factor;
-        EXPECT_EQ(style.GetMinimalKindSize(RControlType::Knob), (RSize{110, h})) << factor;
-        EXPECT_EQ(style.GetFrameSize(RControlType::Knob, RFramePart::Outer), (RSize{26, 0})) << factor;
+        const int32_t h = style.ScaleY(42), w = style.ScaleX(110) - style.ScaleX(42) + h;
+        EXPECT_EQ(style.GetDefaultSize(RControlType::Knob), (RSize{w, h})) << factor;
+        EXPECT_EQ(style.GetMinimalKindSize(RControlType::Knob), (RSize{w, h})) << factor;
+        EXPECT_EQ(style.GetFrameSize(RControlType::Knob, RFramePart::Outer), (RSize{style.ScaleY(26), 0})) << factor;
         auto& knob = Window->Add<Valued>(RControlType::Knob, RSize{w, h});
         knob.Value = 0.5;
-        EXPECT_EQ(style.GetClientRect(knob).Content, (RRect{26 + 25, 0, w - 1 - 26 + 25, h - 1})) << factor;
+        const RRect content = style.GetClientRect(knob).Content;
+        EXPECT_EQ(content.Left, style.ScaleY(26) + style.ScaleY(25)) << factor;
+        EXPECT_GT(content.Left, h + 3) << factor;
 
         // Each part alone: the others without pictures.
         const RTexturedStyle::DialElement parts = [&] {
@@ -743,24 +747,77 @@ TEST_F(StyledWindow, TheKnobKeepsItsWidthsAtEveryFactor) {
             style.DrawControl(knob, drawer);
             return picture;
         };
-        const int32_t kw = parts.Image.GetNormal().Images.front()->Bitmap.GetWidth();
+        // Where a part visibly changes the picture of the face alone (a clear pixel may still round a channel).
         const RBitmap face = draw(true, false, false);
-        EXPECT_EQ(PaintedRect(face, kBlack), (RRect{0, 0, kw - 1, h - 1})) << factor;
-        const RRect cover = PaintedRect(draw(false, true, false), kBlack);
-        EXPECT_EQ(cover.Left, kw + 3) << factor;
-        EXPECT_EQ(cover.Right, w - 1) << factor;
-        // Where the pointer changes the face.
-        const RBitmap both = draw(true, false, true);
-        RRect pointer{w, h, -1, -1};
-        for (int32_t y = 0; y < h; ++y) {
-            for (int32_t x = 0; x < w; ++x) {
-                if (both.GetPixel(x, y) == face.GetPixel(x, y)) continue;
-                pointer = {std::min(pointer.Left, x), std::min(pointer.Top, y), std::max(pointer.Right, x),
-                           std::max(pointer.Bottom, y)};
+        const auto changed = [&](const RBitmap& with) {
+            RRect where{w, h, -1, -1};
+            for (int32_t y = 0; y < h; ++y) {
+                for (int32_t x = 0; x < w; ++x) {
+                    const RColor a = with.GetPixel(x, y), b = face.GetPixel(x, y);
+                    if (std::max({std::abs(a.Red - b.Red), std::abs(a.Green - b.Green), std::abs(a.Blue - b.Blue)}) < 8)
+                        continue;
+                    where = {std::min(where.Left, x), std::min(where.Top, y), std::max(where.Right, x),
+                             std::max(where.Bottom, y)};
+                }
             }
-        }
-        EXPECT_LE(std::abs((pointer.Left + pointer.Right) / 2 - kw / 2), 1) << factor << " " << pointer;
+            return where;
+        };
+        EXPECT_EQ(PaintedRect(face, kBlack), (RRect{0, 0, h - 1, h - 1})) << factor;
+        const RRect cover = changed(draw(true, true, false));
+        EXPECT_EQ(cover.Left, h + 3) << factor;
+        EXPECT_EQ(cover.Right, w - 1) << factor;
+        // The pointer stands above the middle of the dial at half the travel.
+        const RRect pointer = changed(draw(true, false, true));
+        EXPECT_LE(std::abs((pointer.Left + pointer.Right) / 2 - h / 2), 1) << factor << " " << pointer;
         EXPECT_LT(pointer.Bottom, h / 2) << factor << " " << pointer;
+    }
+}
+
+// A press on the knob's dial turns it; one on its cover, where the caption and the value stand, acts on the texts:
+// with text entry allowed it opens the entry when released. The columns are taken from the drawn knob at each factor.
+TEST(KnobTextArea, BeginsWhereTheDialEndsAtEveryFactor) {
+    for (double factor : {0.8, 1.0, 1.5, 2.0}) {
+        auto owned = std::make_unique<RTexturedStyle>();
+        LoadScaledFixture(*owned, kSilver, factor);
+        auto owner = std::make_unique<ROffscreenWindowSystem>();
+        ROffscreenWindowSystem& system = *owner;
+        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(owned), std::move(owner));
+        {
+            RValueNumber<double> value(50.0, 0.0, 100.0);
+            RWindowPtr<RTestWindow> window = MakeWindow<RTestWindow>("Knob"_s, RSize{400, 200});
+            auto& knob = *new RKnob(window.get(), "k"_s, &value);
+            knob.SetCaption(RContentData::CreateFromText("Delay"_s));
+            knob.SetPosition({10, 10});
+            window->Show();
+            system.ProcessMessages();
+            const RBitmap picture = system.Capture(*window);
+            const RPoint origin = knob.GetWindowPosition();
+            const int32_t h = knob.GetHeight(), middle = origin.Y + h / 2, upper = origin.Y + h / 4;
+            const RColor background = picture.GetPixel(origin.X - 1, upper);
+            // The dial's last column, and the first column of the cover's plate beyond it, in a row where the dial is
+            // narrower than its square.
+            const int32_t dialEnd = origin.X + h - 1;
+            const auto bare = [&](int32_t x) {
+                const RColor c = picture.GetPixel(x, upper);
+                return std::max({std::abs(c.Red - background.Red), std::abs(c.Green - background.Green),
+                                 std::abs(c.Blue - background.Blue)}) < 3;
+            };
+            int32_t plate = dialEnd + 1;
+            while (plate < origin.X + knob.GetWidth() && bare(plate)) ++plate;
+            ASSERT_LT(plate, origin.X + knob.GetWidth()) << factor;
+            REntryRecorder entry;
+            system.Press(*window, {dialEnd, middle});
+            EXPECT_TRUE(knob.IsDragging()) << factor << " at " << dialEnd - origin.X;
+            system.Release(*window, {dialEnd, middle});
+            EXPECT_EQ(entry.Opened, 0) << factor;
+            system.Press(*window, {plate, middle});
+            EXPECT_FALSE(knob.IsDragging()) << factor << " at " << plate - origin.X;
+            system.Release(*window, {plate, middle});
+            EXPECT_EQ(entry.Opened, 1) << factor << " at " << plate - origin.X;
+            if (entry.Last) entry.Last->CloseTree();
+            system.ProcessMessages();
+        }
+        RWindows::Stop();
     }
 }
 
