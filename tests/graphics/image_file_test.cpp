@@ -279,4 +279,23 @@ TEST(ImageFile, TgaDeclaringMorePixelsThanItHoldsThrowsBeforeAllocating) {
     }
 }
 
+// Uncompressed index data that ends early is no error, so a header alone may make the reader allocate its picture.
+// The bitmap's limit bounds that: at one byte an index, 8192 by 8192 pixels take 64 MB, and one row more is refused
+// before anything is allocated.
+TEST(ImageFile, ATgaOfIndicesWithoutDataAllocatesNoMoreThanTheBitmapLimit) {
+    {
+        const CountingAllocator::CountedScope counting;
+        RBitmap bitmap;
+        EXPECT_EQ(TgaError(Tga(1, 1, 1, 24, 8192, 8192, 8, {1, 2, 3}), &bitmap), RString());
+        EXPECT_EQ(bitmap.GetSize(), (RSize{8192, 8192}));
+        EXPECT_LE(CountingAllocator::LargestAllocation, size_t{64} << 20);
+    }
+    for (const auto& [width, height] : {std::pair{8192, 8193}, std::pair{32767, 32767}}) {
+        const CountingAllocator::CountedScope counting;
+        EXPECT_EQ(TgaError(Tga(1, 1, 1, 24, width, height, 8, {1, 2, 3})).ToUtf8(),
+                  "A bitmap of " + std::to_string(width) + " by " + std::to_string(height) + " pixels is too large.");
+        EXPECT_LT(CountingAllocator::LargestAllocation, size_t{1} << 20);
+    }
+}
+
 }  // namespace
