@@ -91,19 +91,15 @@ std::string Name(const testing::TestParamInfo<Case>& info) {
     return std::string(info.param.Kind == Format::Vst2 ? "Vst2" : "Vst3") + info.param.Scenario;
 }
 
-std::vector<Case> BothFormats(std::initializer_list<const char*> scenarios) {
+/// Every session of the host, in both formats.
+std::vector<Case> AllCases() {
     std::vector<Case> cases;
     for (const Format kind : {Format::Vst2, Format::Vst3}) {
-        for (const char* scenario : scenarios) cases.push_back({kind, scenario});
+        for (const Scenario& scenario : Scenarios()) cases.push_back({kind, scenario.Name.c_str()});
     }
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, AnalysisScenariosDesktop, testing::ValuesIn(BothFormats({"Inside"})), Name);
-// These wait for the analysis to judge its peaks and to compare captures in host samples.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Waiting, AnalysisScenariosDesktop,
-                         testing::ValuesIn(BothFormats({"Far", "Unrelated", "TempoRamp", "ShortLoop",
-                                                        "RoundedPositions", "NoMusicalTime"})),
-                         Name);
+INSTANTIATE_TEST_SUITE_P(Sessions, AnalysisScenariosDesktop, testing::ValuesIn(AllCases()), Name);
 
 }  // namespace
