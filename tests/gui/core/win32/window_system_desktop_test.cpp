@@ -194,10 +194,14 @@ TEST_F(WindowSystemDesktop, EverythingQueuedDuringAPassRunsWithoutFurtherInput) 
     REvent<> chain;
     REvent<> other;
     std::atomic<bool> passRunning = false;
+    std::atomic<bool> posted = false;
     chain.Connect([&] {
-        passRunning = true;
+        // The other thread posts all of its events while this pass runs, however slowly the machine lets it: what
+        // it posts later, once the queue is empty, waits for whoever asks for a pass, as the window system requires.
+        if (!passRunning.exchange(true)) {
+            while (!posted) Sleep(1);
+        }
         if (++chained < kChain) chain.Post({});
-        Sleep(1);
     });
     other.Connect([&] { ++fromThread; });
     std::thread poster([&] {
@@ -205,8 +209,8 @@ TEST_F(WindowSystemDesktop, EverythingQueuedDuringAPassRunsWithoutFurtherInput) 
         for (int32_t index = 0; index < kFromThread; ++index) {
             other.Post({});
             if (index == 0) RWindows::Get().SetEventsPending();
-            Sleep(1);
         }
+        posted = true;
     });
     chain.Post({});
     RWindows::Get().SetEventsPending();
