@@ -51,6 +51,18 @@ bool CallEntry(HMODULE module, const char* name) {
 
 }  // namespace
 
+// Wine reports no handle count; its handles are small multiples of four, which can be tried one by one.
+int32_t CountHandles() {
+    DWORD count = 0;
+    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0) return static_cast<int32_t>(count);
+    int32_t handles = 0;
+    for (uintptr_t value = 4; value < (1 << 16); value += 4) {
+        DWORD flags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++handles;
+    }
+    return handles;
+}
+
 void ReportFaults() {
     SetUnhandledExceptionFilter(&EndOnFault);
 }

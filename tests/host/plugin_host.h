@@ -270,6 +270,9 @@ void FillDeviceContextCache();
 void ReportFaults();
 constexpr int kFaultExitCode = 3;
 
+/// The handles that the process holds open.
+int32_t CountHandles();
+
 /// Where a loaded module lies in memory.
 struct ModuleImage {
     uintptr_t Begin = 0, End = 0;

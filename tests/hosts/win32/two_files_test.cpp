@@ -215,4 +215,84 @@ TEST_F(TwoFilesAnalysisDesktop, AMixedGroupAligns) {
     }
 }
 
+/// As a VST 2.4 host holds the library: loaded and freed, with no "ExitDll".
+class Vst2File {
+public:
+    explicit Vst2File(const std::wstring& path) : Module(LoadLibraryW(path.c_str())) {}
+    ~Vst2File() {
+        if (Module) FreeLibrary(Module);
+    }
+    Vst2File(const Vst2File&) = delete;
+    Vst2File& operator=(const Vst2File&) = delete;
+
+    std::unique_ptr<Instance> Create() {
+        std::string error;
+        std::unique_ptr<Instance> instance =
+            CreateVst2(reinterpret_cast<void*>(GetProcAddress(Module, "VSTPluginMain")), error);
+        EXPECT_NE(instance, nullptr) << error;
+        if (instance) instance->Prepare(kRate, kBlock);
+        return instance;
+    }
+
+    const HMODULE Module;
+};
+
+/// The VST 3 bundle serves; the VST 3 host closes its track and unloads the bundle first, and the VST 2.4 file, which
+/// its host frees without "ExitDll", lets the bundle go last, from its own unloading. Tracks that come and go through
+/// the VST 2.4 file leave no handle behind, and the editor that one of them opened leaves nothing running.
+TEST_F(TwoFilesAnalysisDesktop, TheServingCopyGoesWithTheFileThatKeptItLast) {
+    ReportFaults();
+    const InstalledData data{"Korvane", "syncor-two-files-backup"};
+    ModuleImage images[2];
+    {
+        std::optional<Library> bundle(std::in_place);
+        ASSERT_EQ(bundle->Load(Copy.File.wstring()), "");
+        images[0] = ModuleImage::Of(bundle->GetModule());
+        std::unique_ptr<Instance> vst3 = CreatePrepared(*bundle, Format::Vst3);
+        Vst2File file(PathOf({Format::Vst2, false}));
+        ASSERT_NE(file.Module, nullptr);
+        images[1] = ModuleImage::Of(file.Module);
+        std::unique_ptr<Instance> first = file.Create();
+        ASSERT_TRUE(vst3 && first);
+        EXPECT_TRUE(ShareTheGroup(*vst3, *first));
+        // What the first tracks make once stays while the library does; what each track makes goes with it.
+        std::optional<int32_t> handles;
+        for (int32_t round = 0; round < 3; ++round) {
+            std::vector<std::unique_ptr<Instance>> tracks;
+            for (int32_t track = 0; track < 6; ++track) tracks.push_back(file.Create());
+            ASSERT_TRUE(tracks.back());
+            EXPECT_TRUE(ShareTheGroup(*tracks.back(), *vst3));
+            tracks.clear();
+            const int32_t count = CountHandles();
+            if (handles) {
+                EXPECT_LE(count, *handles) << round;
+            }
+            handles = count;
+        }
+        vst3.reset();
+        bundle.reset();
+        EXPECT_NE(GetModuleHandleW(Copy.File.wstring().c_str()), nullptr);
+
+        const Channels input = Track(Noise(4096, 5), 0);
+        EXPECT_NEAR(Render(*first, input, kRate, kBlock)[0][3000], input[0][3000], 1e-6);
+        const auto [width, height] = first->GetEditorSize();
+        HostWindow window("Host", width, height);
+        ASSERT_TRUE(first->OpenEditor(window.GetHandle()));
+        std::optional<std::pair<int32_t, int32_t>> button;
+        for (int32_t waited = 0; waited < kPatience && !button; waited += kStep) {
+            window.Pump(kStep, [&] { first->IdleEditor(); });
+            button = window.Find("analyse_button.bmp");
+        }
+        EXPECT_TRUE(button.has_value()) << "The editor does not show";
+        EXPECT_GT(CountThreadsStartedIn(images[0]), 0);
+        first->CloseEditor();
+        window.Pump(kStep);
+    }
+    // A thread left in the unloaded code would fault within this while.
+    Sleep(200);
+    EXPECT_EQ(GetModuleHandleW(Copy.File.wstring().c_str()), nullptr);
+    EXPECT_EQ(GetModuleHandleW(PathOf({Format::Vst2, false}).c_str()), nullptr);
+    for (const ModuleImage& image : images) EXPECT_EQ(CountThreadsStartedIn(image), 0);
+}
+
 }  // namespace
