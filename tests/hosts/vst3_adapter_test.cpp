@@ -422,11 +422,15 @@ TEST_F(Vst3Adapter, AppliesTheLastChangeAlsoInCallsWithoutSamples) {
 
 TEST_F(Vst3Adapter, AnswersTheValueItWasGivenAtOnce) {
     Component().setActive(1);
+    const double before = Plugin().GetParameter(TestEffect::kOffset);
     for (const ParameterInfo& info : Parameters()) {
         const double value = info.stepCount == 1 ? 1.0 : 0.375;
         ASSERT_EQ(Controller().setParamNormalized(info.id, value), kResultOk);
         EXPECT_EQ(Controller().getParamNormalized(info.id), value) << info.id;
     }
+    // The plug-in itself has taken nothing yet.
+    EXPECT_EQ(Plugin().GetParameter(TestEffect::kOffset), before);
+    EXPECT_NE(before, 0.375);
     EXPECT_EQ(Controller().setParamNormalized(9999, 0.5), kResultFalse);
 
     // The processor takes the host's change with the next block, and then the plug-in's own value counts.

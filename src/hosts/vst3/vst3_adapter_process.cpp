@@ -79,8 +79,6 @@ void RAudioPluginVST3Adapter::ApplyPendingParameterChanges() {
 
 void RAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, double value) {
     RAudioPlugin& plugin = *Plugin;
-    // From here on the plug-in holds the host's latest value.
-    if (GivenValue* given = FindGivenValue(id)) given->Set = false;
     if (id == kBypassID) {
         plugin.BypassFlag = value > 0.5;
     } else if (id < kControllerID) {
@@ -90,6 +88,9 @@ void RAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, double value) {
     } else {
         plugin.ProcessMIDIController(0, plugin.Position, 0, static_cast<uint8_t>(id - kControllerID), value);
     }
+    // From here on the plug-in holds the host's latest value. Not before: meanwhile the controller would answer the
+    // plug-in's older one.
+    if (GivenValue* given = FindGivenValue(id)) given->Set = false;
 }
 
 void RAudioPluginVST3Adapter::TakeTransport(const ProcessContext& context) {
