@@ -78,6 +78,21 @@ TEST_F(StateChunkTest, ANewPluginSavesTheKeysOfItsDefaults) {
     EXPECT_TRUE(item.FindSubItem("PreviousNextPresetController")->GetAttributes().empty());
     ASSERT_TRUE(item.FindSubItem("Controllers"));
     EXPECT_EQ(item.FindSubItem("Controllers")->GetSubItemCount(), 0);
+
+    // The MIDI settings window fills in the name of the parameter that a record leads to when it shows it: a record
+    // so shown is still a new one, and one that leads elsewhere is kept.
+    auto shown = MakeTestPlugin();
+    RMIDIControlSettings& records = shown->MIDIControl;
+    for (auto& record : records.Controllers) record.SetParameterName(shown->GetParameterID(0));
+    for (auto& record : records.NoteControllers) record.SetParameterName(shown->GetParameterID(0));
+    records.NoteControllers[3].SetParameterName(shown->GetParameterID(1));
+    RXmlItem shownItem("settings");
+    shown->Store(RStoreRequest::Save(shownItem));
+    EXPECT_EQ(shownItem.FindSubItem("Controllers")->GetSubItemCount(), 0);
+    EXPECT_EQ(shownItem.FindSubItem("NoteControllers")->GetSubItemCount(), 1);
+    auto restored = MakeTestPlugin();
+    ASSERT_TRUE(LoadStateChunk(*restored, SaveStateChunk(*shown)));
+    EXPECT_EQ(restored->MIDIControl.NoteControllers[3].ParameterIndex, 1);
 }
 
 TEST_F(StateChunkTest, AbsentKeysLoadTheirOwnDefaults) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "core/entry_guard.h"
 #include "io/xml_item.h"
@@ -103,10 +104,17 @@ public:
     const bool Saving;
 };
 
-bool SameAttributes(const RXmlItem& a, const RXmlItem& b) {
-    return std::ranges::equal(a.GetAttributes(), b.GetAttributes(), [](const RAttribute& x, const RAttribute& y) {
-        return x.Name == y.Name && x.Value == y.Value;
-    });
+/// Whether a saved record holds nothing but what a new one holds. A name that leads to the same parameter as a new
+/// record's empty one, as the MIDI settings window fills it in when it shows the record, counts as the same.
+bool IsAsNew(const RXmlItem& stored, const RXmlItem& fresh, bool sameTarget) {
+    const auto settings = [&](const RXmlItem& item) {
+        std::vector<std::pair<RString, RString>> kept;
+        for (const RAttribute& attribute : item.GetAttributes()) {
+            if (!sameTarget || attribute.Name != "ParameterName"_s) kept.emplace_back(attribute.Name, attribute.Value);
+        }
+        return kept;
+    };
+    return settings(stored) == settings(fresh);
 }
 
 /// A record is saved when it is enabled or differs from a new one in anything, so that every setting that a host
@@ -123,7 +131,8 @@ void StoreTable(const RStoreRequest& request, std::span<Record> table, const cha
             request.Item.RemoveSubItems(name);
             RXmlItem& stored = request.Item.AddSubItem(name);
             record.Store(RStoreRequest::Save(stored), owner);
-            if (!record.Enabled.Switch.Value && SameAttributes(stored, defaults)) stored.Delete();
+            const bool sameTarget = FindControlledParameter(record.GetParameterName(), owner) == fresh.ParameterIndex;
+            if (!record.Enabled.Switch.Value && IsAsNew(stored, defaults, sameTarget)) stored.Delete();
         } else if (RXmlItem* stored = request.Item.FindSubItem(name)) {
             record.Store(RStoreRequest::Load(*stored), owner);
         } else {

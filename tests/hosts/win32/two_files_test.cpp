@@ -37,9 +37,10 @@ public:
     BundleCopy()
         : Bundle(ProgramFolder() / ("Syncor-" + std::to_string(GetCurrentProcessId()) + ".vst3")),
           File(Bundle / "Contents" / "x86_64-win" / "Syncor.vst3") {
+        // One left by an earlier process of the same number goes first: this run's library replaces it whole.
+        std::filesystem::remove_all(Bundle);
         std::filesystem::create_directories(File.parent_path());
-        std::filesystem::copy_file(ProgramFolder() / kPackagedLibrary, File,
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(ProgramFolder() / kPackagedLibrary, File);
     }
     ~BundleCopy() {
         std::error_code ignored;
