@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <functional>
 
 #include "core/formatter.h"
 #include "core/translation.h"
@@ -87,26 +86,11 @@ InnerMarks PinEnds(const MarkList& marks, const StripMapping& map, int32_t minim
     return inner;
 }
 
-/// Whether every `stride`-th inner mark, counted from the top, keeps the minimum gap.
-bool InnerMarksFit(const MarkList& marks, const StripMapping& map, const InnerMarks& inner, int32_t minimumGap,
-                   size_t stride) {
-    const size_t top = marks.size() - 1;
-    int64_t limit = inner.Upper;
-    // Only the marks of the stride are visited, so that trying every stride stays cheap on long axes.
-    for (size_t offset = inner.End == marks.size() ? 0 : stride; inner.First + offset <= top; offset += stride) {
-        RGraphLabel& mark = *marks[top - offset];
-        const int64_t lo = int64_t{Place(mark, map)} - mark.Size / 2;
-        if (lo < inner.Lower || lo + mark.Size - 1 > limit) return false;
-        limit = lo - minimumGap - 1;
-    }
-    return true;
-}
-
-/// Centres the inner marks on their places from the top down, and shows those of the stride that keep the gap; with
-/// `collectTicks` a dropped one inside the strip becomes a tick. Returns whether every inner mark is shown.
+/// Centres the inner marks on their places from the top down, and shows each that keeps the gap to the one shown
+/// above it and to the pinned one at 0; with `collectTicks` a dropped one inside the strip becomes a tick. Returns
+/// whether every inner mark is shown.
 bool PlaceInnerMarks(const MarkList& marks, const StripMapping& map, const InnerMarks& inner, int32_t minimumGap,
-                     size_t stride, bool collectTicks, RAxisLayout& layout) {
-    const size_t top = marks.size() - 1;
+                     bool collectTicks, RAxisLayout& layout) {
     int64_t upper = inner.Upper;
     bool allShown = true;
     for (size_t i = inner.End; i-- > inner.First;) {
@@ -114,7 +98,7 @@ bool PlaceInnerMarks(const MarkList& marks, const StripMapping& map, const Inner
         const int32_t lo = Place(mark, map) - mark.Size / 2;
         const int32_t hi = lo + mark.Size - 1;
         Span(mark, lo, hi);
-        if ((top - i) % stride == 0 && lo >= inner.Lower && hi <= upper) {
+        if (lo >= inner.Lower && hi <= upper) {
             layout.Labels.push_back(&mark);
             upper = int64_t{lo} - minimumGap - 1;
         } else {
@@ -155,27 +139,7 @@ void TurnIntoStrip(const RRect& strip, bool horizontal, RAxisLayout& layout) {
 
 }  // namespace
 
-size_t RAxisRendererList::ChooseStride(size_t intervals, bool pinnedFirst, const std::function<bool(size_t)>& fits) {
-    if (intervals < 2 || fits(1)) return 1;
-    // With both ends pinned, a stride that divides the intervals keeps the last gap as wide as the others.
-    if (pinnedFirst) {
-        for (size_t stride = 2; stride < intervals; ++stride) {
-            if (intervals % stride == 0 && fits(stride)) return stride;
-        }
-    }
-    for (size_t stride = 2; stride < intervals; ++stride) {
-        if (fits(stride)) return stride;
-    }
-    // Not even two inner marks fit apart: only the ends.
-    return intervals + 1;
-}
-
 RGraphLabel& RAxisRendererList::AddMark(const RString& text, double value) {
-    EvenlySpaced = false;
-    return AppendMark(text, value);
-}
-
-RGraphLabel& RAxisRendererList::AppendMark(const RString& text, double value) {
     auto mark = std::make_unique<RGraphLabel>();
     mark->Content = RContentData::CreateFromText(text, RTextFlags::VCenter | RTextFlags::SingleLine);
     // Measured as scales and graphs draw it, and without the style's margins: a label of the axis margin fills it.
@@ -198,11 +162,7 @@ void RAxisRendererList::ComputeLayout(RDrawer& drawer, const RRect& strip, RDire
     layout.CollectTicks = CollectTicks;
 
     const InnerMarks inner = PinEnds(Marks, map, minimumGap, layout);
-    // Evenly stepped marks that do not all fit are thinned to every n-th one, counted from the top, so that the
-    // labels shown stay evenly spaced instead of falling wherever a narrower text happens to fit.
-    const auto fits = [&](size_t stride) { return InnerMarksFit(Marks, map, inner, minimumGap, stride); };
-    const size_t stride = EvenlySpaced ? ChooseStride(Marks.size() - 1, inner.PinnedFirst != nullptr, fits) : 1;
-    const bool allShown = PlaceInnerMarks(Marks, map, inner, minimumGap, stride, CollectTicks, layout);
+    const bool allShown = PlaceInnerMarks(Marks, map, inner, minimumGap, CollectTicks, layout);
     if (inner.PinnedFirst) layout.Labels.push_back(inner.PinnedFirst);
     std::reverse(layout.Labels.begin(), layout.Labels.end());
 
@@ -215,9 +175,8 @@ void RAxisRendererList::SetSteps(int32_t from, int32_t to, int32_t step, const R
     step = std::max(step, 1);
     for (int64_t v = from; v <= to; v += step) {
         const double value = from == to ? 0.0 : static_cast<double>(v - from) / (static_cast<double>(to) - from);
-        AppendMark(RString::Number(v) + suffix, value);
+        AddMark(RString::Number(v) + suffix, value);
     }
-    EvenlySpaced = true;
 }
 
 RAxisRendererVolumedB::RAxisRendererVolumedB(int32_t maximumDecibels) {

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,10 +17,7 @@ public:
 
     /// Appends a mark in the small font, vertically centred on a single line.
     RGraphLabel& AddMark(const RString& text, double value);
-    void DeleteAll() {
-        Marks.clear();
-        EvenlySpaced = false;
-    }
+    void DeleteAll() { Marks.clear(); }
     const std::vector<std::unique_ptr<RGraphLabel>>& GetMarks() const { return Marks; }
 
     /// Whether the layout reports ticks: the minor values of the marks when all fit, else the dropped marks.
@@ -29,17 +25,10 @@ public:
 
 protected:
     /// Replaces the marks by the numbers from `from` to `to`, each followed by `suffix`. A step below 1 counts as 1.
-    /// Where they do not all fit, every second, third... of them is shown, so that the labels stay evenly spaced.
     void SetSteps(int32_t from, int32_t to, int32_t step, const RString& suffix);
 
 private:
-    RGraphLabel& AppendMark(const RString& text, double value);
-    /// The smallest n for which every n-th inner mark from the top `fits`; above `intervals` when none does.
-    static size_t ChooseStride(size_t intervals, bool pinnedFirst, const std::function<bool(size_t)>& fits);
-
     std::vector<std::unique_ptr<RGraphLabel>> Marks;
-    /// Whether the marks are the equal steps of `SetSteps`.
-    bool EvenlySpaced = false;
 };
 
 /// The scale of a meter: "silence" at 0, then every 6 dB from -120 dB up to `maximumDecibels`. A level g relative to

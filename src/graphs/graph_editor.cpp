@@ -6,6 +6,7 @@
 #include "core/translation.h"
 #include "gui/controls/zoomer.h"
 #include "gui/core/layout_corner.h"
+#include "gui/core/style.h"
 #include "gui/core/system_event.h"
 #include "io/xml_item.h"
 
@@ -74,9 +75,14 @@ void RGraphEditor::SetYValueText(ValueText text) {
 
 RRect RGraphEditor::GetMargins() const {
     const auto lock = LockShared();
-    return {HasOption(RGraphEditorOption::LabelsY) ? kWideMargin : kMargin, kMargin,
-            HasOption(RGraphEditorOption::LabelsRight) ? kWideMargin : kMargin,
-            HasOption(RGraphEditorOption::LabelsX) ? kLabelMargin : kMargin};
+    // The labels' room grows with the style's size factors, as their font does, but never shrinks: the small font
+    // keeps its legible size at the smaller factors.
+    const RStyle& style = GetStyle();
+    const int32_t wide = std::max(kWideMargin, style.ScaleX(kWideMargin));
+    const int32_t below = std::max(kLabelMargin, style.ScaleY(kLabelMargin));
+    return {HasOption(RGraphEditorOption::LabelsY) ? wide : kMargin, kMargin,
+            HasOption(RGraphEditorOption::LabelsRight) ? wide : kMargin,
+            HasOption(RGraphEditorOption::LabelsX) ? below : kMargin};
 }
 
 bool RGraphEditor::IsPlotUsable() const {

@@ -11,6 +11,7 @@
 #include "gui/core/control_invalidator.h"
 
 class RAxisRenderer;
+struct RAxisLayout;
 class RSynchronizer;
 class RZoomer;
 
@@ -28,6 +29,9 @@ enum class RGraphEditorOption : uint16_t {
 };
 using RGraphEditorOptions = RFlags<RGraphEditorOption>;
 R_FLAG_OPERATORS(RGraphEditorOption)
+
+/// The labelled axes of a graph editor: below, left and right of the plot.
+enum class RGraphAxis : uint8_t { X, Y, Right };
 
 /// Shows graphs in a plot framed by axes, with a zoomer below the plot and one on its right. The user chooses the
 /// visible part of the data with the zoomers, the wheel, Alt with the mouse, the arrow keys and the digits; the graphs
@@ -48,6 +52,8 @@ public:
     /// Turns a value of an axis into its label; the default shows a percentage.
     using ValueText = std::function<RString(const RGraphEditor& editor, double value)>;
 
+    /// The room of the labels at a size factor of 1; it grows with the style's larger factors, as the labels' font
+    /// does.
     static constexpr int32_t kWideMargin = 41;   ///< Beside labels, left and right.
     static constexpr int32_t kLabelMargin = 17;  ///< Below the X labels.
     static constexpr int32_t kMargin = 5;
@@ -74,6 +80,10 @@ public:
     bool IsPlotUsable() const;
     /// The margins around the plot, as left, top, right and bottom widths.
     RRect GetMargins() const;
+    /// The renderer whose marks label `axis` at the next paint; null where the axis shows plain numbers instead.
+    RAxisRenderer* GetMarkRenderer(RGraphAxis axis) const;
+    /// Lays the marks of `axis` out along their strip as the paint does; nothing where it has no marks.
+    void LayoutMarks(RDrawer& drawer, RGraphAxis axis, RAxisLayout& layout) const;
 
     /// Pixel (control coordinates) and fraction of the range; the usable plot only.
     double XToFraction(int32_t x) const;
@@ -190,9 +200,9 @@ private:
     void DrawPlainX(RDrawer& drawer, const Palette& palette);
     void DrawPlainY(RDrawer& drawer, const Palette& palette);
     void DrawPlainRight(RDrawer& drawer, const Palette& palette);
-    void DrawMarksX(RDrawer& drawer, const Palette& palette, RAxisRenderer& renderer);
-    void DrawMarksY(RDrawer& drawer, const Palette& palette, RAxisRenderer& renderer);
-    void DrawMarksRight(RDrawer& drawer, const Palette& palette, RAxisRenderer& renderer);
+    void DrawMarksX(RDrawer& drawer, const Palette& palette);
+    void DrawMarksY(RDrawer& drawer, const Palette& palette);
+    void DrawMarksRight(RDrawer& drawer, const Palette& palette);
     void DrawGraphs(RDrawer& drawer);
     void DrawZoomRectangle(RDrawer& drawer);
     static void DrawSelectionRectangle(RDrawer& drawer, RRect& rect, RStdColor color);

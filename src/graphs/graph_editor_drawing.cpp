@@ -84,15 +84,10 @@ void RGraphEditor::DrawContent(RDrawer& drawer) {
     GridYCompleted = false;
     if (palette.Font) {
         const RSynchronizer::Locker data(DataLock);
-        RAxisRenderer* x = OverrideXRenderer ? OverrideXRenderer : XRenderer;
-        RAxisRenderer* y = OverrideYRenderer ? OverrideYRenderer : YRenderer;
-        RAxisRenderer* right = OverrideRightRenderer ? OverrideRightRenderer : RightRenderer;
-        const bool markedX = x && WindowEndX - WindowStartX > kSmallestMarkedWindow;
-        const bool markedY = WindowEndY - WindowStartY > kSmallestMarkedWindow;
-        markedX ? DrawMarksX(drawer, palette, *x) : DrawPlainX(drawer, palette);
-        y&& markedY ? DrawMarksY(drawer, palette, *y) : DrawPlainY(drawer, palette);
-        if (right && markedY) {
-            DrawMarksRight(drawer, palette, *right);
+        GetMarkRenderer(RGraphAxis::X) ? DrawMarksX(drawer, palette) : DrawPlainX(drawer, palette);
+        GetMarkRenderer(RGraphAxis::Y) ? DrawMarksY(drawer, palette) : DrawPlainY(drawer, palette);
+        if (GetMarkRenderer(RGraphAxis::Right)) {
+            DrawMarksRight(drawer, palette);
         } else if (HasOption(RGraphEditorOption::LabelsRight)) {
             DrawPlainRight(drawer, palette);
         }
@@ -225,11 +220,41 @@ void DrawMarkGrid(const RAxisLayout& layout, int32_t subdivisions, std::vector<d
 
 }  // namespace
 
-void RGraphEditor::DrawMarksX(RDrawer& drawer, const Palette& palette, RAxisRenderer& renderer) {
+RAxisRenderer* RGraphEditor::GetMarkRenderer(RGraphAxis axis) const {
+    const bool markedY = WindowEndY - WindowStartY > kSmallestMarkedWindow;
+    switch (axis) {
+        case RGraphAxis::X: {
+            RAxisRenderer* x = OverrideXRenderer ? OverrideXRenderer : XRenderer;
+            return WindowEndX - WindowStartX > kSmallestMarkedWindow ? x : nullptr;
+        }
+        case RGraphAxis::Y: return markedY ? (OverrideYRenderer ? OverrideYRenderer : YRenderer) : nullptr;
+        case RGraphAxis::Right:
+            return markedY ? (OverrideRightRenderer ? OverrideRightRenderer : RightRenderer) : nullptr;
+    }
+    return nullptr;
+}
+
+void RGraphEditor::LayoutMarks(RDrawer& drawer, RGraphAxis axis, RAxisLayout& layout) const {
+    RAxisRenderer* renderer = GetMarkRenderer(axis);
+    if (!renderer) return;
+    const RRect client = GetClientRect();
+    switch (axis) {
+        case RGraphAxis::X:
+            return renderer->ComputeLayout(drawer, {Plot.Left, Plot.Bottom + 1, Plot.Right, client.Bottom},
+                                           RDirection::Horizontal, layout, kMarkGap, WindowStartX, WindowEndX);
+        case RGraphAxis::Y:
+            return renderer->ComputeLayout(drawer, {client.Left, Plot.Top, Plot.Left - kLabelIndent, Plot.Bottom},
+                                           RDirection::Vertical, layout, kMarkGap, WindowStartY, WindowEndY);
+        case RGraphAxis::Right:
+            return renderer->ComputeLayout(drawer, {Plot.Right + kLabelIndent, Plot.Top, client.Right, Plot.Bottom},
+                                           RDirection::Vertical, layout, kMarkGap, WindowStartY, WindowEndY);
+    }
+}
+
+void RGraphEditor::DrawMarksX(RDrawer& drawer, const Palette& palette) {
     const RRect client = GetClientRect();
     RAxisLayout layout;
-    renderer.ComputeLayout(drawer, {Plot.Left, Plot.Bottom + 1, Plot.Right, client.Bottom}, RDirection::Horizontal,
-                           layout, kMarkGap, WindowStartX, WindowEndX);
+    LayoutMarks(drawer, RGraphAxis::X, layout);
     const RClipRectSaver clip(drawer, {Plot.Left, Plot.Top, Plot.Right, client.Bottom});
     if (HasOption(RGraphEditorOption::LabelsX)) {
         for (const RGraphLabel* mark : layout.Labels) DrawMarkLabel(drawer, *mark, palette.Label, std::nullopt);
@@ -239,11 +264,10 @@ void RGraphEditor::DrawMarksX(RDrawer& drawer, const Palette& palette, RAxisRend
     });
 }
 
-void RGraphEditor::DrawMarksY(RDrawer& drawer, const Palette& palette, RAxisRenderer& renderer) {
+void RGraphEditor::DrawMarksY(RDrawer& drawer, const Palette& palette) {
     const RRect client = GetClientRect();
     RAxisLayout layout;
-    renderer.ComputeLayout(drawer, {client.Left, Plot.Top, Plot.Left - kLabelIndent, Plot.Bottom}, RDirection::Vertical,
-                           layout, kMarkGap, WindowStartY, WindowEndY);
+    LayoutMarks(drawer, RGraphAxis::Y, layout);
     const RClipRectSaver clip(drawer, {client.Left, Plot.Top, Plot.Right, Plot.Bottom});
     for (const RGraphLabel* mark : layout.Labels) DrawMarkLabel(drawer, *mark, palette.Label, RAlignment::Right);
     DrawMarkGrid(layout, std::max(SubdivisionsY, 1), GridY, [&](int32_t y, bool strong) {
@@ -251,11 +275,10 @@ void RGraphEditor::DrawMarksY(RDrawer& drawer, const Palette& palette, RAxisRend
     });
 }
 
-void RGraphEditor::DrawMarksRight(RDrawer& drawer, const Palette& palette, RAxisRenderer& renderer) {
+void RGraphEditor::DrawMarksRight(RDrawer& drawer, const Palette& palette) {
     const RRect client = GetClientRect();
     RAxisLayout layout;
-    renderer.ComputeLayout(drawer, {Plot.Right + kLabelIndent, Plot.Top, client.Right, Plot.Bottom},
-                           RDirection::Vertical, layout, kMarkGap, WindowStartY, WindowEndY);
+    LayoutMarks(drawer, RGraphAxis::Right, layout);
     const RClipRectSaver clip(drawer, {Plot.Right, Plot.Top, client.Right, Plot.Bottom});
     for (const RGraphLabel* mark : layout.Labels) DrawMarkLabel(drawer, *mark, palette.Label, RAlignment::Left);
 }

@@ -81,6 +81,7 @@ void RPeakMeter::SetSampleRate(double rate) {
         HoldLength = static_cast<int32_t>(rate * kHoldSeconds);
     }
     ResetStates();
+    Repaint.InvalidateAll();
 }
 
 void RPeakMeter::ResetStates() {
@@ -96,6 +97,7 @@ void RPeakMeter::SetChannelCount(int32_t count) {
     ChannelCount = count;
     ShownChannels = std::min(count, 1);
     SetFirstShownChannel(FirstShownChannel);
+    Repaint.InvalidateAll();
 }
 
 void RPeakMeter::SetFirstShownChannel(int32_t channel) {
@@ -146,6 +148,11 @@ void RPeakMeter::Attach(Item& item, int32_t index) {
 void RPeakMeter::Detach(Item& item) {
     if (Items[item.Index] == &item) Items[item.Index] = nullptr;
     item.Group = nullptr;
+}
+
+void RPeakMeter::SetContainer(RControl* container) {
+    Container = container;
+    Repaint.SetControl(container);
 }
 
 void RPeakMeter::RefreshDisplay() {

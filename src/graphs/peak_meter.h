@@ -8,6 +8,7 @@
 #include "core/weak_ptr.h"
 #include "graphs/axis_renderers.h"
 #include "graphs/bar_meter.h"
+#include "gui/core/control_invalidator.h"
 #include "gui/core/panel.h"
 #include "gui/core/window.h"
 
@@ -65,14 +66,14 @@ public:
 
     // Any thread
 
-    /// Sets the decay and the hold length, and clears the followers and peaks.
+    /// Sets the decay and the hold length, clears the followers and peaks, and asks for a repaint of the container.
     void SetSampleRate(double rate);
     double GetSampleRate() const { return SampleRate; }
     /// Clears the followers and peaks, not the holds.
     void ResetStates();
     void ResetHold(int32_t item) { Values[item].Hold = 0.0; }
 
-    /// How many channels the owner measures; at most one of them is shown.
+    /// How many channels the owner measures; at most one of them is shown. Asks for a repaint of the container.
     void SetChannelCount(int32_t count);
     int32_t GetChannelCount() const { return ChannelCount; }
     int32_t GetShownChannels() const { return ShownChannels; }
@@ -91,8 +92,8 @@ public:
     /// Lets `item` show the values of item number `index`. The item leaves the group when it is destroyed.
     void Attach(Item& item, int32_t index);
     Item* GetItem(int32_t index) const { return Items[index]; }
-    /// Repainted by every refresh and hold reset.
-    void SetContainer(RControl* container) { Container = container; }
+    /// Repainted by every refresh and hold reset, and at the request of the audio side's settings.
+    void SetContainer(RControl* container);
     /// Takes the values into the attached items and repaints the container.
     void RefreshDisplay();
     /// Resets the holds of every attached item and repaints.
@@ -116,6 +117,8 @@ private:
 
     std::array<Item*, kItemCount> Items{};
     RWeakPtr<RControl> Container;
+    /// Takes the repaint requests of other threads to the GUI thread.
+    RControlInvalidator Repaint;
 };
 
 /// One meter: its name above, a bar, and a button under it that shows the hold. A click on the button resets the
@@ -190,7 +193,9 @@ public:
 /// The decibel scale of the meters.
 class RPeakMeter::AxisdB : public AxisBase {
 public:
-    /// `side` puts the ticks at the left edge and lets the labels stand left; `ticks` draws them.
+    /// `side` puts the ticks at the left edge and lets the labels stand left; without it they stand against the ticks
+    /// at the right edge. `ticks` is the strip's tick flag, which only a horizontal strip heeds: the scale's upright
+    /// strip draws its ticks either way.
     AxisdB(RControl* parent, bool side, bool ticks);
 
     RAxisRendererVolumedB Renderer{0};

@@ -103,7 +103,7 @@ TEST_F(AxisLayout, EndsArePinnedAndCrowdedMarksBecomeTicks) {
     EXPECT_TRUE(Lay(empty, {0, 0, 99, 15}, RDirection::Horizontal).Labels.empty());
 }
 
-TEST_F(AxisLayout, CrowdedEqualStepsShowEveryNthLabelSoTheyStayEven) {
+TEST_F(AxisLayout, CrowdedEqualStepsShowEveryLabelThatFits) {
     const auto texts = [](const RAxisLayout& layout) {
         std::string shown;
         for (const RGraphLabel* label : layout.Labels) shown += label->Content->GetText().ToUtf8() + " ";
@@ -113,10 +113,11 @@ TEST_F(AxisLayout, CrowdedEqualStepsShowEveryNthLabelSoTheyStayEven) {
         int32_t From, To, Width;
         const char* Shown;
     };
-    // Narrower texts ("0%", "20%") no longer slip in between wider ones that were dropped.
+    // From 100% down, each label that keeps the gap to the one shown above it and to the pinned -100%: a narrow text
+    // ("0%") may stand beside a wider one, and the spacing follows the texts rather than a stride.
     for (const Case& c : {Case{-100, 100, 2000, "-100% -80% -60% -40% -20% 0% 20% 40% 60% 80% 100% "},
-                          Case{-100, 100, 300, "-100% -60% -20% 20% 60% 100% "}, Case{-100, 100, 130, "-100% 0% 100% "},
-                          Case{0, 100, 2000, "0% 20% 40% 60% 80% 100% "}}) {
+                          Case{-100, 100, 300, "-100% -60% -20% 0% 20% 40% 60% 100% "},
+                          Case{-100, 100, 130, "-100% 20% 100% "}, Case{0, 100, 2000, "0% 20% 40% 60% 80% 100% "}}) {
         RAxisRendererPercents percents;
         percents.SetRange(c.From, c.To, 20);
         const RAxisLayout layout = Lay(percents, {0, 0, c.Width - 1, 15}, RDirection::Horizontal);

@@ -1,13 +1,17 @@
 #include "graphs/peak_meter.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "gui/controls/button.h"
 #include "gui/controls/controls_fixture.h"
 #include "gui/lists/menu.h"
+#include "support/graphs/label_fit.h"
+#include "support/gui/core/test_controls.h"
 
 namespace {
 
@@ -166,6 +170,18 @@ TEST_F(PeakMeter, EveryItemKeepsRoomForTheWidestReading) {
     }
 }
 
+// The scale's labels stand whole at every height: "silence" in the small font is wider than the 32 pixels of the
+// items' value field, so the scale column is wider than they are.
+TEST_F(PeakMeter, TheScaleHoldsItsWidestLabelAtEveryHeight) {
+    const RShared<RContentData> silence = Scale->Renderer.GetMarks().front()->Content;
+    EXPECT_GT(silence->ComputeSize(*Scale->CreateMeasuringDrawer()).Width, 32);
+    for (const int32_t height : {90, 200, 600}) {
+        Window->SetSize({240, height});
+        Window->RecalculateLayout();
+        for (const RCutLabel& cut : FindCutLabels(*Scale)) ADD_FAILURE() << height << ": " << cut;
+    }
+}
+
 TEST_F(PeakMeter, AnItemThatGoesLeavesTheGroup) {
     Window->DeleteChild(*C);
     Meters.SetPeak1(kC, 0, 0.5, 512);
@@ -175,6 +191,28 @@ TEST_F(PeakMeter, AnItemThatGoesLeavesTheGroup) {
 }
 
 using PeakMeterChannels = RControlsTest;
+
+// The audio side's settings reach the screen by themselves: each asks, from any thread, for one repaint of the meters.
+TEST_F(PeakMeterChannels, ANewSampleRateOrChannelCountRepaintsTheMeters) {
+    RPeakMeter meters = MakeGroup();
+    auto& container = Window->Add<RTestControl>("Meters", RRect{5, 5, 60, 60});
+    meters.SetContainer(&container);
+    Show();
+    const struct {
+        const char* What;
+        std::function<void()> Change;
+    } cases[] = {{"rate", [&] { meters.SetSampleRate(48000); }},
+                 {"same rate", [&] { meters.SetSampleRate(48000); }},
+                 {"channels", [&] { meters.SetChannelCount(2); }}};
+    for (const auto& c : cases) {
+        const int32_t paints = container.Paints;
+        std::thread(c.Change).join();
+        RControlInvalidatorThread::Get().ProcessAll();
+        System.ProcessMessages();
+        EXPECT_EQ(container.Paints, paints + 1) << c.What;
+    }
+    meters.SetContainer(nullptr);
+}
 
 TEST_F(PeakMeterChannels, TheMenuOffersEveryWindowButTheLast) {
     RPeakMeter meters = MakeGroup();

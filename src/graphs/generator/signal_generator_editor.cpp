@@ -214,8 +214,12 @@ RControlValue& RSignalGeneratorEditor::AddTrackerRow(RControl& container, Row ro
     control->OnNotify.Connect(this, &RSignalGeneratorEditor::OnTrackersChanged);
     control->OnNotify.Forward(OnGeneratorChanged);
     Trackers[row] = control;
-    // Laid out for the longest mix, the shape's text stays whole wherever the user moves it.
-    if (row == kShapeRow) control->SetTextSamples(ShapeMixSamples());
+    if (row == kShapeRow) {
+        // Without a text area the style maps the shape's positions over the whole width, and its text stands over the
+        // groove: laid out for the longest mix, it stays whole wherever the user moves it.
+        if (auto* tracker = dynamic_cast<RTracker*>(control)) tracker->SetTextArea(false);
+        control->SetTextSamples(ShapeMixSamples());
+    }
     auto* grid = dynamic_cast<RLayoutGrid*>(container.GetLastLayout());
     if (spanned && grid) {
         control->Placement.Cell.HSpan = 2;

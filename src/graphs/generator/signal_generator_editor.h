@@ -98,8 +98,8 @@ public:
     void OnPresetChanged();
     /// Buttons and the visible page follow the generator's mode; "convert" works in mode "Normal" only.
     void UpdateModeControls();
-    /// Labels "0" to the harmonics count along both harmonic graphs; where they do not all fit, every second,
-    /// third... of them, so that the labels shown stay evenly spaced.
+    /// Labels "0" to the harmonics count along both harmonic graphs; where they do not all fit, those that keep their
+    /// distance.
     void UpdateHarmonicsAxis();
 
     /// The menu of the 16 base shapes, each with its picture, then "Presets" and "Randomize". Shown modeless.
@@ -202,7 +202,6 @@ private:
     std::unique_ptr<RValueNumber<int32_t>> CountValue;
     RControlValue* CountTracker = nullptr;
     std::array<RHarmonicsBarGraph, 2> HarmonicsGraphs;
-    /// The equal steps of the integers, which a crowded axis thins evenly.
     RAxisRendererIntegers HarmonicsAxis;
     std::array<RGraphEditor*, 2> HarmonicsEditors{};
 

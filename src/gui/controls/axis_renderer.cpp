@@ -26,7 +26,10 @@ void RAxisRenderer::DrawStrip(RDrawer& drawer, const RRect& strip, RDirection or
             // The labels stand against the ticks at the right edge.
             if (content) content.MakeUnique().Alignment = RAlignment::Right;
         }
-        if (settings.DrawTicks) drawer.FillRectangle(line, tick, RColorOp::Alphablend);
+        // The tick flag is the horizontal strip's: an upright scale always marks its labels.
+        if (settings.DrawTicks || orientation != RDirection::Horizontal) {
+            drawer.FillRectangle(line, tick, RColorOp::Alphablend);
+        }
         if (content) content->Draw(drawer, label->Rect);
     }
 }

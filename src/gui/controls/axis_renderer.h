@@ -39,6 +39,7 @@ struct RAxisLayout {
 /// How a strip of scale draws an axis.
 struct RAxisStripSettings {
     int32_t MinimumGap = 10;  ///< Between neighbouring labels, in pixels.
+    /// Whether a horizontal strip draws a tick at each label; a vertical strip always does.
     bool DrawTicks = true;
     /// Ticks at the top edge of a horizontal strip or the left edge of a vertical one, instead of the bottom or right.
     bool OppositeEdge = false;

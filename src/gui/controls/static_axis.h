@@ -13,6 +13,8 @@ public:
     /// Owners change these after construction.
     RAxisStripSettings Settings;
 
+    RAxisRenderer* GetRenderer() const { return Renderer; }
+
     void DrawContent(RDrawer& drawer) override;
 
 private:

@@ -184,6 +184,8 @@ public:
              RValue* maximum = nullptr, bool ownsMaximum = false);
 
     bool ShowsValueButton() const override { return HasTextArea; }
+    /// Without its text area the tracker shows no value text, and its groove takes the whole width.
+    void SetTextArea(bool on) { HasTextArea = on; }
 
     RExpandFlags GetExpandFlags() const override { return RExpand::Horizontal; }
     void BuildHelp(RXmlItem& item) override;

@@ -239,27 +239,42 @@ TEST_F(SignalGeneratorEditorTest, TheHarmonicsCountRelabelsBothGraphs) {
     EXPECT_EQ(editor.GetHarmonicsEditor(1).GetId(), "Phases");
 }
 
-// Twelve harmonics on a graph too narrow for all thirteen labels show every second, third... of them, never all but
-// the one before the last.
-TEST_F(SignalGeneratorEditorTest, CrowdedHarmonicLabelsStayEvenlySpaced) {
+// Twelve harmonics on a graph too narrow for all thirteen labels: both ends stay, and every other label that keeps
+// the gap to the one shown above it is shown.
+TEST_F(SignalGeneratorEditorTest, CrowdedHarmonicLabelsShowEveryLabelThatFits) {
     RSignalGeneratorEditor& editor = Open(Given);
     editor.GetCountTracker().GetValue()->SetText("12");
     editor.OnHarmonicsCountChanged();
     RAxisRenderer& axis = *editor.GetHarmonicsEditor(0).XRenderer;
-    bool thinned = false;
+    bool crowded = false;
     for (int32_t width = 40; width <= 400; width += 2) {
         RAxisLayout layout;
         axis.ComputeLayout(*Window->CreateMeasuringDrawer(), {0, 0, width - 1, 15}, RDirection::Horizontal, layout, 10,
                            0, 1);
-        std::vector<int64_t> shown;
-        for (const RGraphLabel* label : layout.Labels) shown.push_back(label->Content->GetText().ToInteger());
-        ASSERT_GE(shown.size(), 2u) << width;
-        EXPECT_EQ(shown.front(), 0) << width;
-        EXPECT_EQ(shown.back(), 12) << width;
-        for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i] - shown[i - 1], shown[1] - shown[0]) << width;
-        thinned = thinned || (shown.size() > 2 && shown.size() < 13);
+        ASSERT_GE(layout.Labels.size(), 2u) << width;
+        EXPECT_EQ(layout.Labels.front()->Content->GetText(), "0") << width;
+        EXPECT_EQ(layout.Labels.back()->Content->GetText(), "12") << width;
+        for (size_t i = 2; i + 1 < layout.Labels.size(); ++i) {
+            EXPECT_GE(layout.Labels[i]->Rect.Left - layout.Labels[i - 1]->Rect.Right, 10) << width;
+        }
+        crowded = crowded || (layout.Labels.size() > 2 && layout.Labels.size() < 13);
     }
-    EXPECT_TRUE(thinned);
+    EXPECT_TRUE(crowded);
+}
+
+// The shape's tracker has no text area: its groove takes the whole width, so its right end is the last shape.
+TEST_F(SignalGeneratorEditorTest, TheShapeTrackerMapsPositionsOverItsWholeWidth) {
+    RSignalGeneratorEditor& editor = Show(Given);
+    auto& shape = dynamic_cast<RTracker&>(editor.GetTracker(RSignalGeneratorEditor::kShapeRow));
+    auto& smoothness = dynamic_cast<RTracker&>(editor.GetTracker(RSignalGeneratorEditor::kSmoothnessRow));
+    EXPECT_FALSE(shape.ShowsValueButton());
+    EXPECT_TRUE(smoothness.ShowsValueButton());
+    EXPECT_TRUE(shape.GetStyle().GetValueButtonRect(shape).IsEmpty());
+    const int32_t width = shape.GetWidth();
+    EXPECT_NEAR(shape.GetStyle().PositionToFraction(shape, width - 1), 1.0, 2.0 / width);
+    System.Click(*Window, At(shape, {width - 1, shape.GetHeight() / 2}));
+    System.ProcessMessages();
+    EXPECT_EQ(editor.ShapePosition, RSignalGenerator::kBaseShapeCount - 1);
 }
 
 // A window that opens as narrow as the editor allows still shows the longest mix of two shapes whole.

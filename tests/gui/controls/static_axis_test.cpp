@@ -52,6 +52,28 @@ TEST_F(StaticAxis, TicksStandAtTheEdgeTheSettingsChoose) {
     EXPECT_EQ(PixelAt(axis, {x, client.Top}), background);
 }
 
+// The tick flag is the horizontal strip's: an upright scale marks its labels at the edge its side chooses, flag or not.
+TEST_F(StaticAxis, AnUprightStripDrawsItsTicksWhateverTheTickFlag) {
+    MiddleMark renderer;
+    RStaticAxis& axis = Place<RStaticAxis>(RRect{10, 10, 39, 109}, "Axis", &renderer);
+    axis.Settings.DrawTicks = false;
+    Show();
+    EXPECT_EQ(renderer.Orientation, RDirection::Vertical);
+    const RRect client = axis.GetClientRect();
+    const int32_t y = (client.Top + client.Bottom) / 2;
+    const RColor background = PixelAt(axis, {(client.Left + client.Right) / 2, client.Top + 5});
+    for (const bool opposite : {false, true}) {
+        axis.Settings.OppositeEdge = opposite;
+        axis.Invalidate();
+        const int32_t edge = opposite ? client.Left : client.Right;
+        const int32_t inward = opposite ? 1 : -1;
+        EXPECT_NE(PixelAt(axis, {edge, y}), background) << opposite;
+        EXPECT_NE(PixelAt(axis, {edge + inward, y}), background) << opposite;
+        EXPECT_EQ(PixelAt(axis, {edge + 2 * inward, y}), background) << opposite;
+        EXPECT_EQ(PixelAt(axis, {opposite ? client.Right : client.Left, y}), background) << opposite;
+    }
+}
+
 TEST_F(StaticAxis, ASquareAxisIsVerticalAndOneWithoutARendererDrawsNoScale) {
     MiddleMark renderer;
     Place<RStaticAxis>(RRect{10, 10, 49, 49}, "Square", &renderer);

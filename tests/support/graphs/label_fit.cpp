@@ -1,0 +1,121 @@
+#include "support/graphs/label_fit.h"
+
+#include <memory>
+
+#include "graphics/drawer.h"
+#include "graphs/graph_editor.h"
+#include "gui/controls/axis_renderer.h"
+#include "gui/controls/static_axis.h"
+#include "gui/core/control_content.h"
+
+namespace {
+
+/// The part of `control` that can show anything, in window coordinates: its own area cut by every ancestor's.
+RRect VisibleArea(const RControl& control) {
+    RRect area = control.GetRect().Moved(control.GetWindowPosition());
+    for (const RControl* outer = control.GetParent(); outer; outer = outer->GetParent()) {
+        area = area.Intersection(outer->GetRect().Moved(outer->GetWindowPosition()));
+    }
+    return area;
+}
+
+std::string PathOf(const RControl& control) {
+    std::string path = control.GetId().ToUtf8();
+    for (const RControl* outer = control.GetParent(); outer; outer = outer->GetParent()) {
+        path = outer->GetId().ToUtf8() + "/" + path;
+    }
+    return path;
+}
+
+bool HasVisibleText(const RContentData& content) {
+    if (content.GetSTML()) return true;
+    for (const char16_t c : content.GetText().View()) {
+        if (c != u' ') return true;
+    }
+    return false;
+}
+
+class LabelChecker {
+public:
+    explicit LabelChecker(std::vector<RCutLabel>& cut) : Cut(cut) {}
+
+    void Walk(RControl& control) {
+        if (!control.IsVisible() || control.GetRect().IsEmpty()) return;
+        if (auto* content = dynamic_cast<RControlContent*>(&control)) CheckContent(*content);
+        if (auto* axis = dynamic_cast<RStaticAxis*>(&control)) CheckStrip(*axis);
+        if (auto* graph = dynamic_cast<RGraphEditor*>(&control)) CheckGraph(*graph);
+        for (RControl* child : control.GetChildren()) Walk(*child);
+    }
+
+private:
+    /// `content` drawn into `place` (control coordinates) of `control`, measured without its margins.
+    void Check(const RControl& control, const RShared<RContentData>& content, RRect place, const std::string& where) {
+        if (!content || !HasVisibleText(*content)) return;
+        RShared<RContentData> bare = content;
+        bare.MakeUnique().SetMargins(0, 0);
+        const std::unique_ptr<RDrawer> drawer = control.CreateMeasuringDrawer();
+        const RRect given = place.Moved(control.GetWindowPosition()).Intersection(VisibleArea(control));
+        const RSize room = given.IsEmpty() ? RSize{} : given.GetSize();
+        RSize needed = bare->ComputeSize(*drawer);
+        if (bare->CanWrap()) {
+            // A text that wraps needs its longest word across, and the height of its lines at the width it has.
+            needed = {bare->ComputeMinimalWidth(*drawer), bare->ComputeHeightForWidth(*drawer, room.Width)};
+        }
+        if (needed.Width <= room.Width && needed.Height <= room.Height) return;
+        const std::string text = content->GetSTML() ? std::string("(rich text)") : content->GetText().ToUtf8();
+        Cut.push_back({where, text, needed, room});
+    }
+
+    void CheckContent(RControlContent& control) {
+        Check(control, control.GetShownContent(), control.GetClientRect(), PathOf(control));
+    }
+
+    void CheckLayout(const RControl& control, const RAxisLayout& layout, const std::string& where) {
+        for (const RGraphLabel* label : layout.Labels) Check(control, label->Content, label->Rect, where);
+    }
+
+    void CheckStrip(const RStaticAxis& axis) {
+        RAxisRenderer* renderer = axis.GetRenderer();
+        if (!renderer) return;
+        const RRect strip = axis.GetClientRect();
+        const RDirection orientation =
+            strip.GetWidth() > strip.GetHeight() ? RDirection::Horizontal : RDirection::Vertical;
+        RAxisLayout layout;
+        renderer->ComputeLayout(*axis.CreateMeasuringDrawer(), strip, orientation, layout, axis.Settings.MinimumGap,
+                                0.0, 1.0);
+        CheckLayout(axis, layout, PathOf(axis));
+    }
+
+    void CheckGraph(const RGraphEditor& graph) {
+        const struct {
+            RGraphAxis Axis;
+            RGraphEditorOption Shown;
+            const char* Name;
+        } axes[] = {{RGraphAxis::X, RGraphEditorOption::LabelsX, "/x"},
+                    {RGraphAxis::Y, RGraphEditorOption::LabelsY, "/y"},
+                    {RGraphAxis::Right, RGraphEditorOption::LabelsRight, "/right"}};
+        for (const auto& axis : axes) {
+            // The Y marks are drawn whatever the option says, the others only with it.
+            if (axis.Axis != RGraphAxis::Y && !graph.HasOption(axis.Shown)) continue;
+            RAxisLayout layout;
+            graph.LayoutMarks(*graph.CreateMeasuringDrawer(), axis.Axis, layout);
+            CheckLayout(graph, layout, PathOf(graph) + axis.Name);
+        }
+    }
+
+    std::vector<RCutLabel>& Cut;
+};
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const RCutLabel& label) {
+    return out << label.Where << " \"" << label.Text << "\" needs " << label.Needed.Width << " x "
+               << label.Needed.Height << ", has " << label.Given.Width << " x " << label.Given.Height;
+}
+
+std::vector<RCutLabel> FindCutLabels(RControl& root) {
+    std::vector<RCutLabel> cut;
+    const auto lock = root.LockShared();
+    LabelChecker(cut).Walk(root);
+    return cut;
+}

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dialogs/message_dialog_window.h"
+#include "gui/core/windows.h"
+#include "io/xml_item.h"
+#include "plugin/shell/custom_editor.h"
+#include "plugin/shell/main_menu.h"
+#include "plugin/shell/style_configuration.h"
+#include "styles/windows/style_windows.h"
+#include "support/graphs/label_fit.h"
+#include "support/plugin/shell/editor_fixture.h"
+#include "support/syncor/syncor_track.h"
+#include "syncor/syncor_audio_effect_plugin.h"
+
+namespace {
+
+constexpr double kRate = 48000;
+
+/// The plug-in's editor at each size factor of the style window, with two tracks 1 ms apart playing, and the windows
+/// that its main menu opens. Every text must fit its place, and each window is photographed. The test writes the
+/// user's style file, and so runs alone.
+class SyncorSizedEditorPicture : public EditorTest, public testing::WithParamInterface<int32_t> {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        ForgetStyleFile();
+        RStyleConfigurationService::Install(&StyleWindows);
+        RMessageService::Install(&MessageBoxes);
+    }
+    void TearDown() override {
+        RMessageService::Install(nullptr);
+        RStyleConfigurationService::Install(nullptr);
+        ForgetStyleFile();
+        EditorTest::TearDown();
+    }
+
+    std::string Name(const std::string& what) const { return "syncor-" + what + "-" + std::to_string(GetParam()); }
+
+    /// Photographs every shown window that was not looked at yet, and checks its labels.
+    void LookAtNewWindows(const std::string& what) {
+        for (RControl* window : RWindows::Get().GetTopWindows()) {
+            if (!window->IsShown() || !Seen.insert(window).second) continue;
+            const std::string name = Name(what + "-" + window->GetId().ToUtf8());
+            System->SavePicture(*window, name);
+            for (const RCutLabel& cut : FindCutLabels(*window)) ADD_FAILURE() << name << ": " << cut;
+        }
+    }
+
+    /// Runs a command of the main menu; a window that it opens modally is looked at and closed.
+    void Run(RCustomEditor& editor, RMainMenu::Command command, const std::string& what, bool modal) {
+        if (modal) {
+            System->Script([this, what] {
+                LookAtNewWindows(what);
+                for (RControl* window : RWindows::Get().GetTopWindows()) {
+                    if (window->IsOpenAsDialog()) window->EndModal(RModalValue::Cancel);
+                }
+            });
+        }
+        RMainMenu::RunCommand(editor, static_cast<int64_t>(command));
+        System->ProcessMessages();
+        if (!modal) LookAtNewWindows(what);
+        EXPECT_EQ(System->GetPendingSteps(), 0u) << what;
+    }
+
+    RStyleConfigurationWindows StyleWindows;
+    RMessageDialogService MessageBoxes;
+    std::set<RControl*> Seen;
+};
+
+TEST_P(SyncorSizedEditorPicture, NoTextIsCutInTheEditorOrItsWindows) {
+    const std::string factor = RString::Number(GetParam() / 100.0, 12).ToUtf8();
+    WriteFile(RStyleConfiguration::GetFileName(), "<StyleConfiguration Style=\"Silver (standard sliders)\" ResizeX=\"" +
+                                                      factor + "\" ResizeY=\"" + factor + "\"/>");
+    const Signal source = Noise(static_cast<size_t>(kRate));
+    SyncorTrack early(kRate, {source, source});
+    SyncorTrack late(kRate, {Delayed(source, 48), Delayed(source, 48)});
+    early.ChangeSettings([](RXmlItem& item) { item.SetAttribute("MainTrack", 1); });
+    RCustomEditor* editor = OpenEditor(early.GetPlugin());
+    ASSERT_NE(editor, nullptr);
+    for (int64_t at = 0; at < 24000; at += 480) {
+        early.Process(at, 480);
+        late.Process(at, 480);
+    }
+    early.GetEffect().ProcessUpdate();
+    System->ProcessMessages();
+    LookAtNewWindows("editor");
+
+    Run(*editor, RMainMenu::Command::Settings, "settings", false);
+    Run(*editor, RMainMenu::Command::ControllerEditor, "midi", false);
+    Run(*editor, RMainMenu::Command::Style, "style", true);
+    Run(*editor, RMainMenu::Command::ContactSupport, "contact", true);
+    Run(*editor, RMainMenu::Command::SetDefaultEditorSize, "box", true);
+    CloseEditor(early.GetPlugin());
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, SyncorSizedEditorPicture, testing::Values(80, 100, 150, 200));
+
+}  // namespace
