@@ -8,8 +8,11 @@
 #include "gui/core/windows.h"
 #include "io/xml_item.h"
 #include "plugin/shell/custom_editor.h"
+#include "plugin/shell/header_bar.h"
 #include "plugin/shell/main_menu.h"
 #include "plugin/shell/style_configuration.h"
+#include "presets/windows/preset_buttons.h"
+#include "presets/windows/preset_view.h"
 #include "styles/windows/style_windows.h"
 #include "support/graphs/label_fit.h"
 #include "support/plugin/shell/editor_fixture.h"
@@ -50,16 +53,17 @@ protected:
         }
     }
 
+    /// Looks at the windows that opened, and cancels the modal ones.
+    void LookAtModalWindows(const std::string& what) {
+        LookAtNewWindows(what);
+        for (RControl* window : RWindows::Get().GetTopWindows()) {
+            if (window->IsOpenAsDialog()) window->EndModal(RModalValue::Cancel);
+        }
+    }
+
     /// Runs a command of the main menu; a window that it opens modally is looked at and closed.
     void Run(RCustomEditor& editor, RMainMenu::Command command, const std::string& what, bool modal) {
-        if (modal) {
-            System->Script([this, what] {
-                LookAtNewWindows(what);
-                for (RControl* window : RWindows::Get().GetTopWindows()) {
-                    if (window->IsOpenAsDialog()) window->EndModal(RModalValue::Cancel);
-                }
-            });
-        }
+        if (modal) System->Script([this, what] { LookAtModalWindows(what); });
         RMainMenu::RunCommand(editor, static_cast<int64_t>(command));
         System->ProcessMessages();
         if (!modal) LookAtNewWindows(what);
@@ -94,6 +98,14 @@ TEST_P(SyncorSizedEditorPicture, NoTextIsCutInTheEditorOrItsWindows) {
     Run(*editor, RMainMenu::Command::Style, "style", true);
     Run(*editor, RMainMenu::Command::ContactSupport, "contact", true);
     Run(*editor, RMainMenu::Command::SetDefaultEditorSize, "box", true);
+
+    // What the header's buttons open: the presets, and the morphing of the slots A to D.
+    ASSERT_NE(ShowPresetWindow(early.GetPlugin().PresetManager, *editor, RPresetView::ByName()), nullptr);
+    System->ProcessMessages();
+    LookAtNewWindows("presets");
+    System->Script([this] { LookAtModalWindows("morphing"); });
+    editor->GetHeaderBar()->OnPresetMorph();
+    EXPECT_EQ(System->GetPendingSteps(), 0u);
     CloseEditor(early.GetPlugin());
 }
 
