@@ -22,7 +22,7 @@ constexpr double kHoldSeconds = 2.0;
 constexpr double kNothing = 1e-50;
 constexpr int32_t kValueWidth = 32;
 constexpr int32_t kFullWidthRatio = 100;
-constexpr int32_t kScaleWidth = 44;
+constexpr int32_t kScaleWidth = 47;
 
 /// The name above a meter, in bold.
 RShared<RContentData> NameContent(const RString& name) {
@@ -310,7 +310,7 @@ RPeakMeter::AxisBase::AxisBase(RControl* parent, bool narrow) : RPanel(parent, {
     name.Placement.Ratio.X = 0;
     name.SetFlag(RControlFlag::UseParentHelp);
     name.SetFlag(RControlFlag::ExactSize);
-    // Wide enough for "silence" and "-120 dB" in the small font.
+    // Wide enough for "silence" and "-120 dB" in the small font, clear of the ticks.
     name.MinimalClientSize.Width = narrow ? 21 : kScaleWidth;
     AddLayout<RLayoutTop>().AddControl(name);
     RStatic& content = Add<RStatic>("Content", RContentData::CreateFromText(" ", kCaptionTextFlags));

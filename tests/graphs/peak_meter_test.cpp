@@ -175,7 +175,7 @@ TEST_F(PeakMeter, EveryItemKeepsRoomForTheWidestReading) {
 TEST_F(PeakMeter, TheScaleHoldsItsWidestLabelAtEveryHeight) {
     const RShared<RContentData> silence = Scale->Renderer.GetMarks().front()->Content;
     EXPECT_GT(silence->ComputeSize(*Scale->CreateMeasuringDrawer()).Width, 32);
-    for (const int32_t height : {90, 200, 600}) {
+    for (const int32_t height : {90, 200, 600, 2000}) {
         Window->SetSize({240, height});
         Window->RecalculateLayout();
         for (const RCutLabel& cut : FindCutLabels(*Scale)) ADD_FAILURE() << height << ": " << cut;

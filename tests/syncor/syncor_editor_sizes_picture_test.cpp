@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dialogs/message_dialog_window.h"
@@ -23,10 +24,11 @@ namespace {
 
 constexpr double kRate = 48000;
 
-/// The plug-in's editor at each size factor of the style window, with two tracks 1 ms apart playing, and the windows
-/// that its main menu opens. Every text must fit its place, and each window is photographed. The test writes the
-/// user's style file, and so runs alone.
-class SyncorSizedEditorPicture : public EditorTest, public testing::WithParamInterface<int32_t> {
+/// The plug-in's editor in each shipped style at each size factor of the style window, with two tracks 1 ms apart
+/// playing, and the windows that its menu and its header open. Every text must fit its place, and each window is
+/// photographed. The test writes the user's style file, and so runs alone.
+class SyncorSizedEditorPicture : public EditorTest,
+                                 public testing::WithParamInterface<std::tuple<const char*, int32_t>> {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
@@ -41,7 +43,11 @@ protected:
         EditorTest::TearDown();
     }
 
-    std::string Name(const std::string& what) const { return "syncor-" + what + "-" + std::to_string(GetParam()); }
+    static const char* StyleName() { return std::get<0>(GetParam()); }
+    static int32_t Percent() { return std::get<1>(GetParam()); }
+    static std::string Name(const std::string& what) {
+        return "syncor-" + what + "-" + (StyleName()[0] == 'D' ? "default-" : "silver-") + std::to_string(Percent());
+    }
 
     /// Photographs every shown window that was not looked at yet, and checks its labels.
     void LookAtNewWindows(const std::string& what) {
@@ -53,11 +59,11 @@ protected:
         }
     }
 
-    /// Looks at the windows that opened, and cancels the modal ones.
-    void LookAtModalWindows(const std::string& what) {
+    /// Looks at the windows that opened, and ends the modal ones with `answer`.
+    void LookAtModalWindows(const std::string& what, RModalValue answer = RModalValue::Cancel) {
         LookAtNewWindows(what);
         for (RControl* window : RWindows::Get().GetTopWindows()) {
-            if (window->IsOpenAsDialog()) window->EndModal(RModalValue::Cancel);
+            if (window->IsOpenAsDialog()) window->EndModal(answer);
         }
     }
 
@@ -76,9 +82,9 @@ protected:
 };
 
 TEST_P(SyncorSizedEditorPicture, NoTextIsCutInTheEditorOrItsWindows) {
-    const std::string factor = RString::Number(GetParam() / 100.0, 12).ToUtf8();
-    WriteFile(RStyleConfiguration::GetFileName(), "<StyleConfiguration Style=\"Silver (standard sliders)\" ResizeX=\"" +
-                                                      factor + "\" ResizeY=\"" + factor + "\"/>");
+    const std::string factor = RString::Number(Percent() / 100.0, 12).ToUtf8();
+    WriteFile(RStyleConfiguration::GetFileName(), std::string("<StyleConfiguration Style=\"") + StyleName() +
+                                                      "\" ResizeX=\"" + factor + "\" ResizeY=\"" + factor + "\"/>");
     const Signal source = Noise(static_cast<size_t>(kRate));
     SyncorTrack early(kRate, {source, source});
     SyncorTrack late(kRate, {Delayed(source, 48), Delayed(source, 48)});
@@ -97,7 +103,10 @@ TEST_P(SyncorSizedEditorPicture, NoTextIsCutInTheEditorOrItsWindows) {
     Run(*editor, RMainMenu::Command::ControllerEditor, "midi", false);
     Run(*editor, RMainMenu::Command::Style, "style", true);
     Run(*editor, RMainMenu::Command::ContactSupport, "contact", true);
-    Run(*editor, RMainMenu::Command::SetDefaultEditorSize, "box", true);
+    // A question and a message box. Unlike the other commands that answer with a box, this one stores nothing that
+    // would outlive the test: it forgets the editor's default size.
+    System->Script([this] { LookAtModalWindows("question", RModalValue::Yes); });
+    Run(*editor, RMainMenu::Command::ResetEditorSizeAndStyle, "box", true);
 
     // What the header's buttons open: the presets, and the morphing of the slots A to D.
     ASSERT_NE(ShowPresetWindow(early.GetPlugin().PresetManager, *editor, RPresetView::ByName()), nullptr);
@@ -109,6 +118,8 @@ TEST_P(SyncorSizedEditorPicture, NoTextIsCutInTheEditorOrItsWindows) {
     CloseEditor(early.GetPlugin());
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, SyncorSizedEditorPicture, testing::Values(80, 100, 150, 200));
+INSTANTIATE_TEST_SUITE_P(Factors, SyncorSizedEditorPicture,
+                         testing::Combine(testing::Values("Silver (standard sliders)", "Default"),
+                                          testing::Values(80, 100, 150, 200)));
 
 }  // namespace

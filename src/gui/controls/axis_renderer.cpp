@@ -5,10 +5,24 @@
 
 #include "graphics/drawer.h"
 
+void RAxisRenderer::LayoutStrip(RDrawer& drawer, const RRect& strip, RDirection orientation,
+                                const RAxisStripSettings& settings, RAxisLayout& layout) {
+    ComputeLayout(drawer, strip, orientation, layout, settings.MinimumGap, 0.0, 1.0);
+    if (orientation == RDirection::Horizontal) return;
+    const int32_t clearance = std::max(settings.TickLength, 0) + 1;
+    for (RGraphLabel* label : layout.Labels) {
+        if (settings.OppositeEdge) {
+            label->Rect.Left += clearance;
+        } else {
+            label->Rect.Right -= clearance;
+        }
+    }
+}
+
 void RAxisRenderer::DrawStrip(RDrawer& drawer, const RRect& strip, RDirection orientation,
                               const RAxisStripSettings& settings) {
     RAxisLayout layout;
-    ComputeLayout(drawer, strip, orientation, layout, settings.MinimumGap, 0.0, 1.0);
+    LayoutStrip(drawer, strip, orientation, settings, layout);
     const RColor shape = drawer.GetColor(RStdColor::Shape);
     const RColor tick = shape.WithAlpha(static_cast<uint8_t>(((shape.Alpha + 1) * 128) >> 8));
     const int32_t length = settings.TickLength;

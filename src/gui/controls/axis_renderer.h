@@ -58,4 +58,8 @@ public:
 
     /// Draws the labels of the marks (their values are fractions of the strip) with a tick each.
     void DrawStrip(RDrawer& drawer, const RRect& strip, RDirection orientation, const RAxisStripSettings& settings);
+    /// The layout that `DrawStrip` draws: on a vertical strip the labels keep clear of the ticks' edge, so that a tick
+    /// never runs into a label's first or last character.
+    void LayoutStrip(RDrawer& drawer, const RRect& strip, RDirection orientation, const RAxisStripSettings& settings,
+                     RAxisLayout& layout);
 };
