@@ -76,13 +76,15 @@ void RGraphEditor::SetYValueText(ValueText text) {
 RRect RGraphEditor::GetMargins() const {
     const auto lock = LockShared();
     // The labels' room grows with the style's size factors, as their font does, but never shrinks: the small font
-    // keeps its legible size at the smaller factors.
+    // keeps its legible size at the smaller factors. Beside the plot it also holds the plain numbers of the range's
+    // ends, which stand there once the axis is zoomed in or has no marks.
     const RStyle& style = GetStyle();
     const int32_t wide = std::max(kWideMargin, style.ScaleX(kWideMargin));
     const int32_t below = std::max(kLabelMargin, style.ScaleY(kLabelMargin));
-    return {HasOption(RGraphEditorOption::LabelsY) ? wide : kMargin, kMargin,
-            HasOption(RGraphEditorOption::LabelsRight) ? wide : kMargin,
-            HasOption(RGraphEditorOption::LabelsX) ? below : kMargin};
+    return {
+        HasOption(RGraphEditorOption::LabelsY) ? std::max(wide, MeasurePlainLabels(RGraphAxis::Y)) : kMargin, kMargin,
+        HasOption(RGraphEditorOption::LabelsRight) ? std::max(wide, MeasurePlainLabels(RGraphAxis::Right)) : kMargin,
+        HasOption(RGraphEditorOption::LabelsX) ? below : kMargin};
 }
 
 bool RGraphEditor::IsPlotUsable() const {

@@ -197,6 +197,9 @@ private:
 
     // Drawing (graph_editor_drawing.cpp)
     struct Palette;
+    /// The room beside the plot for the wider of the plain numbers at the two ends of the axis' range, or 0 where
+    /// the axis never shows plain numbers.
+    int32_t MeasurePlainLabels(RGraphAxis axis) const;
     void DrawPlainX(RDrawer& drawer, const Palette& palette);
     void DrawPlainY(RDrawer& drawer, const Palette& palette);
     void DrawPlainRight(RDrawer& drawer, const Palette& palette);

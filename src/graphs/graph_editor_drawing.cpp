@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "graphics/drawer.h"
+#include "graphics/font.h"
 #include "graphics/text_line_layout.h"
 #include "graphs/graph_editor.h"
 #include "gui/controls/axis_renderer.h"
@@ -219,6 +221,21 @@ void DrawMarkGrid(const RAxisLayout& layout, int32_t subdivisions, std::vector<d
 }
 
 }  // namespace
+
+int32_t RGraphEditor::MeasurePlainLabels(RGraphAxis axis) const {
+    // Marks that the axis shows at every zoom leave no room to plain numbers.
+    const bool zooms = HasOption(RGraphEditorOption::ZoomY);
+    if (axis == RGraphAxis::Y && YRenderer && !zooms) return 0;
+    if (axis == RGraphAxis::Right && RightRenderer && !zooms) return 0;
+    const std::unique_ptr<RDrawer> drawer = CreateMeasuringDrawer();
+    const RFont* font = drawer->GetFont(kLabelFont);
+    if (!font) return 0;
+    const auto text = [&](double fraction) {
+        return axis == RGraphAxis::Right ? GetRightValueText(MinimumRight + (MaximumRight - MinimumRight) * fraction)
+                                         : GetYValueText(FractionToYValue(fraction));
+    };
+    return std::max(font->GetTextWidth(text(0.0)), font->GetTextWidth(text(1.0))) + kLabelIndent;
+}
 
 RAxisRenderer* RGraphEditor::GetMarkRenderer(RGraphAxis axis) const {
     const bool markedY = WindowEndY - WindowStartY > kSmallestMarkedWindow;

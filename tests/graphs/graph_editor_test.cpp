@@ -4,6 +4,7 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/drawer.h"
+#include "graphics/font.h"
 #include "graphs/axis_renderers.h"
 #include "gui/controls/controls_fixture.h"
 #include "gui/controls/zoomer.h"
@@ -94,10 +95,26 @@ protected:
     RGraphEditor* Editor = nullptr;
 };
 
+// Zoomed in as far as the zoomer goes, the Y axis shows plain numbers with two decimals: each stands whole beside
+// the plot, where the marks' room would have cut "-20.00 dB" to "0.00 dB".
+TEST_F(GraphEditor, ThePlainNumbersOfAZoomedAxisStandWhole) {
+    for (int32_t i = 0; i < 40; ++i) Editor->ZoomInAt(PlotMiddle());
+    System.ProcessMessages();
+    ASSERT_EQ(Editor->GetMarkRenderer(RGraphAxis::Y), nullptr);
+    const RFont& font = *Editor->CreateMeasuringDrawer()->GetFont(RStdFont::Small);
+    const int32_t room = Editor->GetPlotRect().Left - Editor->GetClientRect().Left;
+    for (const double fraction : {Editor->WindowStartY, Editor->WindowEndY, 0.0, 1.0}) {
+        const RString text = Editor->GetYValueText(Editor->FractionToYValue(fraction));
+        EXPECT_LT(font.GetTextWidth(text), room) << text.ToUtf8();
+    }
+    EXPECT_GT(font.GetTextWidth("-20.00 dB"), RGraphEditor::kWideMargin - 4);
+}
+
 TEST_F(GraphEditor, ACurveLandsOnTheComputedPixelsAndTheMarginsFrameThePlot) {
     const RRect& plot = Editor->GetPlotRect();
     const RRect& client = Editor->GetClientRect();
-    EXPECT_EQ(plot.Left - client.Left, RGraphEditor::kWideMargin);
+    // The labels' room holds at least the decibel text of the range's lower end, "-40.00 dB".
+    EXPECT_GE(plot.Left - client.Left, RGraphEditor::kWideMargin);
     EXPECT_EQ(client.Bottom - plot.Bottom, RGraphEditor::kLabelMargin);
     EXPECT_EQ(client.Right - plot.Right, RGraphEditor::kMargin);
     EXPECT_GT(plot.Right - plot.Left, 500);

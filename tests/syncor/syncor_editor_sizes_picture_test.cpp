@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "dialogs/message_dialog_window.h"
+#include "graphics/drawer.h"
+#include "graphics/font.h"
+#include "graphs/graph_editor.h"
 #include "gui/core/windows.h"
 #include "io/xml_item.h"
 #include "plugin/shell/custom_editor.h"
@@ -18,6 +21,7 @@
 #include "support/graphs/label_fit.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "support/syncor/syncor_track.h"
+#include "syncor/editor/syncor_editor.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
@@ -98,6 +102,19 @@ TEST_P(SyncorSizedEditorPicture, NoTextIsCutInTheEditorOrItsWindows) {
     early.GetEffect().ProcessUpdate();
     System->ProcessMessages();
     LookAtNewWindows("editor");
+
+    // Zoomed in as far as it goes, the graph shows plain numbers beside the plot, each whole.
+    RGraphEditor& graph = *early.GetEffect().GetEditor()->GetGraphEditor();
+    const RRect plot = graph.GetPlotRect();
+    for (int32_t i = 0; i < 40; ++i) graph.ZoomInAt({(plot.Left + plot.Right) / 2, (plot.Top + plot.Bottom) / 2});
+    System->ProcessMessages();
+    System->SavePicture(*editor, Name("editor-zoomed"));
+    for (const RCutLabel& cut : FindCutLabels(*editor)) ADD_FAILURE() << "zoomed: " << cut;
+    const RFont& font = *graph.CreateMeasuringDrawer()->GetFont(RStdFont::Small);
+    for (const double fraction : {graph.WindowStartY, graph.WindowEndY}) {
+        const RString text = graph.GetYValueText(graph.FractionToYValue(fraction));
+        EXPECT_LT(font.GetTextWidth(text), graph.GetPlotRect().Left - graph.GetClientRect().Left) << text.ToUtf8();
+    }
 
     Run(*editor, RMainMenu::Command::Settings, "settings", false);
     Run(*editor, RMainMenu::Command::ControllerEditor, "midi", false);
