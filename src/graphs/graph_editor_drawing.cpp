@@ -8,6 +8,7 @@
 #include "graphs/graph_editor.h"
 #include "gui/controls/axis_renderer.h"
 #include "gui/core/content_data.h"
+#include "gui/core/style.h"
 
 namespace {
 
@@ -37,6 +38,12 @@ uint8_t ScaledAlpha(uint8_t alpha, int32_t weight) {
 /// Half up: the floor, plus one from a remainder of 0.5.
 int32_t RoundHalfUp(double value) {
     return static_cast<int32_t>(std::clamp(std::floor(value + 0.5), -1e9, 1e9));
+}
+
+/// The distance between plain numbers: it grows with the style's size factors, as their font does, but never shrinks.
+int32_t GrownSpacing(const RStyle& style, int32_t spacing, RDirection along) {
+    spacing = std::max(spacing, 1);
+    return std::max(spacing, along == RDirection::Horizontal ? style.ScaleX(spacing) : style.ScaleY(spacing));
 }
 
 int32_t Truncated(double value) {
@@ -110,7 +117,7 @@ void RGraphEditor::DrawContent(RDrawer& drawer) {
 void RGraphEditor::DrawPlainX(RDrawer& drawer, const Palette& palette) {
     const RRect client = GetClientRect();
     const int32_t width = Plot.Right - Plot.Left + 1;
-    const int32_t spacing = std::max(LabelSpacingX, 1);
+    const int32_t spacing = GrownSpacing(GetStyle(), LabelSpacingX, RDirection::Horizontal);
     if (HasOption(RGraphEditorOption::LabelsX)) {
         const double start = FractionToXValue(WindowStartX);
         const double end = FractionToXValue(WindowEndX);
@@ -125,7 +132,7 @@ void RGraphEditor::DrawPlainX(RDrawer& drawer, const Palette& palette) {
                                   palette.Label, kBlend);
         }
     }
-    const int32_t ratio = std::max(spacing / std::max(LabelSpacingY, 1), 1);
+    const int32_t ratio = std::max(spacing / GrownSpacing(GetStyle(), LabelSpacingY, RDirection::Vertical), 1);
     const int32_t subdivisions = std::max(SubdivisionsX, 1);
     const int32_t lines = (width / spacing) * ratio * subdivisions;
     ForEachGridLine(width, lines, subdivisions, [&](int32_t offset, bool strong) {
@@ -137,7 +144,7 @@ void RGraphEditor::DrawPlainX(RDrawer& drawer, const Palette& palette) {
 void RGraphEditor::DrawPlainY(RDrawer& drawer, const Palette& palette) {
     const RRect client = GetClientRect();
     const int32_t height = Plot.Bottom - Plot.Top + 1;
-    const int32_t spacing = std::max(LabelSpacingY, 1);
+    const int32_t spacing = GrownSpacing(GetStyle(), LabelSpacingY, RDirection::Vertical);
     if (HasOption(RGraphEditorOption::LabelsY)) {
         const double start = FractionToYValue(WindowStartY);
         const double end = FractionToYValue(WindowEndY);
@@ -152,7 +159,7 @@ void RGraphEditor::DrawPlainY(RDrawer& drawer, const Palette& palette) {
                                   palette.Label, kBlend);
         }
     }
-    const int32_t ratio = std::max(spacing / std::max(LabelSpacingX, 1), 1);
+    const int32_t ratio = std::max(spacing / GrownSpacing(GetStyle(), LabelSpacingX, RDirection::Horizontal), 1);
     const int32_t subdivisions = std::max(SubdivisionsY, 1);
     const int32_t lines = (height / spacing) * subdivisions * ratio;
     ForEachGridLine(height, lines, subdivisions, [&](int32_t offset, bool strong) {
@@ -164,7 +171,7 @@ void RGraphEditor::DrawPlainY(RDrawer& drawer, const Palette& palette) {
 void RGraphEditor::DrawPlainRight(RDrawer& drawer, const Palette& palette) {
     const RRect client = GetClientRect();
     const int32_t height = Plot.Bottom - Plot.Top + 1;
-    const int32_t spacing = std::max(LabelSpacingY, 1);
+    const int32_t spacing = GrownSpacing(GetStyle(), LabelSpacingY, RDirection::Vertical);
     const double start = MinimumRight + (MaximumRight - MinimumRight) * WindowStartY;
     const double end = MinimumRight + (MaximumRight - MinimumRight) * WindowEndY;
     const RRect column{Plot.Right + kLabelIndent, Plot.Top, client.Right, Plot.Bottom};
