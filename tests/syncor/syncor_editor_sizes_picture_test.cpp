@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "core/weak_ptr.h"
 #include "dialogs/message_dialog_window.h"
 #include "graphics/drawer.h"
 #include "graphics/font.h"
@@ -56,11 +57,18 @@ protected:
     /// Photographs every shown window that was not looked at yet, and checks its labels.
     void LookAtNewWindows(const std::string& what) {
         for (RControl* window : RWindows::Get().GetTopWindows()) {
-            if (!window->IsShown() || !Seen.insert(window).second) continue;
+            if (!window->IsShown() || WasSeen(*window)) continue;
+            Seen.emplace_back(window);
             const std::string name = Name(what + "-" + window->GetId().ToUtf8());
             System->SavePicture(*window, name);
             for (const RCutLabel& cut : FindCutLabels(*window)) ADD_FAILURE() << name << ": " << cut;
         }
+    }
+
+    /// A window that went and a new one at the same address are told apart.
+    bool WasSeen(RControl& window) const {
+        return std::any_of(Seen.begin(), Seen.end(),
+                           [&](const RWeakPtr<RControl>& seen) { return seen.Get() == &window; });
     }
 
     /// Looks at the windows that opened, and ends the modal ones with `answer`.
@@ -82,7 +90,7 @@ protected:
 
     RStyleConfigurationWindows StyleWindows;
     RMessageDialogService MessageBoxes;
-    std::set<RControl*> Seen;
+    std::vector<RWeakPtr<RControl>> Seen;
 };
 
 TEST_P(SyncorSizedEditorPicture, NoTextIsCutInTheEditorOrItsWindows) {
