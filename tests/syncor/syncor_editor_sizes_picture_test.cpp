@@ -31,7 +31,7 @@ constexpr double kRate = 48000;
 
 /// The plug-in's editor in each shipped style at each size factor of the style window, with two tracks 1 ms apart
 /// playing, and the windows that its menu and its header open. Every text must fit its place, and each window is
-/// photographed. The test writes the user's style file, and so runs alone.
+/// photographed.
 class SyncorSizedEditorPicture : public EditorTest,
                                  public testing::WithParamInterface<std::tuple<const char*, int32_t>> {
 protected:
@@ -128,8 +128,7 @@ TEST_P(SyncorSizedEditorPicture, NoTextIsCutInTheEditorOrItsWindows) {
     Run(*editor, RMainMenu::Command::ControllerEditor, "midi", false);
     Run(*editor, RMainMenu::Command::Style, "style", true);
     Run(*editor, RMainMenu::Command::ContactSupport, "contact", true);
-    // A question and a message box. Unlike the other commands that answer with a box, this one stores nothing that
-    // would outlive the test: it forgets the editor's default size.
+    // A question and a message box.
     System->Script([this] { LookAtModalWindows("question", RModalValue::Yes); });
     Run(*editor, RMainMenu::Command::ResetEditorSizeAndStyle, "box", true);
 

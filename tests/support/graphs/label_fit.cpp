@@ -5,16 +5,21 @@
 #include "graphics/drawer.h"
 #include "graphs/graph_editor.h"
 #include "gui/controls/axis_renderer.h"
+#include "gui/controls/scroller.h"
 #include "gui/controls/static_axis.h"
 #include "gui/core/control_content.h"
+#include "gui/core/panel.h"
 
 namespace {
 
-/// The part of `control` that can show anything, in window coordinates: its own area cut by every ancestor's.
+/// The part of `control` that can show anything, in window coordinates: its own area cut by every ancestor's. What
+/// a scroller holds counts whole, since the user scrolls to it.
 RRect VisibleArea(const RControl& control) {
     RRect area = control.GetRect().Moved(control.GetWindowPosition());
     for (const RControl* outer = control.GetParent(); outer; outer = outer->GetParent()) {
         area = area.Intersection(outer->GetRect().Moved(outer->GetWindowPosition()));
+        const auto* scroller = dynamic_cast<const RScroller*>(outer->GetParent());
+        if (scroller && outer == &scroller->GetContainer()) break;
     }
     return area;
 }
