@@ -41,7 +41,7 @@ bool RFile::ExecuteWWW(const RString& address) {
 
 bool RFile::ExecuteMail(const RString& address, const RString& subject) {
     return RGuardEntry("RFile::ExecuteMail", [&] {
-        RString target = u"mailto: "_s + address;
+        RString target = u"mailto:"_s + address;
         if (!subject.IsEmpty()) target += u"?subject="_s + RHTTPStream::EncodeFormValue(subject);
         return ShellOpen(target);
     });

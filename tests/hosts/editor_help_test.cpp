@@ -198,7 +198,7 @@ TEST_F(EditorHelp, TheManualOfTheEditorHasItsHeadingsAndEveryPictureItNames) {
         file.Write(mine.data(), static_cast<int32_t>(mine.size()));
     }
     const RString path = folder / "Syncor_documentation.htm";
-    RDocumentation::GenerateDocumentation(Editor(), path);
+    RDocumentation::GenerateDocumentation(Editor(), path, RManualFolder::Chosen);
     const std::string page = ReadAll(path);
     EXPECT_EQ(ReadAll(own), mine);
 

@@ -76,10 +76,9 @@ TEST(FileShell, OnlyOpensAddresses) {
         EXPECT_TRUE(request.Arguments.empty());
         EXPECT_TRUE(request.WorkingFolder.empty());
     }
-    EXPECT_EQ(opened,
-              (std::vector<std::u16string>{u"http://www.korvane.example/syncor", u"https://www.korvane.example",
-                                           u"mailto: support@korvane.example?subject=Hi%20%26%20bye%20%C3%BC%3F",
-                                           u"mailto: support@korvane.example"}));
+    EXPECT_EQ(opened, (std::vector<std::u16string>{u"http://www.korvane.example/syncor", u"https://www.korvane.example",
+                                                   u"mailto:support@korvane.example?subject=Hi%20%26%20bye%20%C3%BC%3F",
+                                                   u"mailto:support@korvane.example"}));
 
     shell.OpenResult.reset();
     EXPECT_FALSE(RFile::ExecuteWWW("www.korvane.example"_s));

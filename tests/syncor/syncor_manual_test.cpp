@@ -57,7 +57,7 @@ TEST_P(SyncorManual, HasItsHeadingsAndEveryPictureItNames) {
 
     RFile::CreatePath(Folder / "images");
     ScratchTest::WriteFile(Folder / "images/Korvane Syncor.png", "mine");
-    RDocumentation::GenerateDocumentation(*window, Folder / "Syncor_documentation.htm");
+    RDocumentation::GenerateDocumentation(*window, Folder / "Syncor_documentation.htm", RManualFolder::Chosen);
     const std::string page = ScratchTest::ReadFile(Folder / "Syncor_documentation.htm");
 
     EXPECT_EQ(ScratchTest::ReadFile(Folder / "images/Korvane Syncor.png"), "mine");
@@ -94,6 +94,26 @@ TEST_P(SyncorManual, HasItsHeadingsAndEveryPictureItNames) {
     std::ofstream(copy / "Syncor_documentation.htm", std::ios::binary) << page;
     for (const std::string& picture : pictures) {
         std::ofstream(copy / picture, std::ios::binary) << ScratchTest::ReadFile(Folder / RString::FromUtf8(picture));
+    }
+}
+
+// The host is told of no latency, since compensating the delay would undo the alignment, and VST 3 hosts learn the
+// delay as the tail; the help must not promise that the host keeps the group in time.
+TEST(SyncorHelp, SaysWhatTheHostIsToldOfTheDelay) {
+    SyncorTrack track(48000, {Noise(48000)});
+    ASSERT_EQ(track.GetEffect().GetLatency(), 0);
+    for (const auto& entry : std::filesystem::directory_iterator(kShippedHelp)) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (const char* promise : {"as latency", "reported to the host", "stays in time", "keeps the group in time"}) {
+            EXPECT_EQ(text.find(promise), std::string::npos) << entry.path() << ": " << promise;
+        }
+    }
+    std::ifstream file(kShippedHelp / "Syncor.txt", std::ios::binary);
+    const std::string help((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const char* truth :
+         {"reports no latency", "resulting delay as the plugin's tail", "tracks outside the group"}) {
+        EXPECT_NE(help.find(truth), std::string::npos) << truth;
     }
 }
 

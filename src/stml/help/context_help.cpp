@@ -132,7 +132,7 @@ RString RContextHelp::OpenManualInBrowser(RControl& control) {
     name.ReplaceAll("Korvane "_s, {});
     RFile::CreatePath(folder);
     RString file = RFileName::Combine(folder, name + "_documentation.htm");
-    RDocumentation::GenerateDocumentation(control, file);
+    RDocumentation::GenerateDocumentation(control, file, RManualFolder::Own);
     RFile::ExecuteWWW(file);
     return file;
 }
@@ -152,7 +152,7 @@ void RHelpWindowService::OnHelpButtonClick(RControl& control) {
     if (RFile::IsDirectoryAccessible(kManualFolder)) dialog->SetPath(kManualFolder, false);
     if (dialog->ShowModal() != RModalValue::Ok || !watched.Get()) return;
     try {
-        RDocumentation::GenerateDocumentation(control, dialog->GetSelectedPath());
+        RDocumentation::GenerateDocumentation(control, dialog->GetSelectedPath(), RManualFolder::Chosen);
     } catch (const RException& exception) {
         ShowError(exception, &control);
     }

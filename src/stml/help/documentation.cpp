@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/exception.h"
 #include "core/formatter.h"
 #include "core/string_map.h"
 #include "core/translation.h"
@@ -23,6 +24,9 @@ namespace {
 
 constexpr RString kImagesFolder = "images"_s;
 constexpr RString kControlsFolder = "controls"_s;
+/// Beside the pictures, the record of those that a run saved for one page: the page's name and this.
+constexpr RString kPictureRecordSuffix = "_pictures.xml"_s;
+constexpr RString kPictureItem = "picture"_s;
 constexpr RString kIconTag = "<img icon"_s;
 constexpr RString kIntroInclude = "C:/GENDOC_INTRO.txt"_s;
 constexpr RString kNumberedInclude = "C:/GENDOC_{0}.txt"_s;
@@ -103,9 +107,17 @@ public:
         });
     }
 
+    /// The pictures that this run saved, by their paths inside the pictures folder.
+    const RStringList& GetPictures() const { return Pictures; }
+
 private:
-    RString Picture(const RControl& control) const {
-        return RDocumentation::SaveDocumentationPicture(control, Image, Folder);
+    RString Picture(const RControl& control) {
+        return Keep(RDocumentation::SaveDocumentationPicture(control, Image, Folder));
+    }
+
+    RString Keep(RString picture, const RString& subfolder = {}) {
+        if (!picture.IsEmpty()) Pictures.Add(subfolder.IsEmpty() ? picture : subfolder + u'/' + picture);
+        return picture;
     }
 
     RString TitleOf(const RControl& control, const RString& help) const {
@@ -151,7 +163,8 @@ private:
         RString title = ExtractName(help);
         if (title.IsEmpty()) return;
         const auto picture = [&] {
-            return ImageTag("images/"_s, RDocumentation::SaveCaptionButtonPicture(control, button, Image, Folder));
+            return ImageTag("images/"_s,
+                            Keep(RDocumentation::SaveCaptionButtonPicture(control, button, Image, Folder)));
         };
         RSTML::ToHTML(help);
         const bool iconInTitle = ReplaceIconTags(title, picture);
@@ -176,7 +189,7 @@ private:
         const RString folder = RFileName::Combine(Folder, kControlsFolder);
         RFile::CreatePath(folder);
         RString entry = "<h2>" + name + "</h2>\n\n";
-        const RString picture = RDocumentation::SaveDocumentationPicture(control, Image, folder);
+        const RString picture = Keep(RDocumentation::SaveDocumentationPicture(control, Image, folder), kControlsFolder);
         if (const RString image = ImageTag("images/controls/"_s, picture, " align=\"center\""); !image.IsEmpty()) {
             entry += image + "\n\n";
         }
@@ -193,7 +206,51 @@ private:
     const RBitmap& Image;
     RString Folder;
     RStringHashMap<RString> Catalogue;
+    RStringList Pictures;
 };
+
+/// Where a run notes the pictures it saved for the page, so that the next run for that page can remove them.
+RString PictureRecordPath(const RString& pictures, const RString& page) {
+    const RString directory = RFileName::GetDirectory(page);
+    const RString name = directory.IsEmpty() ? page : page.Mid(directory.GetLength() + 1);
+    return RFileName::Combine(pictures, RFileName::StripExtension(name) + kPictureRecordSuffix);
+}
+
+/// Only a picture's name, or "controls/" and a picture's name: whatever else the record says deletes nothing.
+bool IsRecordedPictureName(const RString& name) {
+    RString file = name;
+    if (file.StartsWith(kControlsFolder + u'/')) file = file.Mid(kControlsFolder.GetLength() + 1);
+    return file.EndsWithNoCase(".png"_s) && !file.Contains(u'/') && !file.Contains(u'\\') && !file.Contains(u':');
+}
+
+/// Removes the pictures that the last run for this page saved and noted. A record that cannot be read removes nothing.
+void RemoveRecordedPictures(const RString& pictures, const RString& record) {
+    if (!RFile::Exists(record)) return;
+    RXmlItem list;
+    try {
+        if (!list.LoadFromFile(record)) return;
+    } catch (const RException&) {
+        return;
+    }
+    for (RXmlItemIterator<const RXmlItem> items(list, kPictureItem); const RXmlItem* item = items.Next();) {
+        const RString& name = item->GetText();
+        if (!IsRecordedPictureName(name)) continue;
+        const RString path = RFileName::Combine(pictures, name);
+        if (RFile::Exists(path) && !RFile::IsDirectory(path)) RFile::Delete(path);
+    }
+}
+
+/// Empties the folder, or removes a file of its name, and makes the folder anew.
+void EmptyFolder(const RString& folder) {
+    if (RFile::Exists(folder)) RFile::ForEachFile(folder, RFile::DeleteEntry);
+    RFile::CreatePath(folder);
+}
+
+void WritePictureRecord(const RString& record, const RStringList& written) {
+    RXmlItem list("pictures"_s);
+    for (const RString& name : written) list.AddSubItem(kPictureItem).SetText(name);
+    list.SaveToFile(record);
+}
 
 void WritePageStart(RStream& out, const RModule& module) {
     out.WriteLine("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"_s);
@@ -226,13 +283,19 @@ void WriteControlSpecification(RStream& out, DocumentationWriter& writer) {
 
 }  // namespace
 
-void RDocumentation::GenerateDocumentation(RControl& control, const RString& path) {
+void RDocumentation::GenerateDocumentation(RControl& control, const RString& path, RManualFolder folder) {
     const RModule& module = RWindows::Get().GetModule();
     // A path with both separators would put the pictures beside its last backslash.
     const RString page = RFile::NormalizePath(path);
     RStdFileStream out(page, RFileMode::Create);
     const RString pictures = RFileName::Combine(RFileName::GetDirectory(page), kImagesFolder);
-    RFile::CreatePath(pictures);
+    const RString record = PictureRecordPath(pictures, page);
+    if (folder == RManualFolder::Own) {
+        EmptyFolder(pictures);
+    } else {
+        RemoveRecordedPictures(pictures, record);
+        RFile::CreatePath(pictures);
+    }
 
     RBitmap image;
     RControl& window = control.GetTopWindow();
@@ -252,4 +315,5 @@ void RDocumentation::GenerateDocumentation(RControl& control, const RString& pat
     RFile::CopyToStream(kOutroInclude, out);
     out.WriteLine("</body>"_s);
     out.Close();
+    WritePictureRecord(record, writer.GetPictures());
 }

@@ -12,14 +12,23 @@ class RControl;
 ///
 /// The pictures are cut from one image of the window. A control of no size gets its section without a picture. GUI
 /// thread.
+/// Whose folder the page goes into, which decides what becomes of the pictures of earlier runs there.
+enum class RManualFolder {
+    /// The program's own: its folder "images" is emptied first.
+    Own,
+    /// One that the user chose: only the pictures that the last run for the same page saved are removed.
+    Chosen,
+};
+
 class RDocumentation {
 public:
     RDocumentation() = delete;
 
     /// Writes the page to `path` and its pictures into the folder "images" beside it, "images/controls" for the
-    /// catalogue. The folders are made where they are missing; what they hold already stays, and new pictures take
-    /// names that are free. Throws at the first error, and the page stays as far as it was written.
-    static void GenerateDocumentation(RControl& control, const RString& path);
+    /// catalogue. The folders are made where they are missing, and new pictures take names that are free. A record
+    /// beside the pictures, named after the page, notes which of them the run saved. Throws at the first error, and
+    /// the page stays as far as it was written.
+    static void GenerateDocumentation(RControl& control, const RString& path, RManualFolder folder);
 
     /// Saves the control's part of `windowImage` as a PNG file in `folder`, and returns the file's name. The name comes
     /// from the control's id path, with a number behind it when that is taken. Empty, and nothing saved, when the image

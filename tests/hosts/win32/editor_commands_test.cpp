@@ -403,7 +403,7 @@ TEST_P(EditorCommandsDesktop, TheMainMenuCommandsDoTheirJobs) {
         user.Choose(AudioTutorials);
         EXPECT_EQ(Addresses.Take(kPatienceMs), "http://www.korvane.example/audiotutorials/\n");
         user.Choose(MailSupport);
-        EXPECT_EQ(Addresses.Take(kPatienceMs), "mailto: support@korvane.example?subject=Syncor\n");
+        EXPECT_EQ(Addresses.Take(kPatienceMs), "mailto:support@korvane.example?subject=Syncor\n");
     });
 }
 

@@ -102,7 +102,7 @@ TEST_F(MainMenuPreferences, WebPagesAndMailGoToTheMakersAddresses) {
     EXPECT_EQ(Browser.Opened,
               (std::vector<std::string>{"http://" + host + "/plugins/product.php?id=Syncor",
                                         "http://" + host + "/audiotutorials/",
-                                        "mailto: " + RWebForm::GetSupportAddress().ToUtf8() + "?subject=Syncor"}));
+                                        "mailto:" + RWebForm::GetSupportAddress().ToUtf8() + "?subject=Syncor"}));
     EXPECT_TRUE(Messages.empty());
 
     // Without a mail program the user hears of it.

@@ -1,5 +1,6 @@
 #include "stml/help/documentation.h"
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -101,7 +102,7 @@ TEST_F(Documentation, AMainWindowGetsItsSectionsPicturesAndCatalogue) {
     DocumentationParts parts;
     parts.Write("DTAGS.txt"_s, "<style>.name { color: red; }</style>");
 
-    RDocumentation::GenerateDocumentation(*window, Folder / "manual.htm");
+    RDocumentation::GenerateDocumentation(*window, Folder / "manual.htm", RManualFolder::Chosen);
     const std::string page = ScratchTest::ReadFile(Folder / "manual.htm");
 
     EXPECT_EQ(ScratchTest::ReadFile(Folder / "images/Tester.png"), "mine");
@@ -148,11 +149,62 @@ TEST_F(Documentation, AMainWindowGetsItsSectionsPicturesAndCatalogue) {
     EXPECT_EQ(gain.GetSize(), (RSize{40, 40}));
     EXPECT_EQ(gain.GetPixel(20, 20), kBlue.WithAlpha(kOpaque));
 
-    // A second run leaves the first one's pictures alone.
-    RDocumentation::GenerateDocumentation(*window, Folder / "manual.htm");
-    EXPECT_TRUE(RFile::Exists(Folder / "images/Tester1.png"));
+    // A second run replaces the first one's pictures and leaves the user's alone.
+    RDocumentation::GenerateDocumentation(*window, Folder / "manual.htm", RManualFolder::Chosen);
     EXPECT_TRUE(RFile::Exists(Folder / "images/Tester0.png"));
+    EXPECT_FALSE(RFile::Exists(Folder / "images/Tester1.png"));
     EXPECT_EQ(ScratchTest::ReadFile(Folder / "images/Tester.png"), "mine");
+}
+
+// Each "View in web browser" used to add a full set of pictures, and the page named the newest.
+TEST_F(Documentation, ARunRemovesWhatEarlierRunsLeftAsItsFolderAllows) {
+    auto window = MakeMainWindow();
+    const struct {
+        RManualFolder Where;
+        bool KeepsOthers;
+    } cases[] = {{RManualFolder::Own, false}, {RManualFolder::Chosen, true}};
+    for (const auto& test : cases) {
+        const ScratchFolder folder;
+        RFile::CreatePath(folder / "images/mine");
+        for (const char* file : {"images/Tester.png", "images/mine/photo.png", "images/notes.txt", "outside.png"}) {
+            ScratchTest::WriteFile(folder / file, "mine");
+        }
+        // Another page's run in the same folder, and a record that names what is not a picture of its own.
+        RDocumentation::GenerateDocumentation(*window->FindControl("Meters"), folder / "panel.htm", test.Where);
+        ScratchTest::WriteFile(folder / "images/manual_pictures.xml",
+                               "<pictures><picture>../outside.png</picture><picture>mine/photo.png</picture>"
+                               "<picture>notes.txt</picture><picture>C:/outside.png</picture></pictures>");
+        for (int32_t run = 0; run < 3; ++run) {
+            RDocumentation::GenerateDocumentation(*window, folder / "manual.htm", test.Where);
+        }
+
+        const std::vector<std::string> named = Pictures(ScratchTest::ReadFile(folder / "manual.htm"));
+        const std::vector<std::string> panel = Pictures(ScratchTest::ReadFile(folder / "panel.htm"));
+        RStringList found;
+        RFile::CollectFiles(folder / "images", {.Recursive = true}, found);
+        const size_t pngs =
+            std::count_if(found.begin(), found.end(), [](const RString& path) { return path.EndsWith(".png"_s); });
+        // One set of this page's pictures, and the panel page's and the user's two where they stay.
+        EXPECT_EQ(pngs, named.size() + (test.KeepsOthers ? panel.size() + 2 : 0)) << static_cast<int32_t>(test.Where);
+        for (const std::string& picture : named) EXPECT_TRUE(RFile::Exists(folder / RString(picture.c_str())));
+        for (const std::string& picture : panel) {
+            if (std::find(named.begin(), named.end(), picture) != named.end()) continue;
+            EXPECT_EQ(RFile::Exists(folder / RString(picture.c_str())), test.KeepsOthers) << picture;
+        }
+        for (const char* file : {"images/mine/photo.png", "images/notes.txt"}) {
+            EXPECT_EQ(RFile::Exists(folder / file), test.KeepsOthers) << file;
+        }
+        if (test.KeepsOthers) {
+            EXPECT_EQ(ScratchTest::ReadFile(folder / "images/Tester.png"), "mine");
+        }
+        EXPECT_EQ(ScratchTest::ReadFile(folder / "outside.png"), "mine");
+    }
+
+    // The program's own folder goes, also where a file stands in its place.
+    const ScratchFolder folder;
+    ScratchTest::WriteFile(folder / "images", "a file");
+    RDocumentation::GenerateDocumentation(*window, folder / "manual.htm", RManualFolder::Own);
+    EXPECT_TRUE(RFile::IsDirectory(folder / "images"));
 }
 
 TEST_F(Documentation, ADialogHasNoCatalogueAndAWindowWithoutHelpIsTitledByItsId) {
@@ -162,7 +214,7 @@ TEST_F(Documentation, ADialogHasNoCatalogueAndAWindowWithoutHelpIsTitledByItsId)
     dialog->Show();
     System.ProcessMessages();
 
-    RDocumentation::GenerateDocumentation(*dialog, Folder / "dialog.htm");
+    RDocumentation::GenerateDocumentation(*dialog, Folder / "dialog.htm", RManualFolder::Chosen);
     const std::string page = ScratchTest::ReadFile(Folder / "dialog.htm");
     EXPECT_NE(page.find("\n\n<h1>Options</h1>\n<img src=\"images/Options.png\" align=\"center\" />\n\n\n<h3>"),
               std::string::npos);
@@ -175,17 +227,19 @@ TEST_F(Documentation, MissingPartsAndFoldersAndUnwritablePagesAreHandled) {
     // No "images" yet, and no parts or include files: the page still has its template lines.
     DocumentationParts parts;
     for (const char* part : {"DTAGS.txt", "DBEGIN.txt", "DBEGINMAIN.txt", "DEND.txt"}) parts.Remove(RString(part));
-    RDocumentation::GenerateDocumentation(*window->FindControl("Meters"), Folder / "panel.htm");
+    RDocumentation::GenerateDocumentation(*window->FindControl("Meters"), Folder / "panel.htm", RManualFolder::Chosen);
     const std::string page = ScratchTest::ReadFile(Folder / "panel.htm");
     EXPECT_TRUE(RFile::IsDirectory(Folder / "images"));
     EXPECT_NE(page.find("</title>\n\n<link"), std::string::npos);
     EXPECT_NE(page.find("<body>\n\n"), std::string::npos);
 
-    EXPECT_THROW(RDocumentation::GenerateDocumentation(*window, Folder / "no folder/manual.htm"), RException);
+    EXPECT_THROW(RDocumentation::GenerateDocumentation(*window, Folder / "no folder/manual.htm", RManualFolder::Chosen),
+                 RException);
     // A file in place of the pictures' folder is not removed.
     RFile::CreatePath(Folder / "blocked");
     ScratchTest::WriteFile(Folder / "blocked/images", "a file");
-    EXPECT_THROW(RDocumentation::GenerateDocumentation(*window, Folder / "blocked/manual.htm"), RException);
+    EXPECT_THROW(RDocumentation::GenerateDocumentation(*window, Folder / "blocked/manual.htm", RManualFolder::Chosen),
+                 RException);
     EXPECT_EQ(ScratchTest::ReadFile(Folder / "blocked/images"), "a file");
 }
 
@@ -202,7 +256,7 @@ TEST_F(Documentation, IncludeFilesAreCopiedByteForByteInTheirPlaces) {
         {"C:/GENDOC_OUTRO.txt", "<p>outro</p>"},
     };
     for (const auto& include : includes) ScratchTest::WriteFile(include.Path, include.Bytes);
-    RDocumentation::GenerateDocumentation(*window, Folder / "manual.htm");
+    RDocumentation::GenerateDocumentation(*window, Folder / "manual.htm", RManualFolder::Chosen);
     // The drive outlives the test.
     for (const auto& include : includes) RFile::Delete(include.Path);
     const std::string page = ScratchTest::ReadFile(Folder / "manual.htm");
