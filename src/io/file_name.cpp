@@ -76,6 +76,13 @@ bool RFileName::IsBareDrive(const RString& path) {
     return path.GetLength() == 2 && path[1] == u':';
 }
 
+RString RFileName::ToWindowsForm(const RString& path) {
+    RString shown = path;
+    shown.ReplaceChar(u'/', u"\\"_s);
+    if (IsBareDrive(shown)) shown += u'\\';
+    return shown;
+}
+
 int32_t RFileName::GetRootLength(const RString& path) {
     if (path.GetLength() >= 2 && path[1] == u':') return 2;
     if (!IsSeparator(path[0]) || !IsSeparator(path[1])) return 0;

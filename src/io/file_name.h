@@ -24,4 +24,6 @@ public:
     static int32_t GetRootLength(const RString& path);
     /// Whether `path` is a drive alone, as "C:", with no separator after it.
     static bool IsBareDrive(const RString& path);
+    /// `path` as Windows writes it to its users: backslashes, and a drive alone with its backslash.
+    static RString ToWindowsForm(const RString& path);
 };

@@ -71,6 +71,15 @@ TEST_P(MenuLook, RowsShowIconsSeparatorsArrowsAndTheCurrentRow) {
     EXPECT_GT(differingPixels(3, 5), 0);
     EXPECT_EQ(differingPixels(4, 5), 0);
 
+    // The separator's plain line shows in the style's own colours.
+    const RRect separator = Menu->GetItemRect(2);
+    const int32_t middle = (separator.Left + separator.Right) / 2;
+    int32_t lined = 0;
+    for (int32_t y = separator.Top; y <= separator.Bottom; ++y) {
+        lined += picture.GetPixel(middle, y) != picture.GetPixel(middle, separator.Top);
+    }
+    EXPECT_GT(lined, 0);
+
     System->PressKey(RKey::Down);
     System->PressKey(RKey::Down);
     System->PressKey(RKey::Down);

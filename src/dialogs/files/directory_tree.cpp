@@ -13,8 +13,10 @@ namespace {
 constexpr int32_t kIconSize = 16;
 constexpr int32_t kIconRowHeight = 18;
 
-RShared<RContentData> MakeRootContent() {
-    RShared<RContentData> content = RContentData::CreateFromText(RTranslate("Root"));
+/// The root row names the folder that the tree shows; the whole computer is "Root".
+RShared<RContentData> MakeRootContent(const RString& path) {
+    RShared<RContentData> content =
+        RContentData::CreateFromText(path.IsEmpty() ? RTranslate("Root") : RFile::GetFileName(path));
     content.MakeUnique().Font = RStdFont::Italic;
     return content;
 }
@@ -129,7 +131,7 @@ std::unique_ptr<RDirectoryTreeDynamic> RDirectoryTreeControl::MakeRoot(const RSt
     // Every path of the tree is cut and joined at "/": a backslash left in the root would put a renamed folder
     // somewhere else.
     auto root = std::make_unique<RDirectoryTreeDynamic>(RFile::NormalizePath(path), ItemOptions);
-    root->RootContent = MakeRootContent();
+    root->RootContent = MakeRootContent(root->GetPath());
     return root;
 }
 

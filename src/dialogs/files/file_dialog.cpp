@@ -1,6 +1,7 @@
 #include "dialogs/files/file_dialog.h"
 
 #include <climits>
+#include <optional>
 
 #include "core/weak_ptr.h"
 #include "dialogs/files/directory_tree.h"
@@ -14,6 +15,7 @@
 #include "gui/core/panel.h"
 #include "gui/lists/menu.h"
 #include "io/file.h"
+#include "io/file_name.h"
 #include "io/xml_item.h"
 
 namespace {
@@ -27,6 +29,20 @@ RString TidyTypedPath(const RString& text) {
     path.ReplaceChar(u'\\', u"/"_s);
     while (path.GetLength() > 1 && path.EndsWith(u"/"_s)) path.Delete(path.GetLength() - 1);
     return path;
+}
+
+/// `path` relative to `root` when it lies there. Below the whole computer only a path from a drive on does: any other
+/// would be read from the host's current folder.
+std::optional<RString> FindBelow(const RString& path, const RString& root) {
+    if (root.IsEmpty()) {
+        if (path.IsEmpty() || RFileName::GetRootLength(path) > 0) return path;
+        return std::nullopt;
+    }
+    RString relative = RFile::GetRelativePath(path, root);
+    if (RFileName::GetRootLength(relative) > 0 || relative == ".."_s || relative.StartsWith("../"_s)) {
+        return std::nullopt;
+    }
+    return relative;
 }
 
 // `REdit::SetText` keeps a text that differs only in case or accents, but here each such text names another file.
@@ -172,25 +188,28 @@ RString RFileDialog::GetRootPath() const {
 // Folder and name
 
 bool RFileDialog::SetPath(const RString& path, bool fixed) {
-    const RString relative = TidyTypedPath(path);
+    const RString typed = TidyTypedPath(path);
     const RString root = GetRootPath();
-    const RString full = RFileName::Combine(root, relative);
-    // Below the whole computer a path starts at a drive; any other would be read from the host's current folder.
-    const bool anchored = !root.IsEmpty() || full.IsEmpty() || RFileName::GetRootLength(full) > 0;
-    if (!anchored || !RFile::IsDirectoryAccessible(full)) {
+    // The field shows a whole path; a relative one, as the remembered folder is, starts at the root.
+    const RString full = RFileName::GetRootLength(typed) > 0 ? typed : RFileName::Combine(root, typed);
+    std::optional<RString> relative = FindBelow(full, root);
+    // Above the folder that a place made the root, the tree goes back to the root that the dialog was made with.
+    const bool reRoot = !relative && (relative = FindBelow(full, CreatedRoot));
+    if (!relative || !RFile::IsDirectoryAccessible(full)) {
         RMessageDialogWindow::Error(
             RContentData::CreateFromText(RTranslate("Sorry, this directory is not accessible.")), this);
         return false;
     }
     const auto lock = LockExclusive();
-    Selector->SetDirectory(relative, {});
+    if (reRoot) Selector->GetTree().SetRootPath(CreatedRoot, false);
+    Selector->SetDirectory(*relative, {});
     ShowPathInField();
     PathEdit->SetFlag(RControlFlag::EnableSaveState, !fixed);
     return true;
 }
 
 void RFileDialog::ShowPathInField() {
-    ReplaceText(*PathEdit, GetDirectory());
+    ReplaceText(*PathEdit, RFileName::ToWindowsForm(Selector->GetFullDirectory()));
 }
 
 void RFileDialog::SetFileName(const RString& name, bool fixed) {
@@ -262,7 +281,7 @@ void RFileDialog::RefuseSelection() {
 void RFileDialog::OnOk() {
     const RWeakPtr self(this);
     // The file goes into the folder that the field shows, also when the user typed it without Enter.
-    if (TidyTypedPath(PathEdit->GetText()) != GetDirectory()) {
+    if (TidyTypedPath(PathEdit->GetText()) != Selector->GetFullDirectory()) {
         if (!SetPath(PathEdit->GetText(), false) || !self) return;
     }
     const RString path = GetSelectedPath();
@@ -281,7 +300,8 @@ void RFileDialog::EndWithResult(RModalValue result) {
     if (result != RModalValue::Ok || !SaveMode || !AskBeforeOverwriting) return EndModal(result);
     const RString path = GetSelectedPath();
     if (RFile::Exists(path)) {
-        const RString question = RFormat(RTranslate("Are you sure you want to rewrite file \"{0}\"?"), path);
+        const RString question =
+            RFormat(RTranslate("Are you sure you want to rewrite file \"{0}\"?"), RFileName::ToWindowsForm(path));
         if (!RMessageDialogWindow::Question(RContentData::CreateFromText(question), this, false)) return;
     }
     EndModal(RModalValue::Ok);

@@ -45,7 +45,8 @@ public:
     /// The current folder below the root.
     RString GetDirectory() const;
     RString GetRootPath() const;
-    /// Goes to a folder below the root, when it can be read; otherwise says so and stays. With `fixed`, the remembered
+    /// Goes to a folder, given whole or below the root, when it can be read; otherwise says so and stays. A folder
+    /// above a root that a place set brings back the root the dialog was made with. With `fixed`, the remembered
     /// folder does not replace it when the dialog opens. Returns whether the folder was reached.
     bool SetPath(const RString& path, bool fixed);
     /// Selects the file of that name and, to save, puts it into the name field. With `fixed`, the remembered file does

@@ -11,7 +11,7 @@ namespace {
 // Every row of icon and text is one table row of the full height: a first cell as wide as the widest standard icon,
 // faintly filled, and a second one with the text.
 constexpr const char* kIconCell = "<img icon={0} align=center valign=center>";
-constexpr const char* kSeparator = "<hline color=text alpha=90>";
+constexpr const char* kSeparator = "<hline>";
 constexpr const char* kImageCell = "<img number=0 align=center valign=center>";
 constexpr const char* kIconAndText =
     "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>{0}</td>"
@@ -61,7 +61,6 @@ RMenuItem::RMenuItem(const RString& text, const RBitmap& image, int64_t value) :
 std::unique_ptr<RMenuItem> RMenuItem::CreateSeparator() {
     auto content = RShared<RContentData>::Create();
     RContentData& data = content.MakeUnique();
-    // In the text's colour: some styles give menus a shape colour that is their background's.
     data.SetSTML(ParseSTML(kSeparator));
     data.Alignment = RAlignment::Left;
     auto separator = std::make_unique<RMenuItem>(std::move(content), 0);

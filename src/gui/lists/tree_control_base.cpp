@@ -29,6 +29,8 @@ RTreeControlBase::RTreeControlBase(RControl* parent, const RString& id) : RContr
     CheckBoxSize = style.GetMetric(RStyleMetric::TreeItemCheckBoxSize);
     SetControlType(RControlType::TreeControl);
     ScrollBar = &Add<RScrollBar>("VScrollBar", RDirection::Vertical, 0, 100, 0, 10, 1);
+    // Its position follows the top row, which the state keeps by its path, as the list box's does by its current item.
+    ScrollBar->ClearFlag(RControlFlag::EnableSaveState);
     ScrollBar->OnNotify.Connect(this, [this] { OnScrollBarChange(); });
     AddLayout<RLayoutRight>().AddControlDefault(*ScrollBar);
     InitSizeFromStyle();

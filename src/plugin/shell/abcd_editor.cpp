@@ -42,13 +42,6 @@ RPointF Clamp(RPointF point) {
     return {std::clamp(point.X, 0.0, 1.0), std::clamp(point.Y, 0.0, 1.0)};
 }
 
-/// Black, unless `back` is too dark to read black on; then white.
-RColor ContrastingColor(RColor back) {
-    constexpr int32_t kDarkLuma = 128;
-    const int32_t luma = (299 * back.Red + 587 * back.Green + 114 * back.Blue) / 1000;
-    return luma < kDarkLuma ? RColor::FromRGB(255, 255, 255) : RColor::FromRGB(0, 0, 0);
-}
-
 }  // namespace
 
 RABCDEditor::RABCDEditor(RControl* parent, RKorvaneAudioEffectPlugin& plugin) : RWindow("ABCDEditor"), Plugin(plugin) {
@@ -175,15 +168,12 @@ void RABCDEditor::DrawContent(RDrawer& drawer) {
     const RPoint handle = GetHandleCenter();
     drawer.FillCircle(handle, kInset, shape.Faded(kDiscOpacity), RColorOp::Alphablend);
     drawer.Circle(handle, kInset, shape, RColorOp::Alphablend);
-    // At a corner the point lies on the letter's box, which may be as dark as the point itself.
-    drawer.Circle(handle, kInset + 1, ContrastingColor(shape), RColorOp::Alphablend);
     drawer.FillCircle(handle, kDotRadius, shape, RColorOp::Alphablend);
 }
 
 void RABCDEditor::DrawCornerLabels(RDrawer& drawer, const RRect& content) const {
     const RFont* font = drawer.GetFont(std::nullopt);
     const RColor blue = drawer.GetColor(RStdColor::Blue);
-    const RColor letter = ContrastingColor(blue);
     constexpr int32_t kFar = kLabelBox - 1;
     const RRect boxes[kCornerCount] = {
         {content.Left, content.Top, content.Left + kFar, content.Top + kFar},
@@ -195,6 +185,6 @@ void RABCDEditor::DrawCornerLabels(RDrawer& drawer, const RRect& content) const 
         drawer.FillRectangle(boxes[corner], blue, RColorOp::Alphablend);
         if (!font) continue;
         drawer.AlignedTextOut(*font, boxes[corner], RKorvaneAudioEffectPlugin::kSettingsSlotNames[corner],
-                              RTextFlags::Center | RTextFlags::VCenter, letter, RColorOp::Alphablend);
+                              RTextFlags::Left | RTextFlags::Bottom, kBlack, RColorOp::Alphablend);
     }
 }

@@ -47,7 +47,7 @@ TEST_F(DirectoryTree, ListsDrivesOrFoldersLazilyWithTheirPaths) {
     Write(At("Presets/readme.txt"));
     RDirectoryTreeControl& tree = MakeTree(Folder, true);
     RDirectoryTreeDynamic& root = *tree.GetRoot();
-    EXPECT_EQ(root.GetItemContent()->GetText(), "Root");
+    EXPECT_EQ(root.GetItemContent()->GetText(), RFile::GetFileName(Folder));
     EXPECT_EQ(root.GetItemContent()->Font, RStdFont::Italic);
     EXPECT_EQ(Children(root), "Bass empty Presets");
     RDirectoryTreeDynamic& presets = *root.GetChildren()[2];

@@ -50,6 +50,11 @@ TEST_P(FileDialogPicture, ShowsTheFoldersFilesAndFields) {
         const RBitmap image = System->Capture(*dialog);
         EXPECT_GT(image.GetWidth(), 300);
         System->SavePicture(*dialog, PictureName(save ? "file-dialog-save" : "file-dialog-load"));
+        if (!save) continue;
+        // After a place the field and the root row name the place's folder.
+        tree.OnPlaceClicked(static_cast<int32_t>(RSystemPath::UserDocuments));
+        System->ProcessMessages();
+        System->SavePicture(*dialog, PictureName("file-dialog-documents"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "dialogs/files/file_selection_fixture.h"
 #include "gui/controls/button.h"
 #include "gui/lists/menu.h"
+#include "io/file_name.h"
 #include "io/xml_item.h"
 
 namespace {
@@ -72,8 +73,8 @@ TEST_F(FileDialog, SavesUnderTheSinglePatternAndAsksBeforeOverwriting) {
         Answer(false);
         shown.OnOk();
         EXPECT_TRUE(shown.IsOpenAsDialog());
-        EXPECT_EQ(Messages.back(),
-                  "Question: Are you sure you want to rewrite file \"" + At("old.htm").ToUtf8() + "\"?");
+        EXPECT_EQ(Messages.back(), "Question: Are you sure you want to rewrite file \"" +
+                                       RFileName::ToWindowsForm(At("old.htm")).ToUtf8() + "\"?");
 
         // No name at all is no file, nor are blanks alone, which would give a file named only by its extension, nor
         // a name that would put the file into another folder than the one shown.
@@ -119,7 +120,7 @@ TEST_F(FileDialog, ASavedFileLandsInTheFolderThatThePathFieldShows) {
         shown.GetPathEdit().Activate();
         System.PressKey(RKey::Enter);
         EXPECT_EQ(shown.GetSelector().GetFullDirectory(), At("Target"));
-        EXPECT_EQ(shown.GetPathEdit().GetText(), At("Target"));
+        EXPECT_EQ(shown.GetPathEdit().GetText(), typed);
 
         Acknowledge();
         shown.GetPathEdit().SetText(At("Nowhere"));
@@ -138,6 +139,46 @@ TEST_F(FileDialog, ASavedFileLandsInTheFolderThatThePathFieldShows) {
     });
     EXPECT_EQ(result, RModalValue::Ok);
     EXPECT_EQ(dialog->GetSelectedPath(), At("Target/Inner/song.txt"));
+}
+
+// After a place the field stayed empty and the root row read "Root"; elsewhere the field had forward slashes.
+TEST_F(FileDialog, ThePathFieldAndTheRootRowShowWhereTheFileGoes) {
+    RFile::CreatePath(At("Sub"));
+    const RString documents = RFile::GetSystemPath(RSystemPath::UserDocuments);
+    auto computer = Make(true, &Htm);
+    auto folder = Make(true, &Htm, Folder);
+    const auto windows = [](const RString& path) { return RFileName::ToWindowsForm(path); };
+    const struct {
+        const char* What;
+        RFileDialog& Dialog;
+        std::function<void(RFileDialog&)> Step;
+        RString Field;
+        RString RootRow;
+    } steps[] = {
+        {"opened", *computer, [](RFileDialog&) {}, windows(Folder), "Root"},
+        {"a place", *computer,
+         [](RFileDialog& dialog) {
+             dialog.GetSelector().GetTree().OnPlaceClicked(static_cast<int32_t>(RSystemPath::UserDocuments));
+         },
+         windows(documents), RFile::GetFileName(documents)},
+        // Above the place's folder: the whole computer again.
+        {"typed above the place", *computer, [&](RFileDialog& dialog) { dialog.SetPath(windows(At("Sub")), false); },
+         windows(At("Sub")), "Root"},
+        {"a drive", *computer, [](RFileDialog& dialog) { dialog.GetSelector().GetTree().SetRootPath("C:", true); },
+         "C:\\", "C:"},
+        {"a folder's root", *folder, [](RFileDialog&) {}, windows(Folder), RFile::GetFileName(Folder)},
+        {"typed in full below it", *folder, [&](RFileDialog& dialog) { dialog.SetPath(windows(At("Sub")), false); },
+         windows(At("Sub")), RFile::GetFileName(Folder)},
+    };
+    for (const auto& step : steps) {
+        step.Step(step.Dialog);
+        System.ProcessMessages();
+        EXPECT_EQ(step.Dialog.GetPathEdit().GetText(), step.Field) << step.What;
+        EXPECT_EQ(step.Dialog.GetSelector().GetTree().GetRoot()->GetItemContent()->GetText(), step.RootRow)
+            << step.What;
+    }
+    EXPECT_EQ(folder->GetDirectory(), "Sub");
+    EXPECT_TRUE(Messages.empty());
 }
 
 TEST_F(FileDialog, RefusesWhatIsNoFile) {

@@ -4,6 +4,9 @@
 #include "gui/core/windows.h"
 #include "gui/lists/menu.h"
 #include "io/xml_item.h"
+#include "stml/container.h"
+#include "stml/objects.h"
+#include "stml/stml.h"
 
 namespace {
 
@@ -177,6 +180,13 @@ TEST_F(Menus, KeysMayRestOnSeparatorsAndDisabledRowsWhichCannotBeChosen) {
     AddRow(*menu, "Paste", 3).SetEnabled(false);
     EXPECT_FALSE(menu->GetItem(1)->IsEnabled());
     EXPECT_EQ(menu->GetItem(1)->GetValue(), 0);
+    // A plain line, in the style's shape colour at the line's own alpha.
+    const RSTML* separator = menu->GetItem(1)->GetContent()->GetSTML();
+    ASSERT_TRUE(separator && separator->GetItems().Children.size() == 1);
+    const auto* line = dynamic_cast<const RSTMLLine*>(separator->GetItems().Children[0].get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Color, RSTMLLine().Color);
+    EXPECT_EQ(line->Alpha, RSTMLLine().Alpha);
     const int32_t& closed = Count(menu->OnClose);
     Open(*menu);
     for (const int32_t row : {1, 2}) {

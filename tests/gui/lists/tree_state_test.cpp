@@ -108,4 +108,22 @@ TEST_F(TreeState, EmptyTextsAndClosedBranchesAreLeftOutWithoutCheckBoxes) {
     EXPECT_EQ(tree.GetCurrentItem(), nullptr);
 }
 
+TEST_F(TreeState, OnlyTheTreesOwnStateIsSavedAndCounts) {
+    const struct {
+        std::string_view Lines;
+        bool ShowRoot;
+        bool Saved;
+    } cases[] = {
+        {"", true, false},  // The shown root is current and the top row: both paths are empty.
+        {kFolders, false, true},
+    };
+    for (const auto& test : cases) {
+        RTreeControl& tree = MakeTree(test.Lines, test.ShowRoot);
+        RXmlItem state("Tree"_s);
+        EXPECT_EQ(tree.SaveState(state), test.Saved) << test.Lines;
+        EXPECT_EQ(state.FindSubItem("VScrollBar"_s), nullptr);
+        Window->DeleteChild(tree);
+    }
+}
+
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "dialogs/message_dialog_window.h"
 #include "dialogs/progress_window.h"
+#include "graphics/bitmap.h"
+#include "graphics/color.h"
 #include "gui/core/windows.h"
 #include "plugin/shell/abcd_editor.h"
 #include "plugin/shell/automatic_gain.h"
@@ -13,7 +16,43 @@
 
 namespace {
 
-class MorphAndGainPictures : public EditorTest {};
+class MorphAndGainPictures : public EditorTest {
+protected:
+    /// Each corner's letter is opaque black at the left and the bottom of its box, and the point has no ring beyond
+    /// its own circle.
+    void ExpectLettersAndPointAsDrawn(RABCDEditor& window) {
+        const RBitmap picture = System->Capture(window);
+        const RRect square = window.GetSquare();
+        constexpr int32_t kInset = RABCDEditor::kInset;
+        constexpr int32_t kFar = 16;
+        const RRect content{square.Left - kInset, square.Top - kInset, square.Right + kInset, square.Bottom + kInset};
+        const RRect boxes[] = {
+            {content.Left, content.Top, content.Left + kFar, content.Top + kFar},
+            {content.Right - kFar, content.Top, content.Right, content.Top + kFar},
+            {content.Left, content.Bottom - kFar, content.Left + kFar, content.Bottom},
+            {content.Right - kFar, content.Bottom - kFar, content.Right, content.Bottom},
+        };
+        for (const RRect& box : boxes) {
+            int32_t left = box.Right;
+            int32_t right = box.Left;
+            int32_t bottom = box.Top;
+            for (int32_t y = box.Top; y <= box.Bottom; ++y) {
+                for (int32_t x = box.Left; x <= box.Right; ++x) {
+                    if (picture.GetPixel(x, y) != kBlack) continue;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+            }
+            ASSERT_LE(left, right) << "no black letter at " << box.Left << ", " << box.Top;
+            // Further left than centred, and nearer the bottom than the top.
+            EXPECT_LT(left - box.Left, box.Right - right) << box.Left << ", " << box.Top;
+            EXPECT_GT(bottom - box.Top, box.Bottom - bottom) << box.Left << ", " << box.Top;
+        }
+        const RPoint point = window.GetHandleCenter();
+        EXPECT_EQ(picture.GetPixel(point.X, point.Y - kInset - 1), picture.GetPixel(point.X, point.Y - kInset - 3));
+    }
+};
 
 TEST_F(MorphAndGainPictures, TheMorphingWindowAndTheGainsProgress) {
     auto plugin = MakeTestPlugin();
@@ -26,6 +65,7 @@ TEST_F(MorphAndGainPictures, TheMorphingWindowAndTheGainsProgress) {
         window->MoveTo({0.3, 0.65});
         System->MoveMouse(*window, window->GetHandleCenter());
         System->SavePicture(*window, "abcd_editor");
+        ExpectLettersAndPointAsDrawn(*window);
         // At a corner the point lies on the corner's letter.
         window->MoveTo({0, 0});
         System->SavePicture(*window, "abcd_editor_corner");
