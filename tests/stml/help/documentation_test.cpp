@@ -143,11 +143,14 @@ TEST_F(Documentation, AMainWindowGetsItsSectionsPicturesAndCatalogue) {
     for (const std::string& picture : pictures) {
         EXPECT_TRUE(RFile::Exists(Folder / RString(picture.c_str()))) << picture;
     }
-    RStdFileStream file(Folder / "images/Tester_Meters_Gain.png");
-    RBitmap gain;
-    gain.LoadPNG(file);
-    EXPECT_EQ(gain.GetSize(), (RSize{40, 40}));
-    EXPECT_EQ(gain.GetPixel(20, 20), kBlue.WithAlpha(kOpaque));
+    {
+        // Closed again before the next run, which replaces the picture.
+        RStdFileStream file(Folder / "images/Tester_Meters_Gain.png");
+        RBitmap gain;
+        gain.LoadPNG(file);
+        EXPECT_EQ(gain.GetSize(), (RSize{40, 40}));
+        EXPECT_EQ(gain.GetPixel(20, 20), kBlue.WithAlpha(kOpaque));
+    }
 
     // A second run replaces the first one's pictures and leaves the user's alone.
     RDocumentation::GenerateDocumentation(*window, Folder / "manual.htm", RManualFolder::Chosen);
