@@ -362,6 +362,7 @@ SyncorCorrelator::Track SyncorAudioEffectPlugin::GetCorrelatorTrack() const {
 
 void SyncorAudioEffectPlugin::SetNotDone(AnalysisReason why, int32_t lag) {
     ReasonLag = lag;
+    NotDoneDelay = GetAppliedDelay();
     Reason = why;
     State = AnalysisState::NotDone;
 }

@@ -146,7 +146,7 @@ double SyncorAudioEffectPlugin::GetNoiseFloorAmplitude() const {
 }
 
 RString SyncorAudioEffectPlugin::GetLogViewText() const {
-    if (State == AnalysisState::NotDone && Reason != AnalysisReason::None) {
+    if (State == AnalysisState::NotDone && Reason != AnalysisReason::None && GetAppliedDelay() == NotDoneDelay) {
         return RFormat(RTranslate(kNotMeasuredPattern), GetReasonText());
     }
     const int32_t samples = GetAppliedDelay();

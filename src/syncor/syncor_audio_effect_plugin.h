@@ -340,6 +340,8 @@ private:
     std::atomic<AnalysisState> State = AnalysisState::Idle;
     std::atomic<AnalysisReason> Reason = AnalysisReason::None;
     std::atomic<int32_t> ReasonLag = 0;
+    /// The delay that the track kept when it was left out: once "Delay" moves it, the log view shows the delay again.
+    std::atomic<int32_t> NotDoneDelay = 0;
     /// The "Analyse" that the instance last took part in: one that joined later was added during it.
     std::atomic<uint32_t> AnalysisNumber = 0;
     RLiveValue<int32_t> ComputedDelay = 0;

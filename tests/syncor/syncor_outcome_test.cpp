@@ -218,6 +218,12 @@ TEST(SyncorReport, NamesEveryTrackLeftOut) {
     EXPECT_EQ(late.GetEffect().GetLogViewText(),
               "<tr><td width=100%><center><l3>Not measured</l3> (added during the analysis)</td></tr>"_s);
     EXPECT_TRUE(run.Effect(0).GetAnalysisReport().Find(RString("Track 3: no signal")) > 0);
+
+    // A track left out shows the delay again once the user moves it with "Delay"; the report still names it.
+    run.Tracks[2]->ChangeSettings([](RXmlItem& item) { item.SetAttribute("parameterDelay", 2); });
+    EXPECT_EQ(run.Effect(2).GetLogViewText().Find(RString("Not measured")), -1);
+    EXPECT_GE(run.Effect(2).GetLogViewText().Find(RString("<l3>7</l3> samples")), 0);
+    EXPECT_TRUE(run.Effect(1).GetAnalysisReport().Find(RString("Track 3: no signal")) > 0);
 }
 
 }  // namespace
