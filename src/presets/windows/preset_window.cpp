@@ -7,6 +7,7 @@
 #include "dialogs/files/file_dialog.h"
 #include "dialogs/message_dialog_window.h"
 #include "gui/controls/button.h"
+#include "gui/controls/scroller.h"
 #include "gui/controls/splitter.h"
 #include "gui/core/layout_side.h"
 #include "io/file.h"
@@ -118,9 +119,15 @@ RPresetWindow::~RPresetWindow() {
 
 void RPresetWindow::Build() {
     const auto lock = LockExclusive();
-    Splitter = &Add<RSplitter>("splitter");
+    // Wider or taller than a small screen, the panes scroll above the Close row. The scroller keeps no state of its
+    // own: the panes keep theirs where they kept it before they could scroll, so that a saved state still applies.
+    CloseRow.CreateClose(*this);
+    Panes = &Add<RScroller>("scroller", RScroller::HorizontalBar | RScroller::VerticalBar);
+    Panes->ClearFlag(RControlFlag::EnableSaveState);
+    SetClientLayoutControl(Panes);
+    Splitter = &Panes->GetContainer().Add<RSplitter>("splitter");
     Splitter->SetPanes(2, 1);
-    SetClientLayoutControl(Splitter);
+    Panes->GetContainer().SetClientLayoutControl(Splitter);
 
     Tree = &Splitter->Add<RPresetTreeControl>("tree");
     Tree->SetText(RTranslate("Folders"), RCaptionType::Normal);
@@ -159,7 +166,7 @@ void RPresetWindow::Build() {
         PendingPreset = presets[static_cast<size_t>(current)];
         SelectPreset(*PendingPreset);
     }
-    CloseRow.CreateClose(*this);
+    Panes->FitBarsToWorkArea();
 }
 
 RButton& RPresetWindow::AddButton(RLayout& row, const RString& id, const RString& caption, RStdIcon icon,
@@ -418,14 +425,33 @@ void RPresetWindow::SelectPreset(const RXmlItem& preset) {
     }
 }
 
+bool RPresetWindow::SaveState(RXmlItem& state) {
+    const auto lock = LockShared();
+    bool kept = RWindow::SaveState(state);
+    RXmlItem* panes = state.FindSubItem(Splitter->GetId());
+    const bool created = panes == nullptr;
+    if (created) panes = &state.AddSubItem(Splitter->GetId());
+    if (Splitter->SaveState(*panes)) {
+        kept = true;
+    } else if (created) {
+        panes->Delete();
+    }
+    return kept;
+}
+
+void RPresetWindow::LoadWindowAndPanes(const RXmlItem& state) {
+    RWindow::LoadState(state);
+    if (const RXmlItem* panes = state.FindSubItem(Splitter->GetId())) Splitter->LoadState(*panes);
+}
+
 void RPresetWindow::LoadState(const RXmlItem& state) {
     const auto lock = LockExclusive();
     List->ClearFlag(RControlFlag::EnableSaveState);
-    RWindow::LoadState(state);
+    LoadWindowAndPanes(state);
     List->SetFlag(RControlFlag::EnableSaveState);
     Refresh();
     Tree->ClearFlag(RControlFlag::EnableSaveState);
-    RWindow::LoadState(state);
+    LoadWindowAndPanes(state);
     Tree->SetFlag(RControlFlag::EnableSaveState);
     if (PendingPreset) {
         SelectPreset(*PendingPreset);

@@ -15,6 +15,7 @@
 class RButton;
 class RPresetManagerBase;
 class RPresetView;
+class RScroller;
 class RSplitter;
 class RXmlItem;
 
@@ -72,6 +73,8 @@ public:
     /// The window and the tree first, then the list over the rows of the restored folder; the manager's current preset
     /// wins over the saved one.
     void LoadState(const RXmlItem& state) override;
+    /// The panes' state lies beside the window's own, as it did before the panes could scroll.
+    bool SaveState(RXmlItem& state) override;
 
     /// Empty unless the file could not be read; then nothing is ever written to it.
     const RString& GetLoadError() const { return LoadError; }
@@ -102,6 +105,7 @@ private:
     };
 
     void Build();
+    void LoadWindowAndPanes(const RXmlItem& state);
     /// The row's owner is the button's parent.
     RButton& AddButton(RLayout& row, const RString& id, const RString& caption, RStdIcon icon,
                        void (RPresetWindow::*command)());
@@ -136,6 +140,7 @@ private:
     RString FilePath;
     RString LoadError;
     uint64_t Fingerprint = 0;
+    RScroller* Panes = nullptr;
     RSplitter* Splitter = nullptr;
     RPresetTreeControl* Tree = nullptr;
     RPresetListBox* List = nullptr;

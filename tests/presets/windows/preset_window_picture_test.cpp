@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
+#include "gui/controls/button.h"
+#include "gui/controls/scroller.h"
 #include "gui/core/windows.h"
 #include "gui/lists/menu.h"
 #include "io/file.h"
@@ -36,7 +39,10 @@ protected:
         auto style = std::make_unique<RTexturedStyle>();
         RMemoryStream stream(bytes);
         style->LoadResources(stream);
-        auto system = std::make_unique<ROffscreenWindowSystem>();
+        // The style takes its size factor from its definition when it starts.
+        style->GetResources().SetAttribute("ResizeX"_s, Factor);
+        style->GetResources().SetAttribute("ResizeY"_s, Factor);
+        auto system = std::make_unique<ROffscreenWindowSystem>(WorkArea);
         System = system.get();
         RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
         Manager.Owner = &Owner;
@@ -57,6 +63,8 @@ protected:
         ScratchTest::TearDown();
     }
 
+    RRect WorkArea{0, 0, 1279, 1023};
+    double Factor = 1.0;
     ROffscreenWindowSystem* System = nullptr;
     TextPresetOwner Owner;
     RPresetManagerT<TextPresetOwner> Manager;
@@ -90,6 +98,80 @@ TEST_F(PresetWindowPicture, WindowAndMenuDraw) {
     });
     EXPECT_FALSE(ShowPresetMenu(Manager, *main, "Shows a preset editor providing additional features."_s,
                                 "Closes this menu."_s, RPresetView::ByName()));
+}
+
+struct Screen {
+    RSize Size;
+    double Factor;
+};
+
+class PresetWindowOnScreen : public PresetWindowPicture, public testing::WithParamInterface<Screen> {
+protected:
+    void SetUp() override {
+        WorkArea = RRect::FromSize({0, 0}, GetParam().Size);
+        Factor = GetParam().Factor;
+        PresetWindowPicture::SetUp();
+    }
+};
+
+TEST_P(PresetWindowOnScreen, EveryButtonCanBeReached) {
+    auto main = MakeWindow<RTestWindow>("Main", RSize{420, 300});
+    main->Show();
+    RPresetWindow* window = ShowPresetWindow(Manager, *main, RPresetView::ByName());
+    ASSERT_NE(window, nullptr);
+    System->ProcessMessages();
+    const std::string name = "preset_window-" + std::to_string(GetParam().Size.Width) + "x" +
+                             std::to_string(GetParam().Size.Height) + "-" +
+                             std::to_string(static_cast<int>(Factor * 100));
+    System->SavePicture(*window, name);
+    EXPECT_TRUE(WorkArea.Contains(System->GetWindowRect(*window))) << name;
+    EXPECT_LE(window->GetWidth(), WorkArea.GetWidth()) << name;
+    EXPECT_LE(window->GetHeight(), WorkArea.GetHeight()) << name;
+    const RControl& close = *window->FindControl("closebutton"_s);
+    EXPECT_LE(close.GetWindowPosition().Y + close.GetHeight(), window->GetHeight()) << name;
+
+    auto& scroller = dynamic_cast<RScroller&>(*window->FindControl("scroller"_s));
+    const RRect visible = scroller.GetClientRect().Moved(scroller.GetWindowPosition());
+    for (RButton* button : {&window->GetRenameButton(), &window->GetDeleteFolderButton(), &window->GetLoadButton(),
+                            &window->GetDeletePresetButton()}) {
+        // Scrolled as far as the button's corner lies in view, or as far as each bar goes.
+        const RPoint at = button->GetWindowPosition() - scroller.GetContainer().GetWindowPosition();
+        for (auto [bar, offset] :
+             {std::pair(&scroller.GetHorizontalBar(), at.X), std::pair(&scroller.GetVerticalBar(), at.Y)}) {
+            if (bar->IsVisible()) bar->SetPosition(std::clamp(offset, 0, bar->GetMaximum() - bar->GetPage()), true);
+        }
+        window->Repaint();
+        const RRect shown = RRect::FromSize(button->GetWindowPosition(), button->GetSize());
+        EXPECT_TRUE(visible.Contains(shown))
+            << name << ": " << button->GetId().ToUtf8() << " at " << shown << " in " << visible;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PresetWindowOnScreen,
+                         testing::Values(Screen{{1366, 768}, 1.0}, Screen{{1366, 768}, 2.0}, Screen{{1024, 768}, 1.0},
+                                         Screen{{1024, 768}, 2.0}));
+
+/// A state that the window saved before its panes could scroll still applies, and a state of today has its form.
+TEST_F(PresetWindowPicture, AnEarlierStateStillApplies) {
+    auto main = MakeWindow<RTestWindow>("Main", RSize{420, 300});
+    main->Show();
+    RPresetWindow* window = ShowPresetWindow(Manager, *main, RPresetView::ByName());
+    ASSERT_NE(window, nullptr);
+    System->ProcessMessages();
+    RXmlItem saved("state");
+    ASSERT_TRUE(window->SaveState(saved));
+    // The panes' state lies where it always did, and the scroller adds nothing.
+    ASSERT_NE(saved.FindSubItem("splitter"_s), nullptr);
+    EXPECT_EQ(saved.FindSubItem("scroller"_s), nullptr);
+
+    // A state of the earlier form, with its own width for the folders, gives that width back.
+    RXmlItem earlier("state");
+    earlier.AddSubItem("splitter"_s).SetAttribute("columns0"_s, 37);
+    window->LoadState(earlier);
+    RXmlItem again("state");
+    ASSERT_TRUE(window->SaveState(again));
+    ASSERT_NE(again.FindSubItem("splitter"_s), nullptr);
+    EXPECT_EQ(again.FindSubItem("splitter"_s)->GetAttribute("columns0"_s), "37"_s);
 }
 
 }  // namespace
