@@ -153,6 +153,32 @@ TEST_P(EditTextDialogPicture, PromptFieldKeyboardAndButtons) {
     EXPECT_LT(dialog->GetKeyboard().GetRectInParent().Right, dialog->GetWidth());
 }
 
+/// The dialog measures itself when it first opens. Without that pass it would keep the size it was made with, a
+/// quarter of the screen wide and one pixel high: the prompt, the field, the keyboard and the buttons would all lie
+/// outside it. The keyboard alone is wider than a quarter of the screen.
+TEST_P(EditTextDialogPicture, TheDialogGrowsToHoldEverythingItShows) {
+    for (const bool measured : {true, false}) {
+        SCOPED_TRACE(measured ? "measured" : "not measured");
+        auto dialog = MakeWindow<REditTextDialog>(nullptr, RContentData::CreateFromText("Enter name of the new preset"),
+                                                  "Preset 1", true, "New preset", nullptr, false, false);
+        dialog->SetFlag(RControlFlag::AutoDetectMinimalSize, measured);
+        dialog->Show();
+        System->ProcessMessages();
+        const RRect inside = RRect::FromSize({0, 0}, dialog->GetSize());
+        int32_t whole = 0;
+        for (const RControl* part :
+             std::initializer_list<const RControl*>{dialog->GetPrompt(), &dialog->GetEditor(), &dialog->GetKeyboard(),
+                                                    &dialog->GetOkButton(), dialog->GetCancelButton()}) {
+            const RRect rect = part->GetRectInParent();
+            whole += !rect.IsEmpty() && inside.Contains(rect);
+        }
+        EXPECT_EQ(whole, measured ? 5 : 0);
+        EXPECT_EQ(dialog->GetWidth() > RControl::ComputeScreenRect(nullptr).GetWidth() / 4, measured);
+        System->SavePicture(*dialog,
+                            PictureName(measured ? "edit_text_dialog_measured" : "edit_text_dialog_unmeasured"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ShippedStyles, EditTextDialogPicture, R_SHIPPED_STYLES);
 
 }  // namespace

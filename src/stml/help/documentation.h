@@ -6,12 +6,6 @@ class RBitmap;
 class RCaptionButton;
 class RControl;
 
-/// The HTML manual of a window, or of any control with everything in it, made from the live control tree: for each
-/// control with help a section with its title, its picture and its help text; for a main window a catalogue of the
-/// kinds of control in it; around them a page template, the module's documentation parts and the include files.
-///
-/// The pictures are cut from one image of the window. A control of no size gets its section without a picture. GUI
-/// thread.
 /// Whose folder the page goes into, which decides what becomes of the pictures of earlier runs there.
 enum class RManualFolder {
     /// The program's own: its folder "images" is emptied first.
@@ -20,6 +14,12 @@ enum class RManualFolder {
     Chosen,
 };
 
+/// The HTML manual of a window, or of any control with everything in it, made from the live control tree: for each
+/// control with help a section with its title, its picture and its help text; for a main window a catalogue of the
+/// kinds of control in it; around them a page template, the module's documentation parts and the include files.
+///
+/// The pictures are cut from one image of the window. A control of no size gets its section without a picture. GUI
+/// thread.
 class RDocumentation {
 public:
     RDocumentation() = delete;

@@ -126,4 +126,26 @@ TEST_F(TreeState, OnlyTheTreesOwnStateIsSavedAndCounts) {
     }
 }
 
+/// Folders may differ in their accents alone, so a path's text finds its own item before one that only folds to it;
+/// without an item of the same text, the first that matches without regard to case and accents is taken.
+TEST_F(TreeState, APathFindsItsOwnTextBeforeAFoldedOne) {
+    const struct {
+        std::string_view Saved;
+        std::string_view Lines;
+        const char* Current;
+    } cases[] = {
+        {"Caf\u00e9", "Cafe\nCaf\u00e9", "Caf\u00e9"},
+        {"Cafe", "Caf\u00e9\nCafe", "Cafe"},
+        {"cafe", "Caf\u00e9\nCAFE", "Caf\u00e9"},
+    };
+    for (const auto& test : cases) {
+        RTreeControl& tree = MakeTree(test.Lines);
+        RXmlItem state("Tree"_s);
+        state.AddSubItem("selected"_s).AddSubItem("item"_s).SetAttribute("id", RString::FromUtf8(test.Saved));
+        tree.LoadState(state);
+        EXPECT_EQ(TextOf(tree.GetCurrentItem()), test.Current) << test.Lines;
+        Window->DeleteChild(tree);
+    }
+}
+
 }  // namespace
