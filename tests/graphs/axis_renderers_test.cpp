@@ -130,4 +130,25 @@ TEST_F(AxisLayout, CrowdedEqualStepsShowEveryLabelThatFits) {
     EXPECT_EQ(texts(Lay(list, {0, 0, 99, 15}, RDirection::Horizontal)), "0 1 3 4 ");
 }
 
+// An upright strip draws a tick at each label on the edge that its side chooses; the labels keep clear of those
+// ticks, so that no tick runs into the minus sign of a label standing against it.
+TEST_F(AxisLayout, UprightLabelsKeepClearOfTheirTicks) {
+    RAxisRendererIntegers integers;
+    integers.SetRange(-12, 0, 6);
+    const RRect strip{0, 0, 39, 99};
+    for (const bool opposite : {false, true}) {
+        const RAxisStripSettings settings{.OppositeEdge = opposite};
+        RAxisLayout layout;
+        integers.LayoutStrip(*Window->CreateMeasuringDrawer(), strip, RDirection::Vertical, settings, layout);
+        ASSERT_EQ(layout.Labels.size(), 3u);
+        for (const RGraphLabel* label : layout.Labels) {
+            if (opposite) {
+                EXPECT_GT(label->Rect.Left, strip.Left + settings.TickLength - 1) << label->Content->GetText().ToUtf8();
+            } else {
+                EXPECT_LT(label->Rect.Right, strip.Right - settings.TickLength + 1) << label->Content->GetText().ToUtf8();
+            }
+        }
+    }
+}
+
 }  // namespace
