@@ -145,7 +145,8 @@ TEST_F(AxisLayout, UprightLabelsKeepClearOfTheirTicks) {
             if (opposite) {
                 EXPECT_GT(label->Rect.Left, strip.Left + settings.TickLength - 1) << label->Content->GetText().ToUtf8();
             } else {
-                EXPECT_LT(label->Rect.Right, strip.Right - settings.TickLength + 1) << label->Content->GetText().ToUtf8();
+                EXPECT_LT(label->Rect.Right, strip.Right - settings.TickLength + 1)
+                    << label->Content->GetText().ToUtf8();
             }
         }
     }

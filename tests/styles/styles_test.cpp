@@ -854,6 +854,11 @@ TEST_F(StyledWindow, ATrackersValueFieldWidensOnlyForItsOwnTexts) {
     auto& wide = *new Texted(&panel, 100);
     const int32_t natural = Style->Tracker.ValueButton.GetNormal().GetNaturalSize().Width;
     ASSERT_GT(natural, 28);
+    // The editor's texts, with the room beside them, do not fit the picture's width.
+    const std::unique_ptr<RDrawer> measure = Window->CreateMeasuringDrawer();
+    for (const char* text : {"0 samples", "-80.0 dB"}) {
+        EXPECT_GT(RContentData::CreateFromText(RString(text))->ComputeSize(*measure).Width + 8, natural) << text;
+    }
     EXPECT_EQ(Style->GetValueButtonRect(narrow), (RRect{200 - natural, 0, 199, 21}));
     EXPECT_EQ(Style->GetValueButtonRect(wide), (RRect{200 - 108, 0, 199, 21}));
     EXPECT_DOUBLE_EQ(Style->PositionToFraction(narrow, 200 - natural - 1), 1.0);

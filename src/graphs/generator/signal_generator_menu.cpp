@@ -24,7 +24,7 @@ void RSignalGeneratorEditor::DrawShapePreview(RBitmap& bitmap, int32_t k, RColor
     RDrawerToRBitmap drawer(bitmap);
     const RRect whole = RRect::FromSize(kPreviewSize);
     drawer.FillRectangle(whole, color.WithAlpha(0), RColorOp::Copy);
-    const RColor inverse{uint8_t(255 - color.Blue), uint8_t(255 - color.Green), uint8_t(255 - color.Red), color.Alpha};
+    const RColor inverse = color.Inverted();
     const RColor line = color.WithAlpha(255);
     const float* shape = RSignalGenerator::GetBaseShape(k);
     for (int32_t x = 0; x < kPreviewSize.Width; ++x) {
