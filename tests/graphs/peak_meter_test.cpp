@@ -182,6 +182,18 @@ TEST_F(PeakMeter, TheScaleHoldsItsWidestLabelAtEveryHeight) {
     }
 }
 
+// The scale's rows above and below its strip measure as an item's name and value button do, so that the strip runs
+// exactly beside the bars and a level stands at its mark on the scale.
+TEST_F(PeakMeter, TheScaleRunsBesideTheBars) {
+    const RControl* strip = Scale->FindControl("dB"_s);
+    ASSERT_NE(strip, nullptr);
+    for (const RPeakMeter::Item* item : std::initializer_list<const RPeakMeter::Item*>{In, C, CM}) {
+        const RBarMeter& bar = item->GetBar();
+        EXPECT_EQ(strip->GetWindowPosition().Y, bar.GetWindowPosition().Y) << item->GetId().ToUtf8();
+        EXPECT_EQ(strip->GetHeight(), bar.GetHeight()) << item->GetId().ToUtf8();
+    }
+}
+
 TEST_F(PeakMeter, AnItemThatGoesLeavesTheGroup) {
     Window->DeleteChild(*C);
     Meters.SetPeak1(kC, 0, 0.5, 512);
