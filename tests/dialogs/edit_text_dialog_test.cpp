@@ -155,9 +155,10 @@ TEST_P(EditTextDialogPicture, PromptFieldKeyboardAndButtons) {
 
 /// The dialog measures itself when it first opens. Without that pass it would keep the size it was made with, a
 /// quarter of the screen wide and one pixel high: the prompt, the field, the keyboard and the buttons would all lie
-/// outside it. The keyboard alone is wider than a quarter of the screen.
+/// outside it. The keyboard alone is wider than a quarter of the screen. The unmeasured dialog opens first, while no
+/// state of an earlier dialog gives it a size.
 TEST_P(EditTextDialogPicture, TheDialogGrowsToHoldEverythingItShows) {
-    for (const bool measured : {true, false}) {
+    for (const bool measured : {false, true}) {
         SCOPED_TRACE(measured ? "measured" : "not measured");
         auto dialog = MakeWindow<REditTextDialog>(nullptr, RContentData::CreateFromText("Enter name of the new preset"),
                                                   "Preset 1", true, "New preset", nullptr, false, false);
