@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "bench/bench.h"
@@ -12,6 +14,12 @@ namespace {
 
 constexpr int kBatches = 25;
 constexpr double kShortestBatchSeconds = 0.004;
+
+double ClockSeconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
 
 /// Times batches that are long enough for the clock, and remembers the fastest.
 class Stopwatch {
@@ -57,6 +65,21 @@ double Ratio(const Work& work, const Work& yardstick) {
 void Report(std::string_view name, double ratio, double limit) {
     std::printf("%s %.3g %g\n", std::string(name).c_str(), ratio, limit);
     EXPECT_LE(ratio, limit) << name << " is over its limit";
+}
+
+double ThreadSeconds() {
+    return ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+double ProcessSeconds() {
+    return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double Percentile(std::vector<double>& samples, double share) {
+    const auto count = static_cast<double>(samples.size());
+    const auto rank = static_cast<ptrdiff_t>(std::clamp(std::ceil(share * count) - 1, 0.0, count - 1));
+    std::nth_element(samples.begin(), samples.begin() + rank, samples.end());
+    return samples[static_cast<size_t>(rank)];
 }
 
 }  // namespace bench

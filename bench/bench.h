@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 // A benchmark is a GoogleTest case, so that it can use the tests' fixtures and check what it measures:
 //
@@ -18,6 +19,17 @@ double Ratio(const Work& work, const Work& yardstick);
 
 /// Prints the line "name ratio limit" and fails the run when the ratio is over the limit.
 void Report(std::string_view name, double ratio, double limit);
+
+/// The CPU time of the calling thread, in seconds from an arbitrary start. Another thread's or another process's work
+/// does not count, nor the time that the thread waits; the kernel's work on its behalf does.
+double ThreadSeconds();
+
+/// The CPU time of every thread of this process, in seconds from an arbitrary start.
+double ProcessSeconds();
+
+/// The smallest sample that `share` of the samples do not exceed: 0.99 gives the 99th percentile, 1 the largest.
+/// Reorders `samples`, which must not be empty.
+double Percentile(std::vector<double>& samples, double share);
 
 /// Keeps the optimiser from dropping the computation of `value`.
 template <typename T>

@@ -1,54 +1,93 @@
 #include <gtest/gtest.h>
 
 #include "bench/bench.h"
-#include "support/syncor/syncor_track.h"
+#include "bench/syncor/syncor_host.h"
 
 namespace {
 
-constexpr double kRate = 48000;
-constexpr int32_t kBlock = 512;
-/// Short, so that the tracks' own audio stays in the cache as a host's buffers would.
-constexpr int64_t kLength = 4096;
+using namespace syncor_bench;
 
-/// `count` stereo tracks of one group, each with a delay, playing on.
-class Tracks {
-public:
-    explicit Tracks(int32_t count) {
-        const Signal source = Noise(kLength + kBlock, 1);
-        for (int32_t j = 0; j < count; ++j) {
-            const Signal input = MakeTrack(source, j % 32, 1.0f);
-            List.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
-            List.back()->ChangeSettings([&](RXmlItem& item) { item.SetAttribute("RequestedDelay", 100 + j); });
-        }
-        for (int32_t block = 0; block < 100; ++block) Play();
-    }
+/// A host's block, at which the costs per track are compared.
+constexpr int32_t kHostBlock = 512;
+/// The costs per track are the median of batches, measured alternately where two things are compared. A batch holds
+/// a whole number of the 8 blocks of 512 in which a coherence frame completes.
+constexpr int32_t kBatches = 15;
+constexpr int32_t kBatchBlocks = 64;
 
-    /// One host block of every track; the coherence of the group is measured as it plays.
-    void Play() {
-        for (auto& track : List) track->Process(At, kBlock);
-        At = (At + kBlock) % (kLength - kBlock);
-    }
+double Median(std::vector<double> samples) {
+    return bench::Percentile(samples, 0.5);
+}
 
-    /// Seconds per track and block.
-    double Seconds() {
-        return bench::Seconds([this] { Play(); }) / static_cast<double>(List.size());
-    }
+void WarmUp(HostedGroup& group) {
+    for (int32_t block = 0; block < GetWarmUpBlocks(group.GetFrames()); ++block) group.Play();
+}
 
-private:
-    std::vector<std::unique_ptr<SyncorTrack>> List;
-    int64_t At = 0;
-};
+/// The CPU time of one track's call, per track and block, over a batch of blocks.
+double PerTrack(HostedGroup& group) {
+    double spent = 0;
+    for (int32_t block = 0; block < kBatchBlocks; ++block) spent += group.PlayTimed();
+    return spent / kBatchBlocks / group.GetCount();
+}
 
 TEST(SyncorBench, ShareOfRealTime) {
-    Tracks one(1);
-    bench::Report("syncor_track_real_time", one.Seconds() / (kBlock / kRate), 0.001);
+    HostedGroup one(1, 0, kHostBlock);
+    WarmUp(one);
+    std::vector<double> costs;
+    for (int32_t batch = 0; batch < kBatches; ++batch) costs.push_back(PerTrack(one));
+    bench::Report("syncor_track_real_time", Median(costs) / one.GetBlockSeconds(), 0.001);
+}
+
+TEST(SyncorBench, WorstBlock) {
+    for (const int32_t frames : kBlockLengths) {
+        for (const int32_t tracks : kGroupSizes) {
+            ReportWorstBlocks(MeasureWorstBlocks(tracks, frames, false), tracks, frames, "");
+        }
+    }
 }
 
 TEST(SyncorBench, CostPerTrackGrowsLittle) {
-    Tracks four(4);
-    const double few = four.Seconds();
-    Tracks many(64);
-    bench::Report("syncor_64_against_4_tracks", many.Seconds() / few, 1.3);
+    // Side by side, in groups of their own.
+    HostedGroup few(4, 1, kHostBlock);
+    HostedGroup many(64, 0, kHostBlock);
+    WarmUp(few);
+    WarmUp(many);
+    std::vector<double> fewCosts, manyCosts;
+    for (int32_t batch = 0; batch < kBatches; ++batch) {
+        manyCosts.push_back(PerTrack(many));
+        fewCosts.push_back(PerTrack(few));
+    }
+    bench::Report("syncor_64_against_4_tracks", Median(manyCosts) / Median(fewCosts), 1.3);
+}
+
+TEST(SyncorBench, MoreThreadsCostLittle) {
+    // The same tracks, played alternately by one host thread and by four.
+    HostedGroup group(64, 0, kHostBlock);
+    HostThreads threads(4);
+    threads.Play(group, 1, GetWarmUpBlocks(kHostBlock));
+    std::vector<double> one, four;
+    for (int32_t batch = 0; batch < kBatches; ++batch) {
+        one.push_back(threads.Play(group, 1, kBatchBlocks));
+        four.push_back(threads.Play(group, 4, kBatchBlocks));
+    }
+    bench::Report("syncor_64_tracks_on_4_threads_against_1", Median(four) / Median(one), 1.2);
+}
+
+TEST(SyncorBench, OtherInstancesCostNothing) {
+    HostedGroup four(4, 0, kHostBlock);
+    WarmUp(four);
+    std::vector<double> alone;
+    for (int32_t batch = 0; batch < kBatches; ++batch) alone.push_back(PerTrack(four));
+
+    // 1,000 instances in the other groups, 40 in each, that have played.
+    std::vector<std::unique_ptr<HostedGroup>> others;
+    for (int32_t group = 1; group <= 25; ++group) {
+        others.push_back(std::make_unique<HostedGroup>(40, group, kHostBlock, 1, false));
+        others.back()->Play();
+    }
+    WarmUp(four);
+    std::vector<double> beside;
+    for (int32_t batch = 0; batch < kBatches; ++batch) beside.push_back(PerTrack(four));
+    bench::Report("syncor_4_tracks_beside_1000_instances", Median(beside) / Median(alone), 1.1);
 }
 
 }  // namespace

@@ -2,8 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "bench/bench.h"
+#include "bench/syncor/syncor_host.h"
+#include "support/posix/command.h"
 #include "support/syncor/syncor_track.h"
 
 namespace {
@@ -76,6 +83,108 @@ TEST(SyncorBench, DelayAnalysisAgainstFftw) {
     const double fftw = FftwSeconds();
     bench::Report("syncor_delay_analysis_8_tracks", AnalysisSeconds(true) / fftw, 3);
     bench::Report("syncor_delay_analysis_8_tracks_first_reference", AnalysisSeconds(false) / fftw, 3);
+}
+
+// What must be the first of its process runs in a process of its own: this program again, running the same test with
+// a task in the environment. It prints its figures, and the first process reports them.
+
+constexpr const char* kTaskVariable = "SYNCOR_BENCH_TASK";
+
+/// The task of this process, or empty in the first one.
+std::string GetTask() {
+    const char* task = std::getenv(kTaskVariable);
+    return task ? task : "";
+}
+
+void PrintFigure(const std::string& name, double value) {
+    std::printf("figure %s %.9g\n", name.c_str(), value);
+}
+
+/// Runs the present test with `task` in a fresh process; returns the figures that it printed.
+std::map<std::string, double> RunFresh(const std::string& task) {
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    const CommandResult result = RunCommand(
+        {"/usr/bin/env", std::string(kTaskVariable) + "=" + task, std::filesystem::read_symlink("/proc/self/exe"),
+         std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()});
+    EXPECT_EQ(result.ExitCode, 0) << "The process for \"" << task << "\" failed:\n" << result.Output;
+    std::map<std::string, double> figures;
+    std::istringstream lines(result.Output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word, name;
+        double value = 0;
+        if (words >> word >> name >> value && word == "figure") figures[name] = value;
+    }
+    return figures;
+}
+
+/// The delay analysis of 8 tracks, counted as the CPU time of the whole process, wherever it runs: from the blocks
+/// just before the captures complete until the tracks have their delays, less what the blocks cost anyway. The slowest
+/// of `rounds` analyses, the first of the process included.
+double SlowestAnalysisSeconds(int32_t rounds) {
+    using namespace syncor_bench;
+    using State = SyncorAudioEffectPlugin::AnalysisState;
+    HostedGroup group(kTracks, 0, kBlock, kAnalysedLagStep, false);
+    for (int32_t block = 0; block < GetWarmUpBlocks(kBlock); ++block) group.Play();
+    // The blocks before the measurement hold a whole number of coherence frames, as do the blocks that it covers.
+    constexpr int32_t kBefore = 4096 / kBlock;
+    constexpr int32_t kCaptureBlocks = kLength / 2 / kBlock;
+    double slowest = 0;
+    for (int32_t round = 0; round < rounds; ++round) {
+        group.GetEffect(0).StartAnalysis();
+        for (int32_t block = 0; block < kCaptureBlocks - kBefore; ++block) group.Play();
+        const double before = bench::ProcessSeconds();
+        for (int32_t block = 0; block < kBefore; ++block) group.Play();
+        const double start = bench::ProcessSeconds();
+        const double ordinary = (start - before) / kBefore;
+        int32_t blocks = 0;
+        while (group.GetEffect(0).GetAnalysisState() == State::Capturing && blocks < 4 * kCaptureBlocks) {
+            group.Play();
+            ++blocks;
+        }
+        slowest = std::max(slowest, bench::ProcessSeconds() - start - blocks * ordinary);
+        for (int32_t j = 0; j < kTracks; ++j) {
+            EXPECT_EQ(group.GetEffect(j).GetComputedDelay(), kAnalysedLagStep * (kTracks - 1 - j)) << "track " << j;
+        }
+    }
+    return slowest;
+}
+
+TEST(SyncorBench, FirstDelayAnalysisAgainstFftw) {
+    if (GetTask() == "analysis") return PrintFigure("seconds", SlowestAnalysisSeconds(3));
+    // The median of a few processes: each measures its first analysis once only.
+    std::vector<double> seconds;
+    for (int32_t process = 0; process < 3; ++process) {
+        const std::map<std::string, double> figures = RunFresh("analysis");
+        if (figures.contains("seconds")) seconds.push_back(figures.at("seconds"));
+    }
+    if (seconds.empty()) return;
+    bench::Report("syncor_delay_analysis_8_tracks_cold", bench::Percentile(seconds, 0.5) / FftwSeconds(), 1.2);
+}
+
+TEST(SyncorBench, WorstBlockDuringAnalysis) {
+    using namespace syncor_bench;
+    // Each size in a process of its own: its analysis is the first of the process.
+    if (const std::string task = GetTask(); !task.empty()) {
+        int32_t tracks = 0, frames = 0;
+        std::istringstream(task) >> tracks >> frames;
+        const WorstBlocks worst = MeasureWorstBlocks(tracks, frames, true);
+        PrintFigure("largest", worst.Largest);
+        PrintFigure("p99", worst.Percentile99);
+        PrintFigure("p999", worst.Percentile999);
+        PrintFigure("closing", worst.LargestClosing);
+        return;
+    }
+    for (const int32_t frames : kBlockLengths) {
+        for (const int32_t tracks : kGroupSizes) {
+            const std::map<std::string, double> figures =
+                RunFresh(std::to_string(tracks) + " " + std::to_string(frames));
+            if (figures.size() < 4) continue;
+            const WorstBlocks worst{figures.at("largest"), figures.at("p99"), figures.at("p999"),
+                                    figures.at("closing")};
+            ReportWorstBlocks(worst, tracks, frames, "_during_analysis");
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,301 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <barrier>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench.h"
+#include "support/syncor/syncor_track.h"
+
+// The benchmarks drive the effect as a host does: each track has buffers of one block, which the host fills before it
+// calls the track, and every track of a block processes the same place of the host's timeline.
+
+namespace syncor_bench {
+
+constexpr double kRate = 48000;
+/// What every track plays, each from a lag of its own: long enough for the longest run, so that it never repeats.
+constexpr size_t kSourceLength = size_t{1} << 21;
+
+inline const Signal& GetSource() {
+    static const Signal source = Noise(kSourceLength, 1);
+    return source;
+}
+
+/// The stereo tracks of one group, played block after block from host sample 0 on.
+class HostedGroup {
+public:
+    /// Track j plays the source `lagStep` * (j modulo 32) samples late. With `delays`, the track also has a
+    /// delay of its own, 100 + j samples, as if an analysis had given it one.
+    HostedGroup(int32_t count, int32_t group, int32_t frames, int32_t lagStep = 1, bool delays = true)
+        : Frames(frames) {
+        const Signal none(1);
+        for (int32_t j = 0; j < count; ++j) {
+            Track& track = *Tracks.emplace_back(std::make_unique<Track>());
+            track.Owner = std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{none, none}, group);
+            track.Lag = lagStep * (j % 32);
+            for (auto& channel : track.In) channel.assign(frames, 0.0f);
+            for (auto& channel : track.Out) channel.assign(frames, 0.0f);
+            if (delays) {
+                track.Owner->ChangeSettings([&](RXmlItem& item) { item.SetAttribute("RequestedDelay", 100 + j); });
+            }
+        }
+    }
+
+    int32_t GetCount() const { return static_cast<int32_t>(Tracks.size()); }
+    int32_t GetFrames() const { return Frames; }
+    /// The duration of one block, in seconds.
+    double GetBlockSeconds() const { return Frames / kRate; }
+    SyncorAudioEffectPlugin& GetEffect(int32_t j) { return Tracks[j]->Owner->GetEffect(); }
+
+    /// Writes the present block of track j's audio into its input buffers, as the host does before the call.
+    void Fill(int32_t j) {
+        Track& track = *Tracks[j];
+        const Signal& source = GetSource();
+        for (auto& channel : track.In) {
+            for (int32_t i = 0; i < Frames; ++i) {
+                const int64_t from = (At + i - track.Lag) & static_cast<int64_t>(kSourceLength - 1);
+                channel[i] = source[static_cast<size_t>(from)];
+            }
+        }
+    }
+
+    /// Track j's call for the present block, on whichever thread the host uses for it.
+    void Call(int32_t j) {
+        Track& track = *Tracks[j];
+        RKorvaneAudioEffectPlugin& plugin = track.Owner->GetPlugin();
+        std::array<float*, 128> inputs{}, outputs{};
+        for (size_t channel = 0; channel < track.In.size(); ++channel) {
+            inputs[channel] = track.In[channel].data();
+            outputs[channel] = track.Out[channel].data();
+        }
+        plugin.Playing = true;
+        plugin.Tempo = SyncorTrack::kTempo;
+        plugin.Position = static_cast<double>(At) / kRate * SyncorTrack::kTempo / 60.0;
+        plugin.SamplePosition = static_cast<double>(At);
+        plugin.ProcessAudio(inputs.data(), outputs.data(), Frames, true);
+    }
+
+    /// The host moves on to the next block.
+    void Advance() { At += Frames; }
+
+    /// Fills track j's buffers and calls it; returns the CPU time of the call alone.
+    double CallTimed(int32_t j) {
+        Fill(j);
+        const double start = bench::ThreadSeconds();
+        Call(j);
+        return bench::ThreadSeconds() - start;
+    }
+
+    /// One block of every track, in order.
+    void Play() {
+        for (int32_t j = 0; j < GetCount(); ++j) {
+            Fill(j);
+            Call(j);
+        }
+        Advance();
+    }
+
+    /// Plays one block of every track, in order, and returns the CPU time of the calls alone.
+    double PlayTimed() {
+        double spent = 0;
+        for (int32_t j = 0; j < GetCount(); ++j) spent += CallTimed(j);
+        Advance();
+        return spent;
+    }
+
+private:
+    struct Track {
+        std::unique_ptr<SyncorTrack> Owner;
+        int32_t Lag = 0;
+        std::array<std::vector<float>, 2> In, Out;
+    };
+    std::vector<std::unique_ptr<Track>> Tracks;
+    int32_t Frames;
+    int64_t At = 0;
+};
+
+/// Host threads that share the tracks of a group, as a host with several audio threads does: of `used` threads,
+/// thread w plays tracks w, w + used, w + 2 * used ... of a block, and the next block begins when all of them are done.
+class HostThreads {
+public:
+    explicit HostThreads(int32_t count) : Spent(count), Start(count + 1), Step(count, Advancer{this}) {
+        for (int32_t w = 0; w < count; ++w) Threads.emplace_back([this, w] { Run(w); });
+    }
+
+    ~HostThreads() {
+        Quit = true;
+        Start.arrive_and_wait();
+        for (std::thread& thread : Threads) thread.join();
+    }
+
+    /// Plays `blocks` blocks of `group` on the first `used` threads; returns the CPU time of the calls alone, summed
+    /// over the threads.
+    double Play(HostedGroup& group, int32_t used, int32_t blocks) {
+        Group = &group;
+        Used = used;
+        Blocks = blocks;
+        Start.arrive_and_wait();
+        Start.arrive_and_wait();
+        double sum = 0;
+        for (const Counter& counter : Spent) sum += counter.Seconds;
+        return sum;
+    }
+
+private:
+    struct Advancer {
+        HostThreads* Owner;
+        void operator()() noexcept { Owner->Group->Advance(); }
+    };
+    struct alignas(64) Counter {
+        double Seconds = 0;
+    };
+
+    void Run(int32_t w) {
+        for (;;) {
+            Start.arrive_and_wait();
+            if (Quit) return;
+            Counter& counter = Spent[w];
+            counter.Seconds = 0;
+            for (int32_t block = 0; block < Blocks; ++block) {
+                if (w < Used) {
+                    for (int32_t j = w; j < Group->GetCount(); j += Used) counter.Seconds += Group->CallTimed(j);
+                }
+                Step.arrive_and_wait();
+            }
+            Start.arrive_and_wait();
+        }
+    }
+
+    std::vector<Counter> Spent;
+    HostedGroup* Group = nullptr;
+    int32_t Used = 0;
+    int32_t Blocks = 0;
+    bool Quit = false;
+    /// The host's own thread meets the others at the start and at the end of a run.
+    std::barrier<> Start;
+    std::barrier<Advancer> Step;
+    std::vector<std::thread> Threads;
+};
+
+/// How costly single calls of the tracks were, each as a share of the block's duration.
+struct BlockCosts {
+    /// Every call.
+    std::vector<double> All;
+    /// The first call of each group in each block: the one that closes the group's cycle.
+    std::vector<double> Closing;
+};
+
+/// Plays one block of every track of `groups`, group after group, and adds the cost of each call to `costs`.
+inline void PlayMeasured(const std::vector<HostedGroup*>& groups, BlockCosts& costs) {
+    for (HostedGroup* group : groups) {
+        for (int32_t j = 0; j < group->GetCount(); ++j) {
+            const double share = group->CallTimed(j) / group->GetBlockSeconds();
+            costs.All.push_back(share);
+            if (j == 0) costs.Closing.push_back(share);
+        }
+    }
+    for (HostedGroup* group : groups) group->Advance();
+}
+
+/// Blocks played before a measurement: the coherence frames of 4,096 samples have completed a few times.
+inline int32_t GetWarmUpBlocks(int32_t frames) {
+    return std::max(100, 4 * 4096 / frames);
+}
+
+/// Blocks measured: at 64 frames, as many as an analysis captures for.
+constexpr int32_t kMeasuredBlocks = 2048;
+/// The tracks of the analysis that runs beside a measured group, and the lag between each two of them.
+constexpr int32_t kAnalysedTracks = 8;
+constexpr int32_t kAnalysedLagStep = 3;
+
+/// The worst of the blocks, each as a share of the block's duration.
+struct WorstBlocks {
+    double Largest = 0;
+    double Percentile99 = 0;
+    double Percentile999 = 0;
+    /// The largest of the calls that closed a cycle.
+    double LargestClosing = 0;
+};
+
+/// Plays a group of `tracks` tracks at `frames` frames, and measures each of their calls. With `analysing`, a group of
+/// `kAnalysedTracks` tracks plays beside it and runs an analysis that starts with the measurement, which then lasts
+/// until the analysis is done; its calls count too.
+inline WorstBlocks MeasureWorstBlocks(int32_t tracks, int32_t frames, bool analysing) {
+    HostedGroup measured(tracks, 0, frames);
+    std::unique_ptr<HostedGroup> analysed;
+    std::vector<HostedGroup*> groups{&measured};
+    if (analysing) {
+        analysed = std::make_unique<HostedGroup>(kAnalysedTracks, 1, frames, kAnalysedLagStep, false);
+        groups.push_back(analysed.get());
+    }
+    BlockCosts costs;
+    for (int32_t block = 0; block < GetWarmUpBlocks(frames); ++block) PlayMeasured(groups, costs);
+    costs = {};
+    costs.All.reserve(static_cast<size_t>(2 * kMeasuredBlocks * (tracks + kAnalysedTracks)));
+    costs.Closing.reserve(static_cast<size_t>(4 * kMeasuredBlocks));
+
+    using State = SyncorAudioEffectPlugin::AnalysisState;
+    if (analysed) analysed->GetEffect(0).StartAnalysis();
+    // The capture takes 2^17 samples at 48 kHz; the analysis follows within a few blocks.
+    const int32_t captureBlocks = (1 << 17) / frames;
+    int32_t doneAt = -1;
+    // With an analysis, a few blocks after it count too.
+    const auto goesOn = [&](int32_t block) {
+        return block < kMeasuredBlocks || (analysed && (doneAt < 0 || block <= doneAt + 16));
+    };
+    for (int32_t block = 0; goesOn(block); ++block) {
+        PlayMeasured(groups, costs);
+        if (analysed && doneAt < 0 && analysed->GetEffect(0).GetAnalysisState() != State::Capturing) doneAt = block;
+        if (analysed && doneAt < 0 && block > 4 * captureBlocks) {
+            ADD_FAILURE() << "The analysis did not end";
+            break;
+        }
+    }
+    // The analysis measured every track: the latest one keeps its place, the others wait for it.
+    for (int32_t j = 0; analysed && j < kAnalysedTracks; ++j) {
+        EXPECT_EQ(analysed->GetEffect(j).GetAnalysisState(), State::Measured) << "track " << j;
+        EXPECT_EQ(analysed->GetEffect(j).GetComputedDelay(), kAnalysedLagStep * (kAnalysedTracks - 1 - j));
+    }
+
+    WorstBlocks worst;
+    worst.Percentile99 = bench::Percentile(costs.All, 0.99);
+    worst.Percentile999 = bench::Percentile(costs.All, 0.999);
+    worst.Largest = bench::Percentile(costs.All, 1);
+    worst.LargestClosing = bench::Percentile(costs.Closing, 1);
+    return worst;
+}
+
+/// "syncor_..._64_tracks_512_frames" and the like.
+inline std::string FigureName(const char* what, int32_t tracks, int32_t frames, const char* suffix = "") {
+    return std::string("syncor_") + what + "_" + std::to_string(tracks) + "_tracks_" + std::to_string(frames) +
+           "_frames" + suffix;
+}
+
+/// The group sizes and block lengths of the worst-block figures.
+constexpr std::array<int32_t, 4> kGroupSizes = {8, 32, 64, 128};
+constexpr std::array<int32_t, 2> kBlockLengths = {64, 512};
+
+/// The limits. A call that costs the block's whole duration leaves nothing for the host and its other tracks: the
+/// block is lost. In a group of 64 at 64 frames, the block that closes a cycle and nearly every other block must
+/// leave three quarters of the block's time.
+constexpr double kLostBlock = 1.0;
+constexpr double kGroupOf64Share = 0.25;
+
+/// Reports the worst blocks of one group size and block length.
+inline void ReportWorstBlocks(const WorstBlocks& worst, int32_t tracks, int32_t frames, const char* suffix) {
+    bench::Report(FigureName("largest_block", tracks, frames, suffix), worst.Largest, kLostBlock);
+    bench::Report(FigureName("p99_block", tracks, frames, suffix), worst.Percentile99, kLostBlock);
+    if (tracks == 64 && frames == 64) {
+        bench::Report(FigureName("closing_block", tracks, frames, suffix), worst.LargestClosing, kGroupOf64Share);
+        bench::Report(FigureName("p999_block", tracks, frames, suffix), worst.Percentile999, kGroupOf64Share);
+    }
+}
+
+}  // namespace syncor_bench
