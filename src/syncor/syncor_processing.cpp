@@ -125,12 +125,17 @@ void SyncorAudioEffectPlugin::Capture(const RTimeInfo& time, const float* const*
 bool SyncorAudioEffectPlugin::FollowTimeline(Timeline& line, uint32_t cycle, double& at, double& shift,
                                              double tolerance) {
     const CaptureBuffer& capture = CaptureData;
-    const bool sameBlock = line.Known && line.Cycle == cycle && std::fabs(line.Host - at) <= tolerance;
+    const bool sameCycle = line.Known && line.Cycle == cycle;
+    const bool sameBlock = sameCycle && std::fabs(line.Host - at) <= tolerance;
     if (capture.Fill > 0) {
         // A block that does not continue the capture is a seam of the timeline, such as a loop's, or a gap.
         if (std::fabs(at - capture.Next) <= tolerance) at = capture.Next;
         shift = capture.Shift + (at - capture.Next);
-        if (sameBlock) return std::fabs(shift - line.Shift) <= tolerance;
+        // The tracks of one cycle may play different host positions, one of them ahead of the others, but the seams
+        // they pass are the group's: a track that jumped where the others did not, or the other way round, no longer
+        // plays what its capture holds at the place that the others' captures give it.
+        if (sameCycle && std::fabs(shift - line.Shift) > tolerance) return false;
+        if (sameBlock) return true;
     } else if (sameBlock) {
         at = line.Host;
         shift = line.Shift;

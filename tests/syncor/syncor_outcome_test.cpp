@@ -47,6 +47,11 @@ struct OutcomeCase {
     int32_t Main = -1;
     /// Each track in turn is the main track, and none is.
     bool EveryReference = false;
+    /// This track alone jumps by `JumpBy` samples at `JumpSeconds`, during the capture: the captures start afresh
+    /// from there, so the play lasts as much longer.
+    int32_t Jumper = -1;
+    double JumpSeconds = 0;
+    int64_t JumpBy = 0;
 };
 
 Signal MakeSource(const OutcomeCase& test, size_t length, uint32_t seed) {
@@ -61,7 +66,7 @@ class OutcomeRun {
 public:
     OutcomeRun(const OutcomeCase& test, bool withPhase, int32_t main) : Test(test), WithPhase(withPhase) {
         // Half a capture, and the blocks before "Analyse" and after the capture.
-        const auto length = static_cast<int64_t>(test.Rate * 3.2);
+        const auto length = static_cast<int64_t>(test.Rate * (3.2 + (test.Jumper >= 0 ? test.JumpSeconds : 0)));
         Length = length;
         const Signal source = MakeSource(test, static_cast<size_t>(length), 1);
         for (size_t j = 0; j < test.Tracks.size(); ++j) {
@@ -73,6 +78,10 @@ public:
             if (std::isfinite(test.Snr) && part.What != TrackCase::Silent) input = WithNoise(input, test.Snr, 200 + j);
             auto track = std::make_unique<SyncorTrack>(test.Rate, std::vector<Signal>{input, input});
             track->Clock = test.HostClock;
+            if (static_cast<int32_t>(j) == test.Jumper) {
+                track->Clock.JumpAt = static_cast<int64_t>(test.Rate * test.JumpSeconds);
+                track->Clock.JumpBy = test.JumpBy;
+            }
             track->ChangeSettings([&](RXmlItem& item) {
                 item.SetAttribute("RequestedDelay", kOldDelay);
                 if (!withPhase) item.SetAttribute("parameterAlgorithmEnum", "Standard");
@@ -164,6 +173,28 @@ std::span<const OutcomeCase> GetCases() {
         {.Name = "a two-second loop", .Tracks = three, .HostClock = {120, 120, 0, 188 * kBlock}},
         {.Name = "positions rounded to 1e-4 quarter notes", .Tracks = three, .HostClock = {120, 120, 0, 0, 1e-4}},
         {.Name = "a host that gives no quarter notes", .Tracks = three, .HostClock = {120, 120, 0, 0, 0, false}},
+        // The first track of a block, or the last, jumps where the others play on: what it captured before the jump
+        // does not go with what they did.
+        {.Name = "the first track jumps alone, early and a little",
+         .Tracks = three,
+         .Jumper = 0,
+         .JumpSeconds = 0.5,
+         .JumpBy = 200},
+        {.Name = "the last track jumps alone, early and far",
+         .Tracks = three,
+         .Jumper = 2,
+         .JumpSeconds = 0.5,
+         .JumpBy = 4800},
+        {.Name = "the first track jumps back alone, late and a little",
+         .Tracks = three,
+         .Jumper = 0,
+         .JumpSeconds = 2.5,
+         .JumpBy = -200},
+        {.Name = "the last track jumps alone, late and far",
+         .Tracks = three,
+         .Jumper = 2,
+         .JumpSeconds = 2.5,
+         .JumpBy = 4800},
     };
     return cases;
 }

@@ -42,6 +42,7 @@ SyncorTrack::SyncorTrack(double sampleRate, std::vector<Signal> input, int32_t g
 
 void SyncorTrack::Process(int64_t at, int32_t frames, bool shownStopped) {
     if (Clock.Loop > 0 && at >= 0) at %= Clock.Loop;
+    if (Clock.JumpAt >= 0 && at >= Clock.JumpAt) at += Clock.JumpBy;
     std::array<float*, 128> inputs{}, outputs{};
     if (std::ssize(Stopped) < 2 * frames) Stopped.resize(2 * frames);
     for (size_t channel = 0; channel < Input.size(); ++channel) {

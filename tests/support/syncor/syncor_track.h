@@ -39,6 +39,10 @@ public:
         /// The quarter notes are rounded to this many.
         double Rounding = 0;
         bool GivesQuarters = true;
+        /// From the host's sample `JumpAt` on, this track alone plays `JumpBy` samples further on (negative: back),
+        /// while the other tracks play on.
+        int64_t JumpAt = -1;
+        int64_t JumpBy = 0;
     } Clock;
 
     void SetGroup(int32_t group);
