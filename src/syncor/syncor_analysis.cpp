@@ -204,6 +204,18 @@ void SyncorAudioEffectPlugin::MeasureDelays(int32_t group) {
         for (Syncor* instance : tracks) instance->SetNotDone(AnalysisReason::Alone);
     }
     EndCaptures(members);
+    ExplainAdded(members, group);
+}
+
+void SyncorAudioEffectPlugin::ExplainAdded(const Instances& members, int32_t group) {
+    uint32_t number = 0;
+    for (const Syncor* instance : members) number = std::max(number, instance->AnalysisNumber.load());
+    // Every track of the group that was there when "Analyse" was pressed captured for it.
+    for (Syncor* instance : Shared.Instances) {
+        if (instance->GetGroup() != group || instance->AnalysisNumber == number) continue;
+        instance->AnalysisNumber = number;
+        instance->SetNotDone(AnalysisReason::AddedDuringAnalysis);
+    }
 }
 
 SyncorAudioEffectPlugin::CaptureTrouble SyncorAudioEffectPlugin::FindStarts(const Instances& tracks, int32_t maxLag) {

@@ -283,6 +283,8 @@ private:
     static void ExplainLeftOut(const Instances& members, const Instances& measurable);
     /// Ends every capture; a member that is still "capturing" was not played to the end.
     static void EndCaptures(const Instances& members);
+    /// Marks the tracks of the group that joined it after the captures of `members` began.
+    static void ExplainAdded(const Instances& members, int32_t group);
     /// Frees the capture; the instance is "not done", for `why`, unless it was measured.
     void EndCapture(AnalysisReason why);
     /// Mixes the channels of the capture into channel 0, gates it by the noise floor and sums its energy; false when

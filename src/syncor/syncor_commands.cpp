@@ -93,11 +93,6 @@ void SyncorAudioEffectPlugin::OnAnalyse(RControl& clicked) {
 void SyncorAudioEffectPlugin::FinishAnalysis() {
     ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
         if (instance.IsCapturing()) instance.EndCapture(AnalysisReason::NotPlayed);
-        // It joined the group after the press, or was created since.
-        if (instance.AnalysisNumber != AnalysisNumber) {
-            instance.AnalysisNumber = AnalysisNumber.load();
-            instance.SetNotDone(AnalysisReason::AddedDuringAnalysis);
-        }
         instance.FormatLogView();
     });
 }

@@ -94,7 +94,9 @@ public:
     void Play() {
         for (int64_t at = 0; at + kBlock <= Length; at += kBlock) {
             if (at == 2 * kBlock) Effect(0).StartAnalysis();
+            if (at == LateAt) Late = std::make_unique<SyncorTrack>(Test.Rate, Tracks[0]->Input);
             for (auto& track : Tracks) track->Process(at, kBlock);
+            if (Late) Late->Process(at, kBlock);
         }
     }
 
@@ -133,6 +135,9 @@ public:
 
     SyncorAudioEffectPlugin& Effect(size_t j) { return Tracks[j]->GetEffect(); }
     std::vector<std::unique_ptr<SyncorTrack>> Tracks;
+    /// A track that joins the group at this host sample, while the others capture.
+    int64_t LateAt = -1;
+    std::unique_ptr<SyncorTrack> Late;
 
 private:
     const OutcomeCase& Test;
@@ -236,18 +241,25 @@ TEST(SyncorReport, NamesEveryTrackLeftOut) {
                                          {T::Source, 700, 1, false, Reason::BeyondMaximumDelay, 700}},
                               .Main = 0};
     OutcomeRun run(test, true, 0);
+    // A track that joins the group during the capture was not part of the analysis; it says so once the analysis
+    // completes, though nobody waits for it there.
+    run.LateAt = 100 * kBlock;
     run.Play();
-    // A track that joins the group after the press was not part of the analysis.
-    SyncorTrack late(48000, run.Tracks[0]->Input);
-    run.Effect(1).FinishAnalysis();
-    EXPECT_EQ(run.Effect(1).GetAnalysisReport(),
-              "2 of 5 tracks of the group were measured.\n"
-              "Track 3: no signal in common with the other tracks.\n"
-              "Track 4: lies 14.58 ms from the reference track, further than \"Maximum delay\".\n"
-              "Track 5: added during the analysis."_s);
-    EXPECT_EQ(late.GetEffect().GetAnalysisReason(), Reason::AddedDuringAnalysis);
-    EXPECT_EQ(late.GetEffect().GetLogViewText(),
+    SyncorAudioEffectPlugin& late = run.Late->GetEffect();
+    EXPECT_EQ(late.GetAnalysisState(), State::NotDone);
+    EXPECT_EQ(late.GetAnalysisReason(), Reason::AddedDuringAnalysis);
+    EXPECT_EQ(late.GetLogViewText(),
               "<tr><td width=100%><center><l3>Not measured</l3> (added during the analysis)</td></tr>"_s);
+    const RString report =
+        "2 of 5 tracks of the group were measured.\n"
+        "Track 3: no signal in common with the other tracks.\n"
+        "Track 4: lies 14.58 ms from the reference track, further than \"Maximum delay\".\n"
+        "Track 5: added during the analysis."_s;
+    EXPECT_EQ(run.Effect(1).GetAnalysisReport(), report);
+    EXPECT_GE(late.GetAnalysisReport().Find(RString("Track 5 (this one): added during the analysis.")), 0);
+    // Once the editor's wait sees the end, nothing changes.
+    run.Effect(1).FinishAnalysis();
+    EXPECT_EQ(run.Effect(1).GetAnalysisReport(), report);
     EXPECT_TRUE(run.Effect(0).GetAnalysisReport().Find(RString("Track 3: no signal")) > 0);
 
     // A track left out shows the delay again once the user moves it with "Delay"; the report still names it.
