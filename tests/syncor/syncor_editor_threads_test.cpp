@@ -194,8 +194,8 @@ TEST_F(SyncorAnalyse, AStoppedTransportGetsItsInformationBox) {
     EXPECT_EQ(Effect->GetComputedDelay(), kOffset);
 }
 
-/// Runs `gone` on the GUI thread while "Analyse" waits, as a host that closes the editor or removes the instance
-/// from its own message.
+/// Runs `gone` on the GUI thread while "Analyse" waits, as a host that closes the editor, removes the instance or adds
+/// a track from its own message.
 class Interruption {
 public:
     Interruption(Syncor& effect, std::function<void()> gone) : Gone(std::move(gone)) {
@@ -213,6 +213,39 @@ private:
     REvent<> Event;
     std::thread Thread;
 };
+
+TEST_F(SyncorAnalyse, TheBoxNamesEveryTrackLeftOut) {
+    SyncorTrack unrelated(kRate, {Noise(Source.size(), 99)});
+    std::unique_ptr<SyncorTrack> added;
+    Transport playing{{Early.get(), &Late, &unrelated}};
+    Open();
+    RString shown;
+    System.Script([&] {
+        RMessageDialogWindow* box = FindBox();
+        ASSERT_NE(box, nullptr);
+        auto* message = dynamic_cast<RControlContent*>(box->FindControl("Info"));
+        ASSERT_NE(message, nullptr);
+        shown = message->GetShownContent()->GetText();
+        System.PressKey(RKey::Enter);
+    });
+    {
+        // The host adds a track to the group after the press, and then plays.
+        Interruption adding(*Effect, [&] {
+            added = std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{Source});
+            playing.Start();
+        });
+        ClickAnalyse();
+    }
+    EXPECT_EQ(shown,
+              "2 of 4 tracks of the group were measured.\n"
+              "Track 3: no signal in common with the other tracks.\n"
+              "Track 4: added during the analysis."_s);
+    EXPECT_EQ(Effect->GetComputedDelay(), kOffset);
+    ASSERT_NE(added, nullptr);
+    for (SyncorTrack* track : {&unrelated, added.get()}) {
+        EXPECT_GE(track->GetEffect().GetLogViewText().Find(RString("Not measured")), 0);
+    }
+}
 
 TEST_F(SyncorAnalyse, ClosingTheEditorEndsTheWait) {
     Open();
