@@ -178,16 +178,25 @@ void Player::Play(const std::vector<Instance*>& instances, const std::vector<Cha
     while (!Stopping) {
         Transport transport;
         const int32_t frames = song.Next(block, transport);
+        Transport jumped = transport;
+        if (timeline.JumpAt >= 0 && transport.Sample >= timeline.JumpAt) {
+            jumped.Sample += timeline.JumpBy;
+            if (jumped.Quarters) *jumped.Quarters += timeline.JumpBy * transport.Tempo / (60.0 * rate);
+        }
+        const auto transportOf = [&](size_t track) -> const Transport& {
+            return track == timeline.JumpTrack ? jumped : transport;
+        };
         for (size_t track = 0; track < tracks.size(); ++track) {
             pieces[track].assign(tracks[track].size(), std::vector<float>(frames));
+            const int64_t from = transportOf(track).Sample;
             for (size_t channel = 0; channel < tracks[track].size(); ++channel) {
                 for (int32_t frame = 0; frame < frames; ++frame) {
-                    pieces[track][channel][frame] = tracks[track][channel][(transport.Sample + frame) % length];
+                    pieces[track][channel][frame] = tracks[track][channel][(from + frame) % length];
                 }
             }
         }
         for (size_t track = 0; track < instances.size(); ++track) {
-            RenderBlock(*instances[track], transport, pieces[track], frames);
+            RenderBlock(*instances[track], transportOf(track), pieces[track], frames);
         }
         song.Advance(frames);
         std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(frames * 5e5 / rate)));

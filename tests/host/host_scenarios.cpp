@@ -45,6 +45,10 @@ std::vector<Scenario> MakeScenarios() {
     // About two samples at 120 bpm.
     scenarios.push_back({"RoundedPositions", GeneralTracks(4), {.QuarterStep = 1e-4}});
     scenarios.push_back({"NoMusicalTime", GeneralTracks(4), {.Musical = false}});
+    // The host moves the third track alone by 0.1 s, early in the capture: what it captured before does not go with
+    // what the others did.
+    scenarios.push_back(
+        {"LoneJump", GeneralTracks(4), {.JumpTrack = 2, .JumpAt = static_cast<int64_t>(2.5 * kRate), .JumpBy = 4800}});
     return scenarios;
 }
 

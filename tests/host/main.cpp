@@ -19,7 +19,7 @@
 //
 // --scenario plays, in place of the generated tracks, a session of tests/host/host_scenarios.cpp: a track further
 // away than "Maximum delay" or one of other noise, which the analysis must leave as they were, or a host that ramps
-// its tempo, loops, rounds its positions or gives no musical time.
+// its tempo, loops, rounds its positions, gives no musical time or moves one track alone.
 //
 // --mixed plays a group of both formats from two files, as a host does that loads the VST 2.4 plug-in and the VST 3
 // bundle: the first track's instance is VST 2.4, from --library, and the others are VST 3, from VST3PATH.

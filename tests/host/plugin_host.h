@@ -50,6 +50,11 @@ struct Timeline {
     int64_t LoopSamples = 0;
     double QuarterStep = 0.0;
     bool Musical = true;
+    /// From `JumpAt` on, the track `JumpTrack` alone plays `JumpBy` samples further on than the others, as a host that
+    /// moves one track and not the rest; none while `JumpAt` is negative.
+    size_t JumpTrack = 0;
+    int64_t JumpAt = -1;
+    int64_t JumpBy = 0;
 };
 
 /// The transport block by block along a timeline.

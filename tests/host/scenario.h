@@ -1,7 +1,8 @@
 #pragma once
 
 // Sessions as users record them, for an analysis in the host: tracks of one source at known offsets, a track that
-// shares nothing with them, and hosts that ramp the tempo, loop, round their positions or give no musical time.
+// shares nothing with them, and hosts that ramp the tempo, loop, round their positions, give no musical time or move
+// one track alone.
 
 #include <cstdint>
 #include <string>
