@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "bench/bench.h"
 #include "bench/syncor/syncor_host.h"
 
@@ -22,10 +24,13 @@ void WarmUp(HostedGroup& group) {
     for (int32_t block = 0; block < GetWarmUpBlocks(group.GetFrames()); ++block) group.Play();
 }
 
-/// The CPU time of one track's call, per track and block, over a batch of blocks.
-double PerTrack(HostedGroup& group) {
+/// The CPU time of one track's call, per track and block, over a batch of blocks. `between` runs after each block.
+double PerTrack(HostedGroup& group, const std::function<void()>& between = {}) {
     double spent = 0;
-    for (int32_t block = 0; block < kBatchBlocks; ++block) spent += group.PlayTimed();
+    for (int32_t block = 0; block < kBatchBlocks; ++block) {
+        spent += group.PlayTimed();
+        if (between) between();
+    }
     return spent / kBatchBlocks / group.GetCount();
 }
 
@@ -73,10 +78,18 @@ TEST(SyncorBench, MoreThreadsCostLittle) {
 }
 
 TEST(SyncorBench, OtherInstancesCostNothing) {
+    // Between two blocks of the group the host mixes its other tracks: it runs through 1 MiB of its own, more than a
+    // core's second-level cache holds, so that what the group touches comes from further away at the next block, as it
+    // does in a host.
+    std::vector<float> mix(size_t{1} << 18);
+    const auto mixOthers = [&] {
+        for (float& sample : mix) sample += 1.0f;
+        bench::Keep(mix);
+    };
     HostedGroup four(4, 0, kHostBlock);
     WarmUp(four);
     std::vector<double> alone;
-    for (int32_t batch = 0; batch < kBatches; ++batch) alone.push_back(PerTrack(four));
+    for (int32_t batch = 0; batch < kBatches; ++batch) alone.push_back(PerTrack(four, mixOthers));
 
     // 1,000 instances in the other groups, 40 in each, that have played.
     std::vector<std::unique_ptr<HostedGroup>> others;
@@ -86,7 +99,7 @@ TEST(SyncorBench, OtherInstancesCostNothing) {
     }
     WarmUp(four);
     std::vector<double> beside;
-    for (int32_t batch = 0; batch < kBatches; ++batch) beside.push_back(PerTrack(four));
+    for (int32_t batch = 0; batch < kBatches; ++batch) beside.push_back(PerTrack(four, mixOthers));
     bench::Report("syncor_4_tracks_beside_1000_instances", Median(beside) / Median(alone), 1.1);
 }
 

@@ -126,7 +126,7 @@ double SlowestAnalysisSeconds(int32_t rounds) {
     using State = SyncorAudioEffectPlugin::AnalysisState;
     HostedGroup group(kTracks, 0, kBlock, kAnalysedLagStep, false);
     for (int32_t block = 0; block < GetWarmUpBlocks(kBlock); ++block) group.Play();
-    // The blocks before the measurement hold a whole number of coherence frames, as do the blocks that it covers.
+    // What a block costs anyway: the mean of the blocks before the measurement, which hold one whole coherence frame.
     constexpr int32_t kBefore = 4096 / kBlock;
     constexpr int32_t kCaptureBlocks = kLength / 2 / kBlock;
     double slowest = 0;
