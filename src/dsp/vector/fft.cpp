@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "core/exception.h"
 #include "dsp/vector/complex_fft.h"
@@ -25,6 +26,39 @@ Complex4 LoadPairs(const float* pairs) {
 void StorePairs(float* pairs, const Complex4& values) {
     _mm_storeu_ps(pairs, _mm_unpacklo_ps(values.Re.Lanes, values.Im.Lanes));
     _mm_storeu_ps(pairs + 4, _mm_unpackhi_ps(values.Re.Lanes, values.Im.Lanes));
+}
+
+/// The sum of squares of a bin keeps a float's precision from here to the largest float: a square that underflows,
+/// even to zero where the host flushes denormals, then loses less than 2^-26 of it.
+constexpr float kLeastPrecisePower = 0x1p-100f;
+
+/// The magnitude in double precision, whose squares never overflow nor underflow.
+float PreciseMagnitude(double real, double imaginary) {
+    return static_cast<float>(std::sqrt(real * real + imaginary * imaginary));
+}
+
+/// The power of each of four bins, and whether single precision holds every one: none overflowed or underflowed.
+Float4 Power(const Complex4& bins, bool& precise) {
+    const Float4 power = bins.Re * bins.Re + bins.Im * bins.Im;
+    const __m128 inRange = _mm_and_ps(_mm_cmpge_ps(power.Lanes, _mm_set1_ps(kLeastPrecisePower)),
+                                      _mm_cmple_ps(power.Lanes, _mm_set1_ps(std::numeric_limits<float>::max())));
+    precise = _mm_movemask_ps(inRange) == 0xF;
+    return power;
+}
+
+/// Writes the magnitudes of the first `count` of four bins one by one. A float's root of the power differs from the
+/// exact magnitude by float rounding only; where the power leaves a float's range, and the bin is not zero, the
+/// magnitude is taken in double precision.
+void StoreEachMagnitude(float* dst, const Complex4& bins, Float4 power, int32_t count) {
+    float re[4], im[4], magnitudes[4], powers[4];
+    bins.Re.Store(re);
+    bins.Im.Store(im);
+    power.Store(powers);
+    Sqrt(power).Store(magnitudes);
+    for (int32_t i = 0; i < count; ++i) {
+        const bool inRange = powers[i] >= kLeastPrecisePower && powers[i] <= std::numeric_limits<float>::max();
+        dst[i] = inRange || (re[i] == 0 && im[i] == 0) ? magnitudes[i] : PreciseMagnitude(re[i], im[i]);
+    }
 }
 
 /// Spreads the packed spectrum of `size` floats over evenly spaced bins of a longer, empty one.
@@ -198,8 +232,24 @@ void RFFT::CorrelateSpectra(float* dst, const float* a, const float* b, int32_t 
 }
 
 void RFFT::Magnitudes(float* dst, const float* spectrum, int32_t size) {
-    for (int32_t bin = 0; bin < size / 2; ++bin) {
-        const double real = spectrum[2 * bin], imaginary = spectrum[2 * bin + 1];
-        dst[bin] = static_cast<float>(std::sqrt(real * real + imaginary * imaginary));
+    const int64_t bins = size / 2;
+    int64_t bin = 0;
+    for (; bin + 4 <= bins; bin += 4) {
+        const Complex4 four = LoadPairs(spectrum + 2 * bin);
+        bool precise = false;
+        const Float4 power = Power(four, precise);
+        if (precise) {
+            Sqrt(power).Store(dst + bin);
+        } else {
+            StoreEachMagnitude(dst + bin, four, power, 4);
+        }
     }
+    if (bin == bins) return;
+    // The last few bins are measured as the others are, so that a bin's value never depends on where it lies.
+    float tail[8] = {};
+    std::copy_n(spectrum + 2 * bin, 2 * (bins - bin), tail);
+    const Complex4 last = LoadPairs(tail);
+    bool precise = false;
+    const Float4 power = Power(last, precise);
+    StoreEachMagnitude(dst + bin, last, power, static_cast<int32_t>(bins - bin));
 }

@@ -20,6 +20,8 @@ struct Float4 {
     friend Float4 Min(Float4 a, Float4 b) { return _mm_min_ps(a.Lanes, b.Lanes); }
     friend Float4 Max(Float4 a, Float4 b) { return _mm_max_ps(a.Lanes, b.Lanes); }
     friend Float4 Abs(Float4 a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a.Lanes); }
+    /// Rounded as the exact root, like std::sqrt.
+    friend Float4 Sqrt(Float4 a) { return _mm_sqrt_ps(a.Lanes); }
 
     __m128 Lanes;
 };

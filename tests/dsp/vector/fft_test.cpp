@@ -1,5 +1,7 @@
 #include "dsp/vector/fft.h"
 
+#include <xmmintrin.h>
+
 #include <complex>
 
 #include "support/core/printers.h"
@@ -82,6 +84,73 @@ TEST(Fft, MagnitudesWorkInPlace) {
     Signal spectrum = {3, 4, -5, 12};
     RFFT::Magnitudes(spectrum.data(), spectrum.data(), 4);
     EXPECT_EQ(spectrum, (Signal{5, 13, -5, 12}));
+}
+
+/// The magnitude of each pair in double precision, rounded once.
+Signal PlainMagnitudes(const Signal& spectrum, int32_t size) {
+    Signal magnitudes(size / 2);
+    for (int32_t bin = 0; bin < size / 2; ++bin) {
+        const double real = spectrum[2 * bin], imaginary = spectrum[2 * bin + 1];
+        magnitudes[bin] = static_cast<float>(std::sqrt(real * real + imaginary * imaginary));
+    }
+    return magnitudes;
+}
+
+/// Noise whose pairs span `scale` and, within each pair, parts of very different size, so that one square may
+/// vanish beside the other.
+Signal ScaledPairs(int32_t size, float scale, uint32_t seed) {
+    Signal x = Noise(size, seed);
+    for (int32_t i = 0; i < size; ++i) x[i] *= scale * (i % 6 == 1 ? 1e-30f : 1.0f);
+    return x;
+}
+
+/// Flushes denormal results to zero, or not, for its scope.
+struct FlushMode {
+    explicit FlushMode(bool flushing) { _MM_SET_FLUSH_ZERO_MODE(flushing ? _MM_FLUSH_ZERO_ON : _MM_FLUSH_ZERO_OFF); }
+    ~FlushMode() { _MM_SET_FLUSH_ZERO_MODE(Previous); }
+    const unsigned Previous = _MM_GET_FLUSH_ZERO_MODE();
+};
+
+TEST(Fft, MagnitudesRoundAsTheExactOnesForEveryLengthAndScale) {
+    // Sizes that leave 0 to 3 bins after the groups of four, an odd one that ends on half a pair, and none.
+    const int32_t sizes[] = {0, 1, 2, 3, 6, 8, 10, 14, 17, 32, 1030};
+    // Near 0, where a float's squares underflow; ordinary spectra; huge ones, whose squares overflow.
+    const float scales[] = {0.0f, 1e-42f, 1e-30f, 1e-19f, 1.0f, 3e4f, 1e19f, 1e25f, 3e38f};
+    for (const bool flushing : {false, true}) {
+        // Hosts may flush denormal results to zero; they must not cost the small spectra their precision.
+        const FlushMode mode(flushing);
+        for (const int32_t size : sizes) {
+            for (const float scale : scales) {
+                const Signal spectrum = ScaledPairs(size, scale, size + 1);
+                const Signal expected = PlainMagnitudes(spectrum, size);
+                Signal magnitudes(size / 2 + 1, -1.0f);
+                RFFT::Magnitudes(magnitudes.data(), spectrum.data(), size);
+                EXPECT_EQ(magnitudes[size / 2], -1) << size;
+                for (int32_t bin = 0; bin < size / 2; ++bin) {
+                    // Beyond the largest float both agree on infinity.
+                    if (std::isinf(expected[bin])) {
+                        ASSERT_EQ(magnitudes[bin], expected[bin]);
+                        continue;
+                    }
+                    const double difference = std::fabs(double{magnitudes[bin]} - expected[bin]);
+                    const double relative = expected[bin] == 0 ? difference : difference / expected[bin];
+                    // Two units of the last place: a float's squares, sum and root round three times.
+                    ASSERT_LE(relative, 2.4e-7) << size << " " << scale << " " << bin << " " << flushing;
+                }
+            }
+        }
+    }
+}
+
+TEST(Fft, MagnitudesPassWhatIsNoNumber) {
+    const float inf = INFINITY, nan = NAN;
+    Signal spectrum = {inf, 0, 1, nan, -inf, inf, 3, 4, nan, 0};
+    RFFT::Magnitudes(spectrum.data(), spectrum.data(), 10);
+    EXPECT_EQ(spectrum[0], inf);
+    EXPECT_TRUE(std::isnan(spectrum[1]));
+    EXPECT_EQ(spectrum[2], inf);
+    EXPECT_EQ(spectrum[3], 5);
+    EXPECT_TRUE(std::isnan(spectrum[4]));
 }
 
 TEST(Fft, KeepsItsSetupUntilReleased) {
