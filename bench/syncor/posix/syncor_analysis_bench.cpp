@@ -143,6 +143,8 @@ double SlowestAnalysisSeconds(int32_t rounds) {
             ++blocks;
         }
         slowest = std::max(slowest, bench::ProcessSeconds() - start - blocks * ordinary);
+        // The delays take effect at a block of each track.
+        group.Play();
         for (int32_t j = 0; j < kTracks; ++j) {
             EXPECT_EQ(group.GetEffect(j).GetComputedDelay(), kAnalysedLagStep * (kTracks - 1 - j)) << "track " << j;
         }
