@@ -5,6 +5,7 @@
 #include "gui/core/layout_side.h"
 #include "gui/core/windows.h"
 #include "gui/lists/list_box.h"
+#include "gui/lists/tree_control.h"
 #include "io/memory_stream.h"
 #include "io/module.h"
 #include "io/xml_item.h"
@@ -92,6 +93,7 @@ TEST_P(ListPicture, ColumnsChecksTheCurrentRowAndDisabledRows) {
 }
 
 TEST(ListRows, TheStylesRowHeightIsScaledOnce) {
+    int32_t treeRows[2] = {};
     for (const double factor : {1.0, 2.0}) {
         auto style = std::make_unique<RTexturedStyle>();
         const std::vector<uint8_t> bytes = ReadFixture("styles/Default.rrf");
@@ -106,13 +108,20 @@ TEST(ListRows, TheStylesRowHeightIsScaledOnce) {
         {
             auto window = MakeWindow<RTestWindow>("Rows", RSize{200, 200});
             auto& list = window->Add<RListBox>("List");
+            auto& tree = window->Add<RTreeControl>("Tree");
             EXPECT_EQ(list.GetItemHeight(), kept.GetMetric(RStyleMetric::DefaultListBoxItemHeight)) << factor;
+            EXPECT_EQ(tree.GetRowHeight(), kept.GetMetric(RStyleMetric::DefaultTreeItemHeight)) << factor;
+            treeRows[factor > 1.0 ? 1 : 0] = tree.GetRowHeight();
             // A height from a definition is in the style's units.
             list.SetItemHeight(10);
+            tree.SetItemHeight(10);
             EXPECT_EQ(list.GetItemHeight(), static_cast<int32_t>(10 * factor)) << factor;
+            EXPECT_EQ(tree.GetRowHeight(), static_cast<int32_t>(10 * factor)) << factor;
         }
         RWindows::Stop();
     }
+    // At 200 % a tree row is twice as high as at 100 %, give or take the rounding of the style's own height.
+    EXPECT_NEAR(treeRows[1], 2 * treeRows[0], 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedStyles, ListPicture, R_SHIPPED_STYLES);

@@ -118,7 +118,8 @@ void RDirectoryTreeDynamic::LoadChildren() {
 RDirectoryTreeControl::RDirectoryTreeControl(RControl* parent, const RString& id, const RString& rootPath,
                                              bool listFiles, bool loadIcons)
     : RTreeControlT(parent, id), ItemOptions{.ListFiles = listFiles, .LoadIcons = loadIcons} {
-    if (loadIcons) SetItemHeight(std::max(GetItemHeight(), kIconRowHeight));
+    // The icons need their row, at the style's size factor as the rest of the row; a taller style row stays.
+    if (loadIcons && GetRowHeight() < GetStyle().ScaleY(kIconRowHeight)) SetItemHeight(kIconRowHeight);
     InstallRoot(MakeRoot(rootPath));
 }
 

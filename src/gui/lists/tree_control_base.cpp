@@ -56,19 +56,22 @@ void RTreeControlBase::SetItemChecks(bool checks) {
 void RTreeControlBase::SetItemHeight(int32_t height) {
     const auto lock = LockExclusive();
     ItemHeight = height;
+    ItemHeightFromStyle = false;
     InvalidateOnChange();
 }
 
 int32_t RTreeControlBase::GetRowHeight() const {
     // A definition may say 0, and a small scale rounds a small height down to 0; every row computation divides by it.
-    return std::max(1, GetStyle().ScaleY(ItemHeight));
+    const RStyle& style = GetStyle();
+    return std::max(
+        1, ItemHeightFromStyle ? style.GetMetric(RStyleMetric::DefaultTreeItemHeight) : style.ScaleY(ItemHeight));
 }
 
 void RTreeControlBase::ReadDefinition(const RXmlItem& item) {
     RControl::ReadDefinition(item);
     ReadSwitchAttribute(item, "showroot", ShowRoot);
     ReadSwitchAttribute(item, "itemchecks", ItemChecks);
-    ReadIntegerAttribute(item, "itemheight", ItemHeight);
+    if (ReadIntegerAttribute(item, "itemheight", ItemHeight)) ItemHeightFromStyle = false;
     ReadIntegerAttribute(item, "minvisiblerows", MinVisibleRows);
 }
 

@@ -10,7 +10,8 @@ class RScrollBar;
 /// What every tree control has, whatever its item type: the options, the measures of a row, the vertical scroll bar,
 /// the row counts of the last recount, and the two events that carry no item. See `RTreeControlT`.
 ///
-/// Coordinates are the control's own. A row's height is the scaled `ItemHeight`, and never less than a pixel.
+/// Coordinates are the control's own. A row's height is the scaled `ItemHeight`, and never less than a pixel; until a
+/// definition or a caller sets a height, it is the style's own row height, which the style has scaled already.
 class RTreeControlBase : public RControl {
 public:
     RTreeControlBase(RControl* parent, const RString& id);
@@ -27,7 +28,7 @@ public:
     /// "itemchecks": items that have a check box show it.
     bool HasItemChecks() const { return ItemChecks; }
     void SetItemChecks(bool checks);
-    /// "itemheight", before scaling.
+    /// "itemheight", before scaling; the style's row height until one is set.
     int32_t GetItemHeight() const { return ItemHeight; }
     void SetItemHeight(int32_t height);
     /// The scaled item height, at least 1.
@@ -82,6 +83,9 @@ protected:
 private:
     RScrollBar* ScrollBar;
     int32_t ItemHeight;
+    /// The rows take the style's row height, which is in pixels already: scaling it again would grow them by the
+    /// square of the size factor.
+    bool ItemHeightFromStyle = true;
     bool ShowRoot = true;
     bool ItemChecks = false;
 };
