@@ -28,27 +28,6 @@ extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 namespace {
 
-/// A control of any kind that shows a value, a check state and a thumb, as the standard controls do.
-struct Sample : RTestControl, RStyledState, RStyledScrollBar {
-    Sample(RControl* parent, RControlType type, RSize size)
-        : RTestControl(parent, "s"_s, RRect::FromSize(size), type) {}
-    RDrawState GetDrawState() const override { return State; }
-    RCheckBoxState GetCheckState() const override { return Check; }
-    bool IsRadioMember() const override { return Radio; }
-    int32_t GetValueCount() const override { return 1; }
-    double GetNormalizedValue(int32_t) const override { return 0.62; }
-    double GetProgressFraction() const override { return 0.62; }
-    void ComputeThumb(int32_t arrow, int32_t) override {
-        const int32_t track = std::max(GetControlType() == RControlType::VScrollBar ? GetHeight() : GetWidth(), 0);
-        ThumbFirst = std::min(arrow, track) / 2;
-        ThumbLast = ThumbFirst + track / 4;
-    }
-    void HandleMouse(const RSystemEvent&, int32_t) override {}
-    RDrawState State;
-    RCheckBoxState Check = RCheckBoxState::Off;
-    bool Radio = false;
-};
-
 /// Drawing lands in a cell of this size; what lies outside it is clipped.
 constexpr RSize kCell{320, 160};
 /// The longest side that a control is drawn at, so that a definition of huge sizes still draws in reasonable time.
@@ -103,7 +82,7 @@ void DrawEveryKind(RTexturedStyle& style, RControl& window) {
         const RSize wanted = style.GetDefaultSize(type);
         const RSize size{std::clamp(wanted.Width, 10, kMaxSide), std::clamp(wanted.Height, 10, kMaxSide)};
         for (const RDrawState state : states) {
-            auto& sample = window.Add<Sample>(type, size);
+            auto& sample = window.Add<RStyledSample>(type, size);
             sample.State = state;
             sample.Check = static_cast<RCheckBoxState>(kind % 3);
             sample.Radio = state.Has(RDrawStateFlag::Highlighted);

@@ -1011,27 +1011,6 @@ TEST_F(StyledWindow, TheWindowBorderFlagTakesTheFrameFromTheMetrics) {
 /// Draws every control kind in every state, for looking at.
 class Sheet : public testing::Test {
 protected:
-    struct Sample : RTestControl, RStyledState, RStyledScrollBar {
-        Sample(RControl* parent, RControlType type, RSize size)
-            : RTestControl(parent, "s"_s, RRect::FromSize(size), type) {}
-        RDrawState GetDrawState() const override { return State; }
-        RCheckBoxState GetCheckState() const override { return Check; }
-        bool IsRadioMember() const override { return Radio; }
-        int32_t GetValueCount() const override { return 1; }
-        double GetNormalizedValue(int32_t) const override { return 0.62; }
-        double GetProgressFraction() const override { return 0.62; }
-        /// A thumb over the second quarter of the track.
-        void ComputeThumb(int32_t arrow, int32_t) override {
-            const int32_t track = (GetControlType() == RControlType::VScrollBar ? GetHeight() : GetWidth()) - 2 * arrow;
-            ThumbFirst = arrow + track / 4;
-            ThumbLast = arrow + track / 2;
-        }
-        void HandleMouse(const RSystemEvent&, int32_t) override {}
-        RDrawState State;
-        RCheckBoxState Check = RCheckBoxState::Off;
-        bool Radio = false;
-    };
-
     static RBitmap Draw(const std::string& fixture, double factor) {
         auto style = std::make_unique<RTexturedStyle>();
         LoadScaledFixture(*style, fixture, factor);
@@ -1045,7 +1024,7 @@ protected:
 
     /// Tabs, menu-bar items, list rows, check icons, tree expanders and splitters.
     static void DrawItems(RTexturedStyle& style, RControl& window, RBitmap& sheet, RPoint at, RSize size) {
-        auto& host = window.Add<Sample>(RControlType::ListBox, size);
+        auto& host = window.Add<RStyledSample>(RControlType::ListBox, size);
         RBitmap cell(size);
         cell.Fill(style.Window.Image.GetNormal().Color.WithAlpha(255));
         RDrawerUsingStyle drawer(style, RDrawStateFlag::Enabled);
@@ -1114,7 +1093,7 @@ protected:
                            std::max(style.GetDefaultSize(row.type).Height, 10)};
                 if (row.type == RControlType::VScrollBar) size.Height = cellH - 8;
                 if (row.caption != RCaptionType::None) size = {cellW - 8, cellH - 8};
-                auto& sample = window->Add<Sample>(row.type, size);
+                auto& sample = window->Add<RStyledSample>(row.type, size);
                 sample.State = states[s];
                 sample.Check = row.check;
                 sample.Radio = row.radio;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gui/core/control.h"
+#include "gui/core/style_reads.h"
 
 /// A control that draws a solid square of its own colour over the style's look, and records what reaches it.
 class RTestControl : public RControl {
@@ -24,4 +25,25 @@ public:
 
 private:
     RColor Mark = kTransparent;
+};
+
+/// A control of any kind that shows a value, a check state and a thumb, as the standard controls do, for drawing every
+/// kind in its states through a style.
+struct RStyledSample : RTestControl, RStyledState, RStyledScrollBar {
+    RStyledSample(RControl* parent, RControlType type, RSize size);
+
+    RDrawState GetDrawState() const override { return State; }
+    RCheckBoxState GetCheckState() const override { return Check; }
+    bool IsRadioMember() const override { return Radio; }
+    int32_t GetValueCount() const override { return 1; }
+    double GetNormalizedValue(int32_t) const override { return 0.62; }
+    double GetProgressFraction() const override { return 0.62; }
+    /// A thumb over the second quarter of the track between the arrows; where the arrows leave no track, a thumb of
+    /// no length that still lies inside the control, whatever sizes a style gives.
+    void ComputeThumb(int32_t arrow, int32_t) override;
+    void HandleMouse(const RSystemEvent&, int32_t) override {}
+
+    RDrawState State;
+    RCheckBoxState Check = RCheckBoxState::Off;
+    bool Radio = false;
 };
