@@ -84,6 +84,17 @@ public:
     RAxisRenderer* GetMarkRenderer(RGraphAxis axis) const;
     /// Lays the marks of `axis` out along their strip as the paint does; nothing where it has no marks.
     void LayoutMarks(RDrawer& drawer, RGraphAxis axis, RAxisLayout& layout) const;
+    /// A plain number under the plot: its text, the pixels that the text covers and where it is drawn.
+    struct PlainLabel {
+        RString Text;
+        int32_t Left = 0, Right = -1;  ///< Control coordinates, inclusive.
+        RRect Cell;
+        RTextFlags Flags{};
+    };
+    /// The plain numbers of the X axis as the paint draws them, left to right: the two ends of the visible window
+    /// always, and of the evenly spaced ones between them those that keep a gap to their neighbours, the right-hand
+    /// ones first, as with marks.
+    std::vector<PlainLabel> LayoutPlainX(const RFont& font) const;
 
     /// Pixel (control coordinates) and fraction of the range; the usable plot only.
     double XToFraction(int32_t x) const;

@@ -114,22 +114,47 @@ void RGraphEditor::DrawContent(RDrawer& drawer) {
     if (HasOption(RGraphEditorOption::ZoomRectangle)) DrawZoomRectangle(drawer);
 }
 
-void RGraphEditor::DrawPlainX(RDrawer& drawer, const Palette& palette) {
+std::vector<RGraphEditor::PlainLabel> RGraphEditor::LayoutPlainX(const RFont& font) const {
     const RRect client = GetClientRect();
     const int32_t width = Plot.Right - Plot.Left + 1;
     const int32_t spacing = GrownSpacing(GetStyle(), LabelSpacingX, RDirection::Horizontal);
+    const double start = FractionToXValue(WindowStartX);
+    const double end = FractionToXValue(WindowEndX);
+    const RRect row{Plot.Left, Plot.Bottom + 1, Plot.Right, client.Bottom};
+    std::vector<PlainLabel> labels;
+    const auto add = [&](RString text, int32_t left, RRect cell, RTextFlags flags) {
+        const int32_t textWidth = font.GetTextWidth(text);
+        labels.push_back({std::move(text), left, left + textWidth - 1, cell, flags});
+    };
+    add(GetXValueText(start), Plot.Left, row, kFirstX);
+    const RString last = GetXValueText(end);
+    add(last, Plot.Right - font.GetTextWidth(last) + 1, row, kLastX);
+    // As the axes do with their marks: from the right, a number is shown where it keeps the gap to the one shown
+    // after it and to the first.
+    int32_t upper = labels.back().Left - kMarkGap - 1;
+    const int32_t lower = labels.front().Right + kMarkGap + 1;
+    std::vector<PlainLabel> inner;
+    const int32_t count = width / spacing;
+    for (int32_t i = count - 1; count > 1 && i >= 1; --i) {
+        const int32_t x = Plot.Left + i * width / count;
+        RString text = GetXValueText(start + i * (end - start) / count);
+        const int32_t textWidth = font.GetTextWidth(text);
+        const int32_t left = x - textWidth / 2;
+        if (left < lower || left + textWidth - 1 > upper) continue;
+        upper = left - kMarkGap - 1;
+        inner.push_back({std::move(text), left, left + textWidth - 1,
+                         RRect{x - spacing, Plot.Bottom + 1, x + spacing, client.Bottom}, kInnerX});
+    }
+    labels.insert(labels.begin() + 1, inner.rbegin(), inner.rend());
+    return labels;
+}
+
+void RGraphEditor::DrawPlainX(RDrawer& drawer, const Palette& palette) {
+    const int32_t width = Plot.Right - Plot.Left + 1;
+    const int32_t spacing = GrownSpacing(GetStyle(), LabelSpacingX, RDirection::Horizontal);
     if (HasOption(RGraphEditorOption::LabelsX)) {
-        const double start = FractionToXValue(WindowStartX);
-        const double end = FractionToXValue(WindowEndX);
-        const RRect row{Plot.Left, Plot.Bottom + 1, Plot.Right, client.Bottom};
-        drawer.AlignedTextOut(*palette.Font, row, GetXValueText(start), kFirstX, palette.Label, kBlend);
-        drawer.AlignedTextOut(*palette.Font, row, GetXValueText(end), kLastX, palette.Label, kBlend);
-        const int32_t count = width / spacing;
-        for (int32_t i = 1; count > 1 && i < count; ++i) {
-            const int32_t x = Plot.Left + i * width / count;
-            const RRect cell{x - spacing, Plot.Bottom + 1, x + spacing, client.Bottom};
-            drawer.AlignedTextOut(*palette.Font, cell, GetXValueText(start + i * (end - start) / count), kInnerX,
-                                  palette.Label, kBlend);
+        for (const PlainLabel& label : LayoutPlainX(*palette.Font)) {
+            drawer.AlignedTextOut(*palette.Font, label.Cell, label.Text, label.Flags, palette.Label, kBlend);
         }
     }
     const int32_t ratio = std::max(spacing / GrownSpacing(GetStyle(), LabelSpacingY, RDirection::Vertical), 1);

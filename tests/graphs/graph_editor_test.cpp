@@ -110,6 +110,32 @@ TEST_F(GraphEditor, ThePlainNumbersOfAZoomedAxisStandWhole) {
     EXPECT_GT(font.GetTextWidth("-20.00 dB"), RGraphEditor::kWideMargin - 4);
 }
 
+// Zoomed in as far as the zoomer goes, with numbers closer than their texts are wide, the X axis keeps a gap between
+// neighbouring numbers: it leaves out those that do not fit, but never the ends.
+TEST_F(GraphEditor, ThePlainNumbersOfAZoomedXAxisKeepAGap) {
+    for (const int32_t spacing : {60, 20}) {
+        Editor->LabelSpacingX = spacing;
+        for (int32_t i = 0; i < 40; ++i) Editor->ZoomInAt(PlotMiddle());
+        System.ProcessMessages();
+        ASSERT_EQ(Editor->GetMarkRenderer(RGraphAxis::X), nullptr);
+        const RFont& font = *Editor->CreateMeasuringDrawer()->GetFont(RStdFont::Small);
+        const auto labels = Editor->LayoutPlainX(font);
+        ASSERT_GE(labels.size(), 3u) << spacing;
+        EXPECT_EQ(labels.front().Text, Editor->GetXValueText(Editor->FractionToXValue(Editor->WindowStartX)));
+        EXPECT_EQ(labels.back().Text, Editor->GetXValueText(Editor->FractionToXValue(Editor->WindowEndX)));
+        EXPECT_EQ(labels.front().Left, Editor->GetPlotRect().Left);
+        EXPECT_EQ(labels.back().Right, Editor->GetPlotRect().Right);
+        for (size_t i = 1; i < labels.size(); ++i) {
+            EXPECT_GE(labels[i].Left - labels[i - 1].Right, 10)
+                << spacing << ": " << labels[i - 1].Text.ToUtf8() << " and " << labels[i].Text.ToUtf8();
+        }
+        // Far enough apart, the numbers between the ends are all there but where an end's wider text stands.
+        if (spacing == 60) {
+            EXPECT_GE(labels.size(), size_t(Editor->GetPlotRect().GetWidth() / spacing) - 1);
+        }
+    }
+}
+
 TEST_F(GraphEditor, ACurveLandsOnTheComputedPixelsAndTheMarginsFrameThePlot) {
     const RRect& plot = Editor->GetPlotRect();
     const RRect& client = Editor->GetClientRect();
