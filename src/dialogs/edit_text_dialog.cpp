@@ -4,9 +4,11 @@
 #include "gui/controls/button.h"
 #include "gui/controls/edit.h"
 #include "gui/controls/keyboard_control.h"
+#include "gui/controls/scroller.h"
 #include "gui/controls/static.h"
 #include "gui/core/cursor.h"
 #include "gui/core/layout_side.h"
+#include "gui/core/panel.h"
 #include "gui/core/windows.h"
 
 namespace {
@@ -44,6 +46,8 @@ REditTextDialog::REditTextDialog(RControl* parent, const RShared<RContentData>& 
         Prompt->Placement.Border = {5, 10};
     };
     if (multiLine) {
+        // The keys lie in a strip under the column, as wide as the window, like those of a single line.
+        RLayout& keysStrip = AddLayout<RLayoutBottom>();
         RLayout& column = AddLayout<RLayoutVertical>();
         makePrompt();
         if (Prompt) {
@@ -53,17 +57,14 @@ REditTextDialog::REditTextDialog(RControl* parent, const RShared<RContentData>& 
         Editor = &column.Add<RMultiLineEdit>("Editor", text, false);
         Editor->SetCharFilter(*filter);
         Editor->MinimalClientSize = {200, 200};
-        Keyboard = &RKeyboardControl::CreateForEdit(*Editor, *this);
-        Keyboard->Placement.Ratio.Y = 0;
-        column.AddControlDefault(*Keyboard);
+        AddKeyboard(keysStrip.Add<RScroller>("Keys", RScroller::HorizontalBar));
     } else {
         makePrompt();
         if (Prompt) SetClientLayoutControl(Prompt);
         Editor = &Add<REdit>("Editor", text, false);
         Editor->SetCharFilter(*filter);
         Editor->SetSelection(0, INT32_MAX);
-        Keyboard = &RKeyboardControl::CreateForEdit(*Editor, *this);
-        AddLayout<RLayoutBottom>().AddControlDefault(*Keyboard);
+        AddKeyboard(AddLayout<RLayoutBottom>().Add<RScroller>("Keys", RScroller::HorizontalBar));
         AddLayout<RLayoutBottom>().AddControlDefault(*Editor);
     }
     Editor->Placement.Border = {5, 5};
@@ -80,6 +81,15 @@ REditTextDialog::REditTextDialog(RControl* parent, const RShared<RContentData>& 
 }
 
 REditTextDialog::~REditTextDialog() = default;
+
+void REditTextDialog::AddKeyboard(RScroller& keys) {
+    // At a large size factor the keyboard is wider than a small screen: the dialog then stays inside the work area
+    // and the keys scroll sideways under the field, which the real keyboard still types into.
+    RControl& container = keys.GetContainer();
+    Keyboard = &RKeyboardControl::CreateForEdit(*Editor, container);
+    container.SetClientLayoutControl(Keyboard);
+    keys.FitBarsToWorkArea();
+}
 
 void REditTextDialog::OnClosed() {
     const RWeakPtr self(this);

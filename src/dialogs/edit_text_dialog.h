@@ -9,6 +9,7 @@
 class RButton;
 class REdit;
 class RKeyboardControl;
+class RScroller;
 class RStatic;
 
 /// Asks for one text: a prompt, an edit with the text selected, the on-screen keyboard under it, and "ok" with an
@@ -41,6 +42,9 @@ public:
     void OnClosed() override;
 
 private:
+    /// The keyboard for the field, inside `keys`, which scrolls it where the screen is too narrow for it.
+    void AddKeyboard(RScroller& keys);
+
     RStatic* Prompt = nullptr;
     RButton* OkButton = nullptr;
     RButton* CancelButton = nullptr;

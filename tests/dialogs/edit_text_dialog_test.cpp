@@ -3,9 +3,15 @@
 #include "gui/controls/button.h"
 #include "gui/controls/edit.h"
 #include "gui/controls/keyboard_control.h"
+#include "gui/controls/scroll_bar.h"
+#include "gui/controls/scroller.h"
 #include "gui/controls/static.h"
 #include "gui/core/windows.h"
+#include "io/memory_stream.h"
+#include "io/module.h"
+#include "styles/textured_style.h"
 #include "support/core/printers.h"
+#include "support/fixtures.h"
 #include "support/gui/core/gui_fixture.h"
 #include "support/styles/shipped_style_test.h"
 
@@ -181,5 +187,91 @@ TEST_P(EditTextDialogPicture, TheDialogGrowsToHoldEverythingItShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedStyles, EditTextDialogPicture, R_SHIPPED_STYLES);
+
+}  // namespace
+
+namespace {
+
+struct Screen {
+    RSize Size;
+    double Factor;
+};
+
+/// The dialog in the shipped default style at a size factor, on a screen of its own.
+class EditTextDialogOnScreen : public testing::TestWithParam<Screen> {
+protected:
+    EditTextDialogOnScreen() {
+        auto style = std::make_unique<RTexturedStyle>();
+        const std::vector<uint8_t> bytes = ReadFixture("styles/Default.rrf");
+        RMemoryStream stream(bytes);
+        style->LoadResources(stream);
+        // The style takes its size factor from its definition when it starts.
+        style->GetResources().SetAttribute("ResizeX"_s, GetParam().Factor);
+        style->GetResources().SetAttribute("ResizeY"_s, GetParam().Factor);
+        auto system = std::make_unique<ROffscreenWindowSystem>(WorkArea);
+        System = system.get();
+        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
+    }
+    ~EditTextDialogOnScreen() override { RWindows::Stop(); }
+
+    RRect WorkArea = RRect::FromSize({0, 0}, GetParam().Size);
+    ROffscreenWindowSystem* System = nullptr;
+};
+
+// The keyboard of the dialog is wider than a small screen at 200 %: the dialog stays inside the work area, and
+// every key, the field and the buttons can be reached there, the keys by scrolling them sideways.
+TEST_P(EditTextDialogOnScreen, EveryKeyAndButtonCanBeReached) {
+    const std::string name = "edit_text_dialog-" + std::to_string(GetParam().Size.Width) + "x" +
+                             std::to_string(GetParam().Size.Height) + "-" +
+                             std::to_string(static_cast<int>(GetParam().Factor * 100));
+    auto main = MakeWindow<RTestWindow>("Main", RSize{420, 300});
+    main->Show();
+    for (const bool lines : {false, true}) {
+        SCOPED_TRACE(lines ? "multi-line" : "single line");
+        auto dialog = MakeWindow<REditTextDialog>(main.get(), RContentData::CreateFromText("Enter new name"),
+                                                  "Preset 1", true, "New preset", nullptr, false, lines);
+        dialog->Show();
+        System->ProcessMessages();
+        if (!lines) System->SavePicture(*dialog, name);
+        EXPECT_TRUE(WorkArea.Contains(System->GetWindowRect(*dialog))) << name;
+        EXPECT_LE(dialog->GetWidth(), WorkArea.GetWidth()) << name;
+        const RRect window = RRect::FromSize(dialog->GetSize());
+        for (const RControl* control :
+             {static_cast<const RControl*>(&dialog->GetEditor()), static_cast<const RControl*>(&dialog->GetOkButton()),
+              static_cast<const RControl*>(dialog->GetCancelButton())}) {
+            EXPECT_TRUE(window.Contains(RRect::FromSize(control->GetWindowPosition(), control->GetSize())))
+                << name << ": " << control->GetId().ToUtf8();
+        }
+
+        auto& keys = dynamic_cast<RScroller&>(*dialog->FindControl("Keys"_s));
+        const RRect visible = keys.GetClientRect().Moved(keys.GetWindowPosition());
+        EXPECT_TRUE(window.Contains(visible)) << name;
+        RScrollBar& bar = keys.GetHorizontalBar();
+        // At 100 % the keyboard fits the screen whole.
+        if (GetParam().Factor < 1.5) {
+            EXPECT_FALSE(bar.IsVisible()) << name;
+        }
+        std::vector<RControl*> pending{&dialog->GetKeyboard()};
+        int32_t checked = 0;
+        while (!pending.empty()) {
+            RControl* control = pending.back();
+            pending.pop_back();
+            for (RControl* child : control->GetChildren()) pending.push_back(child);
+            if (!dynamic_cast<RButton*>(control)) continue;
+            // Scrolled as far as the key's left edge lies in view, or as far as the bar goes.
+            const int32_t left = control->GetWindowPosition().X - keys.GetContainer().GetWindowPosition().X;
+            if (bar.IsVisible()) bar.SetPosition(std::min(left, bar.GetMaximum() - bar.GetPage()), true);
+            dialog->Repaint();
+            const RRect shown = RRect::FromSize(control->GetWindowPosition(), control->GetSize());
+            EXPECT_TRUE(visible.Contains(shown)) << name << ": " << control->GetId().ToUtf8() << " at " << shown;
+            ++checked;
+        }
+        EXPECT_GT(checked, 40) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EditTextDialogOnScreen,
+                         testing::Values(Screen{{1366, 768}, 1.0}, Screen{{1366, 768}, 2.0}, Screen{{1024, 768}, 1.0},
+                                         Screen{{1024, 768}, 2.0}));
 
 }  // namespace

@@ -104,8 +104,9 @@ bool RControl::MeasureInnerChildren(SizeSource source, RSize& client) {
     RControl* filler = ClientLayoutControl && ClientLayoutControl->Visible ? ClientLayoutControl : nullptr;
     if (filler) {
         const RSize own = source == SizeSource::Current ? filler->GetSize() : filler->GetMinimalSize();
-        client = filler->HasFlag(Plastic) ? FitPlastic(*filler, client) : client.AtLeast(own);
-        client = client + RSize{2 * filler->Placement.Border.X, 2 * filler->Placement.Border.Y};
+        // The border lies inside the client area, which the strips may already make wider than the filler needs.
+        const RSize border{2 * filler->Placement.Border.X, 2 * filler->Placement.Border.Y};
+        client = filler->HasFlag(Plastic) ? FitPlastic(*filler, client) + border : client.AtLeast(own + border);
     }
     const std::optional<RSize> extent = HasFlag(CountChildExtents) ? ComputeFreeExtent(*this) : std::nullopt;
     if (extent) client = client.AtLeast(*extent);
