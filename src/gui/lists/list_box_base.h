@@ -170,6 +170,14 @@ public:
     RRect GetCheckBoxRect(int32_t index) const;
     /// A measured row's height, at least 1.
     int32_t GetRowHeight(int32_t index) const;
+    /// What an item's row shows and the part of the row that it is drawn into, in the control's coordinates.
+    struct ShownItem {
+        RShared<RContentData> Content;
+        RRect Place;
+    };
+    /// The item's content and its place in its row, as drawn; a null content and an empty place for an item that is
+    /// not shown. For checks of what a row can hold.
+    ShownItem GetShownItem(int32_t index) const;
     void InvalidateItem(int32_t index);
 
     // RControl
@@ -192,7 +200,13 @@ public:
     void LoadState(const RXmlItem& item) override;
 
 protected:
-    /// Draws an item's content into its part of the row, narrowed by 2 pixels at each side.
+    /// What the content keeps free at each side of its part of the row.
+    static constexpr int32_t kItemContentInset = 2;
+
+    /// The part of `row` that the item's content is drawn into: beside its check box, if it shows one, and narrowed
+    /// by `kItemContentInset` at each side. `drawer` answers the style's measures.
+    virtual RRect GetItemContentRect(const RDrawer& drawer, const RRect& row, int32_t index) const;
+    /// Draws an item's content into `rect`, its part of the row.
     virtual void DrawItemContent(RDrawer& drawer, const RContentData& content, const RRect& rect, RDrawState state,
                                  int32_t index);
     /// Draws one row: background, check box and content.

@@ -298,24 +298,37 @@ void RListBoxBase::DrawItem(RDrawer& drawer, const RRect& rect, int32_t index) {
     drawer.SetState(state);
     RStyle& style = GetStyle();
     style.DrawItemBackground(*this, drawer, rect, {enabled, flags.Has(RListItemFlag::Selected), current});
-    RRect contentRect = rect;
     if (HasOption(RListBoxOption::ItemChecks) && flags.Has(RListItemFlag::HasCheckBox)) {
-        const RRect box = GetCheckBoxRectIn(rect);
         constexpr RCheckBoxState kLooks[] = {RCheckBoxState::Off, RCheckBoxState::On, RCheckBoxState::Grayed,
                                              RCheckBoxState::On};
-        style.DrawCheckIcon(*this, drawer, kLooks[flags.GetCheck()], box);
-        contentRect.Left = box.Right + CheckBoxMargin;
+        style.DrawCheckIcon(*this, drawer, kLooks[flags.GetCheck()], GetCheckBoxRectIn(rect));
     }
     if (const RShared<RContentData> content = GetItemContent(index))
-        DrawItemContent(drawer, *content, contentRect, state, index);
+        DrawItemContent(drawer, *content, GetItemContentRect(drawer, rect, index), state, index);
     drawer.SetState(saved);
+}
+
+RRect RListBoxBase::GetItemContentRect(const RDrawer& /*drawer*/, const RRect& row, int32_t index) const {
+    RRect rect = row;
+    if (HasOption(RListBoxOption::ItemChecks) && ReadItemFlags(index).Has(RListItemFlag::HasCheckBox)) {
+        rect.Left = GetCheckBoxRectIn(row).Right + CheckBoxMargin;
+    }
+    return rect.Inflated(-kItemContentInset, 0);
+}
+
+RListBoxBase::ShownItem RListBoxBase::GetShownItem(int32_t index) const {
+    const auto lock = LockShared();
+    if (!IsValidIndex(index)) return {};
+    const RRect row = GetItemRect(index);
+    if (row.IsEmpty()) return {};
+    return {GetItemContent(index), GetItemContentRect(*CreateMeasuringDrawer(), row, index)};
 }
 
 void RListBoxBase::DrawItemContent(RDrawer& drawer, const RContentData& content, const RRect& rect, RDrawState state,
                                    int32_t /*index*/) {
     const RDrawState saved = drawer.GetState();
     drawer.SetState(state);
-    content.Draw(drawer, rect.Inflated(-2, 0));
+    content.Draw(drawer, rect);
     drawer.SetState(saved);
 }
 

@@ -79,8 +79,10 @@ public:
     void LoadState(const RXmlItem& item) override;
 
 protected:
-    /// The submenu arrow, then the caption.
-    void DrawItemContent(RDrawer& drawer, const RContentData& content, const RRect& row, RDrawState state,
+    /// Leaves the column of the submenu arrows at the right.
+    RRect GetItemContentRect(const RDrawer& drawer, const RRect& row, int32_t index) const override;
+    /// The submenu arrow in its column beside `rect`, then the caption.
+    void DrawItemContent(RDrawer& drawer, const RContentData& content, const RRect& rect, RDrawState state,
                          int32_t index) override;
     /// A left release over the current item chooses it.
     void SelectItemFromInput(const RSystemEvent& event, int32_t index) override;

@@ -356,9 +356,16 @@ RSize RMenuT<Item>::ComputeContentSize() {
 }
 
 template <typename Item>
-void RMenuT<Item>::DrawItemContent(RDrawer& drawer, const RContentData& content, const RRect& row, RDrawState state,
+RRect RMenuT<Item>::GetItemContentRect(const RDrawer& drawer, const RRect& row, int32_t index) const {
+    RRect rect = Base::GetItemContentRect(drawer, row, index);
+    // The arrows of submenus stand in a column of their own at the right.
+    if (SubmenusShown) rect.Right -= GetArrowColumnWidth(drawer);
+    return rect;
+}
+
+template <typename Item>
+void RMenuT<Item>::DrawItemContent(RDrawer& drawer, const RContentData& content, const RRect& rect, RDrawState state,
                                    int32_t index) {
-    RRect rect = row;
     const Item* item = this->IsValidIndex(index) ? this->GetItem(index) : nullptr;
     // The disabled look would fade a separator's line away.
     if constexpr (requires { item->IsSeparator(); }) {
@@ -366,12 +373,12 @@ void RMenuT<Item>::DrawItemContent(RDrawer& drawer, const RContentData& content,
     }
     if (SubmenusShown) {
         const int32_t column = GetArrowColumnWidth(drawer);
+        const int32_t right = rect.Right + column + Base::kItemContentInset;
         const RBitmap* arrow = drawer.GetStdIcon(RStdIcon::Right);
         if (item && SubmenuOf(*item) && arrow) {
-            drawer.AlignedBlt({rect.Right - column + 1, rect.Top, rect.Right, rect.Bottom}, *arrow,
+            drawer.AlignedBlt({right - column + 1, rect.Top, right, rect.Bottom}, *arrow,
                               RRect::FromSize(arrow->GetSize()), RBltPlacement::Center, kOpaque, RColorOp::Alphablend);
         }
-        rect.Right -= column;
     }
     Base::DrawItemContent(drawer, content, rect, state, index);
 }

@@ -269,6 +269,31 @@ TEST_F(Menus, TheArrowColumnIsLaidOutOnlyWhenSomeRowHasASubmenu) {
     EXPECT_EQ(menu->GetItem(0)->GetSubmenu(), nullptr);
 }
 
+// What a row shows is placed as it is drawn: inside the row, clear of the submenus' arrow column, and wide enough for
+// its caption, since the menu is measured for its rows.
+TEST_F(Menus, EachShownRowTellsWhereItsCaptionGoes) {
+    auto menu = MakeMenu("Edit", {"Cut", "Select everything"});
+    auto submenu = MakeMenu("Sub", {"More"});
+    Open(*menu);
+    const RRect plainRow = menu->GetShownItem(1).Place;
+    menu->Cancel();
+    menu->GetItem(0)->SetSubmenu(submenu.get());
+    Open(*menu);
+    const auto drawer = menu->CreateMeasuringDrawer();
+    for (int32_t i = 0; i < menu->GetCount(); ++i) {
+        const RListBoxBase::ShownItem shown = menu->GetShownItem(i);
+        const RRect row = menu->GetItemRect(i);
+        ASSERT_NE(shown.Content, nullptr);
+        EXPECT_EQ(shown.Content->GetText(), menu->GetItem(i)->GetContent()->GetText());
+        EXPECT_TRUE(row.Contains(shown.Place)) << i;
+        EXPECT_LE(shown.Place.Right, row.Right - RMenu::kArrowSpace) << i;
+        EXPECT_GE(shown.Place.GetWidth(), shown.Content->ComputeSize(*drawer).Width) << i;
+    }
+    EXPECT_EQ(menu->GetShownItem(1).Place.Left, plainRow.Left);
+    EXPECT_EQ(menu->GetShownItem(2).Content, nullptr);
+    menu->Cancel();
+}
+
 TEST_F(Menus, DefinitionsGiveRowsValuesIconsAndOwnedSubmenus) {
     RXmlItem definition("menu");
     const auto addRow = [](RXmlItem& parent, const char* text, const char* id) -> RXmlItem& {

@@ -1,5 +1,6 @@
 #include "support/graphs/label_fit.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "graphics/drawer.h"
@@ -9,6 +10,7 @@
 #include "gui/controls/static_axis.h"
 #include "gui/core/control_content.h"
 #include "gui/core/panel.h"
+#include "gui/lists/list_box_base.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ public:
         if (auto* content = dynamic_cast<RControlContent*>(&control)) CheckContent(*content);
         if (auto* axis = dynamic_cast<RStaticAxis*>(&control)) CheckStrip(*axis);
         if (auto* graph = dynamic_cast<RGraphEditor*>(&control)) CheckGraph(*graph);
+        if (auto* list = dynamic_cast<RListBoxBase*>(&control)) CheckRows(*list);
         for (RControl* child : control.GetChildren()) Walk(*child);
     }
 
@@ -89,6 +92,16 @@ private:
         renderer->ComputeLayout(*axis.CreateMeasuringDrawer(), strip, orientation, layout, axis.Settings.MinimumGap,
                                 0.0, 1.0);
         CheckLayout(axis, layout, PathOf(axis));
+    }
+
+    /// The rows that the list shows whole; a row cut off at the bottom is one that the user scrolls to.
+    void CheckRows(const RListBoxBase& list) {
+        const int32_t end = std::min(list.GetFirstVisible() + list.GetVisibleCount(), list.GetCount());
+        for (int32_t i = list.GetFirstVisible(); i < end; ++i) {
+            const RListBoxBase::ShownItem shown = list.GetShownItem(i);
+            if (shown.Place.IsEmpty()) continue;
+            Check(list, shown.Content, shown.Place, PathOf(list) + "/" + std::to_string(i));
+        }
     }
 
     void CheckGraph(const RGraphEditor& graph) {

@@ -1,0 +1,41 @@
+#include "support/graphs/label_fit.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/controls/controls_fixture.h"
+#include "gui/lists/list_box.h"
+#include "gui/lists/menu.h"
+
+namespace {
+
+class LabelFit : public RControlsTest {};
+
+// The check reads what list rows and menu entries show: a row narrower than its text is found, one wide enough is
+// not, and a row that the list shows only in part is one that the user scrolls to.
+TEST_F(LabelFit, ListRowsAndMenuEntriesAreRead) {
+    Window->SetSize({400, 300});
+    auto& narrow = Place<RListBox>(RRect{0, 0, 59, 99}, "Narrow");
+    auto& wide = Place<RListBox>(RRect{100, 0, 399, 99}, "Wide");
+    for (RListBox* list : {&narrow, &wide}) {
+        list->AddItem(RListBoxItem::Create("Short"_s));
+        list->AddItem(RListBoxItem::Create("A row of many words"_s));
+        list->InvalidateOnChange();
+    }
+    Show();
+    const std::vector<RCutLabel> cut = FindCutLabels(*Window);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].Text, "A row of many words");
+    EXPECT_NE(cut[0].Where.find("Narrow/1"), std::string::npos) << cut[0];
+
+    // A menu is measured for its entries: each shows whole, beside the column of the submenus' arrows.
+    auto menu = MakeWindow<RMenu>(nullptr, "Menu");
+    menu->AddItem(std::make_unique<RMenuItem>(RContentData::CreateFromText("Open the file of many words"), 1));
+    auto submenu = MakeWindow<RMenu>(nullptr, "Submenu");
+    menu->GetItem(0)->SetSubmenu(submenu.get());
+    menu->ShowModeless(Window.get());
+    System.ProcessMessages();
+    EXPECT_TRUE(FindCutLabels(*menu).empty());
+    menu->Cancel();
+}
+
+}  // namespace
