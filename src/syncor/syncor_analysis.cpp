@@ -246,48 +246,55 @@ void SyncorAudioEffectPlugin::MeasureTracks(Instances& tracks) {
     correlator.Setup(model.CaptureData.GetLength());
     for (Syncor* track : tracks) correlator.Transform(track->CaptureData.Channels[0].data());
 
-    // The main track first, else one drawn at random; the others only when it leaves tracks out that they might
-    // measure. The one that measures most wins; on a tie the main or the drawn one, else the first in the list.
+    // A main track is the user's choice of reference: what it cannot measure is left out, with the reason.
     const auto main = std::find_if(tracks.rbegin(), tracks.rend(), [](Syncor* i) { return i->MainTrack.Get(); });
-    const size_t first =
-        main != tracks.rend() ? static_cast<size_t>(tracks.rend() - main - 1) : RLibrary::NextRandom() % tracks.size();
+    if (main != tracks.rend()) {
+        MeasureAgainst(**main, tracks, maxLag);
+        CheckPairs(**main, tracks, maxLag);
+        return ApplyMeasurements(tracks, withPhase);
+    }
+
+    // Else one drawn at random, and the others when it leaves tracks out. The one that measures most wins; then the
+    // one whose peaks stand highest, then the first in the list: the draw decides nothing.
+    const size_t first = RLibrary::NextRandom() % tracks.size();
     size_t best = first;
-    int32_t bestCount = MeasureAgainst(*tracks[first], tracks, maxLag);
+    ReferenceScore bestScore = MeasureAgainst(*tracks[first], tracks, maxLag);
     std::vector<Measurement>& firstResults = GetGroups().FirstResults;
     std::vector<Measurement>& bestResults = GetGroups().Results;
-    if (bestCount < std::ssize(tracks)) {
+    const auto all = static_cast<int32_t>(tracks.size());
+    if (bestScore.Count < all) {
         const auto keep = [&](std::vector<Measurement>& results) {
             results.resize(tracks.size());
             for (size_t j = 0; j < tracks.size(); ++j) results[j] = tracks[j]->Measured;
         };
         keep(firstResults);
         keep(bestResults);
-        for (size_t candidate = 0; candidate < tracks.size() && bestCount < std::ssize(tracks); ++candidate) {
+        for (size_t candidate = 0; candidate < tracks.size() && bestScore.Count < all; ++candidate) {
             if (candidate == first) continue;
-            const int32_t count = MeasureAgainst(*tracks[candidate], tracks, maxLag);
-            if (count <= bestCount) continue;
+            const ReferenceScore score = MeasureAgainst(*tracks[candidate], tracks, maxLag);
+            if (!score.Beats(bestScore) && (bestScore.Beats(score) || candidate > best)) continue;
             best = candidate;
-            bestCount = count;
+            bestScore = score;
             keep(bestResults);
         }
         for (size_t j = 0; j < tracks.size(); ++j) tracks[j]->Measured = bestResults[j];
+        // Two references measured the same tracks: they check each other.
+        if (best != first && firstResults[best].Found) CompareReferences(tracks, firstResults, firstResults[best]);
     }
-    // Two references measured the same tracks: they check each other. Else a few pairs of tracks are compared.
-    if (best == first || !firstResults[best].Found) {
-        CheckPairs(*tracks[best], tracks, maxLag);
-    } else {
-        CompareReferences(tracks, firstResults, firstResults[best].Lag);
-    }
+    CheckPairs(*tracks[best], tracks, maxLag);
     ApplyMeasurements(tracks, withPhase);
 }
 
 void SyncorAudioEffectPlugin::CompareReferences(const Instances& tracks, const std::vector<Measurement>& before,
-                                                int32_t shift) {
-    // A track that lags `before` behind the first reference lags that less the new reference's lag behind the new.
+                                                const Measurement& second) {
+    // A track that lags `before` behind the first reference lags that less the second's lag behind the second; it is
+    // inverted against the second when exactly one of the two is inverted against the first.
     int32_t measured = 0;
     for (size_t j = 0; j < tracks.size(); ++j) {
         Measurement& now = tracks[j]->Measured;
-        if (now.Found && before[j].Found && std::abs(before[j].Lag - shift - now.Lag) > kPairTolerance) {
+        if (now.Found && before[j].Found &&
+            (std::abs(before[j].Lag - second.Lag - now.Lag) > kPairTolerance ||
+             now.Inverted != (before[j].Inverted != second.Inverted))) {
             now = {false, AnalysisReason::Inconsistent, 0, false};
         }
         measured += now.Found;
@@ -298,18 +305,21 @@ void SyncorAudioEffectPlugin::CompareReferences(const Instances& tracks, const s
     }
 }
 
-int32_t SyncorAudioEffectPlugin::MeasureAgainst(Syncor& reference, const Instances& tracks, int32_t maxLag) {
+SyncorAudioEffectPlugin::ReferenceScore SyncorAudioEffectPlugin::MeasureAgainst(Syncor& reference,
+                                                                                const Instances& tracks,
+                                                                                int32_t maxLag) {
     SyncorCorrelator& correlator = GetGroups().Space.Correlator;
     const SyncorCorrelator::Track base = reference.GetCorrelatorTrack();
-    int32_t found = 0;
+    ReferenceScore score;
     for (Syncor* track : tracks) {
         Measurement& result = track->Measured;
         result = {};
         if (track == &reference) continue;
         const SyncorCorrelator::Result peak = correlator.Correlate(base, track->GetCorrelatorTrack(), 0, maxLag);
         if (peak.Kind == SyncorCorrelator::Verdict::Found) {
-            result = {true, AnalysisReason::None, peak.Lag, peak.Inverted};
-            ++found;
+            result = {true, AnalysisReason::None, peak.Lag, peak.Inverted, peak.Height};
+            ++score.Count;
+            score.Heights += peak.Height;
         } else if (peak.Kind == SyncorCorrelator::Verdict::Beyond) {
             result = {false, AnalysisReason::BeyondMaximumDelay, peak.Lag, false};
         } else {
@@ -317,26 +327,29 @@ int32_t SyncorAudioEffectPlugin::MeasureAgainst(Syncor& reference, const Instanc
         }
     }
     // The reference counts when anything was measured against it.
-    reference.Measured = {found > 0, found > 0 ? AnalysisReason::None : AnalysisReason::NoCommonSignal, 0, false};
-    return found > 0 ? found + 1 : 0;
+    const bool found = score.Count > 0;
+    reference.Measured = {found, found ? AnalysisReason::None : AnalysisReason::NoCommonSignal, 0, false};
+    score.Count += found;
+    return score;
 }
 
 void SyncorAudioEffectPlugin::CheckPairs(Syncor& reference, const Instances& tracks, int32_t maxLag) {
-    SyncorCorrelator& correlator = GetGroups().Space.Correlator;
     // Each measured track against the next one: their delays found against the reference must agree with what they
     // show against each other.
     Syncor* previous = nullptr;
-    int32_t checks = 0;
+    int32_t checks = 0, tries = 0;
     for (Syncor* track : tracks) {
         if (track == &reference || !track->Measured.Found) continue;
-        if (previous && checks++ < kPairChecks) {
-            const int32_t expected = track->Measured.Lag - previous->Measured.Lag;
-            const SyncorCorrelator::Result pair =
-                correlator.Correlate(previous->GetCorrelatorTrack(), track->GetCorrelatorTrack(), expected, maxLag);
-            const bool inverted = previous->Measured.Inverted != track->Measured.Inverted;
-            if (pair.Kind == SyncorCorrelator::Verdict::Found &&
-                (std::abs(pair.Lag - expected) > kPairTolerance || pair.Inverted != inverted)) {
-                previous->Measured.Why = track->Measured.Why = AnalysisReason::Inconsistent;
+        if (previous && checks < kPairChecks && tries++ < kPairTries) {
+            switch (CheckPair(*previous, *track, maxLag)) {
+                case PairCheck::Confirmed: ++checks; break;
+                case PairCheck::Disagrees:
+                    ++checks;
+                    previous->Measured.Why = track->Measured.Why = AnalysisReason::Inconsistent;
+                    break;
+                case PairCheck::NoEvidence:
+                    RDiagnosticLog("Analysis: a pair of tracks shares too little signal to check their delays");
+                    break;
             }
         }
         previous = track;
@@ -346,6 +359,24 @@ void SyncorAudioEffectPlugin::CheckPairs(Syncor& reference, const Instances& tra
     }
     const auto measured = std::count_if(tracks.begin(), tracks.end(), [&](Syncor* t) { return t->Measured.Found; });
     if (measured < 2 && reference.Measured.Found) reference.Measured = {false, AnalysisReason::Inconsistent, 0, false};
+}
+
+SyncorAudioEffectPlugin::PairCheck SyncorAudioEffectPlugin::CheckPair(const Syncor& first, const Syncor& second,
+                                                                      int32_t maxLag) {
+    SyncorCorrelator& correlator = GetGroups().Space.Correlator;
+    const int32_t expected = second.Measured.Lag - first.Measured.Lag;
+    // Looking beyond the window as well: a pair whose clearly strongest peak lies out there disagrees.
+    const SyncorCorrelator::Result pair =
+        correlator.Correlate(first.GetCorrelatorTrack(), second.GetCorrelatorTrack(), expected, maxLag, true);
+    switch (pair.Kind) {
+        case SyncorCorrelator::Verdict::Found: {
+            const bool inverted = first.Measured.Inverted != second.Measured.Inverted;
+            const bool agrees = std::abs(pair.Lag - expected) <= kPairTolerance && pair.Inverted == inverted;
+            return agrees ? PairCheck::Confirmed : PairCheck::Disagrees;
+        }
+        case SyncorCorrelator::Verdict::Beyond: return PairCheck::Disagrees;
+        default: return PairCheck::NoEvidence;
+    }
 }
 
 void SyncorAudioEffectPlugin::ApplyMeasurements(const Instances& tracks, bool withPhase) {

@@ -252,7 +252,20 @@ private:
         AnalysisReason Why = AnalysisReason::None;
         int32_t Lag = 0;  ///< samples by which the track lags behind the reference
         bool Inverted = false;
+        /// The normalised height of the correlation peak that it was measured by.
+        double Height = 0;
     };
+    /// How well a reference measures the other tracks: how many are measured, itself included, and the sum of their
+    /// peaks' heights. Both come from the audio alone, never from the order in which references are tried.
+    struct ReferenceScore {
+        int32_t Count = 0;
+        double Heights = 0;
+        bool Beats(const ReferenceScore& other) const {
+            return Count != other.Count ? Count > other.Count : Heights > other.Heights;
+        }
+    };
+    /// What the correlation of two measured tracks says of the delays found for them.
+    enum class PairCheck : int32_t { Confirmed, Disagrees, NoEvidence };
 
     void MeasureCoherence(Instances& instances);
     bool FillFrames(Instances& instances, int32_t offset, int32_t& taken);
@@ -267,15 +280,18 @@ private:
     static CaptureTrouble FindStarts(const Instances& tracks, int32_t maxLag);
     /// Measures every track against the best reference, checks pairs of them, and applies what was found.
     static void MeasureTracks(Instances& tracks);
-    /// Correlates every track with `reference` into its `Measured`; returns how many tracks were measured, the
-    /// reference included.
-    static int32_t MeasureAgainst(SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t maxLag);
+    /// Correlates every track with `reference` into its `Measured`.
+    static ReferenceScore MeasureAgainst(SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t maxLag);
     /// Compares a few pairs of measured tracks, other than the reference, with each other: a pair that disagrees with
-    /// the delays found is measured no more.
+    /// the delays found is measured no more. A pair that shows no common signal confirms nothing; the next pair is
+    /// tried in its place.
     static void CheckPairs(SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t maxLag);
+    static PairCheck CheckPair(const SyncorAudioEffectPlugin& first, const SyncorAudioEffectPlugin& second,
+                               int32_t maxLag);
     /// After a second reference: each track measured against both must lie where the first measurement says, once the
-    /// new reference's lag `shift` behind the first is taken off.
-    static void CompareReferences(const Instances& tracks, const std::vector<Measurement>& before, int32_t shift);
+    /// lag of the second reference behind the first, `second`, is taken off, and with the polarity that both say.
+    static void CompareReferences(const Instances& tracks, const std::vector<Measurement>& before,
+                                  const Measurement& second);
     /// New delays and polarities for the measured tracks; the others are "not done".
     static void ApplyMeasurements(const Instances& tracks, bool withPhase);
     SyncorCorrelator::Track GetCorrelatorTrack() const;
@@ -321,8 +337,10 @@ private:
     Measurement Measured;
     /// Where the capture started on the group's timeline, against the first track of the analysis.
     int32_t StartOffset = 0;
-    /// Pairs of tracks checked against each other, and by how many samples they may disagree.
+    /// Pairs of tracks checked against each other, how many pairs are tried for them, and by how many samples they
+    /// may disagree.
     static constexpr int32_t kPairChecks = 3;
+    static constexpr int32_t kPairTries = 2 * kPairChecks;
     static constexpr int32_t kPairTolerance = 1;
     std::array<std::vector<float>, kMaxChannels> LastBlock;
     int32_t LastBlockLength = 0;

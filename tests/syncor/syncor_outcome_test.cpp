@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <numeric>
 #include <span>
 #include <string>
 
@@ -22,17 +23,21 @@ constexpr int32_t kBlock = 512;
 /// The delay that a track keeps from before, so that a track left out shows that it kept it.
 constexpr int32_t kOldDelay = 5;
 
-/// One track: its copy of the source, or its own audio.
+/// One track: its copy of the source, or another source, at its lag.
 struct TrackCase {
     enum Kind { Source, Unrelated, Silent } What = Source;
     int32_t Lag = 0;
     float Gain = 1.0f;
-    /// Low-passed at 2 kHz.
-    bool Filtered = false;
+    /// Low-passed at 2 kHz, or reverberated.
+    enum Filter { None, LowPass, Reverb } Filtered = None;
     /// What must come of it: measured exactly, or left out for this reason.
     Reason Expected = Reason::None;
-    /// For a track beyond the window: how far behind the main track it lies.
+    /// For a track beyond the window: how far behind the reference it lies.
     int32_t ExpectedLag = 0;
+    /// The other source mixed in at the same lag, with this gain.
+    float OtherGain = 0;
+    /// A second copy of the track this many samples later, as a reflection adds it.
+    int32_t Echo = 0;
 };
 
 struct OutcomeCase {
@@ -45,8 +50,10 @@ struct OutcomeCase {
     Clock HostClock = {};
     /// The main track, or none.
     int32_t Main = -1;
-    /// Each track in turn is the main track, and none is.
-    bool EveryReference = false;
+    /// Without a main track: the track drawn as the first reference, or any.
+    int32_t Draw = -1;
+    /// Without a main track, each track in turn is drawn as the first reference.
+    bool EveryDraw = false;
     /// This track alone jumps by `JumpBy` samples at `JumpSeconds`, during the capture: the captures start afresh
     /// from there, so the play lasts as much longer.
     int32_t Jumper = -1;
@@ -62,19 +69,41 @@ Signal MakeSource(const OutcomeCase& test, size_t length, uint32_t seed) {
     }
 }
 
+Signal Mixed(const Signal& a, const Signal& b) {
+    Signal sum = a;
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] += b[i];
+    return sum;
+}
+
+Signal MakeInput(const OutcomeCase& test, const TrackCase& part, const Signal& source, const Signal& other) {
+    if (part.What == TrackCase::Silent) return Signal(source.size());
+    Signal input = MakeTrack(part.What == TrackCase::Source ? source : other, part.Lag, part.Gain);
+    if (part.OtherGain != 0) input = Mixed(input, MakeTrack(other, part.Lag, part.OtherGain));
+    if (part.Echo != 0) input = Mixed(input, MakeTrack(input, part.Echo, 1.0f));
+    if (part.Filtered == TrackCase::LowPass) input = LowPassed(input, 2000, test.Rate);
+    if (part.Filtered == TrackCase::Reverb) input = Reverberated(input, test.Rate);
+    return input;
+}
+
+/// Has the shared random generator's next draw among `count` tracks pick `track`.
+void DrawNext(int32_t track, size_t count) {
+    uint32_t seed = 0;
+    while ((RLibrary::AdvanceSeed(seed) >> 16) % count != static_cast<uint32_t>(track)) ++seed;
+    RLibrary::RandomSeed = seed;
+}
+
 class OutcomeRun {
 public:
-    OutcomeRun(const OutcomeCase& test, bool withPhase, int32_t main) : Test(test), WithPhase(withPhase) {
+    OutcomeRun(const OutcomeCase& test, bool withPhase, int32_t main, int32_t draw)
+        : Test(test), WithPhase(withPhase), Draw(draw) {
         // Half a capture, and the blocks before "Analyse" and after the capture.
         const auto length = static_cast<int64_t>(test.Rate * (3.2 + (test.Jumper >= 0 ? test.JumpSeconds : 0)));
         Length = length;
         const Signal source = MakeSource(test, static_cast<size_t>(length), 1);
+        const Signal other = MakeSource(test, static_cast<size_t>(length), 50);
         for (size_t j = 0; j < test.Tracks.size(); ++j) {
             const TrackCase& part = test.Tracks[j];
-            Signal input = part.What == TrackCase::Source      ? MakeTrack(source, part.Lag, part.Gain)
-                           : part.What == TrackCase::Unrelated ? MakeSource(test, static_cast<size_t>(length), 50)
-                                                               : Signal(static_cast<size_t>(length));
-            if (part.Filtered) input = LowPassed(input, 2000, test.Rate);
+            Signal input = MakeInput(test, part, source, other);
             if (std::isfinite(test.Snr) && part.What != TrackCase::Silent) input = WithNoise(input, test.Snr, 200 + j);
             auto track = std::make_unique<SyncorTrack>(test.Rate, std::vector<Signal>{input, input});
             track->Clock = test.HostClock;
@@ -92,6 +121,7 @@ public:
     }
 
     void Play() {
+        if (Draw >= 0) DrawNext(Draw, Tracks.size());
         for (int64_t at = 0; at + kBlock <= Length; at += kBlock) {
             if (at == 2 * kBlock) Effect(0).StartAnalysis();
             if (at == LateAt) Late = std::make_unique<SyncorTrack>(Test.Rate, Tracks[0]->Input);
@@ -142,6 +172,7 @@ public:
 private:
     const OutcomeCase& Test;
     bool WithPhase;
+    int32_t Draw;
     int64_t Length = 0;
 };
 
@@ -150,28 +181,59 @@ std::span<const OutcomeCase> GetCases() {
     using T = TrackCase;
     const Reason beyond = Reason::BeyondMaximumDelay;
     const std::vector<T> three = {{T::Source, 0}, {T::Source, 23, -1.0f}, {T::Source, 9}};
-    const std::vector<T> filtered = {{T::Source, 0}, {T::Source, 23, -1.0f, true}, {T::Source, 9}};
+    const std::vector<T> filtered = {{T::Source, 0}, {T::Source, 23, -1.0f, T::LowPass}, {T::Source, 9}};
     static const OutcomeCase cases[] = {
         {.Name = "inside the window", .Tracks = three},
         {.Name = "beyond the window, later",
-         .Tracks = {{T::Source, 0}, {T::Source, 11}, {T::Source, 720, 1, false, beyond, 720}},
+         .Tracks = {{T::Source, 0}, {T::Source, 11}, {T::Source, 720, 1, T::None, beyond, 720}},
          .Main = 0},
         {.Name = "beyond the window, earlier",
-         .Tracks = {{T::Source, 0}, {T::Source, 11}, {T::Source, -650, 1, false, beyond, -650}},
+         .Tracks = {{T::Source, 0}, {T::Source, 11}, {T::Source, -650, 1, T::None, beyond, -650}},
          .Main = 0},
         {.Name = "an unrelated track",
-         .Tracks = {{T::Source, 0}, {T::Source, 14}, {T::Unrelated, 0, 1, false, Reason::NoCommonSignal}}},
+         .Tracks = {{T::Source, 0}, {T::Source, 14}, {T::Unrelated, 0, 1, T::None, Reason::NoCommonSignal}}},
         {.Name = "a silent track",
-         .Tracks = {{T::Source, 0}, {T::Source, 14}, {T::Silent, 0, 1, false, Reason::BelowNoiseFloor}}},
+         .Tracks = {{T::Source, 0}, {T::Source, 14}, {T::Silent, 0, 1, T::None, Reason::BelowNoiseFloor}}},
         {.Name = "no main track, spread wider than the window",
          .Tracks = {{T::Source, 0}, {T::Source, 437}, {T::Source, -300, -1.0f}, {T::Source, 12}},
          .Rate = 44100,
-         .EveryReference = true},
+         .EveryDraw = true},
+        // The user chose the reference: no other is tried in its place.
+        {.Name = "a main track, spread wider than the window",
+         .Tracks = {{T::Source, 0}, {T::Source, 437}, {T::Source, -300, -1.0f, T::None, beyond, -737}, {T::Source, 12}},
+         .Rate = 44100,
+         .Main = 1},
+        // Two pairs with nothing in common: the pair whose peaks stand higher wins, whichever track is drawn.
+        {.Name = "two unrelated pairs",
+         .Tracks = {{T::Source, 0},
+                    {T::Source, 7, -1.0f},
+                    {T::Unrelated, 0, 1, T::None, Reason::NoCommonSignal},
+                    {T::Unrelated, 13, 1, T::LowPass, Reason::NoCommonSignal}},
+         .EveryDraw = true},
+        // The second reference sees the third track inverted where the first saw it upright: it is left out.
+        {.Name = "a track whose polarity differs between two references",
+         .Tracks = {{.What = T::Source, .Lag = 0, .OtherGain = 0.5f},
+                    {.What = T::Source, .Lag = 300, .OtherGain = -0.5f},
+                    {.What = T::Unrelated, .Lag = 300, .Expected = Reason::Inconsistent},
+                    {.What = T::Source, .Lag = 700}},
+         .Draw = 0},
+        // The first track hears the others' source twice, 900 samples apart: each of them meets it within the window,
+        // but they lie 900 samples apart themselves.
+        {.Name = "a reference that hears a reflection",
+         .Tracks = {{.What = T::Source, .Lag = 0, .Expected = Reason::Inconsistent, .Echo = 900},
+                    {.What = T::Source, .Lag = 0, .Expected = Reason::Inconsistent},
+                    {.What = T::Source, .Lag = 900, .Expected = Reason::Inconsistent}},
+         .EveryDraw = true},
         {.Name = "drums, 20 dB", .Tracks = filtered, .Source = OutcomeCase::Drums, .Snr = 20},
         // Low-passed as well, a kick drum's broad peak still moves by a few samples at this noise.
         {.Name = "drums, 0 dB", .Tracks = three, .Source = OutcomeCase::Drums, .Snr = 0},
         {.Name = "speech, 20 dB", .Tracks = filtered, .Source = OutcomeCase::Speech, .Snr = 20},
         {.Name = "speech, 0 dB", .Tracks = filtered, .Source = OutcomeCase::Speech, .Snr = 0},
+        {.Name = "drums, a reverberated track beyond the window",
+         .Tracks = {{T::Source, 0}, {T::Source, 11}, {T::Source, 720, 1, T::Reverb, beyond, 720}},
+         .Source = OutcomeCase::Drums,
+         .Snr = 20,
+         .Main = 0},
         {.Name = "44.1 kHz", .Tracks = three, .Rate = 44100},
         {.Name = "96 kHz", .Tracks = three, .Rate = 96000},
         {.Name = "a tempo ramp from 100 to 140 bpm", .Tracks = three, .HostClock = {100, 140, 48000 * 3}},
@@ -209,14 +271,15 @@ class SyncorOutcome : public testing::TestWithParam<size_t> {};
 TEST_P(SyncorOutcome, EveryTrackIsExactOrSaysWhyNot) {
     const OutcomeCase& test = GetCases()[GetParam()];
     for (const bool withPhase : {true, false}) {
-        std::vector<int32_t> mains = {test.Main};
-        if (test.EveryReference) {
-            for (int32_t j = 0; j < std::ssize(test.Tracks); ++j) mains.push_back(j);
+        std::vector<int32_t> draws = {test.Draw};
+        if (test.EveryDraw) {
+            draws.resize(test.Tracks.size());
+            std::iota(draws.begin(), draws.end(), 0);
         }
-        for (const int32_t main : mains) {
-            SCOPED_TRACE(std::string(test.Name) + (withPhase ? ", with phase" : ", standard") + ", main track " +
-                         std::to_string(main));
-            OutcomeRun run(test, withPhase, main);
+        for (const int32_t draw : draws) {
+            SCOPED_TRACE(std::string(test.Name) + (withPhase ? ", with phase" : ", standard") + ", track " +
+                         std::to_string(draw) + " drawn");
+            OutcomeRun run(test, withPhase, test.Main, draw);
             run.Play();
             run.Check();
         }
@@ -237,10 +300,10 @@ TEST(SyncorReport, NamesEveryTrackLeftOut) {
     const OutcomeCase test = {.Name = "report",
                               .Tracks = {{T::Source, 0},
                                          {T::Source, 14},
-                                         {T::Unrelated, 0, 1, false, Reason::NoCommonSignal},
-                                         {T::Source, 700, 1, false, Reason::BeyondMaximumDelay, 700}},
+                                         {T::Unrelated, 0, 1, T::None, Reason::NoCommonSignal},
+                                         {T::Source, 700, 1, T::None, Reason::BeyondMaximumDelay, 700}},
                               .Main = 0};
-    OutcomeRun run(test, true, 0);
+    OutcomeRun run(test, true, 0, -1);
     // A track that joins the group during the capture was not part of the analysis; it says so once the analysis
     // completes, though nobody waits for it there.
     run.LateAt = 100 * kBlock;

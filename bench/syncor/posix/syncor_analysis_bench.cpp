@@ -10,6 +10,7 @@
 
 #include "bench/bench.h"
 #include "bench/syncor/syncor_host.h"
+#include "core/library.h"
 #include "support/posix/command.h"
 #include "support/syncor/syncor_track.h"
 
@@ -28,8 +29,15 @@ double Elapsed(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+/// A seed of the shared random generator whose next draw among `count` tracks is `track`.
+uint32_t SeedDrawing(uint32_t track, uint32_t count) {
+    uint32_t seed = 0;
+    while ((RLibrary::AdvanceSeed(seed) >> 16) % count != track) ++seed;
+    return seed;
+}
+
 /// The block in which the analysis of eight complete captures runs, less an ordinary block of the eight tracks. With
-/// `retry`, the main track lies so far from another track that the analysis tries one more reference.
+/// `retry`, the reference drawn lies so far from another track that the analysis tries one more reference.
 double AnalysisSeconds(bool retry) {
     const Signal source = Noise(kRate * 4, 1);
     std::vector<std::unique_ptr<SyncorTrack>> tracks;
@@ -39,9 +47,9 @@ double AnalysisSeconds(bool retry) {
         const Signal input = MakeTrack(source, lag, j % 2 ? 1.0f : -1.0f);
         tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
     }
-    if (retry) tracks[1]->GetEffect().ToggleMainTrack();
     double best = 1e9, ordinary = 1e9;
     for (int32_t round = 0; round < kRounds; ++round) {
+        if (retry) RLibrary::RandomSeed = SeedDrawing(1, kTracks);
         tracks[0]->GetEffect().StartAnalysis();
         for (int64_t at = 0; at + kBlock < std::ssize(source); at += kBlock) {
             const auto start = std::chrono::steady_clock::now();
