@@ -134,7 +134,7 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
         result.Lag = peak + first + offset;
         result.Inverted = Heights[peak] < 0;
     } else if (outside >= 0 && (flank || beaten) && result.Outside >= kMinHeight &&
-               result.OutsideClearance >= kBeyondClearance) {
+               (result.OutsideClearance >= kBeyondClearance || result.Outside >= kBeyondDominance * result.Height)) {
         result.Kind = Verdict::Beyond;
         result.Lag = outside + first + offset;
         result.Inverted = Heights[outside] < 0;

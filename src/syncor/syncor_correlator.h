@@ -26,12 +26,15 @@ public:
     static constexpr double kMinHeight = 0.1;
     static constexpr double kMinClearance = 1.8;
     /// A peak outside the window says where the track lies when it is this much stronger than the window's, or the
-    /// window's merely rises towards it, and when it stands `kBeyondClearance` times above all other peaks. Height
-    /// alone never says so there: two takes of one drum kit peak at 0.34 where their kicks meet. (Tracks beyond the
-    /// window stand at least 2.18, 1.99 and 2.22 times above the rest, a reverberated drum track only 1.33; unrelated
-    /// ones at most 1.18, 1.40 and 1.07 times.)
+    /// window's merely rises towards it, and when it stands `kBeyondClearance` times above all other peaks or
+    /// `kBeyondDominance` times above the window's peak. Height alone never says so there: two takes of one drum kit
+    /// peak at 0.34 where their kicks meet. (Tracks beyond the window stand at least 2.18, 1.99 and 2.22 times above
+    /// the rest, a reverberated drum track only 1.33, since its reflections stand beside the peak; unrelated ones at
+    /// most 1.18, 1.40 and 1.07 times. Over the window's peak, the reverberated drum track stands at least 3.14 times;
+    /// an unrelated track whose outside peak reaches `kMinHeight` at most 1.70 times.)
     static constexpr double kBeatenBy = 1.2;
     static constexpr double kBeyondClearance = 1.65;
+    static constexpr double kBeyondDominance = 2.4;
 
     /// One captured track: its spectrum, the running energy of its signal, and where its capture started on the
     /// group's timeline, in whole samples.

@@ -54,9 +54,10 @@ struct Capture {
 struct Extremes {
     double RelatedHeight = INFINITY, RelatedClearance = INFINITY;
     double UnrelatedHeight = 0, UnrelatedClearance = 0;
-    /// Of the strongest peak outside the window, where the track lies beyond it, and for an unrelated track.
-    double BeyondHeight = INFINITY, BeyondClearance = INFINITY;
-    double UnrelatedOutsideHeight = 0, UnrelatedOutsideClearance = 0;
+    /// Of the strongest peak outside the window, where the track lies beyond it, and for an unrelated track; and how
+    /// many times it stands above the window's peak, for an unrelated track only where it is high enough to count.
+    double BeyondHeight = INFINITY, BeyondClearance = INFINITY, BeyondDominance = INFINITY;
+    double UnrelatedOutsideHeight = 0, UnrelatedOutsideClearance = 0, UnrelatedDominance = 0;
 };
 
 /// Another speaker for every seed: the voice made as if at another rate is lower and slower.
@@ -78,8 +79,8 @@ TEST(SyncorCorrelator, FindsRelatedPairsAndRefusesUnrelatedOnes) {
     };
     SyncorCorrelator correlator;
     correlator.Setup(kLength);
-    std::printf("%-7s %4s %-13s %-10s %6s %9s %7s %9s %s\n", "source", "snr", "filter", "pair", "height", "clearance",
-                "outside", "clearance", "result");
+    std::printf("%-7s %4s %-13s %-10s %6s %9s %7s %9s %9s %s\n", "source", "snr", "filter", "pair", "height",
+                "clearance", "outside", "clearance", "dominance", "result");
     for (const MaterialCase& material : materials) {
         Extremes extremes;
         for (const double snr : {20.0, 0.0}) {
@@ -106,9 +107,10 @@ TEST(SyncorCorrelator, FindsRelatedPairsAndRefusesUnrelatedOnes) {
                     const char* verdict = result.Kind == Verdict::Found    ? "found"
                                           : result.Kind == Verdict::Beyond ? "beyond"
                                                                            : "no common signal";
-                    std::printf("%-7s %4.0f %-13s %-10s %6.3f %9.2f %7.3f %9.2f %s %d\n", material.Name, snr,
+                    const double dominance = result.Outside / result.Height;
+                    std::printf("%-7s %4.0f %-13s %-10s %6.3f %9.2f %7.3f %9.2f %9.2f %s %d\n", material.Name, snr,
                                 filter.Name, pair.Name, result.Height, result.Clearance, result.Outside,
-                                result.OutsideClearance, verdict, result.Lag);
+                                result.OutsideClearance, dominance, verdict, result.Lag);
                     if (!pair.Related) {
                         EXPECT_EQ(result.Kind, Verdict::NoCommonSignal);
                         extremes.UnrelatedHeight = std::max(extremes.UnrelatedHeight, result.Height);
@@ -116,24 +118,25 @@ TEST(SyncorCorrelator, FindsRelatedPairsAndRefusesUnrelatedOnes) {
                         extremes.UnrelatedOutsideHeight = std::max(extremes.UnrelatedOutsideHeight, result.Outside);
                         extremes.UnrelatedOutsideClearance =
                             std::max(extremes.UnrelatedOutsideClearance, result.OutsideClearance);
+                        if (result.Outside >= SyncorCorrelator::kMinHeight) {
+                            extremes.UnrelatedDominance = std::max(extremes.UnrelatedDominance, dominance);
+                        }
                         continue;
                     }
                     const bool inside = std::abs(pair.Lag) <= kWindow;
-                    // Where a track lies beyond the window is said where the audio shows it clearly.
-                    if (inside || result.Kind != Verdict::NoCommonSignal) {
-                        EXPECT_EQ(result.Kind, inside ? Verdict::Found : Verdict::Beyond);
-                        // Not yet exact: the broad peak of a kick drum, low-passed on one track and buried in noise
-                        // on both, moves by a few samples.
-                        const bool blurred = &material == &materials[1] && snr == 0 && &filter == &filters[1];
-                        EXPECT_NEAR(result.Lag, pair.Lag, blurred ? 3 : 0);
-                        EXPECT_FALSE(result.Inverted);
-                    }
+                    EXPECT_EQ(result.Kind, inside ? Verdict::Found : Verdict::Beyond);
+                    // Not yet exact: the broad peak of a kick drum, low-passed on one track and buried in noise on
+                    // both, moves by a few samples.
+                    const bool blurred = &material == &materials[1] && snr == 0 && &filter == &filters[1];
+                    EXPECT_NEAR(result.Lag, pair.Lag, blurred ? 3 : 0);
+                    EXPECT_FALSE(result.Inverted);
                     if (inside) {
                         extremes.RelatedHeight = std::min(extremes.RelatedHeight, result.Height);
                         extremes.RelatedClearance = std::min(extremes.RelatedClearance, result.Clearance);
                     } else {
                         extremes.BeyondHeight = std::min(extremes.BeyondHeight, result.Outside);
                         extremes.BeyondClearance = std::min(extremes.BeyondClearance, result.OutsideClearance);
+                        extremes.BeyondDominance = std::min(extremes.BeyondDominance, dominance);
                     }
                 }
             }
@@ -142,10 +145,10 @@ TEST(SyncorCorrelator, FindsRelatedPairsAndRefusesUnrelatedOnes) {
                     material.Name, extremes.RelatedHeight, extremes.RelatedClearance, extremes.UnrelatedHeight,
                     extremes.UnrelatedClearance);
         std::printf(
-            "%s outside the window: beyond height >= %.3f, clearance >= %.2f; unrelated height <= %.3f, "
-            "clearance <= %.2f\n",
-            material.Name, extremes.BeyondHeight, extremes.BeyondClearance, extremes.UnrelatedOutsideHeight,
-            extremes.UnrelatedOutsideClearance);
+            "%s outside the window: beyond height >= %.3f, clearance >= %.2f, dominance >= %.2f; unrelated height <= "
+            "%.3f, clearance <= %.2f, dominance <= %.2f where high enough\n",
+            material.Name, extremes.BeyondHeight, extremes.BeyondClearance, extremes.BeyondDominance,
+            extremes.UnrelatedOutsideHeight, extremes.UnrelatedOutsideClearance, extremes.UnrelatedDominance);
     }
 }
 
