@@ -8,7 +8,19 @@
 namespace {
 
 constexpr int32_t kFailed = -1;
+/// How long a start waits for the body to begin, and a detach for it to park, in milliseconds: far longer than a
+/// body takes between two looks at its stop flag. A body that takes longer is waiting for something that cannot come.
+constexpr int32_t kStartPatience = 10000;
+constexpr int32_t kParkPatience = 2000;
+/// A parked body sleeps in steps of this many milliseconds until it is terminated.
+constexpr int32_t kParkedSleep = 1000;
 constexpr int32_t kSystemPriorities[] = {-15, -2, -1, 0, 1, 2, 15};
+
+/// Takes what an earlier body released without anyone waiting, as one that began after its start gave up waiting.
+void Drain(RSemaphore& semaphore) {
+    while (semaphore.Acquire(0) == RWaitResult::Acquired) {
+    }
+}
 
 }  // namespace
 
@@ -41,9 +53,14 @@ void RThread::Start() {
     // Clearing the flag of a body that runs on would undo a stop request that a timed-out wait left pending.
     if (Started) return;
     StopRequested = false;
+    Left = false;
     Create();
+    Drain(Begun);
+    Drain(Parked);
     SystemThread->Resume();
     Started = true;
+    // A thread that is still being set up waits for the loader lock; ending it there would break that lock.
+    Begun.Acquire(kStartPatience);
 }
 
 void RThread::RequestStop() {
@@ -63,7 +80,7 @@ bool RThread::WaitFor(int32_t timeout) {
     if (!SystemThread) return true;
 
     if (RLibrary::IsDetaching()) {
-        SystemThread->Terminate();
+        EndWhileDetaching();
     } else {
         // A thread that was never started must run to see the flag.
         if (StopRequested) SystemThread->Resume();
@@ -71,6 +88,19 @@ bool RThread::WaitFor(int32_t timeout) {
     }
     Forget();
     return true;
+}
+
+void RThread::EndWhileDetaching() {
+    // A thread that never ran holds nothing, and one that left our code is on its way out and goes by itself once the
+    // detach is over; terminating it in the system's thread exit could break the loader lock.
+    if (!Started) {
+        SystemThread->Terminate();
+        return;
+    }
+    if (Left) return;
+    RequestStop();
+    Parked.Acquire(kParkPatience);
+    SystemThread->Terminate();
 }
 
 void RThread::Forget() {
@@ -82,7 +112,17 @@ void RThread::Forget() {
 }
 
 int32_t RThread::Procedure(void* thread) {
-    return RGuardEntry("RThreadProc", kFailed, [thread] { return static_cast<RThread*>(thread)->RunAndNotify(); });
+    auto& self = *static_cast<RThread*>(thread);
+    self.Begun.Release();
+    const int32_t result = RGuardEntry("RThreadProc", kFailed, [&self] { return self.RunAndNotify(); });
+    if (RLibrary::IsDetaching()) self.Park();
+    self.Left = true;
+    return result;
+}
+
+void RThread::Park() {
+    Parked.Release();
+    for (;;) platform::SleepFor(kParkedSleep);
 }
 
 int32_t RThread::RunAndNotify() {
@@ -95,6 +135,8 @@ int32_t RThread::RunAndNotify() {
     } catch (const RException&) {
         // Whoever waits for the finish is still told.
     }
+    // A detaching library terminates its threads unfinished; the body's owner is going.
+    if (RLibrary::IsDetaching()) return result;
     OnFinished();
     if (REventProcessor* processor = NotifyProcessor) {
         OnFinish.Post(*processor, this);

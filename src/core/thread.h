@@ -38,6 +38,8 @@ public:
     void SetPriority(Priority priority);
 
     /// Does nothing while there is a started system thread, even one whose body has returned; `WaitFor` forgets it.
+    /// Returns once the body has begun, so that the thread is never ended while the system still sets it up. Never
+    /// under the system's loader lock.
     void Start();
 
     /// Sets the stop flag and wakes the body, without waiting. Any thread.
@@ -47,7 +49,8 @@ public:
     void Stop();
 
     /// True when the thread has ended or never existed; it is then forgotten and the stop flag cleared. After a
-    /// time-out nothing has changed. While the library detaches nothing can be waited for, so the thread is terminated.
+    /// time-out nothing has changed. While the library detaches nothing can be waited for, so the thread is terminated,
+    /// once its body has stopped outside every lock (see `Park`); that neither runs `OnFinished` nor posts `OnFinish`.
     bool WaitFor(int32_t timeout = kWaitForever);
 
     /// Ends one `WaitForWakeUp` of the body. Any thread; takes no lock.
@@ -77,14 +80,25 @@ protected:
 private:
     static int32_t Procedure(void* thread);
     int32_t RunAndNotify();
+    /// Where the body of a detaching library waits to be terminated. A thread that is ended while it waits for a lock,
+    /// or on its way out through the system's thread exit, which waits for the loader lock that the detach holds, can
+    /// leave that lock broken for the whole process; here it holds none.
+    [[noreturn]] void Park();
+    /// During the detach: terminates the thread once its body has parked, or once it failed to park in time.
+    void EndWhileDetaching();
     void Forget();
 
     std::unique_ptr<platform::Thread> SystemThread;  ///< Guarded by `Mutex`, which the procedure never takes.
     RMutex Mutex;
     RSemaphore WakeUps;
+    /// Released by the body when it begins, and again when it has parked.
+    RSemaphore Begun;
+    RSemaphore Parked;
     std::atomic<bool> Created = false;
     bool Started = false;  ///< Guarded by `Mutex`.
     std::atomic<bool> StopRequested = false;
+    /// The body has returned and left for the system's thread exit, where it must not be terminated.
+    std::atomic<bool> Left = false;
     std::atomic<int32_t> ExitCode = kNoExitCode;
     std::atomic<REventProcessor*> NotifyProcessor = nullptr;
 };

@@ -5,25 +5,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <latch>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "hosts/win32/analysed_editor.h"
 #include "hosts/win32/packaged_library.h"
 #include "plugin_host.h"
 
 using namespace TestHost;
 
 namespace {
-
-constexpr double kRate = 48000.0;
-constexpr int32_t kBlock = 512;
-/// How long, in milliseconds, a busy machine may take to show the editor or to finish the analysis; and the steps.
-constexpr int32_t kPatience = 30000;
-constexpr int32_t kStep = 100;
 
 std::filesystem::path ProgramFolder() {
     wchar_t path[MAX_PATH] = {};
@@ -186,32 +180,14 @@ TEST_F(TwoFilesAnalysisDesktop, AMixedGroupAligns) {
     }
     Instance& first = *playing[0];
     ASSERT_TRUE(first.LoadState(MainTrackState()));
-    const auto delayOf = [](Instance& instance) {
-        return std::atoi(StateValue(instance.SaveState(), "RequestedDelay").c_str());
-    };
-
-    const auto [width, height] = first.GetEditorSize();
-    HostWindow window("Host", width, height);
-    SetWindowPos(static_cast<HWND>(window.GetHandle()), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ASSERT_TRUE(first.OpenEditor(window.GetHandle()));
-    const auto idle = [&] { first.IdleEditor(); };
     {
+        TopmostEditor editor(first);
         const Player player(playing, tracks, kRate, kBlock);
-        std::optional<std::pair<int32_t, int32_t>> button;
-        for (int32_t waited = 0; waited < kPatience && !button; waited += kStep) {
-            window.Pump(kStep, idle);
-            button = window.Find("analyse_button.bmp");
-        }
-        ASSERT_TRUE(button.has_value()) << "The button \"Analyse\" is not on the screen";
-        window.Click(button->first, button->second);
-        for (int32_t waited = 0; waited < kPatience && delayOf(*playing[1]) != 10; waited += kStep) {
-            window.Pump(kStep, idle);
-        }
+        ASSERT_TRUE(editor.ClickAnalyse()) << "The button \"Analyse\" is not on the screen";
+        editor.PumpUntil([&] { return DelayOf(*playing[1]) == 10; });
     }
-    first.CloseEditor();
-    window.Pump(kStep);
     for (size_t track = 0; track < playing.size(); ++track) {
-        EXPECT_EQ(delayOf(*playing[track]), 20 - offsets[track]) << track;
+        EXPECT_EQ(DelayOf(*playing[track]), 20 - offsets[track]) << track;
         EXPECT_NE(StateValue(playing[track]->SaveState(), "InvertPhase"), "1") << track;
     }
 }
@@ -276,18 +252,11 @@ TEST_F(TwoFilesAnalysisDesktop, TheServingCopyGoesWithTheFileThatKeptItLast) {
 
         const Channels input = Track(Noise(4096, 5), 0);
         EXPECT_NEAR(Render(*first, input, kRate, kBlock)[0][3000], input[0][3000], 1e-6);
-        const auto [width, height] = first->GetEditorSize();
-        HostWindow window("Host", width, height);
-        ASSERT_TRUE(first->OpenEditor(window.GetHandle()));
-        std::optional<std::pair<int32_t, int32_t>> button;
-        for (int32_t waited = 0; waited < kPatience && !button; waited += kStep) {
-            window.Pump(kStep, [&] { first->IdleEditor(); });
-            button = window.Find("analyse_button.bmp");
+        {
+            TopmostEditor editor(*first);
+            EXPECT_TRUE(editor.FindAnalyse().has_value()) << "The editor does not show";
+            EXPECT_GT(CountThreadsStartedIn(images[0]), 0);
         }
-        EXPECT_TRUE(button.has_value()) << "The editor does not show";
-        EXPECT_GT(CountThreadsStartedIn(images[0]), 0);
-        first->CloseEditor();
-        window.Pump(kStep);
     }
     // A thread left in the unloaded code would fault within this while.
     Sleep(200);
