@@ -297,6 +297,7 @@ void SyncorAudioEffectPlugin::CompareReferences(const Instances& tracks, const s
              now.Inverted != (before[j].Inverted != second.Inverted))) {
             now = {false, AnalysisReason::Inconsistent, 0, false};
         }
+        now.Verified = now.Found && before[j].Found;
         measured += now.Found;
     }
     if (measured >= 2) return;
@@ -340,7 +341,8 @@ void SyncorAudioEffectPlugin::CheckPairs(Syncor& reference, const Instances& tra
     int32_t checks = 0, tries = 0;
     for (Syncor* track : tracks) {
         if (track == &reference || !track->Measured.Found) continue;
-        if (previous && checks < kPairChecks && tries++ < kPairTries) {
+        const bool needed = previous && !(previous->Measured.Verified && track->Measured.Verified);
+        if (needed && checks < kPairChecks && tries++ < kPairTries) {
             switch (CheckPair(*previous, *track, maxLag)) {
                 case PairCheck::Confirmed: ++checks; break;
                 case PairCheck::Disagrees:

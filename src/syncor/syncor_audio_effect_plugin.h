@@ -254,6 +254,8 @@ private:
         bool Inverted = false;
         /// The normalised height of the correlation peak that it was measured by.
         double Height = 0;
+        /// Two references measured it alike: no pair check need look at it again.
+        bool Verified = false;
     };
     /// How well a reference measures the other tracks: how many are measured, itself included, and the sum of their
     /// peaks' heights. Both come from the audio alone, never from the order in which references are tried.
@@ -284,7 +286,7 @@ private:
     static ReferenceScore MeasureAgainst(SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t maxLag);
     /// Compares a few pairs of measured tracks, other than the reference, with each other: a pair that disagrees with
     /// the delays found is measured no more. A pair that shows no common signal confirms nothing; the next pair is
-    /// tried in its place.
+    /// tried in its place. Pairs of verified tracks are passed over.
     static void CheckPairs(SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t maxLag);
     static PairCheck CheckPair(const SyncorAudioEffectPlugin& first, const SyncorAudioEffectPlugin& second,
                                int32_t maxLag);
