@@ -5,7 +5,9 @@
 #include "bench/bench.h"
 #include "gui/core/windows.h"
 #include "hosts/plugin_object.h"
+#include "hosts/vst2/vst2_adapter.h"
 #include "plugin/audio_plugin.h"
+#include "support/hosts/vst2_host.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
@@ -44,6 +46,25 @@ TEST_F(EditorOpeningBench, TheFirstEditorOfTheProcessWithItsStyleAgainstTheEdito
         RWindows::Stop();
     });
     bench::Report("syncor_full_editor_first_opening_with_style_per_50ms_tick", seconds / kTick, 4.0);
+}
+
+TEST_F(EditorOpeningBench, AnInstancesEditorReopenedAgainstTheEditorsTick) {
+    Vst2::AEffect* effect = RCreateVSTPluginMain(&Vst2VersionHost);
+    ASSERT_NE(effect, nullptr);
+    RAudioPlugin& plugin = static_cast<Vst2::RAudioPluginVSTAdapter*>(effect->object)->GetPlugin();
+    const auto dispatch = [effect](int32_t opcode, void* ptr = nullptr) {
+        return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f);
+    };
+    // The host opens the editor, which is painted once, and closes it again.
+    const auto reopen = [&] {
+        ASSERT_EQ(dispatch(Vst2::effEditOpen, &HostWindow), 1);
+        dynamic_cast<RCustomEditor&>(plugin.GetEditor()->GetWindow()).UpdateNow();
+        dispatch(Vst2::effEditClose);
+    };
+    reopen();
+    const double seconds = bench::Seconds(reopen);
+    dispatch(Vst2::effClose);
+    bench::Report("syncor_full_editor_reopening_per_50ms_tick", seconds / kTick, 4.0);
 }
 
 }  // namespace

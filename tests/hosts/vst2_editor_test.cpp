@@ -87,24 +87,28 @@ TEST_F(Vst2Editor, SidesUnderFivePixelsReadAsNone) {
     EXPECT_EQ(rect->bottom, 300);
 }
 
-TEST_F(Vst2Editor, OpensInTheHostsWindowAndClosesForTheNextOpening) {
+TEST_F(Vst2Editor, OpensInTheHostsWindowAndClosingFreesItForTheNextOpening) {
     ASSERT_EQ(Dispatch(effEditOpen, 0, 0, &HostWindow), 1);
     EXPECT_EQ(Native().Host, &HostWindow);
     EXPECT_TRUE(Native().Visible);
     EXPECT_TRUE(Plugin().IsEditorOpen());
     EXPECT_TRUE(Shell.LastEditor->Open);
+    Window().SetSize({400, 300});
 
     Dispatch(effEditClose);
-    EXPECT_EQ(Native().Host, nullptr);
-    EXPECT_FALSE(Native().Visible);
+    EXPECT_EQ(Plugin().GetEditor(), nullptr) << "a closed editor holds nothing";
     EXPECT_FALSE(Plugin().IsEditorOpen());
-    EXPECT_FALSE(Shell.LastEditor->Open);
+    EXPECT_FALSE(Plugin().IsEditorPrepared());
+    Dispatch(effEditClose);
 
-    RControl* first = &Window();
+    ERect* rect = nullptr;
+    ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right, 400) << "the next editor takes the size of the last";
+    EXPECT_EQ(rect->bottom, 300);
     ASSERT_EQ(Dispatch(effEditOpen, 0, 0, &HostWindow), 1);
-    EXPECT_EQ(&Window(), first);
+    EXPECT_EQ(Native().Host, &HostWindow);
     EXPECT_TRUE(Native().Visible);
-    EXPECT_EQ(Shell.EditorsMade, 1);
+    EXPECT_EQ(Shell.EditorsMade, 2);
     // The host may close the instance with its editor open.
 }
 

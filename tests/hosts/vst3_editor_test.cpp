@@ -82,7 +82,7 @@ TEST_F(Vst3Editor, TakesOnlyWindowHandles) {
     }
 }
 
-TEST_F(Vst3Editor, TheSizeMakesTheEditorAndTheFrameReusesIt) {
+TEST_F(Vst3Editor, TheSizeMakesTheEditorAndTheNextViewTakesItsSize) {
     IPlugView& view = MakeView();
     ViewRect size{};
     ASSERT_EQ(view.getSize(&size), kResultOk);
@@ -97,15 +97,22 @@ TEST_F(Vst3Editor, TheSizeMakesTheEditorAndTheFrameReusesIt) {
     EXPECT_TRUE(Native().Visible);
     EXPECT_TRUE(Plugin().IsEditorOpen());
 
+    Window().SetSize({400, 300});
+
     EXPECT_EQ(view.removed(), kResultFalse) << "even when it detached the editor";
-    EXPECT_EQ(Native().Host, nullptr);
-    EXPECT_FALSE(Native().Visible);
+    EXPECT_EQ(Plugin().GetEditor(), nullptr) << "a closed editor holds nothing";
     EXPECT_FALSE(Plugin().IsEditorOpen());
 
-    RControl* first = &Window();
-    ASSERT_EQ(view.attached(&HostWindow, "HWND"), kResultOk);
-    EXPECT_EQ(&Window(), first);
-    EXPECT_EQ(Shell.EditorsMade, 1);
+    // The host's next view opens a new editor at the size of the last.
+    View->release();
+    IPlugView& next = MakeView();
+    ASSERT_EQ(next.getSize(&size), kResultOk);
+    EXPECT_EQ(size.right, 400);
+    EXPECT_EQ(size.bottom, 300);
+    ASSERT_EQ(next.attached(&HostWindow, "HWND"), kResultOk);
+    EXPECT_EQ(Native().Host, &HostWindow);
+    EXPECT_TRUE(Native().Visible);
+    EXPECT_EQ(Shell.EditorsMade, 2);
 }
 
 TEST_F(Vst3Editor, WithoutAWindowSystemThereIsNoEditor) {
