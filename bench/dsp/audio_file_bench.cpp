@@ -30,20 +30,31 @@ FLAC__StreamDecoderWriteStatus Deliver(const FLAC__StreamDecoder*, const FLAC__F
                                        const FLAC__int32* const buffer[], void* data) {
     auto& output = static_cast<MemorySource*>(data)->Output;
     const uint32_t channels = frame->header.channels;
+    const size_t start = output.size();
+    output.resize(start + size_t{frame->header.blocksize} * channels);
+    int16_t* samples = output.data() + start;
     for (uint32_t i = 0; i < frame->header.blocksize; ++i) {
-        for (uint32_t c = 0; c < channels; ++c) output.push_back(static_cast<int16_t>(buffer[c][i]));
+        for (uint32_t c = 0; c < channels; ++c) *samples++ = static_cast<int16_t>(buffer[c][i]);
     }
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
+/// Makes room for the whole declared length at once, as the reader does.
+void Reserve(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* data) {
+    if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO) return;
+    const FLAC__StreamMetadata_StreamInfo& info = metadata->data.stream_info;
+    static_cast<MemorySource*>(data)->Output.reserve(info.total_samples * info.channels);
+}
+
 void Ignore(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
 
-/// libFLAC alone, with the checks that the reader asks for, its samples interleaved into one fresh block.
+/// libFLAC alone, with the checks that the reader asks for, its samples interleaved into one fresh block made as
+/// large as the stream information says.
 void DecodeFlac(const std::vector<uint8_t>& bytes) {
     FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
     FLAC__stream_decoder_set_md5_checking(decoder, true);
     MemorySource source{bytes};
-    FLAC__stream_decoder_init_stream(decoder, ReadMemory, nullptr, nullptr, nullptr, nullptr, Deliver, nullptr, Ignore,
+    FLAC__stream_decoder_init_stream(decoder, ReadMemory, nullptr, nullptr, nullptr, nullptr, Deliver, Reserve, Ignore,
                                      &source);
     FLAC__stream_decoder_process_until_end_of_stream(decoder);
     FLAC__stream_decoder_delete(decoder);

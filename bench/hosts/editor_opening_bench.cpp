@@ -36,7 +36,7 @@ protected:
 TEST_F(EditorOpeningBench, ANewInstancesFirstEditorAgainstTheEditorsTick) {
     OpenOnce();
     const double seconds = bench::Seconds([&] { OpenOnce(); });
-    bench::Report("syncor_full_editor_first_opening_per_50ms_tick", seconds / kTick, 4.0);
+    bench::Report("syncor_full_editor_first_opening_per_50ms_tick", seconds / kTick, 0.35);
 }
 
 TEST_F(EditorOpeningBench, TheFirstEditorOfTheProcessWithItsStyleAgainstTheEditorsTick) {
@@ -45,7 +45,7 @@ TEST_F(EditorOpeningBench, TheFirstEditorOfTheProcessWithItsStyleAgainstTheEdito
         OpenOnce();
         RWindows::Stop();
     });
-    bench::Report("syncor_full_editor_first_opening_with_style_per_50ms_tick", seconds / kTick, 4.0);
+    bench::Report("syncor_full_editor_first_opening_with_style_per_50ms_tick", seconds / kTick, 0.75);
 }
 
 TEST_F(EditorOpeningBench, AnInstancesEditorReopenedAgainstTheEditorsTick) {
@@ -64,7 +64,7 @@ TEST_F(EditorOpeningBench, AnInstancesEditorReopenedAgainstTheEditorsTick) {
     reopen();
     const double seconds = bench::Seconds(reopen);
     dispatch(Vst2::effClose);
-    bench::Report("syncor_full_editor_reopening_per_50ms_tick", seconds / kTick, 4.0);
+    bench::Report("syncor_full_editor_reopening_per_50ms_tick", seconds / kTick, 0.4);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ protected:
 
 TEST_F(StyleBench, SetOwnerFitsInOneEditorTick) {
     bench::Report("styles_set_owner_per_editor_tick", bench::Seconds([&] { Style.SetOwner(nullptr); }) / kEditorTick,
-                  1.0);
+                  0.12);
 }
 
 TEST_F(StyleBench, DrawingAnElementAllocatesNothing) {

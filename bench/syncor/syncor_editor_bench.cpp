@@ -75,7 +75,7 @@ TEST_P(SyncorEditorBench, BuildingAndShowingTheControlsAgainstTheEditorsTick) {
         auto window = Open(context);
         effect.EditorClosed(context);
     });
-    bench::Report(Name("syncor_editor_opening_per_50ms_tick"), seconds / kTick, 4.0);
+    bench::Report(Name("syncor_editor_opening_per_50ms_tick"), seconds / kTick, 0.12);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedStyles, SyncorEditorBench, R_SHIPPED_STYLES);
