@@ -42,8 +42,6 @@ RProgressWindow::RProgressWindow(RShared<RContentData> info, RControl* parent, d
     ClearFlag(RControlFlag::CloseOnEscape);
     ClearFlag(RControlFlag::AutoSaveState);
     SetFlag(RControlFlag::AutoDetectMinimalSize);
-    // The operation runs under the window and its owner must not take clicks meanwhile, though the window is modeless.
-    SetFlag(RControlFlag::BlocksOwner);
     // Without a caption bar the window needs a frame of its own, and any part of it may move it.
     SetFlag(RControlFlag::WindowBorder);
     ClearFlag(RControlFlag::CaptionDrag);

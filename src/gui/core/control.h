@@ -512,11 +512,11 @@ public:
 
     /// The first open dialog among the windows that this one owns, directly or not.
     RControl* FindOpenOwnedWindow() const;
-    /// The innermost of the open dialogs that keep their owners' input, among the windows that this one owns, directly
-    /// or through modeless ones. A modeless window keeps nobody's input unless it has `BlocksOwner`, as a progress
-    /// window has while an operation runs under it.
+    /// The open dialog that the first open dialog owned by this window leads to, following each one's own first open
+    /// dialog as far as it goes. Modal and modeless dialogs count alike.
     RControl* FindInnermostOpenOwnedWindow() const;
-    /// The dialog that keeps input from this window, or null. A click on this window brings that one to the front.
+    /// The dialog that keeps input from this window, or null: any open dialog of its owner chain, modal or modeless. A
+    /// click on this window brings that one to the front.
     RControl* GetBlockingWindow() const;
     bool IsNotBlocked() const { return GetBlockingWindow() == nullptr; }
 

@@ -190,31 +190,10 @@ RControl* RControl::FindOpenOwnedWindow() const {
     return nullptr;
 }
 
-namespace {
-
-/// A modal dialog keeps its owners' input while it is open; a modeless one only when it says so.
-bool KeepsOwnersInput(const RControl& window) {
-    return window.IsOpenAsDialog() && (!window.IsModeless() || window.HasFlag(RControlFlag::BlocksOwner)) &&
-           window.IsShownWithArea();
-}
-
-/// The first window that keeps its owners' input among those that `window` owns, looking through the others.
-RControl* FindBlockingOwnedWindow(const RControl& window) {
-    for (RControl* owned : window.GetOwnedWindows()) {
-        if (KeepsOwnersInput(*owned)) return owned;
-        if (RControl* deeper = FindBlockingOwnedWindow(*owned)) return deeper;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 RControl* RControl::FindInnermostOpenOwnedWindow() const {
     const auto lock = LockShared();
     RControl* innermost = nullptr;
-    for (RControl* open = FindBlockingOwnedWindow(*this); open; open = FindBlockingOwnedWindow(*open)) {
-        innermost = open;
-    }
+    for (RControl* open = FindOpenOwnedWindow(); open; open = open->FindOpenOwnedWindow()) innermost = open;
     return innermost;
 }
 

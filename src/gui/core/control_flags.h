@@ -69,7 +69,6 @@ enum class RControlFlag : uint8_t {
     AskBeforeClosing,    ///< `QueryClose` asks the user.
     Popup,               ///< Any mouse message activates the window (menus).
     NativeOwner,         ///< The native window becomes a child of its owner's.
-    BlocksOwner,         ///< Open modeless, the window still keeps its owners' input (a progress window).
 
     // Saved state
     AutoSaveState,        ///< (on) "autosavestate": the window keeps a state file.

@@ -127,7 +127,7 @@ TEST_F(Modal, ClosingATreeClosesTheOwnedWindowsFirst) {
     }
     first->ShowModeless(Main.get());
     second->ShowModeless(Main.get());
-    EXPECT_EQ(Main->FindOpenOwnedWindow(), first.get());
+    EXPECT_EQ(Main->GetBlockingWindow(), first.get());
     Main->CloseTree();
     EXPECT_EQ(closed, (std::vector<RString>{"First", "Second", "Main"}));
     EXPECT_EQ(Main->GetBlockingWindow(), nullptr);
@@ -147,7 +147,6 @@ TEST_F(Modal, AModelessDialogEndsWithItsResult) {
 
 TEST_F(Modal, AHiddenOrEmptyOwnedWindowBlocksNothing) {
     auto dialog = MakeDialog("Dialog", Main.get());
-    dialog->SetFlag(RControlFlag::BlocksOwner);
     dialog->ShowModeless(Main.get());
     dialog->SetSize({0, 0});
     EXPECT_EQ(Main->GetBlockingWindow(), nullptr);
@@ -157,19 +156,22 @@ TEST_F(Modal, AHiddenOrEmptyOwnedWindowBlocksNothing) {
     EXPECT_EQ(Main->GetBlockingWindow(), nullptr);
 }
 
-/// A modeless window leaves its owner free, but a modal one that it opens keeps the whole chain, and a press on any
-/// window of the chain brings that one to the front.
-TEST_F(Modal, OnlyModalWindowsAndThoseThatSaySoBlockTheirOwners) {
+/// A modeless dialog keeps its owner's input as a modal one does, and the innermost open dialog of the chain keeps
+/// everybody's: a press on any window of the chain brings that one to the front and reaches none of its controls.
+TEST_F(Modal, ModalAndModelessDialogsBlockTheirOwnerChainAlike) {
     auto& button = Main->Add<RTestControl>("button", RRect{10, 10, 60, 40});
     Main->Repaint();
     const RPoint onButton = button.GetWindowPosition() + RPoint{5, 5};
     auto settings = MakeDialog("Settings", Main.get());
+    settings->Add<RTestControl>("button", RRect{10, 10, 60, 40});
+    settings->Repaint();
     settings->ShowModeless(Main.get());
-    EXPECT_EQ(Main->GetBlockingWindow(), nullptr);
+    EXPECT_EQ(Main->GetBlockingWindow(), settings.get());
     EXPECT_EQ(settings->GetBlockingWindow(), nullptr);
+    System.Activate(*Main);
     System.Click(*Main, onButton);
-    EXPECT_EQ(System.GetActiveControl(), Main.get()) << "the owner of a modeless window takes its clicks";
-    EXPECT_EQ(button.Clicks, 1);
+    EXPECT_EQ(System.GetActiveControl(), settings.get()) << "a press on the owner raises the modeless window";
+    EXPECT_EQ(button.Clicks, 0);
 
     auto question = MakeDialog("Question", settings.get());
     System.Script([&] {
@@ -180,16 +182,15 @@ TEST_F(Modal, OnlyModalWindowsAndThoseThatSaySoBlockTheirOwners) {
             System.Click(*blocked, onButton);
             EXPECT_EQ(System.GetActiveControl(), question.get()) << blocked->GetId().ToUtf8();
         }
-        EXPECT_EQ(button.Clicks, 1);
         question->EndModal(RModalValue::Ok);
     });
     question->ShowModal(settings.get());
+    EXPECT_EQ(button.Clicks, 0);
+    EXPECT_EQ(Main->GetBlockingWindow(), settings.get()) << "the modeless window blocks again once the question ends";
 
-    // Open modeless, a window that says so keeps its owner's clicks as a modal one does.
-    settings->SetFlag(RControlFlag::BlocksOwner);
-    EXPECT_EQ(Main->GetBlockingWindow(), settings.get());
+    settings->EndModal(RModalValue::Ok);
+    EXPECT_EQ(Main->GetBlockingWindow(), nullptr);
     System.Click(*Main, onButton);
-    EXPECT_EQ(System.GetActiveControl(), settings.get());
     EXPECT_EQ(button.Clicks, 1);
 }
 
