@@ -3,7 +3,7 @@
 //   syncor_host [--vst2|--vst3] [--library PATH] [--tracks N] [--rate HZ] [--block N] [--seconds S]
 //               [--delay VALUE] [--align] [--save-state FILE] [--load-state FILE] [--out FILE.wav]
 //               [--analyse] [--scenario NAME] [--button FILE.bmp] [--screenshot FILE.bmp] [--aligned PREFIX]
-//               [--show WIDTHxHEIGHT] [--mixed VST3PATH] [TRACK.wav ...]
+//               [--show WIDTHxHEIGHT [--hold SECONDS]] [--mixed VST3PATH] [TRACK.wav ...]
 //   syncor_host --record FILE ADDRESS
 //   syncor_host --soak SECONDS [--seed N] [--verbose] [--library PATH]
 //
@@ -34,7 +34,8 @@
 // seed, which repeats the run's choices. --verbose prints every step.
 //
 // --show opens the editor of the first instance while the tracks play, resizes it to the size given (0x0 keeps its
-// own) and writes its picture to the screenshot file.
+// own) and writes its picture to the screenshot file. --hold keeps it open and playing for that many seconds more, for
+// a person who uses it meanwhile.
 
 #include <algorithm>
 #include <atomic>
@@ -71,6 +72,7 @@ struct Options {
     int32_t Block = 512;
     double Seconds = 2.0;
     double Delay = -1.0;
+    double Hold = 0.0;
     bool Align = false;
     bool Analyse = false;
     /// Of --show; empty without it.
@@ -119,6 +121,8 @@ Options Parse(int argc, char** argv) {
             const size_t by = size.find('x');
             options.Show =
                 std::pair(std::atoi(size.c_str()), by == std::string::npos ? 0 : std::atoi(size.c_str() + by + 1));
+        } else if (option == "--hold") {
+            options.Hold = std::max(0.0, std::atof(next().c_str()));
         } else if (option == "--button") {
             options.Button = next();
         } else if (option == "--screenshot") {
@@ -195,7 +199,7 @@ int Show(const Options& options, const std::vector<Instance*>& instances, const 
         window.Pump(1000, idle);
         if (options.Show->first > 0)
             std::tie(width, height) = first.ResizeEditor(options.Show->first, options.Show->second);
-        window.Pump(2000, idle);
+        window.Pump(2000 + static_cast<int32_t>(options.Hold * 1000.0), idle);
     }
     std::printf("The editor shows %d by %d pixels\n", width, height);
     const bool captured = !options.Screenshot.empty() && window.Capture(options.Screenshot);
