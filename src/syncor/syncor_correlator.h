@@ -31,10 +31,10 @@ public:
     /// peak at 0.34 where their kicks meet. (Tracks beyond the window stand at least 2.18, 1.99 and 2.22 times above
     /// the rest, a reverberated drum track only 1.33, since its reflections stand beside the peak; unrelated ones at
     /// most 1.18, 1.40 and 1.07 times. Over the window's peak, the reverberated drum track stands at least 3.14 times;
-    /// an unrelated track whose outside peak reaches `kMinHeight` at most 1.70 times.)
+    /// unrelated tracks at most 1.70 times where their outside peak reaches `kMinHeight`, 2.33 times below it.)
     static constexpr double kBeatenBy = 1.2;
     static constexpr double kBeyondClearance = 1.65;
-    static constexpr double kBeyondDominance = 2.4;
+    static constexpr double kBeyondDominance = 2.7;
 
     /// One captured track: its spectrum, the running energy of its signal, and where its capture started on the
     /// group's timeline, in whole samples.

@@ -55,9 +55,9 @@ struct Extremes {
     double RelatedHeight = INFINITY, RelatedClearance = INFINITY;
     double UnrelatedHeight = 0, UnrelatedClearance = 0;
     /// Of the strongest peak outside the window, where the track lies beyond it, and for an unrelated track; and how
-    /// many times it stands above the window's peak, for an unrelated track only where it is high enough to count.
+    /// many times it stands above the window's peak, for an unrelated track also where it is high enough to count.
     double BeyondHeight = INFINITY, BeyondClearance = INFINITY, BeyondDominance = INFINITY;
-    double UnrelatedOutsideHeight = 0, UnrelatedOutsideClearance = 0, UnrelatedDominance = 0;
+    double UnrelatedOutsideHeight = 0, UnrelatedOutsideClearance = 0, UnrelatedDominance = 0, HighDominance = 0;
 };
 
 /// Another speaker for every seed: the voice made as if at another rate is lower and slower.
@@ -118,8 +118,9 @@ TEST(SyncorCorrelator, FindsRelatedPairsAndRefusesUnrelatedOnes) {
                         extremes.UnrelatedOutsideHeight = std::max(extremes.UnrelatedOutsideHeight, result.Outside);
                         extremes.UnrelatedOutsideClearance =
                             std::max(extremes.UnrelatedOutsideClearance, result.OutsideClearance);
+                        extremes.UnrelatedDominance = std::max(extremes.UnrelatedDominance, dominance);
                         if (result.Outside >= SyncorCorrelator::kMinHeight) {
-                            extremes.UnrelatedDominance = std::max(extremes.UnrelatedDominance, dominance);
+                            extremes.HighDominance = std::max(extremes.HighDominance, dominance);
                         }
                         continue;
                     }
@@ -146,9 +147,10 @@ TEST(SyncorCorrelator, FindsRelatedPairsAndRefusesUnrelatedOnes) {
                     extremes.UnrelatedClearance);
         std::printf(
             "%s outside the window: beyond height >= %.3f, clearance >= %.2f, dominance >= %.2f; unrelated height <= "
-            "%.3f, clearance <= %.2f, dominance <= %.2f where high enough\n",
+            "%.3f, clearance <= %.2f, dominance <= %.2f (%.2f where high enough)\n",
             material.Name, extremes.BeyondHeight, extremes.BeyondClearance, extremes.BeyondDominance,
-            extremes.UnrelatedOutsideHeight, extremes.UnrelatedOutsideClearance, extremes.UnrelatedDominance);
+            extremes.UnrelatedOutsideHeight, extremes.UnrelatedOutsideClearance, extremes.UnrelatedDominance,
+            extremes.HighDominance);
     }
 }
 
