@@ -183,13 +183,15 @@ void SyncorAudioEffectPlugin::MeasureDelays(int32_t group) {
 
     Instances& tracks = GetGroups().MeasureList;
     tracks = FindComparableCaptures(members);
+    // In samples of the rate that the captures ran at: the pressing instance may not have known its rate, and a track
+    // may have changed its rate since.
+    const int32_t maxLag = tracks.empty() ? 0 : tracks.front()->GetMaxLag();
     if (tracks.size() >= 2) {
-        const Syncor& model = *tracks.front();
-        const auto maxLag = static_cast<int32_t>(model.CaptureData.Rate * model.MaxDelaySeconds);
         if (const CaptureTrouble trouble = FindStarts(tracks, maxLag); trouble != CaptureTrouble::None) {
             return RestartCaptures(group, trouble);
         }
     }
+    RDiagnosticLog("Analysis finished");
     ExplainLeftOut(members, tracks);
     // A track below its noise floor throughout would be measured from nothing.
     std::erase_if(tracks, [](Syncor* instance) {
@@ -198,8 +200,7 @@ void SyncorAudioEffectPlugin::MeasureDelays(int32_t group) {
         return true;
     });
     if (tracks.size() >= 2) {
-        RDiagnosticLog("Analysis finished");
-        MeasureTracks(tracks);
+        MeasureTracks(tracks, maxLag);
     } else {
         for (Syncor* instance : tracks) instance->SetNotDone(AnalysisReason::Alone);
     }
@@ -235,14 +236,11 @@ SyncorAudioEffectPlugin::CaptureTrouble SyncorAudioEffectPlugin::FindStarts(cons
     return latest - earliest + maxLag > limit ? CaptureTrouble::FarApart : CaptureTrouble::None;
 }
 
-void SyncorAudioEffectPlugin::MeasureTracks(Instances& tracks) {
+void SyncorAudioEffectPlugin::MeasureTracks(Instances& tracks, int32_t maxLag) {
     SyncorAnalysisSpace& space = GetGroups().Space;
     SyncorCorrelator& correlator = space.Correlator;
     const Syncor& model = *tracks.front();
     const bool withPhase = model.AnalysisAlgorithm == Algorithm::StandardWithPhase;
-    // In samples of the rate that the captures ran at: the pressing instance may not have known its rate, and a track
-    // may have changed its rate since.
-    const auto maxLag = static_cast<int32_t>(model.CaptureData.Rate * model.MaxDelaySeconds);
     correlator.Setup(model.CaptureData.GetLength());
     for (Syncor* track : tracks) correlator.Transform(track->CaptureData.Channels[0].data());
 
@@ -399,6 +397,10 @@ void SyncorAudioEffectPlugin::ApplyMeasurements(const Instances& tracks, bool wi
         track->Reason = AnalysisReason::None;
         track->State = AnalysisState::Measured;
     }
+}
+
+int32_t SyncorAudioEffectPlugin::GetMaxLag() const {
+    return static_cast<int32_t>(CaptureData.Rate * MaxDelaySeconds);
 }
 
 SyncorCorrelator::Track SyncorAudioEffectPlugin::GetCorrelatorTrack() const {

@@ -281,7 +281,7 @@ private:
     /// wrong with them when they cannot be compared.
     static CaptureTrouble FindStarts(const Instances& tracks, int32_t maxLag);
     /// Measures every track against the best reference, checks pairs of them, and applies what was found.
-    static void MeasureTracks(Instances& tracks);
+    static void MeasureTracks(Instances& tracks, int32_t maxLag);
     /// Correlates every track with `reference` into its `Measured`.
     static ReferenceScore MeasureAgainst(SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t maxLag);
     /// Compares a few pairs of measured tracks, other than the reference, with each other: a pair that disagrees with
@@ -297,6 +297,8 @@ private:
     /// New delays and polarities for the measured tracks; the others are "not done".
     static void ApplyMeasurements(const Instances& tracks, bool withPhase);
     SyncorCorrelator::Track GetCorrelatorTrack() const;
+    /// "Maximum delay" in samples of the capture.
+    int32_t GetMaxLag() const;
     /// Marks why each member that is not among `measurable` was left out.
     static void ExplainLeftOut(const Instances& members, const Instances& measurable);
     /// Ends every capture; a member that is still "capturing" was not played to the end.
