@@ -247,6 +247,30 @@ TEST_F(SyncorAnalyse, TheBoxNamesEveryTrackLeftOut) {
     }
 }
 
+TEST_F(SyncorAnalyse, TheBoxSaysWhatStoppedThePlayingCapture) {
+    Open();
+    RString shown;
+    System.Script([&] {
+        RMessageDialogWindow* box = FindBox();
+        ASSERT_NE(box, nullptr);
+        auto* message = dynamic_cast<RControlContent*>(box->FindControl("Info"));
+        ASSERT_NE(message, nullptr);
+        shown = message->GetShownContent()->GetText();
+        System.PressKey(RKey::Enter);
+    });
+    {
+        // The host plays a second of the three that the capture needs, and then calls the tracks no more.
+        Interruption stopping(*Effect, [&] {
+            Playing.Start();
+            Playing.Await(static_cast<int64_t>(kRate));
+            Playing.Stop();
+        });
+        ClickAnalyse();
+    }
+    EXPECT_EQ(shown, RString("Analysis has not been done: playback stopped before enough audio was captured."));
+    EXPECT_TRUE(Effect->IsCapturing());
+}
+
 TEST_F(SyncorAnalyse, ClosingTheEditorEndsTheWait) {
     Open();
     const auto start = std::chrono::steady_clock::now();
