@@ -240,6 +240,13 @@ std::span<const OutcomeCase> GetCases() {
         {.Name = "a two-second loop", .Tracks = three, .HostClock = {120, 120, 0, 188 * kBlock}},
         {.Name = "positions rounded to 1e-4 quarter notes", .Tracks = three, .HostClock = {120, 120, 0, 0, 1e-4}},
         {.Name = "a host that gives no quarter notes", .Tracks = three, .HostClock = {120, 120, 0, 0, 0, false}},
+        // A host that gives only quarter notes: the captures follow them, at the tempo of each block.
+        {.Name = "quarter notes alone, rounded to 1e-4",
+         .Tracks = three,
+         .HostClock = {.Rounding = 1e-4, .GivesSamples = false}},
+        {.Name = "quarter notes alone, under a tempo ramp",
+         .Tracks = three,
+         .HostClock = {.Tempo = 100, .RampTo = 140, .RampSamples = 48000 * 3, .GivesSamples = false}},
         // The first track of a block, or the last, jumps where the others play on: what it captured before the jump
         // does not go with what they did.
         {.Name = "the first track jumps alone, early and a little",

@@ -58,7 +58,7 @@ void SyncorTrack::Process(int64_t at, int32_t frames, bool shownStopped) {
     Plugin->Playing = at >= 0 && !shownStopped;
     if (Clock.GivesQuarters) Plugin->Position = Plugin->Playing ? GetPosition(at) : 0.0;
     Plugin->Tempo = GetTempo(at);
-    Plugin->SamplePosition = Plugin->Playing ? static_cast<double>(at) : -1.0;
+    Plugin->SamplePosition = Plugin->Playing && Clock.GivesSamples ? static_cast<double>(at) : -1.0;
     Plugin->ProcessAudio(inputs.data(), outputs.data(), frames, true);
 }
 

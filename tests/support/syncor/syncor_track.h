@@ -43,6 +43,8 @@ public:
         /// while the other tracks play on.
         int64_t JumpAt = -1;
         int64_t JumpBy = 0;
+        /// Whether the host gives its position in samples as well, as both formats do.
+        bool GivesSamples = true;
     } Clock;
 
     void SetGroup(int32_t group);
