@@ -10,6 +10,7 @@
 #include "dialogs/message_dialog_window.h"
 #include "gui/controls/button.h"
 #include "gui/controls/edit.h"
+#include "gui/controls/scroller.h"
 #include "gui/controls/static.h"
 #include "gui/core/layout_side.h"
 #include "gui/core/panel.h"
@@ -100,6 +101,7 @@ void RFileDialog::Create(bool saveMode, const RString& title, const RString& roo
         Selector->GetList().Activate();
     }
     ShowPathInField();
+    Panes->FitBarsToWorkArea();
 }
 
 void RFileDialog::AddPathField(bool shown) {
@@ -113,9 +115,12 @@ void RFileDialog::AddPathField(bool shown) {
 }
 
 void RFileDialog::AddSelector(const RString& rootPath, RFileSelectorOptions options) {
-    Selector = &Add<RFileSelector>("fileselector", rootPath, nullptr, options);
+    // Larger than a small screen at a large size factor, the folders and files scroll between the fields.
+    Panes = &Add<RScroller>("scroller"_s, RScroller::HorizontalBar | RScroller::VerticalBar);
+    SetClientLayoutControl(Panes);
+    Selector = &Panes->GetContainer().Add<RFileSelector>("fileselector", rootPath, nullptr, options);
     Selector->SetMinVisibleRows(kListRows);
-    SetClientLayoutControl(Selector);
+    Panes->GetContainer().SetClientLayoutControl(Selector);
     Selector->OnDirectoryChanged.Connect(this, [this] { ShowPathInField(); });
     Selector->OnFileClicked.Connect(this, [this] {
         if (!Selector->GetSelectedFileName().IsEmpty()) FillNameField();

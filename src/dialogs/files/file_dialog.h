@@ -8,6 +8,7 @@
 
 class RButton;
 class RContainer;
+class RScroller;
 class REdit;
 class RMenu;
 
@@ -95,6 +96,7 @@ private:
     void RefuseSelection();
 
     REdit* PathEdit = nullptr;
+    RScroller* Panes = nullptr;
     RFileSelector* Selector = nullptr;
     REdit* NameEdit = nullptr;
     RButton* FilterButton = nullptr;

@@ -10,6 +10,7 @@
 #include "graphs/envelope_editors/envelope_editor_control.h"
 #include "graphs/generator/signal_generator_editor.h"
 #include "graphs/generator_windows/sample_files.h"
+#include "gui/controls/scroller.h"
 #include "gui/controls/value_control.h"
 #include "gui/core/caption_button.h"
 #include "gui/core/layout_grid.h"
@@ -44,17 +45,21 @@ RSignalGeneratorEditorAdvanced::RSignalGeneratorEditorAdvanced(RSignalGeneratorE
     : RWindow(kId), Editor(editor), Generator(editor.GetEditedGenerator()) {
     Create(&editor, RTranslate("Advanced settings"), {.Position = {0, 0}, .Size = {1, 1}});
     const auto lock = LockExclusive();
-    MinimalClientSize.Width = kMinimalWidth;
     // Every control edits the generator itself: the window's state holds none of them.
     ClearFlag(RControlFlag::SaveSubControlState);
     ButtonRow.CreateOkCancel(*this, false);
 
-    auto& container = AddLayout<RLayoutTop>().Add<RContainer>("Container"_s);
+    // Taller than a small screen at a large size factor, the panels and graphs scroll above the buttons.
+    auto& panes = Add<RScroller>("scroller"_s, RScroller::HorizontalBar | RScroller::VerticalBar);
+    SetClientLayoutControl(&panes);
+    RContainer& inside = panes.GetContainer();
+    inside.MinimalClientSize.Width = kMinimalWidth;
+    auto& container = inside.AddLayout<RLayoutTop>().Add<RContainer>("Container"_s);
     BuildCustomSamplePanel(container);
     BuildShapePanel(container);
     BuildHarmonicsPanel(container);
 
-    auto& graphs = AddLayout<RLayoutHorizontal>();
+    auto& graphs = inside.AddLayout<RLayoutHorizontal>();
     TransformGraph = &AddTransformGraph(
         graphs, "Transform"_s, Generator.Transform, Generator.TransformEnable, "Shape transformation",
         "<name>Shape transformation graph</name> lets you perform arbitrary modification on the graph shape. Y axis "
@@ -67,6 +72,7 @@ RSignalGeneratorEditorAdvanced::RSignalGeneratorEditorAdvanced(RSignalGeneratorE
         "axis represents original values, Y axis defines resulting values.",
         AmplitudeTransformEnableButton);
     UpdateTransformStates();
+    panes.FitBarsToWorkArea();
 
     // Every change reaches the editor, which recomputes, repaints and tells its owner.
     OnNotify.Connect(&Editor, &RSignalGeneratorEditor::OnTrackersChanged);

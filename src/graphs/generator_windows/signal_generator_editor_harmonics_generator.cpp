@@ -14,6 +14,7 @@
 #include "graphs/graph_editor.h"
 #include "gui/controls/button.h"
 #include "gui/controls/edit.h"
+#include "gui/controls/scroller.h"
 #include "gui/controls/value_control.h"
 #include "gui/core/layout_side.h"
 #include "gui/core/panel.h"
@@ -106,10 +107,14 @@ RSignalGeneratorEditorHarmonicsGenerator::RSignalGeneratorEditorHarmonicsGenerat
     ClearFlag(RControlFlag::SaveSubControlState);
     CloseRow.CreateClose(*this);
 
-    auto& panels = AddLayout<RLayoutTop>();
+    // Taller than a small screen at a large size factor, the panels scroll above the Close button.
+    auto& panes = Add<RScroller>("scroller"_s, RScroller::HorizontalBar | RScroller::VerticalBar);
+    SetClientLayoutControl(&panes);
+    auto& panels = panes.GetContainer().AddLayout<RLayoutTop>();
     AddGeneratorPanel(panels);
     AddPostProcessorPanel(panels);
-    AddAnalyzerPanel();
+    AddAnalyzerPanel(panes.GetContainer());
+    panes.FitBarsToWorkArea();
 }
 
 void RSignalGeneratorEditorHarmonicsGenerator::AddGeneratorPanel(RLayout& parent) {
@@ -138,15 +143,15 @@ void RSignalGeneratorEditorHarmonicsGenerator::AddPostProcessorPanel(RLayout& pa
     AddValues(postPanel, kFirstPostProcessorSetting, kSampleRatioSetting);
 }
 
-void RSignalGeneratorEditorHarmonicsGenerator::AddAnalyzerPanel() {
-    auto& analyzer = Add<RPanel>("SampleAnalyzer"_s, RPanel::Framed);
+void RSignalGeneratorEditorHarmonicsGenerator::AddAnalyzerPanel(RControl& parent) {
+    auto& analyzer = parent.Add<RPanel>("SampleAnalyzer"_s, RPanel::Framed);
     analyzer.SetText(RTranslate("Sample analyzer"), RCaptionType::Normal);
     analyzer.SetHelp(
         RTranslate("<name>Sample analyzer panel</name> contains paramters of the sample analyzer. If there is no "
                    "sample loaded, the sample analyzer is turned off. Note that the samples are not stored with the "
                    "plugin settings, only path to the target sample file is stored, so it can be used only on the same "
                    "computer. However generated harmonics are not destroyed until you modify the settings somehow."));
-    SetClientLayoutControl(&analyzer);
+    parent.SetClientLayoutControl(&analyzer);
     AddValues(analyzer, kSampleRatioSetting, kSettingCount);
     auto& file = analyzer.AddLayout<RLayoutTop>().Add<RButton>("File"_s, Text("Load file"));
     file.SetHelp(RTranslate("<name>Load file button</name> lets you select a sample file to analyzer."));

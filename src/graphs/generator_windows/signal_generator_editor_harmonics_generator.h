@@ -61,7 +61,8 @@ private:
     void AddGeneratorPanel(RLayout& parent);
     void AddPostProcessorPanel(RLayout& parent);
     /// The sample analyzer, which fills the window's client area: its values, file button, log and graphs.
-    void AddAnalyzerPanel();
+    /// The analyzer fills what `parent` leaves below the panels.
+    void AddAnalyzerPanel(RControl& parent);
     void AddAnalyzerGraphs(RLayout& graphs);
     /// Reads the sample that the settings name, when the generator has none yet.
     void LoadRememberedSample();

@@ -10,6 +10,7 @@
 #include "core/weak_ptr.h"
 #include "dialogs/message_dialog_window.h"
 #include "gui/controls/button.h"
+#include "gui/controls/scroller.h"
 #include "gui/controls/static.h"
 #include "gui/controls/value_control.h"
 #include "gui/core/layout_grid.h"
@@ -195,7 +196,10 @@ RTexturedStyleConfiguration::RTexturedStyleConfiguration(RTexturedStyle& style)
     : RBaseStyleConfiguration(nullptr, style, true), TexturedStyle(style) {
     const auto lock = LockExclusive();
     RLayout& bottom = AddLayout<RLayoutBottom>();
-    RLayout& column = AddLayout<RLayoutVertical>();
+    // Taller than a small screen at a large size factor, the lists and panels scroll above Ok and Cancel.
+    auto& panes = Add<RScroller>("scroller"_s, RScroller::VerticalBar);
+    SetClientLayoutControl(&panes);
+    RLayout& column = panes.GetContainer().AddLayout<RLayoutVertical>();
     StyleFolder = style.GetStyleFolder();
 
     auto& warning = column.Add<RStaticMultiLine>("warning"_s);
@@ -232,6 +236,7 @@ RTexturedStyleConfiguration::RTexturedStyleConfiguration(RTexturedStyle& style)
     AddColorButtons(colors);
 
     AddOkCancel(bottom);
+    panes.FitBarsToWorkArea();
 }
 
 RTexturedStyleConfiguration::~RTexturedStyleConfiguration() = default;
