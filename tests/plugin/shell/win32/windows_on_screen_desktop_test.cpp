@@ -14,17 +14,27 @@
 #include <string>
 
 #include "dialogs/edit_text_dialog.h"
+#include "dialogs/files/file_dialog.h"
 #include "dialogs/message_dialog_window.h"
+#include "dialogs/note_window.h"
+#include "dsp/generator/signal_generator.h"
+#include "graphs/envelope_editors/envelope_editor.h"
+#include "graphs/generator/signal_generator_editor.h"
 #include "gui/controls/scroll_bar.h"
 #include "gui/controls/scroller.h"
 #include "gui/core/panel.h"
 #include "gui/core/win32/window_system_ms_windows.h"
 #include "gui/core/windows.h"
 #include "plugin/adapter/korvane_plugin.h"
+#include "plugin/shell/main_menu.h"
 #include "plugin/shell/settings_window.h"
+#include "plugin/shell/style_configuration.h"
 #include "presets/windows/preset_buttons.h"
 #include "presets/windows/preset_view.h"
 #include "presets/windows/preset_window.h"
+#include "styles/windows/color_editor.h"
+#include "styles/windows/style_configuration_window.h"
+#include "styles/windows/style_windows.h"
 #include "support/graphics/pictures.h"
 #include "support/gui/core/win32/desktop_input.h"
 #include "support/plugin/shell/editor_fixture.h"
@@ -83,15 +93,29 @@ public:
         Current = nullptr;
     }
 
-    void Then(std::function<bool()> step) { Queue.push_back(std::move(step)); }
+    void Then(std::function<bool()> step) { Queue.push_back({std::move(step), {}}); }
+    /// A step that opens a modal window: the steps after it run inside that window's loop.
+    void ThenOpen(std::function<void()> open) { Queue.push_back({{}, std::move(open)}); }
     bool IsDone() const { return Queue.empty(); }
 
 private:
+    struct Step {
+        std::function<bool()> Check;
+        std::function<void()> Open;
+    };
+
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         Steps* steps = Current;
         if (!steps || steps->Queue.empty() || steps->Running) return;
+        if (steps->Queue.front().Open) {
+            const std::function<void()> open = std::move(steps->Queue.front().Open);
+            steps->Queue.pop_front();
+            steps->Since = 0;
+            open();
+            return;
+        }
         steps->Running = true;
-        if (steps->Queue.front()()) {
+        if (steps->Queue.front().Check()) {
             steps->Queue.pop_front();
             steps->Since = 0;
         } else if (steps->Since == 0) {
@@ -107,7 +131,7 @@ private:
     }
 
     static inline Steps* Current = nullptr;
-    std::deque<std::function<bool()>> Queue;
+    std::deque<Step> Queue;
     bool Running = false;
     uint64_t Since = 0;
     UINT_PTR Timer = 0;
@@ -141,9 +165,11 @@ protected:
         return dynamic_cast<RCustomEditor&>(window);
     }
 
-    /// Checks a window of the editor: wholly inside the work area, owned by the host's window and floating above no
-    /// other program; with `centred`, as near to the middle of the editor as the work area allows. Saves the picture.
-    void Check(RControl& window, const RCustomEditor& editor, const std::string& name, bool centred) {
+    /// Checks a window of the editor: wholly inside the work area, owned by the host's window (or by `owner`, a
+    /// window of ours that opened it) and floating above no other program; with `centred`, as near to the middle of
+    /// the editor as the work area allows; with `whole`, no larger than its native window. Saves the picture.
+    void Check(RControl& window, const RCustomEditor& editor, const std::string& name, bool centred,
+               const RControl* owner = nullptr, bool whole = true) {
         SCOPED_TRACE(name);
         PumpUntilQuiet();
         HWND handle = HandleOf(window);
@@ -151,7 +177,12 @@ protected:
         const RRect rect = ScreenRectOf(handle);
         const RRect work = SystemWorkArea();
         EXPECT_TRUE(work.Contains(rect)) << rect.Left << "," << rect.Top << " to " << rect.Right << "," << rect.Bottom;
-        EXPECT_EQ(GetWindow(handle, GW_OWNER), Host);
+        // The window's own measure too, or its edges would lie beyond the native window.
+        if (whole) {
+            EXPECT_LE(window.GetWidth(), rect.GetWidth());
+            EXPECT_LE(window.GetHeight(), rect.GetHeight());
+        }
+        EXPECT_EQ(GetWindow(handle, GW_OWNER), owner ? HandleOf(*owner) : Host);
         EXPECT_EQ(GetWindowLongW(handle, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
         EXPECT_TRUE(StandsInFront(handle, Host));
         if (centred) {
@@ -163,6 +194,18 @@ protected:
             EXPECT_EQ(rect.Top, expected((owner.Top + owner.Bottom) / 2, rect.GetHeight(), work.Top, work.Bottom));
         }
         SavePicture(ReadScreen(handle, true), "on-screen-" + ScreenName() + "-" + name);
+    }
+
+    /// A step that waits for a shown window of type `T`, checks it as `name` and cancels it.
+    template <typename T>
+    void ThenCheckAndCancel(Steps& steps, const RCustomEditor& editor, const std::string& name, bool whole = true) {
+        steps.Then([this, &editor, name, whole] {
+            auto* window = FindShown<T>();
+            if (!window) return false;
+            Check(*window, editor, name, false, nullptr, whole);
+            window->EndModal(RModalValue::Cancel);
+            return true;
+        });
     }
 
     REditorShell DesktopShell{[] { return std::make_unique<RWindowSystemMSWindows>(); }};
@@ -238,6 +281,82 @@ TEST_F(WindowsOnScreenDesktop, BoxesOpenOverTheEditorAndStayInFront) {
         CloseEditor(*Plugin);
         PumpUntilQuiet();
     }
+}
+
+/// The other windows of the editor at the largest size factor of the style window, where they are largest: each opens
+/// inside the work area, and what does not fit scrolls.
+TEST_F(WindowsOnScreenDesktop, TheOtherWindowsFitAtTwiceTheSize) {
+    ForgetStyleFile();
+    WriteFile(RStyleConfiguration::GetFileName(), R"(<StyleConfiguration Style="Default" ResizeX="2" ResizeY="2"/>)");
+    RStyleConfigurationWindows styleWindows;
+    RStyleConfigurationService::Install(&styleWindows);
+    const RRect work = SystemWorkArea();
+    RCustomEditor& editor = OpenInHost({work.Left + 40, work.Top + 40});
+    Steps steps;
+
+    // The style window, and the colour window that its first colour button opens.
+    steps.Then([&] {
+        auto* style = FindShown<RTexturedStyleConfiguration>();
+        if (!style) return false;
+        Check(*style, editor, "style", false);
+        return true;
+    });
+    steps.ThenOpen([&] {
+        RColorSelectButton& button = FindShown<RTexturedStyleConfiguration>()->GetColorButton(0);
+        button.Press(button.GetWindowPosition());
+    });
+    steps.Then([&] {
+        auto* colors = FindShown<RColorEditor>();
+        if (!colors) return false;
+        Check(*colors, editor, "color", false, FindShown<RTexturedStyleConfiguration>());
+        colors->EndModal(RModalValue::Cancel);
+        return true;
+    });
+    steps.Then([&] {
+        if (FindShown<RColorEditor>()) return false;
+        FindShown<RTexturedStyleConfiguration>()->EndModal(RModalValue::Cancel);
+        return true;
+    });
+    RMainMenu::RunCommand(editor, static_cast<int64_t>(RMainMenu::Command::Style));
+    EXPECT_TRUE(PumpUntil([&] { return steps.IsDone(); }));
+
+    // Not yet whole on a small screen: the file lists and the note keep a least height that the screen cannot hold
+    // beside the fields around them.
+    const bool smallScreen = work.GetHeight() < 1000;
+    ThenCheckAndCancel<RFileDialog>(steps, editor, "files", !smallScreen);
+    {
+        auto files = MakeWindow<RFileDialog>("PlacementFiles");
+        files->Create(false, "Load preset", {}, nullptr, RFileSelector::kStandardOptions);
+        files->ShowModal(&editor);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return steps.IsDone(); }));
+
+    ThenCheckAndCancel<RNoteWindow>(steps, editor, "contact", !smallScreen);
+    RMainMenu::RunCommand(editor, static_cast<int64_t>(RMainMenu::Command::ContactSupport));
+    EXPECT_TRUE(PumpUntil([&] { return steps.IsDone(); }));
+
+    // The signal generator's windows, and the editor of its custom shape.
+    RSignalGenerator::FillShapeNames();
+    RSignalGenerator signal;
+    {
+        auto& generator = editor.Add<RSignalGeneratorEditor>("Generator"_s, signal);
+        generator.OnAdvanced();
+        ASSERT_NE(generator.GetAdvancedWindow(), nullptr);
+        Check(*generator.GetAdvancedWindow(), editor, "generator-advanced", false);
+        generator.OnHarmonicsGenerator();
+        ASSERT_NE(generator.GetHarmonicsWindow(), nullptr);
+        Check(*generator.GetHarmonicsWindow(), editor, "generator-harmonics", false);
+        generator.GetAdvancedWindow()->CloseTree();
+        generator.GetHarmonicsWindow()->CloseTree();
+        ThenCheckAndCancel<REnvelopeEditor>(steps, editor, "envelope");
+        generator.OnEditSignalShape();
+        EXPECT_TRUE(PumpUntil([&] { return steps.IsDone(); }));
+        editor.DeleteChild(generator);
+    }
+    CloseEditor(*Plugin);
+    PumpUntilQuiet();
+    RStyleConfigurationService::Install(nullptr);
+    ForgetStyleFile();
 }
 
 }  // namespace
