@@ -25,7 +25,7 @@ constexpr int32_t kOldDelay = 5;
 
 /// One track: its copy of the source, or another source, at its lag.
 struct TrackCase {
-    enum Kind { Source, Unrelated, Silent } What = Source;
+    enum Kind { Source, Unrelated, Silent, Bypassed } What = Source;
     int32_t Lag = 0;
     float Gain = 1.0f;
     /// Low-passed at 2 kHz, or reverberated.
@@ -77,7 +77,7 @@ Signal Mixed(const Signal& a, const Signal& b) {
 
 Signal MakeInput(const OutcomeCase& test, const TrackCase& part, const Signal& source, const Signal& other) {
     if (part.What == TrackCase::Silent) return Signal(source.size());
-    Signal input = MakeTrack(part.What == TrackCase::Source ? source : other, part.Lag, part.Gain);
+    Signal input = MakeTrack(part.What == TrackCase::Unrelated ? other : source, part.Lag, part.Gain);
     if (part.OtherGain != 0) input = Mixed(input, MakeTrack(other, part.Lag, part.OtherGain));
     if (part.Echo != 0) input = Mixed(input, MakeTrack(input, part.Echo, 1.0f));
     if (part.Filtered == TrackCase::LowPass) input = LowPassed(input, 2000, test.Rate);
@@ -107,6 +107,8 @@ public:
             if (std::isfinite(test.Snr) && part.What != TrackCase::Silent) input = WithNoise(input, test.Snr, 200 + j);
             auto track = std::make_unique<SyncorTrack>(test.Rate, std::vector<Signal>{input, input});
             track->Clock = test.HostClock;
+            // The host bypasses it throughout: it is never called.
+            track->GetPlugin().BypassFlag = part.What == TrackCase::Bypassed;
             if (static_cast<int32_t>(j) == test.Jumper) {
                 track->Clock.JumpAt = static_cast<int64_t>(test.Rate * test.JumpSeconds);
                 track->Clock.JumpBy = test.JumpBy;
@@ -194,6 +196,8 @@ std::span<const OutcomeCase> GetCases() {
          .Tracks = {{T::Source, 0}, {T::Source, 14}, {T::Unrelated, 0, 1, T::None, Reason::NoCommonSignal}}},
         {.Name = "a silent track",
          .Tracks = {{T::Source, 0}, {T::Source, 14}, {T::Silent, 0, 1, T::None, Reason::BelowNoiseFloor}}},
+        {.Name = "a bypassed track",
+         .Tracks = {{T::Source, 0}, {T::Source, 14}, {T::Bypassed, 8, 1, T::None, Reason::Bypassed}}},
         {.Name = "no main track, spread wider than the window",
          .Tracks = {{T::Source, 0}, {T::Source, 437}, {T::Source, -300, -1.0f}, {T::Source, 12}},
          .Rate = 44100,
