@@ -131,13 +131,14 @@ RMIDISettingsWindow::RMIDISettingsWindow(RKorvaneAudioEffectPlugin& plugin, int3
     BuildControllerPanel();
     BuildNotePanel();
     BuildTriggerPanel();
-    Panels->FitBarsToWorkArea();
 
     if (initialRow >= 0 && initialRow < kRowCount) {
         Controllers.List->SetCurrentItem(initialRow, false);
         ControllerLearning[initialRow] = learn;
     }
     InvalidateOnChange();
+    // Measured once the fields hold their values: the controller's name and the targets' units widen the panels.
+    Panels->FitBarsToWorkArea();
 }
 
 RMIDISettingsWindow::~RMIDISettingsWindow() = default;

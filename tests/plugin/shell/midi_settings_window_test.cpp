@@ -8,6 +8,8 @@
 #include "core/event_base.h"
 #include "gui/controls/button.h"
 #include "gui/controls/check_box.h"
+#include "gui/controls/scroll_bar.h"
+#include "gui/controls/scroller.h"
 #include "gui/controls/value_control.h"
 #include "gui/core/caption_button.h"
 #include "gui/core/panel.h"
@@ -454,5 +456,63 @@ TEST_P(MIDISettingsPicture, ShowsTheWindowAndTheSelector) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, MIDISettingsPicture, testing::Values("Default", "Silver (standard sliders)"));
+
+}  // namespace
+
+namespace {
+
+struct Screen {
+    RSize Size;
+    double Factor;
+};
+
+/// On a small screen, at every size factor, the window stays inside the work area, and whatever of its panels lies
+/// beyond its client area can be scrolled into view.
+class MIDISettingsOnScreen : public EditorTest, public testing::WithParamInterface<Screen> {};
+
+TEST_P(MIDISettingsOnScreen, ThePanelsScrollWhereTheScreenCannotHoldThem) {
+    const Screen screen = GetParam();
+    WorkArea = RRect::FromSize({0, 0}, screen.Size);
+    const std::string name = "midi-settings-" + std::to_string(screen.Size.Width) + "x" +
+                             std::to_string(screen.Size.Height) + "-" +
+                             std::to_string(static_cast<int>(screen.Factor * 100));
+    WriteFile(RStyleConfiguration::GetFileName(), "<StyleConfiguration Style=\"Silver (standard sliders)\" ResizeX=\"" +
+                                                      std::to_string(screen.Factor) + "\" ResizeY=\"" +
+                                                      std::to_string(screen.Factor) + "\"/>");
+    RPresetWindowShell presets;
+    RPresetShell::Install(&presets);
+    auto plugin = MakeTestPlugin();
+    RCustomEditor* editor = OpenEditor(*plugin);
+    ASSERT_NE(editor, nullptr);
+    ShowControllerEditor(*editor, -1, false);
+    RMIDISettingsWindow& window = *editor->GetMIDISettingsWindow();
+    for (int32_t round = 0; round < 4; ++round) RExecuteQueuedEvents();
+    window.Repaint();
+    System->SavePicture(window, name);
+    EXPECT_TRUE(WorkArea.Contains(System->GetWindowRect(window))) << name;
+    EXPECT_LE(window.GetWidth(), WorkArea.GetWidth()) << name;
+    EXPECT_LE(window.GetHeight(), WorkArea.GetHeight()) << name;
+
+    auto& scroller = dynamic_cast<RScroller&>(*window.FindControl("scroller"_s));
+    const RSize content = scroller.GetContainer().GetSize();
+    const RSize visible = scroller.GetClientRect().GetSize();
+    if (content.Width > visible.Width) {
+        ASSERT_TRUE(scroller.GetHorizontalBar().IsVisible()) << name << ": " << content.Width << "x" << content.Height
+                                                             << " in " << visible.Width << "x" << visible.Height;
+        EXPECT_GE(scroller.GetHorizontalBar().GetMaximum(), content.Width) << name;
+    }
+    if (content.Height > visible.Height) {
+        ASSERT_TRUE(scroller.GetVerticalBar().IsVisible()) << name << ": " << content.Width << "x" << content.Height
+                                                           << " in " << visible.Width << "x" << visible.Height;
+        EXPECT_GE(scroller.GetVerticalBar().GetMaximum(), content.Height) << name;
+    }
+    plugin.reset();
+    RPresetShell::Install(nullptr);
+    ForgetStyleFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MIDISettingsOnScreen,
+                         testing::Values(Screen{{1366, 768}, 1.0}, Screen{{1366, 768}, 1.5}, Screen{{1366, 768}, 2.0},
+                                         Screen{{1024, 768}, 1.0}, Screen{{1024, 768}, 2.0}));
 
 }  // namespace
