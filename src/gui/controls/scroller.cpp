@@ -161,7 +161,13 @@ RViewer::RViewer(RControl* parent, const RString& id, const RShared<RContentData
         container.SetClientLayoutControl(&text);
     }
     if (!autoSize) return;
-    const RSize size = ChooseSize(*content);
+    // Chosen in pixels of the screen, while a minimal client size is in design units, which the style scales.
+    const RSize pixels = ChooseSize(*content);
+    const RStyle& style = GetStyle();
+    const auto toDesign = [](int32_t length, int32_t scaledThousand) {
+        return static_cast<int32_t>(int64_t{length} * 1000 / std::max(scaledThousand, 1));
+    };
+    const RSize size{toDesign(pixels.Width, style.ScaleX(1000)), toDesign(pixels.Height, style.ScaleY(1000))};
     text.MinimalClientSize = size;
     MinimalClientSize = size;
 }
