@@ -321,6 +321,8 @@ SyncorAudioEffectPlugin::ReferenceScore SyncorAudioEffectPlugin::MeasureAgainst(
             score.Heights += peak.Height;
         } else if (peak.Kind == SyncorCorrelator::Verdict::Beyond) {
             result = {false, AnalysisReason::BeyondMaximumDelay, peak.Lag, false};
+        } else if (peak.Kind == SyncorCorrelator::Verdict::Imprecise) {
+            result = {false, AnalysisReason::Imprecise, 0, false};
         } else {
             result = {false, AnalysisReason::NoCommonSignal, 0, false};
         }

@@ -130,6 +130,7 @@ RString SyncorAudioEffectPlugin::GetReasonText() const {
         case AnalysisReason::AddedDuringAnalysis: return RTranslate("added during the analysis");
         case AnalysisReason::Inconsistent: return RTranslate("does not line up with the other tracks");
         case AnalysisReason::Alone: return RTranslate("no other track to compare with");
+        case AnalysisReason::Imprecise: return RTranslate("too little signal in common to align it exactly");
     }
     return {};
 }

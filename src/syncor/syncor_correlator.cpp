@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "dsp/vector/vector.h"
 
@@ -26,10 +27,20 @@ double EnergyBetween(const std::vector<double>& energy, int32_t begin, int32_t e
 }  // namespace
 
 void SyncorCorrelator::Setup(int32_t length) {
+    if (length == Length) return;
     Fft.Setup(length);
     Length = length;
     Correlation.resize(static_cast<size_t>(length));
     Heights.resize(static_cast<size_t>(length));
+    const int32_t bins = length / 2, bands = std::max(1, (bins + kBandBins - 1) / kBandBins);
+    Sums.assign(static_cast<size_t>((bins + kMeasuredBands * kBandBins - 1) / (kMeasuredBands * kBandBins)), {});
+    Curvature.assign(static_cast<size_t>(bands), 0.0);
+    Weights.assign(static_cast<size_t>(bands), 0.0);
+    // Of the observations that the coherence is measured from: the even bins.
+    for (int32_t bin = 2; bin < bins; bin += 2) {
+        const double frequency = 2 * std::numbers::pi * bin / length;
+        Curvature[static_cast<size_t>(bin / kBandBins)] += frequency * frequency;
+    }
 }
 
 void SyncorCorrelator::Transform(float* capture) {
@@ -130,9 +141,18 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
     const bool beaten = result.Outside >= kBeatenBy * result.Height;
 
     if (!flank && !beaten && StandsOut(result.Height, result.Clearance)) {
-        result.Kind = Verdict::Found;
-        result.Lag = peak + first + offset;
         result.Inverted = Heights[peak] < 0;
+        const int32_t top = peak + first;
+        result.Spread = MeasureCoherence(reference, track, top);
+        int32_t lag = top;
+        if (result.Spread <= kMaxSpread) {
+            lag = PlaceLag(reference, track, top, result.Inverted ? -1.0f : 1.0f, windowFirst, windowLast);
+        }
+        // A lag that moves far when the bands of weak coherence are left out depends on what they hold: a
+        // reverberated kick drum's lobe, for example, leans towards its reflections.
+        const bool placed = result.Spread <= kMaxSpread && std::abs(lag - top) <= kPlaceReach;
+        result.Kind = placed ? Verdict::Found : Verdict::Imprecise;
+        result.Lag = (placed ? lag : top) + offset;
     } else if (outside >= 0 && (flank || beaten) && result.Outside >= kMinHeight &&
                (result.OutsideClearance >= kBeyondClearance || result.Outside >= kBeyondDominance * result.Height)) {
         result.Kind = Verdict::Beyond;
@@ -154,4 +174,65 @@ double SyncorCorrelator::MeasureClearance(int32_t peak, int32_t count, int32_t b
         if (i < lobeBegin || i > lobeEnd) next = std::max<double>(next, std::fabs(Heights[i]));
     }
     return next > 0 ? std::fabs(Heights[peak]) / next : INFINITY;
+}
+
+double SyncorCorrelator::MeasureCoherence(const Track& reference, const Track& track, int32_t lag) {
+    const int32_t bins = Length / 2;
+    const auto bands = static_cast<int32_t>(Weights.size());
+    // The track's spectrum is turned back by the lag, so that what both share adds up in phase over a band. Every
+    // other band is measured: the spectra are read at the speed of memory, and the neighbours smooth the bands
+    // between.
+    RFFT::SumBands(Sums.data(), reference.Spectrum, track.Spectrum, Length, kBandBins, kMeasuredBands * kBandBins, lag);
+
+    // The coherence of the bands around each band, from their even bins: noise alone gives about one over their
+    // number. What lies above that tells how much each band adds to the sharpness of the estimate.
+    double information = 0;
+    for (int32_t band = 0; band < bands; ++band) {
+        const int32_t from = std::max(0, band - kBandReach), to = std::min(bands - 1, band + kBandReach);
+        double own = 0, other = 0, sharedReal = 0, sharedImaginary = 0;
+        int32_t count = 0;
+        for (int32_t near = (from + kMeasuredBands - 1) / kMeasuredBands; near * kMeasuredBands <= to; ++near) {
+            own += Sums[near].PowerA;
+            other += Sums[near].PowerB;
+            sharedReal += Sums[near].SharedReal;
+            sharedImaginary += Sums[near].SharedImaginary;
+            count += (std::min(bins, near * kMeasuredBands * kBandBins + kBandBins) -
+                      std::max(2, near * kMeasuredBands * kBandBins) + 1) /
+                     2;
+        }
+        const double chance = 1.0 / std::max(count, 2);
+        const double coherence =
+            own * other > kSilence ? (sharedReal * sharedReal + sharedImaginary * sharedImaginary) / (own * other) : 0;
+        const double weight = std::clamp(2 * coherence / (kSharedCoherence * chance) - 1, 0.0, 1.0);
+        Weights[band] = weight;
+        const double common = std::min((coherence - chance) / (1 - chance), kMostCoherence);
+        if (common > 0) information += weight * Curvature[band] * common / (1 - common);
+    }
+    return information > 0 ? 1 / std::sqrt(information) : INFINITY;
+}
+
+int32_t SyncorCorrelator::PlaceLag(const Track& reference, const Track& track, int32_t lag, float sign, int32_t first,
+                                   int32_t last) {
+    const auto bands = static_cast<int32_t>(Weights.size());
+    if (std::all_of(Weights.begin(), Weights.end(), [](double weight) { return weight == 1.0; })) return lag;
+    RFFT::CorrelateSpectra(Correlation.data(), reference.Spectrum, track.Spectrum, Length);
+    // The weights between the centres of the bands follow a straight line, so that no edge rings in the lags.
+    Correlation[0] *= static_cast<float>(Weights.front());
+    Correlation[1] *= static_cast<float>(Weights.back());
+    for (int32_t bin = 1; bin < Length / 2; ++bin) {
+        const double position = (bin + 0.5) / kBandBins - 0.5;
+        const int32_t low = std::clamp(static_cast<int32_t>(std::floor(position)), 0, bands - 1);
+        const int32_t high = std::min(low + 1, bands - 1);
+        const double along = std::clamp(position - low, 0.0, 1.0);
+        const auto weight = static_cast<float>(Weights[low] + (Weights[high] - Weights[low]) * along);
+        Correlation[2 * bin] *= weight;
+        Correlation[2 * bin + 1] *= weight;
+    }
+    Fft.Inverse(Correlation.data());
+    const auto at = [&](int32_t m) { return sign * Correlation[static_cast<size_t>(m >= 0 ? m : Length + m)]; };
+    int32_t best = lag;
+    for (int32_t m = std::max(first, lag - kPlaceSearch); m <= std::min(last, lag + kPlaceSearch); ++m) {
+        if (at(m) > at(best)) best = m;
+    }
+    return best;
 }

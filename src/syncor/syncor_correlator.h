@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,11 @@
 /// where they overlap) is high enough there, when it stands clearly above every other peak of the search window, and
 /// when no peak outside the window is clearly stronger: then the track lies further away than the window reaches,
 /// and the correlator says where instead.
+///
+/// A peak found is then placed to the sample from what the two tracks share: their coherence, band by band, keeps
+/// out of the correlation the bands in which either holds only its own noise, and tells how precisely the lag is
+/// known at all. Noise in such bands ripples a broad lobe, such as a kick drum's, and moves its top by several
+/// samples; where even the shared bands cannot place the lag to the sample, the track is not measured.
 class SyncorCorrelator {
 public:
     /// A peak of this normalised height is common signal. A lower one, down to `kMinHeight`, only where it stands
@@ -44,10 +50,18 @@ public:
         int32_t Start = 0;
     };
 
+    /// The largest spread, in samples, that a found lag may have: one standard deviation of its estimate, from the
+    /// tracks' coherence. (Measured over 16 noise seeds, 4 lags and the filter on either track, at 44.1, 48 and
+    /// 96 kHz: noise, drums and speech, plain at 20 and 0 dB and low-passed at 20 dB, spread at most 0.068 and are
+    /// exact, but for drums low-passed at 96 kHz, of which 7 % miss by one sample; drums low-passed at 0 dB spread at
+    /// least 0.09, and 0.105 at 44.1 and 48 kHz, and missed by up to 10 samples before.)
+    static constexpr double kMaxSpread = 0.08;
+
     enum class Verdict {
         Found,           ///< `Lag` and `Inverted` hold
         NoCommonSignal,  ///< no peak that stands out
         Beyond,          ///< the clearly strongest peak lies outside the window, at `Lag`
+        Imprecise,       ///< a peak that stands out, but what the tracks share cannot place it to the sample
     };
 
     /// What the correlation of a track with a reference shows.
@@ -62,6 +76,8 @@ public:
         double Clearance = 0;
         double Outside = 0;
         double OutsideClearance = 0;
+        /// For a peak that stands out: the spread of its lag, in samples (infinite when nothing is shared).
+        double Spread = INFINITY;
     };
 
     /// Samples per value of a track's running energy.
@@ -99,8 +115,34 @@ private:
     /// A lobe ends where the correlation falls below this part of its peak.
     static constexpr double kLobeEdge = 0.5;
 
+    /// Measures the coherence of the two spectra band by band, with the track moved back by `lag` samples of the
+    /// captures, into `Weights`; returns the spread of that lag. The weights are 1 where the tracks share signal, 0
+    /// where a band's coherence is what noise alone gives.
+    double MeasureCoherence(const Track& reference, const Track& track, int32_t lag);
+    /// The lag of the captures near `lag`, from `first` to `last`, at which the correlation of the shared bands peaks
+    /// with the sign `sign`. Overwrites the correlation.
+    int32_t PlaceLag(const Track& reference, const Track& track, int32_t lag, float sign, int32_t first, int32_t last);
+    /// Bins per band of the coherence, and bands on either side that it is smoothed over: about 47 Hz and 375 Hz.
+    static constexpr int32_t kBandBins = 256;
+    static constexpr int32_t kBandReach = 8;
+    /// Of this many neighbouring bands, one is measured.
+    static constexpr int32_t kMeasuredBands = 2;
+    /// A band counts fully from this many times the coherence of noise alone, and not at all below the half of it.
+    static constexpr double kSharedCoherence = 6;
+    /// Coherence this close to 1 counts as this much, so that no band alone decides the spread.
+    static constexpr double kMostCoherence = 0.999;
+    /// How far from the top of the lobe the correlation of the shared bands is searched, and how far its peak may
+    /// lie from that top. (Wherever the spread allows a lag, the two lie at most 2 samples apart; a reverberated
+    /// kick drum's at 0 dB, 9 to 21 samples.)
+    static constexpr int32_t kPlaceSearch = 40;
+    static constexpr int32_t kPlaceReach = 3;
+
     int32_t Length = 0;
     RFFT Fft;
     std::vector<float> Correlation;
     std::vector<float> Heights;
+    /// Per measured band: what the two spectra share. Per band: the sum of the squared frequencies of its even bins,
+    /// and its weight.
+    std::vector<RFFT::BandSums> Sums;
+    std::vector<double> Curvature, Weights;
 };

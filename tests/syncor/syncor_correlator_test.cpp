@@ -9,8 +9,10 @@
 
 // The correlator's thresholds come from this table: pairs of tracks of one source (related) and of two sources
 // (unrelated), per material, with independent noise on every track and one track filtered. Every related pair must
-// be found at its lag, every unrelated pair refused; the heights and clearances it prints are what the thresholds
-// were chosen from.
+// be found at its lag, every unrelated pair refused; the heights, clearances and spreads it prints are what the
+// thresholds were chosen from. A kick drum low-passed on one track and buried in noise on both shares too little to
+// be placed to the sample, and reverberated its lobe may lean towards the reflections: either may be left out as
+// imprecise, but never found anywhere else.
 
 namespace {
 
@@ -60,6 +62,15 @@ struct Extremes {
     double UnrelatedOutsideHeight = 0, UnrelatedOutsideClearance = 0, UnrelatedDominance = 0, HighDominance = 0;
 };
 
+const char* GetVerdictName(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Found: return "found";
+        case Verdict::Beyond: return "beyond";
+        case Verdict::Imprecise: return "imprecise";
+        default: return "no common signal";
+    }
+}
+
 /// Another speaker for every seed: the voice made as if at another rate is lower and slower.
 Signal Speech(size_t length, uint32_t seed) {
     return SpeechLike(length, kRate * (1 + 0.13 * (seed - 1)), seed);
@@ -79,8 +90,8 @@ TEST(SyncorCorrelator, FindsRelatedPairsAndRefusesUnrelatedOnes) {
     };
     SyncorCorrelator correlator;
     correlator.Setup(kLength);
-    std::printf("%-7s %4s %-13s %-10s %6s %9s %7s %9s %9s %s\n", "source", "snr", "filter", "pair", "height",
-                "clearance", "outside", "clearance", "dominance", "result");
+    std::printf("%-7s %4s %-13s %-10s %6s %9s %7s %9s %9s %6s %s\n", "source", "snr", "filter", "pair", "height",
+                "clearance", "outside", "clearance", "dominance", "spread", "result");
     for (const MaterialCase& material : materials) {
         Extremes extremes;
         for (const double snr : {20.0, 0.0}) {
@@ -104,13 +115,11 @@ TEST(SyncorCorrelator, FindsRelatedPairsAndRefusesUnrelatedOnes) {
                     const Capture track(correlator, WithNoise(filter.Apply(moved), snr, 12));
                     const SyncorCorrelator::Result result =
                         correlator.Correlate(reference.Track(), track.Track(), 0, kWindow);
-                    const char* verdict = result.Kind == Verdict::Found    ? "found"
-                                          : result.Kind == Verdict::Beyond ? "beyond"
-                                                                           : "no common signal";
                     const double dominance = result.Outside / result.Height;
-                    std::printf("%-7s %4.0f %-13s %-10s %6.3f %9.2f %7.3f %9.2f %9.2f %s %d\n", material.Name, snr,
-                                filter.Name, pair.Name, result.Height, result.Clearance, result.Outside,
-                                result.OutsideClearance, dominance, verdict, result.Lag);
+                    std::printf("%-7s %4.0f %-13s %-10s %6.3f %9.2f %7.3f %9.2f %9.2f %6.4f %s %d\n", material.Name,
+                                snr, filter.Name, pair.Name, result.Height, result.Clearance, result.Outside,
+                                result.OutsideClearance, dominance, result.Spread, GetVerdictName(result.Kind),
+                                result.Lag);
                     if (!pair.Related) {
                         EXPECT_EQ(result.Kind, Verdict::NoCommonSignal);
                         extremes.UnrelatedHeight = std::max(extremes.UnrelatedHeight, result.Height);
@@ -125,12 +134,12 @@ TEST(SyncorCorrelator, FindsRelatedPairsAndRefusesUnrelatedOnes) {
                         continue;
                     }
                     const bool inside = std::abs(pair.Lag) <= kWindow;
-                    EXPECT_EQ(result.Kind, inside ? Verdict::Found : Verdict::Beyond);
-                    // Not yet exact: the broad peak of a kick drum, low-passed on one track and buried in noise on
-                    // both, moves by a few samples.
-                    const bool blurred = &material == &materials[1] && snr == 0 && &filter == &filters[1];
-                    EXPECT_NEAR(result.Lag, pair.Lag, blurred ? 3 : 0);
-                    EXPECT_FALSE(result.Inverted);
+                    const bool blurred = &material == &materials[1] && snr == 0 && &filter != &filters[0];
+                    if (!inside || !blurred || result.Kind != Verdict::Imprecise) {
+                        EXPECT_EQ(result.Kind, inside ? Verdict::Found : Verdict::Beyond);
+                        EXPECT_EQ(result.Lag, pair.Lag);
+                        EXPECT_FALSE(result.Inverted);
+                    }
                     if (inside) {
                         extremes.RelatedHeight = std::min(extremes.RelatedHeight, result.Height);
                         extremes.RelatedClearance = std::min(extremes.RelatedClearance, result.Clearance);
@@ -151,6 +160,56 @@ TEST(SyncorCorrelator, FindsRelatedPairsAndRefusesUnrelatedOnes) {
             material.Name, extremes.BeyondHeight, extremes.BeyondClearance, extremes.BeyondDominance,
             extremes.UnrelatedOutsideHeight, extremes.UnrelatedOutsideClearance, extremes.UnrelatedDominance,
             extremes.HighDominance);
+    }
+}
+
+// One drawing of the noise says little of a lag that noise moves: each material runs with several, and both lag
+// signs, and with the filter on either track. Those that share enough are placed exactly every time; drums low-passed
+// at 0 dB (which the plain correlation missed by up to 8 samples, in either direction alike) are placed exactly or
+// left out, never elsewhere.
+TEST(SyncorCorrelator, PlacesALowPassedTrackExactlyOrNotAtAll) {
+    struct SweepCase {
+        const char* Name;
+        Material Make;
+        double Snr;
+        bool MayBeImprecise;
+    };
+    const SweepCase cases[] = {
+        {"drums", [](size_t n, uint32_t seed) { return DrumsLike(n, kRate, seed); }, 0, true},
+        {"drums", [](size_t n, uint32_t seed) { return DrumsLike(n, kRate, seed); }, 20, false},
+        {"speech", Speech, 0, false},
+        {"noise", [](size_t n, uint32_t seed) { return Noise(n, seed); }, 0, false},
+    };
+    const size_t length = kSkip + kHalf + 4 * kWindow;
+    SyncorCorrelator correlator;
+    correlator.Setup(kLength);
+    for (const SweepCase& test : cases) {
+        const Signal source = test.Make(length, 1);
+        const Signal filtered = LowPassed(source, 2000, kRate);
+        int32_t exact = 0, imprecise = 0;
+        for (const int32_t lag : {137, -301}) {
+            for (const bool filterReference : {false, true}) {
+                const Signal moved = MakeTrack(filterReference ? source : filtered, lag, 1.0f);
+                for (uint32_t seed = 0; seed < 2; ++seed) {
+                    SCOPED_TRACE(std::string(test.Name) + " at " + std::to_string(test.Snr) + " dB, lag " +
+                                 std::to_string(lag) + (filterReference ? ", reference" : ", track") +
+                                 " low-passed, seed " + std::to_string(seed));
+                    const Capture reference(correlator,
+                                            WithNoise(filterReference ? filtered : source, test.Snr, 300 + 2 * seed));
+                    const Capture track(correlator, WithNoise(moved, test.Snr, 301 + 2 * seed));
+                    const SyncorCorrelator::Result result =
+                        correlator.Correlate(reference.Track(), track.Track(), 0, kWindow);
+                    if (test.MayBeImprecise && result.Kind == Verdict::Imprecise) {
+                        ++imprecise;
+                        continue;
+                    }
+                    EXPECT_EQ(result.Kind, Verdict::Found);
+                    EXPECT_EQ(result.Lag, lag);
+                    exact += result.Kind == Verdict::Found && result.Lag == lag;
+                }
+            }
+        }
+        std::printf("%s at %.0f dB, low-passed: %d exact, %d imprecise\n", test.Name, test.Snr, exact, imprecise);
     }
 }
 

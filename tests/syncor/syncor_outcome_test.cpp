@@ -38,6 +38,8 @@ struct TrackCase {
     float OtherGain = 0;
     /// A second copy of the track this many samples later, as a reflection adds it.
     int32_t Echo = 0;
+    /// A track that the audio may not place to the sample: it is measured exactly, or left out for this reason.
+    Reason OrElse = Reason::None;
 };
 
 struct OutcomeCase {
@@ -139,10 +141,11 @@ public:
             const TrackCase& part = Test.Tracks[j];
             SyncorAudioEffectPlugin& effect = Effect(j);
             EXPECT_FALSE(effect.IsCapturing());
-            if (part.Expected != Reason::None) {
+            const bool leftOut = part.OrElse != Reason::None && effect.GetAnalysisState() == State::NotDone;
+            if (part.Expected != Reason::None || leftOut) {
                 // Left out: its old delay and polarity stand.
                 EXPECT_EQ(effect.GetAnalysisState(), State::NotDone);
-                EXPECT_EQ(effect.GetAnalysisReason(), part.Expected);
+                EXPECT_EQ(effect.GetAnalysisReason(), leftOut ? part.OrElse : part.Expected);
                 EXPECT_EQ(effect.GetComputedDelay(), kOldDelay);
                 EXPECT_FALSE(effect.IsPhaseInverted());
                 if (part.Expected == Reason::BeyondMaximumDelay) {
@@ -184,6 +187,10 @@ std::span<const OutcomeCase> GetCases() {
     const Reason beyond = Reason::BeyondMaximumDelay;
     const std::vector<T> three = {{T::Source, 0}, {T::Source, 23, -1.0f}, {T::Source, 9}};
     const std::vector<T> filtered = {{T::Source, 0}, {T::Source, 23, -1.0f, T::LowPass}, {T::Source, 9}};
+    const std::vector<T> blurred = {
+        {T::Source, 0},
+        {.What = T::Source, .Lag = 23, .Gain = -1.0f, .Filtered = T::LowPass, .OrElse = Reason::Imprecise},
+        {T::Source, 9}};
     static const OutcomeCase cases[] = {
         {.Name = "inside the window", .Tracks = three},
         {.Name = "beyond the window, later",
@@ -229,8 +236,9 @@ std::span<const OutcomeCase> GetCases() {
                     {.What = T::Source, .Lag = 900, .Expected = Reason::Inconsistent}},
          .EveryDraw = true},
         {.Name = "drums, 20 dB", .Tracks = filtered, .Source = OutcomeCase::Drums, .Snr = 20},
-        // Low-passed as well, a kick drum's broad peak still moves by a few samples at this noise.
         {.Name = "drums, 0 dB", .Tracks = three, .Source = OutcomeCase::Drums, .Snr = 0},
+        // A kick drum's broad peak, low-passed on one track and at this noise, cannot be placed to the sample.
+        {.Name = "drums, 0 dB, one track low-passed", .Tracks = blurred, .Source = OutcomeCase::Drums, .Snr = 0},
         {.Name = "speech, 20 dB", .Tracks = filtered, .Source = OutcomeCase::Speech, .Snr = 20},
         {.Name = "speech, 0 dB", .Tracks = filtered, .Source = OutcomeCase::Speech, .Snr = 0},
         {.Name = "drums, a reverberated track beyond the window",

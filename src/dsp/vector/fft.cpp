@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "core/exception.h"
 #include "dsp/vector/complex_fft.h"
@@ -228,6 +229,77 @@ void RFFT::CorrelateSpectra(float* dst, const float* a, const float* b, int32_t 
         const float real = a[i] * b[i] + a[i + 1] * b[i + 1];
         dst[i + 1] = a[i] * b[i + 1] - a[i + 1] * b[i];
         dst[i] = real;
+    }
+}
+
+namespace {
+
+/// The bins 0, 2, 4 and 6 of eight complex numbers that lie in memory as pairs.
+Complex4 LoadEvenPairs(const float* pairs) {
+    const __m128 low = _mm_movelh_ps(_mm_loadu_ps(pairs), _mm_loadu_ps(pairs + 4));
+    const __m128 high = _mm_movelh_ps(_mm_loadu_ps(pairs + 8), _mm_loadu_ps(pairs + 12));
+    return {_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
+/// The factors e^(2 pi i k lag / size) of the bins k = `first`, `first` + 2, + 4 and + 6, through their angles in
+/// double precision.
+Complex4 EvenTurns(int64_t lag, int64_t first, int64_t size) {
+    float real[4], imaginary[4];
+    for (int64_t lane = 0; lane < 4; ++lane) {
+        const double angle = 2 * std::numbers::pi * static_cast<double>((lag * (first + 2 * lane)) % size) / size;
+        real[lane] = static_cast<float>(std::cos(angle));
+        imaginary[lane] = static_cast<float>(std::sin(angle));
+    }
+    return {Float4::Load(real), Float4::Load(imaginary)};
+}
+
+double Total(Float4 lanes) {
+    float values[4];
+    lanes.Store(values);
+    return static_cast<double>(values[0]) + values[1] + values[2] + values[3];
+}
+
+}  // namespace
+
+void RFFT::SumBands(BandSums* sums, const float* a, const float* b, int32_t size, int32_t bandBins, int32_t bandStep,
+                    int32_t lag) {
+    const int32_t bins = size / 2;
+    const double turn = 2 * std::numbers::pi / size;
+    // The even bins in four lanes, each turned by its own factor, which moves on by eight bins at a step. Each band
+    // starts its factors afresh, so that no error grows; in floats over a band, the sums lose nothing that a
+    // coherence would show.
+    const double stepAngle = turn * static_cast<double>((8 * static_cast<int64_t>(lag)) % size);
+    const Complex4 step{Float4(static_cast<float>(std::cos(stepAngle))),
+                        Float4(static_cast<float>(std::sin(stepAngle)))};
+    for (int32_t band = 0; band * bandStep < bins; ++band) {
+        const int32_t begin = band * bandStep, end = std::min(bins, begin + bandBins);
+        Complex4 turned = EvenTurns(lag, begin, size);
+        Float4 powerA(0.0f), powerB(0.0f), sharedReal(0.0f), sharedImaginary(0.0f);
+        int32_t bin = begin;
+        for (; bin + 8 <= end; bin += 8) {
+            const Complex4 x = LoadEvenPairs(a + 2 * bin), y = LoadEvenPairs(b + 2 * bin);
+            powerA = powerA + x.Re * x.Re + x.Im * x.Im;
+            powerB = powerB + y.Re * y.Re + y.Im * y.Im;
+            const Complex4 shared = Complex4{x.Re, Float4(0.0f) - x.Im} * y * turned;
+            sharedReal = sharedReal + shared.Re;
+            sharedImaginary = sharedImaginary + shared.Im;
+            turned = turned * step;
+        }
+        BandSums& into = sums[band];
+        into = {Total(powerA), Total(powerB), Total(sharedReal), Total(sharedImaginary)};
+        // What the lanes took at bin 0, where the packing holds bin 0 and bin N/2, is taken back; the even bins left
+        // over are added one by one.
+        const auto one = [&](int32_t at, double sign) {
+            const double ar = a[2 * at], ai = a[2 * at + 1], br = b[2 * at], bi = b[2 * at + 1];
+            const double angle = turn * static_cast<double>((static_cast<int64_t>(lag) * at) % size);
+            const double crossReal = ar * br + ai * bi, crossImaginary = ar * bi - ai * br;
+            into.PowerA += sign * (ar * ar + ai * ai);
+            into.PowerB += sign * (br * br + bi * bi);
+            into.SharedReal += sign * (crossReal * std::cos(angle) - crossImaginary * std::sin(angle));
+            into.SharedImaginary += sign * (crossReal * std::sin(angle) + crossImaginary * std::cos(angle));
+        };
+        if (begin == 0 && bin > 0) one(0, -1);
+        for (bin = std::max(bin + (bin & 1), 2); bin < end; bin += 2) one(bin, 1);
     }
 }
 

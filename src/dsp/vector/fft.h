@@ -43,6 +43,22 @@ public:
     /// `spectrum`.
     static void Magnitudes(float* dst, const float* spectrum, int32_t size);
 
+    /// What two packed spectra of `size` floats share, band by band: the power of each, and the sum of their cross
+    /// spectrum, as `CorrelateSpectra` gives it, turned by `lag` samples (each bin k times e^(2 pi i k lag / size)),
+    /// so that a common part that `b` delays by `lag` adds up in phase.
+    struct BandSums {
+        double PowerA = 0;
+        double PowerB = 0;
+        double SharedReal = 0;
+        double SharedImaginary = 0;
+    };
+    /// Band j sums the even bins from j * `bandStep` to j * `bandStep` + `bandBins` - 1, less bin 0: of a spectrum
+    /// padded by as many zeros as the signal holds, these are the spectrum of the signal alone, each bin independent
+    /// of the others, while the odd ones only lie between them. `bandBins` and `bandStep` are multiples of 8, the
+    /// step at least as large; `sums` holds (`size` / 2 + `bandStep` - 1) / `bandStep` bands.
+    static void SumBands(BandSums* sums, const float* a, const float* b, int32_t size, int32_t bandBins,
+                         int32_t bandStep, int32_t lag);
+
     /// `Inverse` divides by N, so that it undoes `Forward`.
     bool DivideInverse = true;
     /// A further factor on the result of `Inverse`.

@@ -80,6 +80,47 @@ TEST(Fft, ConjugateProductIsACircularCorrelation) {
     }
 }
 
+TEST(Fft, SumsBandsAsTheDefinitionDoes) {
+    // Bands that fill the lanes and bands that leave a tail, bands with gaps between them, lags either way.
+    struct Case {
+        int32_t Size, BandBins, BandStep, Lag;
+    };
+    for (const Case test : {Case{64, 8, 8, 3}, Case{1024, 24, 40, -7}, Case{1024, 64, 128, 300}}) {
+        const Signal a = Noise(test.Size, 1), b = Noise(test.Size, 2);
+        std::vector<RFFT::BandSums> sums(static_cast<size_t>((test.Size / 2 + test.BandStep - 1) / test.BandStep));
+        RFFT::SumBands(sums.data(), a.data(), b.data(), test.Size, test.BandBins, test.BandStep, test.Lag);
+        for (size_t band = 0; band < sums.size(); ++band) {
+            RFFT::BandSums expected;
+            const auto begin = static_cast<int32_t>(band) * test.BandStep;
+            for (int32_t bin = std::max(begin, 2); bin < std::min(begin + test.BandBins, test.Size / 2); bin += 2) {
+                const std::complex<double> x(a[2 * bin], a[2 * bin + 1]), y(b[2 * bin], b[2 * bin + 1]);
+                const std::complex<double> shared =
+                    std::conj(x) * y * std::polar(1.0, 2 * std::numbers::pi * bin * test.Lag / test.Size);
+                expected.PowerA += std::norm(x);
+                expected.PowerB += std::norm(y);
+                expected.SharedReal += shared.real();
+                expected.SharedImaginary += shared.imag();
+            }
+            SCOPED_TRACE(std::to_string(test.Size) + ", band " + std::to_string(band));
+            EXPECT_NEAR(sums[band].PowerA, expected.PowerA, 1e-4 * expected.PowerA);
+            EXPECT_NEAR(sums[band].PowerB, expected.PowerB, 1e-4 * expected.PowerB);
+            EXPECT_NEAR(sums[band].SharedReal, expected.SharedReal, 1e-4 * expected.PowerA);
+            EXPECT_NEAR(sums[band].SharedImaginary, expected.SharedImaginary, 1e-4 * expected.PowerA);
+        }
+    }
+
+    // A signal delayed by the lag shares all of its power, in phase.
+    RFFT fft(256);
+    Signal x = Noise(256, 3), y(256);
+    for (int32_t i = 0; i < 256; ++i) y[(i + 9) % 256] = x[i];
+    fft.Forward(x.data());
+    fft.Forward(y.data());
+    RFFT::BandSums sums;
+    RFFT::SumBands(&sums, x.data(), y.data(), 256, 128, 128, 9);
+    EXPECT_NEAR(sums.SharedReal, sums.PowerA, 1e-4 * sums.PowerA);
+    EXPECT_NEAR(sums.SharedImaginary, 0, 1e-4 * sums.PowerA);
+}
+
 TEST(Fft, MagnitudesWorkInPlace) {
     Signal spectrum = {3, 4, -5, 12};
     RFFT::Magnitudes(spectrum.data(), spectrum.data(), 4);
