@@ -70,6 +70,12 @@ RSize RScroller::ComputeRoomOnScreen() const {
     // scroller is not in them), the scroller's frame and its bars.
     RLayoutSizes strips;
     if (GetParent() == &window && window.GetClientLayoutControl() == this) {
+        // The window measures its children in order: the strips made after this scroller are measured only now.
+        for (const auto& layout : window.GetLayouts()) {
+            for (RControl* control : layout->GetControls()) {
+                if (control != this) control->RecalculateLayout();
+            }
+        }
         for (const auto& layout : window.GetLayouts()) layout->ComputeMinimalSizes(strips);
     }
     RSize around = style.ComputeSizeWithFrame(window, strips.Docked, RFramePart::Outer) +

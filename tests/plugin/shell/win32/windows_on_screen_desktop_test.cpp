@@ -320,10 +320,7 @@ TEST_F(WindowsOnScreenDesktop, TheOtherWindowsFitAtTwiceTheSize) {
     RMainMenu::RunCommand(editor, static_cast<int64_t>(RMainMenu::Command::Style));
     EXPECT_TRUE(PumpUntil([&] { return steps.IsDone(); }));
 
-    // Not yet whole on a small screen: the file lists and the note keep a least height that the screen cannot hold
-    // beside the fields around them.
-    const bool smallScreen = work.GetHeight() < 1000;
-    ThenCheckAndCancel<RFileDialog>(steps, editor, "files", !smallScreen);
+    ThenCheckAndCancel<RFileDialog>(steps, editor, "files");
     {
         auto files = MakeWindow<RFileDialog>("PlacementFiles");
         files->Create(false, "Load preset", {}, nullptr, RFileSelector::kStandardOptions);
@@ -331,7 +328,9 @@ TEST_F(WindowsOnScreenDesktop, TheOtherWindowsFitAtTwiceTheSize) {
     }
     EXPECT_TRUE(PumpUntil([&] { return steps.IsDone(); }));
 
-    ThenCheckAndCancel<RNoteWindow>(steps, editor, "contact", !smallScreen);
+    // Not yet whole on a small screen: the note keeps a least height that the screen cannot hold beside the
+    // explanation and the fields around it.
+    ThenCheckAndCancel<RNoteWindow>(steps, editor, "contact", work.GetHeight() >= 1000);
     RMainMenu::RunCommand(editor, static_cast<int64_t>(RMainMenu::Command::ContactSupport));
     EXPECT_TRUE(PumpUntil([&] { return steps.IsDone(); }));
 
