@@ -396,8 +396,9 @@ public:
             EXPECT_NE(extra->GetEffect().GetAnalysisState(), State::Measured);
             EXPECT_EQ(extra->GetEffect().GetComputedDelay(), 0);
         }
-        if (Odd)
+        if (Odd) {
             EXPECT_EQ(Odd->GetEffect().GetAnalysisReason(), SyncorAudioEffectPlugin::AnalysisReason::OtherSampleRate);
+        }
     }
 
     bool IsMeasured() { return Tracks.Effect(0).GetAnalysisState() == State::Measured; }
