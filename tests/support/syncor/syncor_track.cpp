@@ -171,15 +171,17 @@ Signal DrumsLike(size_t length, double sampleRate, uint32_t seed) {
     const double sixteenth = sampleRate * 60 / tempo / 4;
     const double swing = 0.002 * sampleRate;
     for (int32_t step = 0; step * sixteenth < static_cast<double>(length); ++step) {
-        const auto at = [&] {
-            return static_cast<size_t>(std::max(0.0, step * sixteenth + swing * (unit(random) - 0.5)));
+        // The time is drawn before the level, in this order on every compiler: the arguments of one call may be
+        // evaluated in any order, and the same seed must give the same drums in every build.
+        const auto hit = [&](int32_t voice, float lowest, float range) {
+            const auto at = static_cast<size_t>(std::max(0.0, step * sixteenth + swing * (unit(random) - 0.5)));
+            const double level = lowest + range * unit(random);
+            AddHit(drums, at, sampleRate, voice, static_cast<float>(level), state);
         };
         const int32_t beat = step % 16;
-        if (beat == 0 || beat == 8 || unit(random) < 0.12)
-            AddHit(drums, at(), sampleRate, 0, 0.7f + 0.3f * unit(random), state);
-        if (beat == 4 || beat == 12 || unit(random) < 0.05)
-            AddHit(drums, at(), sampleRate, 1, 0.6f + 0.4f * unit(random), state);
-        if (step % 2 == 0 || unit(random) < 0.3) AddHit(drums, at(), sampleRate, 2, 0.3f + 0.7f * unit(random), state);
+        if (beat == 0 || beat == 8 || unit(random) < 0.12) hit(0, 0.7f, 0.3f);
+        if (beat == 4 || beat == 12 || unit(random) < 0.05) hit(1, 0.6f, 0.4f);
+        if (step % 2 == 0 || unit(random) < 0.3) hit(2, 0.3f, 0.7f);
     }
     return drums;
 }
