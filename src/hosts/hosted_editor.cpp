@@ -1,7 +1,6 @@
 #include "hosts/hosted_editor.h"
 
 #include "gui/core/control.h"
-#include "io/xml_item.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/plugin_shell.h"
 
@@ -16,14 +15,7 @@ int32_t Reported(int32_t side) {
     return side < kLeastReportedSide ? 0 : side;
 }
 
-/// A top window saves its place and size among its own attributes; the host places the editor, and its size is kept
-/// apart.
-constexpr const char* kPlacementAttributes[] = {"windowposx", "windowposy", "windowsizex", "windowsizey", "maximized"};
-
 }  // namespace
-
-RKeptEditorView::RKeptEditorView() = default;
-RKeptEditorView::~RKeptEditorView() = default;
 
 RControl* RHostedEditor::GetWindow() const {
     RPluginEditor* editor = Plugin.GetEditor();
@@ -32,10 +24,7 @@ RControl* RHostedEditor::GetWindow() const {
 
 bool RHostedEditor::Prepare() {
     if (Plugin.IsEditorPrepared()) return true;
-    if (Plugin.CreateEditor()) {
-        Plugin.ResizeEditorToDefault();
-        if (RControl* window = GetWindow()) RestoreView(*window);
-    }
+    if (Plugin.CreateEditor()) Plugin.ResizeEditorToDefault();
     return Plugin.IsEditorPrepared() && GetWindow();
 }
 
@@ -55,31 +44,9 @@ void RHostedEditor::Close() {
     Plugin.SetEditorOpen(false);
     RControl* window = GetWindow();
     if (!window) return;
-    {
-        const auto lock = window->LockExclusive();
-        window->CloseWindow();
-        window->SetHostWindow(nullptr);
-        KeepView(*window);
-    }
-    Plugin.DestroyEditor();
-}
-
-void RHostedEditor::KeepView(RControl& window) {
-    Kept.Size = Plugin.GetEditor()->GetSize();
-    auto controls = std::make_unique<RXmlItem>("EditorView");
-    window.SaveState(*controls);
-    for (const char* name : kPlacementAttributes) controls->RemoveAttribute(name);
-    Kept.Controls = std::move(controls);
-}
-
-void RHostedEditor::RestoreView(RControl& window) {
-    if (!Kept.Size) return;
-    const auto lock = window.LockExclusive();
-    Plugin.GetEditor()->SetSize(Kept.Size->AtLeast(window.GetMinimalSize()));
-    // The controls take their state at the size that they had, so that no scroll position is cut to a smaller range.
-    window.RefreshLayout();
-    if (Kept.Controls) window.LoadState(*Kept.Controls);
-    window.Repaint();
+    const auto lock = window->LockExclusive();
+    window->CloseWindow();
+    window->SetHostWindow(nullptr);
 }
 
 std::optional<RSize> RHostedEditor::GetSize() {

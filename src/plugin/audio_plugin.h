@@ -188,13 +188,10 @@ public:
     /// False, and nothing changes, when the host refuses.
     bool ResizeEditor(RSize size);
     void SetEditorOpen(bool open);
-    /// Deletes the editor, if there is one; the next `CreateEditor` makes a new one. Also for the destructor of a class
-    /// that the editor refers to.
-    void DestroyEditor();
     /// Lets the effect refresh its displays.
     virtual void ProcessUpdate() {}
 
-    /// These four on any thread. The editor is null until `CreateEditor`, and again after `DestroyEditor`.
+    /// These four on any thread. The editor is null until `CreateEditor` and then stays.
     RPluginEditor* GetEditor() const { return Editor; }
     bool IsEditorPrepared() const { return EditorPrepared; }
     bool IsEditorOpen() const { return EditorOpen; }
@@ -246,6 +243,8 @@ protected:
 
     /// Null when the plug-in has no editor. Called with a running window system.
     virtual std::unique_ptr<RPluginEditor> NewEditor();
+    /// For the destructor of a class that the editor refers to.
+    void DestroyEditor();
     /// The editor was made, or is about to go: `GetEditor` tells which. Under the editor lock, on the GUI thread.
     virtual void OnEditorChanged() {}
 

@@ -8,8 +8,8 @@
 class RControl;
 class RKorvaneAudioEffectPlugin;
 
-/// A plug-in's editor window as the plug-in sees it. The plug-in makes one when the host first asks for it, and deletes
-/// it when the host closes its frame or when the plug-in goes. GUI thread only, except for `Repaint`.
+/// A plug-in's editor window as the plug-in sees it. The plug-in makes one, keeps it while the host opens and closes
+/// its frame, and deletes it last of all. GUI thread only, except for `Repaint`.
 class RPluginEditor {
 public:
     virtual ~RPluginEditor() = default;

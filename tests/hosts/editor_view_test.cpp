@@ -1,4 +1,4 @@
-// A closed editor is deleted; the next one of the instance shows what the user made of the last.
+// A closed and reopened editor shows what the user made of it, in either format.
 
 #include <gtest/gtest.h>
 
@@ -96,9 +96,10 @@ protected:
         ASSERT_NE(changed.Zoom[0], 0.0);
         ASSERT_GT(changed.Scroll, 0) << "the parameters must not all fit";
 
+        RControl* window = &Window(plugin);
         instance.Close();
-        EXPECT_EQ(plugin.GetEditor(), nullptr);
         ASSERT_TRUE(instance.Open());
+        EXPECT_EQ(&Window(plugin), window);
         EXPECT_EQ(Read(plugin), changed);
         instance.Close();
         ASSERT_TRUE(instance.Open());
@@ -107,7 +108,7 @@ protected:
     }
 };
 
-TEST_F(EditorView, AReopenedVst2EditorShowsWhatTheLastOneShowed) {
+TEST_F(EditorView, AReopenedVst2EditorShowsWhatItShowedBefore) {
     Vst2::AEffect* effect = RCreateVSTPluginMain(&Vst2VersionHost);
     ASSERT_NE(effect, nullptr);
     const auto dispatch = [effect](int32_t opcode, void* ptr = nullptr) {
@@ -119,7 +120,7 @@ TEST_F(EditorView, AReopenedVst2EditorShowsWhatTheLastOneShowed) {
     dispatch(Vst2::effClose);
 }
 
-TEST_F(EditorView, AReopenedVst3EditorShowsWhatTheLastOneShowedInAnotherView) {
+TEST_F(EditorView, AReopenedVst3EditorShowsWhatItShowedBeforeInAnotherView) {
     RAudioPluginVST3Adapter* adapter = RCreateVST3Instance();
     ASSERT_NE(adapter, nullptr);
     IEditController& controller = *adapter;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -24,11 +25,14 @@ constexpr int32_t kVstNumpad8 = 32;
 struct SizingHost {
     static inline bool AcceptsSize = false;
     static inline std::vector<std::pair<int32_t, VstIntPtr>> SizeRequests;
+    /// What the host does while it resizes, besides answering.
+    static inline std::function<void()> ClosesEditor;
 
     static VstIntPtr Callback(AEffect*, int32_t opcode, int32_t index, VstIntPtr value, void*, float) {
         if (opcode == audioMasterVersion) return 2400;
         if (opcode != audioMasterSizeWindow) return 0;
         SizeRequests.emplace_back(index, value);
+        if (ClosesEditor) ClosesEditor();
         return AcceptsSize ? 1 : 0;
     }
 };
@@ -38,6 +42,7 @@ protected:
     void SetUp() override {
         SizingHost::AcceptsSize = false;
         SizingHost::SizeRequests.clear();
+        SizingHost::ClosesEditor = nullptr;
         Effect = RCreateVSTPluginMain(&SizingHost::Callback);
         ASSERT_NE(Effect, nullptr);
     }
@@ -87,29 +92,55 @@ TEST_F(Vst2Editor, SidesUnderFivePixelsReadAsNone) {
     EXPECT_EQ(rect->bottom, 300);
 }
 
-TEST_F(Vst2Editor, OpensInTheHostsWindowAndClosingFreesItForTheNextOpening) {
+TEST_F(Vst2Editor, OpensInTheHostsWindowAndClosesForTheNextOpening) {
     ASSERT_EQ(Dispatch(effEditOpen, 0, 0, &HostWindow), 1);
     EXPECT_EQ(Native().Host, &HostWindow);
     EXPECT_TRUE(Native().Visible);
     EXPECT_TRUE(Plugin().IsEditorOpen());
     EXPECT_TRUE(Shell.LastEditor->Open);
     Window().SetSize({400, 300});
+    Window().UpdateNow();
+    EXPECT_EQ(Native().BackBuffer.GetSize(), (RSize{400, 300}));
 
     Dispatch(effEditClose);
-    EXPECT_EQ(Plugin().GetEditor(), nullptr) << "a closed editor holds nothing";
+    EXPECT_EQ(Native().Host, nullptr);
+    EXPECT_FALSE(Native().Visible);
     EXPECT_FALSE(Plugin().IsEditorOpen());
-    EXPECT_FALSE(Plugin().IsEditorPrepared());
+    EXPECT_FALSE(Shell.LastEditor->Open);
+    EXPECT_TRUE(Native().BackBuffer.GetSize().IsEmpty()) << "a closed editor keeps no picture";
     Dispatch(effEditClose);
 
+    RControl* first = &Window();
     ERect* rect = nullptr;
     ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
-    EXPECT_EQ(rect->right, 400) << "the next editor takes the size of the last";
+    EXPECT_EQ(rect->right, 400);
     EXPECT_EQ(rect->bottom, 300);
     ASSERT_EQ(Dispatch(effEditOpen, 0, 0, &HostWindow), 1);
-    EXPECT_EQ(Native().Host, &HostWindow);
+    EXPECT_EQ(&Window(), first);
     EXPECT_TRUE(Native().Visible);
-    EXPECT_EQ(Shell.EditorsMade, 2);
+    EXPECT_EQ(Shell.EditorsMade, 1);
+    Window().UpdateNow();
+    EXPECT_EQ(Native().BackBuffer.GetSize(), (RSize{400, 300})) << "and paints it anew";
     // The host may close the instance with its editor open.
+}
+
+TEST_F(Vst2Editor, AHostThatClosesTheEditorWhileItAsksForASizeKeepsAWorkingEditor) {
+    SizingHost::ClosesEditor = [this] { Dispatch(effEditClose); };
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, &HostWindow), 1);
+    Window().UpdateNow();
+    RControl* first = &Window();
+    SizingHost::AcceptsSize = true;
+    EXPECT_TRUE(Plugin().ResizeEditor({420, 310}));
+    EXPECT_EQ(SizingHost::SizeRequests.size(), 1u) << "the closed editor asks no more";
+    EXPECT_FALSE(Plugin().IsEditorOpen());
+    EXPECT_FALSE(Native().Visible);
+    EXPECT_EQ(Window().GetSize(), (RSize{420, 310}));
+
+    SizingHost::ClosesEditor = nullptr;
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, &HostWindow), 1);
+    EXPECT_EQ(&Window(), first);
+    Window().UpdateNow();
+    EXPECT_EQ(Native().BackBuffer.GetSize(), (RSize{420, 310}));
 }
 
 TEST_F(Vst2Editor, WithoutAWindowSystemThereIsNoEditor) {

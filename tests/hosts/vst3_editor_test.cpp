@@ -82,7 +82,7 @@ TEST_F(Vst3Editor, TakesOnlyWindowHandles) {
     }
 }
 
-TEST_F(Vst3Editor, TheSizeMakesTheEditorAndTheNextViewTakesItsSize) {
+TEST_F(Vst3Editor, TheSizeMakesTheEditorAndTheNextViewReusesIt) {
     IPlugView& view = MakeView();
     ViewRect size{};
     ASSERT_EQ(view.getSize(&size), kResultOk);
@@ -98,21 +98,28 @@ TEST_F(Vst3Editor, TheSizeMakesTheEditorAndTheNextViewTakesItsSize) {
     EXPECT_TRUE(Plugin().IsEditorOpen());
 
     Window().SetSize({400, 300});
+    Window().UpdateNow();
 
     EXPECT_EQ(view.removed(), kResultFalse) << "even when it detached the editor";
-    EXPECT_EQ(Plugin().GetEditor(), nullptr) << "a closed editor holds nothing";
+    EXPECT_EQ(Native().Host, nullptr);
+    EXPECT_FALSE(Native().Visible);
     EXPECT_FALSE(Plugin().IsEditorOpen());
+    EXPECT_TRUE(Native().BackBuffer.GetSize().IsEmpty()) << "a closed editor keeps no picture";
 
-    // The host's next view opens a new editor at the size of the last.
+    // The host's next view shows the same editor, at its size.
+    RControl* first = &Window();
     View->release();
     IPlugView& next = MakeView();
     ASSERT_EQ(next.getSize(&size), kResultOk);
     EXPECT_EQ(size.right, 400);
     EXPECT_EQ(size.bottom, 300);
     ASSERT_EQ(next.attached(&HostWindow, "HWND"), kResultOk);
+    EXPECT_EQ(&Window(), first);
     EXPECT_EQ(Native().Host, &HostWindow);
     EXPECT_TRUE(Native().Visible);
-    EXPECT_EQ(Shell.EditorsMade, 2);
+    EXPECT_EQ(Shell.EditorsMade, 1);
+    Window().UpdateNow();
+    EXPECT_EQ(Native().BackBuffer.GetSize(), (RSize{400, 300}));
 }
 
 TEST_F(Vst3Editor, WithoutAWindowSystemThereIsNoEditor) {

@@ -390,7 +390,8 @@ public:
     virtual void PostNotify();
     /// Raises `OnNotify` now.
     virtual void FireNotify();
-    /// Releases the subtree's back buffers and sends each visible control a `Hidden` event.
+    /// Releases the subtree's back buffers, and a top window's image unless it is being painted, and sends each visible
+    /// control a `Hidden` event.
     void NotifyHidden();
     /// For the window system: offers files to the control under the mouse and its ancestors.
     bool DropFiles(const RStringList& files);
@@ -650,6 +651,8 @@ private:
         bool Modeless = false;
         bool Embedded = false;
         bool HasInputFocus = false;
+        /// Paints of the window under way: its image stays until the last one ends.
+        int32_t Paints = 0;
     };
 
     /// For a walk over controls that calls their handlers.

@@ -157,6 +157,8 @@ void RControl::NotifyHidden() {
     const auto lock = LockExclusive();
     const RWeakPtr self(this);
     GetRenderer().ReleaseControlBitmap(*this);
+    // A hidden window shows no picture; a paint that closed its window lets the image go when it ends.
+    if (IsTopWindow() && HasNativeWindow() && Window.Paints == 0) GetWindowSystem().ReleaseWindowImage(*this);
     DispatchEvent({.Kind = RSystemEvent::Hidden});
     if (!self) return;
     for (const auto& child : Watch(Children)) {

@@ -1,4 +1,6 @@
 #include "core/lock.h"
+#include "core/scope_exit.h"
+#include "core/weak_ptr.h"
 #include "graphics/bitmap.h"
 #include "gui/core/control.h"
 #include "gui/core/renderer.h"
@@ -87,6 +89,12 @@ void RControl::Repaint() {
 void RControl::PaintDirtyAreas() {
     const auto lock = LockShared();
     if (!IsShownWithArea()) return;
+    const RWeakPtr window(TopWindow);
+    ++TopWindow->Window.Paints;
+    const RScopeExit painted([&] {
+        if (!window || --window->Window.Paints > 0 || window->IsVisible() || !window->HasNativeWindow()) return;
+        GetWindowSystem().ReleaseWindowImage(*window);
+    });
     // A window image of a new size holds nothing yet.
     if (HasNativeWindow() && GetWindowSystem().FitWindowImage(*TopWindow)) TopWindow->InvalidateAll();
     if (!TopWindow->HasFlag(RControlFlag::FullPaint)) {

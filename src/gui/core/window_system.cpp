@@ -59,6 +59,10 @@ bool RWindowSystem::FitWindowImage(RControl& window) {
     return true;
 }
 
+void RWindowSystem::ReleaseWindowImage(RControl& window) {
+    if (RWindowDescriptor* descriptor = window.GetDescriptor()) descriptor->BackBuffer.ReleasePixels();
+}
+
 RDrawer& RWindowSystem::GetWindowDrawer(RControl& window) {
     FitWindowImage(window);
     RWindowDescriptor& descriptor = *window.GetDescriptor();

@@ -100,6 +100,8 @@ public:
     RDrawer& GetWindowDrawer(RControl& window);
     /// Gives the window's image the window's size. True when it had to, and the image must then be painted anew.
     bool FitWindowImage(RControl& window);
+    /// Frees the window's image; the next paint makes it again and paints all of it. For a hidden window.
+    void ReleaseWindowImage(RControl& window);
     /// Repaints the window and copies its image, made opaque.
     void CaptureWindowImage(RControl& window, RBitmap& image);
 

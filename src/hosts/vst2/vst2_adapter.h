@@ -41,7 +41,7 @@ private:
     /// The editor's side of the dispatcher, on the host's GUI thread.
     class REditor {
     public:
-        explicit REditor(RAudioPluginVSTAdapter& adapter) : Adapter(adapter), Hosted(adapter.GetPlugin(), Kept) {}
+        explicit REditor(RAudioPluginVSTAdapter& adapter) : Adapter(adapter), Hosted(adapter.GetPlugin()) {}
         ~REditor() { Hosted.Close(); }
         REditor(const REditor&) = delete;
         REditor& operator=(const REditor&) = delete;
@@ -58,7 +58,6 @@ private:
 
     private:
         RAudioPluginVSTAdapter& Adapter;
-        RKeptEditorView Kept;
         RHostedEditor Hosted;
         ERect Rect{};
     };

@@ -203,8 +203,6 @@ private:
     Vst3::IPlugFrame* PlugFrame = nullptr;
     /// Set while the host resizes the frame at the plug-in's request.
     bool Resizing = false;
-    /// What the user made of the last editor, for the next view's.
-    RKeptEditorView KeptView;
 
     std::vector<Bus> AudioInputs, AudioOutputs, EventInputs, EventOutputs;
     std::vector<Vst3::ParameterInfo> Parameters;

@@ -35,7 +35,7 @@ bool RAudioPluginVST3Adapter::ChangeEditorSize(RSize size) {
 }
 
 RAudioPluginVST3Adapter::REditor::REditor(RAudioPluginVST3Adapter& adapter)
-    : Adapter(adapter), Hosted(adapter.GetPlugin(), adapter.KeptView) {
+    : Adapter(adapter), Hosted(adapter.GetPlugin()) {
     Adapter.addRef();
 }
 

@@ -12,9 +12,9 @@ class RDefaultEditorContents;
 class RHeaderBar;
 class RKorvaneAudioEffectPlugin;
 
-/// The plug-in's editor: one window that the host adapters embed in the host's frame. It is made on the host's request,
-/// shown while the host's frame is open, can be filled anew in place, and goes when the host closes its frame or the
-/// plug-in goes. GUI thread only, except for `Repaint`.
+/// The plug-in's editor: one window that the host adapters embed in the host's frame. It is made once, on the host's
+/// first request, is shown and hidden as the host opens and closes its frame, can be filled anew in place, and goes
+/// only with its plug-in. GUI thread only, except for `Repaint`.
 ///
 /// It never keeps a state file: all instances share its id, and a state file would hand one instance's switches and
 /// values to the next editor that opens.

@@ -1,4 +1,5 @@
 #include <random>
+#include <utility>
 
 #include "gui/core/panel.h"
 #include "support/graphics/pictures.h"
@@ -157,6 +158,54 @@ TEST_F(Painting, InvalidatingMoreThanTheControlMarksItsVisibleRectangle) {
     control.InvalidatePart({-100, -100, 1000, 1000});
     EXPECT_EQ(Native(*window).PendingPaint, control.GetVisibleRect().Moved(control.GetWindowPosition()));
     EXPECT_EQ(control.GetVisibleRect().Left, 10);  // The client rectangle cuts it.
+}
+
+/// Closes its window the first time it is drawn, as a control whose drawing ends in a host call may.
+class RClosingControl : public RTestControl {
+public:
+    using RTestControl::RTestControl;
+    void DrawContent(RDrawer& drawer) override {
+        RTestControl::DrawContent(drawer);
+        if (!std::exchange(ClosesWindow, false)) return;
+        GetTopWindow().CloseWindow();
+        ImageAfterClose = GetDescriptor()->BackBuffer.GetSize();
+    }
+    bool ClosesWindow = false;
+    RSize ImageAfterClose;
+};
+
+TEST_F(Painting, AClosedWindowFreesItsImageAndPaintsAllOfItWhenShownAgain) {
+    auto window = MakeWindow<RTestWindow>("Paint", RSize{200, 150});
+    auto& control = window->Add<RTestControl>("control", RRect{10, 10, 60, 60});
+    control.SetMark(RColor::FromRGB(0, 0, 255));
+    window->Show();
+    System.ProcessMessages();
+    ASSERT_EQ(Native(*window).BackBuffer.GetSize(), window->GetSize());
+
+    window->CloseWindow();
+    EXPECT_TRUE(Native(*window).BackBuffer.GetSize().IsEmpty());
+    window->Show();
+    const RPoint inside = control.GetWindowPosition() + RPoint{5, 5};
+    EXPECT_EQ(System.GetImage(*window).GetRow(inside.Y)[inside.X], RColor::FromRGB(0, 0, 255));
+    EXPECT_TRUE(MatchesFullRepaint(*window));
+}
+
+TEST_F(Painting, AWindowClosedWhileItPaintsKeepsItsImageUntilThePaintEnds) {
+    auto window = MakeWindow<RTestWindow>("Paint", RSize{200, 150});
+    auto& closing = window->Add<RClosingControl>("closing", RRect{10, 10, 60, 60});
+    auto& later = window->Add<RTestControl>("later", RRect{80, 10, 130, 60});
+    window->Show();
+    System.ProcessMessages();
+    closing.ClosesWindow = true;
+    closing.SetMark(RColor::FromRGB(0, 255, 0));
+    later.SetMark(RColor::FromRGB(255, 0, 0));
+    const int32_t laterPaints = later.Paints;
+    window->UpdateNow();
+    ASSERT_FALSE(closing.ClosesWindow);
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_EQ(closing.ImageAfterClose, window->GetSize()) << "the paint still draws into the image";
+    EXPECT_GT(later.Paints, laterPaints) << "the paint went on after the close";
+    EXPECT_TRUE(Native(*window).BackBuffer.GetSize().IsEmpty()) << "and let the image go when it ended";
 }
 
 }  // namespace
