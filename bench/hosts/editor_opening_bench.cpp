@@ -64,7 +64,7 @@ TEST_F(EditorOpeningBench, AnInstancesEditorReopenedAgainstTheEditorsTick) {
     reopen();
     const double seconds = bench::Seconds(reopen);
     dispatch(Vst2::effClose);
-    bench::Report("syncor_full_editor_reopening_per_50ms_tick", seconds / kTick, 0.4);
+    bench::Report("syncor_full_editor_reopening_per_50ms_tick", seconds / kTick, 0.15);
 }
 
 }  // namespace

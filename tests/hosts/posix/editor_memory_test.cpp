@@ -15,6 +15,7 @@
 
 namespace {
 
+constexpr int64_t kKiB = 1 << 10;
 constexpr int64_t kMiB = 1 << 20;
 
 class EditorMemory : public EditorTest {
@@ -44,9 +45,11 @@ TEST_F(EditorMemory, AnEditorOpenedAndClosedAHundredTimesHoldsNothingAfterwards)
     ShowOnce(first);
     Dispatch(first, Vst2::effClose);
 
+    const int64_t empty = InUse();
     Vst2::AEffect* effect = RCreateVSTPluginMain(&Vst2VersionHost);
     ASSERT_NE(effect, nullptr);
     const int64_t before = InUse();
+    EXPECT_LE(before - empty, 385 * kKiB) << "bytes for an instance whose editor never opened";
     for (int32_t round = 0; round < 100 && !HasFatalFailure(); ++round) ShowOnce(effect);
     const int64_t after = InUse();
     Dispatch(effect, Vst2::effClose);
