@@ -172,7 +172,9 @@ void RProgressWindow::UpdateStatistics() {
     const int64_t elapsed = std::max<int64_t>(static_cast<int64_t>(GetMilliseconds() / 1000) - StartSeconds, 0);
     RString estimated;
     RString remaining;
-    if (fraction > 1e-8) {
+    // Within the first whole second the time per unit is not known yet: an estimate then would read as no time at
+    // all, however much work is left.
+    if (fraction > 1e-8 && elapsed > 0) {
         const auto total = static_cast<int64_t>(static_cast<double>(elapsed) / fraction);
         estimated = RString::FromDuration(total);
         remaining = RString::FromDuration(total - elapsed);

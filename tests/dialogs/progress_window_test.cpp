@@ -81,6 +81,34 @@ TEST_F(ProgressWindow, TheTimesComeFromTheMonotonicClock) {
     EXPECT_EQ(StatisticsText(), RString("Elapsed: 0 min, 3 sec\nEstimated: \nRemaining: "));
 }
 
+TEST_F(ProgressWindow, AnEstimateIsShownOnlyOnceItIsKnown) {
+    struct Case {
+        uint64_t Milliseconds;
+        double Value;
+        const char* Estimated;
+        const char* Remaining;
+    };
+    // Nothing done yet, or less than a whole second gone, leaves both empty: 18 % after 0.7 s is no estimate of 0.
+    const Case cases[] = {{700, 7, "", ""},
+                          {5000, 4e-8, "", ""},
+                          {999, 39, "", ""},
+                          {1000, 10, "0 min, 4 sec", "0 min, 3 sec"},
+                          {3000, 7, "0 min, 17 sec", "0 min, 14 sec"},
+                          {4000, 40, "0 min, 4 sec", "0 min, 0 sec"},
+                          {3600000, 20, "2 hours, 0 min", "1 hours, 0 min"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Milliseconds << " ms at " << c.Value);
+        Progress->Now = 1000000;
+        Progress->SetProgress(0);
+        Progress->Now += c.Milliseconds;
+        Progress->SetProgress(c.Value);
+        Progress->OnIdle();
+        const RString elapsed = RString::FromDuration(static_cast<int64_t>(c.Milliseconds / 1000));
+        EXPECT_EQ(StatisticsText(), RString("Elapsed: ") + elapsed + RString("\nEstimated: ") + RString(c.Estimated) +
+                                        RString("\nRemaining: ") + RString(c.Remaining));
+    }
+}
+
 TEST_F(ProgressWindow, DeeperLevelsAddToTheBarsAndAreResetByTheOuterOnes) {
     Progress->SetLevelCount(0);
     EXPECT_EQ(Progress->GetLevelCount(), 1);
