@@ -148,9 +148,20 @@ void RBaseStyleConfiguration::OnColorChanged() {
     Invalidate();
 }
 
-void RBaseStyleConfiguration::OnCancel() {
+void RBaseStyleConfiguration::RestoreBackup() {
     Style.Load(Backup);
     ApplyStyle();
+}
+
+bool RBaseStyleConfiguration::QueryClose() {
+    // Escape and the caption's close button cancel the window: the user keeps nothing of what "ok" was not pressed
+    // for, the size factors included.
+    RestoreBackup();
+    return true;
+}
+
+void RBaseStyleConfiguration::OnCancel() {
+    RestoreBackup();
     const auto lock = LockExclusive();
     EndModal(RModalValue::Cancel);
 }
@@ -198,6 +209,7 @@ RTexturedStyleConfiguration::RTexturedStyleConfiguration(RTexturedStyle& style)
     RLayout& bottom = AddLayout<RLayoutBottom>();
     // Taller than a small screen at a large size factor, the lists and panels scroll above Ok and Cancel.
     auto& panes = Add<RScroller>("scroller"_s, RScroller::VerticalBar);
+    Panes = &panes;
     SetClientLayoutControl(&panes);
     RLayout& column = panes.GetContainer().AddLayout<RLayoutVertical>();
     StyleFolder = style.GetStyleFolder();
@@ -278,13 +290,25 @@ void RTexturedStyleConfiguration::OnStyleSettingsChanged() {
     try {
         chosen ? TexturedStyle.Load(settings) : TexturedStyle.RBaseStyle::Load(settings);
         ApplyStyle();
+        FitToScreen();
     } catch (const RException&) {
         // Nothing of a style that cannot be read may stay, nor be saved: the editor would not open again.
         RGuardEntry("RTexturedStyleConfiguration::OnStyleSettingsChanged", [&] {
             TexturedStyle.Load(before);
             ApplyStyle();
+            FitToScreen();
         });
         SelectCurrentStyle();
         ShowLoadError();
     }
+}
+
+void RTexturedStyleConfiguration::FitToScreen() {
+    // Another size factor or style changes what the screen can hold: the window grows or shrinks to its new minimal
+    // size, and what no longer fits scrolls, so that Ok and Cancel stay on the screen.
+    Panes->FitBarsToWorkArea();
+    const auto lock = LockExclusive();
+    RecalculateLayout();
+    KeepInsideWorkArea();
+    Repaint();
 }

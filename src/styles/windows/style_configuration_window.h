@@ -13,6 +13,7 @@ class RButton;
 class RColorSelectButton;
 class RListBox;
 class RTexturedStyle;
+class RScroller;
 class RTracker;
 class RValueStepPercents;
 class RWindows;
@@ -46,6 +47,8 @@ public:
     void OnColorChanged();
     /// Returns the style to the backup, and ends the window with `Cancel`.
     void OnCancel();
+    /// Escape and the close button: returns the style to the backup as "cancel" does, and agrees.
+    bool QueryClose() override;
     /// Asks for a definition file and makes it the style's. Failures are shown; the loaded definition stays when only
     /// its resources could not be read.
     void LoadDefinition();
@@ -86,6 +89,8 @@ protected:
     void AddPresetButtons(RControl& parent);
 
 private:
+    void RestoreBackup();
+
     /// Before the manager, whose preset window shows its pictures.
     RPresetPictureView PresetView;
     RPresetManagerT<RBaseStyleConfiguration> PresetManager;
@@ -123,6 +128,10 @@ public:
     void OnStyleSettingsChanged();
 
 private:
+    /// Measures the panes for the screen again and lays the window out anew.
+    void FitToScreen();
+
+    RScroller* Panes = nullptr;
     RTracker& AddSizeTracker(RControl& panel, const RString& id, const RString& label, double factor,
                              RValueStepPercents*& value);
     /// Makes the style's present name the list's current item, without notifying.

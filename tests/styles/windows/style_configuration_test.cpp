@@ -13,6 +13,7 @@
 #include "dialogs/message_dialog_window.h"
 #include "gui/controls/button.h"
 #include "gui/controls/check_box.h"
+#include "gui/controls/scroller.h"
 #include "gui/controls/value_control.h"
 #include "gui/core/caption_button.h"
 #include "gui/core/control_content.h"
@@ -54,7 +55,7 @@ void WriteBytes(const RString& path, const std::vector<uint8_t>& bytes) {
 /// the editor.
 class StyleWindowsTest : public testing::Test {
 protected:
-    explicit StyleWindowsTest(const char* styleName = "Default") {
+    explicit StyleWindowsTest(const char* styleName = "Default", RRect workArea = {0, 0, 1279, 1023}) {
         const std::vector<uint8_t> dark = ReadFixture("styles/Default.rrf");
         WriteBytes(Scratch / "Default.rrf"_s, dark);
         WriteBytes(Scratch / "Silver.rrf"_s, ReadFixture("styles/Silver (standard sliders).rrf"));
@@ -73,7 +74,7 @@ protected:
         settings.SetAttribute("Style"_s, RString::FromUtf8(styleName));
         style->Load(settings);
         Style = style.get();
-        auto system = std::make_unique<ROffscreenWindowSystem>();
+        auto system = std::make_unique<ROffscreenWindowSystem>(workArea);
         System = system.get();
         RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
         RMessageService::Install(&MessageBoxes);
@@ -146,9 +147,21 @@ protected:
     RWindowPtr<RTestWindow> Owner;
 };
 
-class StyleConfiguration : public StyleWindowsTest {};
+class StyleConfiguration : public StyleWindowsTest {
+protected:
+    /// Changes colours, size and style in the open window, then leaves it by "cancel" or by Escape.
+    void CancelAfterChanges(bool escape);
+};
 
 TEST_F(StyleConfiguration, CancelReturnsTheLookExactlyToWhatItWas) {
+    // "cancel", and Escape, which cancels as it does; both also after the size factor has changed.
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "cancel");
+        CancelAfterChanges(escape);
+    }
+}
+
+void StyleConfiguration::CancelAfterChanges(bool escape) {
     const RBitmap before = System->Capture(*Owner);
     const std::vector<std::string> settings = Texts(*Settings());
     System->Script([&] {
@@ -163,12 +176,40 @@ TEST_F(StyleConfiguration, CancelReturnsTheLookExactlyToWhatItWas) {
         EXPECT_EQ(Style->GetName(), "Silver"_s);
         EXPECT_EQ(Style->GetResizeX(), 2.0);
         EXPECT_FALSE(SamePixels(before, System->Capture(*Owner)));
-        Click(*Open<RTexturedStyleConfiguration>().FindControl("cancel"_s));
+        auto& window = Open<RTexturedStyleConfiguration>();
+        escape ? void(System->PressKey(RKey::Escape)) : Click(*window.FindControl("cancel"_s));
     });
     EXPECT_TRUE(Style->ShowConfiguration(Owner.get()));
     EXPECT_EQ(System->GetPendingSteps(), 0u);
     EXPECT_EQ(Texts(*Settings()), settings);
     EXPECT_TRUE(SamePixels(before, System->Capture(*Owner)));
+}
+
+/// A 1366 x 768 screen.
+class StyleConfigurationOnASmallScreen : public StyleWindowsTest {
+protected:
+    StyleConfigurationOnASmallScreen() : StyleWindowsTest("Default", {0, 0, 1365, 767}) {}
+};
+
+TEST_F(StyleConfigurationOnASmallScreen, AGrowingSizeFactorKeepsOkAndCancelOnTheScreen) {
+    System->Script([&] {
+        auto& window = Open<RTexturedStyleConfiguration>();
+        window.GetSizeTracker(RDirection::Horizontal).SetNormalizedValue(1.0, false);
+        window.GetSizeTracker(RDirection::Vertical).SetNormalizedValue(1.0, false);
+    });
+    System->Script([&] {
+        auto& window = Open<RTexturedStyleConfiguration>();
+        EXPECT_EQ(Style->GetResizeY(), 2.0);
+        EXPECT_LE(window.GetHeight(), 768);
+        auto& scroller = dynamic_cast<RScroller&>(*window.FindControl("scroller"_s));
+        EXPECT_TRUE(scroller.GetVerticalBar().IsVisible());
+        RControl& ok = *window.FindControl("ok"_s);
+        EXPECT_LE(ok.GetWindowPosition().Y + ok.GetHeight(), window.GetHeight());
+        System->SavePicture(window, "style-configuration-grown-1366x768");
+        Click(*window.FindControl("cancel"_s));
+    });
+    EXPECT_TRUE(Style->ShowConfiguration(Owner.get()));
+    EXPECT_EQ(Style->GetResizeY(), 1.0);
 }
 
 TEST_F(StyleConfiguration, OkWithoutChangesChangesNothing) {
