@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "dialogs/message_dialog_window.h"
 #include "dialogs/note_window.h"
 #include "dialogs/progress_window.h"
@@ -17,7 +21,12 @@
 #include "gui/core/layout_side.h"
 #include "gui/core/panel.h"
 #include "gui/core/windows.h"
+#include "io/memory_stream.h"
+#include "io/module.h"
+#include "styles/textured_style.h"
+#include "support/fixtures.h"
 #include "support/gui/core/gui_fixture.h"
+#include "support/gui/core/offscreen_window_system.h"
 #include "support/styles/shipped_style_test.h"
 
 namespace {
@@ -129,5 +138,45 @@ TEST_P(ShippedStyles, ControlsAndDialogsDraw) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedStyles, R_SHIPPED_STYLES);
+
+}  // namespace
+
+namespace {
+
+/// The shipped default style at a size factor.
+class ProgressAtFactor : public testing::TestWithParam<const char*> {
+protected:
+    ProgressAtFactor() {
+        auto style = std::make_unique<RTexturedStyle>();
+        const std::vector<uint8_t> bytes = ReadFixture("styles/Default.rrf");
+        RMemoryStream stream(bytes);
+        style->LoadResources(stream);
+        style->GetResources().SetAttribute("ResizeX"_s, GetParam());
+        style->GetResources().SetAttribute("ResizeY"_s, GetParam());
+        auto system = std::make_unique<ROffscreenWindowSystem>();
+        System = system.get();
+        RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
+    }
+    ~ProgressAtFactor() override { RWindows::Stop(); }
+
+    ROffscreenWindowSystem* System = nullptr;
+};
+
+// The percentage is one line centred in the bar: the bar holds the whole line, so the text crosses neither edge.
+TEST_P(ProgressAtFactor, ThePercentageSitsInsideTheBar) {
+    RProgressWindow progress(RContentData::CreateFromText("Analysing audio..."), nullptr, 0, 40, 0, true);
+    progress.ShowModeless();
+    progress.SetProgress(7);
+    System->ProcessMessages();
+    System->SavePicture(progress, "progress-" + std::string(GetParam()));
+    const RProgressBar& bar = progress.GetBar(0);
+    const std::unique_ptr<RDrawer> drawer = bar.CreateMeasuringDrawer();
+    const RSize text =
+        RContentData::CreateFromText("100%", RTextFlags::Center | kCaptionTextFlags)->ComputeSize(*drawer);
+    EXPECT_GE(bar.GetClientRect().GetHeight(), text.Height);
+    EXPECT_GE(bar.GetClientRect().GetWidth(), text.Width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, ProgressAtFactor, testing::Values("1", "2"));
 
 }  // namespace

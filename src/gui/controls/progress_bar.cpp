@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/translation.h"
 #include "gui/core/content_data.h"
@@ -59,9 +60,17 @@ void RProgressBar::ReadDefinition(const RXmlItem& item) {
     read("value", Value);
 }
 
+RShared<RContentData> RProgressBar::CreatePercentText(int64_t percent) {
+    return RContentData::CreateFromText(RString::Number(percent) + "%", RTextFlags::Center | kCaptionTextFlags);
+}
+
+RSize RProgressBar::ComputeContentSize() {
+    const std::unique_ptr<RDrawer> drawer = CreateMeasuringDrawer();
+    return CreatePercentText(100)->ComputeSize(*drawer);
+}
+
 void RProgressBar::DrawContent(RDrawer& drawer) {
-    const RString text = RString::Number(ToPercent(GetFraction())) + "%";
-    RContentData::CreateFromText(text, RTextFlags::Center | kCaptionTextFlags)->Draw(drawer, GetClientRect());
+    CreatePercentText(ToPercent(GetFraction()))->Draw(drawer, GetClientRect());
 }
 
 void RProgressBar::BuildHelp(RXmlItem& item) {

@@ -25,12 +25,17 @@ public:
     /// "mmin", "mmax" and "value".
     void ReadDefinition(const RXmlItem& item) override;
     RExpandFlags GetExpandFlags() const override { return RExpand::Horizontal; }
+    /// Room for one line of "100%": in a lower bar the centred text would cross the bar's edges.
+    RSize ComputeContentSize() override;
     void DrawContent(RDrawer& drawer) override;
     void BuildHelp(RXmlItem& item) override;
     bool HasOwnHelp() const override { return true; }
     double GetProgressFraction() const override { return GetFraction(); }
 
 private:
+    /// The percentage as it is drawn: one line, centred both ways.
+    static RShared<RContentData> CreatePercentText(int64_t percent);
+
     double Minimum;
     double Maximum;
     double Value;
