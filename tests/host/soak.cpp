@@ -166,6 +166,7 @@ private:
     void Phase(uint64_t untilTick);
     void Step();
     void Settle();
+    void CheckNothingRuns(const std::string& when);
     bool Tidy(uint64_t patienceMs = kCloseLimitMs);
 
     void Create(size_t index);
@@ -320,6 +321,7 @@ bool Soak::Tidy(uint64_t patienceMs) {
         }
         // The top one first: a modal window stands over the window that opened it.
         const Desktop::Window& window = extra.front();
+        if (Options.Verbose && !tries.contains(window.Handle)) std::printf("  closing \"%s\"\n", window.Title.c_str());
         if (++tries[window.Handle] > 3) {
             PostMessageW(static_cast<HWND>(window.Handle), WM_CLOSE, 0, 0);
         } else {
@@ -730,6 +732,13 @@ void Soak::Settle() {
     Sleep(1500);
 }
 
+/// With every instance gone, the GUI and every thread of the library have ended, and what they made is freed.
+void Soak::CheckNothingRuns(const std::string& when) {
+    if (const int32_t threads = CountThreadsStartedIn(ModuleImage::Of(Plugins->GetModule()))) {
+        Fail(std::to_string(threads) + " threads of the library still ran " + when + ", with every instance gone");
+    }
+}
+
 void Soak::Drive() {
     for (size_t index = 0; index < Slots.size(); ++index) Create(index);
     // The warm-up starts what stays: the window system, its caches and threads, and what each window makes the first
@@ -748,6 +757,7 @@ void Soak::Drive() {
     const double warmUp = std::max(8.0, Options.Seconds * 0.2);
     Phase(GetTickCount64() + static_cast<uint64_t>(warmUp * 1000.0));
     Settle();
+    CheckNothingRuns("after the warm-up");
     Gui->Run(&FillDeviceContextCache);
     Before = Measure();
     std::printf("After the warm-up: %s\n", Describe(Before).c_str());
@@ -757,6 +767,7 @@ void Soak::Drive() {
     Settle();
     After = Measure();
     std::printf("At the end:        %s\n", Describe(After).c_str());
+    CheckNothingRuns("at the end");
 }
 
 void Soak::Pump() {
