@@ -12,6 +12,7 @@ constexpr int32_t kFailed = -1;
 /// body takes between two looks at its stop flag. A body that takes longer is waiting for something that cannot come.
 constexpr int32_t kStartPatience = 10000;
 constexpr int32_t kParkPatience = 2000;
+constexpr int32_t kParkStep = 10;
 /// A parked body sleeps in steps of this many milliseconds until it is terminated.
 constexpr int32_t kParkedSleep = 1000;
 constexpr int32_t kSystemPriorities[] = {-15, -2, -1, 0, 1, 2, 15};
@@ -99,7 +100,11 @@ void RThread::EndWhileDetaching() {
     }
     if (Left) return;
     RequestStop();
-    Parked.Acquire(kParkPatience);
+    // At the end of the process the system has ended every other thread already, and none of them parks.
+    for (int32_t waited = 0; waited < kParkPatience; waited += kParkStep) {
+        if (SystemThread->Join(0)) return;
+        if (Parked.Acquire(kParkStep) == RWaitResult::Acquired) break;
+    }
     SystemThread->Terminate();
 }
 
