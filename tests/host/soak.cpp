@@ -6,6 +6,7 @@
 #include <windows.h>
 // After windows.h, which they need.
 #include <psapi.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <random>
@@ -732,6 +734,17 @@ void Soak::Settle() {
     Sleep(1500);
 }
 
+/// The file dialogs, which the preset window's "Export" and "Import" open, show the icons of files and folders. For the
+/// first icon that anyone in the process asks for, the system makes its image lists of icons, which it keeps for the
+/// process: 10 memory DCs, 11 brushes and some 30 bitmaps. Asked for one here, they stand in the figures before the
+/// run, wherever a later step happens to open a file dialog first.
+void MakeTheSystemsIconLists() {
+    for (const UINT size : {SHGFI_SMALLICON, SHGFI_LARGEICON}) {
+        SHFILEINFOW info{};
+        if (SHGetFileInfoW(L"C:\\", 0, &info, sizeof(info), SHGFI_ICON | size)) DestroyIcon(info.hIcon);
+    }
+}
+
 /// With every instance gone, the GUI and every thread of the library have ended, and what they made is freed.
 void Soak::CheckNothingRuns(const std::string& when) {
     if (const int32_t threads = CountThreadsStartedIn(ModuleImage::Of(Plugins->GetModule()))) {
@@ -753,6 +766,7 @@ void Soak::Drive() {
         Fail("\"Analyse\" is not on the screen");
     }
     OpenEveryWindow(0);
+    Gui->Run(&MakeTheSystemsIconLists);
     CloseEditor(0);
     const double warmUp = std::max(8.0, Options.Seconds * 0.2);
     Phase(GetTickCount64() + static_cast<uint64_t>(warmUp * 1000.0));
