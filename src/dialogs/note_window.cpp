@@ -4,10 +4,12 @@
 #include "core/translation.h"
 #include "gui/controls/button.h"
 #include "gui/controls/edit.h"
+#include "gui/controls/scroller.h"
 #include "gui/controls/static.h"
 #include "gui/core/layout_corner.h"
 #include "gui/core/layout_grid.h"
 #include "gui/core/layout_side.h"
+#include "gui/core/panel.h"
 #include "io/memory_stream.h"
 #include "io/web_form.h"
 #include "io/xml_item.h"
@@ -50,19 +52,25 @@ RNoteWindow::RNoteWindow(RControl* parent, const RString& id, const RString& tit
                          const RShared<RContentData>& information)
     : RWindow(id) {
     Create(parent, title.IsEmpty() ? RTranslate("Enter your note") : title, kStartSize);
-    if (information) AddInformation(*this, information, true);
-    AddLayout<RLayoutGrid>(2);
-    EMail = &AddLabelledEdit(*this, "E-mail", "email");
+    // On a small screen at a large size factor the explanation, the fields and the note's least size are taller than
+    // the work area: they scroll, and the buttons stay below them on the screen.
+    auto& scroller = Add<RScroller>("scroller"_s, RScroller::HorizontalBar | RScroller::VerticalBar);
+    RControl& body = scroller.GetContainer();
+    if (information) AddInformation(body, information, true);
+    body.AddLayout<RLayoutGrid>(2);
+    EMail = &AddLabelledEdit(body, "E-mail", "email");
 
-    Note = &Add<RMultiLineEdit>("text", RString(), true);
+    Note = &body.Add<RMultiLineEdit>("text", RString(), true);
     Note->Placement.Ratio.Y = 100;
     // The note is written anew each time.
     Note->ClearFlag(RControlFlag::EnableSaveState);
     Note->MinimalClientSize = {300, 300};
     {
         const auto lock = LockExclusive();
-        SetClientLayoutControl(Note);
+        body.SetClientLayoutControl(Note);
+        SetClientLayoutControl(&scroller);
     }
+    scroller.FitBarsToWorkArea();
 
     Buttons.CreateOkCancel(*this, true);
     Buttons.First->SetDefault();

@@ -3,7 +3,9 @@
 #include "core/exception.h"
 #include "gui/controls/button.h"
 #include "gui/controls/edit.h"
+#include "gui/controls/scroller.h"
 #include "gui/controls/static.h"
+#include "gui/core/panel.h"
 #include "gui/core/windows.h"
 #include "io/file.h"
 #include "io/file_name.h"
@@ -48,7 +50,11 @@ TEST_F(NoteWindows, TitlesFallBackAndTheExplanationIsOptional) {
     RNoteWindow plain(nullptr, "note", {});
     EXPECT_EQ(plain.GetText(), RString("Enter your note"));
     EXPECT_EQ(plain.FindControl("info"), nullptr);
-    EXPECT_EQ(plain.GetClientLayoutControl(), &plain.GetNoteEdit());
+    // Everything above the buttons scrolls where the screen is too small; the note takes the rest of it.
+    auto* scroller = dynamic_cast<RScroller*>(plain.GetClientLayoutControl());
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_TRUE(scroller->FitsWorkArea);
+    EXPECT_EQ(scroller->GetContainer().GetClientLayoutControl(), &plain.GetNoteEdit());
     EXPECT_TRUE(plain.GetNoteEdit().IsMultiLine());
     EXPECT_EQ(plain.GetButtonRow().First->GetId(), RString("okbutton"));
     EXPECT_EQ(plain.GetButtonRow().Second->GetId(), RString("cancelbutton"));

@@ -167,9 +167,9 @@ protected:
 
     /// Checks a window of the editor: wholly inside the work area, owned by the host's window (or by `owner`, a
     /// window of ours that opened it) and floating above no other program; with `centred`, as near to the middle of
-    /// the editor as the work area allows; with `whole`, no larger than its native window. Saves the picture.
+    /// the editor as the work area allows; and no larger than its native window. Saves the picture.
     void Check(RControl& window, const RCustomEditor& editor, const std::string& name, bool centred,
-               const RControl* owner = nullptr, bool whole = true) {
+               const RControl* owner = nullptr) {
         SCOPED_TRACE(name);
         PumpUntilQuiet();
         HWND handle = HandleOf(window);
@@ -178,10 +178,8 @@ protected:
         const RRect work = SystemWorkArea();
         EXPECT_TRUE(work.Contains(rect)) << rect.Left << "," << rect.Top << " to " << rect.Right << "," << rect.Bottom;
         // The window's own measure too, or its edges would lie beyond the native window.
-        if (whole) {
-            EXPECT_LE(window.GetWidth(), rect.GetWidth());
-            EXPECT_LE(window.GetHeight(), rect.GetHeight());
-        }
+        EXPECT_LE(window.GetWidth(), rect.GetWidth());
+        EXPECT_LE(window.GetHeight(), rect.GetHeight());
         EXPECT_EQ(GetWindow(handle, GW_OWNER), owner ? HandleOf(*owner) : Host);
         EXPECT_EQ(GetWindowLongW(handle, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
         EXPECT_TRUE(StandsInFront(handle, Host));
@@ -198,11 +196,11 @@ protected:
 
     /// A step that waits for a shown window of type `T`, checks it as `name` and cancels it.
     template <typename T>
-    void ThenCheckAndCancel(Steps& steps, const RCustomEditor& editor, const std::string& name, bool whole = true) {
-        steps.Then([this, &editor, name, whole] {
+    void ThenCheckAndCancel(Steps& steps, const RCustomEditor& editor, const std::string& name) {
+        steps.Then([this, &editor, name] {
             auto* window = FindShown<T>();
             if (!window) return false;
-            Check(*window, editor, name, false, nullptr, whole);
+            Check(*window, editor, name, false);
             window->EndModal(RModalValue::Cancel);
             return true;
         });
@@ -283,6 +281,17 @@ TEST_F(WindowsOnScreenDesktop, BoxesOpenOverTheEditorAndStayInFront) {
     }
 }
 
+/// The contact form at the normal size: whole on the screen, its buttons below the note.
+TEST_F(WindowsOnScreenDesktop, TheContactFormFitsAtTheNormalSize) {
+    ForgetStyleFile();
+    const RRect work = SystemWorkArea();
+    RCustomEditor& editor = OpenInHost({work.Left + 40, work.Top + 40});
+    Steps steps;
+    ThenCheckAndCancel<RNoteWindow>(steps, editor, "contact-normal");
+    RMainMenu::RunCommand(editor, static_cast<int64_t>(RMainMenu::Command::ContactSupport));
+    EXPECT_TRUE(PumpUntil([&] { return steps.IsDone(); }));
+}
+
 /// The other windows of the editor at the largest size factor of the style window, where they are largest: each opens
 /// inside the work area, and what does not fit scrolls.
 TEST_F(WindowsOnScreenDesktop, TheOtherWindowsFitAtTwiceTheSize) {
@@ -328,9 +337,7 @@ TEST_F(WindowsOnScreenDesktop, TheOtherWindowsFitAtTwiceTheSize) {
     }
     EXPECT_TRUE(PumpUntil([&] { return steps.IsDone(); }));
 
-    // Not yet whole on a small screen: the note keeps a least height that the screen cannot hold beside the
-    // explanation and the fields around it.
-    ThenCheckAndCancel<RNoteWindow>(steps, editor, "contact", work.GetHeight() >= 1000);
+    ThenCheckAndCancel<RNoteWindow>(steps, editor, "contact");
     RMainMenu::RunCommand(editor, static_cast<int64_t>(RMainMenu::Command::ContactSupport));
     EXPECT_TRUE(PumpUntil([&] { return steps.IsDone(); }));
 
