@@ -11,6 +11,7 @@
 #include "graphics/font.h"
 #include "graphs/graph_editor.h"
 #include "gui/core/windows.h"
+#include "gui/lists/menu.h"
 #include "io/xml_item.h"
 #include "plugin/shell/custom_editor.h"
 #include "plugin/shell/header_bar.h"
@@ -123,6 +124,16 @@ TEST_P(SyncorSizedEditorPicture, NoTextIsCutInTheEditorOrItsWindows) {
         const RString text = graph.GetYValueText(graph.FractionToYValue(fraction));
         EXPECT_LT(font.GetTextWidth(text), graph.GetPlotRect().Left - graph.GetClientRect().Left) << text.ToUtf8();
     }
+
+    // The main menu, each of its entries whole on the screen.
+    editor->GetHeaderBar()->ShowMainMenu();
+    System->ProcessMessages();
+    LookAtNewWindows("menu");
+    RMenu* menu = RMainMenu::Find(early.GetPlugin());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(WorkArea.Contains(System->GetWindowRect(*menu)));
+    menu->Cancel();
+    System->ProcessMessages();
 
     Run(*editor, RMainMenu::Command::Settings, "settings", false);
     Run(*editor, RMainMenu::Command::ControllerEditor, "midi", false);

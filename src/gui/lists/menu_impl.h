@@ -328,23 +328,44 @@ RSize RMenuT<Item>::ComputeContentSize() {
     int32_t extra = SubmenusShown ? GetArrowColumnWidth(*drawer) : 0;
     if (this->HasOption(RListBoxOption::ItemChecks)) extra += checkColumn;
 
-    int32_t widest = extra + 1;
-    int32_t tallest = 1;
-    for (int32_t i = 0; i < count; ++i) {
-        const RShared<RContentData> content = this->GetItem(i)->GetContent();
-        if (!content) continue;
-        int32_t used = 0;
-        const int32_t height = content->ComputeHeightForWidth(*drawer, std::max(1, areaWidth - extra), &used);
-        widest = std::max(widest, used + extra);
-        tallest = std::max(tallest, height);
+    // Measures every row at `width`; the rows are as tall as the tallest and the columns as wide as the widest.
+    const int32_t baseHeight = itemHeight;
+    int32_t widest = 0;
+    int32_t rowsPerColumn = 1;
+    int32_t needed = 1;
+    const auto measure = [&](int32_t width) {
+        widest = extra + 1;
+        int32_t tallest = 1;
+        for (int32_t i = 0; i < count; ++i) {
+            const RShared<RContentData> content = this->GetItem(i)->GetContent();
+            if (!content) continue;
+            int32_t used = 0;
+            const int32_t height = content->ComputeHeightForWidth(*drawer, std::max(1, width), &used);
+            widest = std::max(widest, used + extra);
+            tallest = std::max(tallest, height);
+        }
+        itemHeight = std::max(baseHeight, tallest + 2);
+        rowsPerColumn = std::max(1, areaHeight / itemHeight);
+        needed = (count + rowsPerColumn - 1) / rowsPerColumn;
+    };
+    const int32_t fullWidth = areaWidth - 4 - extra;
+    measure(fullWidth);
+    // Where the screen is too narrow for the columns that the rows need, the rows are measured again at the width
+    // that each of those columns would get, so that long descriptions wrap, until the rows fit or get no narrower.
+    // Rows that grow taller faster than they get narrower never fit: such a menu keeps its first measure.
+    const auto fits = [&] { return needed * (widest + 4) <= areaWidth; };
+    while (needed > 1 && !fits()) {
+        const int32_t before = widest;
+        const int32_t width = areaWidth / needed - 4 - extra;
+        if (width < 1 || width + extra >= before) break;
+        measure(width);
+        if (widest >= before) break;
     }
+    if (!fits()) measure(fullWidth);
     // From now on the rows keep this height in pixels, never less.
-    itemHeight = std::max(itemHeight, tallest + 2);
     this->SetOption(RListBoxOption::AbsoluteItemHeight);
     this->SetItemHeight(itemHeight);
 
-    const int32_t rowsPerColumn = std::max(1, areaHeight / itemHeight);
-    const int32_t needed = (count + rowsPerColumn - 1) / rowsPerColumn;
     const int32_t columnWidth = widest + 4;
     const int32_t columns = std::max(1, std::min(std::max(needed, this->GetColumnCount()), areaWidth / columnWidth));
     if (columns != this->GetColumnCount()) {

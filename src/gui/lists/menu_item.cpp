@@ -16,9 +16,10 @@ constexpr const char* kImageCell = "<img number=0 align=center valign=center>";
 constexpr const char* kIconAndText =
     "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>{0}</td>"
     "<td valign=center>{1}</td></tr>";
+// The description's cell takes the row's width, so that a menu narrowed to the screen wraps its descriptions.
 constexpr const char* kIconTitleAndDescription =
     "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>{0}</td>"
-    "<td valign=center autosize=1><p><b>{1}</b><p>{2}</td></tr>";
+    "<td valign=center><p><b>{1}</b><p>{2}</td></tr>";
 
 RString MakeIconCell(std::optional<RStdIcon> icon) {
     if (!icon) return {};
