@@ -109,6 +109,18 @@ protected:
         return nullptr;
     }
 
+    /// Has the next box that opens read into `shown`, as the box shows its text, and then closed with Enter.
+    void ReadTheBoxInto(RString& shown) {
+        System.Script([this, &shown] {
+            RMessageDialogWindow* box = FindBox();
+            ASSERT_NE(box, nullptr);
+            auto* message = dynamic_cast<RControlContent*>(box->FindControl("Info"));
+            ASSERT_NE(message, nullptr);
+            shown = message->GetShownContent()->GetText();
+            System.PressKey(RKey::Enter);
+        });
+    }
+
     /// The level in dB of the deepest pixel of the blue curve near the frequency: the plot spans -40 to 0 dB.
     double DeepestBlue(double hertz) {
         RGraphEditor& graph = *Effect->GetEditor()->GetGraphEditor();
@@ -220,14 +232,7 @@ TEST_F(SyncorAnalyse, TheBoxNamesEveryTrackLeftOut) {
     Transport playing{{Early.get(), &Late, &unrelated}};
     Open();
     RString shown;
-    System.Script([&] {
-        RMessageDialogWindow* box = FindBox();
-        ASSERT_NE(box, nullptr);
-        auto* message = dynamic_cast<RControlContent*>(box->FindControl("Info"));
-        ASSERT_NE(message, nullptr);
-        shown = message->GetShownContent()->GetText();
-        System.PressKey(RKey::Enter);
-    });
+    ReadTheBoxInto(shown);
     {
         // The host adds a track to the group after the press, and then plays.
         Interruption adding(*Effect, [&] {
@@ -250,14 +255,7 @@ TEST_F(SyncorAnalyse, TheBoxNamesEveryTrackLeftOut) {
 TEST_F(SyncorAnalyse, TheBoxSaysWhatStoppedThePlayingCapture) {
     Open();
     RString shown;
-    System.Script([&] {
-        RMessageDialogWindow* box = FindBox();
-        ASSERT_NE(box, nullptr);
-        auto* message = dynamic_cast<RControlContent*>(box->FindControl("Info"));
-        ASSERT_NE(message, nullptr);
-        shown = message->GetShownContent()->GetText();
-        System.PressKey(RKey::Enter);
-    });
+    ReadTheBoxInto(shown);
     {
         // The host plays a second of the three that the capture needs, and then calls the tracks no more.
         Interruption stopping(*Effect, [&] {
