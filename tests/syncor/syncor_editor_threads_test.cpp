@@ -59,6 +59,18 @@ public:
     void Stop() {
         Stopping = true;
         if (Thread.joinable()) Thread.join();
+        Stopping = false;
+    }
+
+    /// Plays on the calling thread, block by block, while `more` answers true and audio is left. Called from inside
+    /// the wait of "Analyse", it completes a capture in one of the wait's rounds however slow the machine is.
+    template <typename More>
+    void PlayWhile(More more) {
+        const auto length = static_cast<int64_t>(Tracks[0]->Input[0].size());
+        while (more() && Played + kBlock <= length) {
+            for (SyncorTrack* track : Tracks) track->Process(Played, kBlock);
+            Played += kBlock;
+        }
     }
 
     /// Waits until `samples` more have been played.
@@ -72,6 +84,26 @@ public:
 private:
     std::vector<SyncorTrack*> Tracks;
     std::atomic<bool> Stopping = false;
+    std::thread Thread;
+};
+
+/// Runs `gone` on the GUI thread while "Analyse" waits, as a host that closes the editor, removes the instance or adds
+/// a track from its own message.
+class Interruption {
+public:
+    Interruption(Syncor& effect, std::function<void()> gone) : Gone(std::move(gone)) {
+        Event.Connect([this] { Gone(); });
+        Thread = std::thread([this, &effect] {
+            while (!effect.IsCapturing()) std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(300ms);
+            Event.Post({nullptr});
+        });
+    }
+    ~Interruption() { Thread.join(); }
+
+private:
+    std::function<void()> Gone;
+    REvent<> Event;
     std::thread Thread;
 };
 
@@ -156,7 +188,15 @@ TEST_F(SyncorAnalyse, NotchesOfTracks1msApartFlattenOnceMeasured) {
     EXPECT_GT(DeepestBlue(1000), -3);
     EXPECT_GT(DeepestBlue(2000), -3);
 
-    ClickAnalyse();
+    {
+        // The host plays on through the wait, at whatever speed the machine allows.
+        Interruption finishing(*Effect, [&] {
+            Playing.Stop();
+            Playing.PlayWhile([&] { return Effect->IsCapturing(); });
+            Playing.Start();
+        });
+        ClickAnalyse();
+    }
     // The analysis ended the wait: no box was shown, and the progress window is gone.
     EXPECT_EQ(Effect->GetAnalysisState(), Syncor::AnalysisState::Measured);
     EXPECT_EQ(FindProgress(), nullptr);
@@ -206,26 +246,6 @@ TEST_F(SyncorAnalyse, AStoppedTransportGetsItsInformationBox) {
     EXPECT_EQ(Effect->GetComputedDelay(), kOffset);
 }
 
-/// Runs `gone` on the GUI thread while "Analyse" waits, as a host that closes the editor, removes the instance or adds
-/// a track from its own message.
-class Interruption {
-public:
-    Interruption(Syncor& effect, std::function<void()> gone) : Gone(std::move(gone)) {
-        Event.Connect([this] { Gone(); });
-        Thread = std::thread([this, &effect] {
-            while (!effect.IsCapturing()) std::this_thread::sleep_for(1ms);
-            std::this_thread::sleep_for(300ms);
-            Event.Post({nullptr});
-        });
-    }
-    ~Interruption() { Thread.join(); }
-
-private:
-    std::function<void()> Gone;
-    REvent<> Event;
-    std::thread Thread;
-};
-
 TEST_F(SyncorAnalyse, TheBoxNamesEveryTrackLeftOut) {
     SyncorTrack unrelated(kRate, {Noise(Source.size(), 99)});
     std::unique_ptr<SyncorTrack> added;
@@ -234,17 +254,17 @@ TEST_F(SyncorAnalyse, TheBoxNamesEveryTrackLeftOut) {
     RString shown;
     ReadTheBoxInto(shown);
     {
-        // The host adds a track to the group after the press, and then plays.
+        // The host adds a track to the group after the press, and then plays the others until the capture is done.
         Interruption adding(*Effect, [&] {
             added = std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{Source});
-            playing.Start();
+            playing.PlayWhile([&] { return Effect->IsCapturing(); });
         });
         ClickAnalyse();
     }
-    EXPECT_EQ(shown,
+    EXPECT_EQ(shown.ToUtf8(),
               "2 of 4 tracks of the group were measured.\n"
               "Track 3: no signal in common with the other tracks.\n"
-              "Track 4: added during the analysis."_s);
+              "Track 4: added during the analysis.");
     EXPECT_EQ(Effect->GetComputedDelay(), kOffset);
     ASSERT_NE(added, nullptr);
     for (SyncorTrack* track : {&unrelated, added.get()}) {
