@@ -1,4 +1,5 @@
-"""Checks that includes point one way and that operating-system code stays in its folders.
+"""Checks that includes point one way, that operating-system code stays in its folders, and that nothing built for
+Windows waits through the standard library's atomic waiting.
 
 Usage: check_layers.py [root of the project]
 """
@@ -13,6 +14,10 @@ SYSTEM_HEADERS = {
                         r"|psapi|tlhelp32|process|io|tchar)\.h"),
     "posix": re.compile(r"(unistd|dlfcn|dirent|fcntl|netdb|poll|pthread|spawn|(sys|netinet|arpa)/\w+)\.h"),
 }
+
+# The Windows toolchain's library waits for these without a native wait: the waiter reads the value before it sleeps,
+# outside the lock that the notifier never takes, and a wake-up that comes in between is lost for good.
+LOSES_WAKE_UPS = re.compile(r"latch|barrier|semaphore")
 
 
 def read_layers(source):
@@ -56,9 +61,22 @@ def faults(source):
                     yield f"src/{name}:{number}: {fault}"
 
 
+def waiting_faults(root):
+    for folder in ("src", "tests"):
+        for path in sorted((root / folder).rglob("*")):
+            if path.suffix not in (".h", ".cpp", ".inc"):
+                continue
+            for number, line in enumerate(path.read_text().splitlines(), 1):
+                include = INCLUDE.match(line)
+                if include and include.group(1) == "<" and LOSES_WAKE_UPS.fullmatch(include.group(2)):
+                    name = path.relative_to(root).as_posix()
+                    yield (f"{name}:{number}: <{include.group(2)}> loses wake-ups under Windows; use RSemaphore, "
+                           "or Gate in tests")
+
+
 def main():
     root = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent
-    found = list(faults(root / "src"))
+    found = list(faults(root / "src")) + list(waiting_faults(root))
     print("\n".join(found) or "The layers are in order.")
     return 1 if found else 0
 

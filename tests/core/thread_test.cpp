@@ -1,12 +1,14 @@
 #include "core/thread.h"
 
 #include "support/core/printers.h"
+#include "support/wait.h"
 
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <semaphore>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -96,11 +98,11 @@ TEST(Thread, AThreadStoppedBeforeItsStartNeverRunsItsBody) {
 }
 
 TEST(Thread, ATimedOutWaitKeepsTheThread) {
-    std::binary_semaphore gate{0};
+    RSemaphore gate;
     TestThread thread;
     thread.Body = [&](TestThread& self) {
         while (!self.IsStopRequested()) self.Sleep(5);
-        gate.acquire();
+        gate.Acquire();
         // The object must still be whole.
         return self.IsStopRequested() ? 3 : 4;
     };
@@ -113,7 +115,7 @@ TEST(Thread, ATimedOutWaitKeepsTheThread) {
 
     // Starting again does nothing while the first system thread lives.
     thread.Start();
-    gate.release();
+    gate.Release();
     EXPECT_TRUE(thread.WaitFor());
     EXPECT_EQ(thread.ExitCodeAtFinish, 3);
     EXPECT_EQ(thread.Runs, 1);
@@ -141,6 +143,28 @@ TEST(Thread, DestroyingARunningThreadWaitsForItsBody) {
         thread.StartAndWaitForTheBody();
     }
     EXPECT_TRUE(returned);
+}
+
+/// What the tests start threads together with. The standard library's latch, used here, left one of the two threads
+/// waiting for ever in eight of nine runs of 200,000 gates under Windows on a busy machine, often within the first
+/// hundred.
+TEST(Gate, LetsTwoThreadsThroughEachOfManyGatesTogether) {
+    constexpr int32_t kGates = 10000;
+    std::vector<std::unique_ptr<Gate>> gates;
+    std::vector<std::atomic<int32_t>> arrived(kGates);
+    for (int32_t gate = 0; gate < kGates; ++gate) gates.push_back(std::make_unique<Gate>(2));
+    std::atomic<int32_t> early = 0;
+    const auto pass = [&] {
+        for (int32_t gate = 0; gate < kGates; ++gate) {
+            ++arrived[gate];
+            gates[gate]->ArriveAndWait();
+            if (arrived[gate] != 2) ++early;
+        }
+    };
+    std::thread other(pass);
+    pass();
+    other.join();
+    EXPECT_EQ(early, 0);
 }
 
 }  // namespace

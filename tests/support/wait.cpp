@@ -11,3 +11,12 @@ bool WaitUntil(const std::function<bool()>& done) {
     }
     return true;
 }
+
+void Gate::ArriveAndWait() {
+    std::unique_lock lock(Mutex);
+    if (--Remaining <= 0) {
+        Opened.notify_all();
+        return;
+    }
+    Opened.wait(lock, [this] { return Remaining <= 0; });
+}

@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <latch>
 #include <optional>
 #include <string>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "hosts/win32/analysed_editor.h"
 #include "hosts/win32/packaged_library.h"
 #include "plugin_host.h"
+#include "support/wait.h"
 
 using namespace TestHost;
 
@@ -121,9 +121,9 @@ TEST_F(TwoFiles, LoadedOnTwoThreadsAtOnceFormOneGroup) {
         SCOPED_TRACE(round);
         Library libraries[2];
         std::unique_ptr<Instance> instances[2];
-        std::latch start(2);
+        Gate start(2);
         const auto load = [&](int32_t side) {
-            start.arrive_and_wait();
+            start.ArriveAndWait();
             const Side which = side == 0 ? Side{Format::Vst2, false} : Side{Format::Vst3, true};
             if (libraries[side].Load(PathOf(which)).empty())
                 instances[side] = CreatePrepared(libraries[side], which.Kind);
