@@ -5,6 +5,8 @@
 #include "gui/controls/controls_fixture.h"
 #include "gui/lists/list_box.h"
 #include "gui/lists/menu.h"
+#include "gui/lists/menu_bar.h"
+#include "gui/lists/tree_control.h"
 
 namespace {
 
@@ -36,6 +38,35 @@ TEST_F(LabelFit, ListRowsAndMenuEntriesAreRead) {
     System.ProcessMessages();
     EXPECT_TRUE(FindCutLabels(*menu).empty());
     menu->Cancel();
+}
+
+// Tree rows are read where they are drawn, right of their lines and indent, and so are the entries of a menu bar: in a
+// narrow tree the deeper row is cut and the shallow one is not; a bar too narrow for its entries cuts the last.
+TEST_F(LabelFit, TreeRowsAndMenuBarEntriesAreRead) {
+    Window->SetSize({400, 300});
+    for (const auto& [id, rect] :
+         {std::pair("Narrow", RRect{0, 0, 109, 99}), std::pair("Wide", RRect{100, 0, 399, 99})}) {
+        auto& tree = Place<RTreeControl>(rect, id);
+        tree.RemoveAllItems();
+        tree.SetShowRoot(false);
+        RTreeControlItem& top = tree.GetRoot()->AppendChild(std::make_unique<RTreeControlItem>());
+        top.Content.MakeUnique().SetText("Presets"_s);
+        top.Open = true;
+        RTreeControlItem& inner = top.AppendChild(std::make_unique<RTreeControlItem>());
+        inner.Content.MakeUnique().SetText("Drums and cymbals"_s);
+        tree.InvalidateOnChange();
+    }
+    auto& bar = Place<RMenuBar>(RRect{0, 120, 89, 139}, "Bar");
+    auto& roomy = Place<RMenuBar>(RRect{0, 150, 399, 169}, "Roomy");
+    for (RMenuBar* entries : {&bar, &roomy}) {
+        for (const char* caption : {"File", "Edit", "Help"}) {
+            entries->AddItem(std::make_unique<RMenuBar::Item>(RContentData::CreateFromText(caption)));
+        }
+    }
+    Show();
+    std::vector<std::string> where;
+    for (const RCutLabel& cut : FindCutLabels(*Window)) where.push_back(cut.Where.substr(cut.Where.find('/') + 1));
+    EXPECT_EQ(where, (std::vector<std::string>{"Narrow/1", "Bar/2"}));
 }
 
 }  // namespace

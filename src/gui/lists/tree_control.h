@@ -132,6 +132,7 @@ public:
     RCursorChoice GetCursor(RPoint point) override;
     bool SaveState(RXmlItem& element) override;
     void LoadState(const RXmlItem& element) override;
+    ShownRow GetShownRow(int32_t row) override;
 
     /// Draws one row: `row` is its rectangle narrowed by 2 pixels at either side.
     virtual void DrawItem(RDrawer& drawer, const RRect& row, const RRect& client, Item& item);
@@ -165,6 +166,8 @@ private:
     /// Forgets the queued item events of the subtree; of its items below it only, unless `withItself`.
     void DropPostedRecords(const Item& subtree, bool withItself);
     void DrawLines(RDrawer& drawer, const RRect& row, const Item& item);
+    /// Where `DrawItem` draws the item's content in `row`, right of its lines and check box.
+    RRect GetContentPlace(const RRect& row, const RRect& client, const Item& item) const;
     bool ProcessClick(const RSystemEvent& event);
     bool ProcessWheel(const RSystemEvent& event);
     bool ProcessKey(RKey key);

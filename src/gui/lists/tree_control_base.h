@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "core/event.h"
+#include "core/shared.h"
+#include "gui/core/content_data.h"
 #include "gui/core/control.h"
 
 class RScrollBar;
@@ -56,6 +58,15 @@ public:
 
     /// Whole rows that the client area holds, as of the last recount.
     int32_t GetVisibleRows() const { return VisibleRows; }
+
+    /// What a row shows and the part of the row that it is drawn into, in the control's coordinates.
+    struct ShownRow {
+        RShared<RContentData> Content;
+        RRect Place;
+    };
+    /// Row `row` below the top row, as drawn; a null content and an empty place where no item is. For checks of what
+    /// a row can hold.
+    virtual ShownRow GetShownRow(int32_t row) = 0;
 
 protected:
     /// The level of an item of this depth: the top rows have level 1.

@@ -460,17 +460,32 @@ void RTreeControlT<Item>::DrawItem(RDrawer& drawer, const RRect& row, const RRec
     const bool current = &item == CurrentItem;
     style.DrawItemBackground(*this, drawer, row,
                              {.Enabled = item.Enabled, .Selected = current && item.Enabled, .Current = current});
-    const int32_t level = GetLevel(item);
-    int32_t contentLeft = GetContentLeft(level);
-    const bool showsCheck = HasItemChecks() && item.HasCheckBox;
-    const RRect check = GetCheckBoxRectAt(level, row.Top - client.Top);
-    if (showsCheck) contentLeft = check.Right + CheckBoxMargin;
     if (ShowLines) DrawLines(drawer, row, item);
-    if (const RShared<RContentData> content = item.GetItemContent()) {
-        content->Draw(drawer, {contentLeft, row.Top, row.Right, row.Bottom});
-    }
+    if (const RShared<RContentData> content = item.GetItemContent())
+        content->Draw(drawer, GetContentPlace(row, client, item));
     // States 2 and 3 go to the style as they are.
-    if (showsCheck) style.DrawCheckIcon(*this, drawer, static_cast<RCheckBoxState>(item.CheckState & 3), check);
+    if (HasItemChecks() && item.HasCheckBox) {
+        const RRect check = GetCheckBoxRectAt(GetLevel(item), row.Top - client.Top);
+        style.DrawCheckIcon(*this, drawer, static_cast<RCheckBoxState>(item.CheckState & 3), check);
+    }
+}
+
+template <typename Item>
+RRect RTreeControlT<Item>::GetContentPlace(const RRect& row, const RRect& client, const Item& item) const {
+    const int32_t level = GetLevel(item);
+    int32_t left = GetContentLeft(level);
+    if (HasItemChecks() && item.HasCheckBox)
+        left = GetCheckBoxRectAt(level, row.Top - client.Top).Right + CheckBoxMargin;
+    return {left, row.Top, row.Right, row.Bottom};
+}
+
+template <typename Item>
+RTreeControlBase::ShownRow RTreeControlT<Item>::GetShownRow(int32_t row) {
+    const auto lock = LockShared();
+    Item* item = row >= 0 ? Advance(Top(), row, true) : nullptr;
+    if (!item) return {};
+    const RRect rect = GetRowRect(row).Inflated(-2, 0);
+    return {item->GetItemContent(), GetContentPlace(rect, GetClientRect(), *item)};
 }
 
 template <typename Item>

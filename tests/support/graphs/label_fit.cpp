@@ -11,6 +11,8 @@
 #include "gui/core/control_content.h"
 #include "gui/core/panel.h"
 #include "gui/lists/list_box_base.h"
+#include "gui/lists/menu_bar.h"
+#include "gui/lists/tree_control_base.h"
 
 namespace {
 
@@ -52,6 +54,8 @@ public:
         if (auto* axis = dynamic_cast<RStaticAxis*>(&control)) CheckStrip(*axis);
         if (auto* graph = dynamic_cast<RGraphEditor*>(&control)) CheckGraph(*graph);
         if (auto* list = dynamic_cast<RListBoxBase*>(&control)) CheckRows(*list);
+        if (auto* tree = dynamic_cast<RTreeControlBase*>(&control)) CheckRows(*tree);
+        if (auto* bar = dynamic_cast<RMenuBar*>(&control)) CheckEntries(*bar);
         for (RControl* child : control.GetChildren()) Walk(*child);
     }
 
@@ -101,6 +105,22 @@ private:
             const RListBoxBase::ShownItem shown = list.GetShownItem(i);
             if (shown.Place.IsEmpty()) continue;
             Check(list, shown.Content, shown.Place, PathOf(list) + "/" + std::to_string(i));
+        }
+    }
+
+    /// The rows that the tree shows whole.
+    void CheckRows(RTreeControlBase& tree) {
+        for (int32_t row = 0; row < tree.GetVisibleRows(); ++row) {
+            const RTreeControlBase::ShownRow shown = tree.GetShownRow(row);
+            if (shown.Place.IsEmpty()) break;
+            Check(tree, shown.Content, shown.Place, PathOf(tree) + "/" + std::to_string(row));
+        }
+    }
+
+    void CheckEntries(const RMenuBar& bar) {
+        for (int32_t i = 0; i < bar.GetCount(); ++i) {
+            Check(bar, bar.GetItem(i).GetContent(), bar.GetItemContentRect(bar.GetItemRect(i)),
+                  PathOf(bar) + "/" + std::to_string(i));
         }
     }
 

@@ -19,8 +19,8 @@ struct RCutLabel {
 std::ostream& operator<<(std::ostream& out, const RCutLabel& label);
 
 /// Every label of the shown controls under `root` (itself included) that its place cannot hold: the texts of statics,
-/// buttons and the other controls that show a content, the rows that lists and menus show whole, the marks of scale
-/// strips and the marks of graph axes. A place
-/// is the control's client rectangle, or a mark's rectangle, clipped by every control around it up to the container
-/// of a scroller, which the user scrolls. Takes the tree lock.
+/// buttons and the other controls that show a content, the rows that lists, trees and menus show whole, the entries of
+/// menu bars, the marks of scale strips and the marks of graph axes. A place is the control's client rectangle, or a
+/// mark's rectangle, clipped by every control around it up to the container of a scroller, which the user scrolls.
+/// Takes the tree lock.
 std::vector<RCutLabel> FindCutLabels(RControl& root);
