@@ -6,7 +6,6 @@
 #include "plugin/shell/custom_editor.h"
 #include "plugin/shell/header_bar.h"
 #include "plugin/shell/main_menu.h"
-#include "plugin/shell/style_configuration.h"
 #include "support/dsp/signals.h"
 #include "support/graphs/label_fit.h"
 #include "support/plugin/shell/editor_fixture.h"
@@ -14,23 +13,12 @@
 
 namespace {
 
-struct Screen {
-    RSize Size;
-    int32_t Percent;
-};
-
 /// The plug-in's main menu on small screens: where its entries at their full width would need more columns than the
 /// screen is wide, the descriptions wrap, and every entry stays whole on the screen.
-class SyncorMainMenuOnScreen : public EditorTest, public testing::WithParamInterface<Screen> {};
+class SyncorMainMenuOnScreen : public EditorTest, public testing::WithParamInterface<RTestScreen> {};
 
 TEST_P(SyncorMainMenuOnScreen, EveryEntryLiesWholeInsideTheWorkArea) {
-    const Screen screen = GetParam();
-    WorkArea = RRect::FromSize({0, 0}, screen.Size);
-    const std::string name = "main-menu-" + std::to_string(screen.Size.Width) + "x" +
-                             std::to_string(screen.Size.Height) + "-" + std::to_string(screen.Percent);
-    const std::string factor = RString::Number(screen.Percent / 100.0, 12).ToUtf8();
-    WriteFile(RStyleConfiguration::GetFileName(), "<StyleConfiguration Style=\"Silver (standard sliders)\" ResizeX=\"" +
-                                                      factor + "\" ResizeY=\"" + factor + "\"/>");
+    const std::string name = "main-menu-" + UseScreen(GetParam());
     const Signal source = Noise(4800);
     SyncorTrack track(48000, {source, source});
     RCustomEditor* editor = OpenEditor(track.GetPlugin());
@@ -51,11 +39,10 @@ TEST_P(SyncorMainMenuOnScreen, EveryEntryLiesWholeInsideTheWorkArea) {
     menu->Cancel();
     System->ProcessMessages();
     CloseEditor(track.GetPlugin());
-    ForgetStyleFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SyncorMainMenuOnScreen,
-                         testing::Values(Screen{{1366, 768}, 100}, Screen{{1024, 768}, 100},
-                                         Screen{{1280, 1024}, 200}));
+                         testing::Values(RTestScreen{{1366, 768}, 100}, RTestScreen{{1024, 768}, 100},
+                                         RTestScreen{{1280, 1024}, 200}));
 
 }  // namespace

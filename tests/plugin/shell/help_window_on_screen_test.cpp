@@ -3,17 +3,11 @@
 #include <string>
 
 #include "gui/core/windows.h"
-#include "plugin/shell/style_configuration.h"
 #include "stml/help/viewer_window.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "support/plugin/test_plugin.h"
 
 namespace {
-
-struct Screen {
-    RSize Size;
-    double Factor;
-};
 
 /// A help text as long as the plug-in's own: it wraps at half the screen's width and scrolls.
 RShared<RContentData> LongHelp() {
@@ -27,16 +21,10 @@ RShared<RContentData> LongHelp() {
 }
 
 /// At every size factor the help window opens inside the work area, wherever the screen is small.
-class HelpWindowOnScreen : public EditorTest, public testing::WithParamInterface<Screen> {};
+class HelpWindowOnScreen : public EditorTest, public testing::WithParamInterface<RTestScreen> {};
 
 TEST_P(HelpWindowOnScreen, TheWindowStaysInsideTheWorkArea) {
-    const Screen screen = GetParam();
-    WorkArea = RRect::FromSize({0, 0}, screen.Size);
-    const std::string name = "help-" + std::to_string(screen.Size.Width) + "x" + std::to_string(screen.Size.Height) +
-                             "-" + std::to_string(static_cast<int>(screen.Factor * 100));
-    WriteFile(RStyleConfiguration::GetFileName(), "<StyleConfiguration Style=\"Silver (standard sliders)\" ResizeX=\"" +
-                                                      std::to_string(screen.Factor) + "\" ResizeY=\"" +
-                                                      std::to_string(screen.Factor) + "\"/>");
+    const std::string name = "help-" + UseScreen(GetParam());
     auto plugin = MakeTestPlugin();
     RCustomEditor* editor = OpenEditor(*plugin);
     ASSERT_NE(editor, nullptr);
@@ -58,11 +46,11 @@ TEST_P(HelpWindowOnScreen, TheWindowStaysInsideTheWorkArea) {
     RViewerWindow::ShowHelpWithBrowserButton(LongHelp(), editor, {});
     EXPECT_TRUE(seen);
     plugin.reset();
-    ForgetStyleFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HelpWindowOnScreen,
-                         testing::Values(Screen{{1366, 768}, 1.0}, Screen{{1366, 768}, 1.5}, Screen{{1366, 768}, 2.0},
-                                         Screen{{1024, 768}, 1.0}, Screen{{1024, 768}, 2.0}));
+                         testing::Values(RTestScreen{{1366, 768}, 100}, RTestScreen{{1366, 768}, 150},
+                                         RTestScreen{{1366, 768}, 200}, RTestScreen{{1024, 768}, 100},
+                                         RTestScreen{{1024, 768}, 200}));
 
 }  // namespace

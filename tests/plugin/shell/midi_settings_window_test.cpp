@@ -461,24 +461,12 @@ INSTANTIATE_TEST_SUITE_P(Styles, MIDISettingsPicture, testing::Values("Default",
 
 namespace {
 
-struct Screen {
-    RSize Size;
-    double Factor;
-};
-
 /// On a small screen, at every size factor, the window stays inside the work area, and whatever of its panels lies
 /// beyond its client area can be scrolled into view.
-class MIDISettingsOnScreen : public EditorTest, public testing::WithParamInterface<Screen> {};
+class MIDISettingsOnScreen : public EditorTest, public testing::WithParamInterface<RTestScreen> {};
 
 TEST_P(MIDISettingsOnScreen, ThePanelsScrollWhereTheScreenCannotHoldThem) {
-    const Screen screen = GetParam();
-    WorkArea = RRect::FromSize({0, 0}, screen.Size);
-    const std::string name = "midi-settings-" + std::to_string(screen.Size.Width) + "x" +
-                             std::to_string(screen.Size.Height) + "-" +
-                             std::to_string(static_cast<int>(screen.Factor * 100));
-    WriteFile(RStyleConfiguration::GetFileName(), "<StyleConfiguration Style=\"Silver (standard sliders)\" ResizeX=\"" +
-                                                      std::to_string(screen.Factor) + "\" ResizeY=\"" +
-                                                      std::to_string(screen.Factor) + "\"/>");
+    const std::string name = "midi-settings-" + UseScreen(GetParam());
     RPresetWindowShell presets;
     RPresetShell::Install(&presets);
     auto plugin = MakeTestPlugin();
@@ -508,11 +496,11 @@ TEST_P(MIDISettingsOnScreen, ThePanelsScrollWhereTheScreenCannotHoldThem) {
     }
     plugin.reset();
     RPresetShell::Install(nullptr);
-    ForgetStyleFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MIDISettingsOnScreen,
-                         testing::Values(Screen{{1366, 768}, 1.0}, Screen{{1366, 768}, 1.5}, Screen{{1366, 768}, 2.0},
-                                         Screen{{1024, 768}, 1.0}, Screen{{1024, 768}, 2.0}));
+                         testing::Values(RTestScreen{{1366, 768}, 100}, RTestScreen{{1366, 768}, 150},
+                                         RTestScreen{{1366, 768}, 200}, RTestScreen{{1024, 768}, 100},
+                                         RTestScreen{{1024, 768}, 200}));
 
 }  // namespace

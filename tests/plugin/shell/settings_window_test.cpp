@@ -573,30 +573,18 @@ TEST_P(SettingsPicture, ShowsTheSettingsSurroundAndChannelModeWindows) {
 
 INSTANTIATE_TEST_SUITE_P(Styles, SettingsPicture, testing::Values("Default", "Silver (standard sliders)"));
 
-struct Screen {
-    RSize Size;
-    double Factor;
-};
-
 /// On a small screen, at every size factor, the window stays inside the work area, and each box can be scrolled into
 /// full view; with surround on, the window is at its tallest.
-class SettingsOnScreen : public EditorTest, public testing::WithParamInterface<Screen> {};
+class SettingsOnScreen : public EditorTest, public testing::WithParamInterface<RTestScreen> {};
 
 TEST_P(SettingsOnScreen, EveryBoxCanBeReached) {
-    const Screen screen = GetParam();
-    WorkArea = RRect::FromSize({0, 0}, screen.Size);
-    const std::string factor = std::to_string(static_cast<int>(screen.Factor * 100));
-    WriteFile(RStyleConfiguration::GetFileName(), "<StyleConfiguration Style=\"Silver (standard sliders)\" ResizeX=\"" +
-                                                      std::to_string(screen.Factor) + "\" ResizeY=\"" +
-                                                      std::to_string(screen.Factor) + "\"/>");
+    const std::string name = "settings-window-" + UseScreen(GetParam());
     RPluginConfiguration::SetSurround(true);
     auto plugin = MakeTestPlugin(true);
     RCustomEditor* editor = OpenEditor(*plugin);
     ASSERT_NE(editor, nullptr);
     RSettingsWindow::Open(*editor);
     auto& window = dynamic_cast<RSettingsWindow&>(*editor->GetSettingsWindow());
-    const std::string name = "settings-window-" + std::to_string(screen.Size.Width) + "x" +
-                             std::to_string(screen.Size.Height) + "-" + factor;
     System->SavePicture(window, name);
     EXPECT_TRUE(WorkArea.Contains(System->GetWindowRect(window))) << name;
     // Its measure too, or its edges would lie beyond the native window.
@@ -628,12 +616,12 @@ TEST_P(SettingsOnScreen, EveryBoxCanBeReached) {
     System->SavePicture(window, name + "-end");
     plugin.reset();
     RPluginConfiguration::SetSurround(false);
-    ForgetStyleFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SettingsOnScreen,
-                         testing::Values(Screen{{1366, 768}, 0.8}, Screen{{1366, 768}, 1.0}, Screen{{1366, 768}, 1.5},
-                                         Screen{{1366, 768}, 2.0}, Screen{{1024, 768}, 0.8}, Screen{{1024, 768}, 1.0},
-                                         Screen{{1024, 768}, 1.5}, Screen{{1024, 768}, 2.0}));
+                         testing::Values(RTestScreen{{1366, 768}, 80}, RTestScreen{{1366, 768}, 100},
+                                         RTestScreen{{1366, 768}, 150}, RTestScreen{{1366, 768}, 200},
+                                         RTestScreen{{1024, 768}, 80}, RTestScreen{{1024, 768}, 100},
+                                         RTestScreen{{1024, 768}, 150}, RTestScreen{{1024, 768}, 200}));
 
 }  // namespace

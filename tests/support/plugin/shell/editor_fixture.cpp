@@ -32,8 +32,19 @@ void EditorTest::SetUp() {
 void EditorTest::TearDown() {
     RWindows::Stop();
     RPluginShell::Install(nullptr);
+    if (WroteStyleFile) ForgetStyleFile();
     // The styles stay: under Wine the test processes share this folder, and another test may be opening its editor.
     ScratchTest::TearDown();
+}
+
+std::string EditorTest::UseScreen(const RTestScreen& screen) {
+    WorkArea = RRect::FromSize({0, 0}, screen.Size);
+    const std::string factor = RString::Number(screen.Percent / 100.0, 12).ToUtf8();
+    WriteFile(RStyleConfiguration::GetFileName(), "<StyleConfiguration Style=\"Silver (standard sliders)\" ResizeX=\"" +
+                                                      factor + "\" ResizeY=\"" + factor + "\"/>");
+    WroteStyleFile = true;
+    return std::to_string(screen.Size.Width) + "x" + std::to_string(screen.Size.Height) + "-" +
+           std::to_string(screen.Percent);
 }
 
 void EditorTest::InstallStyle(const std::string& name) {

@@ -15,6 +15,13 @@
 class RAudioPlugin;
 class RKorvaneAudioEffectPlugin;
 
+/// A screen, and the size factor that the style window gives the editor and its windows, for the tests of what a
+/// small screen shows.
+struct RTestScreen {
+    RSize Size;
+    int32_t Percent;
+};
+
 /// A host adapter that records what the editor asks of the host.
 class EditorHost : public RAudioPluginAdapter {
 public:
@@ -48,6 +55,11 @@ protected:
     /// test, so a test that writes the file starts and ends with this.
     static void ForgetStyleFile();
 
+    /// A screen of `screen`'s size for the window system that the first editor starts, and a style configuration of the
+    /// silver style at its size factor, which the test's end removes again. Returns "1366x768-150" and the like, for
+    /// the names of pictures.
+    std::string UseScreen(const RTestScreen& screen);
+
     /// What a host adapter does when it opens the editor. Null when the editor could not be shown.
     RCustomEditor* OpenEditor(RAudioPlugin& plugin);
     /// What a host adapter does when it closes its frame.
@@ -68,6 +80,9 @@ protected:
     RString StartFailure;
     /// Stands for the host's window.
     int HostWindow = 0;
+
+private:
+    bool WroteStyleFile = false;
 };
 
 /// An `EditorTest` with a plug-in around a `TestEffect`, made before each test and deleted after it.
