@@ -13,12 +13,15 @@
 #include "gui/core/windows.h"
 #include "gui/lists/menu.h"
 #include "io/xml_item.h"
+#include "plugin/plugin_configuration.h"
 #include "plugin/shell/custom_editor.h"
 #include "plugin/shell/header_bar.h"
 #include "plugin/shell/main_menu.h"
+#include "plugin/shell/settings_window.h"
 #include "plugin/shell/style_configuration.h"
 #include "presets/windows/preset_buttons.h"
 #include "presets/windows/preset_view.h"
+#include "presets/windows/preset_window.h"
 #include "styles/windows/style_windows.h"
 #include "support/graphs/label_fit.h"
 #include "support/plugin/shell/editor_fixture.h"
@@ -135,7 +138,14 @@ TEST_P(SyncorSizedEditorPicture, NoTextIsCutInTheEditorOrItsWindows) {
     menu->Cancel();
     System->ProcessMessages();
 
+    // With surround on, the settings window has the button that opens the table of surround channels.
+    RPluginConfiguration::SetSurround(true);
     Run(*editor, RMainMenu::Command::Settings, "settings", false);
+    auto& settings = dynamic_cast<RSettingsWindow&>(*editor->GetSettingsWindow());
+    System->Script([this] { LookAtModalWindows("surround"); });
+    settings.OnSurroundSettings();
+    EXPECT_EQ(System->GetPendingSteps(), 0u);
+    RPluginConfiguration::SetSurround(false);
     Run(*editor, RMainMenu::Command::ControllerEditor, "midi", false);
     Run(*editor, RMainMenu::Command::Style, "style", true);
     Run(*editor, RMainMenu::Command::ContactSupport, "contact", true);
@@ -144,9 +154,14 @@ TEST_P(SyncorSizedEditorPicture, NoTextIsCutInTheEditorOrItsWindows) {
     Run(*editor, RMainMenu::Command::ResetEditorSizeAndStyle, "box", true);
 
     // What the header's buttons open: the presets, and the morphing of the slots A to D.
-    ASSERT_NE(ShowPresetWindow(early.GetPlugin().PresetManager, *editor, RPresetView::ByName()), nullptr);
+    RPresetWindow* presets = ShowPresetWindow(early.GetPlugin().PresetManager, *editor, RPresetView::ByName());
+    ASSERT_NE(presets, nullptr);
     System->ProcessMessages();
     LookAtNewWindows("presets");
+    // Its export asks for a folder in the file dialog, whose tree rows are read too.
+    System->Script([this] { LookAtModalWindows("export"); });
+    presets->OnExportFolder();
+    EXPECT_EQ(System->GetPendingSteps(), 0u);
     System->Script([this] { LookAtModalWindows("morphing"); });
     editor->GetHeaderBar()->OnPresetMorph();
     EXPECT_EQ(System->GetPendingSteps(), 0u);
