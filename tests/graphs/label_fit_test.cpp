@@ -38,6 +38,18 @@ TEST_F(LabelFit, ListRowsAndMenuEntriesAreRead) {
     System.ProcessMessages();
     EXPECT_TRUE(FindCutLabels(*menu).empty());
     menu->Cancel();
+
+    // A menu never scrolls: an entry taller than the screen is not shown at all, and is found.
+    auto tall = MakeWindow<RMenu>(nullptr, "Tall");
+    tall->SetItemHeight(5000);
+    tall->AddItem(std::make_unique<RMenuItem>(RContentData::CreateFromText("Out of reach"), 1));
+    tall->ShowModeless(Window.get());
+    System.ProcessMessages();
+    const std::vector<RCutLabel> hidden = FindCutLabels(*tall);
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden[0].Text, "Out of reach");
+    EXPECT_EQ(hidden[0].Given.Width, 0) << hidden[0];
+    tall->Cancel();
 }
 
 // Tree rows are read where they are drawn, right of their lines and indent, and so are the entries of a menu bar: in a

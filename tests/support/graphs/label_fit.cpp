@@ -11,6 +11,7 @@
 #include "gui/core/control_content.h"
 #include "gui/core/panel.h"
 #include "gui/lists/list_box_base.h"
+#include "gui/lists/menu.h"
 #include "gui/lists/menu_bar.h"
 #include "gui/lists/tree_control_base.h"
 
@@ -44,6 +45,10 @@ bool HasVisibleText(const RContentData& content) {
     return false;
 }
 
+std::string TextOf(const RContentData& content) {
+    return content.GetSTML() ? std::string("(rich text)") : content.GetText().ToUtf8();
+}
+
 class LabelChecker {
 public:
     explicit LabelChecker(std::vector<RCutLabel>& cut) : Cut(cut) {}
@@ -54,6 +59,7 @@ public:
         if (auto* axis = dynamic_cast<RStaticAxis*>(&control)) CheckStrip(*axis);
         if (auto* graph = dynamic_cast<RGraphEditor*>(&control)) CheckGraph(*graph);
         if (auto* list = dynamic_cast<RListBoxBase*>(&control)) CheckRows(*list);
+        if (auto* menu = dynamic_cast<RMenu*>(&control)) CheckEntriesShown(*menu);
         if (auto* tree = dynamic_cast<RTreeControlBase*>(&control)) CheckRows(*tree);
         if (auto* bar = dynamic_cast<RMenuBar*>(&control)) CheckEntries(*bar);
         for (RControl* child : control.GetChildren()) Walk(*child);
@@ -74,8 +80,7 @@ private:
             needed = {bare->ComputeMinimalWidth(*drawer), bare->ComputeHeightForWidth(*drawer, room.Width)};
         }
         if (needed.Width <= room.Width && needed.Height <= room.Height) return;
-        const std::string text = content->GetSTML() ? std::string("(rich text)") : content->GetText().ToUtf8();
-        Cut.push_back({where, text, needed, room});
+        Cut.push_back({where, TextOf(*content), needed, room});
     }
 
     void CheckContent(RControlContent& control) {
@@ -105,6 +110,17 @@ private:
             const RListBoxBase::ShownItem shown = list.GetShownItem(i);
             if (shown.Place.IsEmpty()) continue;
             Check(list, shown.Content, shown.Place, PathOf(list) + "/" + std::to_string(i));
+        }
+    }
+
+    /// A menu never scrolls: an entry with a caption that it does not show at all is out of the user's reach.
+    void CheckEntriesShown(const RMenu& menu) {
+        for (int32_t i = 0; i < menu.GetCount(); ++i) {
+            const RShared<RContentData> content = menu.GetItem(i)->GetContent();
+            if (!content || !HasVisibleText(*content) || !menu.GetShownItem(i).Place.IsEmpty()) continue;
+            const std::unique_ptr<RDrawer> drawer = menu.CreateMeasuringDrawer();
+            Cut.push_back(
+                {PathOf(menu) + "/" + std::to_string(i), TextOf(*content), content->ComputeSize(*drawer), {}});
         }
     }
 
