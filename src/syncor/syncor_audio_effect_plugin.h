@@ -8,21 +8,23 @@
 
 #include "dsp/filters/delay.h"
 #include "graphs/axis_renderers.h"
-#include "graphs/graph.h"
 #include "graphs/peak_meter.h"
 #include "plugin/effect/audio_effect_multi_plugin.h"
+#include "syncor/editor/reduction_graph.h"
 #include "syncor/syncor_group_record.h"
 
 class RXmlItem;
 class SyncorEditor;
 class SyncorEditorLink;
+class SyncorGroup;
+class SyncorGroups;
 
-/// The effect: one instance per track. The instances of a group meet at every block; after "Analyse" they capture
-/// their input, one of them measures every track's offset and polarity against a reference track, and each then
-/// delays and inverts its own track so that all of them line up with the latest one.
+/// The effect: one instance per track. The instances of a group (`SyncorGroup`) meet at every block; after "Analyse"
+/// they capture their input, the worker of the plug-in measures every track's offset and polarity against a reference
+/// track, and each then delays and inverts its own track so that all of them line up with the latest one.
 ///
 /// Locks, in this order: the instance lock (inside a plug-in the parameter lock, which every block holds), the
-/// process-wide lock of `Shared`, a group record's lock.
+/// process-wide lock of `Shared`, which the groups run under, a group record's lock.
 class SyncorAudioEffectPlugin : public RAudioEffectMultiPlugin<SyncorAudioEffectPlugin> {
 public:
     static constexpr int32_t kMaxChannels = 8;
@@ -82,8 +84,6 @@ public:
     void EditorClosed(RPluginEditorContext& context) override;
     bool SaveSettings(RXmlItem& item) override;
     bool LoadSettings(RXmlItem& item) override;
-    /// Runs on the audio thread that closed the cycle, under both locks.
-    void Analyse(std::vector<SyncorAudioEffectPlugin*>& instances) override;
 
     // The group
 
@@ -97,7 +97,7 @@ public:
     // The editor's commands. GUI thread.
 
     /// Has every instance of the group capture from its next played block on, with this instance's algorithm and
-    /// maximum delay. The measurement follows on the audio threads.
+    /// maximum delay. The captures and the transform are made here; the measurement follows on the worker.
     void StartAnalysis();
     AnalysisState GetAnalysisState() const { return State; }
     /// Set with `AnalysisState::NotDone`.
@@ -133,6 +133,8 @@ public:
     bool* GetPhaseInvertedStorage() { return InvertPhase.GetStorage(); }
     bool IsMainTrack() const { return MainTrack; }
     bool IsCapturing() const { return CaptureStart != kNotCapturing; }
+    /// Whether the worker is analysing the group's captures. Any thread.
+    bool IsAnalysing() const;
     bool IsGroupBypassed() const { return GetGroupRecord(GetGroup()).Bypass; }
     double GetSampleRate() const { return SampleRate; }
     static SyncorGroupRecord& GetGroupRecord(int32_t group);
@@ -152,34 +154,6 @@ public:
 
     std::array<RPluginParameterDescription, kRecordCount> Records;
 
-    /// How well the group's tracks add up, per frequency: graph 0 draws the plain cancellation in blue, graph 1 the
-    /// cancellation weighted by loudness in red. Three decades from 20 Hz across, -40 to 0 dB up.
-    class RReductionGraph : public RGraph {
-    public:
-        static constexpr double kLowDecade = 1.3010299956639813;  ///< log10 of 20 Hz
-        static constexpr double kHighDecade = 4.301029995663981;  ///< log10 of 20000 Hz
-        static constexpr double kFloorDecibels = -40.0;
-
-        RReductionGraph(SyncorAudioEffectPlugin& owner, int32_t index);
-
-        void GetRange(double& minimumX, double& maximumX, double& minimumY, double& maximumY) const override;
-        void OnViewChanged(RGraphEditor& editor) override;
-        /// Draws the spectrum's 2048 bins, copied under the group record's lock.
-        void Draw(RGraphEditor& editor, RDrawer& drawer) override;
-
-        /// Maps decades and decibels to the editor's plot and zoom; false while the plot is too small to map.
-        bool PrepareTransform(const RGraphEditor& editor);
-        /// The pixel of a decade and a level in dB, after `PrepareTransform`.
-        RPointF Map(double decade, double decibels) const;
-
-    private:
-        SyncorAudioEffectPlugin& Owner;
-        int32_t Index;
-        struct Transform {
-            double OffsetX = 0, ScaleX = 0, Left = 0;
-            double OffsetY = 0, ScaleY = 0, Bottom = 0;
-        } Mapping;
-    };
     RReductionGraph& GetReductionGraph(int32_t index) { return ReductionGraphs[index]; }
     /// The axes of the graph display.
     RAxisRendererFrequencyLog FrequencyAxis{RReductionGraph::kLowDecade, RReductionGraph::kHighDecade};
@@ -214,38 +188,17 @@ private:
         bool Fits(int32_t length, int32_t channels) const;
     };
 
-    /// Where the group's capturing tracks last met: the cycle, the host's position of its block and where that block
-    /// ended, and the host's shift against the timeline. Under the process-wide lock.
-    struct Timeline {
-        bool Known = false;
-        uint32_t Cycle = 0;
-        double Host = 0;
-        double Next = 0;
-        double Shift = 0;
-        /// The captures went on at some time since "Analyse", and what restarted them last.
-        bool Played = false;
-        CaptureTrouble Trouble = CaptureTrouble::None;
-    };
-
     void DescribeParameters();
     void RegisterInstance();
     void UnregisterInstance();
-    void CloseCycle(int32_t group, double position);
+    /// Moves the instance into the group that its parameter selects. Under the process-wide lock.
+    SyncorGroup& JoinGroup();
 
     /// Where a block lies on the host's timeline, in samples; -1 while the transport is stopped. The host's samples
     /// where it gives them, else its quarter notes at the present tempo.
     double GetBlockSample(const RTimeInfo& time) const;
-    /// The capture of one block. Under the process-wide lock.
-    void Capture(const RTimeInfo& time, const float* const* inputs, int32_t frames, int32_t cycle);
-    /// The host position at which this block continues the capture, and the host's shift against the group's
-    /// timeline; false when the capture must start afresh.
-    bool FollowTimeline(Timeline& line, uint32_t cycle, double& at, double& shift, double tolerance);
-    /// Starts the capture of every capturing instance of the group afresh.
-    static void RestartCaptures(int32_t group, CaptureTrouble why);
     void FeedMeters(const float* const* inputs, int32_t frames, int32_t group);
     void KeepOutputBlock(const float* const* outputs, int32_t frames);
-
-    using Instances = std::vector<SyncorAudioEffectPlugin*>;
 
     /// What the delay analysis found for one track against a reference.
     struct Measurement {
@@ -258,79 +211,18 @@ private:
         /// Two references measured it alike: no pair check need look at it again.
         bool Verified = false;
     };
-    /// How well a reference measures the other tracks: how many are measured, itself included, and the sum of their
-    /// peaks' heights. Both come from the audio alone, never from the order in which references are tried.
-    struct ReferenceScore {
-        int32_t Count = 0;
-        double Heights = 0;
-        bool Beats(const ReferenceScore& other) const {
-            return Count != other.Count ? Count > other.Count : Heights > other.Heights;
-        }
-    };
-    /// What the correlation of two measured tracks says of the delays found for them.
-    enum class PairCheck : int32_t { Confirmed, Disagrees, NoEvidence };
-
-    void MeasureCoherence(Instances& instances);
-    bool FillFrames(Instances& instances, int32_t offset, int32_t& taken);
-    void BlendSpectra(Instances& instances, int32_t group);
-    void MeasureDelays(int32_t group);
-    /// Whether any capture of the group's instances still grows.
-    static bool WaitForCaptures(const Instances& members);
-    /// The largest set of complete captures that can be measured together; on a tie, the one with this instance.
-    Instances FindComparableCaptures(const Instances& members) const;
-    /// The start of each capture on the group's timeline, against the first one's, into `StartOffset`; what is
-    /// wrong with them when they cannot be compared.
-    static CaptureTrouble FindStarts(const Instances& tracks, int32_t maxLag);
-    /// Measures every track against the best reference, checks pairs of them, and applies what was found.
-    static void MeasureTracks(Instances& tracks, int32_t maxLag);
-    /// Correlates every track with `reference` into its `Measured`.
-    static ReferenceScore MeasureAgainst(SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t maxLag);
-    /// Compares a few pairs of measured tracks, other than the reference, with each other: a pair that disagrees with
-    /// the delays found is measured no more. A pair that shows no common signal confirms nothing; the next pair is
-    /// tried in its place. Pairs of verified tracks are passed over.
-    static void CheckPairs(SyncorAudioEffectPlugin& reference, const Instances& tracks, int32_t maxLag);
-    static PairCheck CheckPair(const SyncorAudioEffectPlugin& first, const SyncorAudioEffectPlugin& second,
-                               int32_t maxLag);
-    /// After a second reference: each track measured against both must lie where the first measurement says, once the
-    /// lag of the second reference behind the first, `second`, is taken off, and with the polarity that both say.
-    static void CompareReferences(const Instances& tracks, const std::vector<Measurement>& before,
-                                  const Measurement& second);
-    /// New delays and polarities for the measured tracks; the others are "not done".
-    static void ApplyMeasurements(const Instances& tracks, bool withPhase);
-    SyncorCorrelator::Track GetCorrelatorTrack() const;
     /// "Maximum delay" in samples of the capture.
     int32_t GetMaxLag() const;
-    /// Marks why each member that is not among `measurable` was left out.
-    static void ExplainLeftOut(const Instances& members, const Instances& measurable);
-    /// Ends every capture; a member that is still "capturing" was not played to the end.
-    static void EndCaptures(const Instances& members);
-    /// Marks the tracks of the group that joined it after the captures of `members` began.
-    static void ExplainAdded(const Instances& members, int32_t group);
     /// Frees the capture; the instance is "not done", for `why`, unless it was measured.
     void EndCapture(AnalysisReason why);
-    /// Mixes the channels of the capture into channel 0, gates it by the noise floor and sums its energy; false when
-    /// nothing is left.
-    bool PrepareCaptureSignal();
     void SetNotDone(AnalysisReason why, int32_t lag = 0);
 
     double GetNoiseFloorAmplitude() const;
     void FormatLogView() const;
 
-    /// The process-wide state beyond the template's.
-    struct Groups {
-        std::array<SyncorGroupRecord, kGroupCount> Records;
-        SyncorAnalysisSpace Space;
-        /// The closed cycle's instances, kept as long as the instance list so that closing allocates nothing.
-        std::vector<SyncorAudioEffectPlugin*> CycleList;
-        /// The instances of the group whose captures the delay analysis looks at, kept likewise.
-        std::vector<SyncorAudioEffectPlugin*> CaptureList;
-        /// The tracks of the delay analysis, and the best results found so far while references are tried.
-        std::vector<SyncorAudioEffectPlugin*> MeasureList;
-        std::vector<Measurement> Results;
-        std::vector<Measurement> FirstResults;
-        std::array<Timeline, kGroupCount> Timelines;
-    };
-    static Groups& GetGroups();
+    friend class SyncorGroup;
+    /// The groups of the process.
+    static SyncorGroups& GetGroups();
 
     // Under the process-wide lock unless said otherwise.
 
@@ -338,15 +230,10 @@ private:
     double LastPosition = kNoBlockTime;
     /// The group's cycle at the instance's last block: a capture whose instance stopped calling does not grow.
     uint32_t LastCycle = 0;
-    /// The delay analysis's result for this track against the present reference.
-    Measurement Measured;
+    /// The group that the instance belongs to, until its group parameter moves it at its next block.
+    SyncorGroup* Member = nullptr;
     /// Where the capture started on the group's timeline, against the first track of the analysis.
     int32_t StartOffset = 0;
-    /// Pairs of tracks checked against each other, how many pairs are tried for them, and by how many samples they
-    /// may disagree.
-    static constexpr int32_t kPairChecks = 3;
-    static constexpr int32_t kPairTries = 2 * kPairChecks;
-    static constexpr int32_t kPairTolerance = 1;
     std::array<std::vector<float>, kMaxChannels> LastBlock;
     int32_t LastBlockLength = 0;
     std::vector<float> CoherenceFrame;
@@ -374,8 +261,11 @@ private:
     RLiveValue<bool> MainTrack = false;
     RLiveValue<bool> SettingsChanged = false;
 
-    /// The audio thread's own.
+    /// The audio thread's own: the lines, and the measured delay and polarity that the present block plays with,
+    /// taken when it joined the cycle.
     std::array<RAudioFilters::Delay<float>, kMaxChannels> Lines;
+    int32_t BlockDelay = 0;
+    bool BlockInverted = false;
 
     RPeakMeter Meters{{RPeakMeter::Kind::Level, RPeakMeter::Kind::Reduction, RPeakMeter::Kind::Reduction}};
     /// Changed under the instance lock, which every block holds.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -8,7 +9,7 @@
 #include "core/weak_ptr.h"
 #include "dialogs/message_dialog_window.h"
 #include "dialogs/progress_window.h"
-#include "syncor/syncor_audio_effect_plugin.h"
+#include "syncor/syncor_group.h"
 
 // The editor's three commands act on the whole group. They run on the GUI thread while the audio threads go on; each
 // finds the group afresh under the process-wide lock, since tracks may come and go at any time.
@@ -39,19 +40,48 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
     const double maxDelay = Records[kMaxDelay].Float.Value;
     const auto algorithm = static_cast<Algorithm>(Records[kAlgorithm].Enum.Value.Get());
     const uint32_t number = ++AnalysisCount;
+
+    // The captures and the transform are made here, outside the lock that the tracks' blocks take.
+    struct Made {
+        const SyncorAudioEffectPlugin* Track;
+        int32_t Length, Channels;
+        CaptureBuffer Capture;
+    };
+    std::vector<Made> made;
+    const int32_t length = GetCaptureLength(SampleRate);
+    bool needsCorrelator = false;
+    ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
+        const int32_t own = GetCaptureLength(instance.SampleRate);
+        if (instance.IsCapturing() && instance.CaptureData.Fits(own, instance.ChannelCount)) return;
+        made.push_back({&instance, own, instance.ChannelCount, {}});
+        needsCorrelator |= &instance == this && GetGroups()[GetGroup()].NeedsCorrelator(length);
+    });
+    for (Made& capture : made) capture.Capture.Reset(capture.Length, capture.Channels);
+    std::unique_ptr<SyncorCorrelator> correlator;
+    if (needsCorrelator) {
+        correlator = std::make_unique<SyncorCorrelator>();
+        correlator->Setup(length);
+    }
+
     ForEachGroupInstance([&, start = -1](SyncorAudioEffectPlugin& instance) mutable {
+        SyncorGroup& group = instance.JoinGroup();
         if (start < 0) {
             RDiagnosticLog("Analysis started");
-            start = static_cast<int32_t>(GetGroupRecord(GetGroup()).Cycle);
-            Timeline& line = GetGroups().Timelines[GetGroup()];
-            line.Played = false;
-            line.Trouble = CaptureTrouble::None;
+            start = static_cast<int32_t>(group.Record.Cycle);
+            group.StartAnalysis(Shared.Instances.size());
+            if (correlator) group.InstallCorrelator(std::move(correlator));
         }
         // A second "Analyse" during a capture keeps what it has collected, and its start; a capture sized for
         // another rate or channel count is gone.
-        const int32_t length = GetCaptureLength(instance.SampleRate);
-        if (!instance.IsCapturing() || !instance.CaptureData.Fits(length, instance.ChannelCount)) {
-            instance.CaptureData.Reset(length, instance.ChannelCount);
+        const int32_t own = GetCaptureLength(instance.SampleRate);
+        if (!instance.IsCapturing() || !instance.CaptureData.Fits(own, instance.ChannelCount)) {
+            const auto ready =
+                std::find_if(made.begin(), made.end(), [&](const Made& m) { return m.Track == &instance; });
+            if (ready != made.end() && ready->Capture.Fits(own, instance.ChannelCount)) {
+                std::swap(instance.CaptureData, ready->Capture);
+            } else {
+                instance.CaptureData.Reset(own, instance.ChannelCount);
+            }
             instance.CaptureStart = start;
         }
         instance.AnalysisAlgorithm = algorithm;
@@ -60,6 +90,7 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
         instance.Reason = AnalysisReason::None;
         instance.State = AnalysisState::Capturing;
     });
+    // What the tracks held before goes here, outside the lock.
 }
 
 void SyncorAudioEffectPlugin::OnAnalyse(RControl& clicked) {
@@ -99,9 +130,7 @@ void SyncorAudioEffectPlugin::FinishAnalysis() {
 
 SyncorAudioEffectPlugin::CaptureTrouble SyncorAudioEffectPlugin::GetCaptureTrouble() const {
     const RSynchronizer::Locker shared(Shared.Lock);
-    const Timeline& line = GetGroups().Timelines[GetGroup()];
-    if (!line.Played) return CaptureTrouble::NotPlaying;
-    return line.Trouble != CaptureTrouble::None ? line.Trouble : CaptureTrouble::Stopped;
+    return GetGroups()[GetGroup()].GetCaptureTrouble();
 }
 
 RString SyncorAudioEffectPlugin::GetTroubleText(CaptureTrouble trouble) {

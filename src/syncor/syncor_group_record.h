@@ -17,7 +17,7 @@ struct SyncorGroupRecord {
     static constexpr int32_t kSpectrumSize = 2048;
     using Spectrum = std::array<float, kSpectrumSize>;
 
-    /// Guards the two spectra. Taken after the process-wide lock, never before.
+    /// Guards the two spectra. Taken after the group's lock, never before.
     RLock Lock;
     /// Per frequency, how much of the sum of the magnitudes survives the sum of the tracks: 1 where they add up in
     /// phase, little where they cancel. The second weighs each frequency by its loudness.
@@ -30,7 +30,7 @@ struct SyncorGroupRecord {
     RLiveValue<double> BandWeightedCoherence = 1.0;
     RLiveValue<double> MinWeightedCoherence = 1.0;
 
-    /// Counts the closed cycles. Under the process-wide lock.
+    /// Counts the closed cycles. Under the group's lock.
     uint32_t Cycle = 0;
     /// "Bypass all". Read and written without a lock.
     std::atomic<bool> Bypass = false;
@@ -39,7 +39,8 @@ struct SyncorGroupRecord {
     Spectrum CopySpectrum(int32_t index);
 };
 
-/// The work space of the analyses, used under the process-wide lock by whichever audio thread closes a cycle.
+/// The work space of a group's coherence measurement, used under the group's lock by whichever audio thread closes a
+/// cycle.
 struct SyncorAnalysisSpace {
     static constexpr int32_t kFrameSize = 4096;
 
@@ -52,7 +53,4 @@ struct SyncorAnalysisSpace {
     std::vector<float> MagnitudeSum;
     std::vector<float> Ratio;
     std::vector<float> Weighted;
-
-    /// The delay analysis, set up for the capture length at its first use.
-    SyncorCorrelator Correlator;
 };

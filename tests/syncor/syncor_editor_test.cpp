@@ -242,11 +242,11 @@ TEST_F(SyncorEditorTest, TheReductionGraphMapsDecadesAndDecibelsOntoThePlotAndIt
     SyncorTrack track(kRate, {Noise(4096)});
     Open(track);
     RGraphEditor& graph = *Editor().GetGraphEditor();
-    Syncor::RReductionGraph& curve = Effect->GetReductionGraph(0);
+    RReductionGraph& curve = Effect->GetReductionGraph(0);
     const RRect plot = graph.GetPlotRect();
     ASSERT_TRUE(curve.PrepareTransform(graph));
-    const RPointF low = curve.Map(Syncor::RReductionGraph::kLowDecade, 0.0);
-    const RPointF high = curve.Map(Syncor::RReductionGraph::kHighDecade, -40.0);
+    const RPointF low = curve.Map(RReductionGraph::kLowDecade, 0.0);
+    const RPointF high = curve.Map(RReductionGraph::kHighDecade, -40.0);
     EXPECT_DOUBLE_EQ(low.X, plot.Left);
     EXPECT_DOUBLE_EQ(low.Y, plot.Top);
     EXPECT_NEAR(high.X, plot.Right, 1e-9);

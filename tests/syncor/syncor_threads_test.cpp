@@ -5,6 +5,7 @@
 
 #include "plugin/state_chunk.h"
 #include "support/syncor/syncor_track.h"
+#include "support/wait.h"
 
 // Tracks on threads of their own, while the GUI thread analyses, saves and restores, and tracks come, go and change
 // their channels. Run under both sanitizers.
@@ -66,6 +67,79 @@ TEST(SyncorThreads, InstancesComeAndGoDuringACapture) {
     running = false;
     for (std::thread& thread : threads) thread.join();
     tracks.clear();
+}
+
+TEST(SyncorThreads, TheWorkerAnalysesWhileTracksPlayComeAndGo) {
+    // Four seconds of source, more than a capture holds, played over and over.
+    const auto length = static_cast<int64_t>(kRate * 4);
+    const Signal source = Noise(static_cast<size_t>(length), 2);
+    std::vector<std::unique_ptr<SyncorTrack>> tracks;
+    for (int32_t j = 0; j < 4; ++j) {
+        const Signal input = MakeTrack(source, 3 * j, 1.0f);
+        tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
+        // A host goes on while the worker runs.
+        tracks.back()->WaitsForAnalysis = false;
+    }
+    std::atomic<bool> running = true;
+    std::vector<std::thread> threads;
+    for (auto& track : tracks) {
+        threads.emplace_back([&, track = track.get()] {
+            for (int64_t at = 0; running; at = (at + kBlock) % (length - kBlock)) track->Process(at, kBlock);
+        });
+    }
+    // Tracks of the group that come and go meanwhile.
+    threads.emplace_back([&] {
+        for (int64_t round = 0; running; ++round) {
+            SyncorTrack track(kRate, {source, source});
+            track.WaitsForAnalysis = false;
+            for (int64_t at = 0; at < 20 * kBlock; at += kBlock) track.Process(at + round % 7 * kBlock, kBlock);
+        }
+    });
+
+    for (int32_t round = 0; round < 3; ++round) {
+        SyncorAudioEffectPlugin& pressed = tracks[round]->GetEffect();
+        pressed.StartAnalysis();
+        EXPECT_TRUE(WaitUntil([&] { return !pressed.IsCapturing(); })) << round;
+    }
+    running = false;
+    for (std::thread& thread : threads) thread.join();
+    // Whatever the schedule measured is right: every measured track ends where the latest one does.
+    int32_t end = INT32_MIN;
+    for (int32_t j = 0; j < 4; ++j) {
+        SyncorAudioEffectPlugin& effect = tracks[j]->GetEffect();
+        if (effect.GetAnalysisState() != SyncorAudioEffectPlugin::AnalysisState::Measured) continue;
+        if (end == INT32_MIN) end = effect.GetComputedDelay() + 3 * j;
+        EXPECT_EQ(effect.GetComputedDelay() + 3 * j, end) << j;
+    }
+}
+
+TEST(SyncorThreads, TheLastInstanceGoesWhileTheWorkerAnalyses) {
+    const auto length = static_cast<int64_t>(kRate * 4);
+    const Signal source = Noise(static_cast<size_t>(length), 3);
+    for (int32_t round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<SyncorTrack>> tracks;
+        for (int32_t j = 0; j < 8; ++j) {
+            const Signal input = MakeTrack(source, j, 1.0f);
+            tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
+            tracks.back()->WaitsForAnalysis = round == 2;
+        }
+        tracks[0]->GetEffect().StartAnalysis();
+        bool handedOver = false;
+        for (int64_t at = 0; at + kBlock <= length && !handedOver; at += kBlock) {
+            for (auto& track : tracks) track->Process(at, kBlock);
+            handedOver = tracks[0]->GetEffect().IsAnalysing();
+        }
+        if (round == 2) {
+            // The worker restarts with the next instances, and their analysis completes.
+            EXPECT_EQ(tracks[0]->GetEffect().GetAnalysisState(), SyncorAudioEffectPlugin::AnalysisState::Measured);
+            EXPECT_EQ(tracks[7]->GetEffect().GetComputedDelay(), 0);
+            EXPECT_EQ(tracks[0]->GetEffect().GetComputedDelay(), 7);
+        } else {
+            EXPECT_TRUE(handedOver);
+        }
+        // Deleting them, the last one first, joins the worker in the middle of its work.
+        while (!tracks.empty()) tracks.pop_back();
+    }
 }
 
 }  // namespace

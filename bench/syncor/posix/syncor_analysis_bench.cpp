@@ -36,8 +36,9 @@ uint32_t SeedDrawing(uint32_t track, uint32_t count) {
     return seed;
 }
 
-/// The block in which the analysis of eight complete captures runs, less an ordinary block of the eight tracks. With
-/// `retry`, the reference drawn lies so far from another track that the analysis tries one more reference.
+/// The analysis of eight complete captures on the worker, while the blocks wait for it, less the two ordinary blocks of
+/// the eight tracks that hand the captures over and apply the results. With `retry`, the reference drawn lies so far
+/// from another track that the analysis tries one more reference.
 double AnalysisSeconds(bool retry) {
     const Signal source = Noise(kRate * 4, 1);
     std::vector<std::unique_ptr<SyncorTrack>> tracks;
@@ -51,15 +52,18 @@ double AnalysisSeconds(bool retry) {
     for (int32_t round = 0; round < kRounds; ++round) {
         if (retry) RLibrary::RandomSeed = SeedDrawing(1, kTracks);
         tracks[0]->GetEffect().StartAnalysis();
+        // The block that hands the captures over waits for the worker; the next one applies its results.
+        double previous = 0;
         for (int64_t at = 0; at + kBlock < std::ssize(source); at += kBlock) {
             const auto start = std::chrono::steady_clock::now();
             for (auto& track : tracks) track->Process(at, kBlock);
             const double seconds = Elapsed(start);
             if (tracks[0]->GetEffect().GetAnalysisState() == State::Measured) {
-                best = std::min(best, seconds);
+                best = std::min(best, previous + seconds - ordinary);
                 break;
             }
             ordinary = std::min(ordinary, seconds);
+            previous = seconds;
         }
     }
     return best - ordinary;

@@ -1,3 +1,5 @@
+#include "syncor/editor/reduction_graph.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,37 +9,33 @@
 
 namespace {
 
-using Graph = SyncorAudioEffectPlugin::RReductionGraph;
-
 /// The spectra have this many bins of a transform twice as long.
 constexpr int32_t kBins = SyncorGroupRecord::kSpectrumSize;
 constexpr double kTransformLength = 2.0 * kBins;
-constexpr double kDecades = Graph::kHighDecade - Graph::kLowDecade;
+constexpr double kDecades = RReductionGraph::kHighDecade - RReductionGraph::kLowDecade;
 
 /// A bin's level in dB, within the graph's range; nothing at all lies on the floor.
 double ToDecibels(float value) {
     const double decibels = 20.0 * std::log10(static_cast<double>(value));
-    return decibels >= Graph::kFloorDecibels ? std::min(decibels, 0.0) : Graph::kFloorDecibels;
+    return decibels >= RReductionGraph::kFloorDecibels ? std::min(decibels, 0.0) : RReductionGraph::kFloorDecibels;
 }
 
 }  // namespace
 
-SyncorAudioEffectPlugin::RReductionGraph::RReductionGraph(SyncorAudioEffectPlugin& owner, int32_t index)
-    : Owner(owner), Index(index) {
+RReductionGraph::RReductionGraph(SyncorAudioEffectPlugin& owner, int32_t index) : Owner(owner), Index(index) {
     ColorIndex = index == 0 ? RStdColor::Blue : RStdColor::Red;
 }
 
-void SyncorAudioEffectPlugin::RReductionGraph::GetRange(double& minimumX, double& maximumX, double& minimumY,
-                                                        double& maximumY) const {
+void RReductionGraph::GetRange(double& minimumX, double& maximumX, double& minimumY, double& maximumY) const {
     minimumX = minimumY = 0.0;
     maximumX = maximumY = 1.0;
 }
 
-void SyncorAudioEffectPlugin::RReductionGraph::OnViewChanged(RGraphEditor& editor) {
+void RReductionGraph::OnViewChanged(RGraphEditor& editor) {
     PrepareTransform(editor);
 }
 
-bool SyncorAudioEffectPlugin::RReductionGraph::PrepareTransform(const RGraphEditor& editor) {
+bool RReductionGraph::PrepareTransform(const RGraphEditor& editor) {
     // A plot of one pixel would divide by zero.
     if (!editor.IsPlotUsable()) return false;
     const RRect& plot = editor.GetPlotRect();
@@ -54,18 +52,18 @@ bool SyncorAudioEffectPlugin::RReductionGraph::PrepareTransform(const RGraphEdit
     return true;
 }
 
-RPointF SyncorAudioEffectPlugin::RReductionGraph::Map(double decade, double decibels) const {
+RPointF RReductionGraph::Map(double decade, double decibels) const {
     return {(decade + Mapping.OffsetX) * Mapping.ScaleX + Mapping.Left,
             (decibels + Mapping.OffsetY) * Mapping.ScaleY + Mapping.Bottom};
 }
 
-void SyncorAudioEffectPlugin::RReductionGraph::Draw(RGraphEditor& editor, RDrawer& drawer) {
+void RReductionGraph::Draw(RGraphEditor& editor, RDrawer& drawer) {
     const double rate = Owner.GetSampleRate();
     if (!PrepareTransform(editor) || !(rate > 0.0)) return;
     const RClipRectSaver clip(drawer, editor.GetPlotRect());
     const RColor color = GetColor(drawer);
     // Copied under the group's lock, drawn without it.
-    const SyncorGroupRecord::Spectrum spectrum = GetGroupRecord(Owner.GetGroup()).CopySpectrum(Index);
+    const SyncorGroupRecord::Spectrum spectrum = Owner.GetGroupRecord(Owner.GetGroup()).CopySpectrum(Index);
 
     drawer.MoveToF(Map(kLowDecade, ToDecibels(spectrum[0])));
     const double hertzPerBin = rate / kTransformLength;

@@ -190,8 +190,8 @@ void SyncorEditor::BuildGraph(RControl& container) {
     graph.SetHelp(RTranslate(kGraphHelp));
     graph.AddGraph(Effect.GetReductionGraph(0), false);
     graph.AddGraph(Effect.GetReductionGraph(1), false);
-    graph.MinimumX = Syncor::RReductionGraph::kLowDecade;
-    graph.MaximumX = Syncor::RReductionGraph::kHighDecade;
+    graph.MinimumX = RReductionGraph::kLowDecade;
+    graph.MaximumX = RReductionGraph::kHighDecade;
     graph.MinimumY = 0.0;
     graph.MaximumY = 1.0;
     graph.XRenderer = &Effect.FrequencyAxis;

@@ -12,6 +12,7 @@
 #include "io/xml_item.h"
 #include "plugin/effect/store_request.h"
 #include "support/scratch_folder.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ void SyncorTrack::Process(int64_t at, int32_t frames, bool shownStopped) {
     Plugin->Tempo = GetTempo(at);
     Plugin->SamplePosition = Plugin->Playing && Clock.GivesSamples ? static_cast<double>(at) : -1.0;
     Plugin->ProcessAudio(inputs.data(), outputs.data(), frames, true);
+    SyncorAudioEffectPlugin& effect = GetEffect();
+    if (WaitsForAnalysis) WaitUntil([&] { return !effect.IsAnalysing(); });
 }
 
 double SyncorTrack::GetTempo(int64_t at) const {

@@ -51,6 +51,10 @@ public:
     /// Saves the state, lets `change` edit it and loads it back, as a host restores a state.
     void ChangeSettings(const std::function<void(RXmlItem&)>& change);
 
+    /// After a block that handed the captures over, the next waits for the worker, so that the results apply at the
+    /// same block in every run. A host does not wait.
+    bool WaitsForAnalysis = true;
+
     double SampleRate;
     std::vector<Signal> Input;
     std::vector<Signal> Output;

@@ -1,0 +1,244 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/lock.h"
+#include "core/thread.h"
+#include "syncor/syncor_audio_effect_plugin.h"
+
+/// The tracks of one group and what they do together: they meet once per host block in a cycle, capture their input
+/// after "Analyse", and have their delays measured against each other. A group knows only its own tracks; the table
+/// of the process, `SyncorGroups`, owns every group and hands each the lock that it runs under.
+///
+/// The delay analysis runs on the table's worker thread, never in an audio block: the block that closes a cycle in
+/// which every capture is complete swaps the captures into the group's analysis and returns. The worker correlates
+/// them, frees them and publishes what it found, and the block that closes the next cycle applies it to every track of
+/// the group at once. A track reads its delay and polarity when it takes part in a cycle (`Sync`), so every block of
+/// the tracks of one cycle plays with the same results: the results take effect with the first cycle that opens after
+/// the worker finished, on whichever host threads the tracks run.
+class SyncorGroup {
+public:
+    /// The worker is woken when captures are handed over; without one, `RunAnalysis` must be called.
+    SyncorGroup(int32_t index, RLock& lock, RThread* worker = nullptr);
+
+    int32_t GetIndex() const { return Index; }
+    /// Guards everything of the group but the record's spectra, which have a lock of their own, and the record's
+    /// values that are read without a lock.
+    RLock& GetLock() const { return Lock; }
+
+    SyncorGroupRecord Record;
+
+    // The tracks. Under the lock.
+
+    /// Room for this many tracks, so that a track that moves here from another group allocates nothing.
+    void Reserve(size_t tracks);
+    void Join(SyncorAudioEffectPlugin& track);
+    /// The track is forgotten, also by an analysis under way.
+    void Leave(SyncorAudioEffectPlugin& track);
+    const std::vector<SyncorAudioEffectPlugin*>& GetTracks() const { return Tracks; }
+
+    // The cycles. Under the lock, on the audio thread of `track`.
+
+    /// Takes `track` into the cycle of the host sample `position` (-1 while the transport is stopped), closing the
+    /// open cycle first when the track took part in it and now brings a new position. Returns the cycle's number.
+    uint32_t Sync(SyncorAudioEffectPlugin& track, double position);
+    /// No cycle is open: the next block opens one.
+    void ResetCycle() { BlockTime = kNoBlockTime; }
+
+    // The captures. Under the lock.
+
+    /// "Analyse" was pressed: the group's tracks capture from the next cycle on, each once its capture is sized. Sizes
+    /// the analysis for `tracks` tracks, and drops the results of one under way. GUI thread.
+    void StartAnalysis(size_t tracks);
+    /// The capture of one block of `track`. Audio thread.
+    void Capture(SyncorAudioEffectPlugin& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
+                 int32_t cycle);
+    SyncorAudioEffectPlugin::CaptureTrouble GetCaptureTrouble() const;
+    /// Whether the worker holds captures of the group: its results apply from the first cycle that opens after it.
+    bool IsAnalysing() const { return Job.Step == Stage::HandedOver || Job.Step == Stage::Running; }
+
+    /// The delay analysis' transform for captures of `length` samples, when the group has none of that length: made
+    /// by the caller outside every lock, then installed here. Under the lock.
+    bool NeedsCorrelator(int32_t length) const;
+    void InstallCorrelator(std::unique_ptr<SyncorCorrelator> correlator);
+
+    /// Correlates the captures handed over, if there are any, frees them and publishes the results. On the worker
+    /// thread; takes the lock only to take the work and to hand the results back. False when there was no work.
+    bool RunAnalysis(const RThread& worker);
+
+private:
+    static constexpr double kNoBlockTime = -1.0;
+
+    using Syncor = SyncorAudioEffectPlugin;
+    using Instances = std::vector<Syncor*>;
+    using CaptureBuffer = Syncor::CaptureBuffer;
+    using Measurement = Syncor::Measurement;
+    using AnalysisReason = Syncor::AnalysisReason;
+    using CaptureTrouble = Syncor::CaptureTrouble;
+
+    /// Where the group's capturing tracks last met: the cycle, the host's position of its block and where that block
+    /// ended, and the host's shift against the timeline.
+    struct Timeline {
+        bool Known = false;
+        uint32_t Cycle = 0;
+        double Host = 0;
+        double Next = 0;
+        double Shift = 0;
+        /// The captures went on at some time since "Analyse", and what restarted them last.
+        bool Played = false;
+        CaptureTrouble Trouble = CaptureTrouble::None;
+    };
+
+    /// One track's part in a delay analysis: its capture, taken over by a swap, what the worker needs to know of the
+    /// track, and what it found.
+    struct Slot {
+        /// Null once the track has gone. The worker never reads it.
+        Syncor* Track = nullptr;
+        CaptureBuffer Capture;
+        /// Its capture is measured with the others; else `Measured.Why` says why not.
+        bool Analysed = false;
+        bool Main = false;
+        int32_t Channels = 0;
+        float NoiseFloor = 0;
+        /// Where the capture started on the group's timeline, against the first track of the analysis.
+        int32_t StartOffset = 0;
+        Measurement Measured;
+    };
+
+    /// How well a reference measures the other tracks: how many are measured, itself included, and the sum of their
+    /// peaks' heights. Both come from the audio alone, never from the order in which references are tried.
+    struct ReferenceScore {
+        int32_t Count = 0;
+        double Heights = 0;
+        bool Beats(const ReferenceScore& other) const {
+            return Count != other.Count ? Count > other.Count : Heights > other.Heights;
+        }
+    };
+    /// What the correlation of two measured tracks says of the delays found for them.
+    enum class PairCheck : int32_t { Confirmed, Disagrees, NoEvidence };
+
+    /// Handed over to the worker, correlated by it, results waiting for the next cycle.
+    enum class Stage : int32_t { Idle, HandedOver, Running, Done };
+    using Slots = std::vector<Slot*>;
+
+    /// The delay analysis. The slots and the results belong to whoever the step gives them to: the closing block
+    /// until it hands them over, the worker while it runs, the closing block again once it is done.
+    struct Analysis {
+        Stage Step = Stage::Idle;
+        /// "Analyse" was pressed again while the worker ran: its results are dropped.
+        bool Superseded = false;
+        std::vector<Slot> Members;
+        size_t Count = 0;
+        int32_t MaxLag = 0;
+        bool WithPhase = true;
+        /// The random draw of the reference, made on the audio thread where the process's random state is guarded.
+        uint32_t Draw = 0;
+        std::unique_ptr<SyncorCorrelator> Correlator;
+        Slots Tracks;
+        std::vector<Measurement> Results, FirstResults;
+    };
+
+    // The cycles.
+
+    void CloseCycle(Syncor& closing, double position);
+    void ApplyResults();
+
+    // The coherence measurement, in every cycle.
+
+    void MeasureCoherence(Syncor& closing, Instances& instances);
+    bool FillFrames(Instances& instances, int32_t offset, int32_t& taken);
+    void BlendSpectra(Syncor& closing, Instances& instances);
+
+    // The captures.
+
+    /// The host position at which this block continues the capture, and the host's shift against the group's
+    /// timeline; false when the capture must start afresh.
+    bool FollowTimeline(const CaptureBuffer& capture, uint32_t cycle, double& at, double& shift, double tolerance);
+    /// Starts the capture of every capturing track afresh.
+    void RestartCaptures(CaptureTrouble why);
+    /// Hands the captures over to the worker once every one is complete.
+    void HandOver(const Syncor& closing);
+    /// Whether any capture of `members` still grows.
+    bool WaitForCaptures(const Instances& members) const;
+    /// The largest set of complete captures that can be measured together, into `comparable`; on a tie, the one with
+    /// the track that closed the cycle.
+    static void FindComparableCaptures(const Syncor& closing, const Instances& members, Instances& comparable);
+    /// The start of each capture on the group's timeline, against the first one's, into `StartOffset`; what is
+    /// wrong with them when they cannot be compared.
+    static CaptureTrouble FindStarts(const Instances& tracks, int32_t maxLag);
+    /// Marks the tracks of the group that joined it after the captures of the analysis began.
+    void ExplainAdded(uint32_t number);
+
+    // The delay analysis, on the worker.
+
+    void Analyse(const RThread& worker);
+    /// Mixes the channels of the capture into channel 0, gates it by the noise floor and sums its energy; false when
+    /// nothing is left.
+    static bool PrepareCaptureSignal(Slot& slot);
+    /// Measures every track against the best reference, checks pairs of them, and applies what was found.
+    void MeasureTracks(const RThread& worker);
+    /// Correlates every track with `reference` into its `Measured`.
+    ReferenceScore MeasureAgainst(Slot& reference);
+    /// Compares a few pairs of measured tracks, other than the reference, with each other: a pair that disagrees with
+    /// the delays found is measured no more. A pair that shows no common signal confirms nothing; the next pair is
+    /// tried in its place. Pairs of verified tracks are passed over.
+    void CheckPairs(Slot& reference);
+    PairCheck CheckPair(const Slot& first, const Slot& second);
+    /// After a second reference: each track measured against both must lie where the first measurement says, once the
+    /// lag of the second reference behind the first, `second`, is taken off, and with the polarity that both say.
+    void CompareReferences(const std::vector<Measurement>& before, const Measurement& second);
+    static SyncorCorrelator::Track GetCorrelatorTrack(const Slot& slot);
+
+    int32_t Index;
+    RLock& Lock;
+    RThread* Worker;
+
+    Instances Tracks;
+    /// The host position of the open cycle.
+    double BlockTime = kNoBlockTime;
+    Timeline Line;
+    /// The closed cycle's tracks, the capturing ones and the comparable ones, kept as long as the track list so that
+    /// closing allocates nothing.
+    Instances CycleList, CaptureList, MeasureList;
+    /// The coherence measurement's work space, made when the first track joins.
+    std::unique_ptr<SyncorAnalysisSpace> Space;
+    Analysis Job;
+};
+
+/// The groups of the process and the thread that analyses their captures. The one table of the process; the worker
+/// runs from the first instance to the last.
+class SyncorGroups {
+public:
+    explicit SyncorGroups(RLock& lock);
+    ~SyncorGroups();
+
+    SyncorGroup& operator[](int32_t group) { return *Groups[std::clamp(group, 0, kGroupCount - 1)]; }
+
+    /// Room in every group for `tracks` tracks. Under the lock.
+    void Reserve(size_t tracks);
+    /// The first instance starts the worker and the last one joins it. Outside the lock, which the worker takes.
+    void AddInstance();
+    void RemoveInstance();
+
+private:
+    static constexpr int32_t kGroupCount = SyncorAudioEffectPlugin::kGroupCount;
+
+    class AnalysisWorker final : public RThread {
+    public:
+        explicit AnalysisWorker(SyncorGroups& groups) : Groups(groups) {}
+        ~AnalysisWorker() override { Stop(); }
+
+    private:
+        int32_t Run() override;
+        SyncorGroups& Groups;
+    };
+
+    std::array<std::unique_ptr<SyncorGroup>, kGroupCount> Groups;
+    AnalysisWorker Worker{*this};
+    /// Guards the count of instances, and with it the start and the stop of the worker.
+    RMutex WorkerLock;
+    int32_t Instances = 0;
+};

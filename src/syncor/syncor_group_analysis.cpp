@@ -1,0 +1,343 @@
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "core/entry_guard.h"
+#include "dsp/vector/vector.h"
+#include "syncor/syncor_group.h"
+
+namespace {
+
+using Syncor = SyncorAudioEffectPlugin;
+
+constexpr int32_t kFrameSize = SyncorAnalysisSpace::kFrameSize;
+constexpr int32_t kBins = SyncorGroupRecord::kSpectrumSize;
+static_assert(kBins == kFrameSize / 2);
+
+constexpr float kMagnitudeFloor = 1e-10f;
+
+/// Pairs of tracks checked against each other, how many pairs are tried for them, and by how many samples they may
+/// disagree.
+constexpr int32_t kPairChecks = 3;
+constexpr int32_t kPairTries = 2 * kPairChecks;
+constexpr int32_t kPairTolerance = 1;
+
+/// The smallest value of each band of 1, 2, 4, ... 1024 bins and of the last bin, averaged.
+double BandMinimum(const SyncorGroupRecord::Spectrum& spectrum) {
+    double sum = 0;
+    int32_t bands = 0;
+    for (int32_t start = 0; start < kBins; ++bands) {
+        const int32_t size = std::min(start + 1, kBins - start);
+        sum += *std::min_element(spectrum.begin() + start, spectrum.begin() + start + size);
+        start += size;
+    }
+    return sum / bands;
+}
+
+double Recover(double current, double measured, double decay) {
+    return std::min(measured, (1.0 - decay) + decay * current);
+}
+
+}  // namespace
+
+// The coherence measurement: the processed outputs of the cycle's tracks, cut into frames, show per frequency how far
+// the sum of the tracks falls short of the sum of their magnitudes. A frame left incomplete continues with the next
+// cycle's blocks.
+
+void SyncorGroup::MeasureCoherence(Syncor& closing, Instances& instances) {
+    if (instances.empty()) return;
+    for (int32_t offset = 0;;) {
+        int32_t taken = 0;
+        if (!FillFrames(instances, offset, taken)) return;
+        offset += taken;
+        BlendSpectra(closing, instances);
+    }
+}
+
+/// Adds the kept blocks from `offset` on to the frames. False when a frame stays incomplete.
+bool SyncorGroup::FillFrames(Instances& instances, int32_t offset, int32_t& taken) {
+    const int32_t start = instances.front()->CoherenceFill;
+    bool complete = true;
+    for (Syncor* instance : instances) {
+        instance->CoherenceFill = start;
+        const int32_t count = std::min(instance->LastBlockLength - offset, kFrameSize - start);
+        if (count < 1) {
+            if (start < kFrameSize) return false;
+            break;
+        }
+        taken = count;
+
+        float* frame = &instance->CoherenceFrame[start];
+        const int32_t channels = std::clamp<int32_t>(instance->ChannelCount, 0, Syncor::kMaxChannels);
+        RVector::Copy(frame, &instance->LastBlock[0][offset], count);
+        for (int32_t channel = 1; channel < channels; ++channel) {
+            RVector::Add(frame, &instance->LastBlock[channel][offset], count);
+        }
+
+        instance->CoherenceFill += count;
+        if (instance->CoherenceFill < kFrameSize) {
+            complete = false;
+            continue;
+        }
+        float* whole = instance->CoherenceFrame.data();
+        RVector::Multiply(whole, whole, Space->FrameWindow.WindowValues.data(), kFrameSize);
+        Space->FrameTransform.Forward(whole);
+        RVector::AddConstant(whole, kFrameSize, RVector::kDenormalGuard);
+    }
+    return complete;
+}
+
+void SyncorGroup::BlendSpectra(Syncor& closing, Instances& instances) {
+    float* sum = Space->SumFrame.data();
+    float* magnitudes = Space->MagnitudeSum.data();
+    RVector::Zero(sum, kFrameSize);
+    RVector::Zero(magnitudes, kBins);
+    for (Syncor* instance : instances) {
+        float* frame = instance->CoherenceFrame.data();
+        instance->CoherenceFill = 0;
+        RVector::Add(sum, frame, kFrameSize);
+        RFFT::Magnitudes(frame, frame, kFrameSize);
+        RVector::Add(magnitudes, frame, kBins);
+    }
+
+    RFFT::Magnitudes(sum, sum, kFrameSize);
+    const float loudest = std::max(*std::max_element(magnitudes, magnitudes + kBins), kMagnitudeFloor);
+    float* ratio = Space->Ratio.data();
+    float* weighted = Space->Weighted.data();
+    for (int32_t bin = 0; bin < kBins; ++bin) {
+        ratio[bin] = std::max(sum[bin], kMagnitudeFloor) / std::max(magnitudes[bin], kMagnitudeFloor);
+        // Loud frequencies count fully, quiet ones hardly.
+        const float weight = std::max(magnitudes[bin], kMagnitudeFloor) / loudest;
+        weighted[bin] = ratio[bin] * weight - weight + 1.0f;
+    }
+
+    {
+        const RSynchronizer::Locker locker(Record.Lock);
+        RVector::BlendInto(Record.CoherenceSpectrum.data(), Record.CoherenceSpectrum.data(), ratio, kBins,
+                           static_cast<float>(closing.CoherenceDecay));
+        RVector::BlendInto(Record.WeightedCoherenceSpectrum.data(), Record.WeightedCoherenceSpectrum.data(), weighted,
+                           kBins, static_cast<float>(closing.WeightedCoherenceDecay));
+    }
+
+    const auto& plain = Record.CoherenceSpectrum;
+    const auto& byLevel = Record.WeightedCoherenceSpectrum;
+    const double decay = closing.CoherenceDecay;
+    Record.BandCoherence = Recover(Record.BandCoherence, BandMinimum(plain), decay);
+    Record.MinCoherence = Recover(Record.MinCoherence, *std::min_element(plain.begin(), plain.end()), decay);
+    Record.BandWeightedCoherence = Recover(Record.BandWeightedCoherence, BandMinimum(byLevel), decay);
+    Record.MinWeightedCoherence =
+        Recover(Record.MinWeightedCoherence, *std::min_element(byLevel.begin(), byLevel.end()), decay);
+}
+
+// The delay analysis, on the worker: each track is cross-correlated with a reference track. The captures need not
+// start on the same host sample: their starts on the group's timeline say by how much they differ. A track gets a new
+// delay only where the audio supports it; every other track keeps what it had, and its state says why.
+
+bool SyncorGroup::RunAnalysis(const RThread& worker) {
+    {
+        const RSynchronizer::Locker locker(Lock);
+        if (Job.Step != Stage::HandedOver) return false;
+        Job.Step = Stage::Running;
+        if (!Job.Correlator) Job.Correlator = std::make_unique<SyncorCorrelator>();
+    }
+    // The slots are the worker's now: no block touches them until the results are published.
+    Analyse(worker);
+    for (Slot& slot : std::span(Job.Members).first(Job.Count)) slot.Capture.Reset(0, 0);
+
+    const RSynchronizer::Locker locker(Lock);
+    Job.Step = Stage::Done;
+    // Room for every track that may capture for the next analysis.
+    if (Job.Members.size() < Tracks.size()) Job.Members.resize(Tracks.size());
+    return true;
+}
+
+void SyncorGroup::Analyse(const RThread& worker) {
+    Slots& tracks = Job.Tracks;
+    tracks.clear();
+    for (Slot& slot : std::span(Job.Members).first(Job.Count)) {
+        if (!slot.Analysed) continue;
+        // A track below its noise floor throughout would be measured from nothing.
+        if (!PrepareCaptureSignal(slot)) {
+            slot.Measured.Why = AnalysisReason::BelowNoiseFloor;
+            continue;
+        }
+        tracks.push_back(&slot);
+    }
+    if (tracks.size() >= 2) {
+        MeasureTracks(worker);
+    } else {
+        for (Slot* slot : tracks) slot->Measured.Why = AnalysisReason::Alone;
+    }
+}
+
+bool SyncorGroup::PrepareCaptureSignal(Slot& slot) {
+    CaptureBuffer& capture = slot.Capture;
+    const int32_t half = capture.GetHalf();
+    float* mono = capture.Channels[0].data();
+    for (int32_t channel = 1; channel < slot.Channels; ++channel) {
+        if (capture.Channels[channel].size() == capture.Channels[0].size()) {
+            RVector::Add(mono, capture.Channels[channel].data(), half);
+        }
+    }
+    // Quiet samples are left out of the measurement, never out of the audio.
+    const float floor = slot.NoiseFloor;
+    bool anything = false;
+    for (int32_t i = 0; i < half; ++i) {
+        if (std::fabs(mono[i]) < floor) {
+            mono[i] = 0.0f;
+        } else {
+            anything = true;
+        }
+    }
+    SyncorCorrelator::Prepare(mono, half, capture.Energy);
+    return anything;
+}
+
+void SyncorGroup::MeasureTracks(const RThread& worker) {
+    Slots& tracks = Job.Tracks;
+    SyncorCorrelator& correlator = *Job.Correlator;
+    correlator.Setup(tracks.front()->Capture.GetLength());
+    for (Slot* track : tracks) {
+        // The last instance is going: its analysis goes with it.
+        if (worker.IsStopRequested()) return;
+        correlator.Transform(track->Capture.Channels[0].data());
+    }
+
+    // A main track is the user's choice of reference: what it cannot measure is left out, with the reason.
+    const auto main = std::find_if(tracks.rbegin(), tracks.rend(), [](const Slot* slot) { return slot->Main; });
+    if (main != tracks.rend()) {
+        MeasureAgainst(**main);
+        return CheckPairs(**main);
+    }
+
+    // Else one drawn at random, and the others when it leaves tracks out. The one that measures most wins; then the
+    // one whose peaks stand highest, then the first in the list: the draw decides nothing.
+    const size_t first = Job.Draw % tracks.size();
+    size_t best = first;
+    ReferenceScore bestScore = MeasureAgainst(*tracks[first]);
+    std::vector<Measurement>& firstResults = Job.FirstResults;
+    std::vector<Measurement>& bestResults = Job.Results;
+    const auto all = static_cast<int32_t>(tracks.size());
+    if (bestScore.Count < all) {
+        const auto keep = [&](std::vector<Measurement>& results) {
+            results.resize(tracks.size());
+            for (size_t j = 0; j < tracks.size(); ++j) results[j] = tracks[j]->Measured;
+        };
+        keep(firstResults);
+        keep(bestResults);
+        for (size_t candidate = 0; candidate < tracks.size() && bestScore.Count < all; ++candidate) {
+            if (candidate == first) continue;
+            if (worker.IsStopRequested()) return;
+            const ReferenceScore score = MeasureAgainst(*tracks[candidate]);
+            if (!score.Beats(bestScore) && (bestScore.Beats(score) || candidate > best)) continue;
+            best = candidate;
+            bestScore = score;
+            keep(bestResults);
+        }
+        for (size_t j = 0; j < tracks.size(); ++j) tracks[j]->Measured = bestResults[j];
+        // Two references measured the same tracks: they check each other.
+        if (best != first && firstResults[best].Found) CompareReferences(firstResults, firstResults[best]);
+    }
+    CheckPairs(*tracks[best]);
+}
+
+void SyncorGroup::CompareReferences(const std::vector<Measurement>& before, const Measurement& second) {
+    const Slots& tracks = Job.Tracks;
+    // A track that lags `before` behind the first reference lags that less the second's lag behind the second; it is
+    // inverted against the second when exactly one of the two is inverted against the first.
+    int32_t measured = 0;
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        Measurement& now = tracks[j]->Measured;
+        if (now.Found && before[j].Found &&
+            (std::abs(before[j].Lag - second.Lag - now.Lag) > kPairTolerance ||
+             now.Inverted != (before[j].Inverted != second.Inverted))) {
+            now = {false, AnalysisReason::Inconsistent, 0, false};
+        }
+        now.Verified = now.Found && before[j].Found;
+        measured += now.Found;
+    }
+    if (measured >= 2) return;
+    for (Slot* track : tracks) {
+        if (track->Measured.Found) track->Measured = {false, AnalysisReason::Inconsistent, 0, false};
+    }
+}
+
+SyncorGroup::ReferenceScore SyncorGroup::MeasureAgainst(Slot& reference) {
+    SyncorCorrelator& correlator = *Job.Correlator;
+    const SyncorCorrelator::Track base = GetCorrelatorTrack(reference);
+    ReferenceScore score;
+    for (Slot* track : Job.Tracks) {
+        Measurement& result = track->Measured;
+        result = {};
+        if (track == &reference) continue;
+        const SyncorCorrelator::Result peak = correlator.Correlate(base, GetCorrelatorTrack(*track), 0, Job.MaxLag);
+        if (peak.Kind == SyncorCorrelator::Verdict::Found) {
+            result = {true, AnalysisReason::None, peak.Lag, peak.Inverted, peak.Height};
+            ++score.Count;
+            score.Heights += peak.Height;
+        } else if (peak.Kind == SyncorCorrelator::Verdict::Beyond) {
+            result = {false, AnalysisReason::BeyondMaximumDelay, peak.Lag, false};
+        } else if (peak.Kind == SyncorCorrelator::Verdict::Imprecise) {
+            result = {false, AnalysisReason::Imprecise, 0, false};
+        } else {
+            result = {false, AnalysisReason::NoCommonSignal, 0, false};
+        }
+    }
+    // The reference counts when anything was measured against it.
+    const bool found = score.Count > 0;
+    reference.Measured = {found, found ? AnalysisReason::None : AnalysisReason::NoCommonSignal, 0, false};
+    score.Count += found;
+    return score;
+}
+
+void SyncorGroup::CheckPairs(Slot& reference) {
+    const Slots& tracks = Job.Tracks;
+    // Each measured track against the next one: their delays found against the reference must agree with what they
+    // show against each other.
+    Slot* previous = nullptr;
+    int32_t checks = 0, tries = 0;
+    for (Slot* track : tracks) {
+        if (track == &reference || !track->Measured.Found) continue;
+        const bool needed = previous && !(previous->Measured.Verified && track->Measured.Verified);
+        if (needed && checks < kPairChecks && tries++ < kPairTries) {
+            switch (CheckPair(*previous, *track)) {
+                case PairCheck::Confirmed: ++checks; break;
+                case PairCheck::Disagrees:
+                    ++checks;
+                    previous->Measured.Why = track->Measured.Why = AnalysisReason::Inconsistent;
+                    break;
+                case PairCheck::NoEvidence:
+                    RDiagnosticLog("Analysis: a pair of tracks shares too little signal to check their delays");
+                    break;
+            }
+        }
+        previous = track;
+    }
+    for (Slot* track : tracks) {
+        if (track->Measured.Why == AnalysisReason::Inconsistent) track->Measured.Found = false;
+    }
+    const auto measured =
+        std::count_if(tracks.begin(), tracks.end(), [](const Slot* slot) { return slot->Measured.Found; });
+    if (measured < 2 && reference.Measured.Found) reference.Measured = {false, AnalysisReason::Inconsistent, 0, false};
+}
+
+SyncorGroup::PairCheck SyncorGroup::CheckPair(const Slot& first, const Slot& second) {
+    SyncorCorrelator& correlator = *Job.Correlator;
+    const int32_t expected = second.Measured.Lag - first.Measured.Lag;
+    // Looking beyond the window as well: a pair whose clearly strongest peak lies out there disagrees.
+    const SyncorCorrelator::Result pair =
+        correlator.Correlate(GetCorrelatorTrack(first), GetCorrelatorTrack(second), expected, Job.MaxLag, true);
+    switch (pair.Kind) {
+        case SyncorCorrelator::Verdict::Found: {
+            const bool inverted = first.Measured.Inverted != second.Measured.Inverted;
+            const bool agrees = std::abs(pair.Lag - expected) <= kPairTolerance && pair.Inverted == inverted;
+            return agrees ? PairCheck::Confirmed : PairCheck::Disagrees;
+        }
+        case SyncorCorrelator::Verdict::Beyond: return PairCheck::Disagrees;
+        default: return PairCheck::NoEvidence;
+    }
+}
+
+SyncorCorrelator::Track SyncorGroup::GetCorrelatorTrack(const Slot& slot) {
+    return {slot.Capture.Channels[0].data(), &slot.Capture.Energy, slot.StartOffset};
+}

@@ -1,0 +1,271 @@
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "core/entry_guard.h"
+#include "core/library.h"
+#include "dsp/vector/vector.h"
+#include "syncor/syncor_group.h"
+
+// After "Analyse" every track of the group captures its input, on the group's timeline: the host's samples, with the
+// jumps taken out that every track made together (a loop's seam). Once every capture is complete, the block that
+// closes the cycle hands them over to the worker, and a later one applies what the worker found.
+
+namespace {
+
+using Syncor = SyncorAudioEffectPlugin;
+
+constexpr double kSecondsPerMinute = 60.0;
+/// A block that starts further than this, in samples, from where the last one ended, does not continue it.
+constexpr double kGapTolerance = 0.25;
+/// Hosts that give only quarter notes round them to about this many.
+constexpr double kQuarterRounding = 1e-4;
+/// Captures whose starts on the timeline lie further than this, in samples, from whole samples apart did not play the
+/// same samples.
+constexpr double kStartTolerance = 0.25;
+/// A capture that has not grown for more cycles than this has stopped: its host no longer calls it.
+constexpr uint32_t kStalledCycles = 2;
+
+}  // namespace
+
+void SyncorGroup::StartAnalysis(size_t tracks) {
+    Line.Played = false;
+    Line.Trouble = CaptureTrouble::None;
+    if (Job.Step != Stage::Idle) {
+        Job.Superseded = true;
+    } else if (Job.Members.size() < tracks) {
+        Job.Members.resize(tracks);
+    }
+}
+
+void SyncorGroup::Capture(Syncor& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
+                          int32_t cycle) {
+    CaptureBuffer& capture = track.CaptureData;
+    const int32_t half = capture.GetHalf();
+    if (track.CaptureStart >= cycle || half < 1 || capture.Fill >= half || frames < 1) return;
+    // Only a playing transport tells where a block lies in the host's time.
+    double at = track.GetBlockSample(time);
+    const double rate = track.SampleRate;
+    if (at < 0.0 || !(rate > 0.0)) return;
+
+    if (capture.Fill > 0 && capture.Rate != rate) RestartCaptures(CaptureTrouble::RateChanged);
+    // The host's samples are exact; its quarter notes may be rounded.
+    const double tolerance = time.SamplePosition >= 0.0
+                                 ? kGapTolerance
+                                 : std::max(kGapTolerance, kQuarterRounding * kSecondsPerMinute * rate / time.Tempo);
+    double shift = 0;
+    if (!FollowTimeline(capture, static_cast<uint32_t>(cycle), at, shift, tolerance)) {
+        // This track jumped where the others did not, or the other way round: they no longer play the same audio.
+        RestartCaptures(CaptureTrouble::Jumped);
+        FollowTimeline(capture, static_cast<uint32_t>(cycle), at, shift, tolerance);
+    }
+    if (capture.Fill == 0) {
+        capture.Start = at - shift;
+        capture.Rate = rate;
+    }
+    capture.Shift = shift;
+    capture.Next = at + frames;
+    if (Line.Cycle == static_cast<uint32_t>(cycle) && Line.Host == at) Line.Next = capture.Next;
+    Line.Played = true;
+
+    const int32_t count = std::min(frames, half - capture.Fill);
+    const int32_t channels = std::clamp<int32_t>(track.ChannelCount, 0, Syncor::kMaxChannels);
+    for (int32_t channel = 0; channel < channels; ++channel) {
+        std::vector<float>& samples = capture.Channels[channel];
+        if (std::ssize(samples) == capture.GetLength()) RVector::Copy(&samples[capture.Fill], inputs[channel], count);
+    }
+    capture.Fill += count;
+}
+
+bool SyncorGroup::FollowTimeline(const CaptureBuffer& capture, uint32_t cycle, double& at, double& shift,
+                                 double tolerance) {
+    Timeline& line = Line;
+    const bool sameCycle = line.Known && line.Cycle == cycle;
+    const bool sameBlock = sameCycle && std::fabs(line.Host - at) <= tolerance;
+    if (capture.Fill > 0) {
+        // A block that does not continue the capture is a seam of the timeline, such as a loop's, or a gap.
+        if (std::fabs(at - capture.Next) <= tolerance) at = capture.Next;
+        shift = capture.Shift + (at - capture.Next);
+        // The tracks of one cycle may play different host positions, one of them ahead of the others, but the seams
+        // they pass are the group's: a track that jumped where the others did not, or the other way round, no longer
+        // plays what its capture holds at the place that the others' captures give it.
+        if (sameCycle && std::fabs(shift - line.Shift) > tolerance) return false;
+        if (sameBlock) return true;
+    } else if (sameBlock) {
+        at = line.Host;
+        shift = line.Shift;
+        return true;
+    } else if (line.Known) {
+        if (std::fabs(at - line.Next) <= tolerance) at = line.Next;
+        shift = line.Shift;
+    }
+    if (!sameBlock) line = {true, cycle, at, at, shift, line.Played, line.Trouble};
+    return true;
+}
+
+void SyncorGroup::RestartCaptures(CaptureTrouble why) {
+    for (Syncor* track : Tracks) {
+        if (track->IsCapturing()) track->CaptureData.Fill = 0;
+    }
+    Line.Trouble = why;
+}
+
+SyncorAudioEffectPlugin::CaptureTrouble SyncorGroup::GetCaptureTrouble() const {
+    if (!Line.Played) return CaptureTrouble::NotPlaying;
+    return Line.Trouble != CaptureTrouble::None ? Line.Trouble : CaptureTrouble::Stopped;
+}
+
+void SyncorGroup::HandOver(const Syncor& closing) {
+    if (Job.Step != Stage::Idle) return;
+    Instances& members = CaptureList;
+    members.clear();
+    for (Syncor* track : Tracks) {
+        if (track->IsCapturing()) members.push_back(track);
+    }
+    if (members.empty() || WaitForCaptures(members)) return;
+
+    Instances& tracks = MeasureList;
+    FindComparableCaptures(closing, members, tracks);
+    // In samples of the rate that the captures ran at: the pressing instance may not have known its rate, and a track
+    // may have changed its rate since.
+    const int32_t maxLag = tracks.empty() ? 0 : tracks.front()->GetMaxLag();
+    if (tracks.size() >= 2) {
+        if (const CaptureTrouble trouble = FindStarts(tracks, maxLag); trouble != CaptureTrouble::None) {
+            return RestartCaptures(trouble);
+        }
+    }
+
+    // A track that joined the group after "Analyse" may capture as well; it then needs a place of its own.
+    if (Job.Members.size() < members.size()) Job.Members.resize(members.size());
+    bool main = false;
+    for (size_t i = 0; i < members.size(); ++i) {
+        Syncor& track = *members[i];
+        Slot& slot = Job.Members[i];
+        slot.Track = &track;
+        slot.Analysed = std::find(tracks.begin(), tracks.end(), &track) != tracks.end();
+        slot.Main = track.MainTrack;
+        main |= slot.Analysed && slot.Main;
+        slot.Channels = std::clamp<int32_t>(track.ChannelCount, 1, Syncor::kMaxChannels);
+        slot.NoiseFloor = static_cast<float>(track.GetNoiseFloorAmplitude());
+        slot.StartOffset = track.StartOffset;
+        slot.Measured = {};
+        if (!slot.Analysed) {
+            const std::atomic<bool>* bypass = track.Description.HostBypass;
+            slot.Measured.Why = track.CaptureData.IsComplete() ? AnalysisReason::OtherSampleRate
+                                : bypass && *bypass            ? AnalysisReason::Bypassed
+                                                               : AnalysisReason::NotPlayed;
+        }
+        // The worker takes the audio, and frees it: the track keeps an empty capture until the results come.
+        std::swap(slot.Capture, track.CaptureData);
+    }
+    Job.Count = members.size();
+    Job.MaxLag = maxLag;
+    Job.WithPhase = tracks.empty() || tracks.front()->AnalysisAlgorithm == Syncor::Algorithm::StandardWithPhase;
+    Job.Draw = main ? 0 : RLibrary::NextRandom();
+    Job.Step = Stage::HandedOver;
+    if (Worker) Worker->WakeUp();
+}
+
+void SyncorGroup::ApplyResults() {
+    const bool superseded = Job.Superseded;
+    Job.Step = Stage::Idle;
+    Job.Superseded = false;
+    const auto members = std::span(Job.Members).first(Job.Count);
+    Job.Count = 0;
+    if (superseded) {
+        // A later "Analyse" captures afresh.
+        for (Slot& slot : members) slot.Track = nullptr;
+        return;
+    }
+    RDiagnosticLog("Analysis finished");
+    // The track that lags most gets no delay; the others wait for it.
+    int32_t latest = INT32_MIN;
+    for (const Slot& slot : members) {
+        if (slot.Measured.Found) latest = std::max(latest, slot.Measured.Lag);
+    }
+    uint32_t number = 0;
+    bool any = false;
+    for (Slot& slot : members) {
+        Syncor* track = slot.Track;
+        if (!track) continue;
+        any = true;
+        number = std::max(number, track->AnalysisNumber.load());
+        const Measurement& result = slot.Measured;
+        if (!result.Found) {
+            track->SetNotDone(result.Why, result.Lag);
+            continue;
+        }
+        track->RawDelay = -result.Lag;
+        track->ComputedDelay = latest - result.Lag;
+        track->InvertPhase = Job.WithPhase && result.Inverted;
+        track->Reason = AnalysisReason::None;
+        track->State = Syncor::AnalysisState::Measured;
+    }
+    for (Slot& slot : members) {
+        if (slot.Track) slot.Track->EndCapture(AnalysisReason::NotPlayed);
+        slot.Track = nullptr;
+    }
+    if (any) ExplainAdded(number);
+}
+
+void SyncorGroup::ExplainAdded(uint32_t number) {
+    // Every track of the group that was there when "Analyse" was pressed captured for it.
+    for (Syncor* track : Tracks) {
+        if (track->AnalysisNumber == number) continue;
+        track->AnalysisNumber = number;
+        track->SetNotDone(AnalysisReason::AddedDuringAnalysis);
+    }
+}
+
+SyncorAudioEffectPlugin::CaptureTrouble SyncorGroup::FindStarts(const Instances& tracks, int32_t maxLag) {
+    const double origin = tracks.front()->CaptureData.Start;
+    const int32_t limit = tracks.front()->CaptureData.GetHalf() / 2;
+    int32_t earliest = 0, latest = 0;
+    for (Syncor* track : tracks) {
+        const double exact = track->CaptureData.Start - origin;
+        const double whole = std::round(exact);
+        // Between two samples: the tracks did not play the same samples.
+        if (std::fabs(exact - whole) > kStartTolerance) return CaptureTrouble::Jumped;
+        track->StartOffset = static_cast<int32_t>(whole);
+        earliest = std::min(earliest, track->StartOffset);
+        latest = std::max(latest, track->StartOffset);
+    }
+    // So far apart that too little audio is common to both.
+    return latest - earliest + maxLag > limit ? CaptureTrouble::FarApart : CaptureTrouble::None;
+}
+
+bool SyncorGroup::WaitForCaptures(const Instances& members) const {
+    return std::any_of(members.begin(), members.end(), [&](const Syncor* track) {
+        const CaptureBuffer& capture = track->CaptureData;
+        return capture.GetLength() > 0 && !capture.IsComplete() && Record.Cycle - track->LastCycle <= kStalledCycles;
+    });
+}
+
+void SyncorGroup::FindComparableCaptures(const Syncor& closing, const Instances& members, Instances& comparable) {
+    const auto countLike = [&](const Syncor* model) {
+        return std::count_if(members.begin(), members.end(), [&](const Syncor* track) {
+            return track->CaptureData.IsComplete() && track->CaptureData.IsComparable(model->CaptureData);
+        });
+    };
+    // The most tracks that one measurement can take; on a tie, the closing track's.
+    const Syncor* model = nullptr;
+    ptrdiff_t most = 0;
+    if (closing.CaptureData.IsComplete() && closing.IsCapturing()) {
+        model = &closing;
+        most = countLike(&closing);
+    }
+    for (const Syncor* track : members) {
+        if (!track->CaptureData.IsComplete()) continue;
+        if (const ptrdiff_t count = countLike(track); count > most) {
+            model = track;
+            most = count;
+        }
+    }
+    comparable.clear();
+    if (!model) return;
+    for (Syncor* track : members) {
+        if (track->CaptureData.IsComplete() && track->CaptureData.IsComparable(model->CaptureData)) {
+            comparable.push_back(track);
+        }
+    }
+}
