@@ -50,7 +50,9 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
     std::vector<Made> made;
     const int32_t length = GetCaptureLength(SampleRate);
     bool needsCorrelator = false;
+    size_t tracks = 0;
     ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
+        ++tracks;
         const int32_t own = GetCaptureLength(instance.SampleRate);
         if (instance.IsCapturing() && instance.CaptureData.Fits(own, instance.ChannelCount)) return;
         made.push_back({&instance, own, instance.ChannelCount, {}});
@@ -68,7 +70,7 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
         if (start < 0) {
             RDiagnosticLog("Analysis started");
             start = static_cast<int32_t>(group.Record.Cycle);
-            group.StartAnalysis(Shared.Instances.size());
+            group.StartAnalysis(tracks);
             if (correlator) group.InstallCorrelator(std::move(correlator));
         }
         // A second "Analyse" during a capture keeps what it has collected, and its start; a capture sized for

@@ -11,6 +11,7 @@
 #include "plugin/effect/time_info.h"
 #include "support/syncor/syncor_track.h"
 #include "syncor/syncor_editor_link.h"
+#include "syncor/syncor_group.h"
 
 namespace {
 
@@ -230,6 +231,47 @@ TEST(SyncorGroup, AnInstanceCalledFirstJoinsTheNewCycle) {
             EXPECT_EQ(early, cycle) << block;
         }
     }
+}
+
+TEST(SyncorGroup, AFreshGroupMeasuresItsTracksWithTheAnalysisRunByHand) {
+    // A group of its own, with no worker: the test runs the analysis where the worker would.
+    RLock lock;
+    SyncorGroup group(0, lock);
+    class Idle : public RThread {
+    } hand;
+    const Signal source = Noise(48000 * 4, 4);
+    const Signal late = MakeTrack(source, 25, -1.0f);
+    EffectPointer first = MakeEffect(), second = MakeEffect();
+    const RSynchronizer::Locker locker(group.GetLock());
+    group.Join(*first);
+    group.Join(*second);
+    first->StartAnalysis();
+    int32_t cycle = 0;
+    bool handedOver = false;
+    for (int64_t at = 0; at + 512 <= std::ssize(source) && first->IsCapturing(); at += 512) {
+        RTimeInfo time = At(0);
+        time.SamplePosition = static_cast<double>(at);
+        for (const auto& [effect, signal] : {std::pair{first.get(), &source}, std::pair{second.get(), &late}}) {
+            cycle = static_cast<int32_t>(group.Sync(*effect, time.SamplePosition));
+            const float* inputs[] = {signal->data() + at, signal->data() + at};
+            group.Capture(*effect, time, inputs, 512, cycle);
+        }
+        if (group.IsAnalysing()) {
+            // The results apply at the next cycle, to both tracks at once.
+            handedOver = true;
+            EXPECT_TRUE(group.RunAnalysis(hand));
+            EXPECT_FALSE(group.IsAnalysing());
+        }
+    }
+    EXPECT_TRUE(handedOver);
+    EXPECT_FALSE(group.RunAnalysis(hand));
+    EXPECT_EQ(first->GetAnalysisState(), Syncor::AnalysisState::Measured);
+    EXPECT_EQ(first->GetComputedDelay(), 25);
+    EXPECT_EQ(second->GetComputedDelay(), 0);
+    EXPECT_NE(first->IsPhaseInverted(), second->IsPhaseInverted());
+    group.Leave(*first);
+    group.Leave(*second);
+    EXPECT_TRUE(group.GetTracks().empty());
 }
 
 /// A track through the plug-in with a measured delay set as a state would set it.
