@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <barrier>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "bench/bench.h"
 #include "support/syncor/syncor_track.h"
+#include "support/wait.h"
 
 // The benchmarks drive the effect as a host does: each track has buffers of one block, which the host fills before it
 // calls the track, and every track of a block processes the same place of the host's timeline.
@@ -246,6 +248,7 @@ inline WorstBlocks MeasureWorstBlocks(int32_t tracks, int32_t frames, bool analy
     // The capture takes 2^17 samples at 48 kHz; the analysis follows within a few blocks.
     const int32_t captureBlocks = (1 << 17) / frames;
     int32_t doneAt = -1;
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMilliseconds);
     // With an analysis, a few blocks after it count too.
     const auto goesOn = [&](int32_t block) {
         return block < kMeasuredBlocks || (analysed && (doneAt < 0 || block <= doneAt + 16));
@@ -253,7 +256,8 @@ inline WorstBlocks MeasureWorstBlocks(int32_t tracks, int32_t frames, bool analy
     for (int32_t block = 0; goesOn(block); ++block) {
         PlayMeasured(groups, costs);
         if (analysed && doneAt < 0 && analysed->GetEffect(0).GetAnalysisState() != State::Capturing) doneAt = block;
-        if (analysed && doneAt < 0 && block > 4 * captureBlocks) {
+        // The worker may take longer than the blocks that a fast machine plays meanwhile; only a hang ends the wait.
+        if (analysed && doneAt < 0 && block > 4 * captureBlocks && std::chrono::steady_clock::now() > hang) {
             ADD_FAILURE() << "The analysis did not end";
             break;
         }

@@ -1,7 +1,6 @@
 #include <fftw3.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "core/library.h"
 #include "support/posix/command.h"
 #include "support/syncor/syncor_track.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -25,10 +25,6 @@ constexpr int32_t kTracks = 8;
 constexpr int32_t kLength = 262144;
 constexpr int32_t kRounds = 5;
 
-double Elapsed(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 /// A seed of the shared random generator whose next draw among `count` tracks is `track`.
 uint32_t SeedDrawing(uint32_t track, uint32_t count) {
     uint32_t seed = 0;
@@ -36,9 +32,9 @@ uint32_t SeedDrawing(uint32_t track, uint32_t count) {
     return seed;
 }
 
-/// The analysis of eight complete captures on the worker, while the blocks wait for it, less the two ordinary blocks of
-/// the eight tracks that hand the captures over and apply the results. With `retry`, the reference drawn lies so far
-/// from another track that the analysis tries one more reference.
+/// The analysis of eight complete captures on the worker, in the CPU time of the whole process, while the blocks wait
+/// for it: the two blocks that hand the captures over and apply the results, less two ordinary blocks of the eight
+/// tracks. With `retry`, the reference drawn lies so far from another track that the analysis tries one more reference.
 double AnalysisSeconds(bool retry) {
     const Signal source = Noise(kRate * 4, 1);
     std::vector<std::unique_ptr<SyncorTrack>> tracks;
@@ -52,12 +48,11 @@ double AnalysisSeconds(bool retry) {
     for (int32_t round = 0; round < kRounds; ++round) {
         if (retry) RLibrary::RandomSeed = SeedDrawing(1, kTracks);
         tracks[0]->GetEffect().StartAnalysis();
-        // The block that hands the captures over waits for the worker; the next one applies its results.
         double previous = 0;
         for (int64_t at = 0; at + kBlock < std::ssize(source); at += kBlock) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = bench::ProcessSeconds();
             for (auto& track : tracks) track->Process(at, kBlock);
-            const double seconds = Elapsed(start);
+            const double seconds = bench::ProcessSeconds() - start;
             if (tracks[0]->GetEffect().GetAnalysisState() == State::Measured) {
                 best = std::min(best, previous + seconds - ordinary);
                 break;
@@ -153,6 +148,8 @@ double SlowestAnalysisSeconds(int32_t rounds) {
         while (group.GetEffect(0).GetAnalysisState() == State::Capturing && blocks < 4 * kCaptureBlocks) {
             group.Play();
             ++blocks;
+            // A host plays on while the worker analyses, at the cost that blocks have anyway: here they wait for it.
+            WaitUntil([&] { return !group.GetEffect(0).IsAnalysing(); });
         }
         slowest = std::max(slowest, bench::ProcessSeconds() - start - blocks * ordinary);
         // The delays take effect at a block of each track.
