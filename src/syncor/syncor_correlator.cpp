@@ -36,6 +36,8 @@ void SyncorCorrelator::Setup(int32_t length) {
     Sums.assign(static_cast<size_t>((bins + kMeasuredBands * kBandBins - 1) / (kMeasuredBands * kBandBins)), {});
     Curvature.assign(static_cast<size_t>(bands), 0.0);
     Weights.assign(static_cast<size_t>(bands), 0.0);
+    NoiseA.assign(static_cast<size_t>(bands), 0.0);
+    NoiseB.assign(static_cast<size_t>(bands), 0.0);
     // Of the observations that the coherence is measured from: the even bins.
     for (int32_t bin = 2; bin < bins; bin += 2) {
         const double frequency = 2 * std::numbers::pi * bin / length;
@@ -144,13 +146,21 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
         result.Inverted = Heights[peak] < 0;
         const int32_t top = peak + first;
         result.Spread = MeasureCoherence(reference, track, top);
+        const double sign = result.Inverted ? -1.0 : 1.0;
         int32_t lag = top;
+        double fraction = 0.5;
         if (result.Spread <= kMaxSpread) {
-            lag = PlaceLag(reference, track, top, result.Inverted ? -1.0f : 1.0f, windowFirst, windowLast);
+            lag = PlaceLag(reference, track, top, static_cast<float>(sign), windowFirst, windowLast, fraction);
         }
         // A lag that moves far when the bands of weak coherence are left out depends on what they hold: a
         // reverberated kick drum's lobe, for example, leans towards its reflections.
-        const bool placed = result.Spread <= kMaxSpread && std::abs(lag - top) <= kPlaceReach;
+        bool placed = result.Spread <= kMaxSpread && std::abs(lag - top) <= kPlaceReach;
+        if (placed) {
+            MeasureCoherence(reference, track, lag);
+            result.Agreement = MeasureAgreement(sign);
+            result.Margin = (0.5 - std::fabs(fraction)) / MeasurePlacement(reference, track, lag, sign);
+            placed = result.Agreement >= kMinAgreement && result.Margin >= kMinMargin;
+        }
         result.Kind = placed ? Verdict::Found : Verdict::Imprecise;
         result.Lag = (placed ? lag : top) + offset;
     } else if (outside >= 0 && (flank || beaten) && result.Outside >= kMinHeight &&
@@ -207,32 +217,106 @@ double SyncorCorrelator::MeasureCoherence(const Track& reference, const Track& t
         Weights[band] = weight;
         const double common = std::min((coherence - chance) / (1 - chance), kMostCoherence);
         if (common > 0) information += weight * Curvature[band] * common / (1 - common);
+        // What is not shared, as noise of an even power over the band's bins, split alike between the two tracks.
+        const double unshared = count > 0 ? (1 - std::sqrt(std::max(common, 0.0))) / count : 0;
+        NoiseA[band] = own * unshared;
+        NoiseB[band] = other * unshared;
     }
     return information > 0 ? 1 / std::sqrt(information) : INFINITY;
 }
 
-int32_t SyncorCorrelator::PlaceLag(const Track& reference, const Track& track, int32_t lag, float sign, int32_t first,
-                                   int32_t last) {
-    const auto bands = static_cast<int32_t>(Weights.size());
-    if (std::all_of(Weights.begin(), Weights.end(), [](double weight) { return weight == 1.0; })) return lag;
-    RFFT::CorrelateSpectra(Correlation.data(), reference.Spectrum, track.Spectrum, Length);
+double SyncorCorrelator::GetBinWeight(int32_t bin) const {
     // The weights between the centres of the bands follow a straight line, so that no edge rings in the lags.
+    const auto bands = static_cast<int32_t>(Weights.size());
+    const double position = (bin + 0.5) / kBandBins - 0.5;
+    const int32_t low = std::clamp(static_cast<int32_t>(std::floor(position)), 0, bands - 1);
+    const int32_t high = std::min(low + 1, bands - 1);
+    const double along = std::clamp(position - low, 0.0, 1.0);
+    return Weights[low] + (Weights[high] - Weights[low]) * along;
+}
+
+int32_t SyncorCorrelator::PlaceLag(const Track& reference, const Track& track, int32_t lag, float sign, int32_t first,
+                                   int32_t last, double& fraction) {
+    // Normalised as the heights are: the overlap of the captures shrinks away from lag 0, and on a broad lobe that
+    // slope alone moves the top towards 0, at 96 kHz by a quarter of a sample.
+    const auto at = [&](int32_t m) {
+        return sign * Correlation[static_cast<size_t>(m >= 0 ? m : Length + m)] * GetScale(reference, track, m);
+    };
+    // Where the top lies between the samples, from the parabola through it and its neighbours.
+    const auto measureFraction = [&](int32_t m) {
+        const double before = at(m - 1), peak = at(m), after = at(m + 1);
+        const double bend = before - 2 * peak + after;
+        return bend < 0 ? std::clamp(0.5 * (before - after) / bend, -0.5, 0.5) : 0.5;
+    };
+    if (std::all_of(Weights.begin(), Weights.end(), [](double weight) { return weight == 1.0; })) {
+        fraction = measureFraction(lag);
+        return lag;
+    }
+    RFFT::CorrelateSpectra(Correlation.data(), reference.Spectrum, track.Spectrum, Length);
     Correlation[0] *= static_cast<float>(Weights.front());
     Correlation[1] *= static_cast<float>(Weights.back());
     for (int32_t bin = 1; bin < Length / 2; ++bin) {
-        const double position = (bin + 0.5) / kBandBins - 0.5;
-        const int32_t low = std::clamp(static_cast<int32_t>(std::floor(position)), 0, bands - 1);
-        const int32_t high = std::min(low + 1, bands - 1);
-        const double along = std::clamp(position - low, 0.0, 1.0);
-        const auto weight = static_cast<float>(Weights[low] + (Weights[high] - Weights[low]) * along);
+        const auto weight = static_cast<float>(GetBinWeight(bin));
         Correlation[2 * bin] *= weight;
         Correlation[2 * bin + 1] *= weight;
     }
     Fft.Inverse(Correlation.data());
-    const auto at = [&](int32_t m) { return sign * Correlation[static_cast<size_t>(m >= 0 ? m : Length + m)]; };
     int32_t best = lag;
     for (int32_t m = std::max(first, lag - kPlaceSearch); m <= std::min(last, lag + kPlaceSearch); ++m) {
         if (at(m) > at(best)) best = m;
     }
+    fraction = measureFraction(best);
     return best;
+}
+
+double SyncorCorrelator::MeasureAgreement(double sign) const {
+    double sum = 0, total = 0;
+    for (size_t near = 0; near < Sums.size(); ++near) {
+        const size_t band = near * kMeasuredBands;
+        if (band >= Weights.size()) break;
+        const RFFT::BandSums& sums = Sums[near];
+        const double shared = std::hypot(sums.SharedReal, sums.SharedImaginary);
+        const double product = sums.PowerA * sums.PowerB;
+        if (shared <= 0 || product <= kSilence) continue;
+        // Even bins of the band, less bin 0: noise alone gives a coherence of one over their number.
+        const int32_t bins = std::min(Length / 2, static_cast<int32_t>(band) * kBandBins + kBandBins);
+        const double chance =
+            2.0 / std::max<int32_t>(bins - std::max<int32_t>(2, static_cast<int32_t>(band) * kBandBins), 4);
+        const double common = std::min((shared * shared / product - chance) / (1 - chance), kMostCoherence);
+        if (common <= 0) continue;
+        const double information = Weights[band] * Curvature[band] * common / (1 - common);
+        sum += information * sign * sums.SharedReal / shared;
+        total += information;
+    }
+    return total > 0 ? sum / total : 0;
+}
+
+double SyncorCorrelator::MeasurePlacement(const Track& reference, const Track& track, int32_t lag, double sign) const {
+    // The top of the correlation of the shared bands lies where its slope is zero. The noise of each bin moves the
+    // slope, and the curvature there turns that into samples: the spread of the top, bin by bin, from the bins'
+    // own powers, so that a spectrum that peaks within a band (a kick drum's) counts as it is.
+    const int32_t bins = Length / 2;
+    const double turn = 2 * std::numbers::pi / Length;
+    double slope = 0, curvature = 0;
+    for (int32_t band = 0; band * kBandBins < bins; ++band) {
+        const int32_t begin = std::max(2, band * kBandBins), end = std::min(bins, band * kBandBins + kBandBins);
+        const double angle = turn * static_cast<double>((static_cast<int64_t>(lag) * begin) % Length);
+        const double stepAngle = turn * static_cast<double>((2 * static_cast<int64_t>(lag)) % Length);
+        double turnReal = std::cos(angle), turnImaginary = std::sin(angle);
+        const double stepReal = std::cos(stepAngle), stepImaginary = std::sin(stepAngle);
+        for (int32_t bin = begin; bin < end; bin += 2) {
+            const double ar = reference.Spectrum[2 * bin], ai = reference.Spectrum[2 * bin + 1];
+            const double br = track.Spectrum[2 * bin], bi = track.Spectrum[2 * bin + 1];
+            const double weight = GetBinWeight(bin), frequency = turn * bin;
+            const double crossReal = ar * br + ai * bi, crossImaginary = ar * bi - ai * br;
+            const double shared = crossReal * turnReal - crossImaginary * turnImaginary;
+            slope += weight * weight * frequency * frequency *
+                     ((ar * ar + ai * ai) * NoiseB[band] + NoiseA[band] * (br * br + bi * bi)) / 2;
+            curvature += weight * frequency * frequency * sign * shared;
+            const double nextReal = turnReal * stepReal - turnImaginary * stepImaginary;
+            turnImaginary = turnReal * stepImaginary + turnImaginary * stepReal;
+            turnReal = nextReal;
+        }
+    }
+    return curvature > 0 ? std::sqrt(slope) / curvature : INFINITY;
 }

@@ -56,6 +56,17 @@ public:
     /// exact, but for drums low-passed at 96 kHz, of which 7 % miss by one sample; drums low-passed at 0 dB spread at
     /// least 0.09, and 0.105 at 44.1 and 48 kHz, and missed by up to 10 samples before.)
     static constexpr double kMaxSpread = 0.08;
+    /// The coherence models a pure delay under steady noise, and a kick drum's broad lobe at 96 kHz moves about three
+    /// times as far as it says (0.14 samples against 0.048 for drums low-passed at 20 dB; 0.044 against 0.032 at
+    /// 48 kHz). So a placed lag is checked twice more. Its top must lie `kMinMargin` times its own spread, bin by bin,
+    /// from the half-sample: lags off by one stand at most 0.68 spreads from it, exact ones at 44.1 and 48 kHz at
+    /// least 2.39. And the shared bands must agree, by at least `kMinAgreement`, that it is one delay for every
+    /// frequency: where a room moved a kick drum's lobe by a millisecond they agree at most 0.037, and exact lags at
+    /// least 0.22 (noise low-passed at 0 dB, 96 kHz), 0.52 at 44.1 and 48 kHz. (Over 8 noise seeds, 4 lags and the
+    /// filter on either track, at 44.1, 48 and 96 kHz, noise, drums and speech at 20 and 0 dB, plain, low-passed at
+    /// 2 kHz or in a room, and in a denser room at 96 kHz: none is then placed wrong.)
+    static constexpr double kMinMargin = 1.5;
+    static constexpr double kMinAgreement = 0.2;
 
     enum class Verdict {
         Found,           ///< `Lag` and `Inverted` hold
@@ -78,6 +89,11 @@ public:
         double OutsideClearance = 0;
         /// For a peak that stands out: the spread of its lag, in samples (infinite when nothing is shared).
         double Spread = INFINITY;
+        /// For a placed lag: how well the shared bands agree that it is one delay for every frequency, from 1 (each
+        /// band in phase at the lag) down to -1.
+        double Agreement = 0;
+        /// For a placed lag: how far the top of the correlation lies from the half-sample, in spreads of that top.
+        double Margin = 0;
     };
 
     /// Samples per value of a track's running energy.
@@ -120,8 +136,18 @@ private:
     /// where a band's coherence is what noise alone gives.
     double MeasureCoherence(const Track& reference, const Track& track, int32_t lag);
     /// The lag of the captures near `lag`, from `first` to `last`, at which the correlation of the shared bands peaks
-    /// with the sign `sign`. Overwrites the correlation.
-    int32_t PlaceLag(const Track& reference, const Track& track, int32_t lag, float sign, int32_t first, int32_t last);
+    /// with the sign `sign`, and where between the samples its top lies (-0.5 to 0.5). Overwrites the correlation.
+    int32_t PlaceLag(const Track& reference, const Track& track, int32_t lag, float sign, int32_t first, int32_t last,
+                     double& fraction);
+    /// The weight of a bin, between those of the bands around it.
+    double GetBinWeight(int32_t bin) const;
+    /// After `MeasureCoherence` at a placed lag: the spread, in samples, of the top of the correlation of the shared
+    /// bands there, from each bin's own power and the noise of its band.
+    double MeasurePlacement(const Track& reference, const Track& track, int32_t lag, double sign) const;
+    /// After `MeasureCoherence` at a lag: the mean, weighted by what each band tells of the lag, of the cosine of
+    /// the phase that the band's shared part keeps there, of the sign `sign`. A pure delay leaves every band in phase;
+    /// a lobe whose top a filter moved, as a room's reflections move a kick drum's, leaves the upper bands turned.
+    double MeasureAgreement(double sign) const;
     /// Bins per band of the coherence, and bands on either side that it is smoothed over: about 47 Hz and 375 Hz.
     static constexpr int32_t kBandBins = 256;
     static constexpr int32_t kBandReach = 8;
@@ -145,4 +171,6 @@ private:
     /// and its weight.
     std::vector<RFFT::BandSums> Sums;
     std::vector<double> Curvature, Weights;
+    /// Per band: the power per bin of what each track does not share.
+    std::vector<double> NoiseA, NoiseB;
 };

@@ -61,6 +61,10 @@ struct OutcomeCase {
     int32_t Jumper = -1;
     double JumpSeconds = 0;
     int64_t JumpBy = 0;
+    /// The case is recorded this many times, each take with other noise on every track and in another room.
+    int32_t Takes = 1;
+    /// Reflections a second of the room.
+    double Reflections = 48000;
 };
 
 Signal MakeSource(const OutcomeCase& test, size_t length, uint32_t seed) {
@@ -77,13 +81,14 @@ Signal Mixed(const Signal& a, const Signal& b) {
     return sum;
 }
 
-Signal MakeInput(const OutcomeCase& test, const TrackCase& part, const Signal& source, const Signal& other) {
+Signal MakeInput(const OutcomeCase& test, const TrackCase& part, const Signal& source, const Signal& other,
+                 int32_t take) {
     if (part.What == TrackCase::Silent) return Signal(source.size());
     Signal input = MakeTrack(part.What == TrackCase::Unrelated ? other : source, part.Lag, part.Gain);
     if (part.OtherGain != 0) input = Mixed(input, MakeTrack(other, part.Lag, part.OtherGain));
     if (part.Echo != 0) input = Mixed(input, MakeTrack(input, part.Echo, 1.0f));
     if (part.Filtered == TrackCase::LowPass) input = LowPassed(input, 2000, test.Rate);
-    if (part.Filtered == TrackCase::Reverb) input = Reverberated(input, test.Rate);
+    if (part.Filtered == TrackCase::Reverb) input = Reverberated(input, test.Rate, 99 + take, test.Reflections);
     return input;
 }
 
@@ -96,7 +101,7 @@ void DrawNext(int32_t track, size_t count) {
 
 class OutcomeRun {
 public:
-    OutcomeRun(const OutcomeCase& test, bool withPhase, int32_t main, int32_t draw)
+    OutcomeRun(const OutcomeCase& test, bool withPhase, int32_t main, int32_t draw, int32_t take = 0)
         : Test(test), WithPhase(withPhase), Draw(draw) {
         // Half a capture, and the blocks before "Analyse" and after the capture.
         const auto length = static_cast<int64_t>(test.Rate * (3.2 + (test.Jumper >= 0 ? test.JumpSeconds : 0)));
@@ -105,8 +110,10 @@ public:
         const Signal other = MakeSource(test, static_cast<size_t>(length), 50);
         for (size_t j = 0; j < test.Tracks.size(); ++j) {
             const TrackCase& part = test.Tracks[j];
-            Signal input = MakeInput(test, part, source, other);
-            if (std::isfinite(test.Snr) && part.What != TrackCase::Silent) input = WithNoise(input, test.Snr, 200 + j);
+            Signal input = MakeInput(test, part, source, other, take);
+            if (std::isfinite(test.Snr) && part.What != TrackCase::Silent) {
+                input = WithNoise(input, test.Snr, static_cast<uint32_t>(200 + j + 1000 * take));
+            }
             auto track = std::make_unique<SyncorTrack>(test.Rate, std::vector<Signal>{input, input});
             track->Clock = test.HostClock;
             // The host bypasses it throughout: it is never called.
@@ -142,6 +149,9 @@ public:
             SyncorAudioEffectPlugin& effect = Effect(j);
             EXPECT_FALSE(effect.IsCapturing());
             const bool leftOut = part.OrElse != Reason::None && effect.GetAnalysisState() == State::NotDone;
+            if (part.OrElse != Reason::None) {
+                std::printf("%s: track %zu %s\n", Test.Name, j, leftOut ? "left out" : "exact");
+            }
             if (part.Expected != Reason::None || leftOut) {
                 // Left out: its old delay and polarity stand.
                 EXPECT_EQ(effect.GetAnalysisState(), State::NotDone);
@@ -191,6 +201,12 @@ std::span<const OutcomeCase> GetCases() {
         {T::Source, 0},
         {.What = T::Source, .Lag = 23, .Gain = -1.0f, .Filtered = T::LowPass, .OrElse = Reason::Imprecise},
         {T::Source, 9}};
+    const auto blurredAt = [](int32_t lag) {
+        return T{.What = T::Source, .Lag = lag, .Gain = -1.0f, .Filtered = T::LowPass, .OrElse = Reason::Imprecise};
+    };
+    const auto reverberatedAt = [](int32_t lag) {
+        return T{.What = T::Source, .Lag = lag, .Gain = -1.0f, .Filtered = T::Reverb, .OrElse = Reason::Imprecise};
+    };
     static const OutcomeCase cases[] = {
         {.Name = "inside the window", .Tracks = three},
         {.Name = "beyond the window, later",
@@ -248,6 +264,28 @@ std::span<const OutcomeCase> GetCases() {
          .Main = 0},
         {.Name = "44.1 kHz", .Tracks = three, .Rate = 44100},
         {.Name = "96 kHz", .Tracks = three, .Rate = 96000},
+        // At 96 kHz a bright kit low-passed on one track is almost its kick drum alone, whose broad peak noise moves
+        // by a sample now and then; a room turns the phase of the kick's band, and the top of its lobe can lie 1 ms
+        // from the direct sound. Such a track is placed exactly or left out, in every take.
+        {.Name = "96 kHz, drums, 20 dB, one track low-passed",
+         .Tracks = {{T::Source, 0}, blurredAt(-9), {T::Source, 301}},
+         .Rate = 96000,
+         .Source = OutcomeCase::Drums,
+         .Snr = 20,
+         .Takes = 8},
+        {.Name = "96 kHz, drums, 20 dB, one track reverberated",
+         .Tracks = {{T::Source, 0}, reverberatedAt(137), {T::Source, -9}},
+         .Rate = 96000,
+         .Source = OutcomeCase::Drums,
+         .Snr = 20,
+         .Takes = 8},
+        {.Name = "96 kHz, drums, 20 dB, one track in a denser room",
+         .Tracks = {{T::Source, 0}, reverberatedAt(137), {T::Source, -9}},
+         .Rate = 96000,
+         .Source = OutcomeCase::Drums,
+         .Snr = 20,
+         .Takes = 8,
+         .Reflections = 96000},
         {.Name = "a tempo ramp from 100 to 140 bpm", .Tracks = three, .HostClock = {100, 140, 48000 * 3}},
         {.Name = "a two-second loop", .Tracks = three, .HostClock = {120, 120, 0, 188 * kBlock}},
         {.Name = "positions rounded to 1e-4 quarter notes", .Tracks = three, .HostClock = {120, 120, 0, 0, 1e-4}},
@@ -295,12 +333,14 @@ TEST_P(SyncorOutcome, EveryTrackIsExactOrSaysWhyNot) {
             draws.resize(test.Tracks.size());
             std::iota(draws.begin(), draws.end(), 0);
         }
-        for (const int32_t draw : draws) {
-            SCOPED_TRACE(std::string(test.Name) + (withPhase ? ", with phase" : ", standard") + ", track " +
-                         std::to_string(draw) + " drawn");
-            OutcomeRun run(test, withPhase, test.Main, draw);
-            run.Play();
-            run.Check();
+        for (int32_t take = 0; take < test.Takes; ++take) {
+            for (const int32_t draw : draws) {
+                SCOPED_TRACE(std::string(test.Name) + (withPhase ? ", with phase" : ", standard") + ", take " +
+                             std::to_string(take) + ", track " + std::to_string(draw) + " drawn");
+                OutcomeRun run(test, withPhase, test.Main, draw, take);
+                run.Play();
+                run.Check();
+            }
         }
     }
 }

@@ -202,16 +202,20 @@ Signal LowPassed(const Signal& signal, double frequency, double sampleRate) {
     return out;
 }
 
-Signal Reverberated(const Signal& signal, double sampleRate) {
-    // A dense tail of reflections from 1 to 30 ms that decays by 8.7 dB every 10 ms, convolved by transform.
-    const auto first = static_cast<size_t>(0.001 * sampleRate), last = static_cast<size_t>(0.03 * sampleRate);
-    const auto size = static_cast<int32_t>(std::bit_ceil(signal.size() + last));
+Signal Reverberated(const Signal& signal, double sampleRate, uint32_t room, double reflections) {
+    // A dense tail of reflections from 1 to 30 ms that decays by 8.7 dB every 10 ms, convolved by transform. The
+    // reflections lie on a grid of their own in time, so that one room sounds the same at every rate.
+    const auto first = static_cast<size_t>(0.001 * reflections), last = static_cast<size_t>(0.03 * reflections);
+    const auto at = [&](size_t reflection) {
+        return static_cast<size_t>(std::lround(static_cast<double>(reflection) * sampleRate / reflections));
+    };
+    const auto size = static_cast<int32_t>(std::bit_ceil(signal.size() + at(last) + 1));
     Signal response(size), samples(size);
     response[0] = 1;
-    const Signal tail = Noise(last, 99);
-    for (size_t delay = first; delay < last; ++delay) {
-        response[delay] =
-            static_cast<float>(0.05 * tail[delay] * std::exp(-static_cast<double>(delay) / (0.01 * sampleRate)));
+    const Signal tail = Noise(last, room);
+    for (size_t reflection = first; reflection < last; ++reflection) {
+        response[at(reflection)] += static_cast<float>(
+            0.05 * tail[reflection] * std::exp(-static_cast<double>(reflection) / (0.01 * reflections)));
     }
     std::copy(signal.begin(), signal.end(), samples.begin());
     RFFT fft(size);
