@@ -31,7 +31,7 @@
 // chosen by the seed adds and deletes instances, opens and closes editors, clicks and types into them, moves states
 // between instances, changes the rate and block size and starts analyses. It fails on a crash, a hang, a sample that
 // is not finite, growth in memory, handles or threads, or a library that does not unload and load again; it prints the
-// seed, which repeats the run's choices. --verbose prints every step.
+// seed, which repeats the run's choices. --verbose prints every step and the private memory after it.
 //
 // --show opens the editor of the first instance while the tracks play, resizes it to the size given (0x0 keeps its
 // own) and writes its picture to the screenshot file. --hold keeps it open and playing for that many seconds more, for

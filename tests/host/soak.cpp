@@ -716,6 +716,9 @@ void Soak::Step() {
         const Figures now = Measure();
         if (now.GdiByType != LastGdi) std::printf("  GDI objects: %s\n", Describe(now).c_str());
         LastGdi = now.GdiByType;
+        std::printf("  private memory %.1f MB, %d instances, %d editors\n", now.PrivateMegabytes, CountAlive(),
+                    CountEditors());
+        std::fflush(stdout);
     }
 }
 
