@@ -5,7 +5,7 @@
 //               [--analyse] [--scenario NAME] [--button FILE.bmp] [--screenshot FILE.bmp] [--aligned PREFIX]
 //               [--show WIDTHxHEIGHT [--hold SECONDS]] [--mixed VST3PATH] [TRACK.wav ...]
 //   syncor_host --record FILE ADDRESS
-//   syncor_host --soak SECONDS [--seed N] [--verbose] [--library PATH]
+//   syncor_host --soak SECONDS [--seed N] [--verbose] [--export-once] [--library PATH]
 //
 // Without files it generates noise tracks, each later than the one before, and the third inverted. --align restores
 // in each instance the delay that an analysis would have measured for its track, and shows how the outputs line up.
@@ -31,7 +31,9 @@
 // chosen by the seed adds and deletes instances, opens and closes editors, clicks and types into them, moves states
 // between instances, changes the rate and block size and starts analyses. It fails on a crash, a hang, a sample that
 // is not finite, growth in memory, handles or threads, or a library that does not unload and load again; it prints the
-// seed, which repeats the run's choices. --verbose prints every step and the private memory after it.
+// seed, which repeats the run's choices. --verbose prints every step and the private memory after it. --export-once
+// opens, after the warm-up, the preset window's "Export" once and cancels its file dialog, before any random step;
+// with SECONDS 0 there are none, neither in the warm-up nor after it.
 //
 // --show opens the editor of the first instance while the tracks play, resizes it to the size given (0x0 keeps its
 // own) and writes its picture to the screenshot file. --hold keeps it open and playing for that many seconds more, for
@@ -135,13 +137,16 @@ Options Parse(int argc, char** argv) {
             options.LoadState = next();
         } else if (option == "--soak") {
             if (!options.Soak) options.Soak.emplace();
-            options.Soak->Seconds = std::max(1.0, std::atof(next().c_str()));
+            options.Soak->Seconds = std::max(0.0, std::atof(next().c_str()));
         } else if (option == "--seed") {
             if (!options.Soak) options.Soak.emplace();
             options.Soak->Seed = static_cast<uint32_t>(std::strtoul(next().c_str(), nullptr, 10));
         } else if (option == "--verbose") {
             if (!options.Soak) options.Soak.emplace();
             options.Soak->Verbose = true;
+        } else if (option == "--export-once") {
+            if (!options.Soak) options.Soak.emplace();
+            options.Soak->ExportOnce = true;
         } else if (option == "--out") {
             options.Output = next();
         } else {

@@ -178,6 +178,7 @@ private:
     void CloseEditor(size_t index);
     void FindButtons(size_t index, uint64_t patienceMs = 5000);
     void OpenEveryWindow(size_t index);
+    void ExportOnce(size_t index);
     bool ClickButton(size_t index, const std::string& button);
     bool AwaitExtraWindow();
     void ClickInto(size_t index, int32_t count);
@@ -480,6 +481,46 @@ void Soak::OpenEveryWindow(size_t index) {
     }
 }
 
+/// Opens the editor, its preset window and the preset window's "Export", and cancels the file dialog: the first file
+/// dialog of the process, unless the warm-up opened one.
+void Soak::ExportOnce(size_t index) {
+    OpenEditor(index, kCloseLimitMs);
+    Note("export from the preset window of " + std::to_string(index + 1));
+    if (!Slots[index].Window || !ClickButton(index, "presets")) return;
+    if (!AwaitExtraWindow()) {
+        Fail("the button \"presets\" opened no window");
+        return;
+    }
+    const Desktop::Window presets = ExtraWindows().front();
+    const uint64_t end = GetTickCount64() + kCloseLimitMs;
+    std::optional<std::pair<int32_t, int32_t>> button;
+    while (!(button = Desktop::Find(presets.Handle, "buttons/export.bmp")) && GetTickCount64() < end) Sleep(200);
+    if (!button) {
+        Desktop::Capture(presets.Handle, "soak-presets.bmp");
+        Fail("the button \"Export\" is not in the preset window; its picture is in soak-presets.bmp");
+        Tidy();
+        return;
+    }
+    Desktop::Click(button->first, button->second);
+    // The file dialog stands over the preset window.
+    for (;;) {
+        const std::vector<Desktop::Window> extra = ExtraWindows();
+        if (!extra.empty() && extra.front().Handle != presets.Handle) {
+            if (extra.front().Title != "Export preset directory") {
+                Fail("\"Export\" opened \"" + extra.front().Title + "\", not its file dialog");
+            }
+            break;
+        }
+        if (GetTickCount64() > end) {
+            Fail("\"Export\" opened no file dialog");
+            break;
+        }
+        Sleep(50);
+    }
+    Tidy();
+    CloseEditor(index);
+}
+
 void Soak::CloseEditor(size_t index) {
     Note("close the editor of " + std::to_string(index + 1));
     Gui->Run([&] {
@@ -771,7 +812,7 @@ void Soak::Drive() {
     OpenEveryWindow(0);
     Gui->Run(&MakeTheSystemsIconLists);
     CloseEditor(0);
-    const double warmUp = std::max(8.0, Options.Seconds * 0.2);
+    const double warmUp = Options.Seconds > 0.0 ? std::max(8.0, Options.Seconds * 0.2) : 0.0;
     Phase(GetTickCount64() + static_cast<uint64_t>(warmUp * 1000.0));
     Settle();
     CheckNothingRuns("after the warm-up");
@@ -780,6 +821,7 @@ void Soak::Drive() {
     std::printf("After the warm-up: %s\n", Describe(Before).c_str());
     std::fflush(stdout);
     for (size_t index = 0; index < Slots.size(); ++index) Create(index);
+    if (Options.ExportOnce) ExportOnce(0);
     Phase(GetTickCount64() + static_cast<uint64_t>((Options.Seconds - warmUp) * 1000.0));
     Settle();
     After = Measure();

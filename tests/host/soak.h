@@ -15,6 +15,9 @@ struct SoakOptions {
     std::wstring LibraryPath = L"Syncor.dll";
     /// Prints every step as it starts.
     bool Verbose = false;
+    /// After the warm-up, in place of the random steps: one editor opens the preset window, clicks its "Export" and
+    /// cancels the file dialog. With `Seconds` 0 the warm-up is only its fixed part, which no random step follows.
+    bool ExportOnce = false;
 };
 
 /// Runs on the calling thread, which becomes the host's GUI thread. The exit code of the program: 0 when nothing

@@ -73,4 +73,13 @@ TEST(Soak, TheHostsRandomUseLeavesNothingWrong) {
     EXPECT_NE(output.find("The library unloaded, loaded again"), std::string::npos) << output;
 }
 
+/// The first file dialog of a process, which the preset window's "Export" opens, has the system make its image lists
+/// of file icons, which it keeps for the process: some 50 GDI objects and 10 MB. The warm-up makes them, so that a
+/// run whose only step opens that dialog shows no growth. The soak fails itself when the dialog does not open.
+TEST(Soak, TheFirstFileDialogAfterTheWarmUpIsNoGrowth) {
+    const auto [code, output] = RunHost("--soak 0 --export-once");
+    EXPECT_EQ(code, 0u) << output;
+    EXPECT_NE(output.find("The soak passed."), std::string::npos) << output;
+}
+
 }  // namespace
