@@ -20,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "soak_audio.h"
 
@@ -43,7 +44,9 @@ constexpr uint64_t kCloseLimitMs = 30000;
 
 /// What the process holds: memory, kernel handles, threads and window-system objects.
 struct Figures {
-    double PrivateMegabytes = 0.0, WorkingSetMegabytes = 0.0;
+    /// What the process committed, and of it what its heaps hand out at the moment: a heap keeps some of what was
+    /// freed, which counts in the first figure alone.
+    double PrivateMegabytes = 0.0, HeapMegabytes = 0.0, WorkingSetMegabytes = 0.0;
     int32_t Handles = 0;
     SystemCounts Objects;
     /// The GDI objects by their type, from 1 (pens) to 14.
@@ -61,6 +64,29 @@ double PrivateMegabytes() {
     return static_cast<double>(total) / (1 << 20);
 }
 
+/// The blocks that the process's heaps have handed out and not yet taken back, each heap locked while it is walked.
+double HeapMegabytes() {
+    std::vector<HANDLE> heaps(64);
+    for (;;) {
+        const DWORD count = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
+        if (count <= heaps.size()) {
+            heaps.resize(count);
+            break;
+        }
+        heaps.resize(count);
+    }
+    uint64_t total = 0;
+    for (const HANDLE heap : heaps) {
+        if (!HeapLock(heap)) continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heap, &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
+        }
+        HeapUnlock(heap);
+    }
+    return static_cast<double>(total) / (1 << 20);
+}
+
 Figures Measure() {
     Figures figures;
     PROCESS_MEMORY_COUNTERS memory{};
@@ -69,6 +95,7 @@ Figures Measure() {
         figures.WorkingSetMegabytes = static_cast<double>(memory.WorkingSetSize) / (1 << 20);
     }
     figures.PrivateMegabytes = PrivateMegabytes();
+    figures.HeapMegabytes = HeapMegabytes();
     figures.Handles = CountHandles();
     figures.Objects = CountSystemObjects();
     for (uintptr_t slot = 1; slot <= 0xFFFF; ++slot) {
@@ -81,9 +108,10 @@ Figures Measure() {
 std::string Describe(const Figures& figures) {
     char text[256];
     std::snprintf(text, sizeof(text),
-                  "private memory %.1f MB, working set %.1f MB, %d handles, %d threads, %d USER and %d GDI objects",
-                  figures.PrivateMegabytes, figures.WorkingSetMegabytes, figures.Handles, figures.Objects.Threads,
-                  figures.Objects.User, figures.Objects.Gdi);
+                  "private memory %.1f MB (%.1f MB in use on the heaps), working set %.1f MB, %d handles, %d threads, "
+                  "%d USER and %d GDI objects",
+                  figures.PrivateMegabytes, figures.HeapMegabytes, figures.WorkingSetMegabytes, figures.Handles,
+                  figures.Objects.Threads, figures.Objects.User, figures.Objects.Gdi);
     std::string described = text;
     static constexpr const char* kTypes[] = {"",
                                              "pens",
@@ -757,8 +785,8 @@ void Soak::Step() {
         const Figures now = Measure();
         if (now.GdiByType != LastGdi) std::printf("  GDI objects: %s\n", Describe(now).c_str());
         LastGdi = now.GdiByType;
-        std::printf("  private memory %.1f MB, %d instances, %d editors\n", now.PrivateMegabytes, CountAlive(),
-                    CountEditors());
+        std::printf("  private memory %.1f MB, %.1f MB in use on the heaps, %d instances, %d editors\n",
+                    now.PrivateMegabytes, now.HeapMegabytes, CountAlive(), CountEditors());
         std::fflush(stdout);
     }
 }
