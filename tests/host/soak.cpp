@@ -20,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "soak_audio.h"
@@ -44,9 +45,11 @@ constexpr uint64_t kCloseLimitMs = 30000;
 
 /// What the process holds: memory, kernel handles, threads and window-system objects.
 struct Figures {
-    /// What the process committed, and of it what its heaps hand out at the moment: a heap keeps some of what was
-    /// freed, which counts in the first figure alone.
-    double PrivateMegabytes = 0.0, HeapMegabytes = 0.0, WorkingSetMegabytes = 0.0;
+    /// What the process committed for itself, and of it what its heaps hand out and what they keep free. A heap keeps
+    /// much of what it was once asked for, more or less as the order of a run's requests happens to split it, so a
+    /// run's growth is measured without what the heaps keep free: `HeldMegabytes()`.
+    double PrivateMegabytes = 0.0, HeapInUseMegabytes = 0.0, HeapFreeMegabytes = 0.0, WorkingSetMegabytes = 0.0;
+    double HeldMegabytes() const { return PrivateMegabytes - HeapFreeMegabytes; }
     int32_t Handles = 0;
     SystemCounts Objects;
     /// The GDI objects by their type, from 1 (pens) to 14.
@@ -64,8 +67,9 @@ double PrivateMegabytes() {
     return static_cast<double>(total) / (1 << 20);
 }
 
-/// The blocks that the process's heaps have handed out and not yet taken back, each heap locked while it is walked.
-double HeapMegabytes() {
+/// The blocks that the process's heaps have handed out and not yet taken back, and the free blocks that they keep
+/// committed, in megabytes; each heap locked while it is walked.
+std::pair<double, double> HeapMegabytes() {
     std::vector<HANDLE> heaps(64);
     for (;;) {
         const DWORD count = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
@@ -75,16 +79,20 @@ double HeapMegabytes() {
         }
         heaps.resize(count);
     }
-    uint64_t total = 0;
+    uint64_t inUse = 0, free = 0;
     for (const HANDLE heap : heaps) {
         if (!HeapLock(heap)) continue;
         PROCESS_HEAP_ENTRY entry{};
         while (HeapWalk(heap, &entry)) {
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
+                inUse += entry.cbData;
+            } else if (!(entry.wFlags & (PROCESS_HEAP_REGION | PROCESS_HEAP_UNCOMMITTED_RANGE))) {
+                free += entry.cbData;
+            }
         }
         HeapUnlock(heap);
     }
-    return static_cast<double>(total) / (1 << 20);
+    return {static_cast<double>(inUse) / (1 << 20), static_cast<double>(free) / (1 << 20)};
 }
 
 Figures Measure() {
@@ -95,7 +103,7 @@ Figures Measure() {
         figures.WorkingSetMegabytes = static_cast<double>(memory.WorkingSetSize) / (1 << 20);
     }
     figures.PrivateMegabytes = PrivateMegabytes();
-    figures.HeapMegabytes = HeapMegabytes();
+    std::tie(figures.HeapInUseMegabytes, figures.HeapFreeMegabytes) = HeapMegabytes();
     figures.Handles = CountHandles();
     figures.Objects = CountSystemObjects();
     for (uintptr_t slot = 1; slot <= 0xFFFF; ++slot) {
@@ -108,10 +116,11 @@ Figures Measure() {
 std::string Describe(const Figures& figures) {
     char text[256];
     std::snprintf(text, sizeof(text),
-                  "private memory %.1f MB (%.1f MB in use on the heaps), working set %.1f MB, %d handles, %d threads, "
-                  "%d USER and %d GDI objects",
-                  figures.PrivateMegabytes, figures.HeapMegabytes, figures.WorkingSetMegabytes, figures.Handles,
-                  figures.Objects.Threads, figures.Objects.User, figures.Objects.Gdi);
+                  "private memory %.1f MB (held %.1f MB; on the heaps %.1f MB in use and %.1f MB free), working set "
+                  "%.1f MB, %d handles, %d threads, %d USER and %d GDI objects",
+                  figures.PrivateMegabytes, figures.HeldMegabytes(), figures.HeapInUseMegabytes,
+                  figures.HeapFreeMegabytes, figures.WorkingSetMegabytes, figures.Handles, figures.Objects.Threads,
+                  figures.Objects.User, figures.Objects.Gdi);
     std::string described = text;
     static constexpr const char* kTypes[] = {"",
                                              "pens",
@@ -136,8 +145,8 @@ std::string Describe(const Figures& figures) {
     return described + ")";
 }
 
-/// How much each figure may grow between the start and the end: the heap keeps some of what it was given, and the
-/// window system some of its caches.
+/// How much each figure may grow between the start and the end: the window system keeps some of its caches, and a
+/// first use that only the run reached may make what stays.
 std::string Growth(const Figures& before, const Figures& after) {
     std::string growth;
     const auto check = [&](const char* what, double from, double to, double allowance) {
@@ -148,7 +157,7 @@ std::string Growth(const Figures& before, const Figures& after) {
             growth += text;
         }
     };
-    check("private memory (MB)", before.PrivateMegabytes, after.PrivateMegabytes, 12.0);
+    check("private memory that the heaps do not keep free (MB)", before.HeldMegabytes(), after.HeldMegabytes(), 12.0);
     check("handles", before.Handles, after.Handles, 16);
     check("threads", before.Objects.Threads, after.Objects.Threads, 2);
     check("USER objects", before.Objects.User, after.Objects.User, 4);
@@ -194,7 +203,11 @@ private:
     // The user's thread.
     void Drive();
     void Phase(uint64_t untilTick);
+    /// A random step.
     void Step();
+    /// The step that `choice`, from 0 to 99, picks.
+    void Step(int32_t choice);
+    void EveryStepOnce();
     void Settle();
     void CheckNothingRuns(const std::string& when);
     bool Tidy(uint64_t patienceMs = kCloseLimitMs);
@@ -746,9 +759,12 @@ void Soak::Resize(size_t index) {
 }
 
 void Soak::Step() {
+    Step(Below(100));
+}
+
+void Soak::Step(int32_t choice) {
     const auto alive = [](const SoakSlot& slot) { return slot.Plugin != nullptr; };
     const auto editing = [](const SoakSlot& slot) { return slot.Window != nullptr; };
-    const int32_t choice = Below(100);
     if (choice < 25) {
         if (const auto index = Pick(editing)) ClickInto(*index, 1 + Below(4));
     } else if (choice < 33) {
@@ -785,10 +801,18 @@ void Soak::Step() {
         const Figures now = Measure();
         if (now.GdiByType != LastGdi) std::printf("  GDI objects: %s\n", Describe(now).c_str());
         LastGdi = now.GdiByType;
-        std::printf("  private memory %.1f MB, %.1f MB in use on the heaps, %d instances, %d editors\n",
-                    now.PrivateMegabytes, now.HeapMegabytes, CountAlive(), CountEditors());
+        std::printf("  private memory %.1f MB, held %.1f MB, %.1f MB in use on the heaps, %d instances, %d editors\n",
+                    now.PrivateMegabytes, now.HeldMegabytes(), now.HeapInUseMegabytes, CountAlive(), CountEditors());
         std::fflush(stdout);
     }
+}
+
+/// Each kind of step, with as many editors open as the run ever has: what the first of a kind makes and keeps, and
+/// what the heaps keep of the most that the run asks of them, then stand in the figures before the run.
+void Soak::EveryStepOnce() {
+    // Open three editors; click, type, resize and analyse in them; move, damage and regroup states; change the format
+    // and a delay; delete and create; listen; and close the editors.
+    for (const int32_t choice : {33, 33, 33, 0, 25, 87, 47, 65, 65, 65, 77, 81, 59, 53, 90, 41, 41, 41}) Step(choice);
 }
 
 void Soak::Phase(uint64_t untilTick) {
@@ -840,6 +864,7 @@ void Soak::Drive() {
     OpenEveryWindow(0);
     Gui->Run(&MakeTheSystemsIconLists);
     CloseEditor(0);
+    EveryStepOnce();
     const double warmUp = Options.Seconds > 0.0 ? std::max(8.0, Options.Seconds * 0.2) : 0.0;
     Phase(GetTickCount64() + static_cast<uint64_t>(warmUp * 1000.0));
     Settle();
@@ -884,7 +909,10 @@ bool Soak::UnloadAndReload() {
             Fail(std::to_string(threads) + " threads of the unloaded library are left");
             return false;
         }
-        if (round == 1) return true;
+        if (round == 1) {
+            std::printf("Unloaded:          %s\n", Describe(Measure()).c_str());
+            return true;
+        }
 
         Plugins = std::make_unique<Library>();
         if (const std::string error = Plugins->Load(Options.LibraryPath); !error.empty()) {
