@@ -841,6 +841,16 @@ void MakeTheSystemsIconLists() {
     }
 }
 
+/// The system's shared cursors, which the editors show over their controls, are made the first time that anyone in
+/// the process asks for each, and kept for the process: three bitmaps each. Asked for here, they stand in the figures
+/// before the run, wherever a later step happens to show one first.
+void LoadTheSystemsCursors() {
+    for (const LPCWSTR cursor : {IDC_ARROW, IDC_WAIT, IDC_CROSS, IDC_IBEAM, IDC_HAND, IDC_NO, IDC_SIZEALL, IDC_SIZENWSE,
+                                 IDC_SIZENS, IDC_SIZEWE}) {
+        LoadCursorW(nullptr, cursor);
+    }
+}
+
 /// With every instance gone, the GUI and every thread of the library have ended, and what they made is freed.
 void Soak::CheckNothingRuns(const std::string& when) {
     if (const int32_t threads = CountThreadsStartedIn(ModuleImage::Of(Plugins->GetModule()))) {
@@ -863,6 +873,7 @@ void Soak::Drive() {
     }
     OpenEveryWindow(0);
     Gui->Run(&MakeTheSystemsIconLists);
+    Gui->Run(&LoadTheSystemsCursors);
     CloseEditor(0);
     EveryStepOnce();
     const double warmUp = Options.Seconds > 0.0 ? std::max(8.0, Options.Seconds * 0.2) : 0.0;
