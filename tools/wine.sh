@@ -1,5 +1,11 @@
 # Sourced by ./dev: a throw-away Wine prefix and X server that can reach nothing outside the build folder.
 
+# Wine as Debian packages it starts without a preloader, which would keep the fixed addresses of Windows free before
+# anything else is mapped. With the address space randomised, about one start in five thousand finds the page of the
+# shared user data taken and ends at once with status 1, saying so only where Wine's error messages are on ("failed
+# to map the shared user data"). Every Wine process of ours starts from a fixed layout, also those that ctest starts.
+wine() { fixed_layout wine "$@"; }
+
 # Starts both, with `$1` as the drive D:, and ends them when the script exits. Given a folder `$2`, it makes a new
 # prefix there, which it removes at the end: a computer on which nothing of Syncor has run before.
 start_wine() {
