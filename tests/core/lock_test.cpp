@@ -2,6 +2,7 @@
 #include "core/rw_lock.h"
 #include "platform/clock.h"
 #include "support/core/printers.h"
+#include "support/wait.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,8 +16,8 @@ using enum RLockMode;
 
 /// Long enough for a thread that could go on to have done so.
 constexpr auto kSettle = 50ms;
-/// How long a step that must end may take on a busy machine.
-constexpr auto kPatience = 10s;
+/// How long a step that must end may take before it counts as a hang.
+constexpr auto kPatience = std::chrono::milliseconds(kHangMilliseconds);
 
 /// Runs steps on a thread of its own: the test hands it one at a time and can see whether it is done.
 class Helper {
