@@ -53,7 +53,7 @@ TEST_F(NoteWindows, TitlesFallBackAndTheExplanationIsOptional) {
     // Everything above the buttons scrolls where the screen is too small; the note takes the rest of it.
     auto* scroller = dynamic_cast<RScroller*>(plain.GetClientLayoutControl());
     ASSERT_NE(scroller, nullptr);
-    EXPECT_TRUE(scroller->FitsWorkArea);
+    EXPECT_TRUE(scroller->FitsWorkArea());
     EXPECT_EQ(scroller->GetContainer().GetClientLayoutControl(), &plain.GetNoteEdit());
     EXPECT_TRUE(plain.GetNoteEdit().IsMultiLine());
     EXPECT_EQ(plain.GetButtonRow().First->GetId(), RString("okbutton"));

@@ -50,7 +50,7 @@ void RScroller::ReadDefinition(const RXmlItem& item) {
 
 RSize RScroller::ComputeContentSize() {
     const RSize container = Container->GetMinimalSize();
-    const RSize room = FitsWorkArea ? ComputeRoomOnScreen() : RSize{};
+    const RSize room = FitsScreen ? ComputeRoomOnScreen() : RSize{};
     return {HorizontalScrollBar->IsVisible() ? std::min(container.Width, room.Width) : container.Width,
             VerticalScrollBar->IsVisible() ? std::min(container.Height, room.Height) : container.Height};
 }
@@ -95,7 +95,11 @@ RSize RScroller::GetBarThickness(const RScrollBar& bar) const {
 
 void RScroller::FitBarsToWorkArea() {
     const auto lock = LockExclusive();
-    FitsWorkArea = true;
+    FitsScreen = true;
+    SetFlag(RControlFlag::StateInParent);
+    Container->SetFlag(RControlFlag::StateInParent);
+    HorizontalScrollBar->ClearFlag(RControlFlag::EnableSaveState);
+    VerticalScrollBar->ClearFlag(RControlFlag::EnableSaveState);
     Container->RecalculateLayout();
     const RSize needed = Container->GetMinimalSize();
     HorizontalScrollBar->SetVisible(false);

@@ -26,17 +26,20 @@ public:
     RScrollBar& GetHorizontalBar() const { return *HorizontalScrollBar; }
     RScrollBar& GetVerticalBar() const { return *VerticalScrollBar; }
 
-    /// With it, the scroller asks for all of the container where a bar can scroll too, as far as its window then still
-    /// fits into the work area of the monitor that it opens on; what is left over scrolls. For a window whose contents
-    /// may be larger than a small screen.
-    bool FitsWorkArea = false;
-    /// Sets `FitsWorkArea`, and shows a bar only in a direction in which the container, as it is now, cannot fit into
-    /// the work area. Call it once the container is filled, before the window is shown.
+    /// From then on the scroller asks for all of the container where a bar can scroll too, as far as its window then
+    /// still fits into the work area of the monitor that it opens on; what is left over scrolls. For a window whose
+    /// contents may be larger than a small screen. Shows a bar only in a direction in which the container, as it is
+    /// now, cannot fit into the work area. Call it once the container is filled, before the window is shown, and again
+    /// after the size factor changed.
+    ///
+    /// Such a scroller keeps no saved state: what its container holds saves and loads in the scroller's parent's item,
+    /// where it lay before the window could scroll, so that a state file of that time still applies.
     void FitBarsToWorkArea();
+    bool FitsWorkArea() const { return FitsScreen; }
 
     /// "hscrollbar" and "vscrollbar" show or hide the bars.
     void ReadDefinition(const RXmlItem& item) override;
-    /// The container's minimal size where no bar can scroll; see `FitsWorkArea` for the others.
+    /// The container's minimal size where no bar can scroll; see `FitBarsToWorkArea` for the others.
     RSize ComputeContentSize() override;
     RExpandFlags GetExpandFlags() const override { return RExpand::Both; }
     void UpdateClientArea() override;
@@ -56,6 +59,7 @@ private:
     RScrollBar* HorizontalScrollBar;
     RScrollBar* VerticalScrollBar;
     RContainer* Container;
+    bool FitsScreen = false;
 };
 
 /// A scroller with a vertical bar that shows one multi-line text. With `autoSize` it chooses a size at which the text

@@ -76,6 +76,7 @@ enum class RControlFlag : uint8_t {
     SaveWindowSize,       ///< (on) "savewindowsize"
     EnableSaveState,      ///< (on) "enablesavestate": the parent saves this control.
     SaveSubControlState,  ///< (on) "savesubcontrolstate": this control saves its children.
+    StateInParent,        ///< Keeps no item of its own: it and its children save into their parent's item.
     LayoutSaveRatio,      ///< "layoutsaveratio"
 };
 

@@ -71,6 +71,12 @@ bool RControl::SaveState(RXmlItem& item) {
         for (size_t i = 0; i < Children.size(); ++i) {
             RControl& child = *Children[i];
             if (!child.HasFlag(RControlFlag::EnableSaveState)) continue;
+            // A control that only arranges others (a scroller that fits a window to the screen) leaves their state
+            // where it lay before they were put into it.
+            if (child.HasFlag(RControlFlag::StateInParent)) {
+                worthKeeping = child.SaveState(item) || worthKeeping;
+                continue;
+            }
             // Siblings with one id share a sub-item; a later one that writes nothing must not drop the earlier's.
             RXmlItem* sub = FindSubItemNoCase(item, child.Id);
             const bool created = sub == nullptr;
@@ -97,7 +103,11 @@ void RControl::LoadState(const RXmlItem& item) {
         for (size_t i = 0; i < Children.size(); ++i) {
             RControl& child = *Children[i];
             if (!child.HasFlag(RControlFlag::EnableSaveState)) continue;
-            if (const RXmlItem* sub = FindSubItemNoCase(item, child.Id)) child.LoadState(*sub);
+            if (child.HasFlag(RControlFlag::StateInParent)) {
+                child.LoadState(item);
+            } else if (const RXmlItem* sub = FindSubItemNoCase(item, child.Id)) {
+                child.LoadState(*sub);
+            }
         }
     }
 }

@@ -119,11 +119,9 @@ RPresetWindow::~RPresetWindow() {
 
 void RPresetWindow::Build() {
     const auto lock = LockExclusive();
-    // Wider or taller than a small screen, the panes scroll above the Close row. The scroller keeps no state of its
-    // own: the panes keep theirs where they kept it before they could scroll, so that a saved state still applies.
+    // Wider or taller than a small screen, the panes scroll above the Close row.
     CloseRow.CreateClose(*this);
     Panes = &Add<RScroller>("scroller", RScroller::HorizontalBar | RScroller::VerticalBar);
-    Panes->ClearFlag(RControlFlag::EnableSaveState);
     SetClientLayoutControl(Panes);
     Splitter = &Panes->GetContainer().Add<RSplitter>("splitter");
     Splitter->SetPanes(2, 1);
@@ -425,33 +423,14 @@ void RPresetWindow::SelectPreset(const RXmlItem& preset) {
     }
 }
 
-bool RPresetWindow::SaveState(RXmlItem& state) {
-    const auto lock = LockShared();
-    bool kept = RWindow::SaveState(state);
-    RXmlItem* panes = state.FindSubItem(Splitter->GetId());
-    const bool created = panes == nullptr;
-    if (created) panes = &state.AddSubItem(Splitter->GetId());
-    if (Splitter->SaveState(*panes)) {
-        kept = true;
-    } else if (created) {
-        panes->Delete();
-    }
-    return kept;
-}
-
-void RPresetWindow::LoadWindowAndPanes(const RXmlItem& state) {
-    RWindow::LoadState(state);
-    if (const RXmlItem* panes = state.FindSubItem(Splitter->GetId())) Splitter->LoadState(*panes);
-}
-
 void RPresetWindow::LoadState(const RXmlItem& state) {
     const auto lock = LockExclusive();
     List->ClearFlag(RControlFlag::EnableSaveState);
-    LoadWindowAndPanes(state);
+    RWindow::LoadState(state);
     List->SetFlag(RControlFlag::EnableSaveState);
     Refresh();
     Tree->ClearFlag(RControlFlag::EnableSaveState);
-    LoadWindowAndPanes(state);
+    RWindow::LoadState(state);
     Tree->SetFlag(RControlFlag::EnableSaveState);
     if (PendingPreset) {
         SelectPreset(*PendingPreset);

@@ -73,8 +73,6 @@ public:
     /// The window and the tree first, then the list over the rows of the restored folder; the manager's current preset
     /// wins over the saved one.
     void LoadState(const RXmlItem& state) override;
-    /// The panes' state lies beside the window's own, as it did before the panes could scroll.
-    bool SaveState(RXmlItem& state) override;
 
     /// Empty unless the file could not be read; then nothing is ever written to it.
     const RString& GetLoadError() const { return LoadError; }
@@ -105,7 +103,6 @@ private:
     };
 
     void Build();
-    void LoadWindowAndPanes(const RXmlItem& state);
     /// The row's owner is the button's parent.
     RButton& AddButton(RLayout& row, const RString& id, const RString& caption, RStdIcon icon,
                        void (RPresetWindow::*command)());

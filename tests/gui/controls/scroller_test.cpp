@@ -4,8 +4,11 @@
 
 #include "graphics/drawer.h"
 #include "gui/controls/controls_fixture.h"
+#include "gui/controls/edit.h"
 #include "gui/controls/scroll_bar.h"
 #include "gui/core/panel.h"
+#include "io/xml_item.h"
+#include "support/io/bytes.h"
 
 namespace {
 
@@ -96,6 +99,44 @@ TEST_F(Scroller, AViewerHoldsALongTextToHalfTheWorkArea) {
     RViewer& word = Window->Add<RViewer>("Word", RContentData::CreateFromText("Word", RTextFlags::Left), true);
     EXPECT_GT(word.MinimalClientSize.Width, 0);
     EXPECT_LT(word.MinimalClientSize.Width, area.GetWidth() / 8);
+}
+
+/// A scroller that only fits its window to the screen leaves the state of what it holds where that lay before the
+/// window could scroll; any other scroller nests it under its own id and its container's.
+TEST_F(Scroller, OneThatFitsItsWindowToTheScreenKeepsNoStateOfItsOwn) {
+    auto& fitted = Window->Add<RScroller>("Fitted", RScroller::HorizontalBar | RScroller::VerticalBar);
+    REdit& name = fitted.GetContainer().Add<REdit>("Name", RString(), true);
+    fitted.FitBarsToWorkArea();
+    auto& nested = Window->Add<RScroller>("Nested");
+    REdit& note = nested.GetContainer().Add<REdit>("Note", RString(), true);
+    Show();
+
+    RXmlItem earlier;
+    ASSERT_TRUE(LoadXmlText(earlier, R"(<ControlState><Name text="Ann"/>)"
+                                     R"(<Nested><container><Note text="Hi"/></container></Nested></ControlState>)")
+                    .IsComplete);
+    Window->LoadState(earlier);
+    EXPECT_EQ(name.GetText(), "Ann");
+    EXPECT_EQ(note.GetText(), "Hi");
+
+    name.SetText("Bea");
+    RXmlItem saved("ControlState");
+    ASSERT_TRUE(Window->SaveState(saved));
+    EXPECT_EQ(saved.FindSubItem("Fitted"), nullptr);
+    EXPECT_EQ(saved.FindSubItem("hscrollbar"), nullptr);
+    EXPECT_EQ(saved.FindSubItem("container"), nullptr);
+    ASSERT_NE(saved.FindSubItem("Name"), nullptr);
+    EXPECT_EQ(saved.FindSubItem("Name")->GetAttribute("text"), "Bea");
+    const RXmlItem* inside = saved.FindSubItem("Nested");
+    ASSERT_NE(inside, nullptr);
+    inside = inside->FindSubItem("container");
+    ASSERT_NE(inside, nullptr);
+    ASSERT_NE(inside->FindSubItem("Note"), nullptr);
+    EXPECT_EQ(inside->FindSubItem("Note")->GetAttribute("text"), "Hi");
+
+    name.SetText({});
+    Window->LoadState(saved);
+    EXPECT_EQ(name.GetText(), "Bea");
 }
 
 }  // namespace
