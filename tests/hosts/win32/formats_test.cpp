@@ -120,8 +120,11 @@ TEST_P(Formats, EveryParameterReadsBackAtOnceAndComesBackWithTheState) {
     std::unique_ptr<Instance> restored = Create(GetParam());
     ASSERT_NE(restored, nullptr);
     ASSERT_TRUE(restored->LoadState(instance->SaveState()));
+    // A state keeps twelve significant digits, and VST 2.4 hands values over as 32-bit floats: within those, a value
+    // comes back as it was.
+    const double precision = GetParam() == Format::Vst3 ? 1e-11 : 1e-7;
     for (size_t index = 0; index < parameters.size(); ++index) {
-        EXPECT_NEAR(restored->GetParameter(parameters[index].ID), held[index], 1e-6) << parameters[index].Name;
+        EXPECT_NEAR(restored->GetParameter(parameters[index].ID), held[index], precision) << parameters[index].Name;
     }
 }
 
