@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -112,11 +113,18 @@ public:
     /// The message box's text after an analysis, or empty when every track of the group was measured.
     RString GetAnalysisReport() const;
     static RString GetTroubleText(CaptureTrouble trouble);
+    /// Calls `round`, one round of the wait of "Analyse", until the analysis has run: at most `kWaitRounds` times while
+    /// the group captures, and then as long as the worker holds the captures, whose work is bounded, and a few rounds
+    /// more for a block to apply what it found. `round` answers false once this instance may be gone: then this
+    /// returns false at once, touching nothing.
+    bool AwaitAnalysis(const std::function<bool()>& round) const;
+    static constexpr int32_t kWaitRounds = 80;
     /// After a finished analysis: refreshes the group's log views and ends every capture that is left.
     void FinishAnalysis();
-    /// "Analyse": starts the analysis, waits up to eight seconds in a progress window owned by the window of
-    /// `clicked`, and tells the user when the transport did not play. The host may close the editor, or remove this
-    /// very instance, while the window runs its messages: nothing is touched after that.
+    /// "Analyse": starts the analysis, waits in a progress window (up to eight seconds for the captures, and then for
+    /// the worker) owned by the window of `clicked`, and tells the user when the transport did not play. The host may
+    /// close the editor, or remove this very instance, while the window runs its messages: nothing is touched after
+    /// that.
     void OnAnalyse(RControl& clicked);
     /// "Bypass all".
     void ToggleGroupBypass();
@@ -133,7 +141,7 @@ public:
     bool* GetPhaseInvertedStorage() { return InvertPhase.GetStorage(); }
     bool IsMainTrack() const { return MainTrack; }
     bool IsCapturing() const { return CaptureStart != kNotCapturing; }
-    /// Whether the worker is analysing the group's captures. Any thread.
+    /// Whether the worker is analysing the group's captures. Any thread; takes no lock.
     bool IsAnalysing() const;
     bool IsGroupBypassed() const { return GetGroupRecord(GetGroup()).Bypass; }
     double GetSampleRate() const { return SampleRate; }
@@ -230,8 +238,9 @@ private:
     double LastPosition = kNoBlockTime;
     /// The group's cycle at the instance's last block: a capture whose instance stopped calling does not grow.
     uint32_t LastCycle = 0;
-    /// The group that the instance belongs to, until its group parameter moves it at its next block.
-    SyncorGroup* Member = nullptr;
+    /// The group that the instance belongs to, until its group parameter moves it at its next block. Changed under
+    /// the lock; read without it to ask whether the worker holds the group's captures.
+    std::atomic<SyncorGroup*> Member = nullptr;
     /// Where the capture started on the group's timeline, against the first track of the analysis.
     int32_t StartOffset = 0;
     std::array<std::vector<float>, kMaxChannels> LastBlock;

@@ -21,9 +21,10 @@ constexpr double kSecondsPerMillisecond = 0.001;
 /// A capture holds half as many samples as its arrays: about three seconds at the usual rates.
 constexpr double kCaptureSeconds = 4.0;
 
-/// "Analyse" waits this many rounds for the analysis; its bar is full after half of them.
-constexpr int32_t kWaitRounds = 80;
+/// "Analyse" waits `kWaitRounds` rounds of this length for the captures; its bar is full after half of them.
 constexpr int32_t kWaitRoundMilliseconds = 100;
+/// Once the worker has results, the next block of the group applies them.
+constexpr int32_t kApplyRounds = 10;
 constexpr double kProgressRange = 40.0;
 
 /// Counts the presses of "Analyse" in the process, so that a track can tell whether it took part in the last one.
@@ -104,11 +105,12 @@ void SyncorAudioEffectPlugin::OnAnalyse(RControl& clicked) {
         progress.ShowModelessAndUpdate();
         // The audio threads capture and analyse meanwhile. A progress call that lets messages run throws once the
         // editor is gone, and with it maybe this instance: then nothing below runs.
-        for (int32_t round = 0; round < kWaitRounds && self && IsCapturing(); ++round) {
+        const bool present = AwaitAnalysis([&] {
             RSleep(kWaitRoundMilliseconds);
             progress.AddProgress(1.0);
-        }
-        if (!self) return;
+            return static_cast<bool>(self);
+        });
+        if (!present || !self) return;
         RString message;
         if (!IsCapturing()) {
             FinishAnalysis();
@@ -121,6 +123,15 @@ void SyncorAudioEffectPlugin::OnAnalyse(RControl& clicked) {
         }
         if (!message.IsEmpty()) RMessageDialogWindow::Information(RContentData::CreateFromText(message), &progress, {});
     });
+}
+
+bool SyncorAudioEffectPlugin::AwaitAnalysis(const std::function<bool()>& round) const {
+    // A capture that the transport does not complete ends the wait; an analysis under way never does.
+    for (int32_t left = kWaitRounds; IsCapturing() && left > 0; --left) {
+        if (!round()) return false;
+        if (IsAnalysing()) left = std::max(left, kApplyRounds + 1);
+    }
+    return true;
 }
 
 void SyncorAudioEffectPlugin::FinishAnalysis() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -58,6 +59,7 @@ public:
                  int32_t cycle);
     SyncorAudioEffectPlugin::CaptureTrouble GetCaptureTrouble() const;
     /// Whether the worker holds captures of the group: its results apply from the first cycle that opens after it.
+    /// Any thread; takes no lock.
     bool IsAnalysing() const { return Job.Step == Stage::HandedOver || Job.Step == Stage::Running; }
 
     /// The delay analysis' transform for captures of `length` samples, when the group has none of that length: made
@@ -127,7 +129,8 @@ private:
     /// The delay analysis. The slots and the results belong to whoever the step gives them to: the closing block
     /// until it hands them over, the worker while it runs, the closing block again once it is done.
     struct Analysis {
-        Stage Step = Stage::Idle;
+        /// Changed under the lock.
+        std::atomic<Stage> Step = Stage::Idle;
         /// "Analyse" was pressed again while the worker ran: its results are dropped.
         bool Superseded = false;
         std::vector<Slot> Members;

@@ -36,7 +36,7 @@ void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const*
     const int32_t cycle = SyncGroup(time);
     {
         const RSynchronizer::Locker shared(Shared.Lock);
-        if (Member) Member->Capture(*this, time, inputs, frames, cycle);
+        if (SyncorGroup* group = Member) group->Capture(*this, time, inputs, frames, cycle);
     }
 
     const int32_t group = GetGroup();

@@ -29,7 +29,7 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
     {
         const RSynchronizer::Locker own(GetLock());
         const RSynchronizer::Locker shared(Shared.Lock);
-        if (Member) Member->Leave(*this);
+        if (SyncorGroup* group = Member) group->Leave(*this);
         Member = nullptr;
         std::vector<SyncorAudioEffectPlugin*>& instances = Shared.Instances;
         const auto found = std::find(instances.begin(), instances.end(), this);
@@ -47,7 +47,7 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
 SyncorGroup& SyncorAudioEffectPlugin::JoinGroup() {
     SyncorGroup& group = GetGroups()[GetGroup()];
     if (Member == &group) return group;
-    if (Member) Member->Leave(*this);
+    if (SyncorGroup* former = Member) former->Leave(*this);
     Member = &group;
     group.Join(*this);
     return group;
@@ -65,6 +65,7 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time) {
 }
 
 bool SyncorAudioEffectPlugin::IsAnalysing() const {
-    const RSynchronizer::Locker shared(Shared.Lock);
-    return Member && Member->IsAnalysing();
+    // The groups last as long as the process.
+    const SyncorGroup* group = Member;
+    return group && group->IsAnalysing();
 }

@@ -143,3 +143,50 @@ TEST(SyncorThreads, TheLastInstanceGoesWhileTheWorkerAnalyses) {
 }
 
 }  // namespace
+
+TEST(SyncorAnalyseWait, OutlastsItsRoundsWhileTheWorkerHoldsTheCaptures) {
+    // The worker is kept from starting until the wait's rounds for the captures are twice spent, as on a machine whose
+    // every core is busy: the wait goes on until the results are in, and never reports a stopped transport.
+    const auto length = static_cast<int64_t>(kRate * 4);
+    const Signal source = Noise(static_cast<size_t>(length), 5);
+    SyncorTrack early(kRate, {source}), late(kRate, {MakeTrack(source, 12, 1.0f)});
+    for (SyncorTrack* track : {&early, &late}) track->WaitsForAnalysis = false;
+    SyncorAudioEffectPlugin& effect = early.GetEffect();
+    std::atomic<int64_t> at = 0;
+    const auto play = [&] {
+        for (SyncorTrack* track : {&early, &late}) track->Process(at, kBlock);
+        at += kBlock;
+    };
+    effect.StartAnalysis();
+
+    Gate handedOver(2), released(2);
+    std::thread holder([&] {
+        effect.ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
+            if (&instance != &effect) return;
+            // Under the process-wide lock, which the worker takes before it begins.
+            while (!effect.IsAnalysing() && at + kBlock <= length) play();
+            handedOver.ArriveAndWait();
+            released.ArriveAndWait();
+        });
+    });
+    handedOver.ArriveAndWait();
+    EXPECT_TRUE(effect.IsAnalysing());
+    const int32_t held = 2 * SyncorAudioEffectPlugin::kWaitRounds;
+    int32_t rounds = 0;
+    const bool present = effect.AwaitAnalysis([&] {
+        if (++rounds < held) return true;
+        if (rounds == held) released.ArriveAndWait();
+        // The host plays on: the block after the worker's end applies its results.
+        play();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    });
+    if (rounds < held) released.ArriveAndWait();
+    holder.join();
+    EXPECT_TRUE(present);
+    EXPECT_GT(rounds, held);
+    EXPECT_FALSE(effect.IsCapturing());
+    EXPECT_EQ(effect.GetAnalysisState(), SyncorAudioEffectPlugin::AnalysisState::Measured);
+    EXPECT_EQ(effect.GetComputedDelay(), 12);
+    EXPECT_EQ(late.GetEffect().GetComputedDelay(), 0);
+}
