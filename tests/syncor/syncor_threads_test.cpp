@@ -161,6 +161,8 @@ TEST(SyncorAnalyseWait, OutlastsItsRoundsWhileTheWorkerHoldsTheCaptures) {
 
     Gate handedOver(2), released(2);
     std::thread holder([&] {
+        // The locks that a block takes before the process-wide one, in their order.
+        const RAudioPlugin::ExclusiveLocker first(early.GetPlugin()), second(late.GetPlugin());
         effect.ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
             if (&instance != &effect) return;
             // Under the process-wide lock, which the worker takes before it begins.
