@@ -113,6 +113,51 @@ TEST(SyncorThreads, TheWorkerAnalysesWhileTracksPlayComeAndGo) {
     }
 }
 
+TEST(SyncorThreads, TracksChangeTheirGroupWhileTheWorkerAnalyses) {
+    const auto length = static_cast<int64_t>(kRate * 4);
+    const Signal source = Noise(static_cast<size_t>(length), 4);
+    std::vector<std::unique_ptr<SyncorTrack>> tracks;
+    for (int32_t j = 0; j < 5; ++j) {
+        const Signal input = MakeTrack(source, 4 * j, 1.0f);
+        tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
+        tracks.back()->WaitsForAnalysis = false;
+    }
+    std::atomic<bool> running = true;
+    std::vector<std::thread> threads;
+    for (auto& track : tracks) {
+        threads.emplace_back([&, track = track.get()] {
+            for (int64_t at = 0; running; at = (at + kBlock) % (length - kBlock)) track->Process(at, kBlock);
+        });
+    }
+    // While the first analysis runs, two tracks go back and forth between groups "A" and "B", and end in "B": one
+    // from the editor, which sets the value alone, the other by a restored state.
+    std::thread moves([&] {
+        RLiveValue<int32_t>& group = tracks[3]->GetEffect().Records[SyncorAudioEffectPlugin::kGroup].Enum.Value;
+        for (int32_t round = 0; round < 12; ++round) {
+            group = (round + 1) % 2;
+            tracks[4]->SetGroup(round % 2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    for (int32_t round = 0; round < 3; ++round) {
+        SyncorAudioEffectPlugin& pressed = tracks[round]->GetEffect();
+        pressed.StartAnalysis();
+        EXPECT_TRUE(WaitUntil([&] { return !pressed.IsCapturing(); })) << round;
+        if (round == 0) moves.join();
+    }
+    running = false;
+    for (std::thread& thread : threads) thread.join();
+    // The tracks that stayed in group "A" line up with each other.
+    int32_t end = INT32_MIN;
+    for (int32_t j = 0; j < 3; ++j) {
+        SyncorAudioEffectPlugin& effect = tracks[j]->GetEffect();
+        if (effect.GetAnalysisState() != SyncorAudioEffectPlugin::AnalysisState::Measured) continue;
+        if (end == INT32_MIN) end = effect.GetComputedDelay() + 4 * j;
+        EXPECT_EQ(effect.GetComputedDelay() + 4 * j, end) << j;
+    }
+}
+
 TEST(SyncorThreads, TheLastInstanceGoesWhileTheWorkerAnalyses) {
     const auto length = static_cast<int64_t>(kRate * 4);
     const Signal source = Noise(static_cast<size_t>(length), 3);
