@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "gui/lists/menu.h"
@@ -13,12 +14,41 @@
 
 namespace {
 
-/// The plug-in's main menu on small screens: where its entries at their full width would need more columns than the
-/// screen is wide, the descriptions wrap, and every entry stays whole on the screen.
-class SyncorMainMenuOnScreen : public EditorTest, public testing::WithParamInterface<RTestScreen> {};
+struct Screen {
+    RTestScreen Screen;
+    /// The menu's size where it fits, as it was before menus could scroll; none where it scrolls.
+    std::optional<RSize> Fitting;
+};
 
-TEST_P(SyncorMainMenuOnScreen, EveryEntryLiesWholeInsideTheWorkArea) {
-    const std::string name = "main-menu-" + UseScreen(GetParam());
+/// The plug-in's main menu on small screens. Where its entries at their full width would need more columns than the
+/// screen is wide, the descriptions wrap; where they fit in no number of columns, the menu is as tall as the screen
+/// and scrolls, and every entry can be brought into view and pointed at.
+class SyncorMainMenuOnScreen : public EditorTest, public testing::WithParamInterface<Screen> {
+protected:
+    /// Scrolls from the top with the wheel until the entry is shown whole; false when it never is.
+    bool WheelTo(RMenu& menu, int32_t index) {
+        const RPoint middle{menu.GetWidth() / 2, menu.GetHeight() / 2};
+        for (int32_t turns = 0; turns < menu.GetCount(); ++turns) System->Wheel(menu, middle, 120);
+        for (int32_t turns = 0; turns <= menu.GetCount(); ++turns) {
+            if (IsShownWhole(menu, index)) return true;
+            System->Wheel(menu, middle, -120);
+        }
+        return false;
+    }
+
+    static bool IsShownWhole(const RMenu& menu, int32_t index) {
+        const RRect row = menu.GetItemRect(index);
+        return !row.IsEmpty() && menu.GetClientRect().Contains(row);
+    }
+
+    static void ExpectNothingCut(RMenu& menu, const std::string& name) {
+        for (const RCutLabel& cut : FindCutLabels(menu)) ADD_FAILURE() << name << ": " << cut;
+    }
+};
+
+TEST_P(SyncorMainMenuOnScreen, EveryEntryCanBeReachedInsideTheWorkArea) {
+    const Screen screen = GetParam();
+    const std::string name = "main-menu-" + UseScreen(screen.Screen);
     const Signal source = Noise(4800);
     SyncorTrack track(48000, {source, source});
     RCustomEditor* editor = OpenEditor(track.GetPlugin());
@@ -31,18 +61,37 @@ TEST_P(SyncorMainMenuOnScreen, EveryEntryLiesWholeInsideTheWorkArea) {
 
     const RRect window = System->GetWindowRect(*menu);
     EXPECT_TRUE(WorkArea.Contains(window)) << name;
-    const RRect client = menu->GetClientRect();
-    for (int32_t index = 0; index < menu->GetCount(); ++index) {
-        EXPECT_TRUE(client.Contains(menu->GetItemRect(index))) << name << ": entry " << index;
+    EXPECT_EQ(menu->Scrolls(), !screen.Fitting) << name;
+    ExpectNothingCut(*menu, name);
+    if (screen.Fitting) {
+        EXPECT_EQ(window.GetSize(), *screen.Fitting) << name;
+        for (int32_t index = 0; index < menu->GetCount(); ++index)
+            EXPECT_TRUE(IsShownWhole(*menu, index)) << name << ": entry " << index;
+    } else {
+        EXPECT_EQ(window.GetHeight(), WorkArea.GetHeight()) << name;
+        for (int32_t index = 0; index < menu->GetCount(); ++index) {
+            ASSERT_TRUE(WheelTo(*menu, index)) << name << ": entry " << index;
+            if (!menu->GetItemFlags(index).Has(RListItemFlag::Enabled)) continue;  // A separator.
+            const RRect row = menu->GetItemRect(index);
+            System->MoveMouse(*menu, menu->GetWindowPosition() + RPoint{(row.Left + row.Right) / 2, row.Top + 2});
+            EXPECT_EQ(menu->GetCurrentIndex(), index) << name;
+        }
+        System->SavePicture(*menu, name + "-end");
+        ExpectNothingCut(*menu, name + "-end");
+        // The keys keep the current entry in view.
+        for (const RKey key : {RKey::Home, RKey::End, RKey::PageUp, RKey::Home, RKey::Down, RKey::Down, RKey::Down}) {
+            System->PressKey(key);
+            EXPECT_TRUE(IsShownWhole(*menu, menu->GetCurrentIndex())) << name << ": entry " << menu->GetCurrentIndex();
+        }
     }
-    for (const RCutLabel& cut : FindCutLabels(*menu)) ADD_FAILURE() << name << ": " << cut;
     menu->Cancel();
     System->ProcessMessages();
     CloseEditor(track.GetPlugin());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SyncorMainMenuOnScreen,
-                         testing::Values(RTestScreen{{1366, 768}, 100}, RTestScreen{{1024, 768}, 100},
-                                         RTestScreen{{1280, 1024}, 200}));
+                         testing::Values(Screen{{{1366, 768}, 100}, RSize{666, 682}},
+                                         Screen{{{1024, 768}, 100}, RSize{666, 682}}, Screen{{{1366, 768}, 200}},
+                                         Screen{{{1024, 768}, 200}}, Screen{{{1280, 1024}, 200}, RSize{1277, 998}}));
 
 }  // namespace

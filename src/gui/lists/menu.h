@@ -12,7 +12,9 @@
 
 /// A list box in a popup window of its own: a context menu, a value menu, the menu that a menu bar drops down, the
 /// combo edit's list. It opens at the mouse pointer, sliding left or up only as far as the monitor needs; rows that
-/// would not fit the monitor's height go into further columns, so a menu never scrolls.
+/// would not fit the monitor's height go into further columns. Only a menu whose rows fit in no number of columns,
+/// as long descriptions on a small screen at a large size factor, is as tall as the work area and scrolls: with the
+/// wheel, the scroll bar, and the keys, which keep the current row in view.
 ///
 ///     auto menu = MakeWindow<RMenu>(nullptr, "EditMenu");
 ///     menu->AddItem(std::make_unique<RMenuItem>(RTranslate("Copy"), RStdIcon::ClipboardCopy, kCopy));
@@ -70,6 +72,8 @@ public:
     RMenuT& GetRootMenu();
     /// Whether the submenu arrow column is laid out: some item has a submenu.
     bool HasSubmenus() const { return SubmenusShown; }
+    /// Whether the rows fit the work area in no number of columns, so that the menu scrolls.
+    bool Scrolls() const { return this->GetScrollBar().IsVisible(); }
 
     RSize ComputeContentSize() override;
     bool ProcessEvent(const RSystemEvent& event) override;
@@ -88,6 +92,23 @@ protected:
     void SelectItemFromInput(const RSystemEvent& event, int32_t index) override;
 
 private:
+    /// What the rows need at one width: the widest row with its extra columns, and the tallest.
+    struct RowsMeasure {
+        int32_t Width = 1;
+        int32_t Height = 1;
+    };
+
+    /// Every row measured at `width`, with `least` as its start: the extra columns and one pixel, and the stored row
+    /// height.
+    RowsMeasure MeasureRows(RDrawer& drawer, int32_t width, const RowsMeasure& least) const;
+    /// The widest of the rows' longest words and pictures.
+    int32_t GetNarrowestRowWidth(RDrawer& drawer) const;
+    /// The rows of the column count that needs the least height within `room`, which it sets; no column is narrower
+    /// than `narrowest`.
+    RowsMeasure ChooseScrolledRows(RDrawer& drawer, int32_t room, const RowsMeasure& least, int32_t narrowest,
+                                   int32_t& columns) const;
+    /// Lays the window out for its rows, shows the scroll bar where they need it, and keeps the current row in view.
+    void RecalculateMenuLayout();
     /// Null for item types without submenus.
     static RMenuT* SubmenuOf(const Item& item);
     /// Resets the result and the links, lays the menu out and places it with its corner at `point`.

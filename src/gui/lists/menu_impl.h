@@ -8,6 +8,7 @@
 
 #include "graphics/bitmap.h"
 #include "gui/controls/scroll_bar.h"
+#include "gui/core/layout.h"
 
 // Building
 
@@ -48,7 +49,7 @@ template <typename Item>
 void RMenuT<Item>::Prepare(RControl* owner, RPoint point) {
     const auto lock = this->LockExclusive();
     if (owner) this->InheritStyle(*owner);
-    this->RecalculateLayout();
+    RecalculateMenuLayout();
     this->MoveOnScreen(point);
     Result = kNoResult;
     ChosenItem = nullptr;
@@ -157,7 +158,7 @@ void RMenuT<Item>::OpenSubmenu(RMenuT* submenu, int32_t index) {
     {
         const auto submenuLock = submenu->LockExclusive();
         submenu->InheritStyle(*this);
-        submenu->RecalculateLayout();
+        submenu->RecalculateMenuLayout();
         submenu->MoveOnScreen(this->GetPosition() + RPoint{this->GetWidth(), this->GetItemRect(index).Top});
         submenu->ChosenItem = nullptr;
         submenu->CloseOpenChain();
@@ -278,7 +279,10 @@ bool RMenuT<Item>::ProcessEvent(const RSystemEvent& event) {
             // However the menu closes, its submenus close with it.
             if (this->IsTopWindow()) CloseOpenChain();
             break;
-        case RSystemEvent::MouseWheel: return true;  // A menu never scrolls.
+        case RSystemEvent::MouseWheel:
+            // Only a menu that the work area cannot hold scrolls; the list box's wheel would move the current row.
+            if (Scrolls()) this->GetScrollBar().ProcessEvent(event);
+            return true;
         default: break;
     }
     return Base::ProcessEvent(event);
@@ -309,12 +313,48 @@ int32_t RMenuT<Item>::GetArrowColumnWidth(const RDrawer& drawer) const {
 }
 
 template <typename Item>
+typename RMenuT<Item>::RowsMeasure RMenuT<Item>::MeasureRows(RDrawer& drawer, int32_t width,
+                                                             const RowsMeasure& least) const {
+    RowsMeasure rows{least.Width, 1};
+    for (int32_t i = 0; i < this->GetCount(); ++i) {
+        const RShared<RContentData> content = this->GetItem(i)->GetContent();
+        if (!content) continue;
+        int32_t used = 0;
+        const int32_t height = content->ComputeHeightForWidth(drawer, std::max(1, width), &used);
+        rows.Width = std::max(rows.Width, used + least.Width - 1);
+        rows.Height = std::max(rows.Height, height);
+    }
+    rows.Height = std::max(least.Height, rows.Height + 2);
+    return rows;
+}
+
+template <typename Item>
+int32_t RMenuT<Item>::GetNarrowestRowWidth(RDrawer& drawer) const {
+    int32_t narrowest = 1;
+    for (int32_t i = 0; i < this->GetCount(); ++i) {
+        if (const RShared<RContentData> content = this->GetItem(i)->GetContent())
+            narrowest = std::max(narrowest, content->ComputeMinimalWidth(drawer));
+    }
+    return narrowest;
+}
+
+template <typename Item>
+void RMenuT<Item>::RecalculateMenuLayout() {
+    // The scroll bar's strip is measured before the rows, which decide whether it is shown: a change needs a second
+    // measure.
+    const bool scrolled = this->GetScrollBar().IsVisible();
+    this->RecalculateLayout();
+    if (this->GetScrollBar().IsVisible() != scrolled) this->RecalculateLayout();
+    if (Scrolls()) this->EnsureVisible(this->GetCurrentIndex());
+}
+
+template <typename Item>
 RSize RMenuT<Item>::ComputeContentSize() {
     const auto lock = this->LockShared();
     const int32_t checkColumn =
         this->GetStyle().GetMetric(RStyleMetric::ListBoxItemCheckBoxSize) + 2 * this->GetCheckBoxMargin();
-    int32_t itemHeight = std::max(1, this->GetItemHeight());
-    const RSize start{checkColumn * this->GetColumnCount(), this->GetMinVisibleRows() * itemHeight};
+    const int32_t storedHeight = std::max(1, this->GetItemHeight());
+    const RSize start{checkColumn * this->GetColumnCount(), this->GetMinVisibleRows() * storedHeight};
 
     // The room that the work area leaves inside the menu's frame.
     const RRect area = this->GetWorkArea();
@@ -328,52 +368,79 @@ RSize RMenuT<Item>::ComputeContentSize() {
     int32_t extra = SubmenusShown ? GetArrowColumnWidth(*drawer) : 0;
     if (this->HasOption(RListBoxOption::ItemChecks)) extra += checkColumn;
 
-    // Measures every row at `width`; the rows are as tall as the tallest and the columns as wide as the widest.
-    const int32_t baseHeight = itemHeight;
-    int32_t widest = 0;
-    int32_t rowsPerColumn = 1;
-    int32_t needed = 1;
-    const auto measure = [&](int32_t width) {
-        widest = extra + 1;
-        int32_t tallest = 1;
-        for (int32_t i = 0; i < count; ++i) {
-            const RShared<RContentData> content = this->GetItem(i)->GetContent();
-            if (!content) continue;
-            int32_t used = 0;
-            const int32_t height = content->ComputeHeightForWidth(*drawer, std::max(1, width), &used);
-            widest = std::max(widest, used + extra);
-            tallest = std::max(tallest, height);
-        }
-        itemHeight = std::max(baseHeight, tallest + 2);
-        rowsPerColumn = std::max(1, areaHeight / itemHeight);
-        needed = (count + rowsPerColumn - 1) / rowsPerColumn;
+    // Every row is measured at one width; the rows are as tall as the tallest and the columns as wide as the widest.
+    const RowsMeasure least{extra + 1, storedHeight};
+    const auto columnsNeeded = [&](const RowsMeasure& rows) {
+        const int32_t rowsPerColumn = std::max(1, areaHeight / rows.Height);
+        return (count + rowsPerColumn - 1) / rowsPerColumn;
     };
-    const int32_t fullWidth = areaWidth - 4 - extra;
-    measure(fullWidth);
+    RowsMeasure rows = MeasureRows(*drawer, areaWidth - 4 - extra, least);
+    int32_t needed = columnsNeeded(rows);
     // Where the screen is too narrow for the columns that the rows need, the rows are measured again at the width
     // that each of those columns would get, so that long descriptions wrap, until the rows fit or get no narrower.
-    // Rows that grow taller faster than they get narrower never fit: such a menu keeps its first measure.
-    const auto fits = [&] { return needed * (widest + 4) <= areaWidth; };
+    // A row measured narrower than its longest word would lose the words after it.
+    const int32_t narrowest = GetNarrowestRowWidth(*drawer);
+    const auto fits = [&] { return needed * (rows.Width + 4) <= areaWidth; };
     while (needed > 1 && !fits()) {
-        const int32_t before = widest;
+        const int32_t before = rows.Width;
         const int32_t width = areaWidth / needed - 4 - extra;
-        if (width < 1 || width + extra >= before) break;
-        measure(width);
-        if (widest >= before) break;
+        if (width < narrowest || width + extra >= before) break;
+        rows = MeasureRows(*drawer, width, least);
+        needed = columnsNeeded(rows);
+        if (rows.Width >= before) break;
     }
-    if (!fits()) measure(fullWidth);
+    int32_t columns = 1;
+    RSize content;
+    const bool scrolls = !fits() || (count + needed - 1) / std::max(needed, 1) * rows.Height > areaHeight;
+    if (scrolls) {
+        // Rows that grow taller faster than they get narrower never fit: the menu takes the work area's height, and
+        // the layout that needs the least of it, and scrolls.
+        this->GetScrollBar().SetVisible(true);
+        RLayoutSizes strip;
+        for (const auto& layout : this->GetLayouts()) layout->ComputeMinimalSizes(strip);
+        const int32_t room = std::max(1, areaWidth - strip.Docked.Width);
+        rows = ChooseScrolledRows(*drawer, room, least, narrowest, columns);
+        // The strip's spacing lies beside the rows, though a measure of the menu gives it back.
+        content = {columns * (rows.Width + 4) + strip.SpacingRight, areaHeight};
+    } else {
+        this->GetScrollBar().SetVisible(false);
+        columns = std::max(1, std::min(std::max(needed, this->GetColumnCount()), areaWidth / (rows.Width + 4)));
+        content = {columns * (rows.Width + 4), (count + columns - 1) / columns * rows.Height};
+        content = content.AtLeast(start);
+    }
     // From now on the rows keep this height in pixels, never less.
     this->SetOption(RListBoxOption::AbsoluteItemHeight);
-    this->SetItemHeight(itemHeight);
-
-    const int32_t columnWidth = widest + 4;
-    const int32_t columns = std::max(1, std::min(std::max(needed, this->GetColumnCount()), areaWidth / columnWidth));
+    this->SetItemHeight(rows.Height);
+    // A turn of the wheel moves by a row.
+    this->GetScrollBar().SetStep(columns);
     if (columns != this->GetColumnCount()) {
         const auto exclusive = this->LockExclusive();
         this->SetColumnCount(columns);
     }
-    const RSize content{columns * columnWidth, (count + columns - 1) / columns * itemHeight};
-    return {std::max(start.Width, content.Width), std::max(start.Height, content.Height)};
+    return content;
+}
+
+template <typename Item>
+typename RMenuT<Item>::RowsMeasure RMenuT<Item>::ChooseScrolledRows(RDrawer& drawer, int32_t room,
+                                                                    const RowsMeasure& least, int32_t narrowest,
+                                                                    int32_t& columns) const {
+    const int32_t count = this->GetCount();
+    const int32_t extra = least.Width - 1;
+    RowsMeasure best = MeasureRows(drawer, room - 4 - extra, least);
+    int64_t bestHeight = int64_t{count} * best.Height;
+    columns = 1;
+    for (int32_t tried = 2; tried <= count; ++tried) {
+        const int32_t width = room / tried - 4 - extra;
+        if (width < narrowest) break;
+        const RowsMeasure rows = MeasureRows(drawer, width, least);
+        const int64_t height = int64_t{(count + tried - 1) / tried} * rows.Height;
+        if (height < bestHeight) {
+            best = rows;
+            bestHeight = height;
+            columns = tried;
+        }
+    }
+    return best;
 }
 
 template <typename Item>

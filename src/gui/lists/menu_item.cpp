@@ -9,17 +9,18 @@
 namespace {
 
 // Every row of icon and text is one table row of the full height: a first cell as wide as the widest standard icon,
-// faintly filled, and a second one with the text.
+// faintly filled, and a second one with the text. The text is aligned left: a row that wraps on a narrow screen would
+// otherwise be justified, and a line that holds one word before a long one would spread letter by letter.
 constexpr const char* kIconCell = "<img icon={0} align=center valign=center>";
 constexpr const char* kSeparator = "<hline>";
 constexpr const char* kImageCell = "<img number=0 align=center valign=center>";
 constexpr const char* kIconAndText =
     "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>{0}</td>"
-    "<td valign=center>{1}</td></tr>";
+    "<td valign=center><left>{1}</td></tr>";
 // The description's cell takes the row's width, so that a menu narrowed to the screen wraps its descriptions.
 constexpr const char* kIconTitleAndDescription =
     "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>{0}</td>"
-    "<td valign=center><p><b>{1}</b><p>{2}</td></tr>";
+    "<td valign=center><left><b>{1}</b><p>{2}</td></tr>";
 
 RString MakeIconCell(std::optional<RStdIcon> icon) {
     if (!icon) return {};

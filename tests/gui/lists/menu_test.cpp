@@ -1,12 +1,21 @@
+#include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "core/formatter.h"
 #include "gui/controls/controls_fixture.h"
+#include "gui/core/drawer_using_style.h"
 #include "gui/core/windows.h"
 #include "gui/lists/menu.h"
 #include "io/xml_item.h"
 #include "stml/container.h"
 #include "stml/objects.h"
 #include "stml/stml.h"
+#include "support/graphics/pictures.h"
 
 namespace {
 
@@ -246,7 +255,9 @@ TEST_F(Menus, RowsThatDoNotFitTheMonitorGoIntoColumnsWhoseCountNeverShrinks) {
     EXPECT_GE(columns * area.GetHeight(), 300 * menu->GetItemHeight());
     EXPECT_LT((columns - 1) * area.GetHeight(), 300 * menu->GetItemHeight());
     EXPECT_TRUE(area.Contains(RRect::FromSize(menu->GetPosition(), menu->GetSize())));
-    EXPECT_FALSE(menu->GetItemRect(299).IsEmpty());  // Every row is shown: a menu never scrolls.
+    // Every row is shown: a menu that columns can hold does not scroll.
+    EXPECT_FALSE(menu->GetItemRect(299).IsEmpty());
+    EXPECT_FALSE(menu->Scrolls());
     EXPECT_EQ(menu->GetFirstVisible(), 0);
     menu->Cancel();
 
@@ -254,6 +265,57 @@ TEST_F(Menus, RowsThatDoNotFitTheMonitorGoIntoColumnsWhoseCountNeverShrinks) {
     AddRow(*menu, "Only", 0);
     Open(*menu);
     EXPECT_EQ(menu->GetColumnCount(), columns);
+}
+
+// Rows too wide for two columns side by side and too tall for one: the menu takes the work area's height, scrolls,
+// and every row can still be reached, pointed at and chosen.
+TEST_F(Menus, RowsThatFitInNoNumberOfColumnsScrollAndStayWithinReach) {
+    const RRect area = RControl::ComputeScreenRect(nullptr);
+    auto menu = MakeWindow<RMenu>(nullptr, "Tall");
+    constexpr int32_t kRows = 20;
+    for (int32_t i = 0; i < kRows; ++i) {
+        const RString row = RFormat("<tr height=300><td width={0}>Row {1}</td></tr>", area.GetWidth() * 6 / 10, i);
+        menu->AddItem(std::make_unique<RMenuItem>(RContentData::CreateFromSTML(row), i));
+    }
+    auto submenu = MakeMenu("Sub", {"More"});
+    menu->GetItem(kRows - 1)->SetSubmenu(submenu.get());
+    Open(*menu);
+    ASSERT_TRUE(menu->Scrolls());
+    EXPECT_EQ(menu->GetPosition().Y, area.Top);
+    EXPECT_EQ(menu->GetHeight(), area.GetHeight());
+    EXPECT_EQ(menu->GetColumnCount(), 1);
+    const RRect client = menu->GetClientRect();
+    EXPECT_TRUE(menu->GetItemRect(kRows - 1).IsEmpty());
+
+    // The wheel scrolls by a row and moves nothing; the pointer then picks the rows that came into view.
+    System.Wheel(*menu, RowCenter(*menu, 0), -240);
+    EXPECT_EQ(menu->GetFirstVisible(), 2);
+    EXPECT_EQ(menu->GetCurrentIndex(), 0);
+    System.MoveMouse(*menu, RowCenter(*menu, 3));
+    EXPECT_EQ(menu->GetCurrentIndex(), 3);
+    System.Wheel(*menu, RowCenter(*menu, 3), 120);
+    EXPECT_EQ(menu->GetFirstVisible(), 1);
+
+    // The keys keep the current row in view, and the last row's submenu opens beside it.
+    System.PressKey(RKey::End);
+    System.ProcessMessages();
+    const RRect last = menu->GetItemRect(kRows - 1);
+    EXPECT_TRUE(client.Contains(last));
+    ASSERT_TRUE(IsOpen(*submenu));
+    const RPoint beside = menu->GetPosition() + RPoint{menu->GetWidth(), last.Top};
+    EXPECT_EQ(submenu->GetPosition(), beside);
+    System.PressKey(RKey::Home);
+    EXPECT_EQ(menu->GetFirstVisible(), 0);
+    EXPECT_FALSE(IsOpen(*submenu));
+    for (int32_t row = 1; row < kRows; ++row) {
+        System.PressKey(RKey::Down);
+        EXPECT_TRUE(client.Contains(menu->GetItemRect(row))) << row;
+    }
+    System.Wheel(*menu, RowCenter(*menu, kRows - 1), 120);
+    const int32_t chosen = menu->GetFirstVisible();
+    System.Click(*menu, RowCenter(*menu, chosen));
+    EXPECT_FALSE(IsOpen(*menu));
+    EXPECT_EQ(menu->GetResult(), chosen);
 }
 
 TEST_F(Menus, TheArrowColumnIsLaidOutOnlyWhenSomeRowHasASubmenu) {
@@ -333,6 +395,56 @@ TEST_F(Menus, RichCaptionsMeasureByTheirLines) {
     // Wrapped to a narrow width, a text takes more lines.
     const RMenuItem wrapping(RContentData::CreateFromText("Mixes the settings of two presets", RTextFlags::VCenter), 4);
     EXPECT_GT(wrapping.MeasureContent(*menu, 40), wrapping.MeasureContent(*menu, 0));
+}
+
+// A wrapped description reads as plain text, also where a short word stands alone before a long one: its line keeps
+// its letters together at the left instead of spreading them over the row.
+TEST_F(Menus, WrappedDescriptionsAreAlignedLeft) {
+    const RMenuItem item("Mail support", "Opens support@korvane.example in your mail client.", RStdIcon::Mail, 1);
+    RDrawerUsingStyle drawer(Style);
+    const RContentData& content = *item.GetContent();
+    // At its narrowest the row holds the address alone, and "Opens" has a line of its own.
+    const int32_t width = content.ComputeMinimalWidth(drawer);
+    RBitmap picture(RSize{width, content.ComputeHeightForWidth(drawer, width)});
+    picture.Fill(kWhite);
+    drawer.SetTarget(&picture);
+    content.Draw(drawer, RRect::FromSize({0, 0}, picture.GetSize()));
+    SavePicture(picture, "menu-wrapped-description");
+
+    RSTML opens;
+    opens.SetText("Opens");
+    int32_t opensWidth = 0;
+    opens.ComputeHeightForWidth(drawer, width, &opensWidth, std::nullopt);
+    // The icon's cell is filled; the text's cell begins where the top row turns white. There the lines of text are the
+    // bands of rows with ink, and the second is the word.
+    int32_t textLeft = 0;
+    while (textLeft < width && picture.GetPixel(textLeft, 0) != kWhite) ++textLeft;
+    struct Ink {
+        int32_t Left = std::numeric_limits<int32_t>::max();
+        int32_t Right = -1;
+    };
+    std::vector<Ink> lines;
+    bool inLine = false;
+    for (int32_t y = 0; y < picture.GetHeight(); ++y) {
+        Ink row;
+        for (int32_t x = textLeft; x < width; ++x) {
+            if (picture.GetPixel(x, y) == kWhite) continue;
+            row.Left = std::min(row.Left, x);
+            row.Right = std::max(row.Right, x);
+        }
+        if (row.Right < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!std::exchange(inLine, true)) lines.emplace_back();
+        lines.back() = {std::min(lines.back().Left, row.Left), std::max(lines.back().Right, row.Right)};
+    }
+    ASSERT_EQ(lines.size(), 4U);  // The title, "Opens", the address and the rest.
+    const int32_t left = lines[1].Left;
+    const int32_t right = lines[1].Right;
+    ASSERT_GT(width - textLeft, 2 * opensWidth);  // Room that justification would have spread the word over.
+    EXPECT_LE(std::abs(left - lines[2].Left), 2);
+    EXPECT_LE(right - left + 1, opensWidth + 2);
 }
 
 /// An item type of its own, without submenus, as the combo edit's list has.
