@@ -58,7 +58,9 @@ RSize RScroller::ComputeContentSize() {
 RSize RScroller::ComputeRoomOnScreen() const {
     // The window is measured before it is placed: it opens over its owner, on the owner's monitor.
     const RControl& window = GetTopWindow();
-    const RRect area = ComputeScreenRect(window.GetOwner() ? window.GetOwner() : &window);
+    RRect area = ComputeScreenRect(window.GetOwner() ? window.GetOwner() : &window);
+    area.Right -= WorkAreaMargin.Width;
+    area.Bottom -= WorkAreaMargin.Height;
     // Once the window is laid out, what lies around the client area is known exactly.
     if (window.IsLaidOut() && GetClientRect().GetWidth() > 0) {
         const RSize client = GetClientRect().GetSize();

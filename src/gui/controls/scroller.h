@@ -34,8 +34,12 @@ public:
     ///
     /// Such a scroller keeps no saved state: what its container holds saves and loads in the scroller's parent's item,
     /// where it lay before the window could scroll, so that a state file of that time still applies.
+    ///
+    /// `WorkAreaMargin` is what the window then leaves free of the work area, across and down: room for a frame around
+    /// it that is not its own, as a host's around an embedded window.
     void FitBarsToWorkArea();
     bool FitsWorkArea() const { return FitsScreen; }
+    RSize WorkAreaMargin;
 
     /// "hscrollbar" and "vscrollbar" show or hide the bars.
     void ReadDefinition(const RXmlItem& item) override;

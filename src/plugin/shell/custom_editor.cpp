@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "core/entry_guard.h"
+#include "gui/controls/scroll_bar.h"
+#include "gui/controls/scroller.h"
 #include "gui/core/content_data.h"
+#include "gui/core/panel.h"
 #include "io/module.h"
 #include "plugin/adapter/korvane_plugin.h"
 #include "plugin/shell/default_editor_contents.h"
@@ -43,7 +46,14 @@ RCustomEditor::~RCustomEditor() {
 
 void RCustomEditor::CreateContents() {
     RGuardEntry("Main CreateEditorContents", [&] {
-        Defaults = std::make_unique<RDefaultEditorContents>(Plugin, *this);
+        // Both bars stay hidden until the body is measured for the screen.
+        auto& body = Add<RScroller>("body"_s, RScroller::HorizontalBar | RScroller::VerticalBar);
+        body.WorkAreaMargin = kHostFrameMargin;
+        body.GetHorizontalBar().SetVisible(false);
+        body.GetVerticalBar().SetVisible(false);
+        Body = &body;
+        SetClientLayoutControl(&body);
+        Defaults = std::make_unique<RDefaultEditorContents>(Plugin, *this, body.GetContainer());
         Defaults->Build();
         Header = std::make_unique<RHeaderBar>(*this);
         Header->Build();
@@ -54,6 +64,7 @@ void RCustomEditor::DestroyContents() {
     // First the pointers into the window, then the effect's hold on its controls, and only then the controls.
     Header.reset();
     Defaults.reset();
+    Body = nullptr;
     const auto lock = LockExclusive();
     // The style's controls for the caption buttons lie among the children, so the buttons go first.
     ClearCaptionButtons();
@@ -95,12 +106,40 @@ void RCustomEditor::Prepare(RSize minimalClientSize, RSize defaultSize) {
     MinimalClientSize = minimalClientSize;
     // The first layout measures everything once; the size set below then stays.
     RefreshLayout();
+    FitBodyToScreen();
     if (defaultSize.Width > 0) {
         RecalculateLayout();
-        RControl::SetSize(defaultSize.AtLeast(GetMinimalSize()));
+        const RSize largest = GetLargestSize();
+        const RSize size = defaultSize.AtLeast(GetMinimalSize());
+        RControl::SetSize(RSize{std::min(size.Width, largest.Width), std::min(size.Height, largest.Height)}.AtLeast(
+            GetMinimalSize()));
     }
     RebuildTraversalChain();
     RControl::Repaint();
+}
+
+void RCustomEditor::FitBodyToScreen() {
+    if (!Body) return;
+    const auto lock = LockExclusive();
+    Body->FitBarsToWorkArea();
+    // The window takes what the body now asks for: all of its contents, or as much as the screen holds. The body
+    // reckons the room from the window as it was last laid out, so a second pass counts the bars that it now shows.
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        RecalculateLayout();
+        RControl::SetSize(GetMinimalSize());
+        UpdateClientAreas();
+    }
+}
+
+void RCustomEditor::FitToScreen() {
+    FitBodyToScreen();
+    RControl::Repaint();
+}
+
+RSize RCustomEditor::GetLargestSize() const {
+    const RRect area = ComputeScreenRect(this);
+    return {std::max(area.GetWidth() - kHostFrameMargin.Width, 1),
+            std::max(area.GetHeight() - kHostFrameMargin.Height, 1)};
 }
 
 void RCustomEditor::SetOpen(bool open) {

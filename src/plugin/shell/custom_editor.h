@@ -11,6 +11,7 @@
 class RDefaultEditorContents;
 class RHeaderBar;
 class RKorvaneAudioEffectPlugin;
+class RScroller;
 
 /// The plug-in's editor: one window that the host adapters embed in the host's frame. It is made once, on the host's
 /// first request, is shown and hidden as the host opens and closes its frame, can be filled anew in place, and goes
@@ -22,6 +23,9 @@ class RCustomEditor : public RControl, public RPluginEditor {
 public:
     /// Timer interval of the displays' refresh, in milliseconds.
     static constexpr int32_t kRefreshInterval = 50;
+    /// What the editor leaves free of the work area, across and down, for the host's frame around it: two borders,
+    /// and a caption with a row of the host's own buttons above the editor.
+    static constexpr RSize kHostFrameMargin{16, 96};
 
     /// Makes the window too, still hidden, as a tool window at 0, 0 that the host adapter later embeds.
     explicit RCustomEditor(RKorvaneAudioEffectPlugin& plugin);
@@ -31,6 +35,12 @@ public:
     /// Null while the window is empty.
     RHeaderBar* GetHeaderBar() const { return Header.get(); }
     RDefaultEditorContents* GetDefaultContents() const { return Defaults.get(); }
+    /// Holds everything below the caption, and scrolls it where the work area less the host's frame cannot; null
+    /// while the window is empty.
+    RScroller* GetBody() const { return Body; }
+    /// Measures the body for the screen again and takes the size that it needs there, which the host is asked for.
+    /// After the style's size factors changed.
+    void FitToScreen();
 
     /// Shows `window` modeless over the editor in place of the settings window shown before, which goes, and has the
     /// channel-mode button follow the mode whenever the new one closes. `RSettingsWindow::Open` builds it.
@@ -72,10 +82,15 @@ protected:
 
 private:
     void RefreshControls();
+    /// Shows the body's bars where its contents cannot fit the screen, and lays the window out for it.
+    void FitBodyToScreen();
+    /// The largest size that the host is asked for.
+    RSize GetLargestSize() const;
 
     RKorvaneAudioEffectPlugin& Plugin;
     std::unique_ptr<RDefaultEditorContents> Defaults;
     std::unique_ptr<RHeaderBar> Header;
+    RScroller* Body = nullptr;
     /// Kept until the next one replaces it, or the editor goes with its plug-in.
     RWindowPtr<> SettingsWindow;
     RMIDISettingsWindowPtr MIDISettingsWindow;

@@ -28,8 +28,8 @@ constexpr const char* kPanicHelp =
 
 }  // namespace
 
-RDefaultEditorContents::RDefaultEditorContents(RKorvaneAudioEffectPlugin& plugin, RControl& editor)
-    : Plugin(plugin), Editor(editor) {}
+RDefaultEditorContents::RDefaultEditorContents(RKorvaneAudioEffectPlugin& plugin, RControl& editor, RControl& body)
+    : Plugin(plugin), Editor(editor), Body(body) {}
 
 RDefaultEditorContents::~RDefaultEditorContents() {
     // The effect lets go of its controls first, while they still exist, and the plug-in forgets the panel.
@@ -68,11 +68,11 @@ void RDefaultEditorContents::BuildPresetButtons() {
 }
 
 void RDefaultEditorContents::BuildContainers() {
-    auto& user = Editor.Add<RContainer>("UserControls");
-    Editor.AddLayout<RLayoutTop>().AddControl(user);
+    auto& user = Body.Add<RContainer>("UserControls");
+    Body.AddLayout<RLayoutTop>().AddControl(user);
 
-    auto& parameters = Editor.Add<RContainer>("PluginParametersContainer");
-    Editor.SetClientLayoutControl(&parameters);
+    auto& parameters = Body.Add<RContainer>("PluginParametersContainer");
+    Body.SetClientLayoutControl(&parameters);
 
     auto& panel = parameters.Add<PluginParametersExt>("MainPluginParameters", Plugin);
     Panel = &panel;

@@ -12,7 +12,8 @@ class PluginParametersExt;
 /// bar, and below it a container for the effect's own controls and the panel of all its parameters. GUI thread only.
 class RDefaultEditorContents : public REventTarget {
 public:
-    RDefaultEditorContents(RKorvaneAudioEffectPlugin& plugin, RControl& editor);
+    /// The caption goes to `editor`, the containers into `body`, which lies below it.
+    RDefaultEditorContents(RKorvaneAudioEffectPlugin& plugin, RControl& editor, RControl& body);
     /// Detaches the parameter panel first, so that the effect lets go of its controls while they still exist.
     ~RDefaultEditorContents() override;
 
@@ -35,6 +36,7 @@ private:
 
     RKorvaneAudioEffectPlugin& Plugin;
     RControl& Editor;
+    RControl& Body;
     RCaptionButton* BypassButton = nullptr;
     RWeakPtr<PluginParametersExt> Panel;
 };

@@ -6,6 +6,7 @@
 #include "core/translation.h"
 #include "core/weak_ptr.h"
 #include "gui/controls/button.h"
+#include "gui/controls/scroller.h"
 #include "gui/controls/selector.h"
 #include "gui/core/caption_button.h"
 #include "gui/core/gui_services.h"
@@ -83,11 +84,13 @@ void RHeaderBar::BuildCaptionButtons() {
 }
 
 void RHeaderBar::BuildBar() {
-    auto& bar = Editor.Add<RContainer>("container");
+    // Below the caption everything lies in the editor's body, which scrolls where the screen is too small.
+    RControl& body = Editor.GetBody() ? Editor.GetBody()->GetContainer() : static_cast<RControl&>(Editor);
+    auto& bar = body.Add<RContainer>("container");
     Bar = &bar;
-    Editor.AddLayout<RLayoutBottom>().AddControl(bar);
+    body.AddLayout<RLayoutBottom>().AddControl(bar);
     // The bar takes the lower strip before the default contents share the rest.
-    Editor.MoveLastLayoutTo(0);
+    body.MoveLastLayoutTo(0);
     auto& row = bar.AddLayout<RLayoutTop>();
 
     auto& agc = bar.Add<RButton>("AGC", RContentData::CreateFromText("AGC"));
@@ -221,7 +224,9 @@ void RHeaderBar::OnEditStyle() {
             failure = error.Message;
         }
         if (!self) return;
-        // The host's frame follows new resize factors even when they could not be kept.
+        // The editor fits the screen at the new size factors, and the host's frame follows them even when they could
+        // not be kept.
+        Editor.FitToScreen();
         if (RAudioPluginAdapter* host = Plugin.HostAdapter) host->ChangeEditorSize(Editor.RControl::GetSize());
         if (failure) {
             if (RMessageService* messages = RMessageService::Find()) {
