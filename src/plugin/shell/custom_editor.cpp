@@ -109,10 +109,7 @@ void RCustomEditor::Prepare(RSize minimalClientSize, RSize defaultSize) {
     FitBodyToScreen();
     if (defaultSize.Width > 0) {
         RecalculateLayout();
-        const RSize largest = GetLargestSize();
-        const RSize size = defaultSize.AtLeast(GetMinimalSize());
-        RControl::SetSize(RSize{std::min(size.Width, largest.Width), std::min(size.Height, largest.Height)}.AtLeast(
-            GetMinimalSize()));
+        RControl::SetSize(FitSize(defaultSize));
     }
     RebuildTraversalChain();
     RControl::Repaint();
@@ -122,13 +119,21 @@ void RCustomEditor::FitBodyToScreen() {
     if (!Body) return;
     const auto lock = LockExclusive();
     Body->FitBarsToWorkArea();
-    // The window takes what the body now asks for: all of its contents, or as much as the screen holds. The body
-    // reckons the room from the window as it was last laid out, so a second pass counts the bars that it now shows.
+    // The window keeps its size where it can, but needs at least what the body now asks for: all of its contents, or
+    // as much as the screen holds, which also bounds it. The body reckons the room from the window as it was last
+    // laid out, so a second pass counts the bars that it now shows.
     for (int32_t pass = 0; pass < 2; ++pass) {
         RecalculateLayout();
-        RControl::SetSize(GetMinimalSize());
+        RControl::SetSize(FitSize(RControl::GetSize()));
         UpdateClientAreas();
     }
+}
+
+RSize RCustomEditor::FitSize(RSize wanted) const {
+    const RSize minimal = GetMinimalSize();
+    const RSize largest = GetLargestSize();
+    const RSize size = wanted.AtLeast(minimal);
+    return RSize{std::min(size.Width, largest.Width), std::min(size.Height, largest.Height)}.AtLeast(minimal);
 }
 
 void RCustomEditor::FitToScreen() {

@@ -86,6 +86,8 @@ private:
     void FitBodyToScreen();
     /// The largest size that the host is asked for.
     RSize GetLargestSize() const;
+    /// `wanted`, at least the minimal size, and within the largest where the minimal size allows.
+    RSize FitSize(RSize wanted) const;
 
     RKorvaneAudioEffectPlugin& Plugin;
     std::unique_ptr<RDefaultEditorContents> Defaults;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/event_base.h"
+#include "gui/controls/scroller.h"
 #include "gui/core/layout.h"
 #include "gui/core/panel.h"
 #include "gui/core/windows.h"
@@ -100,7 +101,9 @@ TEST_F(EditorFrame, ARebuildKeepsTheWindowAndBuildsItsContentsAnew) {
     EXPECT_NE(editor.GetHeaderBar(), nullptr);
     EXPECT_NE(editor.GetHeaderBar(), header);
     EXPECT_EQ(editor.GetSpecialCaptionButtons().size(), captionButtons);
-    EXPECT_EQ(editor.GetLayouts().front()->GetControls().front(), editor.GetHeaderBar()->GetBar());
+    ASSERT_NE(editor.GetBody(), nullptr);
+    EXPECT_EQ(editor.GetBody()->GetContainer().GetLayouts().front()->GetControls().front(),
+              editor.GetHeaderBar()->GetBar());
     EXPECT_TRUE(Plugin->IsEditorPrepared());
 
     auto fresh = MakeTestPlugin();

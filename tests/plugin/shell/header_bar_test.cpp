@@ -5,6 +5,7 @@
 
 #include "core/event_base.h"
 #include "gui/controls/button.h"
+#include "gui/controls/scroller.h"
 #include "gui/controls/selector.h"
 #include "gui/core/caption_button.h"
 #include "gui/core/content_data.h"
@@ -49,7 +50,10 @@ TEST_F(HeaderBar, HoldsItsControlsInOrderWithTheirTexts) {
     ASSERT_NE(header.GetBar(), nullptr);
     EXPECT_EQ(ChildIds(*header.GetBar()),
               (std::vector<std::string>{"AGC", "SetAGC", "presets", "AH", "Morph", "copy", "paste"}));
-    EXPECT_EQ(editor.GetLayouts().front()->GetControls().front(), header.GetBar()) << "the bar's layout comes first";
+    // Below the caption, in the body that scrolls on a small screen.
+    ASSERT_NE(editor.GetBody(), nullptr);
+    EXPECT_EQ(editor.GetBody()->GetContainer().GetLayouts().front()->GetControls().front(), header.GetBar())
+        << "the bar's layout comes first";
 
     EXPECT_EQ(editor.GetCaptionContent()->GetSTML() != nullptr, true);
     EXPECT_EQ(editor.GetText(), "Test Effect"_s);
