@@ -17,7 +17,6 @@
 #include "plugin/adapter/korvane_plugin.h"
 #include "plugin/shell/custom_editor.h"
 #include "plugin/shell/header_bar.h"
-#include "plugin/shell/style_configuration.h"
 #include "support/core/geometry_printers.h"
 #include "support/graphs/label_fit.h"
 #include "support/hosts/vst2_host.h"
@@ -39,21 +38,11 @@ protected:
 
     void SetUp() override {
         EditorTest::SetUp();
-        WorkArea = RRect::FromSize({0, 0}, std::get<1>(GetParam()));
-        const std::string factor = RString::Number(std::get<2>(GetParam()) / 100.0, 12).ToUtf8();
-        WriteFile(RStyleConfiguration::GetFileName(),
-                  "<StyleConfiguration Style=\"Silver (standard sliders)\" ResizeX=\"" + factor + "\" ResizeY=\"" +
-                      factor + "\"/>");
-    }
-    void TearDown() override {
-        ForgetStyleFile();
-        EditorTest::TearDown();
+        ScreenName = UseScreen({std::get<1>(GetParam()), std::get<2>(GetParam())});
     }
 
-    static std::string Name() {
-        const auto [format, screen, percent] = GetParam();
-        return std::string(format == Format::Vst2 ? "vst2-" : "vst3-") + std::to_string(screen.Width) + "x" +
-               std::to_string(screen.Height) + "-" + std::to_string(percent);
+    std::string Name() const {
+        return std::string(std::get<0>(GetParam()) == Format::Vst2 ? "vst2-" : "vst3-") + ScreenName;
     }
 
     /// Checks the editor that the host shows at the size that it was told.
@@ -103,6 +92,8 @@ protected:
         if (body.GetVerticalBar().IsVisible()) System->SavePicture(editor, "editor-on-screen-" + name + "-end");
         scrollTo(false);
     }
+
+    std::string ScreenName;
 };
 
 TEST_P(EditorOnScreen, FitsTheWorkAreaAndScrollsWhatItCannotShow) {
