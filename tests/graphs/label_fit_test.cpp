@@ -39,7 +39,7 @@ TEST_F(LabelFit, ListRowsAndMenuEntriesAreRead) {
     EXPECT_TRUE(FindCutLabels(*menu).empty());
     menu->Cancel();
 
-    // A menu never scrolls: an entry taller than the screen is not shown at all, and is found.
+    // An entry taller than the screen is not shown at all, even by a menu that scrolls, and is found.
     auto tall = MakeWindow<RMenu>(nullptr, "Tall");
     tall->SetItemHeight(5000);
     tall->AddItem(std::make_unique<RMenuItem>(RContentData::CreateFromText("Out of reach"), 1));

@@ -113,8 +113,10 @@ private:
         }
     }
 
-    /// A menu never scrolls: an entry with a caption that it does not show at all is out of the user's reach.
+    /// A menu that its columns hold does not scroll: an entry with a caption that it does not show at all is out of
+    /// the user's reach. One that scrolls brings every row into view that is no taller than the menu.
     void CheckEntriesShown(const RMenu& menu) {
+        if (menu.Scrolls() && menu.GetItemHeight() <= menu.GetClientRect().GetHeight()) return;
         for (int32_t i = 0; i < menu.GetCount(); ++i) {
             const RShared<RContentData> content = menu.GetItem(i)->GetContent();
             if (!content || !HasVisibleText(*content) || !menu.GetShownItem(i).Place.IsEmpty()) continue;

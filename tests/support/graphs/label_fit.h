@@ -20,8 +20,8 @@ std::ostream& operator<<(std::ostream& out, const RCutLabel& label);
 
 /// Every label of the shown controls under `root` (itself included) that its place cannot hold: the texts of statics,
 /// buttons and the other controls that show a content, the rows that lists, trees and menus show whole, the entries of
-/// menu bars, the marks of scale strips and the marks of graph axes; and, since a menu never scrolls, each menu entry
-/// that its menu does not show at all. A place is the control's client rectangle, or a
+/// menu bars, the marks of scale strips and the marks of graph axes; and each menu entry that its menu does not show
+/// at all, unless the menu scrolls and the entry fits its height. A place is the control's client rectangle, or a
 /// mark's rectangle, clipped by every control around it up to the container of a scroller, which the user scrolls.
 /// Takes the tree lock.
 std::vector<RCutLabel> FindCutLabels(RControl& root);
