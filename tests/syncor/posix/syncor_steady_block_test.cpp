@@ -113,6 +113,40 @@ TEST(SyncorSteadyBlock, AllocatesNothingWhilePlayingOrCapturing) {
     EXPECT_TRUE(tracks[1]->GetEffect().IsCapturing());
 }
 
+TEST(SyncorSteadyBlock, AllocatesNothingWhenATrackChangesItsGroup) {
+    const Signal source = Noise(kRate * 4, 1);
+    auto tracks = MakeTracks(source, 4);
+    int64_t at = 0;
+    const auto play = [&](int32_t blocks) {
+        for (int32_t block = 0; block < blocks; ++block, at += kBlock) {
+            for (auto& track : tracks) track->Process(at, kBlock);
+        }
+    };
+    play(40);
+    // Into a group that no track has used yet, from the editor, which sets the value alone: the track moves there at
+    // its next block.
+    tracks[3]->GetEffect().Records[SyncorAudioEffectPlugin::kGroup].Enum.Value = 16;
+    {
+        const CountedScope counting;
+        play(4);
+        EXPECT_EQ(Allocations, 0) << "into an unused group";
+    }
+
+    // Into a group that is capturing, while capturing itself: the track takes part in that group's analysis.
+    tracks[2]->SetGroup(17);
+    tracks[3]->SetGroup(17);
+    tracks[0]->GetEffect().StartAnalysis();
+    tracks[2]->GetEffect().StartAnalysis();
+    play(4);
+    tracks[1]->SetGroup(17);
+    {
+        const CountedScope counting;
+        for (int32_t block = 0; block < 400 && tracks[1]->GetEffect().IsCapturing(); ++block) play(1);
+        EXPECT_EQ(Allocations, 0) << "into a capturing group";
+    }
+    EXPECT_FALSE(tracks[1]->GetEffect().IsCapturing());
+}
+
 TEST(SyncorSteadyBlock, AnInstanceHoldsAtMostTwoMegabytes) {
     const Signal source = Noise(kRate, 1);
     // The first instance sets up what all of them share.
