@@ -112,7 +112,9 @@ TEST(SyncorGroup, ATrackThatMovesDuringItsCaptureHoldsNoAnalysisOfItsNewGroupUp)
     a[1]->SetGroup(1);
     for (; at + kBlock <= std::ssize(source) && pressed.IsCapturing(); at += kBlock) {
         for (SyncorTrack* track : all) track->Process(at, kBlock);
-        if (pressed.IsAnalysing()) EXPECT_TRUE(WaitUntil([&] { return !pressed.IsAnalysing(); }));
+        if (pressed.IsAnalysing()) {
+            EXPECT_TRUE(WaitUntil([&] { return !pressed.IsAnalysing(); }));
+        }
     }
     EXPECT_FALSE(pressed.IsCapturing()) << static_cast<int32_t>(pressed.GetCaptureTrouble());
     EXPECT_EQ(pressed.GetAnalysisState(), State::Measured);
