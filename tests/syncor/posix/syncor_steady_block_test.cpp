@@ -116,6 +116,8 @@ TEST(SyncorSteadyBlock, AllocatesNothingWhilePlayingOrCapturing) {
 TEST(SyncorSteadyBlock, AllocatesNothingWhenATrackChangesItsGroup) {
     const Signal source = Noise(kRate * 4, 1);
     auto tracks = MakeTracks(source, 4);
+    // The lines hold more than any delay that the analysis finds: a line that must grow may allocate.
+    for (auto& track : tracks) track->ChangeSettings([](RXmlItem& item) { item.SetAttribute("RequestedDelay", 64); });
     int64_t at = 0;
     const auto play = [&](int32_t blocks) {
         for (int32_t block = 0; block < blocks; ++block, at += kBlock) {
@@ -141,10 +143,10 @@ TEST(SyncorSteadyBlock, AllocatesNothingWhenATrackChangesItsGroup) {
     tracks[1]->SetGroup(17);
     {
         const CountedScope counting;
-        for (int32_t block = 0; block < 400 && tracks[1]->GetEffect().IsCapturing(); ++block) play(1);
+        for (int32_t block = 0; block < 400 && tracks[2]->GetEffect().IsCapturing(); ++block) play(1);
         EXPECT_EQ(Allocations, 0) << "into a capturing group";
     }
-    EXPECT_FALSE(tracks[1]->GetEffect().IsCapturing());
+    EXPECT_FALSE(tracks[2]->GetEffect().IsCapturing());
 }
 
 TEST(SyncorSteadyBlock, AnInstanceHoldsAtMostTwoMegabytes) {
