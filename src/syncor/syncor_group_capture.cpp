@@ -181,7 +181,8 @@ void SyncorGroup::ApplyResults() {
     // The track that lags most gets no delay; the others wait for it.
     int32_t latest = INT32_MIN;
     for (const Slot& slot : members) {
-        if (slot.Measured.Found) latest = std::max(latest, slot.Measured.Lag);
+        // A track that went since the hand-over sets no delay of the tracks that remain.
+        if (slot.Track && slot.Measured.Found) latest = std::max(latest, slot.Measured.Lag);
     }
     uint32_t number = 0;
     bool any = false;

@@ -47,7 +47,15 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
 SyncorGroup& SyncorAudioEffectPlugin::JoinGroup() {
     SyncorGroup& group = GetGroups()[GetGroup()];
     if (Member == &group) return group;
-    if (SyncorGroup* former = Member) former->Leave(*this);
+    if (SyncorGroup* former = Member) {
+        former->Leave(*this);
+        // A capture started for the former group's analysis ends with it: counted in the cycles of that group, it
+        // would never continue in this one. Its buffer stays until the next "Analyse", so the block frees nothing.
+        if (IsCapturing()) {
+            CaptureStart = kNotCapturing;
+            if (State == AnalysisState::Capturing) SetNotDone(AnalysisReason::NotPlayed);
+        }
+    }
     Member = &group;
     group.Join(*this);
     return group;
