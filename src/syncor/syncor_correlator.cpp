@@ -156,7 +156,8 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
         // reverberated kick drum's lobe, for example, leans towards its reflections.
         bool placed = result.Spread <= kMaxSpread && std::abs(lag - top) <= kPlaceReach;
         if (placed) {
-            MeasureCoherence(reference, track, lag);
+            // The band sums are those of the lag placed.
+            if (lag != top) MeasureCoherence(reference, track, lag);
             result.Agreement = MeasureAgreement(sign);
             result.Margin = (0.5 - std::fabs(fraction)) / MeasurePlacement(reference, track, lag, sign);
             placed = result.Agreement >= kMinAgreement && result.Margin >= kMinMargin;
@@ -294,29 +295,32 @@ double SyncorCorrelator::MeasureAgreement(double sign) const {
 double SyncorCorrelator::MeasurePlacement(const Track& reference, const Track& track, int32_t lag, double sign) const {
     // The top of the correlation of the shared bands lies where its slope is zero. The noise of each bin moves the
     // slope, and the curvature there turns that into samples: the spread of the top, bin by bin, from the bins'
-    // own powers, so that a spectrum that peaks within a band (a kick drum's) counts as it is.
+    // own powers, so that a spectrum that peaks within a band (a kick drum's) counts as it is. One even bin in
+    // `kPlacementStride` / 2 tells as much as all of them, at a fraction of the time.
     const int32_t bins = Length / 2;
     const double turn = 2 * std::numbers::pi / Length;
+    const double stepAngle = turn * static_cast<double>((kPlacementStride * static_cast<int64_t>(lag)) % Length);
+    const double stepReal = std::cos(stepAngle), stepImaginary = std::sin(stepAngle);
     double slope = 0, curvature = 0;
     for (int32_t band = 0; band * kBandBins < bins; ++band) {
-        const int32_t begin = std::max(2, band * kBandBins), end = std::min(bins, band * kBandBins + kBandBins);
+        const int32_t begin = std::max(kPlacementStride, band * kBandBins);
+        const int32_t end = std::min(bins, band * kBandBins + kBandBins);
         const double angle = turn * static_cast<double>((static_cast<int64_t>(lag) * begin) % Length);
-        const double stepAngle = turn * static_cast<double>((2 * static_cast<int64_t>(lag)) % Length);
         double turnReal = std::cos(angle), turnImaginary = std::sin(angle);
-        const double stepReal = std::cos(stepAngle), stepImaginary = std::sin(stepAngle);
-        for (int32_t bin = begin; bin < end; bin += 2) {
+        for (int32_t bin = begin; bin < end; bin += kPlacementStride) {
             const double ar = reference.Spectrum[2 * bin], ai = reference.Spectrum[2 * bin + 1];
             const double br = track.Spectrum[2 * bin], bi = track.Spectrum[2 * bin + 1];
-            const double weight = GetBinWeight(bin), frequency = turn * bin;
+            const double frequency = turn * bin, sharpness = GetBinWeight(bin) * frequency * frequency;
             const double crossReal = ar * br + ai * bi, crossImaginary = ar * bi - ai * br;
-            const double shared = crossReal * turnReal - crossImaginary * turnImaginary;
-            slope += weight * weight * frequency * frequency *
+            slope += sharpness * sharpness / (frequency * frequency) *
                      ((ar * ar + ai * ai) * NoiseB[band] + NoiseA[band] * (br * br + bi * bi)) / 2;
-            curvature += weight * frequency * frequency * sign * shared;
+            curvature += sharpness * sign * (crossReal * turnReal - crossImaginary * turnImaginary);
             const double nextReal = turnReal * stepReal - turnImaginary * stepImaginary;
             turnImaginary = turnReal * stepImaginary + turnImaginary * stepReal;
             turnReal = nextReal;
         }
     }
-    return curvature > 0 ? std::sqrt(slope) / curvature : INFINITY;
+    // Both sums stand for `kPlacementStride` / 2 times as many bins.
+    constexpr double share = kPlacementStride / 2;
+    return curvature > 0 ? std::sqrt(slope * share) / (curvature * share) : INFINITY;
 }

@@ -59,8 +59,8 @@ public:
     /// The coherence models a pure delay under steady noise, and a kick drum's broad lobe at 96 kHz moves about three
     /// times as far as it says (0.14 samples against 0.048 for drums low-passed at 20 dB; 0.044 against 0.032 at
     /// 48 kHz). So a placed lag is checked twice more. Its top must lie `kMinMargin` times its own spread, bin by bin,
-    /// from the half-sample: lags off by one stand at most 0.68 spreads from it, exact ones at 44.1 and 48 kHz at
-    /// least 2.39. And the shared bands must agree, by at least `kMinAgreement`, that it is one delay for every
+    /// from the half-sample: lags off by one stand at most 0.95 spreads from it, exact ones at 44.1 and 48 kHz at
+    /// least 1.75. And the shared bands must agree, by at least `kMinAgreement`, that it is one delay for every
     /// frequency: where a room moved a kick drum's lobe by a millisecond they agree at most 0.037, and exact lags at
     /// least 0.22 (noise low-passed at 0 dB, 96 kHz), 0.52 at 44.1 and 48 kHz. (Over 8 noise seeds, 4 lags and the
     /// filter on either track, at 44.1, 48 and 96 kHz, noise, drums and speech at 20 and 0 dB, plain, low-passed at
@@ -144,6 +144,7 @@ private:
     /// After `MeasureCoherence` at a placed lag: the spread, in samples, of the top of the correlation of the shared
     /// bands there, from each bin's own power and the noise of its band.
     double MeasurePlacement(const Track& reference, const Track& track, int32_t lag, double sign) const;
+    static constexpr int32_t kPlacementStride = 8;
     /// After `MeasureCoherence` at a lag: the mean, weighted by what each band tells of the lag, of the cosine of
     /// the phase that the band's shared part keeps there, of the sign `sign`. A pure delay leaves every band in phase;
     /// a lobe whose top a filter moved, as a room's reflections move a kick drum's, leaves the upper bands turned.
