@@ -61,16 +61,15 @@ SyncorGroup& SyncorAudioEffectPlugin::JoinGroup() {
     return group;
 }
 
-int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* const* inputs, int32_t frames) {
+int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time) {
     const RSynchronizer::Locker own(GetLock());
     const RSynchronizer::Locker shared(Shared.Lock);
     SyncorGroup& group = JoinGroup();
-    const auto cycle = static_cast<int32_t>(group.Sync(*this, GetBlockSample(time)));
+    const uint32_t cycle = group.Sync(*this, GetBlockSample(time));
     // What this block plays with: an analysis' results change it only between the cycles of the group.
     BlockDelay = ComputedDelay;
     BlockInverted = InvertPhase;
-    if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
-    return cycle;
+    return static_cast<int32_t>(cycle);
 }
 
 bool SyncorAudioEffectPlugin::IsAnalysing() const {
