@@ -11,6 +11,7 @@ not drawn, or lacks one of the icons, cursors or message bitmaps that every styl
 """
 
 import math
+import re
 import sys
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
@@ -25,12 +26,20 @@ FONT_FOLDER = Path("/usr/share/fonts/truetype/dejavu")
 FONTS = {"fontregular": "DejaVuSans.ttf", "fontbold": "DejaVuSans-Bold.ttf"}
 OVERSAMPLING = 8
 
-ICONS = ("left right up down add delete moveup movedown duplicate report list eye plus minus mul div close maximize "
-         "unmaximize minimize help collapse load save saveas deletefile directory directoryup cancel ok default enable "
-         "pencil selector eraser arrow clipboardcopy clipboardpaste process play pause zoomin zoomout zoomdefault "
-         "bullet1 bullet2 bullet3 checkboxoff checkboxon checkboxgrayed www mail phone").split()
-CURSORS = "arrow wait cross ibeam link no pen eraser selection move size arrowud arrowlr hollow".split()
-BITMAPS = "yes no notice question exclamation".split()
+
+def enum_names(source, enum):
+    """The names of an enumeration's members, read from its name table in the sources, so that a style draws a picture
+    for every member."""
+    text = (ROOT / "src" / source).read_text(encoding="utf-8")
+    table = re.search(r"kEnumNames<%s>\[\] = \{(.*?)\};" % enum, text, re.S)
+    if not table:
+        raise SystemExit(f"no name table of {enum} in {source}")
+    return re.findall(r'"([^"]*)"', table.group(1))
+
+
+ICONS = enum_names("values/enum_names.cpp", "RStdIcon")
+CURSORS = enum_names("gui/core/gui_enum_names.cpp", "RStdCursor")
+BITMAPS = enum_names("values/enum_names.cpp", "RStdBitmap")
 CURSOR_HOTSPOTS = {"arrow": (1, 1), "wait": (15, 15), "cross": (15, 15), "ibeam": (15, 15), "link": (9, 2),
                    "no": (15, 15), "pen": (2, 29), "eraser": (5, 26), "selection": (1, 1), "move": (15, 15),
                    "size": (15, 15), "arrowud": (15, 15), "arrowlr": (15, 15), "hollow": (0, 0)}

@@ -2,4 +2,4 @@
 
 #include <cstdint>
 
-enum class RThreadPriority : int32_t { Idle, Lowest, BelowNormal, Normal, AboveNormal, Highest, TimeCritical };
+enum class RThreadPriority : int32_t { Idle, Lowest, BelowNormal, Normal, AboveNormal, Highest, TimeCritical, Count };

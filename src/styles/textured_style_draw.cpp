@@ -26,6 +26,7 @@ void DrawImagePart(RDrawer& drawer, const RRect& to, const RBitmap& bitmap, cons
         case RBitmapFill::HPattern: drawer.StretchBltV(to, bitmap, from, alpha, op); return;
         case RBitmapFill::VPattern: drawer.StretchBltH(to, bitmap, from, alpha, op); return;
         case RBitmapFill::Pattern: drawer.PatBlt(to, bitmap, from, alpha, op); return;
+        case RBitmapFill::Count: break;
     }
     RThrow("Invalid bitmap layout flags specified for processing."_s);
 }
@@ -392,6 +393,7 @@ void RTexturedStyle::DrawControl(RControl& control, RDrawer& drawer) {
         case RControlType::Knob: DrawDial(Knob, drawer, control, true, state); return;
         case RControlType::HScrollBar: DrawScrollBar(HScrollBar, drawer, control, false, state); return;
         case RControlType::VScrollBar: DrawScrollBar(VScrollBar, drawer, control, true, state); return;
+        case RControlType::Count: return;
     }
 }
 

@@ -1,105 +1,76 @@
 #include "values/enum_names.h"
 
-#include "core/exception.h"
 #include "core/thread_priority.h"
+#include "values/enum_table.h"
 #include "values/locale.h"
-#include "values/name_hash.h"
-
-namespace {
-
-/// The names of the members of `E`, in their order. Files hold these names, so they cannot change.
-template <typename E>
-constexpr const char* kNames[] = {nullptr};
 
 // clang-format off
 template <>
-constexpr const char* kNames<RColorOp>[] = {
+inline constexpr const char* kEnumNames<RColorOp>[] = {
     "None", "Alphablend", "Modulate", "Copy", "Overlay", "Color", "Invert", "Add", "Subtract", "Lighten", "Darken",
     "Difference", "IncContrast", "DecContrast", "LightenByContrast", "DarkenByContrast", "AddAndOverflow",
 };
 
 /// "yyy" and "xxx" fill the horizontal code that no alignment uses.
 template <>
-constexpr const char* kNames<RAlignment>[] = {
+inline constexpr const char* kEnumNames<RAlignment>[] = {
     "center,center", "left,center", "right,center", "yyy", "center,top", "left,top", "right,top", "xxx",
     "center,bottom", "left,bottom", "right,bottom",
 };
 
 template <>
-constexpr const char* kNames<RBitmapFill>[] = {"Stretch", "HPattern", "VPattern", "Pattern"};
+inline constexpr const char* kEnumNames<RBitmapFill>[] = {"Stretch", "HPattern", "VPattern", "Pattern"};
 
 template <>
-constexpr const char* kNames<RStdBitmap>[] = {"yes", "no", "notice", "question", "exclamation"};
+inline constexpr const char* kEnumNames<RStdBitmap>[] = {"yes", "no", "notice", "question", "exclamation"};
 
 template <>
-constexpr const char* kNames<RStdCursor>[] = {
-    "arrow", "wait", "cross", "ibeam", "link", "no", "pen", "eraser", "selection", "move", "size", "arrowud", "arrowlr",
-    "hollow",
-};
-
-template <>
-constexpr const char* kNames<RStdFont>[] = {
+inline constexpr const char* kEnumNames<RStdFont>[] = {
     "normal", "bold", "italic", "small", "large1", "large2", "large3", "large4",
 };
 
 template <>
-constexpr const char* kNames<RStdColor>[] = {"text", "shape", "highlight", "light", "dark", "red", "green", "blue"};
+inline constexpr const char* kEnumNames<RStdColor>[] = {"text", "shape", "highlight", "light", "dark", "red", "green", "blue"};
 
 template <>
-constexpr const char* kNames<RControlType>[] = {
-    "empty", "nobackground", "window", "panel", "control", "static", "button", "captionbutton", "checkbox", "tracker",
-    "rotator", "knob", "hscrollbar", "vscrollbar", "edit", "switcher", "progressbar", "listbox", "treecontrol",
-    "tabset", "menu", "menubar",
-};
+inline constexpr const char* kEnumNames<RHorizontalObjectLayout>[] = {"Left", "Center", "Right"};
 
 template <>
-constexpr const char* kNames<RCaptionType>[] = {"none", "small", "normal", "large"};
+inline constexpr const char* kEnumNames<RVerticalObjectLayout>[] = {"Top", "Center", "Bottom"};
 
 template <>
-constexpr const char* kNames<RModalValue>[] = {"none", "ok", "cancel", "yes", "no"};
+inline constexpr const char* kEnumNames<RThreadPriority>[] = {"Idle", "Lowest", "Low", "Normal", "High", "Highest", "Critical"};
 
 template <>
-constexpr const char* kNames<RCheckBoxState>[] = {"off", "on", "grayed"};
+inline constexpr const char* kEnumNames<RRangeMode>[] = {"Up and down", "Full range", "Up only", "Down only", "Interval"};
 
 template <>
-constexpr const char* kNames<RHorizontalObjectLayout>[] = {"Left", "Center", "Right"};
-
-template <>
-constexpr const char* kNames<RVerticalObjectLayout>[] = {"Top", "Center", "Bottom"};
-
-template <>
-constexpr const char* kNames<RThreadPriority>[] = {"Idle", "Lowest", "Low", "Normal", "High", "Highest", "Critical"};
-
-template <>
-constexpr const char* kNames<RRangeMode>[] = {"Up and down", "Full range", "Up only", "Down only", "Interval"};
-
-template <>
-constexpr const char* kNames<RNoteControllerMode>[] = {
+inline constexpr const char* kEnumNames<RNoteControllerMode>[] = {
     "Linear", "Logarithmic", "On/Off", "On/Off (all octaves)", "Switch", "Switch (all octaves)",
 };
 
 template <>
-constexpr const char* kNames<RChannelMode>[] = {
+inline constexpr const char* kEnumNames<RChannelMode>[] = {
     "Left + Right", "Left", "Right", "Mono", "Stereo", "Mono + Stereo", "Left + Right (neg)", "Surround",
 };
 
 template <>
-constexpr const char* kNames<REditorMode>[] = {"Sliders", "Knobs", "Buttons"};
+inline constexpr const char* kEnumNames<REditorMode>[] = {"Sliders", "Knobs", "Buttons"};
 
 template <>
-constexpr const char* kNames<REnvelopeControlType>[] = {
+inline constexpr const char* kEnumNames<REnvelopeControlType>[] = {
     "Mode 1", "Mode 2", "Mode 3", "Free 1", "Double 1", "Smooth 1", "Smooth 2", "Stairs", "Pulses", "Saw", "Triangles",
     "Sines",
 };
 
 template <>
-constexpr const char* kNames<REnvelopeSmoothingType>[] = {"Mode 1", "Mode 2"};
+inline constexpr const char* kEnumNames<REnvelopeSmoothingType>[] = {"Mode 1", "Mode 2"};
 
 template <>
-constexpr const char* kNames<RSignalGeneratorMode>[] = {"Normal", "Harmonics"};
+inline constexpr const char* kEnumNames<RSignalGeneratorMode>[] = {"Normal", "Harmonics"};
 
 template <>
-constexpr const char* kNames<RStyleMetric>[] = {
+inline constexpr const char* kEnumNames<RStyleMetric>[] = {
     "deflayoutspace", "scrollerlayoutspace", "xspaceinrcontent", "yspaceinrcontent", "xborderinrcontent",
     "yborderinrcontent", "defaultlistboxitemheight", "listboxitemcheckboxsize", "defaulttreeitemheight",
     "treeitemcheckboxsize", "alphaenabled", "alphadisabled", "tabsetleftsize", "tabsetrightsize", "tabsetoverlapsize",
@@ -109,7 +80,7 @@ constexpr const char* kNames<RStyleMetric>[] = {
 };
 
 template <>
-constexpr const char* kNames<RStdIcon>[] = {
+inline constexpr const char* kEnumNames<RStdIcon>[] = {
     "left", "right", "up", "down", "add", "delete", "moveup", "movedown", "duplicate", "report", "list", "eye", "plus",
     "minus", "mul", "div", "close", "maximize", "unmaximize", "minimize", "help", "collapse", "load", "save", "saveas",
     "deletefile", "directory", "directoryup", "cancel", "ok", "default", "enable", "pencil", "selector", "eraser",
@@ -118,7 +89,7 @@ constexpr const char* kNames<RStdIcon>[] = {
 };
 
 template <>
-constexpr const char* kNames<RLocale::Language>[] = {
+inline constexpr const char* kEnumNames<RLocale::Language>[] = {
     "Default", "C", "Abkhazian", "Afan", "Afar", "Afrikaans", "Albanian", "Amharic", "Arabic", "Armenian", "Assamese",
     "Aymara", "Azerbaijani", "Bashkir", "Basque", "Bengali", "Bhutani", "Bihari", "Bislama", "Breton", "Bulgarian",
     "Burmese", "Byelorussian", "Cambodian", "Catalan", "Chinese", "Corsican", "Croatian", "Czech", "Danish", "Dutch",
@@ -136,7 +107,7 @@ constexpr const char* kNames<RLocale::Language>[] = {
 };
 
 template <>
-constexpr const char* kNames<RLocale::Country>[] = {
+inline constexpr const char* kEnumNames<RLocale::Country>[] = {
     "Default", "Afghanistan", "Albania", "Algeria", "AmericanSamoa", "Andorra", "Angola", "Anguilla", "Antarctica",
     "AntiguaAndBarbuda", "Argentina", "Armenia", "Aruba", "Australia", "Austria", "Azerbaijan", "Bahamas", "Bahrain",
     "Bangladesh", "Barbados", "Belarus", "Belgium", "Belize", "Benin", "Bermuda", "Bhutan", "Bolivia",
@@ -170,55 +141,22 @@ constexpr const char* kNames<RLocale::Country>[] = {
 };
 // clang-format on
 
-/// The complaint about a name that `E` does not have; null where that name stands for the first member.
-template <typename E>
-constexpr const char* kUnknownNameError = nullptr;
 template <>
-constexpr const char* kUnknownNameError<RColorOp> = "Invalid RColorOp identifier to parse ({0}).";
+inline constexpr const char* kEnumUnknownNameError<RColorOp> = "Invalid RColorOp identifier to parse ({0}).";
 template <>
-constexpr const char* kUnknownNameError<RAlignment> = "Invalid RAlignment identifier to parse ({0}).";
+inline constexpr const char* kEnumUnknownNameError<RAlignment> = "Invalid RAlignment identifier to parse ({0}).";
 template <>
-constexpr const char* kUnknownNameError<RBitmapFill> = "Invalid RBitmapFill identifier to parse ({0}).";
+inline constexpr const char* kEnumUnknownNameError<RBitmapFill> = "Invalid RBitmapFill identifier to parse ({0}).";
 
-/// The member that the empty name stands for.
-template <typename E>
-constexpr E kUnnamed{};
 template <>
-constexpr RColorOp kUnnamed<RColorOp> = RColorOp::Alphablend;
-
-}  // namespace
-
-template <typename E>
-E REnum<E>::FromName(const RString& name) {
-    if (name.IsEmpty()) return kUnnamed<E>;
-    static const RNameHash hash(kNames<E>);
-    if (const auto index = hash.Find(name)) return static_cast<E>(*index);
-    if (const char* error = kUnknownNameError<E>) RThrow(error, name);
-    return E{};
-}
-
-template <typename E>
-RString REnum<E>::GetName(E member) {
-    const auto index = static_cast<int32_t>(member);
-    return index >= 0 && index < GetCount() ? RString(kNames<E>[index]) : RString();
-}
-
-template <typename E>
-int32_t REnum<E>::GetCount() {
-    return std::size(kNames<E>);
-}
+inline constexpr RColorOp kEnumUnnamed<RColorOp> = RColorOp::Alphablend;
 
 template class REnum<RColorOp>;
 template class REnum<RAlignment>;
 template class REnum<RBitmapFill>;
 template class REnum<RStdBitmap>;
-template class REnum<RStdCursor>;
 template class REnum<RStdFont>;
 template class REnum<RStdColor>;
-template class REnum<RControlType>;
-template class REnum<RCaptionType>;
-template class REnum<RModalValue>;
-template class REnum<RCheckBoxState>;
 template class REnum<RHorizontalObjectLayout>;
 template class REnum<RVerticalObjectLayout>;
 template class REnum<RThreadPriority>;

@@ -4,6 +4,7 @@
 
 // The enumerations that XML files name by text. They stand here, below their users, so that values can show and parse
 // them. `REnum<E>` of "values/enum_names.h" converts between members and names; members follow the order of the names.
+// Each ends with `Count`, the number of its members, which is no member and has no name.
 
 /// How a drawing primitive combines its colour with the pixel that is already there.
 enum class RColorOp : int32_t {
@@ -23,7 +24,8 @@ enum class RColorOp : int32_t {
     DecContrast,
     LightenByContrast,
     DarkenByContrast,
-    AddAndOverflow
+    AddAndOverflow,
+    Count
 };
 
 /// Where something lies in a larger rectangle: a horizontal place in bits 0-1 and a vertical place in bits 2-3.
@@ -37,6 +39,8 @@ enum class RAlignment : uint8_t {
     Bottom = 8,
     LeftBottom = 9,
     RightBottom = 10,
+    /// The number of codes, with the two that no alignment uses.
+    Count
 };
 
 /// `Center`, `Left` or `Right`.
@@ -55,10 +59,10 @@ constexpr RAlignment operator|(RAlignment a, RAlignment b) {
 }
 
 /// The directions in which a bitmap is repeated, not stretched, to fill an area.
-enum class RBitmapFill : uint8_t { Stretch, HPattern, VPattern, Pattern };
+enum class RBitmapFill : uint8_t { Stretch, HPattern, VPattern, Pattern, Count };
 
 /// The large pictures that a style supplies for dialogs.
-enum class RStdBitmap : int32_t { Yes, No, Notice, Question, Exclamation };
+enum class RStdBitmap : int32_t { Yes, No, Notice, Question, Exclamation, Count };
 
 /// The small pictures that a style supplies for buttons and menus.
 enum class RStdIcon : int32_t {
@@ -114,61 +118,15 @@ enum class RStdIcon : int32_t {
     CheckBoxGrayed,
     Www,
     Mail,
-    Phone
-};
-
-/// The mouse pointers.
-enum class RStdCursor : int32_t {
-    Arrow,
-    Wait,
-    Cross,
-    IBeam,
-    Link,
-    No,
-    Pen,
-    Eraser,
-    Selection,
-    Move,
-    Size,
-    ArrowUD,
-    ArrowLR,
-    Hollow
+    Phone,
+    Count
 };
 
 /// The fonts that a style supplies.
-enum class RStdFont : int32_t { Normal, Bold, Italic, Small, Large1, Large2, Large3, Large4 };
+enum class RStdFont : int32_t { Normal, Bold, Italic, Small, Large1, Large2, Large3, Large4, Count };
 
 /// The colours that a style supplies.
-enum class RStdColor : int32_t { Text, Shape, Highlight, Light, Dark, Red, Green, Blue };
-
-/// The look that a style gives to a control.
-enum class RControlType : int32_t {
-    Empty,
-    NoBackground,
-    Window,
-    Panel,
-    Control,
-    Static,
-    Button,
-    CaptionButton,
-    CheckBox,
-    Tracker,
-    Rotator,
-    Knob,
-    HScrollBar,
-    VScrollBar,
-    Edit,
-    Switcher,
-    ProgressBar,
-    ListBox,
-    TreeControl,
-    TabSet,
-    Menu,
-    MenuBar
-};
-
-/// The size of a control's caption bar.
-enum class RCaptionType : int32_t { None, Small, Normal, Large };
+enum class RStdColor : int32_t { Text, Shape, Highlight, Light, Dark, Red, Green, Blue, Count };
 
 /// The sizes, gaps and opacities that a style defines.
 enum class RStyleMetric : int32_t {
@@ -198,29 +156,43 @@ enum class RStyleMetric : int32_t {
     HSplitterSize,
     VSplitterSize,
     WindowBorderSizeX,
-    WindowBorderSizeY
+    WindowBorderSizeY,
+    Count
 };
 
-/// How a modal window ended.
-enum class RModalValue : int32_t { None, Ok, Cancel, Yes, No };
+enum class RHorizontalObjectLayout : int32_t { Left, Center, Right, Count };
 
-enum class RCheckBoxState : int32_t { Off, On, Grayed };
-
-enum class RHorizontalObjectLayout : int32_t { Left, Center, Right };
-
-enum class RVerticalObjectLayout : int32_t { Top, Center, Bottom };
+enum class RVerticalObjectLayout : int32_t { Top, Center, Bottom, Count };
 
 /// The part of a parameter's range that a MIDI controller sweeps.
-enum class RRangeMode : int32_t { UpAndDown, FullRange, UpOnly, DownOnly, Interval };
+enum class RRangeMode : int32_t { UpAndDown, FullRange, UpOnly, DownOnly, Interval, Count };
 
 /// How MIDI notes drive a parameter.
-enum class RNoteControllerMode : int32_t { Linear, Logarithmic, OnOff, OnOffAllOctaves, Switch, SwitchAllOctaves };
+enum class RNoteControllerMode : int32_t {
+    Linear,
+    Logarithmic,
+    OnOff,
+    OnOffAllOctaves,
+    Switch,
+    SwitchAllOctaves,
+    Count
+};
 
 /// Which channels an effect processes, and in which form.
-enum class RChannelMode : int32_t { LeftRight, Left, Right, Mono, Stereo, MonoStereo, LeftRightNegative, Surround };
+enum class RChannelMode : int32_t {
+    LeftRight,
+    Left,
+    Right,
+    Mono,
+    Stereo,
+    MonoStereo,
+    LeftRightNegative,
+    Surround,
+    Count
+};
 
 /// The kind of control that the editor shows for a parameter.
-enum class REditorMode : int32_t { Sliders, Knobs, Buttons };
+enum class REditorMode : int32_t { Sliders, Knobs, Buttons, Count };
 
 /// The shape of the envelope segment that begins at a point.
 enum class REnvelopeControlType : int32_t {
@@ -235,9 +207,10 @@ enum class REnvelopeControlType : int32_t {
     Pulses,
     Saw,
     Triangles,
-    Sines
+    Sines,
+    Count
 };
 
-enum class REnvelopeSmoothingType : int32_t { Mode1, Mode2 };
+enum class REnvelopeSmoothingType : int32_t { Mode1, Mode2, Count };
 
-enum class RSignalGeneratorMode : int32_t { Normal, Harmonics };
+enum class RSignalGeneratorMode : int32_t { Normal, Harmonics, Count };

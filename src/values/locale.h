@@ -18,6 +18,7 @@ struct RLocale {
         Shona, Sindhi, Singhalese, Siswati, Slovak, Slovenian, Somali, Spanish, Sundanese, Swahili, Swedish, Tagalog,
         Tajik, Tamil, Tatar, Telugu, Thai, Tibetan, Tigrinya, Tonga, Tsonga, Turkish, Turkmen, Twi, Uigur, Ukrainian,
         Urdu, Uzbek, Vietnamese, Volapuk, Welsh, Wolof, Xhosa, Yiddish, Yoruba, Zhuang, Zulu, Nynorsk,
+        Count
     };
 
     enum class Country : int32_t {
@@ -48,6 +49,7 @@ struct RLocale {
         UnitedStates, UnitedStatesMinorOutlyingIslands, Uruguay, Uzbekistan, Vanuatu, VaticanCityState, Venezuela,
         VietNam, BritishVirginIslands, USVirginIslands, WallisAndFutunaIslands, WesternSahara, Yemen, Yugoslavia,
         Zambia, Zimbabwe,
+        Count
     };
     // clang-format on
 };

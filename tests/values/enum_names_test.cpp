@@ -2,50 +2,31 @@
 
 #include "core/thread_priority.h"
 #include "support/core/printers.h"
+#include "support/values/enum_table_checks.h"
 #include "values/locale.h"
 #include "values/name_hash.h"
 
-namespace {
-
-/// A table that has slipped against its enumeration shows at the last member.
-template <typename E>
-void ExpectTable(E last, const char* lastName) {
-    EXPECT_EQ(REnum<E>::GetName(last), lastName);
-    ASSERT_EQ(REnum<E>::GetCount(), static_cast<int32_t>(last) + 1) << lastName;
-    for (int32_t i = 0; i < REnum<E>::GetCount(); ++i) {
-        const RString name = REnum<E>::GetName(static_cast<E>(i));
-        EXPECT_EQ(REnum<E>::FromName(name.ToUpper()), static_cast<E>(i)) << name;
-    }
-}
-
-}  // namespace
-
 TEST(EnumNames, EveryNameIsFoundAgain) {
-    ExpectTable(RColorOp::AddAndOverflow, "AddAndOverflow");
-    ExpectTable(RAlignment::RightBottom, "right,bottom");
-    ExpectTable(RBitmapFill::Pattern, "Pattern");
-    ExpectTable(RStdBitmap::Exclamation, "exclamation");
-    ExpectTable(RStdIcon::Phone, "phone");
-    ExpectTable(RStdCursor::Hollow, "hollow");
-    ExpectTable(RStdFont::Large4, "large4");
-    ExpectTable(RStdColor::Blue, "blue");
-    ExpectTable(RControlType::MenuBar, "menubar");
-    ExpectTable(RCaptionType::Large, "large");
-    ExpectTable(RStyleMetric::WindowBorderSizeY, "windowbordersizey");
-    ExpectTable(RModalValue::No, "no");
-    ExpectTable(RCheckBoxState::Grayed, "grayed");
-    ExpectTable(RHorizontalObjectLayout::Right, "Right");
-    ExpectTable(RVerticalObjectLayout::Bottom, "Bottom");
-    ExpectTable(RThreadPriority::TimeCritical, "Critical");
-    ExpectTable(RRangeMode::Interval, "Interval");
-    ExpectTable(RNoteControllerMode::SwitchAllOctaves, "Switch (all octaves)");
-    ExpectTable(RChannelMode::Surround, "Surround");
-    ExpectTable(REditorMode::Buttons, "Buttons");
-    ExpectTable(REnvelopeControlType::Sines, "Sines");
-    ExpectTable(REnvelopeSmoothingType::Mode2, "Mode 2");
-    ExpectTable(RSignalGeneratorMode::Harmonics, "Harmonics");
-    ExpectTable(RLocale::Language::Nynorsk, "Nynorsk");
-    ExpectTable(RLocale::Country::Zimbabwe, "Zimbabwe");
+    ExpectTable<RColorOp>("AddAndOverflow");
+    ExpectTable<RAlignment>("right,bottom");
+    ExpectTable<RBitmapFill>("Pattern");
+    ExpectTable<RStdBitmap>("exclamation");
+    ExpectTable<RStdIcon>("phone");
+    ExpectTable<RStdFont>("large4");
+    ExpectTable<RStdColor>("blue");
+    ExpectTable<RStyleMetric>("windowbordersizey");
+    ExpectTable<RHorizontalObjectLayout>("Right");
+    ExpectTable<RVerticalObjectLayout>("Bottom");
+    ExpectTable<RThreadPriority>("Critical");
+    ExpectTable<RRangeMode>("Interval");
+    ExpectTable<RNoteControllerMode>("Switch (all octaves)");
+    ExpectTable<RChannelMode>("Surround");
+    ExpectTable<REditorMode>("Buttons");
+    ExpectTable<REnvelopeControlType>("Sines");
+    ExpectTable<REnvelopeSmoothingType>("Mode 2");
+    ExpectTable<RSignalGeneratorMode>("Harmonics");
+    ExpectTable<RLocale::Language>("Nynorsk");
+    ExpectTable<RLocale::Country>("Zimbabwe");
 }
 
 TEST(EnumNames, EmptyAndUnknownNames) {

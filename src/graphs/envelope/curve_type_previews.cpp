@@ -105,6 +105,7 @@ void DrawPreview(Pen& pen, int32_t type) {
             pen.Trace([](double x) { return 0.5 + 0.5 * std::sin(5 * std::numbers::pi * x - std::numbers::pi / 2); },
                       false);
             break;
+        case REnvelopeControlType::Count: break;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "graphics/color.h"
 #include "graphics/drawer.h"
 #include "gui/core/control_flags.h"
+#include "gui/core/gui_enumerations.h"
 #include "gui/core/keyboard_shortcut.h"
 #include "gui/core/system_event.h"
 #include "gui/core/tree_lock.h"

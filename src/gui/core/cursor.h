@@ -7,7 +7,7 @@
 #include "core/geometry.h"
 #include "core/object.h"
 #include "graphics/bitmap.h"
-#include "values/enumerations.h"
+#include "gui/core/gui_enumerations.h"
 
 /// A picture for the mouse pointer.
 class RCursor : public RObject {

@@ -10,6 +10,7 @@
 #include "graphics/color.h"
 #include "graphics/drawer.h"
 #include "gui/core/control_flags.h"
+#include "gui/core/gui_enumerations.h"
 #include "values/enumerations.h"
 
 class RAlphaMask;

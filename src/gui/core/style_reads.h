@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "values/enumerations.h"
+#include "gui/core/gui_enumerations.h"
 
 class RBitmap;
 struct RSystemEvent;

@@ -4,7 +4,7 @@
 
 #include "core/flags.h"
 #include "core/geometry.h"
-#include "values/enumerations.h"
+#include "gui/core/gui_enumerations.h"
 
 class RControl;
 

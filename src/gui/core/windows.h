@@ -8,7 +8,7 @@
 #include "core/lock.h"
 #include "core/object.h"
 #include "core/string.h"
-#include "values/enumerations.h"
+#include "gui/core/gui_enumerations.h"
 
 class RControl;
 class RModule;

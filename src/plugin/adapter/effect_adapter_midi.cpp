@@ -172,6 +172,7 @@ void EffectAdapter::ApplyNoteControllers(const RMIDINoteEvent& event, int32_t ch
                     SetParameter(record.ParameterIndex, GetParameter(record.ParameterIndex) >= 0.5 ? low : high);
                 }
                 break;
+            case RNoteControllerMode::Count: break;
         }
     }
 }

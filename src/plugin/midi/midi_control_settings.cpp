@@ -231,6 +231,7 @@ double ComputeControllerValue(double x, double value, double maxValue, double ra
         case RRangeMode::UpOnly: return value + std::min(range, 1 - value) * (x + 1) / 2;
         case RRangeMode::DownOnly: return value - std::min(range, value) * (x + 1) / 2;
         case RRangeMode::Interval: return value + (maxValue - value) * (x + 1) / 2;
+        case RRangeMode::Count: break;
     }
     return value;
 }

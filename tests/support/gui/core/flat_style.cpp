@@ -80,6 +80,7 @@ RColor RFlatStyle::GetColor(RStdColor color, const RControl*, RDrawState state) 
         case RStdColor::Red: return RColor::FromRGB(210, 30, 30);
         case RStdColor::Green: return RColor::FromRGB(30, 160, 30);
         case RStdColor::Blue: return RColor::FromRGB(30, 60, 210);
+        case RStdColor::Count: break;
     }
     return kBlack;
 }
