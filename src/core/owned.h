@@ -29,6 +29,8 @@ public:
     T& operator*() const { return *Object; }
     T* operator->() const { return Object; }
     explicit operator bool() const { return Object != nullptr; }
+    /// Whether the object, if any, goes with this pointer.
+    bool IsOwned() const { return Owned; }
 
     /// Becomes null, then deletes the object if it was owned.
     void Reset() { Take().reset(); }

@@ -209,7 +209,7 @@ void RSignalGeneratorEditor::BuildNormalPage(RLayout& pages) {
 RControlValue& RSignalGeneratorEditor::AddTrackerRow(RControl& container, Row row, bool spanned) {
     RControlValue* control =
         RControlValue::CreateTracker(container, ControlKind, RContentData::CreateFromText(RTranslate(kRows[row].Label)),
-                                     RString(kRows[row].Id), Values[row].get(), false);
+                                     RString(kRows[row].Id), Values[row].get());
     if (control == nullptr) RThrow(RErrorCode::InvalidArgument, "Invalid control kind ({0}).", ControlKind);
     control->OnNotify.Connect(this, &RSignalGeneratorEditor::OnTrackersChanged);
     control->OnNotify.Forward(OnGeneratorChanged);
@@ -245,7 +245,7 @@ void RSignalGeneratorEditor::BuildHarmonicsPage(RLayout& pages) {
     page.SetControlType(RControlType::Empty);
     Pages[1] = &page;
 
-    CountTracker = &page.Add<RTracker>("Count"_s, CountValue.get(), false);
+    CountTracker = &page.Add<RTracker>("Count"_s, CountValue.get());
     CountTracker->Placement.Ratio.Y = 0;
     page.AddLabel(RContentData::CreateFromText(RTranslate("Count")), *CountTracker);
     CountTracker->OnNotify.Connect(this, &RSignalGeneratorEditor::OnHarmonicsCountChanged);

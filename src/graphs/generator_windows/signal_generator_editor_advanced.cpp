@@ -91,7 +91,7 @@ void RSignalGeneratorEditorAdvanced::BuildCustomSamplePanel(RControl& container)
     CustomSamplePanel->SetFlag(RControlFlag::ChildrenEnabled, Generator.HasCustomSample);
     const RString label = RTranslate("Depth");
     AddTracker(*CustomSamplePanel, "Depth"_s, &label,
-               new RValuePercents(Editor.BindSetting(Generator.CustomSampleDepth), 0, 1))
+               std::make_unique<RValuePercents>(Editor.BindSetting(Generator.CustomSampleDepth), 0, 1))
         .OnNotify.Forward(OnNotify);
     LoadButton = &CustomSamplePanel->AddCaptionButton(
         std::make_unique<RCaptionButton>("Load"_s, Text("Load sample"), false, RValueStorage<bool>()));
@@ -104,17 +104,17 @@ void RSignalGeneratorEditorAdvanced::BuildShapePanel(RControl& container) {
     struct Operation {
         const char* Id;
         const char* Label;
-        RValue* Value;
+        std::unique_ptr<RValue> Value;
     };
-    const Operation operations[] = {
-        {"Phase", "Phase", new RValueDegreesFrom01(Editor.BindSetting(Generator.Phase), -1, 1)},
-        {"Skew", "Skew", new RValuePercents(Editor.BindSetting(Generator.Skew), -1, 1)},
-        {"FullSkew", "Full skew", new RValuePercents(Editor.BindSetting(Generator.FullSkew), -1, 1)},
-        {"Halve", "Halve", new RValuePercents(Editor.BindSetting(Generator.Halve), -1, 1)},
+    Operation operations[] = {
+        {"Phase", "Phase", std::make_unique<RValueDegreesFrom01>(Editor.BindSetting(Generator.Phase), -1, 1)},
+        {"Skew", "Skew", std::make_unique<RValuePercents>(Editor.BindSetting(Generator.Skew), -1, 1)},
+        {"FullSkew", "Full skew", std::make_unique<RValuePercents>(Editor.BindSetting(Generator.FullSkew), -1, 1)},
+        {"Halve", "Halve", std::make_unique<RValuePercents>(Editor.BindSetting(Generator.Halve), -1, 1)},
     };
-    for (const Operation& operation : operations) {
+    for (Operation& operation : operations) {
         const RString label = RTranslate(operation.Label);
-        RControlValue& control = AddTracker(panel, RString(operation.Id), &label, operation.Value);
+        RControlValue& control = AddTracker(panel, RString(operation.Id), &label, std::move(operation.Value));
         control.OnNotify.Forward(OnNotify);
         control.OnNotify.Forward(Editor.OnTransformationChanged);
     }
@@ -127,11 +127,12 @@ void RSignalGeneratorEditorAdvanced::BuildHarmonicsPanel(RControl& container) {
     for (int32_t k = 0; k < RSignalGenerator::kAddedHarmonics; ++k) {
         const RString number = RString::Number(k + kFirstHarmonic);
         // The numbers are no words: they are not translated.
-        RControlValue& level = AddTracker(panel, number, &number,
-                                          new RValuePercents(Editor.BindSetting(Generator.HarmonicLevels[k]), -1, 1));
+        RControlValue& level =
+            AddTracker(panel, number, &number,
+                       std::make_unique<RValuePercents>(Editor.BindSetting(Generator.HarmonicLevels[k]), -1, 1));
         RControlValue& phase =
             AddTracker(panel, number + "phase"_s, nullptr,
-                       new RValueDegreesFrom01(Editor.BindSetting(Generator.HarmonicPhases[k]), 0, 1));
+                       std::make_unique<RValueDegreesFrom01>(Editor.BindSetting(Generator.HarmonicPhases[k]), 0, 1));
         grid.AddControlDefault(phase);
         const int32_t tag = 2 * k;
         HarmonicControls[tag] = &level;
@@ -142,8 +143,8 @@ void RSignalGeneratorEditorAdvanced::BuildHarmonicsPanel(RControl& container) {
 }
 
 RControlValue& RSignalGeneratorEditorAdvanced::AddTracker(RControl& parent, const RString& id, const RString* label,
-                                                          RValue* value) {
-    auto& tracker = parent.Add<RTracker>(id, value, true);
+                                                          std::unique_ptr<RValue> value) {
+    auto& tracker = parent.Add<RTracker>(id, std::move(value));
     if (label != nullptr) parent.AddLabel(RContentData::CreateFromText(*label), tracker);
     return tracker;
 }

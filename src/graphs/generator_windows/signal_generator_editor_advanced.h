@@ -68,7 +68,7 @@ private:
     REnvelopeEditorControl& AddTransformGraph(RLayout& layout, const RString& id, REnvelope& envelope, bool& enabled,
                                               const char* caption, const char* help, RCaptionButton*& button);
     /// A tracker that owns `value`, with its label in the parent's last layout unless `label` is null.
-    RControlValue& AddTracker(RControl& parent, const RString& id, const RString* label, RValue* value);
+    RControlValue& AddTracker(RControl& parent, const RString& id, const RString* label, std::unique_ptr<RValue> value);
     void OnHarmonicTracker(int32_t tag);
 
     RSignalGeneratorEditor& Editor;

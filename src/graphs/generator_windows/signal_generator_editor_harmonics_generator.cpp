@@ -219,7 +219,7 @@ void RSignalGeneratorEditorHarmonicsGenerator::AddValues(RControl& panel, int32_
                                                       setting->Maximum);
         value->Default = setting->Default;
         RControlValue* control = RControlValue::CreateValueControl(panel, ControlKind, Text(setting->Caption),
-                                                                   RString(setting->Id), value.release(), true);
+                                                                   RString(setting->Id), std::move(value));
         if (control == nullptr) continue;
         control->SetHelp(RTranslate(setting->Help));
         control->OnNotify.Connect(this, &RSignalGeneratorEditorHarmonicsGenerator::OnChange);

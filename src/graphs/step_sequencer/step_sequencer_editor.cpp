@@ -101,7 +101,7 @@ void RStepSequencerEditor::BuildCountRow() {
     value->MaxIncrementSize = 10;
     value->Format = "{0}"_s;
     RControlValue* control = RControlValue::CreateTracker(
-        *this, 0, RContentData::CreateFromText(RTranslate("Number of steps"_s)), "Count"_s, value.release(), true);
+        *this, 0, RContentData::CreateFromText(RTranslate("Number of steps"_s)), "Count"_s, std::move(value));
     CountTracker = static_cast<RTracker*>(control);
     CountTracker->OnNotify.Connect(this, &RStepSequencerEditor::OnStepCountChanged);
 }

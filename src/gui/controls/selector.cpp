@@ -26,22 +26,16 @@ RColor GradientPartner(RColor color) {
 
 }  // namespace
 
-RSelector::RSelector(RControl* parent, const RString& id, RValue* value, bool ownsValue) : RControl(parent, id) {
+RSelector::RSelector(RControl* parent, const RString& id, ROwnedPtr<RValue> value) : RControl(parent, id) {
     SetControlType(RControlType::NoBackground);
     SetFlag(RControlFlag::Pressable);
-    SetValue(value);
-    OwnsValue = ownsValue;
+    SetValue(std::move(value));
 }
 
-RSelector::~RSelector() {
-    if (OwnsValue) delete Value;
-}
-
-void RSelector::SetValue(RValue* value) {
+void RSelector::SetValue(ROwnedPtr<RValue> value) {
     const auto lock = LockExclusive();
     Items.clear();
-    if (OwnsValue && Value != value) delete Value;
-    Value = value;
+    Value = std::move(value);
     if (Value) {
         for (int32_t i = 0; i < Value->GetItemCount(); ++i)
             AddItem(RContentData::CreateFromText(Value->GetItemText(i)));

@@ -3,25 +3,24 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/owned.h"
 #include "core/shared.h"
 #include "gui/core/content_data.h"
 #include "gui/core/control.h"
+#include "values/value.h"
 #include "values/value_storage.h"
-
-class RValue;
 
 /// A row of items in equal shares of the width, of which the user picks exactly one by a click or with Left and Right.
 /// With a value (an enumeration or list) the items are its captions, and the choice follows and sets the value's
 /// position. The owner hears of each choice through `OnNotify`.
 class RSelector : public RControl {
 public:
-    /// With `ownsValue` the selector deletes the value.
-    RSelector(RControl* parent, const RString& id = {}, RValue* value = nullptr, bool ownsValue = false);
-    ~RSelector() override;
+    /// A value handed over as a `std::unique_ptr` goes with the selector; a plain pointer is borrowed.
+    RSelector(RControl* parent, const RString& id = {}, ROwnedPtr<RValue> value = {});
 
     /// Deletes the items, and the old value if owned, and takes the new value's items and position.
-    void SetValue(RValue* value);
-    RValue* GetValue() const { return Value; }
+    void SetValue(ROwnedPtr<RValue> value);
+    RValue* GetValue() const { return Value.Get(); }
     /// Without a value, the owner fills the items itself. Centred; nothing is repainted.
     void AddItem(const RShared<RContentData>& content);
     int32_t GetItemCount() const { return static_cast<int32_t>(Items.size()); }
@@ -58,7 +57,6 @@ private:
     RValueStorage<int32_t> Selected{0};
     int32_t OwnIndex = 0;  ///< Kept while the index is bound.
     int32_t HotItem = -1;
-    RValue* Value = nullptr;
-    bool OwnsValue = false;
+    ROwnedPtr<RValue> Value;
     bool Gradient = false;
 };

@@ -12,13 +12,10 @@
 #include "gui/lists/menu.h"
 #include "io/xml_item.h"
 
-RControlValue::RControlValue(RControl* parent, const RString& id, RValue* value, bool ownsValue, RValue* maximum,
-                             bool ownsMaximum)
+RControlValue::RControlValue(RControl* parent, const RString& id, ROwnedPtr<RValue> value, ROwnedPtr<RValue> maximum)
     : RControlContent(parent, id, RContentData::CreateFromText({}, kCaptionTextFlags)),
-      Value(value),
-      Maximum(maximum),
-      OwnsValue(ownsValue),
-      OwnsMaximum(ownsMaximum) {
+      Value(std::move(value)),
+      Maximum(std::move(maximum)) {
     if (Value) RControlValue::InvalidateOnChange();
 }
 
@@ -27,8 +24,6 @@ RControlValue::~RControlValue() {
     // An open menu closes now, with the values already going.
     if (ValueMenu) ValueMenu->OnClose.RemoveHandlersOf(this);
     ValueMenu.reset();
-    if (OwnsValue) delete Value;
-    if (OwnsMaximum) delete Maximum;
 }
 
 int32_t RControlValue::GetValueCount() const {
@@ -37,7 +32,7 @@ int32_t RControlValue::GetValueCount() const {
 }
 
 double RControlValue::GetNormalizedValue(int32_t index) const {
-    const RValue* value = index == 1 ? Maximum : Value;
+    const RValue* value = index == 1 ? Maximum.Get() : Value.Get();
     if (!value) return 0;
     const double position = value->GetNormalized();
     return std::isfinite(position) ? std::clamp(position, 0.0, 1.0) : 0.0;
@@ -62,7 +57,7 @@ void RControlValue::ChangedByUser() {
 void RControlValue::StepValue(int32_t steps, bool onMaximum) {
     if (!Value || steps == 0) return;
     const auto lock = LockExclusive();
-    RValue* target = onMaximum ? Maximum : Value;
+    RValue* target = onMaximum ? Maximum.Get() : Value.Get();
     if (target && target->Step(steps)) ChangedByUser();
 }
 
@@ -78,7 +73,7 @@ void RControlValue::SetNormalizedValue(double position, bool onMaximum) {
     if (!Value) return;
     const auto lock = LockExclusive();
     position = std::isnan(position) ? 1.0 : std::clamp(position, 0.0, 1.0);
-    RValue* target = onMaximum ? Maximum : Value;
+    RValue* target = onMaximum ? Maximum.Get() : Value.Get();
     if (target && target->SetNormalized(position)) ChangedByUser();
 }
 
@@ -100,7 +95,7 @@ void RControlValue::CycleItem(int32_t delta) {
 }
 
 void RControlValue::EnterValueAsText(bool onMaximum) {
-    RValue* target = onMaximum ? Maximum : Value;
+    RValue* target = onMaximum ? Maximum.Get() : Value.Get();
     if (!target) return;
     RTextEntryOptions options;
     options.Information =
@@ -110,7 +105,7 @@ void RControlValue::EnterValueAsText(bool onMaximum) {
     options.CancelButton = true;
     RHandler<ROnStringParams> onText(this, [this, onMaximum](const ROnStringParams& params) {
         const auto lock = LockExclusive();
-        RValue* entered = onMaximum ? Maximum : Value;
+        RValue* entered = onMaximum ? Maximum.Get() : Value.Get();
         if (!entered) return;
         entered->SetFromDisplayText(params.Text);
         ChangedByUser();
@@ -126,24 +121,18 @@ void RControlValue::EnterValueAsText(bool onMaximum) {
 
 void RControlValue::SetValue(std::unique_ptr<RValue> value) {
     const auto lock = LockExclusive();
-    Replace(Value, OwnsValue, std::move(value));
+    Value = std::move(value);
     InvalidateOnChange();
-}
-
-void RControlValue::Replace(RValue*& slot, bool& owns, std::unique_ptr<RValue> value) {
-    if (owns) delete slot;
-    slot = value.release();
-    owns = true;
 }
 
 void RControlValue::ReadDefinition(const RXmlItem& item) {
     const auto lock = LockExclusive();
     RControlContent::ReadDefinition(item);
     if (const RXmlItem* sub = item.FindSubItem("value")) {
-        if (auto value = RXmlLoader::CreateValue(*sub)) Replace(Value, OwnsValue, std::move(value));
+        if (auto value = RXmlLoader::CreateValue(*sub)) Value = std::move(value);
     }
     if (const RXmlItem* sub = item.FindSubItem("maxvalue")) {
-        if (auto value = RXmlLoader::CreateValue(*sub)) Replace(Maximum, OwnsMaximum, std::move(value));
+        if (auto value = RXmlLoader::CreateValue(*sub)) Maximum = std::move(value);
     }
     // Without a value the definition's own content stays on show.
     if (Value) InvalidateOnChange();
@@ -224,8 +213,8 @@ bool RControlValue::SaveState(RXmlItem& item) {
     const auto lock = LockShared();
     bool saved = RControlContent::SaveState(item);
     // Borrowed values are the owner's; a window's state must not bring back old ones.
-    if (Value && OwnsValue) saved = Value->SaveToXml(item);
-    if (Maximum && OwnsMaximum) {
+    if (Value && Value.IsOwned()) saved = Value->SaveToXml(item);
+    if (Maximum && Maximum.IsOwned()) {
         RXmlItem* sub = item.FindSubItem("MaxValue");
         saved = Maximum->SaveToXml(sub ? *sub : item.AddSubItem("MaxValue")) || saved;
     }
@@ -236,8 +225,8 @@ void RControlValue::LoadState(const RXmlItem& item) {
     {
         const auto lock = LockExclusive();
         RControlContent::LoadState(item);
-        if (Value && OwnsValue) Value->LoadFromXml(item);
-        if (Maximum && OwnsMaximum) {
+        if (Value && Value.IsOwned()) Value->LoadFromXml(item);
+        if (Maximum && Maximum.IsOwned()) {
             const RXmlItem* sub = item.FindSubItem("MaxValue");
             const RXmlItem empty("MaxValue");
             Maximum->LoadFromXml(sub ? *sub : empty);

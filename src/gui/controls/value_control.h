@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/owned.h"
 #include "gui/core/control_content.h"
 #include "gui/core/style_reads.h"
 #include "gui/core/window.h"
@@ -18,12 +19,12 @@ class RMenu;
 /// opening a window never overwrites what a project holds. Owned values, such as those of definitions, are saved.
 class RControlValue : public RControlContent, public RStyledState {
 public:
-    RControlValue(RControl* parent, const RString& id, RValue* value, bool ownsValue, RValue* maximum = nullptr,
-                  bool ownsMaximum = false);
+    /// A value handed over as a `std::unique_ptr` goes with the control; a plain pointer is borrowed.
+    RControlValue(RControl* parent, const RString& id, ROwnedPtr<RValue> value, ROwnedPtr<RValue> maximum = {});
     ~RControlValue() override;
 
-    RValue* GetValue() const { return Value; }
-    RValue* GetMaximum() const { return Maximum; }
+    RValue* GetValue() const { return Value.Get(); }
+    RValue* GetMaximum() const { return Maximum.Get(); }
     /// Shows and edits `value`, which must not be null, in place of the value that the control had, which goes if the
     /// control owned it. For an owner that moves the control from one variable to another.
     void SetValue(std::unique_ptr<RValue> value);
@@ -43,12 +44,12 @@ public:
     virtual void ShowValueMenu();
 
     /// Creates a control for `value` by `kind` (0 and 1 a tracker, 2 a value button) and adds it with `label` beside
-    /// it to the parent's last layout. Returns none for any other kind.
+    /// it to the parent's last layout. Returns none for any other kind, and an owned value then goes.
     static RControlValue* CreateTracker(RControl& parent, int32_t kind, RShared<RContentData> label, const RString& id,
-                                        RValue* value, bool ownsValue);
+                                        ROwnedPtr<RValue> value);
     /// As `CreateTracker`, but kind 1 is a knob that shows the label as its caption and covers two grid columns.
     static RControlValue* CreateValueControl(RControl& parent, int32_t kind, RShared<RContentData> label,
-                                             const RString& id, RValue* value, bool ownsValue);
+                                             const RString& id, ROwnedPtr<RValue> value);
 
     bool IsMenuAllowed() const { return MenuAllowed; }
     void SetMenuAllowed(bool allowed) { MenuAllowed = allowed; }
@@ -119,7 +120,6 @@ protected:
     DragState Drag;
 
 private:
-    void Replace(RValue*& slot, bool& owns, std::unique_ptr<RValue> value);
     void ShowPlainValueMenu(const std::vector<RString>& texts);
     /// Runs the window of groups modally; `columns` gives each item's column.
     void ShowGroupedValueMenu(const std::vector<RString>& texts, const std::vector<int32_t>& columns);
@@ -127,10 +127,8 @@ private:
     void OnValueMenuClosed(int64_t result);
     void SelectValueItem(int32_t index);
 
-    RValue* Value = nullptr;
-    RValue* Maximum = nullptr;
-    bool OwnsValue = false;
-    bool OwnsMaximum = false;
+    ROwnedPtr<RValue> Value;
+    ROwnedPtr<RValue> Maximum;
     bool MenuAllowed = true;
     bool TextEntryAllowed = true;
     uint8_t FillAlpha = 0;
@@ -143,7 +141,7 @@ private:
 /// A rotary control with a caption above the value's text, right of the picture. Dragged vertically.
 class RKnob : public RControlValue {
 public:
-    RKnob(RControl* parent, const RString& id = {}, RValue* value = nullptr, bool ownsValue = false);
+    RKnob(RControl* parent, const RString& id = {}, ROwnedPtr<RValue> value = {});
 
     /// Drawn in bold when the control's font is the normal one.
     void SetCaption(RShared<RContentData> caption);
@@ -180,8 +178,7 @@ public:
 /// left button moves the lower value, the right button the upper one, and Alt sends keys and the wheel to the upper.
 class RTracker : public RControlValue {
 public:
-    RTracker(RControl* parent, const RString& id = {}, RValue* value = nullptr, bool ownsValue = false,
-             RValue* maximum = nullptr, bool ownsMaximum = false);
+    RTracker(RControl* parent, const RString& id = {}, ROwnedPtr<RValue> value = {}, ROwnedPtr<RValue> maximum = {});
 
     bool ShowsValueButton() const override { return HasTextArea; }
     /// Without its text area the tracker shows no value text, and its groove takes the whole width.
@@ -221,7 +218,7 @@ class RRepeaterButton;
 /// and Down keys and the wheel. A click or Enter offers all values.
 class RSwitcher : public RControlValue {
 public:
-    RSwitcher(RControl* parent, const RString& id = {}, RValue* value = nullptr, bool ownsValue = false);
+    RSwitcher(RControl* parent, const RString& id = {}, ROwnedPtr<RValue> value = {});
 
     RRepeaterButton& GetUpButton() const { return *UpButton; }
     RRepeaterButton& GetDownButton() const { return *DownButton; }
@@ -246,7 +243,7 @@ private:
 /// the keys. For a value with a few items a click offers them instead.
 class RValueButton : public RControlValue {
 public:
-    RValueButton(RControl* parent, const RString& id = {}, RValue* value = nullptr, bool ownsValue = false);
+    RValueButton(RControl* parent, const RString& id = {}, ROwnedPtr<RValue> value = {});
 
     bool IsItemMenuMode() const { return ItemMenuMode; }
     /// In step-click mode a left click selects the next item and a right click the previous one.

@@ -7,12 +7,12 @@
 
 // The value button: the smallest value control
 
-RValueButton::RValueButton(RControl* parent, const RString& id, RValue* value, bool ownsValue)
-    : RControlValue(parent, id, value, ownsValue) {
+RValueButton::RValueButton(RControl* parent, const RString& id, ROwnedPtr<RValue> value)
+    : RControlValue(parent, id, std::move(value)) {
     SetControlType(RControlType::Edit);
     Drag.Relative = false;
-    if (value) {
-        const int32_t count = value->GetItemCount();
+    if (const RValue* shown = GetValue()) {
+        const int32_t count = shown->GetItemCount();
         ItemMenuMode = count >= 1 && count <= kMaxMenuItems;
     }
     SetFillAlpha(50);

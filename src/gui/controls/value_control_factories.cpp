@@ -14,25 +14,25 @@ RControlValue* AddLabelled(RControl& parent, RControlValue& control, const RShar
 }  // namespace
 
 RControlValue* RControlValue::CreateTracker(RControl& parent, int32_t kind, RShared<RContentData> label,
-                                            const RString& id, RValue* value, bool ownsValue) {
+                                            const RString& id, ROwnedPtr<RValue> value) {
     // The label is taken over whatever the kind.
     const RShared<RContentData> taken = std::move(label);
     switch (kind) {
         case 0:
-        case 1: return AddLabelled(parent, parent.Add<RTracker>(id, value, ownsValue), taken);
-        case 2: return AddLabelled(parent, parent.Add<RValueButton>(id, value, ownsValue), taken);
+        case 1: return AddLabelled(parent, parent.Add<RTracker>(id, std::move(value)), taken);
+        case 2: return AddLabelled(parent, parent.Add<RValueButton>(id, std::move(value)), taken);
         default: return nullptr;
     }
 }
 
 RControlValue* RControlValue::CreateValueControl(RControl& parent, int32_t kind, RShared<RContentData> label,
-                                                 const RString& id, RValue* value, bool ownsValue) {
+                                                 const RString& id, ROwnedPtr<RValue> value) {
     const RShared<RContentData> taken = std::move(label);
     switch (kind) {
-        case 0: return AddLabelled(parent, parent.Add<RTracker>(id, value, ownsValue), taken);
+        case 0: return AddLabelled(parent, parent.Add<RTracker>(id, std::move(value)), taken);
         case 1: {
             const auto lock = parent.LockExclusive();
-            RKnob& knob = parent.Add<RKnob>(id, value, ownsValue);
+            RKnob& knob = parent.Add<RKnob>(id, std::move(value));
             knob.SetCaption(taken);
             RLayout* layout = parent.GetLastLayout();
             if (!layout) layout = &parent.AddLayout<RLayoutGrid>(2, 0);
@@ -42,7 +42,7 @@ RControlValue* RControlValue::CreateValueControl(RControl& parent, int32_t kind,
             if (auto* grid = dynamic_cast<RLayoutGrid*>(layout)) grid->SkipCells(1);
             return &knob;
         }
-        case 2: return AddLabelled(parent, parent.Add<RValueButton>(id, value, ownsValue), taken);
+        case 2: return AddLabelled(parent, parent.Add<RValueButton>(id, std::move(value)), taken);
         default: return nullptr;
     }
 }

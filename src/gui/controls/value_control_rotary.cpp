@@ -22,8 +22,8 @@ void BuildRotaryHelp(RControlValue& control, RXmlItem& item, const RString& help
 
 }  // namespace
 
-RKnob::RKnob(RControl* parent, const RString& id, RValue* value, bool ownsValue)
-    : RControlValue(parent, id, value, ownsValue), Caption(RContentData::CreateFromText({}, kCaptionTextFlags)) {
+RKnob::RKnob(RControl* parent, const RString& id, ROwnedPtr<RValue> value)
+    : RControlValue(parent, id, std::move(value)), Caption(RContentData::CreateFromText({}, kCaptionTextFlags)) {
     SetControlType(RControlType::Knob);
     Placement.Ratio = {100, 0};
     InitSizeFromStyle();
@@ -138,7 +138,7 @@ RSize RKnob::ComputeContentSize() {
     return size;
 }
 
-RRotator::RRotator(RControl* parent, const RString& id) : RControlValue(parent, id, nullptr, false) {
+RRotator::RRotator(RControl* parent, const RString& id) : RControlValue(parent, id, nullptr) {
     SetControlType(RControlType::Rotator);
     Placement.Ratio = {0, 0};
     InitSizeFromStyle();

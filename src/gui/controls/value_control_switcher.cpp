@@ -8,8 +8,8 @@
 
 // The switcher: steps through a value with a few items
 
-RSwitcher::RSwitcher(RControl* parent, const RString& id, RValue* value, bool ownsValue)
-    : RControlValue(parent, id, value, ownsValue) {
+RSwitcher::RSwitcher(RControl* parent, const RString& id, ROwnedPtr<RValue> value)
+    : RControlValue(parent, id, std::move(value)) {
     SetFlag(RControlFlag::TabStop);
     SetControlType(RControlType::Switcher);
     auto makeButton = [this](const char* buttonId, RStdIcon icon, void (RSwitcher::*clicked)()) {

@@ -10,9 +10,8 @@
 
 // The tracker: a slider, or with a maximum a range of two values
 
-RTracker::RTracker(RControl* parent, const RString& id, RValue* value, bool ownsValue, RValue* maximum,
-                   bool ownsMaximum)
-    : RControlValue(parent, id, value, ownsValue, maximum, ownsMaximum) {
+RTracker::RTracker(RControl* parent, const RString& id, ROwnedPtr<RValue> value, ROwnedPtr<RValue> maximum)
+    : RControlValue(parent, id, std::move(value), std::move(maximum)) {
     SetControlType(RControlType::Tracker);
     SetFlag(RControlFlag::Pressable);
     Placement.Ratio.Y = 0;

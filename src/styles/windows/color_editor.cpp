@@ -91,7 +91,7 @@ RTracker& RColorEditor::AddTracker(Channel channel) {
     value->IncrementSize = 1;
     Channels[channel] = value.get();
     RLayout& grid = *GetLastLayout();
-    auto& tracker = grid.Add<RTracker>(RString(kChannelNames[channel]), value.release(), true);
+    auto& tracker = grid.Add<RTracker>(RString(kChannelNames[channel]), std::move(value));
     tracker.MinimalClientSize.Width = kTrackerWidth;
     tracker.Placement.Ratio.Y = 0;
     tracker.SetFlag(RControlFlag::UseParentHelp);

@@ -266,7 +266,7 @@ RTracker& RTexturedStyleConfiguration::AddSizeTracker(RControl& panel, const RSt
     owned->Default = 1.0;
     owned->Validate();
     value = owned.get();
-    auto& tracker = panel.Add<RTracker>(id, owned.release(), true);
+    auto& tracker = panel.Add<RTracker>(id, std::move(owned));
     tracker.OnNotify.Connect(this, &RTexturedStyleConfiguration::OnStyleSettingsChanged);
     panel.AddLabel(RContentData::CreateFromText(label), tracker);
     return tracker;

@@ -11,7 +11,7 @@ constexpr const char* kItems[] = {"One", "Two", "Three", "Four", "Five"};
 class Selector : public RControlsTest {
 protected:
     Selector() {
-        Select = &Place<RSelector>(RRect{10, 10, 109, 29}, "Select", new RValueList(&Index, kItems), true);
+        Select = &Place<RSelector>(RRect{10, 10, 109, 29}, "Select", std::make_unique<RValueList>(&Index, kItems));
         Show();
         Notified = &Count(Select->OnNotify);
     }

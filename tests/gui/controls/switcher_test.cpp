@@ -25,8 +25,8 @@ public:
 class Switcher : public RControlsTest {
 protected:
     Switcher() {
-        Control = &Place<RMenuCounting<RSwitcher>>(RRect{10, 10, 149, 33}, "Switch", &List, false);
-        Numeric = &Place<RMenuCounting<RSwitcher>>(RRect{10, 50, 149, 73}, "Number", &Number, false);
+        Control = &Place<RMenuCounting<RSwitcher>>(RRect{10, 10, 149, 33}, "Switch", &List);
+        Numeric = &Place<RMenuCounting<RSwitcher>>(RRect{10, 50, 149, 73}, "Number", &Number);
         Show();
         // The test style's icons have no size: give the arrows some room.
         for (RSwitcher* switcher : {static_cast<RSwitcher*>(Control), static_cast<RSwitcher*>(Numeric)}) {
@@ -101,8 +101,8 @@ TEST_F(Switcher, ADefinedSwitcherWithoutAValueIgnoresItsButtons) {
 class ValueButton : public RControlsTest {
 protected:
     ValueButton() {
-        Items = &Place<RMenuCounting<RValueButton>>(RRect{10, 10, 109, 29}, "Items", &List, false);
-        Numeric = &Place<RMenuCounting<RValueButton>>(RRect{10, 50, 109, 69}, "Number", &Number, false);
+        Items = &Place<RMenuCounting<RValueButton>>(RRect{10, 10, 109, 29}, "Items", &List);
+        Numeric = &Place<RMenuCounting<RValueButton>>(RRect{10, 50, 109, 69}, "Number", &Number);
         Show();
     }
 
@@ -130,7 +130,7 @@ TEST_F(ValueButton, AFewItemsAreOfferedOnAClickAndStillStep) {
     static constexpr const char* kMany[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
                                             "11", "12", "13", "14", "15", "16", "17", "18", "19", "20"};
     RValueList many(0, kMany);
-    auto& large = Place<RMenuCounting<RValueButton>>(RRect{10, 90, 109, 109}, "Many", &many, false);
+    auto& large = Place<RMenuCounting<RValueButton>>(RRect{10, 90, 109, 109}, "Many", &many);
     EXPECT_FALSE(large.IsItemMenuMode());
     large.ProcessEvent({.Kind = RSystemEvent::LeftButtonDown, .Position = At(large)});
     EXPECT_TRUE(large.IsDragging());
@@ -204,9 +204,9 @@ class Factories : public RControlsTest {};
 
 TEST_F(Factories, TrackersAndValueButtonsGetALabel) {
     RValueNumber<double> a{1.0, 0.0, 10.0}, b{1.0, 0.0, 10.0}, c{1.0, 0.0, 10.0};
-    auto* zero = RControlValue::CreateTracker(*Window, 0, RContentData::CreateFromText("A"), "A", &a, false);
-    auto* one = RControlValue::CreateTracker(*Window, 1, RContentData::CreateFromText("B"), "B", &b, false);
-    auto* two = RControlValue::CreateTracker(*Window, 2, RContentData::CreateFromText("C"), "C", &c, false);
+    auto* zero = RControlValue::CreateTracker(*Window, 0, RContentData::CreateFromText("A"), "A", &a);
+    auto* one = RControlValue::CreateTracker(*Window, 1, RContentData::CreateFromText("B"), "B", &b);
+    auto* two = RControlValue::CreateTracker(*Window, 2, RContentData::CreateFromText("C"), "C", &c);
     ASSERT_TRUE(zero && one && two);
     EXPECT_NE(dynamic_cast<RTracker*>(zero), nullptr);
     EXPECT_NE(dynamic_cast<RTracker*>(one), nullptr);
@@ -216,15 +216,15 @@ TEST_F(Factories, TrackersAndValueButtonsGetALabel) {
 
     const RShared<RContentData> label = RContentData::CreateFromText("Gone");
     RShared<RContentData> handed = label;
-    EXPECT_EQ(RControlValue::CreateTracker(*Window, 3, std::move(handed), "D", &a, false), nullptr);
-    EXPECT_EQ(RControlValue::CreateValueControl(*Window, 3, label, "D", &a, false), nullptr);
+    EXPECT_EQ(RControlValue::CreateTracker(*Window, 3, std::move(handed), "D", &a), nullptr);
+    EXPECT_EQ(RControlValue::CreateValueControl(*Window, 3, label, "D", &a), nullptr);
     EXPECT_EQ(Window->FindControl("D"), nullptr);
 }
 
 TEST_F(Factories, AKnobCoversTwoColumnsOfItsOwnGrid) {
     RValueNumber<double> a{1.0, 0.0, 10.0}, b{1.0, 0.0, 10.0};
-    auto* knob = RControlValue::CreateValueControl(*Window, 1, RContentData::CreateFromText("Knob"), "K", &a, false);
-    auto* tracker = RControlValue::CreateValueControl(*Window, 0, RContentData::CreateFromText("T"), "T", &b, false);
+    auto* knob = RControlValue::CreateValueControl(*Window, 1, RContentData::CreateFromText("Knob"), "K", &a);
+    auto* tracker = RControlValue::CreateValueControl(*Window, 0, RContentData::CreateFromText("T"), "T", &b);
     ASSERT_NE(dynamic_cast<RKnob*>(knob), nullptr);
     ASSERT_NE(tracker, nullptr);
     EXPECT_EQ(static_cast<RKnob*>(knob)->GetCaption()->GetText(), "Knob");
@@ -239,7 +239,7 @@ TEST_F(Factories, AKnobCoversTwoColumnsOfItsOwnGrid) {
     // A layout that is not a grid has no cells to skip.
     RControl& panel = Place<RControl>(RRect{0, 0, 100, 100}, "Panel");
     panel.AddLayout<RLayoutTop>();
-    EXPECT_NE(RControlValue::CreateValueControl(panel, 1, {}, "K2", &b, false), nullptr);
+    EXPECT_NE(RControlValue::CreateValueControl(panel, 1, {}, "K2", &b), nullptr);
 }
 
 }  // namespace

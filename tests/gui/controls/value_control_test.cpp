@@ -30,7 +30,7 @@ protected:
 class Knob : public ValueControls {
 protected:
     Knob() {
-        Control = &Place<RKnob>(RRect{10, 10, 109, 49}, "Knob", Number.get(), false);
+        Control = &Place<RKnob>(RRect{10, 10, 109, 49}, "Knob", Number.get());
         Show();
         Notified = &Count(Control->OnNotify);
     }
@@ -154,8 +154,8 @@ TEST_F(ValueControls, TheRotatorDragsLikeTheKnob) {
 class Tracker : public ValueControls {
 protected:
     Tracker() {
-        Plain = &Place<RTracker>(RRect{10, 10, 110, 29}, "Plain", Number.get(), false);
-        Range = &Place<RTracker>(RRect{10, 40, 110, 59}, "Range", Low.get(), false, High.get(), false);
+        Plain = &Place<RTracker>(RRect{10, 10, 110, 29}, "Plain", Number.get());
+        Range = &Place<RTracker>(RRect{10, 40, 110, 59}, "Range", Low.get(), High.get());
         Show();
     }
 
@@ -294,7 +294,7 @@ TEST_F(ValueControls, OwnedValuesAreSavedAndDamagedNumbersStayInRange) {
 
 TEST_F(ValueControls, BorrowedValuesStayOutOfTheWindowState) {
     auto number = MakeNumber();
-    auto& knob = Place<RKnob>(RRect{10, 10, 109, 49}, "Knob", number.get(), false);
+    auto& knob = Place<RKnob>(RRect{10, 10, 109, 49}, "Knob", number.get());
     RXmlItem state("Knob");
     state.SetAttribute("value", 3);
     knob.LoadState(state);
@@ -306,7 +306,7 @@ TEST_F(ValueControls, BorrowedValuesStayOutOfTheWindowState) {
 
 TEST_F(ValueControls, TheyExplainThemselves) {
     auto number = MakeNumber();
-    auto& plain = Place<RTracker>(RRect{10, 10, 110, 29}, "Plain", number.get(), false);
+    auto& plain = Place<RTracker>(RRect{10, 10, 110, 29}, "Plain", number.get());
     RXmlItem help("help");
     plain.BuildHelp(help);
     EXPECT_EQ(help.GetAttribute("controlname"), "Tracker");
@@ -323,7 +323,7 @@ namespace {
 
 TEST_F(ValueControls, PositionsAreClampedAndItemsCycle) {
     auto number = MakeNumber();
-    auto& knob = Place<RKnob>(RRect{10, 10, 109, 49}, "Knob", number.get(), false);
+    auto& knob = Place<RKnob>(RRect{10, 10, 109, 49}, "Knob", number.get());
     const struct {
         double Given;
         double Stored;
@@ -335,7 +335,7 @@ TEST_F(ValueControls, PositionsAreClampedAndItemsCycle) {
 
     static constexpr const char* kItems[] = {"One", "Two", "Three"};
     RValueList list(0, kItems);
-    auto& cycling = Place<RKnob>(RRect{10, 60, 109, 99}, "Items", &list, false);
+    auto& cycling = Place<RKnob>(RRect{10, 60, 109, 99}, "Items", &list);
     EXPECT_TRUE(cycling.HasItems());
     const struct {
         int32_t Delta;
@@ -347,7 +347,7 @@ TEST_F(ValueControls, PositionsAreClampedAndItemsCycle) {
     }
     static constexpr const char* kOne[] = {"Alone"};
     RValueList single(0, kOne);
-    auto& alone = Place<RKnob>(RRect{10, 110, 109, 149}, "Alone", &single, false);
+    auto& alone = Place<RKnob>(RRect{10, 110, 109, 149}, "Alone", &single);
     alone.CycleItem(-1);
     EXPECT_EQ(single.GetIndex(), 0);
     alone.CycleItem(1);
@@ -370,7 +370,7 @@ namespace {
 TEST_F(ValueControls, AValueButtonFillsItsFieldUpToTheValue) {
     auto number = MakeNumber();
     number->SetNumber(250);
-    auto& button = Place<RValueButton>(RRect{10, 10, 209, 33}, "Field", number.get(), false);
+    auto& button = Place<RValueButton>(RRect{10, 10, 209, 33}, "Field", number.get());
     Show();
     const RBitmap image = System.Capture(*Window);
     const RRect client = button.GetClientRect();

@@ -88,9 +88,9 @@ std::unique_ptr<RValue> MakeEnumValue(RPluginParameterDescription& record) {
 RControl* MakeNumberControl(RPluginParameterDescription& record, RControl& parent, std::unique_ptr<RValue> value,
                             bool& needsLabel, int32_t mode) {
     switch (mode) {
-        case kSliders: return &parent.Add<RTracker>(record.Key, value.release(), true);
+        case kSliders: return &parent.Add<RTracker>(record.Key, std::move(value));
         case kKnobs: {
-            auto& knob = parent.Add<RKnob>(record.Key, value.release(), true);
+            auto& knob = parent.Add<RKnob>(record.Key, std::move(value));
             knob.SetCaption(CaptionOf(record));
             // The knob fills both columns, so that the name and value plates of one panel end together; the
             // wider border keeps the dial clear of the panel's edge and in line with the labels above it.
@@ -98,7 +98,7 @@ RControl* MakeNumberControl(RPluginParameterDescription& record, RControl& paren
             needsLabel = false;
             return &knob;
         }
-        case kButtons: return &parent.Add<RValueButton>(record.Key, value.release(), true);
+        case kButtons: return &parent.Add<RValueButton>(record.Key, std::move(value));
         default: return nullptr;
     }
 }
@@ -132,7 +132,7 @@ RControl* RPluginParameters::CreateParameterControl(RPluginParameterDescription&
             std::unique_ptr<RValue> made = MakeIntValue(record);
             bound = made.get();
             if (record.Int.AsSwitcher) {
-                control = &parent.Add<RSwitcher>(record.Key, made.release(), true);
+                control = &parent.Add<RSwitcher>(record.Key, std::move(made));
             } else {
                 control = MakeNumberControl(record, parent, std::move(made), needsLabel, mode);
             }
@@ -142,11 +142,11 @@ RControl* RPluginParameters::CreateParameterControl(RPluginParameterDescription&
             std::unique_ptr<RValue> made = MakeEnumValue(record);
             bound = made.get();
             if (record.Enum.AsSelector) {
-                auto& selector = parent.Add<RSelector>(record.Key, made.release(), true);
+                auto& selector = parent.Add<RSelector>(record.Key, std::move(made));
                 selector.MinimalClientSize.Height = kSelectorMinimalHeight;
                 control = &selector;
             } else {
-                control = &parent.Add<RSwitcher>(record.Key, made.release(), true);
+                control = &parent.Add<RSwitcher>(record.Key, std::move(made));
             }
             break;
         }
