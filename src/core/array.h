@@ -99,13 +99,6 @@ public:
         if (index >= 0) RemoveAt(index);
         return index >= 0;
     }
-    /// Returns how many elements went.
-    template <typename Predicate>
-    int32_t RemoveIf(Predicate predicate) {
-        const auto removed = static_cast<int32_t>(end() - std::remove_if(begin(), end(), predicate));
-        Truncate(Count - removed);
-        return removed;
-    }
     /// Also frees the storage.
     void Clear() { RArray().Swap(*this); }
 

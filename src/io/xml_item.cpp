@@ -99,11 +99,6 @@ RXmlItem& RXmlItem::InsertSubItem(int32_t index, std::unique_ptr<RXmlItem> item)
     return *Children[index];
 }
 
-void RXmlItem::SortSubItems(const std::function<bool(const RXmlItem&, const RXmlItem&)>& less) {
-    std::stable_sort(Children.begin(), Children.end(), [&](const auto& a, const auto& b) { return less(*a, *b); });
-    LinkSubItems(0);
-}
-
 std::unique_ptr<RXmlItem> RXmlItem::Detach() {
     if (!Parent) RThrowIndexOutOfRange();
     RXmlItem& parent = *std::exchange(Parent, nullptr);

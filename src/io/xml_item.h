@@ -114,8 +114,6 @@ public:
     RXmlItem& GetOrCreateSubItem(const RString& name);
     /// Makes a root the sub-item at `index` (0 to the count). Together with `Detach` it moves a subtree.
     RXmlItem& InsertSubItem(int32_t index, std::unique_ptr<RXmlItem> item);
-    /// Keeps the order of sub-items that compare equal.
-    void SortSubItems(const std::function<bool(const RXmlItem&, const RXmlItem&)>& less);
 
     /// Takes this sub-item out of its parent and hands it over as a root. Throws for a root.
     std::unique_ptr<RXmlItem> Detach();

@@ -62,10 +62,9 @@ TEST(Array, Rearranges) {
     RStringList more = list;
     list.MoveAppend(more);
     EXPECT_EQ(more.GetCapacity(), 0);
-    EXPECT_EQ(list.RemoveIf([](const RString& text) { return text < "b"; }), 4);
     EXPECT_TRUE(list.Remove("b"));
-    list.SetCount(6);
-    EXPECT_EQ(list.Join(","), "d,c,d,b,c,");
+    list.SetCount(10);
+    EXPECT_EQ(list.Join(","), "d,0,c,a,d,0,b,c,a,");
 }
 
 TEST(Sort, AgreesWithTheStandardSort) {

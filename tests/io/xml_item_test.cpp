@@ -90,7 +90,7 @@ TEST_F(XmlItem, FindsTheFirstMatchingSubItem) {
     EXPECT_EQ(Root.GetOrCreateSubItem("x").GetIndex(), 3);
 }
 
-TEST_F(XmlItem, RemovesMovesAndSortsSubItems) {
+TEST_F(XmlItem, RemovesAndMovesSubItems) {
     Load("<r><a/><d><e/></d><A/><c/><b/></r>");
     Root.RemoveSubItems(Root.GetSubItem(0).GetName());
     ExpectSoundLinks(Root);
@@ -98,8 +98,7 @@ TEST_F(XmlItem, RemovesMovesAndSortsSubItems) {
     EXPECT_EQ(Text(), "<r><d/><e/><c/><b/></r>");
     Root.GetSubItem(2).Delete();
     ExpectSoundLinks(Root);
-    Root.SortSubItems([](const RXmlItem& a, const RXmlItem& b) { return a.GetName() < b.GetName(); });
-    EXPECT_EQ(Text(), "<r><b/><d/><e/></r>");
+    EXPECT_EQ(Text(), "<r><d/><e/><b/></r>");
 }
 
 TEST_F(XmlItem, CopiesWithinItsOwnTree) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "support/usable_size.h"
+
 namespace CountingAllocator {
 
 /// Only the thread inside a `CountedScope` is counted: other threads of the framework may allocate as they please.
@@ -16,6 +18,8 @@ inline thread_local bool Counting = false;
 inline std::atomic<int64_t> Allocations = 0;
 /// The largest single request among those counted.
 inline std::atomic<std::size_t> LargestAllocation = 0;
+/// What is held of the memory allocated while counting: the blocks' usable sizes, less those freed while counting.
+inline std::atomic<int64_t> HeldBytes = 0;
 
 /// Counts this thread's allocations from zero while it lives.
 class CountedScope {
@@ -23,6 +27,7 @@ public:
     CountedScope() {
         Allocations = 0;
         LargestAllocation = 0;
+        HeldBytes = 0;
         Counting = true;
     }
     ~CountedScope() { Counting = false; }
@@ -39,11 +44,18 @@ int64_t CountAllocations(Work work) {
 }
 
 inline void* Allocate(std::size_t size) noexcept {
+    void* memory = std::malloc(size ? size : 1);
     if (Counting) {
         ++Allocations;
         if (size > LargestAllocation) LargestAllocation = size;
+        if (memory) HeldBytes += static_cast<int64_t>(UsableSize(memory));
     }
-    return std::malloc(size ? size : 1);
+    return memory;
+}
+
+inline void Free(void* memory) noexcept {
+    if (Counting && memory) HeldBytes -= static_cast<int64_t>(UsableSize(memory));
+    std::free(memory);
 }
 
 }  // namespace CountingAllocator
@@ -62,20 +74,20 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return CountingAllocator::Allocate(size);
 }
 void operator delete(void* memory) noexcept {
-    std::free(memory);
+    CountingAllocator::Free(memory);
 }
 void operator delete[](void* memory) noexcept {
-    std::free(memory);
+    CountingAllocator::Free(memory);
 }
 void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
+    CountingAllocator::Free(memory);
 }
 void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
+    CountingAllocator::Free(memory);
 }
 void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
+    CountingAllocator::Free(memory);
 }
 void operator delete[](void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
+    CountingAllocator::Free(memory);
 }

@@ -1,77 +1,11 @@
 #include <gtest/gtest.h>
-#include <malloc.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "support/counting_allocator.h"
 #include "support/syncor/syncor_track.h"
 
-namespace {
-
-/// Only the thread that counts is counted.
-thread_local bool Counting = false;
-std::atomic<int64_t> Allocations = 0;
-/// What is held of the memory allocated while counting.
-std::atomic<int64_t> HeldBytes = 0;
-
-class CountedScope {
-public:
-    CountedScope() {
-        Allocations = 0;
-        HeldBytes = 0;
-        Counting = true;
-    }
-    ~CountedScope() { Counting = false; }
-};
-
-void* Allocate(size_t size) {
-    void* memory = std::malloc(size ? size : 1);
-    if (Counting && memory) {
-        ++Allocations;
-        HeldBytes += static_cast<int64_t>(malloc_usable_size(memory));
-    }
-    return memory;
-}
-
-void Free(void* memory) {
-    if (Counting && memory) HeldBytes -= static_cast<int64_t>(malloc_usable_size(memory));
-    std::free(memory);
-}
-
-}  // namespace
-
-void* operator new(size_t size) {
-    if (void* memory = Allocate(size)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* memory) noexcept {
-    Free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    Free(memory);
-}
-void operator delete(void* memory, size_t) noexcept {
-    Free(memory);
-}
-void operator delete[](void* memory, size_t) noexcept {
-    Free(memory);
-}
-void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    Free(memory);
-}
-void operator delete[](void* memory, const std::nothrow_t&) noexcept {
-    Free(memory);
-}
+using CountingAllocator::Allocations;
+using CountingAllocator::CountedScope;
+using CountingAllocator::HeldBytes;
 
 namespace {
 
