@@ -89,6 +89,20 @@ void SyncorGroup::CloseCycle(Syncor& closing, double position) {
     ++Record.Cycle;
 }
 
+void SyncorGroup::ReleaseAnalysis() {
+    std::unique_ptr<SyncorCorrelator> correlator;
+    std::vector<Slot> members;
+    {
+        const RSynchronizer::Locker locker(Lock);
+        correlator = std::move(Job.Correlator);
+        members.swap(Job.Members);
+        Job.Count = 0;
+        Job.Tracks.clear();
+        Job.Step = Stage::Idle;
+    }
+    // Freed once the lock is let go.
+}
+
 bool SyncorGroup::NeedsCorrelator(int32_t length) const {
     // While the worker runs, the transform is the worker's, which sizes it itself when it must.
     if (Job.Step == Stage::Running) return false;
@@ -120,7 +134,10 @@ void SyncorGroups::AddInstance() {
 void SyncorGroups::RemoveInstance() {
     const RSynchronizer::Locker locker(WorkerLock);
     // An analysis under way ends at the next track; its captures go with it.
-    if (--Instances == 0) Worker.Stop();
+    if (--Instances != 0) return;
+    Worker.Stop();
+    // The transforms are several megabytes each: a process with no instance keeps none.
+    for (const auto& group : Groups) group->ReleaseAnalysis();
 }
 
 int32_t SyncorGroups::AnalysisWorker::Run() {

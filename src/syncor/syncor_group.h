@@ -70,6 +70,9 @@ public:
     /// Correlates the captures handed over, if there are any, frees them and publishes the results. On the worker
     /// thread; takes the lock only to take the work and to hand the results back. False when there was no work.
     bool RunAnalysis(const RThread& worker);
+    /// Frees what the analysis keeps between presses, its transform and any captures that no worker took: once no
+    /// instance is left and the worker has stopped. Takes the lock.
+    void ReleaseAnalysis();
 
 private:
     static constexpr double kNoBlockTime = -1.0;

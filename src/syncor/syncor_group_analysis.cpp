@@ -144,11 +144,7 @@ bool SyncorGroup::RunAnalysis(const RThread& worker) {
     Analyse(worker);
     for (Slot& slot : std::span(Job.Members).first(Job.Count)) slot.Capture.Reset(0, 0);
 
-    // The transform and its buffers are several megabytes: an idle group keeps none, and the next "Analyse" makes
-    // them again. Freed here, on the worker, once the lock is let go.
-    std::unique_ptr<SyncorCorrelator> used;
     const RSynchronizer::Locker locker(Lock);
-    used = std::move(Job.Correlator);
     Job.Step = Stage::Done;
     // Room for every track that may capture for the next analysis.
     if (Job.Members.size() < Tracks.size()) Job.Members.resize(Tracks.size());

@@ -269,13 +269,19 @@ TEST(SyncorGroup, AFreshGroupMeasuresItsTracksWithTheAnalysisRunByHand) {
     EXPECT_EQ(first->GetComputedDelay(), 25);
     EXPECT_EQ(second->GetComputedDelay(), 0);
     EXPECT_NE(first->IsPhaseInverted(), second->IsPhaseInverted());
-    // The analysis' transform went with it: an idle group holds one of no length.
-    for (int32_t length = 1 << 10; length <= 1 << 22; length *= 2) {
-        EXPECT_TRUE(group.NeedsCorrelator(length)) << length;
-    }
     group.Leave(*first);
     group.Leave(*second);
     EXPECT_TRUE(group.GetTracks().empty());
+    // The transform stays for the next press until the group is told that no instance is left.
+    const auto holdsTransform = [&] {
+        for (int32_t length = 1 << 10; length <= 1 << 22; length *= 2) {
+            if (!group.NeedsCorrelator(length)) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(holdsTransform());
+    group.ReleaseAnalysis();
+    EXPECT_FALSE(holdsTransform());
 }
 
 /// A track through the plug-in with a measured delay set as a state would set it.
