@@ -69,66 +69,80 @@ TEST(SyncorThreads, InstancesComeAndGoDuringACapture) {
     tracks.clear();
 }
 
+/// Tracks of one source, track j lagging `step` x j samples, each played over and over on a thread of its own as a
+/// host that goes on while the worker runs.
+class LoopingTracks {
+public:
+    LoopingTracks(uint32_t seed, int32_t count, int32_t step)
+        : Length(static_cast<int64_t>(kRate * 4)), Source(Noise(static_cast<size_t>(Length), seed)), Step(step) {
+        for (int32_t j = 0; j < count; ++j) {
+            const Signal input = MakeTrack(Source, step * j, 1.0f);
+            Tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
+            Tracks.back()->WaitsForAnalysis = false;
+        }
+        for (auto& track : Tracks) {
+            Threads.emplace_back([this, track = track.get()] {
+                for (int64_t at = 0; Running; at = (at + kBlock) % (Length - kBlock)) track->Process(at, kBlock);
+            });
+        }
+    }
+    ~LoopingTracks() { Stop(); }
+
+    void Stop() {
+        Running = false;
+        for (std::thread& thread : Threads) {
+            if (thread.joinable()) thread.join();
+        }
+    }
+
+    /// Whatever the schedule measured is right: each measured track of the first `count` ends where the others do.
+    void ExpectLinedUp(int32_t count) const {
+        int32_t end = INT32_MIN;
+        for (int32_t j = 0; j < count; ++j) {
+            SyncorAudioEffectPlugin& effect = Tracks[j]->GetEffect();
+            if (effect.GetAnalysisState() != SyncorAudioEffectPlugin::AnalysisState::Measured) continue;
+            if (end == INT32_MIN) end = effect.GetComputedDelay() + Step * j;
+            EXPECT_EQ(effect.GetComputedDelay() + Step * j, end) << j;
+        }
+    }
+
+    const int64_t Length;
+    const Signal Source;
+    std::vector<std::unique_ptr<SyncorTrack>> Tracks;
+
+private:
+    const int32_t Step;
+    std::atomic<bool> Running = true;
+    std::vector<std::thread> Threads;
+};
+
 TEST(SyncorThreads, TheWorkerAnalysesWhileTracksPlayComeAndGo) {
     // Four seconds of source, more than a capture holds, played over and over.
-    const auto length = static_cast<int64_t>(kRate * 4);
-    const Signal source = Noise(static_cast<size_t>(length), 2);
-    std::vector<std::unique_ptr<SyncorTrack>> tracks;
-    for (int32_t j = 0; j < 4; ++j) {
-        const Signal input = MakeTrack(source, 3 * j, 1.0f);
-        tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
-        // A host goes on while the worker runs.
-        tracks.back()->WaitsForAnalysis = false;
-    }
-    std::atomic<bool> running = true;
-    std::vector<std::thread> threads;
-    for (auto& track : tracks) {
-        threads.emplace_back([&, track = track.get()] {
-            for (int64_t at = 0; running; at = (at + kBlock) % (length - kBlock)) track->Process(at, kBlock);
-        });
-    }
+    LoopingTracks playing(2, 4, 3);
     // Tracks of the group that come and go meanwhile.
-    threads.emplace_back([&] {
-        for (int64_t round = 0; running; ++round) {
-            SyncorTrack track(kRate, {source, source});
+    std::atomic<bool> coming = true;
+    std::thread comers([&] {
+        for (int64_t round = 0; coming; ++round) {
+            SyncorTrack track(kRate, {playing.Source, playing.Source});
             track.WaitsForAnalysis = false;
             for (int64_t at = 0; at < 20 * kBlock; at += kBlock) track.Process(at + round % 7 * kBlock, kBlock);
         }
     });
 
     for (int32_t round = 0; round < 3; ++round) {
-        SyncorAudioEffectPlugin& pressed = tracks[round]->GetEffect();
+        SyncorAudioEffectPlugin& pressed = playing.Tracks[round]->GetEffect();
         pressed.StartAnalysis();
         EXPECT_TRUE(WaitUntil([&] { return !pressed.IsCapturing(); })) << round;
     }
-    running = false;
-    for (std::thread& thread : threads) thread.join();
-    // Whatever the schedule measured is right: every measured track ends where the latest one does.
-    int32_t end = INT32_MIN;
-    for (int32_t j = 0; j < 4; ++j) {
-        SyncorAudioEffectPlugin& effect = tracks[j]->GetEffect();
-        if (effect.GetAnalysisState() != SyncorAudioEffectPlugin::AnalysisState::Measured) continue;
-        if (end == INT32_MIN) end = effect.GetComputedDelay() + 3 * j;
-        EXPECT_EQ(effect.GetComputedDelay() + 3 * j, end) << j;
-    }
+    coming = false;
+    comers.join();
+    playing.Stop();
+    playing.ExpectLinedUp(4);
 }
 
 TEST(SyncorThreads, TracksChangeTheirGroupWhileTheWorkerAnalyses) {
-    const auto length = static_cast<int64_t>(kRate * 4);
-    const Signal source = Noise(static_cast<size_t>(length), 4);
-    std::vector<std::unique_ptr<SyncorTrack>> tracks;
-    for (int32_t j = 0; j < 5; ++j) {
-        const Signal input = MakeTrack(source, 4 * j, 1.0f);
-        tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
-        tracks.back()->WaitsForAnalysis = false;
-    }
-    std::atomic<bool> running = true;
-    std::vector<std::thread> threads;
-    for (auto& track : tracks) {
-        threads.emplace_back([&, track = track.get()] {
-            for (int64_t at = 0; running; at = (at + kBlock) % (length - kBlock)) track->Process(at, kBlock);
-        });
-    }
+    LoopingTracks playing(4, 5, 4);
+    auto& tracks = playing.Tracks;
     // While the first analysis runs, two tracks go back and forth between groups "A" and "B", and end in "B": one
     // from the editor, which sets the value alone, the other by a restored state.
     std::thread moves([&] {
@@ -146,16 +160,9 @@ TEST(SyncorThreads, TracksChangeTheirGroupWhileTheWorkerAnalyses) {
         EXPECT_TRUE(WaitUntil([&] { return !pressed.IsCapturing(); })) << round;
         if (round == 0) moves.join();
     }
-    running = false;
-    for (std::thread& thread : threads) thread.join();
+    playing.Stop();
     // The tracks that stayed in group "A" line up with each other.
-    int32_t end = INT32_MIN;
-    for (int32_t j = 0; j < 3; ++j) {
-        SyncorAudioEffectPlugin& effect = tracks[j]->GetEffect();
-        if (effect.GetAnalysisState() != SyncorAudioEffectPlugin::AnalysisState::Measured) continue;
-        if (end == INT32_MIN) end = effect.GetComputedDelay() + 4 * j;
-        EXPECT_EQ(effect.GetComputedDelay() + 4 * j, end) << j;
-    }
+    playing.ExpectLinedUp(3);
 }
 
 TEST(SyncorThreads, TheLastInstanceGoesWhileTheWorkerAnalyses) {
