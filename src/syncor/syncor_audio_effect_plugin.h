@@ -171,10 +171,11 @@ private:
     /// The audio that one instance collects for the delay analysis, and where it lies on the group's timeline: the
     /// host's samples, with the jumps taken out that every track of the group made together (a loop's seam).
     struct CaptureBuffer {
-        /// One per channel, each of the capture length: the first half holds the audio.
+        /// One per channel, each of the capture length: the first half holds the audio, the second zeros.
         std::array<std::vector<float>, kMaxChannels> Channels;
-        /// The running energy of the gated mono signal, as the correlator sums it.
+        /// The running energy of the gated mono signal, and the bins of its spectrum that the correlator keeps.
         std::vector<double> Energy;
+        std::vector<float> Sampled;
         int32_t Fill = 0;
         /// On the group's timeline, the place of the first sample.
         double Start = 0;

@@ -45,21 +45,49 @@ void SyncorCorrelator::Setup(int32_t length) {
     }
 }
 
-void SyncorCorrelator::Transform(float* capture) {
-    const int32_t half = Length / 2;
-    RVector::Zero(capture + half, Length - half);
+void SyncorCorrelator::Transform(float* capture, std::vector<float>& sampled) {
     Fft.Forward(capture);
+    const int32_t kept = Length / 2 / kPlacementStride;
+    sampled.resize(2 * static_cast<size_t>(kept));
+    for (int32_t i = 0; i < kept; ++i) {
+        sampled[2 * i] = capture[2 * i * kPlacementStride];
+        sampled[2 * i + 1] = capture[2 * i * kPlacementStride + 1];
+    }
 }
 
-void SyncorCorrelator::Prepare(float* capture, int32_t half, std::vector<double>& energy) {
+bool SyncorCorrelator::Prepare(float* mono, std::span<const float* const> others, int32_t half, float floor,
+                               std::vector<double>& energy) {
     energy.resize(static_cast<size_t>(half / kEnergyStep + 1 + (half % kEnergyStep != 0)));
     double sum = 0;
     size_t next = 0;
     energy[next++] = 0;
-    for (int32_t i = 0; i < half; ++i) {
-        sum += static_cast<double>(capture[i]) * capture[i];
-        if ((i + 1) % kEnergyStep == 0 || i + 1 == half) energy[next++] = sum;
+    bool anything = false;
+    // A step at a time, so that the samples are read from memory once and the rest stays in the cache.
+    for (int32_t begin = 0; begin < half; begin += kEnergyStep) {
+        const int32_t count = std::min(kEnergyStep, half - begin);
+        float* samples = mono + begin;
+        for (const float* other : others) RVector::Add(samples, other + begin, count);
+        // Quiet samples are left out of the measurement, never out of the audio. Four sums, so that no addition
+        // waits for the one before.
+        const auto gate = [&](int32_t i) {
+            const bool quiet = std::fabs(samples[i]) < floor;
+            anything |= !quiet;
+            samples[i] = quiet ? 0.0f : samples[i];
+            return static_cast<double>(samples[i]) * samples[i];
+        };
+        double lane0 = 0, lane1 = 0, lane2 = 0, lane3 = 0;
+        int32_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            lane0 += gate(i);
+            lane1 += gate(i + 1);
+            lane2 += gate(i + 2);
+            lane3 += gate(i + 3);
+        }
+        for (; i < count; ++i) lane0 += gate(i);
+        sum += (lane0 + lane1) + (lane2 + lane3);
+        energy[next++] = sum;
     }
+    return anything;
 }
 
 double SyncorCorrelator::GetScale(const Track& reference, const Track& track, int32_t lag) const {
@@ -108,8 +136,7 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
     Result result;
     const int32_t half = Length / 2;
     if (half < 2) return result;
-    RFFT::CorrelateSpectra(Correlation.data(), reference.Spectrum, track.Spectrum, Length);
-    Fft.Inverse(Correlation.data());
+    Fft.InverseCorrelation(Correlation.data(), reference.Spectrum, track.Spectrum);
 
     // Lags of the captures: a track that lags by `lag` on the timeline peaks at lag - offset of the captures.
     const int32_t offset = track.Start - reference.Start;
@@ -130,10 +157,18 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
 
     // The strongest peak outside the window, and whether the window's peak merely rises towards it.
     int32_t outside = -1;
-    for (int32_t i = 0; i < count; ++i) {
-        if (i >= inBegin && i < inEnd) continue;
-        if (outside < 0 || std::fabs(Heights[i]) > std::fabs(Heights[outside])) outside = i;
-    }
+    float outsideMagnitude = -1;
+    const auto findOutside = [&](int32_t begin, int32_t end) {
+        for (int32_t i = begin; i < end; ++i) {
+            const float magnitude = std::fabs(Heights[i]);
+            if (magnitude > outsideMagnitude) {
+                outsideMagnitude = magnitude;
+                outside = i;
+            }
+        }
+    };
+    findOutside(0, inBegin);
+    findOutside(inEnd, count);
     if (outside >= 0) {
         result.Outside = std::fabs(Heights[outside]);
         result.OutsideClearance = MeasureClearance(outside, count, 0, count);
@@ -180,11 +215,10 @@ bool SyncorCorrelator::StandsOut(double height, double clearance) {
 double SyncorCorrelator::MeasureClearance(int32_t peak, int32_t count, int32_t begin, int32_t end) const {
     int32_t lobeBegin = 0, lobeEnd = 0;
     FindLobe(peak, count, lobeBegin, lobeEnd);
-    double next = 0;
-    for (int32_t i = begin; i < end; ++i) {
-        if (i < lobeBegin || i > lobeEnd) next = std::max<double>(next, std::fabs(Heights[i]));
-    }
-    return next > 0 ? std::fabs(Heights[peak]) / next : INFINITY;
+    float next = 0;
+    for (int32_t i = begin; i < std::min(end, lobeBegin); ++i) next = std::max(next, std::fabs(Heights[i]));
+    for (int32_t i = std::max(begin, lobeEnd + 1); i < end; ++i) next = std::max(next, std::fabs(Heights[i]));
+    return next > 0 ? std::fabs(Heights[peak]) / static_cast<double>(next) : INFINITY;
 }
 
 double SyncorCorrelator::MeasureCoherence(const Track& reference, const Track& track, int32_t lag) {
@@ -230,7 +264,9 @@ double SyncorCorrelator::GetBinWeight(int32_t bin) const {
     // The weights between the centres of the bands follow a straight line, so that no edge rings in the lags.
     const auto bands = static_cast<int32_t>(Weights.size());
     const double position = (bin + 0.5) / kBandBins - 0.5;
-    const int32_t low = std::clamp(static_cast<int32_t>(std::floor(position)), 0, bands - 1);
+    // The whole part of the position, which lies below 0 only for the bins below the centre of band 0.
+    const int32_t above = bin - kBandBins / 2;
+    const int32_t low = std::clamp(above >= 0 ? above / kBandBins : -1, 0, bands - 1);
     const int32_t high = std::min(low + 1, bands - 1);
     const double along = std::clamp(position - low, 0.0, 1.0);
     return Weights[low] + (Weights[high] - Weights[low]) * along;
@@ -308,8 +344,9 @@ double SyncorCorrelator::MeasurePlacement(const Track& reference, const Track& t
         const double angle = turn * static_cast<double>((static_cast<int64_t>(lag) * begin) % Length);
         double turnReal = std::cos(angle), turnImaginary = std::sin(angle);
         for (int32_t bin = begin; bin < end; bin += kPlacementStride) {
-            const double ar = reference.Spectrum[2 * bin], ai = reference.Spectrum[2 * bin + 1];
-            const double br = track.Spectrum[2 * bin], bi = track.Spectrum[2 * bin + 1];
+            const int32_t kept = 2 * (bin / kPlacementStride);
+            const double ar = reference.Sampled[kept], ai = reference.Sampled[kept + 1];
+            const double br = track.Sampled[kept], bi = track.Sampled[kept + 1];
             const double frequency = turn * bin, sharpness = GetBinWeight(bin) * frequency * frequency;
             const double crossReal = ar * br + ai * bi, crossImaginary = ar * bi - ai * br;
             slope += sharpness * sharpness / (frequency * frequency) *

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "dsp/vector/fft.h"
@@ -42,10 +43,11 @@ public:
     static constexpr double kBeyondClearance = 1.65;
     static constexpr double kBeyondDominance = 2.7;
 
-    /// One captured track: its spectrum, the running energy of its signal, and where its capture started on the
-    /// group's timeline, in whole samples.
+    /// One captured track: its spectrum and the bins of it that `Transform` kept, the running energy of its signal,
+    /// and where its capture started on the group's timeline, in whole samples.
     struct Track {
         const float* Spectrum = nullptr;
+        const float* Sampled = nullptr;
         const std::vector<double>* Energy = nullptr;
         int32_t Start = 0;
     };
@@ -103,11 +105,16 @@ public:
     void Setup(int32_t length);
     int32_t GetLength() const { return Length; }
 
-    /// Zeros the second half of `capture` and transforms it in place.
-    void Transform(float* capture);
-    /// Readies the `half` samples of a capture: sums their running energy into `energy` (`kEnergyStep` samples per
-    /// value, and one at the end).
-    static void Prepare(float* capture, int32_t half, std::vector<double>& energy);
+    /// Transforms a capture in place; its second half must hold zeros, as a capture's does. Keeps in `sampled` the
+    /// bins of the spectrum that the placement of a lag reads, one in `kPlacementStride`, so that the pairs need not
+    /// read the whole spectrum again for it.
+    void Transform(float* capture, std::vector<float>& sampled);
+    static constexpr int32_t kPlacementStride = 8;
+    /// Readies the `half` samples of a capture in one pass: adds the `others` channels onto `mono`, sets every sum
+    /// whose magnitude lies below `floor` to 0, and sums the running energy of the result into `energy`
+    /// (`kEnergyStep` samples per value, and one at the end). False when every sample lay below the floor.
+    static bool Prepare(float* mono, std::span<const float* const> others, int32_t half, float floor,
+                        std::vector<double>& energy);
 
     /// Correlates `track` with `reference` and looks for the lag within `window` samples of `expected`; also beyond
     /// the window, up to a quarter of the capture, unless told not to.
@@ -144,7 +151,6 @@ private:
     /// After `MeasureCoherence` at a placed lag: the spread, in samples, of the top of the correlation of the shared
     /// bands there, from each bin's own power and the noise of its band.
     double MeasurePlacement(const Track& reference, const Track& track, int32_t lag, double sign) const;
-    static constexpr int32_t kPlacementStride = 8;
     /// After `MeasureCoherence` at a lag: the mean, weighted by what each band tells of the lag, of the cosine of
     /// the phase that the band's shared part keeps there, of the sign `sign`. A pure delay leaves every band in phase;
     /// a lobe whose top a filter moved, as a room's reflections move a kick drum's, leaves the upper bands turned.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 
@@ -172,25 +173,16 @@ void SyncorGroup::Analyse(const RThread& worker) {
 
 bool SyncorGroup::PrepareCaptureSignal(Slot& slot) {
     CaptureBuffer& capture = slot.Capture;
-    const int32_t half = capture.GetHalf();
-    float* mono = capture.Channels[0].data();
-    for (int32_t channel = 1; channel < slot.Channels; ++channel) {
+    std::array<const float*, Syncor::kMaxChannels> others{};
+    size_t count = 0;
+    for (int32_t channel = 1; channel < std::min(slot.Channels, Syncor::kMaxChannels); ++channel) {
         if (capture.Channels[channel].size() == capture.Channels[0].size()) {
-            RVector::Add(mono, capture.Channels[channel].data(), half);
+            others[count++] = capture.Channels[channel].data();
         }
     }
     // Quiet samples are left out of the measurement, never out of the audio.
-    const float floor = slot.NoiseFloor;
-    bool anything = false;
-    for (int32_t i = 0; i < half; ++i) {
-        if (std::fabs(mono[i]) < floor) {
-            mono[i] = 0.0f;
-        } else {
-            anything = true;
-        }
-    }
-    SyncorCorrelator::Prepare(mono, half, capture.Energy);
-    return anything;
+    return SyncorCorrelator::Prepare(capture.Channels[0].data(), std::span(others).first(count), capture.GetHalf(),
+                                     slot.NoiseFloor, capture.Energy);
 }
 
 void SyncorGroup::MeasureTracks(const RThread& worker) {
@@ -200,7 +192,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     for (Slot* track : tracks) {
         // The last instance is going: its analysis goes with it.
         if (worker.IsStopRequested()) return;
-        correlator.Transform(track->Capture.Channels[0].data());
+        correlator.Transform(track->Capture.Channels[0].data(), track->Capture.Sampled);
     }
 
     // A main track is the user's choice of reference: what it cannot measure is left out, with the reason.
@@ -339,5 +331,5 @@ SyncorGroup::PairCheck SyncorGroup::CheckPair(const Slot& first, const Slot& sec
 }
 
 SyncorCorrelator::Track SyncorGroup::GetCorrelatorTrack(const Slot& slot) {
-    return {slot.Capture.Channels[0].data(), &slot.Capture.Energy, slot.StartOffset};
+    return {slot.Capture.Channels[0].data(), slot.Capture.Sampled.data(), &slot.Capture.Energy, slot.StartOffset};
 }

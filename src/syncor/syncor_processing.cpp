@@ -19,7 +19,12 @@ void SyncorAudioEffectPlugin::CaptureBuffer::Reset(int32_t length, int32_t chann
     }
     Energy.clear();
     Energy.shrink_to_fit();
-    if (length > 0) Energy.reserve(static_cast<size_t>(length / 2 / SyncorCorrelator::kEnergyStep + 2));
+    Sampled.clear();
+    Sampled.shrink_to_fit();
+    if (length > 0) {
+        Energy.reserve(static_cast<size_t>(length / 2 / SyncorCorrelator::kEnergyStep + 2));
+        Sampled.reserve(static_cast<size_t>(length / SyncorCorrelator::kPlacementStride));
+    }
     Fill = 0;
 }
 

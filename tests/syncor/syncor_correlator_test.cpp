@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -43,13 +44,14 @@ struct FilterCase {
 struct Capture {
     Capture(SyncorCorrelator& correlator, const Signal& source) : Samples(kLength) {
         std::copy_n(source.begin() + kSkip, kHalf, Samples.begin());
-        SyncorCorrelator::Prepare(Samples.data(), kHalf, Energy);
-        correlator.Transform(Samples.data());
+        SyncorCorrelator::Prepare(Samples.data(), {}, kHalf, 0.0f, Energy);
+        correlator.Transform(Samples.data(), Sampled);
     }
-    SyncorCorrelator::Track Track() const { return {Samples.data(), &Energy, 0}; }
+    SyncorCorrelator::Track Track() const { return {Samples.data(), Sampled.data(), &Energy, 0}; }
 
     Signal Samples;
     std::vector<double> Energy;
+    std::vector<float> Sampled;
 };
 
 /// The smallest and largest of what the table measured, per material.
@@ -211,6 +213,39 @@ TEST(SyncorCorrelator, PlacesALowPassedTrackExactlyOrNotAtAll) {
         }
         std::printf("%s at %.0f dB, low-passed: %d exact, %d imprecise\n", test.Name, test.Snr, exact, imprecise);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SyncorCorrelator, PreparesACaptureAsSumGateAndRunningEnergy) {
+    // Not a whole number of energy steps, and three channels.
+    constexpr int32_t half = 1000;
+    constexpr float noiseFloor = 0.5f;
+    const Signal left = Noise(half, 1), middle = Noise(half, 2), right = Noise(half, 3);
+    Signal mono = left;
+    const float* others[] = {middle.data(), right.data()};
+    std::vector<double> energy;
+    EXPECT_TRUE(SyncorCorrelator::Prepare(mono.data(), others, half, noiseFloor, energy));
+
+    std::vector<double> expected{0.0};
+    double sum = 0;
+    for (int32_t i = 0; i < half; ++i) {
+        float sample = left[i] + middle[i] + right[i];
+        if (std::fabs(sample) < noiseFloor) sample = 0.0f;
+        ASSERT_EQ(mono[i], sample) << i;
+        sum += double{sample} * sample;
+        if ((i + 1) % SyncorCorrelator::kEnergyStep == 0 || i + 1 == half) expected.push_back(sum);
+    }
+    ASSERT_EQ(energy.size(), expected.size());
+    for (size_t k = 0; k < energy.size(); ++k) EXPECT_NEAR(energy[k], expected[k], 1e-12 * sum) << k;
+
+    // Below the floor throughout: nothing to measure.
+    Signal quiet(half, 0.25f);
+    EXPECT_FALSE(SyncorCorrelator::Prepare(quiet.data(), {}, half, noiseFloor, energy));
+    EXPECT_EQ(quiet, Signal(half, 0.0f));
+    EXPECT_EQ(energy.back(), 0.0);
 }
 
 }  // namespace

@@ -24,6 +24,12 @@ Complex4 LoadPairs(const float* pairs) {
     return {_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 
+/// The complex conjugates of four bins of `a` times those of `b`.
+Complex4 CorrelatePairs(const float* a, const float* b) {
+    const Complex4 x = LoadPairs(a);
+    return Complex4{x.Re, Float4(0.0f) - x.Im} * LoadPairs(b);
+}
+
 void StorePairs(float* pairs, const Complex4& values) {
     _mm_storeu_ps(pairs, _mm_unpacklo_ps(values.Re.Lanes, values.Im.Lanes));
     _mm_storeu_ps(pairs + 4, _mm_unpackhi_ps(values.Re.Lanes, values.Im.Lanes));
@@ -100,6 +106,19 @@ public:
         std::copy_n(wide, Size, buffer);
     }
 
+    void InverseCorrelation(float* dst, const float* a, const float* b, float scale) {
+        if (Size < kMinPlanSize) {
+            float spectrum[kMinPlanSize];
+            RFFT::CorrelateSpectra(spectrum, a, b, Size);
+            Inverse(spectrum, scale);
+            std::copy_n(spectrum, Size, dst);
+            return;
+        }
+        InverseOf(
+            dst, a[0] * b[0], a[1] * b[1], [a, b](int64_t bin) { return CorrelatePairs(a + 2 * bin, b + 2 * bin); },
+            scale);
+    }
+
     const int32_t Size;
 
 private:
@@ -131,13 +150,21 @@ private:
     }
 
     void InverseWhole(float* buffer, float scale) {
+        InverseOf(
+            buffer, buffer[0], buffer[1], [buffer](int64_t bin) { return LoadPairs(buffer + 2 * bin); }, scale);
+    }
+
+    /// The inverse of the spectrum whose bin 0 and bin N/2 are `first` and `last`, and whose four bins from `bin` on
+    /// `load(bin)` gives, into `buffer`. Every bin is loaded before `buffer` is written.
+    template <typename Load>
+    void InverseOf(float* buffer, float first, float last, const Load& load, float scale) {
         const int64_t half = Half;
         const SplitArray z = GetWorkArray(0);
-        z.Re[0] = buffer[0] + buffer[1];
-        z.Im[0] = buffer[0] - buffer[1];
+        z.Re[0] = first + last;
+        z.Im[0] = first - last;
         const Complex4* twiddle = Twiddles.data();
         for (int64_t bin = 1, mirror = half - 4; bin < half / 2; bin += 4, mirror -= 4, ++twiddle) {
-            const Complex4 a = LoadPairs(buffer + 2 * bin), b = LoadPairs(buffer + 2 * mirror).Reversed();
+            const Complex4 a = load(bin), b = load(mirror).Reversed();
             const Complex4 even = {a.Re + b.Re, a.Im - b.Im};
             const Complex4 odd = Complex4{a.Re - b.Re, a.Im + b.Im} * Complex4{twiddle->Re, 0.0f - twiddle->Im};
             z.Store(bin, {even.Re - odd.Im, even.Im + odd.Re});
@@ -203,6 +230,12 @@ void RFFT::Forward(float* buffer) {
 
 void RFFT::Inverse(float* buffer) {
     if (CurrentPlan) CurrentPlan->Inverse(buffer, DivideInverse ? Scale / static_cast<float>(GetSize()) : Scale);
+}
+
+void RFFT::InverseCorrelation(float* dst, const float* a, const float* b) {
+    if (CurrentPlan) {
+        CurrentPlan->InverseCorrelation(dst, a, b, DivideInverse ? Scale / static_cast<float>(GetSize()) : Scale);
+    }
 }
 
 void RFFT::MultiplySpectra(float* dst, const float* a, const float* b, int32_t size) {

@@ -34,6 +34,10 @@ public:
     /// A packed spectrum to N samples, scaled as `DivideInverse` and `Scale` say.
     void Inverse(float* buffer);
 
+    /// `Inverse` of the spectrum that `CorrelateSpectra` makes of `a` and `b`, into `dst`, without writing that
+    /// spectrum out first: the same result at less memory traffic. `dst` may be `a` or `b`.
+    void InverseCorrelation(float* dst, const float* a, const float* b);
+
     /// Multiplies two packed spectra of `size` floats bin by bin. `dst` may be `a` or `b`.
     static void MultiplySpectra(float* dst, const float* a, const float* b, int32_t size);
     /// Multiplies the complex conjugate of `a` by `b`, bin by bin: the spectrum of the cross-correlation of the two

@@ -80,6 +80,28 @@ TEST(Fft, ConjugateProductIsACircularCorrelation) {
     }
 }
 
+TEST(Fft, InverseOfACorrelationIsTheInverseOfItsSpectrum) {
+    // Shorter than the shortest plan, and long; into a third buffer and into either spectrum.
+    for (const int32_t size : {2, 16, 64, 4096}) {
+        RFFT fft(size);
+        Signal a = Noise(size, 1), b = Noise(size, 2);
+        fft.Forward(a.data());
+        fft.Forward(b.data());
+        Signal expected(size);
+        RFFT::CorrelateSpectra(expected.data(), a.data(), b.data(), size);
+        fft.Inverse(expected.data());
+
+        Signal into(size);
+        fft.InverseCorrelation(into.data(), a.data(), b.data());
+        EXPECT_EQ(into, expected) << size;
+        Signal first = a, second = b;
+        fft.InverseCorrelation(first.data(), first.data(), b.data());
+        EXPECT_EQ(first, expected) << size;
+        fft.InverseCorrelation(second.data(), a.data(), second.data());
+        EXPECT_EQ(second, expected) << size;
+    }
+}
+
 TEST(Fft, SumsBandsAsTheDefinitionDoes) {
     // Bands that fill the lanes and bands that leave a tail, bands with gaps between them, lags either way.
     struct Case {
