@@ -48,7 +48,7 @@ void SyncorCorrelator::Setup(int32_t length) {
 void SyncorCorrelator::Transform(float* capture, std::vector<float>& sampled) {
     Fft.Forward(capture);
     const int32_t kept = Length / 2 / kPlacementStride;
-    sampled.resize(2 * static_cast<size_t>(kept));
+    sampled.resize(GetSampledSize(Length));
     for (int32_t i = 0; i < kept; ++i) {
         sampled[2 * i] = capture[2 * i * kPlacementStride];
         sampled[2 * i + 1] = capture[2 * i * kPlacementStride + 1];
@@ -57,7 +57,7 @@ void SyncorCorrelator::Transform(float* capture, std::vector<float>& sampled) {
 
 bool SyncorCorrelator::Prepare(float* mono, std::span<const float* const> others, int32_t half, float floor,
                                std::vector<double>& energy) {
-    energy.resize(static_cast<size_t>(half / kEnergyStep + 1 + (half % kEnergyStep != 0)));
+    energy.resize(GetEnergySize(half));
     double sum = 0;
     size_t next = 0;
     energy[next++] = 0;

@@ -115,6 +115,12 @@ public:
     /// (`kEnergyStep` samples per value, and one at the end). False when every sample lay below the floor.
     static bool Prepare(float* mono, std::span<const float* const> others, int32_t half, float floor,
                         std::vector<double>& energy);
+    /// The sizes that `Prepare` gives the energy of `half` samples, and `Transform` the bins kept of a capture of
+    /// `length` samples.
+    static size_t GetEnergySize(int32_t half) {
+        return static_cast<size_t>(half / kEnergyStep + 1 + (half % kEnergyStep != 0));
+    }
+    static size_t GetSampledSize(int32_t length) { return static_cast<size_t>(length / kPlacementStride); }
 
     /// Correlates `track` with `reference` and looks for the lag within `window` samples of `expected`; also beyond
     /// the window, up to a quarter of the capture, unless told not to.

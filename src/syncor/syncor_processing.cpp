@@ -21,9 +21,10 @@ void SyncorAudioEffectPlugin::CaptureBuffer::Reset(int32_t length, int32_t chann
     Energy.shrink_to_fit();
     Sampled.clear();
     Sampled.shrink_to_fit();
+    // Sized and written here, so that the analysis meets no fresh page.
     if (length > 0) {
-        Energy.reserve(static_cast<size_t>(length / 2 / SyncorCorrelator::kEnergyStep + 2));
-        Sampled.reserve(static_cast<size_t>(length / SyncorCorrelator::kPlacementStride));
+        Energy.assign(SyncorCorrelator::GetEnergySize(length / 2), 0.0);
+        Sampled.assign(SyncorCorrelator::GetSampledSize(length), 0.0f);
     }
     Fill = 0;
 }
