@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "core/exception.h"
+#include "core/thread_checks.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/effect/time_info.h"
 #include "plugin/processing/audio_path.h"
@@ -18,6 +19,7 @@ void Advance(RChannelTable& table, int32_t frames) {
 }  // namespace
 
 void RAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int32_t frames, bool replacing) {
+    const RThreadChecks::AudioThreadScope audioThread;
     if (frames < 1 || !outputs || !outputs[0]) return;
 
     const RHostChannels hostInputs(inputs, GetInputGroupCount(), ChannelsPerGroup, DeclaredInputChannels);

@@ -5,6 +5,7 @@
 #include "core/entry_guard.h"
 #include "core/exception.h"
 #include "core/plugin_args.h"
+#include "core/thread_checks.h"
 #include "gui/core/control.h"
 #include "gui/core/control_invalidator.h"
 #include "gui/core/style.h"
@@ -50,6 +51,7 @@ void RWindows::Start(RModule& module, std::unique_ptr<RStyle> style, std::unique
     if (!style || !windowSystem) RThrow(RErrorCode::InvalidArgument, "The GUI needs a style and a window system.");
     auto* windows = new RWindows(module, std::move(style), std::move(windowSystem));
     Instance = windows;
+    RThreadChecks::SetGuiThread(true);
     try {
         windows->WindowSystem->Initialize(*windows);
         windows->Style->SetOwner(windows);
@@ -57,6 +59,7 @@ void RWindows::Start(RModule& module, std::unique_ptr<RStyle> style, std::unique
         StopWithModule();
     } catch (...) {
         Instance = nullptr;
+        RThreadChecks::SetGuiThread(false);
         delete windows;
         throw;
     }
@@ -97,6 +100,7 @@ void RWindows::Stop() {
     Instance = nullptr;
     // The style goes first, while the window system still exists: it holds the system's cursors.
     delete windows;
+    RThreadChecks::SetGuiThread(false);
 }
 
 void RWindows::Adopt(RWindows* windows) {

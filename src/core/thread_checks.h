@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/thread_checks_build.h"
+
+/// Which thread may call what, checked in the builds that ask for it (`SYNCOR_THREAD_CHECKS`, the debug builds); the
+/// product compiles none of it. An entry point states its contract in one line:
+///
+///     void RPresetWindow::Show() {
+///         R_ASSERT_GUI_THREAD();
+///         ...
+///
+/// The GUI thread is the one that started the GUI (`RWindows::Start`), until the GUI stops. An audio thread is one
+/// inside `RAudioPlugin::ProcessAudio`, which holds an `AudioThreadScope`. While no GUI runs, any thread but an audio
+/// thread passes for the GUI thread. A failed check names the function and the thread it expected, and stops the
+/// program. Without the checks the markers below are empty and inline.
+#if SYNCOR_THREAD_CHECKS
+
+#define R_ASSERT_GUI_THREAD() RThreadChecks::AssertGuiThread(__PRETTY_FUNCTION__)
+#define R_ASSERT_NOT_AUDIO_THREAD() RThreadChecks::AssertNotAudioThread(__PRETTY_FUNCTION__)
+
+namespace RThreadChecks {
+
+/// The calling thread becomes the GUI thread; with false no thread is.
+void SetGuiThread(bool calling);
+bool IsGuiThread();
+bool IsAudioThread();
+
+void AssertGuiThread(const char* function);
+void AssertNotAudioThread(const char* function);
+
+/// Gets the message of a failed check. The default writes it to the error output and aborts; a handler that returns
+/// lets the program go on. Returns the previous handler.
+using FailureHandler = void (*)(const char* message);
+FailureHandler SetFailureHandler(FailureHandler handler);
+
+/// The calling thread is an audio thread while this lives.
+class AudioThreadScope {
+public:
+    AudioThreadScope();
+    ~AudioThreadScope();
+    AudioThreadScope(const AudioThreadScope&) = delete;
+    AudioThreadScope& operator=(const AudioThreadScope&) = delete;
+};
+
+}  // namespace RThreadChecks
+
+#else
+
+#define R_ASSERT_GUI_THREAD() static_cast<void>(0)
+#define R_ASSERT_NOT_AUDIO_THREAD() static_cast<void>(0)
+
+namespace RThreadChecks {
+
+inline void SetGuiThread(bool) {}
+
+// The constructor is written out, so that the marker, which nothing reads, draws no warning.
+class AudioThreadScope {
+public:
+    AudioThreadScope() {}
+};
+
+}  // namespace RThreadChecks
+
+#endif
