@@ -4,6 +4,7 @@
 
 #include "core/entry_guard.h"
 #include "core/exception.h"
+#include "core/thread_checks.h"
 #include "graphics/bitmap.h"
 #include "io/file.h"
 #include "io/file_stream.h"
@@ -44,6 +45,7 @@ bool AnnouncesFittingPicture(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 void RFileIcon::Load(const RString& path, RBitmap& icon, int32_t size) {
+    R_ASSERT_GUI_THREAD();
     if (RFile::IsDirectoryAccessible(path) && LoadDirectoryIcon(path, icon)) return;
     LoadShellIcon(path, icon, size);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/exception.h"
+#include "core/thread_checks.h"
 #include "platform/clipboard.h"
 
 namespace {
@@ -37,6 +38,7 @@ std::basic_string_view<Character> UpToTerminator(const std::vector<uint8_t>& byt
 }  // namespace
 
 void RClipboard::SetData(uint32_t format, const RShared<RBuffer>& data) {
+    R_ASSERT_GUI_THREAD();
     if (!data || data->GetSize() <= 0) return;
     switch (platform::CurrentClipboard().Put(format, data->GetBytes())) {
         case ClipboardResult::Done: return;
@@ -47,6 +49,7 @@ void RClipboard::SetData(uint32_t format, const RShared<RBuffer>& data) {
 }
 
 void RClipboard::GetData(uint32_t format, RShared<RBuffer>& data) {
+    R_ASSERT_GUI_THREAD();
     const std::vector<uint8_t> bytes = ReadFormat(format);
     // A new box: whoever shares the old one keeps its bytes.
     data = RShared<RBuffer>::Create(bytes.data(), static_cast<int32_t>(bytes.size()));

@@ -6,6 +6,7 @@
 
 #include "core/date_time.h"
 #include "core/exception.h"
+#include "core/thread_checks.h"
 #include "core/translation.h"
 #include "io/http_stream.h"
 #include "io/memory_stream.h"
@@ -151,6 +152,7 @@ bool RPresetManagerBase::IsExchangeDue(const RXmlItem& document) const {
 }
 
 int32_t RPresetManagerBase::PerformOnlineExchange(const RString& url, RPresetExchangeProgress* progress) {
+    R_ASSERT_NOT_AUDIO_THREAD();
     SilentProgress silent;
     RPresetExchangeProgress& shown = progress ? *progress : silent;
 

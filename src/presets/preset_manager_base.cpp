@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/library.h"
+#include "core/thread_checks.h"
 #include "core/translation.h"
 #include "io/file.h"
 #include "io/file_name.h"
@@ -30,6 +31,7 @@ bool RPresetManagerBase::GetPresetName(const RXmlItem& preset, RString& name) {
 }
 
 bool RPresetManagerBase::AskNewPresetName(RXmlItem& preset, int32_t index, RControl* parent, bool keepName) {
+    R_ASSERT_NOT_AUDIO_THREAD();
     if (keepName) return true;
     RPresetShell* shell = RPresetShell::Get();
     if (!shell) return false;
@@ -107,6 +109,7 @@ bool RPresetManagerBase::LoadPresetAt(RControl* parent, int32_t index) {
 }
 
 bool RPresetManagerBase::StorePresetAt(RControl* parent) {
+    R_ASSERT_NOT_AUDIO_THREAD();
     // What is written back is what was read, so a file that cannot be read whole must not be used.
     const std::unique_ptr<RXmlItem> root = LoadFileForChange(GetDocumentTag());
     std::vector<RXmlItem*> presets;
@@ -131,6 +134,7 @@ std::unique_ptr<RXmlItem> RPresetManagerBase::MakeReplacement(const RXmlItem& pr
 }
 
 bool RPresetManagerBase::AddCurrentPreset() {
+    R_ASSERT_NOT_AUDIO_THREAD();
     const std::unique_ptr<RXmlItem> root = LoadFileForChange(GetDocumentTag());
     RXmlItem& preset = root->AddSubItem(kPresetTag);
     // A cancelled name would leave a nameless preset, which stops packing and every exchange.
@@ -190,6 +194,7 @@ void RPresetManagerBase::WriteFile(RXmlItem& root, bool pack) const {
 }
 
 void RPresetManagerBase::WritePresetFile(const RString& path, RXmlItem& root) {
+    R_ASSERT_NOT_AUDIO_THREAD();
     CompressPresetItems(root);
     SaveDocument(path, root);
 }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/exception.h"
+#include "core/thread_checks.h"
 #include "io/file.h"
 #include "io/file_name.h"
 #include "io/xml_item.h"
@@ -134,6 +135,7 @@ int32_t RPresetManagerBase::MergePresetTree(RXmlItem& target, const RXmlItem& so
 
 int32_t RPresetManagerBase::MergePresetsFiles(const RString& targetPath, const RString& sourcePath,
                                               int32_t exchangeIndex, int32_t* skipped) {
+    R_ASSERT_NOT_AUDIO_THREAD();
     RXmlItem target;
     RXmlItem source;
     LoadWholeFile(target, targetPath);

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "core/entry_guard.h"
+#include "core/thread_checks.h"
 #include "graphics/bitmap.h"
 #include "gui/core/caption_button.h"
 #include "gui/core/content_data.h"
@@ -48,12 +49,14 @@ RString MakeAnonymousId() {
 
 RControl::RControl(RControl* parent, const RString& id)
     : Id(id.IsEmpty() ? MakeAnonymousId() : id), Parent(parent), TopWindow(parent ? parent->TopWindow : this) {
+    R_ASSERT_GUI_THREAD();
     for (const RControlFlag flag : kDefaultFlags) SetFlag(flag);
     SetFlag(CloseOnFocusLoss, RWindows::DocumentationMode);
     if (Parent) Parent->Children.push_back(this);
 }
 
 RControl::~RControl() {
+    R_ASSERT_GUI_THREAD();
     const auto lock = LockExclusive();
     // From here on no event reaches this control, whatever the steps below set off.
     ExpireWeakPointers();
@@ -89,6 +92,7 @@ void RControl::LeaveWindow() {
 }
 
 void RControl::DeleteChild(RControl& child) {
+    R_ASSERT_GUI_THREAD();
     const auto lock = LockExclusive();
     const bool tookRoom = child.HasFlag(ParentRelative);
     delete &child;
@@ -96,6 +100,7 @@ void RControl::DeleteChild(RControl& child) {
 }
 
 bool RControl::DeleteChildren(size_t first) {
+    R_ASSERT_GUI_THREAD();
     const auto lock = LockExclusive();
     const bool hadFocus = GetFocusedControl() != nullptr;
     SetClientLayoutControl(nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/entry_guard.h"
+#include "core/thread_checks.h"
 #include "gui/core/control.h"
 #include "gui/core/windows.h"
 
@@ -19,6 +20,7 @@ RControlInvalidator::~RControlInvalidator() {
 }
 
 void RControlInvalidator::SetControl(RControl* control) {
+    R_ASSERT_GUI_THREAD();
     const RSynchronizer::Locker lock(Lock);
     Control = control;
     Attached = control != nullptr;

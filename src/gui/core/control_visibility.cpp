@@ -1,5 +1,7 @@
 #include "gui/core/control.h"
 
+#include "core/thread_checks.h"
+
 bool RControl::IsShownWithArea() const {
     for (const RControl* control = this; control; control = control->Parent) {
         if (!control->Visible) return false;
@@ -8,6 +10,7 @@ bool RControl::IsShownWithArea() const {
 }
 
 void RControl::SetVisible(bool visible) {
+    R_ASSERT_GUI_THREAD();
     const auto lock = LockExclusive();
     if (visible == Visible) return;
     const RWeakPtr self(this);

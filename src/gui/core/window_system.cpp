@@ -1,5 +1,6 @@
 #include "gui/core/window_system.h"
 
+#include "core/thread_checks.h"
 #include "core/weak_ptr.h"
 #include "gui/core/control.h"
 
@@ -9,16 +10,19 @@ void RWindowSystem::SetInputEnabled(bool mouse, bool keyboard) {
 }
 
 void RWindowSystem::SetWindowPosition(RControl& window, RPoint position) {
+    R_ASSERT_GUI_THREAD();
     PlaceNative(window, position, std::nullopt);
     window.SyncFromNativeWindow(false);
 }
 
 void RWindowSystem::SetWindowSize(RControl& window, RSize size) {
+    R_ASSERT_GUI_THREAD();
     PlaceNative(window, std::nullopt, size);
     window.Resize(size);
 }
 
 void RWindowSystem::SetWindowRect(RControl& window, const RRect& rect) {
+    R_ASSERT_GUI_THREAD();
     const RWeakPtr watched(&window);
     PlaceNative(window, rect.GetTopLeft(), rect.GetSize());
     window.SyncFromNativeWindow(false);
@@ -26,6 +30,7 @@ void RWindowSystem::SetWindowRect(RControl& window, const RRect& rect) {
 }
 
 void RWindowSystem::Maximize(RControl& window) {
+    R_ASSERT_GUI_THREAD();
     RWindowDescriptor* descriptor = window.GetDescriptor();
     if (!descriptor || descriptor->Maximized) return;
     descriptor->RectBeforeMaximize = GetWindowRect(window);
@@ -35,6 +40,7 @@ void RWindowSystem::Maximize(RControl& window) {
 }
 
 void RWindowSystem::Restore(RControl& window) {
+    R_ASSERT_GUI_THREAD();
     RWindowDescriptor* descriptor = window.GetDescriptor();
     // A minimized window stays as it is, maximized or not, until the user brings it back.
     if (!descriptor || !descriptor->Maximized || IsMinimized(window)) return;
@@ -48,10 +54,12 @@ bool RWindowSystem::IsMaximized(const RControl& window) const {
 }
 
 void RWindowSystem::HideNative(RControl& window) {
+    R_ASSERT_GUI_THREAD();
     HideNativeWindow(window);
 }
 
 bool RWindowSystem::FitWindowImage(RControl& window) {
+    R_ASSERT_GUI_THREAD();
     RWindowDescriptor& descriptor = *window.GetDescriptor();
     if (descriptor.BackBuffer.GetSize() == window.GetSize()) return false;
     RDrawerToRBitmap::CreateBitmap(descriptor.BackBuffer, window.GetSize());
@@ -60,10 +68,12 @@ bool RWindowSystem::FitWindowImage(RControl& window) {
 }
 
 void RWindowSystem::ReleaseWindowImage(RControl& window) {
+    R_ASSERT_GUI_THREAD();
     if (RWindowDescriptor* descriptor = window.GetDescriptor()) descriptor->BackBuffer.ReleasePixels();
 }
 
 RDrawer& RWindowSystem::GetWindowDrawer(RControl& window) {
+    R_ASSERT_GUI_THREAD();
     FitWindowImage(window);
     RWindowDescriptor& descriptor = *window.GetDescriptor();
     descriptor.Drawer.SetClipRect(descriptor.BackBuffer.GetRect());
@@ -71,6 +81,7 @@ RDrawer& RWindowSystem::GetWindowDrawer(RControl& window) {
 }
 
 void RWindowSystem::CaptureWindowImage(RControl& window, RBitmap& image) {
+    R_ASSERT_GUI_THREAD();
     const auto lock = window.LockShared();
     window.Invalidate();
     window.PaintDirtyAreas();

@@ -1,6 +1,7 @@
 #include "stml/help/context_help.h"
 
 #include "core/formatter.h"
+#include "core/thread_checks.h"
 #include "core/translation.h"
 #include "core/weak_ptr.h"
 #include "dialogs/files/file_dialog.h"
@@ -95,6 +96,7 @@ std::optional<RString> RContextHelp::ComposeHelpText(const RXmlItem& item, const
 }
 
 void RContextHelp::Show(RHelpMode mode, RControl& control) {
+    R_ASSERT_GUI_THREAD();
     RXmlItem item("help"_s);
     RControl& subject = CollectHelpItem(control, item);
     RString collected = RWindows::CollectHelp(subject);
@@ -127,6 +129,7 @@ void RContextHelp::Show(RHelpMode mode, RControl& control) {
 }
 
 RString RContextHelp::OpenManualInBrowser(RControl& control) {
+    R_ASSERT_GUI_THREAD();
     const RString folder = RFileName::Combine(RWindows::Get().GetModule().GetDataPath(), "Documentations"_s);
     RString name = control.GetId();
     name.ReplaceAll("Korvane "_s, {});
