@@ -1,5 +1,6 @@
 #include "hosts/hosted_editor.h"
 
+#include "core/thread_checks.h"
 #include "gui/core/control.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/plugin_shell.h"
@@ -23,12 +24,14 @@ RControl* RHostedEditor::GetWindow() const {
 }
 
 bool RHostedEditor::Prepare() {
+    R_ASSERT_GUI_THREAD();
     if (Plugin.IsEditorPrepared()) return true;
     if (Plugin.CreateEditor()) Plugin.ResizeEditorToDefault();
     return Plugin.IsEditorPrepared() && GetWindow();
 }
 
 bool RHostedEditor::Open(void* parent) {
+    R_ASSERT_GUI_THREAD();
     if (!Prepare()) return false;
     RControl& window = *GetWindow();
     window.SetHostWindow(parent);
@@ -39,6 +42,7 @@ bool RHostedEditor::Open(void* parent) {
 }
 
 void RHostedEditor::Close() {
+    R_ASSERT_GUI_THREAD();
     if (!Shown) return;
     Shown = false;
     Plugin.SetEditorOpen(false);
@@ -50,6 +54,7 @@ void RHostedEditor::Close() {
 }
 
 std::optional<RSize> RHostedEditor::GetSize() {
+    R_ASSERT_GUI_THREAD();
     if (!Prepare()) return std::nullopt;
     RPluginEditor& editor = *Plugin.GetEditor();
     const auto lock = editor.GetWindow().LockExclusive();
@@ -68,6 +73,7 @@ std::optional<RSize> RHostedEditor::GetMinimalSize() const {
 }
 
 bool RHostedEditor::Resize(RSize size) {
+    R_ASSERT_GUI_THREAD();
     RPluginEditor* editor = Plugin.IsEditorPrepared() ? Plugin.GetEditor() : nullptr;
     if (!editor) return false;
     editor->SetSize(size);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/thread_checks.h"
 #include "gui/core/control.h"
 
 namespace {
@@ -69,6 +70,7 @@ RKey RVstKeys::MapVirtualKey(int32_t vstKey) {
 }
 
 bool RVstKeys::ProcessKey(char16_t character, int32_t vstKey, RControl* window, bool down) {
+    R_ASSERT_GUI_THREAD();
     if (!window) return false;
     const RModifiers modifiers = RControl::GetMouseButtons();
     RKey key = RKey::None;

@@ -1,6 +1,7 @@
 #include "plugin/audio_plugin.h"
 
 #include "core/exception.h"
+#include "core/thread_checks.h"
 #include "io/file_stream.h"
 #include "io/resource_pack.h"
 #include "io/xml_item.h"
@@ -71,6 +72,7 @@ void RAudioPlugin::LoadBuiltInPresets() {
 }
 
 void RAudioPlugin::LoadPresetList(const RString& path) {
+    R_ASSERT_NOT_AUDIO_THREAD();
     try {
         RStdFileStream file(path, RFileMode::Read);
         LoadPresetDocument(*PluginPresetDocument, file);

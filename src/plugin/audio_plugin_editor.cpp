@@ -1,4 +1,5 @@
 #include "core/entry_guard.h"
+#include "core/thread_checks.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/automation/update_request_thread.h"
 #include "plugin/plugin_shell.h"
@@ -8,6 +9,7 @@ std::unique_ptr<RPluginEditor> RAudioPlugin::NewEditor() {
 }
 
 bool RAudioPlugin::CreateEditor() {
+    R_ASSERT_GUI_THREAD();
     return RGuardEntry("RAudioPlugin::CreateEditor", [&] {
         RPluginShell* shell = RPluginShell::Get();
         if (!shell) return false;
@@ -42,6 +44,7 @@ void RAudioPlugin::ForgetEditor() {
 }
 
 bool RAudioPlugin::RebuildEditor() {
+    R_ASSERT_GUI_THREAD();
     return RGuardEntry("RAudioPlugin::RebuildEditor", [&] {
         const RSynchronizer::Locker lock(EditorLock);
         if (!OwnedEditor) return CreateEditor();
@@ -61,6 +64,7 @@ void RAudioPlugin::DestroyEditor() {
 }
 
 void RAudioPlugin::ResizeEditorToDefault() {
+    R_ASSERT_GUI_THREAD();
     const RSynchronizer::Locker lock(EditorLock);
     if (!OwnedEditor) return;
     EditorPrepared = true;
@@ -68,6 +72,7 @@ void RAudioPlugin::ResizeEditorToDefault() {
 }
 
 bool RAudioPlugin::ResizeEditor(RSize size) {
+    R_ASSERT_GUI_THREAD();
     RPluginEditor* editor = GetEditor();
     if (!editor || !HostAdapter || !HostAdapter->ChangeEditorSize(size)) return false;
     editor->SetSize(size);
@@ -75,6 +80,7 @@ bool RAudioPlugin::ResizeEditor(RSize size) {
 }
 
 void RAudioPlugin::SetEditorOpen(bool open) {
+    R_ASSERT_GUI_THREAD();
     EditorOpen = open;
     if (RPluginEditor* editor = GetEditor()) editor->SetOpen(open);
 }

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "core/entry_guard.h"
+#include "core/thread_checks.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/automation/parameter_lookup.h"
 #include "plugin/automation/parameter_table.h"
@@ -150,5 +151,6 @@ void RAudioPlugin::ReleaseParameters() {
 }
 
 void RAudioPlugin::ConnectEditors() {
+    R_ASSERT_GUI_THREAD();
     for (Adapter* adapter : GetAutomationAdapters()) adapter->ConnectEditor();
 }

@@ -5,6 +5,7 @@
 
 #include "core/entry_guard.h"
 #include "core/formatter.h"
+#include "core/thread_checks.h"
 #include "core/translation.h"
 #include "syncor/editor/syncor_editor.h"
 #include "syncor/syncor_editor_link.h"
@@ -167,6 +168,7 @@ void SyncorAudioEffectPlugin::SetEditorLink(SyncorEditorLink* link) {
 }
 
 void SyncorAudioEffectPlugin::CreateEditor(RPluginEditorContext& context) {
+    R_ASSERT_GUI_THREAD();
     if (!context.Container) return;
     // A frame that rebuilds its contents without closing first leaves the old controls to their container.
     if (Editor) EditorClosed(context);
@@ -178,6 +180,7 @@ void SyncorAudioEffectPlugin::CreateEditor(RPluginEditorContext& context) {
 }
 
 void SyncorAudioEffectPlugin::EditorClosed(RPluginEditorContext& /*context*/) {
+    R_ASSERT_GUI_THREAD();
     SetEditorLink(nullptr);
     Editor.reset();
 }

@@ -5,6 +5,7 @@
 #include "core/entry_guard.h"
 #include "core/formatter.h"
 #include "core/thread.h"
+#include "core/thread_checks.h"
 #include "core/translation.h"
 #include "core/weak_ptr.h"
 #include "dialogs/message_dialog_window.h"
@@ -38,6 +39,7 @@ int32_t GetCaptureLength(double sampleRate) {
 }  // namespace
 
 void SyncorAudioEffectPlugin::StartAnalysis() {
+    R_ASSERT_GUI_THREAD();
     const double maxDelay = Records[kMaxDelay].Float.Value;
     const auto algorithm = static_cast<Algorithm>(Records[kAlgorithm].Enum.Value.Get());
     const uint32_t number = ++AnalysisCount;
@@ -97,6 +99,7 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
 }
 
 void SyncorAudioEffectPlugin::OnAnalyse(RControl& clicked) {
+    R_ASSERT_GUI_THREAD();
     RGuardEntry("SyncorAudioEffectPlugin::OnAnalyse", [&] {
         StartAnalysis();
         const RWeakPtr<SyncorAudioEffectPlugin> self(this);
@@ -135,6 +138,7 @@ bool SyncorAudioEffectPlugin::AwaitAnalysis(const std::function<bool()>& round) 
 }
 
 void SyncorAudioEffectPlugin::FinishAnalysis() {
+    R_ASSERT_GUI_THREAD();
     ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
         if (instance.IsCapturing()) instance.EndCapture(AnalysisReason::NotPlayed);
         instance.FormatLogView();
@@ -195,12 +199,14 @@ RString SyncorAudioEffectPlugin::GetAnalysisReport() const {
 }
 
 void SyncorAudioEffectPlugin::ToggleGroupBypass() {
+    R_ASSERT_GUI_THREAD();
     std::atomic<bool>& bypass = GetGroupRecord(GetGroup()).Bypass;
     bypass = !bypass;
     ForEachGroupInstance([](SyncorAudioEffectPlugin& instance) { instance.FormatLogView(); });
 }
 
 void SyncorAudioEffectPlugin::ToggleMainTrack() {
+    R_ASSERT_GUI_THREAD();
     MainTrack = !MainTrack;
     if (!MainTrack) return;
     ForEachGroupInstance([this](SyncorAudioEffectPlugin& instance) {

@@ -1,5 +1,7 @@
 #include "syncor/syncor_group.h"
 
+#include "core/thread_checks.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -28,6 +30,7 @@ SyncorAnalysisSpace::SyncorAnalysisSpace()
 }
 
 SyncorGroupRecord::Spectrum SyncorGroupRecord::CopySpectrum(int32_t index) {
+    R_ASSERT_GUI_THREAD();
     const RSynchronizer::Locker locker(Lock);
     return index == 0 ? CoherenceSpectrum : WeightedCoherenceSpectrum;
 }

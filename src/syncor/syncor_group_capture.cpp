@@ -4,6 +4,7 @@
 
 #include "core/entry_guard.h"
 #include "core/library.h"
+#include "core/thread_checks.h"
 #include "dsp/vector/vector.h"
 #include "syncor/syncor_group.h"
 
@@ -29,6 +30,7 @@ constexpr uint32_t kStalledCycles = 2;
 }  // namespace
 
 void SyncorGroup::StartAnalysis(size_t tracks) {
+    R_ASSERT_GUI_THREAD();
     Line.Played = false;
     Line.Trouble = CaptureTrouble::None;
     if (Job.Step != Stage::Idle) {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/scope_exit.h"
+#include "core/thread_checks.h"
 #include "plugin/adapter/effect_adapter.h"
 #include "plugin/effect/audio_effect_plugin.h"
 #include "plugin/effect/audio_effect_plugin_host.h"
@@ -73,11 +74,13 @@ void EffectAdapter::RefreshEditorConnections() {
 }
 
 void EffectAdapter::OnParameterEdited(int32_t recordIndex) {
+    R_ASSERT_GUI_THREAD();
     const auto found = ParametersByRecord.find(recordIndex);
     if (found != ParametersByRecord.end()) found->second->SendAllAutomation();
 }
 
 bool EffectAdapter::ApplyOutputGain(double factor) {
+    R_ASSERT_GUI_THREAD();
     const auto records = Effect->Description.Parameters;
     const auto gain = std::ranges::find(records, true, &RPluginParameterDescription::OutputGain);
     if (gain == records.end()) return false;

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "core/entry_guard.h"
+#include "core/thread_checks.h"
 #include "dsp/vector/vector.h"
 #include "plugin/adapter/effect_adapter.h"
 #include "plugin/effect/audio_effect_plugin.h"
@@ -91,6 +92,7 @@ void EffectAdapter::ProcessUpdate() {
 }
 
 void EffectAdapter::GenerateRandomSettings(double amount) {
+    R_ASSERT_NOT_AUDIO_THREAD();
     RGuardEntry("RAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettings", [&] {
         const ExclusiveLocker locks(*this);
         for (AutomationAdapter* adapter : GetAutomationAdapters()) adapter->Randomize(amount);
@@ -100,6 +102,7 @@ void EffectAdapter::GenerateRandomSettings(double amount) {
 }
 
 int32_t EffectAdapter::GenerateRandomSettingsSmart() {
+    R_ASSERT_NOT_AUDIO_THREAD();
     return RGuardEntry("RAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsSmart", [&] {
         const ExclusiveLocker locks(*this);
         const int32_t built = PresetManager.RandomizePreset();

@@ -2,6 +2,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/thread_checks.h"
 #include "io/xml_item.h"
 #include "plugin/adapter/effect_adapter.h"
 #include "plugin/effect/audio_effect_plugin.h"
@@ -160,6 +161,7 @@ bool EffectAdapter::GetPresetName(const RXmlItem& preset, RString& name) {
 }
 
 bool EffectAdapter::SavePreset(RXmlItem& preset, int32_t index, RControl* parent, bool keepName) {
+    R_ASSERT_GUI_THREAD();
     if (!RPresetManagerBase::AskNewPresetName(preset, index, parent, keepName)) return false;
     StoreSettings(RStoreRequest::Save(preset));
     return true;

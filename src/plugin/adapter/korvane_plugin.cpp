@@ -2,6 +2,7 @@
 
 #include "core/entry_guard.h"
 #include "core/exception.h"
+#include "core/thread_checks.h"
 #include "io/clipboard.h"
 #include "plugin/effect/store_request.h"
 #include "plugin/plugin_shell.h"
@@ -132,12 +133,14 @@ void RKorvaneAudioEffectPlugin::SetOnlinePresetExchange(bool enabled) {
 }
 
 void RKorvaneAudioEffectPlugin::CopySettings() {
+    R_ASSERT_GUI_THREAD();
     RXmlItem settings(kClipboardName);
     StoreSettings(RStoreRequest::Save(settings));
     settings.SaveToClipboard(RClipboard::RegisterFormat(kClipboardName));
 }
 
 bool RKorvaneAudioEffectPlugin::PasteSettings() {
+    R_ASSERT_GUI_THREAD();
     RXmlItem settings;
     const bool whole = RGuardEntry("OnPasteSettings", [&] {
         return settings.LoadFromClipboard(RClipboard::RegisterFormat(kClipboardName)).IsComplete;

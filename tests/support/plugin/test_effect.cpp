@@ -89,6 +89,7 @@ int32_t TestEffect::Prepare(int32_t channels, double sampleRate) {
 
 void TestEffect::Process(const RTimeInfo& time, const float* const* inputs, float* const* outputs, int32_t frames) {
     ++Blocks;
+    if (DuringBlock) DuringBlock();
     LastTime = time;
     LastFrames = frames;
     const auto gain = static_cast<float>(Records[kGain].GetProcessedFloat());

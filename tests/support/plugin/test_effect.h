@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "dsp/filters/delay.h"
@@ -74,6 +75,9 @@ public:
     /// Takes effect at the next `Prepare`.
     RLiveValue<int32_t> Latency;
     RLiveValue<int32_t> Extra;
+
+    /// Runs in every block, for a test that acts from the audio path.
+    std::function<void()> DuringBlock;
 
     // What the framework did.
     std::atomic<int32_t> Prepares = 0;
