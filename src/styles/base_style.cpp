@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/exception.h"
+#include "core/thread_checks.h"
 #include "gui/core/control.h"
 #include "io/file.h"
 #include "io/file_name.h"
@@ -64,6 +65,7 @@ RResourcePack& RBaseStyle::GetResources() const {
 }
 
 void RBaseStyle::LoadResources(RStream& stream) {
+    R_ASSERT_GUI_THREAD();
     auto package = std::make_shared<RResourcePack>();
     package->LoadFromStream(stream);
     // The fonts may still read the old package's bytes: each holds a share of it until it is opened again.
@@ -99,6 +101,7 @@ void RBaseStyle::LoadDefaultResources() {
 }
 
 void RBaseStyle::Load(const RXmlItem& settings) {
+    R_ASSERT_GUI_THREAD();
     RXmlItem& root = GetResources();
     for (int32_t i = 0; i < 4; ++i) {
         const RString name = "maincolor"_s + RString::Number(i);
@@ -125,6 +128,7 @@ void RBaseStyle::SetResize(double x, double y) {
 }
 
 bool RBaseStyle::ShowConfiguration(RControl* parent) {
+    R_ASSERT_GUI_THREAD();
     RStyleConfigurationService* windows = RStyleConfigurationService::Find();
     return windows && windows->ShowBaseConfiguration(*this, parent);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/thread_checks.h"
 #include "plugin/parameters/automation_adapter.h"
 #include "plugin/plugin_shell.h"
 
@@ -49,6 +50,7 @@ int32_t RAudioPlugin::AutomationUpdateRequestThread::Run() {
 }
 
 void RAudioPlugin::AutomationUpdateRequestThread::ProcessEditorUpdates() {
+    R_ASSERT_GUI_THREAD();
     // One at a time, because a refresh may rebuild the parameter set; and no more than are waiting now, because the
     // audio thread keeps adding.
     for (size_t left = GetPendingCount(); left > 0; --left) {

@@ -1,5 +1,6 @@
 #include "syncor/editor/syncor_editor.h"
 
+#include "core/thread_checks.h"
 #include "core/translation.h"
 #include "graphs/graph_editor.h"
 #include "graphs/peak_meter.h"
@@ -104,6 +105,7 @@ void MakeSwitch(RButton& button, const char* text) {
 
 SyncorEditor::SyncorEditor(SyncorAudioEffectPlugin& effect, RControl& container)
     : Effect(effect), GuiThread(platform::CurrentThreadId()) {
+    R_ASSERT_GUI_THREAD();
     OnFormatPosted.Connect(this, [this] { ShowLogView(); });
     OnMetersResetPosted.Connect(this, [this] { MetersReset(); });
     BuildCommands(container);
@@ -113,6 +115,7 @@ SyncorEditor::SyncorEditor(SyncorAudioEffectPlugin& effect, RControl& container)
 }
 
 SyncorEditor::~SyncorEditor() {
+    R_ASSERT_GUI_THREAD();
     // The meters stay attached only as long as they live; the container must no longer be repainted through us.
     if (MetersContainer) Effect.GetMeters().SetContainer(nullptr);
 }
