@@ -47,6 +47,8 @@ RString MakeAnonymousId() {
 
 }  // namespace
 
+constinit const RControl::WindowState RControl::kNoWindow;
+
 RControl::RControl(RControl* parent, const RString& id)
     : Id(id.IsEmpty() ? MakeAnonymousId() : id), Parent(parent), TopWindow(parent ? parent->TopWindow : this) {
     R_ASSERT_GUI_THREAD();
@@ -81,8 +83,10 @@ RControl::~RControl() {
 void RControl::LeaveWindow() {
     const bool wasVisible = std::exchange(Visible, false);  // Keeps hit tests from finding it again.
     LeaveTraversalChain();
-    std::erase(TopWindow->Window.RegisteredControls, this);
-    if (IsInFocusChain()) TopWindow->Window.FocusedControl = nullptr;
+    if (WindowState* window = TopWindow->Window.get()) {
+        std::erase(window->RegisteredControls, this);
+        if (IsInFocusChain()) window->FocusedControl = nullptr;
+    }
     for (RControl** link :
          {&Parent->Traversal.ActiveChild, &Parent->Mouse.HoveredChild, &Parent->ClientLayoutControl}) {
         if (*link == this) *link = nullptr;
@@ -130,6 +134,11 @@ RControl* RControl::FindControl(const RString& id) const {
         if (RControl* found = child->FindControl(id)) return found;
     }
     return nullptr;
+}
+
+RControl::WindowState& RControl::MakeWindowState() {
+    if (!Window) Window = std::make_unique<WindowState>();
+    return *Window;
 }
 
 std::vector<RWeakPtr<RControl>> RControl::Watch(const std::vector<RControl*>& controls) {

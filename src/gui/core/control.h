@@ -157,8 +157,8 @@ public:
     RControl* FindControl(const RString& id) const;
 
     /// The top window's re-entrant lock, held for a scope: `const auto lock = LockExclusive();`.
-    RTreeLock LockShared() const { return {TopWindow->Window.Lock, RLockMode::Shared}; }
-    RTreeLock LockExclusive() const { return {TopWindow->Window.Lock, RLockMode::Exclusive}; }
+    RTreeLock LockShared() const { return {TopWindow->ReadWindowState().Lock, RLockMode::Shared}; }
+    RTreeLock LockExclusive() const { return {TopWindow->ReadWindowState().Lock, RLockMode::Exclusive}; }
 
     /// The companion (a label, say) is shown, hidden, enabled and disabled along with this control.
     void SetCompanion(RControl* companion) { Companion = companion; }
@@ -322,7 +322,7 @@ public:
     /// time, style sizes and minimal sizes included, instead of keeping what the old contents measured.
     void MeasureAnewAtNextLayout();
     /// Whether the window has been through `RefreshLayout`. Before that nothing is invalidated or repainted.
-    bool IsLaidOut() const { return TopWindow->Window.LaidOut; }
+    bool IsLaidOut() const { return TopWindow->ReadWindowState().LaidOut; }
 
     // Measuring (control_measure.cpp)
 
@@ -448,7 +448,7 @@ public:
     bool IsActiveControl() const { return GetFocusedControl() == this; }
     /// Whether the focused control is this one or a descendant.
     bool IsInFocusChain() const;
-    RControl* GetFocusedControl() const { return TopWindow->Window.FocusedControl; }
+    RControl* GetFocusedControl() const { return TopWindow->ReadWindowState().FocusedControl; }
     RControl* GetActiveChild() const { return Traversal.ActiveChild; }
     void FocusNext();
     void FocusPrevious();
@@ -459,25 +459,25 @@ public:
     void RebuildTraversalChain();
     /// Gives the input focus to the native window, or to the dialog that blocks it.
     void SetFocusToWindow();
-    bool HasInputFocus() const { return TopWindow->Window.HasInputFocus; }
+    bool HasInputFocus() const { return TopWindow->ReadWindowState().HasInputFocus; }
 
     // Windows (control_window.cpp)
 
     /// Makes this parentless control a window, still hidden, with the style of its owner.
     void Create(RControl* owner, const RString& title, const RWindowOptions& options = {});
-    bool HasNativeWindow() const { return TopWindow->Window.Descriptor != nullptr; }
+    bool HasNativeWindow() const { return TopWindow->ReadWindowState().Descriptor != nullptr; }
     /// The window system's record of the top window; null without a native window.
-    RWindowDescriptor* GetDescriptor() const { return TopWindow->Window.Descriptor.get(); }
+    RWindowDescriptor* GetDescriptor() const { return TopWindow->ReadWindowState().Descriptor.get(); }
     /// Embeds the window in a native window of the host; null detaches it.
     void SetHostWindow(void* handle);
-    bool IsEmbedded() const { return TopWindow->Window.Embedded; }
+    bool IsEmbedded() const { return TopWindow->ReadWindowState().Embedded; }
     /// The top window of `owner` becomes the owner: it closes this window with itself, but never deletes it.
     void SetOwner(RControl* owner);
-    RControl* GetOwner() const { return Window.Owner; }
-    const std::vector<RControl*>& GetOwnedWindows() const { return Window.OwnedWindows; }
+    RControl* GetOwner() const { return ReadWindowState().Owner; }
+    const std::vector<RControl*>& GetOwnedWindows() const { return ReadWindowState().OwnedWindows; }
 
     void Show();
-    bool IsShown() const { return TopWindow->Window.Shown; }
+    bool IsShown() const { return TopWindow->ReadWindowState().Shown; }
     bool IsNativeVisible() const;
 
     // Dialogs and closing (control_dialog.cpp)
@@ -491,11 +491,11 @@ public:
     void ShowModelessAndUpdate();
     /// Ends a dialog of either kind with a result, of which a modal one keeps the first. Any other window just closes.
     void EndModal(RModalValue result);
-    RModalValue GetModalResult() const { return Window.Result; }
-    bool IsOpenAsDialog() const { return Window.OpenAsDialog; }
+    RModalValue GetModalResult() const { return ReadWindowState().Result; }
+    bool IsOpenAsDialog() const { return ReadWindowState().OpenAsDialog; }
     /// Whether a `ShowModal` of this window has yet to return: its loop may be ended and still be on the stack.
-    bool IsInModalLoop() const { return Window.Loop != nullptr; }
-    bool IsModeless() const { return Window.Modeless; }
+    bool IsInModalLoop() const { return ReadWindowState().Loop != nullptr; }
+    bool IsModeless() const { return ReadWindowState().Modeless; }
 
     virtual bool QueryClose();
     /// The user wants the window closed: cancels it if `QueryClose` agrees.
@@ -631,7 +631,8 @@ private:
         RRect Rect{};   ///< Of a resize, on the screen.
     };
 
-    /// Used on top windows only.
+    /// What only a window keeps. A top window gets it from `Create`, or earlier from the first window operation while
+    /// it is being built; every other control carries a null pointer in its place. A window that owns others has one.
     struct WindowState {
         std::shared_ptr<RERWLock> Lock;
         std::unique_ptr<RWindowDescriptor> Descriptor;
@@ -655,6 +656,11 @@ private:
         /// Paints of the window under way: its image stays until the last one ends.
         int32_t Paints = 0;
     };
+
+    /// The window record, or an empty one that reads as a control without a window.
+    const WindowState& ReadWindowState() const { return Window ? *Window : kNoWindow; }
+    /// The window record, made on first use.
+    WindowState& MakeWindowState();
 
     /// For a walk over controls that calls their handlers.
     static std::vector<RWeakPtr<RControl>> Watch(const std::vector<RControl*>& controls);
@@ -716,7 +722,7 @@ private:
     void CloseDyingWindow();
     void ReturnFocusToOwner();
     bool ForEachOwnedWindow(void (RControl::*action)());
-    RControl* GetDialogOwner() const { return Window.OpenAsDialog ? Window.Owner : nullptr; }
+    RControl* GetDialogOwner() const { return IsOpenAsDialog() ? GetOwner() : nullptr; }
     /// Restores the saved place and size of a window.
     void LoadWindowRect(const RXmlItem& item);
 
@@ -753,5 +759,7 @@ private:
     CaptionState Caption;
     MouseState Mouse;
     TraversalState Traversal;
-    WindowState Window;
+    std::unique_ptr<WindowState> Window;
+
+    static const WindowState kNoWindow;
 };

@@ -19,21 +19,21 @@ struct RControl::ModalLoop {
 
 RModalValue RControl::ShowModal(RControl* owner) {
     const RWeakPtr self(this);
-    ModalLoop loop{.Outer = Window.Loop};
+    ModalLoop loop{.Outer = ReadWindowState().Loop};
     {
-        Window.Loop = &loop;
+        MakeWindowState().Loop = &loop;
         const RScopeExit leave([&] {
             if (!self) return;
-            Window.Loop = loop.Outer;
-            Window.OpenAsDialog = Window.Shown = false;
+            Window->Loop = loop.Outer;
+            Window->OpenAsDialog = Window->Shown = false;
         });
         OpenDialog(owner, false);
         if (self) GetWindowSystem().RunModalLoop(*this, [&loop] { return loop.Ended.load(); });
     }
     if (self && Visible) CloseWindow();
-    if (self && Window.Owner) {
+    if (RControl* owner = self ? GetOwner() : nullptr) {
         // An owner that runs a loop of its own may have got its result meanwhile.
-        if (!Window.Owner->Window.Loop) Window.Owner->Window.Result = RModalValue::None;
+        if (!owner->Window->Loop) owner->Window->Result = RModalValue::None;
         ReturnFocusToOwner();
     }
     return loop.Result;
@@ -55,9 +55,10 @@ void RControl::OpenDialog(RControl* owner, bool modeless) {
     const auto lock = LockExclusive();
     const RWeakPtr self(this);
     SetOwner(owner);
-    Window.OpenAsDialog = true;
-    Window.Modeless = modeless;
-    Window.Result = RModalValue::None;
+    WindowState& window = MakeWindowState();
+    window.OpenAsDialog = true;
+    window.Modeless = modeless;
+    window.Result = RModalValue::None;
 
     // The focus goes to and fro while a window is being shown, which must not close it.
     const bool closeOnFocusLoss = HasFlag(RControlFlag::CloseOnFocusLoss);
@@ -73,16 +74,16 @@ void RControl::OpenDialog(RControl* owner, bool modeless) {
 
 void RControl::EndModal(RModalValue result) {
     const auto lock = LockExclusive();
-    if (Window.OpenAsDialog && !Window.Modeless) return EndModalLoop(result);
-    if (Window.OpenAsDialog) Window.Result = result;
+    if (IsOpenAsDialog() && !IsModeless()) return EndModalLoop(result);
+    if (IsOpenAsDialog()) Window->Result = result;
     CloseTree();
 }
 
 void RControl::EndModalLoop(RModalValue result) {
-    if (!Window.Loop) return;
-    if (Window.Result == RModalValue::None) Window.Result = result;
-    for (ModalLoop* loop = Window.Loop; loop; loop = loop->Outer) {
-        if (loop->Result == RModalValue::None) loop->Result = Window.Result;
+    if (!IsInModalLoop()) return;
+    if (Window->Result == RModalValue::None) Window->Result = result;
+    for (ModalLoop* loop = Window->Loop; loop; loop = loop->Outer) {
+        if (loop->Result == RModalValue::None) loop->Result = Window->Result;
         loop->Ended = true;
     }
     GetWindowSystem().SendForceExecuteEvents();
@@ -101,13 +102,13 @@ void RControl::RequestClose() {
 
 void RControl::OnSystemClose() {
     const auto lock = LockExclusive();
-    Window.OpenAsDialog ? EndModalLoop(RModalValue::None) : CancelWindowTree();
+    IsOpenAsDialog() ? EndModalLoop(RModalValue::None) : CancelWindowTree();
 }
 
 /// Returns whether this window is still there afterwards.
 bool RControl::ForEachOwnedWindow(void (RControl::*action)()) {
     const RWeakPtr self(this);
-    for (const auto& owned : Watch(Window.OwnedWindows)) {
+    for (const auto& owned : Watch(GetOwnedWindows())) {
         if (owned) (*owned.*action)();
     }
     return static_cast<bool>(self);
@@ -124,7 +125,7 @@ void RControl::CloseTree() {
     if (!ForEachOwnedWindow(&RControl::CloseTree) || !Visible) return;
     CloseWindow();
     if (!self) return;
-    Window.Shown = false;
+    if (Window) Window->Shown = false;
     ReturnFocusToOwner();
     if (self) OnClosed();
 }
@@ -134,7 +135,7 @@ void RControl::CloseWindow() {
     const RWeakPtr self(this);
     StopBeingDialog();
     // A window that never loaded its state would overwrite the user's with its defaults.
-    if (HasFlag(RControlFlag::AutoSaveState) && Window.StateLoaded) SaveStateToFile();
+    if (HasFlag(RControlFlag::AutoSaveState) && ReadWindowState().StateLoaded) SaveStateToFile();
     if (!ForEachOwnedWindow(&RControl::CloseWindow)) return;
 
     ReleaseParentCapture();
@@ -145,18 +146,19 @@ void RControl::CloseWindow() {
 }
 
 void RControl::StopBeingDialog() {
-    Window.OpenAsDialog = false;
-    if (Window.Loop && !Window.Loop->Ended) EndModalLoop(RModalValue::Cancel);
+    if (!Window) return;
+    Window->OpenAsDialog = false;
+    if (Window->Loop && !Window->Loop->Ended) EndModalLoop(RModalValue::Cancel);
 }
 
 /// Closing, as far as the destructor still can: with the derived part gone, nothing is saved and no control is told.
 void RControl::CloseDyingWindow() {
     StopBeingDialog();
-    const auto ownedWindows = Watch(std::exchange(Window.OwnedWindows, {}));
+    const auto ownedWindows = Watch(Window ? std::exchange(Window->OwnedWindows, {}) : std::vector<RControl*>{});
     for (const auto& owned : ownedWindows) {
-        owned->Window.Owner = nullptr;
+        owned->Window->Owner = nullptr;
         // A native owner takes the windows it owns along when it goes.
-        if (owned->Window.Descriptor) {
+        if (owned->Window->Descriptor) {
             GetWindowSystem().SetOwner(*owned, nullptr, owned->HasFlag(RControlFlag::NativeOwner));
         }
     }
@@ -172,7 +174,7 @@ void RControl::CloseDyingWindow() {
 }
 
 void RControl::ReturnFocusToOwner() {
-    if (Window.Owner && Window.Owner->Visible) Window.Owner->SetFocusToWindow();
+    if (RControl* owner = GetOwner(); owner && owner->Visible) owner->SetFocusToWindow();
 }
 
 void RControl::OnClosed() {
@@ -183,8 +185,8 @@ void RControl::OnClosed() {
 
 RControl* RControl::FindOpenOwnedWindow() const {
     const auto lock = LockShared();
-    for (RControl* owned : Window.OwnedWindows) {
-        if (owned->Window.OpenAsDialog && owned->IsShownWithArea()) return owned;
+    for (RControl* owned : GetOwnedWindows()) {
+        if (owned->IsOpenAsDialog() && owned->IsShownWithArea()) return owned;
         if (RControl* deeper = owned->FindOpenOwnedWindow()) return deeper;
     }
     return nullptr;
@@ -200,6 +202,6 @@ RControl* RControl::FindInnermostOpenOwnedWindow() const {
 RControl* RControl::GetBlockingWindow() const {
     const auto lock = LockShared();
     const RControl* root = TopWindow;
-    while (!root->Window.OpenAsDialog && root->Window.Owner) root = root->Window.Owner;
+    while (!root->IsOpenAsDialog() && root->GetOwner()) root = root->GetOwner();
     return root->FindInnermostOpenOwnedWindow();
 }

@@ -102,14 +102,14 @@ bool RControl::FinishUnhandledEvent(const RSystemEvent& event) {
 }
 
 bool RControl::OfferToRegisteredControls(const RSystemEvent& event) {
-    const auto controls = Watch(Window.RegisteredControls);
+    const auto controls = Watch(ReadWindowState().RegisteredControls);
     return std::any_of(controls.begin(), controls.end(),
                        [&](const auto& control) { return control && control->HandleWindowEvent(event); });
 }
 
 void RControl::RegisterControl() {
     const auto lock = LockExclusive();
-    TopWindow->Window.RegisteredControls.push_back(this);
+    TopWindow->MakeWindowState().RegisteredControls.push_back(this);
 }
 
 bool RControl::TranslateEvent(RControl& target, const RSystemEvent& event) const {
@@ -139,7 +139,7 @@ bool RControl::ProcessEvent(const RSystemEvent& event) {
         return ProcessNavigationKey(*this, event);
     }
     const bool lostInputFocus = event.Kind == RSystemEvent::Focus && !event.Gained;
-    if (lostInputFocus && HasFlag(RControlFlag::CloseOnFocusLoss) && Window.OpenAsDialog && !FindOpenOwnedWindow()) {
+    if (lostInputFocus && HasFlag(RControlFlag::CloseOnFocusLoss) && IsOpenAsDialog() && !FindOpenOwnedWindow()) {
         EndModal(RModalValue::Cancel);
     }
     return false;
@@ -158,7 +158,7 @@ void RControl::NotifyHidden() {
     const RWeakPtr self(this);
     GetRenderer().ReleaseControlBitmap(*this);
     // A hidden window shows no picture; a paint that closed its window lets the image go when it ends.
-    if (IsTopWindow() && HasNativeWindow() && Window.Paints == 0) GetWindowSystem().ReleaseWindowImage(*this);
+    if (IsTopWindow() && HasNativeWindow() && Window->Paints == 0) GetWindowSystem().ReleaseWindowImage(*this);
     DispatchEvent({.Kind = RSystemEvent::Hidden});
     if (!self) return;
     for (const auto& child : Watch(Children)) {

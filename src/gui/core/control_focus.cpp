@@ -14,7 +14,7 @@ void RControl::Activate() {
     if (IsTopWindow()) SetFocusToWindow();
     if (!self || IsActiveControl() || !CanTakeFocus()) return;
 
-    RControl* previous = std::exchange(TopWindow->Window.FocusedControl, this);
+    RControl* previous = std::exchange(TopWindow->MakeWindowState().FocusedControl, this);
     Traversal.ActiveChild = nullptr;
     for (RControl* link = this; link->Parent; link = link->Parent) link->Parent->Traversal.ActiveChild = link;
 

@@ -80,16 +80,16 @@ bool RControl::HandleWindowEvent(const RSystemEvent& event) {
 void RControl::BeginFrameResize(RPoint point, RFrameEdges edges) {
     const auto lock = LockExclusive();
     if (!BeginFrameDrag()) return;
-    Window.Drag.Edges = edges;
-    Window.Drag.Rect = ComputeFrameDragRect(point);
+    Window->Drag.Edges = edges;
+    Window->Drag.Rect = ComputeFrameDragRect(point);
     DrawFrameDragRect(true);
 }
 
 void RControl::BeginWindowMove(RPoint point) {
     const auto lock = LockExclusive();
     if (!BeginFrameDrag()) return;
-    Window.Drag.Moving = true;
-    Window.Drag.Grab = point;
+    Window->Drag.Moving = true;
+    Window->Drag.Grab = point;
 }
 
 bool RControl::BeginFrameDrag() {
@@ -97,7 +97,7 @@ bool RControl::BeginFrameDrag() {
     const RWeakPtr self(this);
     SyncFromNativeWindow(false);
     CaptureMouse();
-    if (self) Window.Drag = {.Running = true};
+    if (self) MakeWindowState().Drag = {.Running = true};
     return static_cast<bool>(self);
 }
 
@@ -107,7 +107,7 @@ RRect RControl::ComputeFrameDragRect(RPoint point) const {
                HasFlag(RControlFlag::ResizableX) ? MaximalSize.Width : minimal.Width};
     DragAxis y{Geometry.Position.Y, Geometry.Size.Height, minimal.Height,
                HasFlag(RControlFlag::ResizableY) ? MaximalSize.Height : minimal.Height};
-    const RFrameEdges edges = Window.Drag.Edges;
+    const RFrameEdges edges = Window->Drag.Edges;
     x.Drag(point.X, edges.Has(RFrameEdge::Left), edges.Has(RFrameEdge::Right));
     y.Drag(point.Y, edges.Has(RFrameEdge::Top), edges.Has(RFrameEdge::Bottom));
     return RRect::FromSize({x.Start, y.Start}, {x.Length, y.Length});
@@ -116,7 +116,8 @@ RRect RControl::ComputeFrameDragRect(RPoint point) const {
 /// Draws or erases the outline that stands for a resize where windows do not follow it live.
 void RControl::DrawFrameDragRect(bool draw) {
     RWindowSystem& system = GetWindowSystem();
-    if (Window.Drag.Edges && !system.GetCapabilities().LiveResize) system.DrawDragRectangle(Window.Drag.Rect, draw);
+    const FrameDragState& drag = ReadWindowState().Drag;
+    if (drag.Edges && !system.GetCapabilities().LiveResize) system.DrawDragRectangle(drag.Rect, draw);
 }
 
 void RControl::ApplyFrameDragRect(RRect rect) {
@@ -125,23 +126,23 @@ void RControl::ApplyFrameDragRect(RRect rect) {
 
 bool RControl::TrackFrameDrag(RPoint point) {
     const auto lock = LockExclusive();
-    if (!Window.Drag.Running) return false;
-    if (Window.Drag.Moving) {
-        SetPosition(Geometry.Position + point - Window.Drag.Grab);
+    if (!ReadWindowState().Drag.Running) return false;
+    if (Window->Drag.Moving) {
+        SetPosition(Geometry.Position + point - Window->Drag.Grab);
         return true;
     }
     DrawFrameDragRect(false);
-    Window.Drag.Rect = ComputeFrameDragRect(point);
+    Window->Drag.Rect = ComputeFrameDragRect(point);
     DrawFrameDragRect(true);
-    if (GetWindowSystem().GetCapabilities().LiveResize) ApplyFrameDragRect(Window.Drag.Rect);
+    if (GetWindowSystem().GetCapabilities().LiveResize) ApplyFrameDragRect(Window->Drag.Rect);
     return true;
 }
 
 bool RControl::EndFrameDrag(RPoint point) {
     const auto lock = LockExclusive();
-    if (!Window.Drag.Running) return false;
+    if (!ReadWindowState().Drag.Running) return false;
     const RWeakPtr self(this);
-    const bool resizing = !Window.Drag.Moving;
+    const bool resizing = !Window->Drag.Moving;
     const RRect rect = ComputeFrameDragRect(point);
     DropFrameDrag();
     if (resizing) ApplyFrameDragRect(rect);
@@ -152,7 +153,7 @@ bool RControl::EndFrameDrag(RPoint point) {
 
 void RControl::DropFrameDrag() {
     DrawFrameDragRect(false);
-    Window.Drag = {};
+    if (Window) Window->Drag = {};
 }
 
 // Window commands
@@ -177,7 +178,7 @@ void RControl::ToggleMaximize() {
 bool RControl::CanMinimize() const {
     const auto lock = LockShared();
     for (const RControl* window = TopWindow; window; window = window->GetDialogOwner()) {
-        if (window->Window.Embedded) return false;
+        if (window->ReadWindowState().Embedded) return false;
     }
     return true;
 }
@@ -218,9 +219,9 @@ void RControl::MoveOnScreen(RPoint point) {
 void RControl::CenterOnOwner() {
     const auto lock = LockExclusive();
     // The owner's native window tells where it stands on the screen, also when it is embedded in a host's window.
-    const RRect around = Window.Owner && Window.Owner->HasNativeWindow()
-                             ? GetWindowSystem().GetWindowRect(*Window.Owner)
-                             : ComputeScreenRect(nullptr);
+    const RControl* owner = GetOwner();
+    const RRect around =
+        owner && owner->HasNativeWindow() ? GetWindowSystem().GetWindowRect(*owner) : ComputeScreenRect(nullptr);
     const RPoint middle{around.Left + (around.GetWidth() - 1) / 2, around.Top + (around.GetHeight() - 1) / 2};
     const RRect area = GetWindowSystem().GetWorkArea(middle);
     TopWindow->SetPosition({KeepInside(middle.X - (GetWidth() - 1) / 2, GetWidth(), area.Left, area.Right),
@@ -229,7 +230,7 @@ void RControl::CenterOnOwner() {
 
 void RControl::KeepInsideWorkArea() {
     const auto lock = LockExclusive();
-    if (!IsTopWindow() || !HasNativeWindow() || Window.Embedded || IsMaximized()) return;
+    if (!IsTopWindow() || !HasNativeWindow() || ReadWindowState().Embedded || IsMaximized()) return;
     const RRect area = GetWorkArea();
     const RSize size = GetSize();
     const RSize fitted{std::min(size.Width, area.GetWidth()), std::min(size.Height, area.GetHeight())};
@@ -249,7 +250,7 @@ void RControl::SetNativeRect(const RRect& screenRect) {
 
 void RControl::SyncFromNativeWindow(bool withSize) {
     const auto lock = LockExclusive();
-    if (!Window.Descriptor) return;
+    if (!ReadWindowState().Descriptor) return;
     const RRect rect = GetWindowSystem().GetWindowRect(*this);
     Geometry.Position = rect.GetTopLeft();
     if (!withSize) return;

@@ -135,22 +135,23 @@ void RControl::UpdateClientAreas() {
 void RControl::RefreshLayout() {
     if (!IsTopWindow()) return TopWindow->RefreshLayout();
     const auto lock = LockExclusive();
-    Window.LaidOut = false;
-    const bool loadState = HasFlag(RControlFlag::AutoSaveState) && !Window.StateLoaded;
+    WindowState& window = MakeWindowState();
+    window.LaidOut = false;
+    const bool loadState = HasFlag(RControlFlag::AutoSaveState) && !window.StateLoaded;
     if (loadState) {
         LoadStateFromFile();
-        Window.StateLoaded = true;
+        window.StateLoaded = true;
     }
     UpdateCollapsedSize();
     RebuildTraversalChain();
     RunPendingSizePasses();
-    Window.LaidOut = true;
+    window.LaidOut = true;
 
     ApplyWindowShape();
     UpdateClientAreas();
     if (HasFlag(RControlFlag::MoveToScreenCenter)) {
         ClearFlag(RControlFlag::MoveToScreenCenter);
-        if (!loadState || !Window.PositionFromState) CenterOnOwner();
+        if (!loadState || !window.PositionFromState) CenterOnOwner();
     }
     Invalidate();
     UpdateMouseCursor();
@@ -159,7 +160,7 @@ void RControl::RefreshLayout() {
 void RControl::MeasureAnewAtNextLayout() {
     if (!IsTopWindow()) return TopWindow->MeasureAnewAtNextLayout();
     const auto lock = LockExclusive();
-    Window.MinimalSizePassDone = false;
+    if (Window) Window->MinimalSizePassDone = false;
 }
 
 void RControl::RunPendingSizePasses() {
@@ -167,10 +168,10 @@ void RControl::RunPendingSizePasses() {
         AdaptSizes();
         ClearFlag(RControlFlag::AdaptPending);
     }
-    if (HasFlag(RControlFlag::AutoDetectMinimalSize) && !Window.MinimalSizePassDone) {
+    if (HasFlag(RControlFlag::AutoDetectMinimalSize) && !ReadWindowState().MinimalSizePassDone) {
         ApplyStyleSizes();
         RecalculateLayout();
-        Window.MinimalSizePassDone = true;
+        MakeWindowState().MinimalSizePassDone = true;
         const RExpandFlags expand = GetExpandFlags();
         SetFlag(RControlFlag::ResizableX, expand.Has(RExpand::Horizontal));
         SetFlag(RControlFlag::ResizableY, expand.Has(RExpand::Vertical));

@@ -47,7 +47,7 @@ void RControl::PreProcessEvent(const RSystemEvent& event) {
             if (!HasFlag(RControlFlag::Passive)) Invalidate();
             break;
         case RSystemEvent::Focus:
-            Window.HasInputFocus = event.Gained;
+            if (IsTopWindow()) MakeWindowState().HasInputFocus = event.Gained;
             if (event.Gained) UpdateMouseCursor();
             break;
         default: break;
@@ -149,7 +149,7 @@ void RControl::SetHoveredChild(RControl* child) {
 
 void RControl::UpdateHover(RPoint point, RControl* child) {
     const auto lock = LockExclusive();
-    if (Mouse.CapturedChild || Window.Drag.Running || HasCapture()) return;
+    if (Mouse.CapturedChild || ReadWindowState().Drag.Running || HasCapture()) return;
     const RWeakPtr self(this);
     SetHoveredChild(child);
     if (!self) return;
@@ -163,13 +163,13 @@ void RControl::OnMouseEnter() {
     Mouse.Inside = true;
     if (Parent) Parent->Mouse.HoveredChild = this;
     DispatchEvent(MakeMouseEvent(*this, RSystemEvent::MouseEnter));
-    if (self && Window.Descriptor) GetWindowSystem().TrackMouseLeave(*this, true);
+    if (self && ReadWindowState().Descriptor) GetWindowSystem().TrackMouseLeave(*this, true);
 }
 
 void RControl::OnMouseLeave() {
     const auto lock = LockExclusive();
     const RWeakPtr self(this);
-    if (Window.Descriptor) GetWindowSystem().TrackMouseLeave(*this, false);
+    if (ReadWindowState().Descriptor) GetWindowSystem().TrackMouseLeave(*this, false);
     SetHoveredChild(nullptr);
     if (!self) return;
     Mouse.Inside = false;

@@ -90,9 +90,13 @@ void RControl::PaintDirtyAreas() {
     const auto lock = LockShared();
     if (!IsShownWithArea()) return;
     const RWeakPtr window(TopWindow);
-    ++TopWindow->Window.Paints;
+    // Only a window with a record can have an image to let go.
+    const bool counted = TopWindow->Window != nullptr;
+    if (counted) ++TopWindow->Window->Paints;
     const RScopeExit painted([&] {
-        if (!window || --window->Window.Paints > 0 || window->IsVisible() || !window->HasNativeWindow()) return;
+        if (!window || !counted || --window->Window->Paints > 0 || window->IsVisible() || !window->HasNativeWindow()) {
+            return;
+        }
         GetWindowSystem().ReleaseWindowImage(*window);
     });
     // A window image of a new size holds nothing yet.

@@ -115,7 +115,7 @@ void RControl::LoadState(const RXmlItem& item) {
 void RControl::LoadWindowRect(const RXmlItem& item) {
     if (GetIntegerAttribute(item, "maximized", 0) != 0) {
         Maximize();
-        Window.PositionFromState = true;
+        MakeWindowState().PositionFromState = true;
         return;
     }
     // A window that saves its size alone gets it back where it stands, also from a file of a time when it saved its
@@ -126,7 +126,7 @@ void RControl::LoadWindowRect(const RXmlItem& item) {
     if (!hasPosition && !hasSize) return;
     const int64_t x = hasPosition ? GetIntegerAttribute(item, "windowposx", Geometry.Position.X) : Geometry.Position.X;
     const int64_t y = hasPosition ? GetIntegerAttribute(item, "windowposy", Geometry.Position.Y) : Geometry.Position.Y;
-    if (!Window.MinimalSizePassDone) RecalculateLayout();
+    if (!ReadWindowState().MinimalSizePassDone) RecalculateLayout();
     const int64_t width = GetIntegerAttribute(item, "windowsizex", Geometry.Size.Width);
     const int64_t height = GetIntegerAttribute(item, "windowsizey", Geometry.Size.Height);
     if (width < 1 || height < 1) return;
@@ -155,7 +155,7 @@ void RControl::LoadWindowRect(const RXmlItem& item) {
                      static_cast<int32_t>(std::min(bottom - top + 1, workHeight))};
     if (IsCollapsed()) UpdateCollapsedSize();
     if (HasNativeWindow()) SetNativeRect(RRect::FromSize(Geometry.Position, GetSize()));
-    if (hasPosition) Window.PositionFromState = true;
+    if (hasPosition) MakeWindowState().PositionFromState = true;
 }
 
 RString RControl::GetStateFileName() const {

@@ -4,7 +4,7 @@
 #include "gui/core/windows.h"
 
 RStyle& RControl::GetStyle() const {
-    RStyle* own = TopWindow->Window.Style;
+    RStyle* own = TopWindow->ReadWindowState().Style;
     return own ? *own : RWindows::Get().GetStyle();
 }
 
@@ -20,18 +20,19 @@ void RControl::SetStyle(RStyle* style) {
     const auto lock = LockExclusive();
     if ((style ? style : &RWindows::Get().GetStyle()) == &GetStyle()) return;
     ReleaseStyleResources();
-    Window.Style = style;
+    // Only a top window's choice counts, and the default one needs no record.
+    if (IsTopWindow() && (style || Window)) MakeWindowState().Style = style;
     OnStyleChanged();
 }
 
 void RControl::InheritStyle(const RControl& other) {
-    RStyle* style = other.TopWindow->Window.Style;
-    if (style != TopWindow->Window.Style) SetStyle(style);
+    RStyle* style = other.TopWindow->ReadWindowState().Style;
+    if (style != TopWindow->ReadWindowState().Style) SetStyle(style);
 }
 
 void RControl::OnStyleChanged() {
     const auto lock = LockExclusive();
-    Window.MinimalSizePassDone = false;
+    if (Window) Window->MinimalSizePassDone = false;
     Repaint();
 }
 
@@ -43,7 +44,8 @@ void RControl::ReleaseStyleResources() {
 
 void RControl::DetachFromStyle() {
     Paint.StyleAttached = false;
-    if (!TopWindow->Window.Style && !RWindows::Find()) return;  // A tree can be built and destroyed without a GUI.
+    if (!TopWindow->ReadWindowState().Style && !RWindows::Find())
+        return;  // A tree can be built and destroyed without a GUI.
     GetRenderer().ReleaseControlBitmap(*this);
     GetStyle().ReleaseControl(*this);
 }

@@ -10,9 +10,9 @@ RWindowSystem& RControl::GetWindowSystem() {
 
 void RControl::Create(RControl* owner, const RString& title, const RWindowOptions& options) {
     if (Parent || HasNativeWindow()) RThrow(RErrorCode::InvalidArgument, "Control {0} cannot become a window.", Id);
-    Window.Lock = std::make_shared<RERWLock>();
+    MakeWindowState().Lock = std::make_shared<RERWLock>();
     const auto lock = LockExclusive();
-    if (owner && owner->TopWindow->Window.Style) InheritStyle(*owner);
+    if (owner && owner->TopWindow->ReadWindowState().Style) InheritStyle(*owner);
 
     for (const auto flag : {RControlFlag::Movable, RControlFlag::ResizableX, RControlFlag::ResizableY}) SetFlag(flag);
     ClearFlag(RControlFlag::TabStop);
@@ -31,7 +31,7 @@ void RControl::Create(RControl* owner, const RString& title, const RWindowOption
 void RControl::CreateNativeWindow(RControl* owner, const RString& title, bool taskBarButton) {
     Caption.Text = title;
     SetOwner(nullptr);  // So that the native window hears of an owner that was set before it existed.
-    Window.Descriptor =
+    Window->Descriptor =
         GetWindowSystem().CreateNativeWindow(*this, owner ? owner->TopWindow : nullptr, title, taskBarButton,
                                              RRect::FromSize(Geometry.Position, Geometry.Size));
     RWindows::Get().AddTopWindow(*this);
@@ -39,41 +39,43 @@ void RControl::CreateNativeWindow(RControl* owner, const RString& title, bool ta
 }
 
 void RControl::DestroyNativeWindow() {
-    if (Window.Owner) std::erase(Window.Owner->Window.OwnedWindows, this);
-    if (!Window.Descriptor) return;
+    if (!Window) return;
+    if (Window->Owner) std::erase(Window->Owner->Window->OwnedWindows, this);
+    if (!Window->Descriptor) return;
     RWindows::Get().RemoveTopWindow(*this);
     GetWindowSystem().DestroyNativeWindow(*this);
-    Window.Descriptor.reset();
+    Window->Descriptor.reset();
 }
 
 void RControl::SetHostWindow(void* handle) {
     if (HasNativeWindow()) GetWindowSystem().EmbedInto(*TopWindow, handle);
-    TopWindow->Window.Embedded = handle != nullptr;
+    TopWindow->MakeWindowState().Embedded = handle != nullptr;
 }
 
 void RControl::SetOwner(RControl* owner) {
     const auto lock = LockExclusive();
     RControl* window = owner ? owner->TopWindow : nullptr;
-    if (window == Window.Owner) return;
-    for (const RControl* link = window; link; link = link->Window.Owner) {
+    if (window == GetOwner()) return;
+    for (const RControl* link = window; link; link = link->GetOwner()) {
         if (link == this) RThrow(RErrorCode::InvalidArgument, "Window {0} cannot own itself.", Id);
     }
 
-    if (Window.Owner) std::erase(Window.Owner->Window.OwnedWindows, this);
-    Window.Owner = window;
+    if (RControl* former = GetOwner()) std::erase(former->Window->OwnedWindows, this);
+    MakeWindowState().Owner = window;
     if (window) {
-        window->Window.OwnedWindows.push_back(this);
+        window->MakeWindowState().OwnedWindows.push_back(this);
         InheritStyle(*window);
     }
-    if (Window.Descriptor) GetWindowSystem().SetOwner(*this, window, HasFlag(RControlFlag::NativeOwner));
+    if (Window->Descriptor) GetWindowSystem().SetOwner(*this, window, HasFlag(RControlFlag::NativeOwner));
 }
 
 void RControl::Show() {
     if (!IsTopWindow()) return SetVisible(true);
     const auto lock = LockExclusive();
     const RWeakPtr self(this);
-    Window.Shown = Visible = true;
-    Window.LaidOut = false;  // One relayout is enough.
+    WindowState& window = MakeWindowState();
+    window.Shown = Visible = true;
+    window.LaidOut = false;  // One relayout is enough.
     SyncFromNativeWindow(true);
     RefreshLayout();
     if (self) KeepInsideWorkArea();
@@ -83,8 +85,8 @@ void RControl::Show() {
     }
     if (self && HasNativeWindow()) GetWindowSystem().ShowNative(*this);
     if (!self) return;
-    for (const auto& owned : Watch(Window.OwnedWindows)) {
-        if (owned && owned->Window.Shown) owned->Show();
+    for (const auto& owned : Watch(Window->OwnedWindows)) {
+        if (owned && owned->Window->Shown) owned->Show();
     }
 }
 
