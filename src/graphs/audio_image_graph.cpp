@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/exception.h"
+#include "core/thread_checks.h"
 #include "dsp/files/audio_file.h"
 #include "graphics/drawer.h"
 #include "graphs/graph_editor.h"
@@ -109,6 +110,7 @@ void DrawLines(RBitmap& bitmap, const float* samples, int64_t n, const RowMappin
 RAudioImageGraph::RAudioImageGraph() = default;
 
 void RAudioImageGraph::SetAudio(const RAudioFile* audio) {
+    R_ASSERT_GUI_THREAD();
     Audio = audio;
     Image.ReleasePixels();
 }

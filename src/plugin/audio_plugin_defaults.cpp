@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "core/entry_guard.h"
+#include "core/thread_checks.h"
 #include "io/xml_item.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/effect/store_request.h"
@@ -48,16 +49,19 @@ RSize RAudioPlugin::GetDefaultSize() const {
 }
 
 void RAudioPlugin::SetDefaultSize(RSize size) {
+    R_ASSERT_NOT_AUDIO_THREAD();
     const RString text = RPoint{size.Width, size.Height}.ToText();
     ChangeGlobalConfiguration(
         [&](RXmlItem& configuration) { configuration.SetAttribute(DefaultSizeKey(*this), text); });
 }
 
 void RAudioPlugin::SetDefaultSizeToCurrent() {
+    R_ASSERT_NOT_AUDIO_THREAD();
     if (const RPluginEditor* editor = GetEditor()) SetDefaultSize(editor->GetSize());
 }
 
 void RAudioPlugin::ResetDefaultSize() {
+    R_ASSERT_NOT_AUDIO_THREAD();
     ChangeGlobalConfiguration([&](RXmlItem& configuration) { configuration.RemoveAttribute(DefaultSizeKey(*this)); });
 }
 
@@ -67,11 +71,13 @@ REditorMode RAudioPlugin::GetEditorMode() const {
 }
 
 void RAudioPlugin::SetEditorMode(REditorMode mode) {
+    R_ASSERT_NOT_AUDIO_THREAD();
     const RString name = REnum<REditorMode>::GetName(mode);
     ChangeGlobalConfiguration([&](RXmlItem& configuration) { configuration.SetAttribute(kEditorModeKey, name); });
 }
 
 void RAudioPlugin::SetDefaultSettingsToCurrent() {
+    R_ASSERT_NOT_AUDIO_THREAD();
     RXmlItem settings("Settings");
     Store(RStoreRequest::Save(settings));
     ChangeGlobalConfiguration([&](RXmlItem& configuration) {

@@ -5,6 +5,7 @@
 
 #include "core/exception.h"
 #include "core/scope_exit.h"
+#include "core/thread_checks.h"
 #include "core/translation.h"
 #include "core/weak_ptr.h"
 #include "dialogs/message_dialog_window.h"
@@ -32,6 +33,7 @@ void ApplyMeasuredGain(RKorvaneAudioEffectPlugin& plugin) {
 }  // namespace
 
 void RComputeAutomaticGain(RKorvaneAudioEffectPlugin& plugin, RControl& owner, const RAudioWait& wait) {
+    R_ASSERT_GUI_THREAD();
     if (plugin.AutoGainEnabled) return ApplyMeasuredGain(plugin);
 
     const RWeakPtr<RKorvaneAudioEffectPlugin> alive(&plugin);
@@ -59,6 +61,7 @@ void RComputeAutomaticGain(RKorvaneAudioEffectPlugin& plugin, RControl& owner, c
 }
 
 void RProcessPresetGains(RKorvaneAudioEffectPlugin& plugin, RControl& owner, const RAudioWait& wait) {
+    R_ASSERT_GUI_THREAD();
     const RWeakPtr<RKorvaneAudioEffectPlugin> alive(&plugin);
     const RWeakPtr<RControl> parent(&owner);
     plugin.AutoGainEnabled = true;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/thread_checks.h"
 #include "core/translation.h"
 #include "gui/lists/menu_item.h"
 #include "plugin/adapter/korvane_plugin.h"
@@ -25,6 +26,7 @@ RWindowPtr<RMenu> CreateChannelModeMenu(RControl* owner) {
 }
 
 void ApplyChannelMode(RCustomEditor& editor, RChannelMode mode) {
+    R_ASSERT_GUI_THREAD();
     RKorvaneAudioEffectPlugin& plugin = editor.GetPlugin();
     plugin.ChannelModeSetting = mode;
     plugin.InitProcessing();

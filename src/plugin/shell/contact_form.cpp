@@ -1,6 +1,7 @@
 #include "plugin/shell/contact_form.h"
 
 #include "core/exception.h"
+#include "core/thread_checks.h"
 #include "core/translation.h"
 #include "dialogs/message_dialog_window.h"
 #include "dialogs/note_window.h"
@@ -26,6 +27,7 @@ RShared<RContentData> MakeIntroduction() {
 namespace RContactForm {
 
 void Show(RControl& owner) {
+    R_ASSERT_GUI_THREAD();
     const RWeakPtr<RControl> alive(&owner);
     const RWindowPtr<RNoteWindow> window = MakeWindow<RNoteWindow>(&owner, "note", RString(), MakeIntroduction());
     const RString subject = RString(RHeaderBar::kProductName).Append(" (prog)").ToUpper();
@@ -44,6 +46,7 @@ void Show(RControl& owner) {
 }
 
 void MailSupport(RControl& owner) {
+    R_ASSERT_GUI_THREAD();
     if (RFile::ExecuteMail(RWebForm::GetSupportAddress(), RHeaderBar::kProductName)) return;
     RMessageDialogWindow::Information(
         RContentData::CreateFromText(

@@ -2,6 +2,7 @@
 
 #include "core/date_time.h"
 #include "core/exception.h"
+#include "core/thread_checks.h"
 #include "core/translation.h"
 #include "dialogs/message_dialog_window.h"
 #include "dialogs/note_window.h"
@@ -12,6 +13,7 @@
 #include "plugin/shell/header_bar.h"
 
 void RSendPreset(RKorvaneAudioEffectPlugin& plugin, RControl& owner) {
+    R_ASSERT_GUI_THREAD();
     const RWeakPtr<RControl> alive(&owner);
     try {
         const RWindowPtr<RNoteWindowWithAttachement> window =

@@ -4,6 +4,7 @@
 
 #include "core/exception.h"
 #include "core/formatter.h"
+#include "core/thread_checks.h"
 #include "core/translation.h"
 #include "dialogs/message_dialog_window.h"
 #include "io/file.h"
@@ -45,6 +46,7 @@ std::optional<RString> FindNewerVersion(int32_t timeout) {
 }
 
 void Run(RControl& parent, int32_t timeout) {
+    R_ASSERT_GUI_THREAD();
     const RWeakPtr<RControl> alive(&parent);
     try {
         const std::optional<RString> version = FindNewerVersion(timeout);
