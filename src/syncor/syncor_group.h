@@ -97,6 +97,15 @@ private:
         CaptureTrouble Trouble = CaptureTrouble::None;
     };
 
+    /// A jump of the host's positions that a capturing track made: where on the timeline, and by how many samples.
+    /// Every other capture that plays past that place must make the same jump there, as the tracks of a loop do,
+    /// though a track that the host runs ahead passes the seam some blocks before the others.
+    struct Seam {
+        double At = 0;
+        double By = 0;
+    };
+    static constexpr size_t kSeams = 8;
+
     /// One track's part in a delay analysis: its capture, taken over by a swap, what the worker needs to know of the
     /// track, and what it found.
     struct Slot {
@@ -162,7 +171,13 @@ private:
 
     /// The host position at which this block continues the capture, and the host's shift against the group's
     /// timeline; false when the capture must start afresh.
-    bool FollowTimeline(const CaptureBuffer& capture, uint32_t cycle, double& at, double& shift, double tolerance);
+    bool FollowTimeline(const CaptureBuffer& capture, uint32_t cycle, int32_t frames, double& at, double& shift,
+                        double tolerance);
+    /// Whether a capture that jumps by `by` at `along` on the timeline makes the seam that the other captures made
+    /// there, or they passed there without one; records a new seam.
+    bool MatchSeam(const CaptureBuffer& capture, double along, double by, double tolerance);
+    /// Whether a capture that plays on from `along` for `frames` samples passes a seam of the others without its jump.
+    bool PassesSeam(double along, int32_t frames, double tolerance) const;
     /// Starts the capture of every capturing track afresh.
     void RestartCaptures(CaptureTrouble why);
     /// Hands the captures over to the worker once every one is complete.
@@ -206,6 +221,8 @@ private:
     /// The host position of the open cycle.
     double BlockTime = kNoBlockTime;
     Timeline Line;
+    std::array<Seam, kSeams> Seams;
+    size_t SeamCount = 0;
     /// The closed cycle's tracks, the capturing ones and the comparable ones, kept as long as the track list so that
     /// closing allocates nothing.
     Instances CycleList, CaptureList, MeasureList;

@@ -31,6 +31,7 @@ constexpr uint32_t kStalledCycles = 2;
 
 void SyncorGroup::StartAnalysis(size_t tracks) {
     R_ASSERT_GUI_THREAD();
+    SeamCount = 0;
     Line.Played = false;
     Line.Trouble = CaptureTrouble::None;
     if (Job.Step != Stage::Idle) {
@@ -56,10 +57,10 @@ void SyncorGroup::Capture(Syncor& track, const RTimeInfo& time, const float* con
                                  ? kGapTolerance
                                  : std::max(kGapTolerance, kQuarterRounding * kSecondsPerMinute * rate / time.Tempo);
     double shift = 0;
-    if (!FollowTimeline(capture, static_cast<uint32_t>(cycle), at, shift, tolerance)) {
+    if (!FollowTimeline(capture, static_cast<uint32_t>(cycle), frames, at, shift, tolerance)) {
         // This track jumped where the others did not, or the other way round: they no longer play the same audio.
         RestartCaptures(CaptureTrouble::Jumped);
-        FollowTimeline(capture, static_cast<uint32_t>(cycle), at, shift, tolerance);
+        FollowTimeline(capture, static_cast<uint32_t>(cycle), frames, at, shift, tolerance);
     }
     if (capture.Fill == 0) {
         capture.Start = at - shift;
@@ -79,19 +80,24 @@ void SyncorGroup::Capture(Syncor& track, const RTimeInfo& time, const float* con
     capture.Fill += count;
 }
 
-bool SyncorGroup::FollowTimeline(const CaptureBuffer& capture, uint32_t cycle, double& at, double& shift,
-                                 double tolerance) {
+bool SyncorGroup::FollowTimeline(const CaptureBuffer& capture, uint32_t cycle, int32_t frames, double& at,
+                                 double& shift, double tolerance) {
     Timeline& line = Line;
     const bool sameCycle = line.Known && line.Cycle == cycle;
     const bool sameBlock = sameCycle && std::fabs(line.Host - at) <= tolerance;
     if (capture.Fill > 0) {
-        // A block that does not continue the capture is a seam of the timeline, such as a loop's, or a gap.
-        if (std::fabs(at - capture.Next) <= tolerance) at = capture.Next;
-        shift = capture.Shift + (at - capture.Next);
-        // The tracks of one cycle may play different host positions, one of them ahead of the others, but the seams
-        // they pass are the group's: a track that jumped where the others did not, or the other way round, no longer
+        // A block that does not continue the capture is a seam of the timeline, such as a loop's, or a gap. The
+        // tracks of one cycle may play different host positions, one of them ahead of the others, but the seams they
+        // pass are the group's: a track that jumped where the others did not, or the other way round, no longer
         // plays what its capture holds at the place that the others' captures give it.
-        if (sameCycle && std::fabs(shift - line.Shift) > tolerance) return false;
+        const double along = capture.Next - capture.Shift;
+        if (std::fabs(at - capture.Next) <= tolerance) {
+            at = capture.Next;
+            if (PassesSeam(along, frames, tolerance)) return false;
+        } else if (!MatchSeam(capture, along, at - capture.Next, tolerance)) {
+            return false;
+        }
+        shift = capture.Shift + (at - capture.Next);
         if (sameBlock) return true;
     } else if (sameBlock) {
         at = line.Host;
@@ -105,7 +111,36 @@ bool SyncorGroup::FollowTimeline(const CaptureBuffer& capture, uint32_t cycle, d
     return true;
 }
 
+bool SyncorGroup::PassesSeam(double along, int32_t frames, double tolerance) const {
+    return std::any_of(Seams.begin(), Seams.begin() + SeamCount, [&](const Seam& seam) {
+        return seam.At >= along - tolerance && seam.At < along + frames - tolerance;
+    });
+}
+
+bool SyncorGroup::MatchSeam(const CaptureBuffer& capture, double along, double by, double tolerance) {
+    const auto seams = std::span(Seams).first(SeamCount);
+    const auto known = std::find_if(seams.begin(), seams.end(),
+                                    [&](const Seam& seam) { return std::fabs(seam.At - along) <= tolerance; });
+    if (known != seams.end()) return std::fabs(known->By - by) <= tolerance;
+    // The first capture at this place: any other that played past it did not jump there.
+    double behind = along;
+    for (const Syncor* track : Tracks) {
+        const CaptureBuffer& other = track->CaptureData;
+        if (&other == &capture || !track->IsCapturing() || other.Fill == 0) continue;
+        const double otherAlong = other.Next - other.Shift;
+        if (other.Start < along - tolerance && otherAlong > along + tolerance) return false;
+        behind = std::min(behind, otherAlong);
+    }
+    // A seam that every capture has passed is done with; more at once than that, no loop makes.
+    const auto passed = [&](const Seam& seam) { return seam.At < behind - tolerance; };
+    SeamCount = static_cast<size_t>(std::remove_if(seams.begin(), seams.end(), passed) - seams.begin());
+    if (SeamCount == kSeams) return false;
+    Seams[SeamCount++] = {along, by};
+    return true;
+}
+
 void SyncorGroup::RestartCaptures(CaptureTrouble why) {
+    SeamCount = 0;
     for (Syncor* track : Tracks) {
         if (track->IsCapturing()) track->CaptureData.Fill = 0;
     }

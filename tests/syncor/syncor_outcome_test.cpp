@@ -65,6 +65,9 @@ struct OutcomeCase {
     int32_t Takes = 1;
     /// Reflections a second of the room.
     double Reflections = 48000;
+    /// The host plays this track `AheadBy` samples ahead of the others, throughout.
+    int32_t Ahead = -1;
+    int64_t AheadBy = 0;
 };
 
 Signal MakeSource(const OutcomeCase& test, size_t length, uint32_t seed) {
@@ -136,7 +139,9 @@ public:
         for (int64_t at = 0; at + kBlock <= Length; at += kBlock) {
             if (at == 2 * kBlock) Effect(0).StartAnalysis();
             if (at == LateAt) Late = std::make_unique<SyncorTrack>(Test.Rate, Tracks[0]->Input);
-            for (auto& track : Tracks) track->Process(at, kBlock);
+            for (size_t j = 0; j < Tracks.size(); ++j) {
+                Tracks[j]->Process(at + (static_cast<int32_t>(j) == Test.Ahead ? Test.AheadBy : 0), kBlock);
+            }
             if (Late) Late->Process(at, kBlock);
         }
     }
@@ -288,6 +293,12 @@ std::span<const OutcomeCase> GetCases() {
          .Reflections = 96000},
         {.Name = "a tempo ramp from 100 to 140 bpm", .Tracks = three, .HostClock = {100, 140, 48000 * 3}},
         {.Name = "a two-second loop", .Tracks = three, .HostClock = {120, 120, 0, 188 * kBlock}},
+        // The seam of the loop reaches the track ahead some blocks before the others.
+        {.Name = "a two-second loop, one track ahead",
+         .Tracks = three,
+         .HostClock = {120, 120, 0, 188 * kBlock},
+         .Ahead = 1,
+         .AheadBy = 3 * kBlock},
         {.Name = "positions rounded to 1e-4 quarter notes", .Tracks = three, .HostClock = {120, 120, 0, 0, 1e-4}},
         {.Name = "a host that gives no quarter notes", .Tracks = three, .HostClock = {120, 120, 0, 0, 0, false}},
         // A host that gives only quarter notes: the captures follow them, at the tempo of each block.
