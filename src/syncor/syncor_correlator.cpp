@@ -194,8 +194,9 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
             // The band sums are those of the lag placed.
             if (lag != top) MeasureCoherence(reference, track, lag);
             result.Agreement = MeasureAgreement(sign);
-            result.Margin = (0.5 - std::fabs(fraction)) / MeasurePlacement(reference, track, lag, sign);
-            placed = result.Agreement >= kMinAgreement && result.Margin >= kMinMargin;
+            const double placement = MeasurePlacement(reference, track, lag, sign);
+            result.Margin = (0.5 - std::fabs(fraction)) / placement;
+            placed = result.Agreement >= kMinAgreement && (result.Margin >= kMinMargin || placement <= kSurePlacement);
         }
         result.Kind = placed ? Verdict::Found : Verdict::Imprecise;
         result.Lag = (placed ? lag : top) + offset;

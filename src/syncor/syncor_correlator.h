@@ -69,6 +69,11 @@ public:
     /// 2 kHz or in a room, and in a denser room at 96 kHz: none is then placed wrong.)
     static constexpr double kMinMargin = 1.5;
     static constexpr double kMinAgreement = 0.2;
+    /// A top placed within this spread lies where the tracks' offset lies, also half-way between two samples, as a
+    /// microphone's offset does as often as not: either neighbour then serves. (A track half a sample off its
+    /// neighbour, in clean noise and in drums and speech at 20 dB, is placed within 0.0042 samples; lags placed
+    /// 0.15 samples or more from a whole sample, with their offset on one, spread at least 0.26.)
+    static constexpr double kSurePlacement = 0.02;
 
     enum class Verdict {
         Found,           ///< `Lag` and `Inverted` hold

@@ -40,6 +40,9 @@ struct TrackCase {
     int32_t Echo = 0;
     /// A track that the audio may not place to the sample: it is measured exactly, or left out for this reason.
     Reason OrElse = Reason::None;
+    /// The track lies half a sample further than `Lag`, as a microphone lies anywhere between two samples: it is
+    /// measured within half a sample.
+    bool HalfSample = false;
 };
 
 struct OutcomeCase {
@@ -90,6 +93,8 @@ Signal MakeInput(const OutcomeCase& test, const TrackCase& part, const Signal& s
     Signal input = MakeTrack(part.What == TrackCase::Unrelated ? other : source, part.Lag, part.Gain);
     if (part.OtherGain != 0) input = Mixed(input, MakeTrack(other, part.Lag, part.OtherGain));
     if (part.Echo != 0) input = Mixed(input, MakeTrack(input, part.Echo, 1.0f));
+    // Half of it a sample later: a delay of half a sample that keeps the phase straight.
+    if (part.HalfSample) input = Mixed(MakeTrack(input, 0, 0.5f), MakeTrack(input, 1, 0.5f));
     if (part.Filtered == TrackCase::LowPass) input = LowPassed(input, 2000, test.Rate);
     if (part.Filtered == TrackCase::Reverb) input = Reverberated(input, test.Rate, 99 + take, test.Reflections);
     return input;
@@ -147,7 +152,8 @@ public:
     }
 
     void Check() {
-        int32_t aligned = INT32_MIN, polarity = -1;
+        double aligned = NAN;
+        int32_t polarity = -1;
         for (size_t j = 0; j < Tracks.size(); ++j) {
             SCOPED_TRACE("track " + std::to_string(j));
             const TrackCase& part = Test.Tracks[j];
@@ -170,9 +176,10 @@ public:
                 continue;
             }
             EXPECT_EQ(effect.GetAnalysisState(), State::Measured);
-            const int32_t end = effect.GetComputedDelay() + part.Lag;
-            if (aligned == INT32_MIN) aligned = end;
-            EXPECT_EQ(end, aligned);
+            // Against the first track measured, which lies on a whole sample.
+            const double end = effect.GetComputedDelay() + part.Lag + (part.HalfSample ? 0.5 : 0.0);
+            if (std::isnan(aligned)) aligned = end;
+            EXPECT_LE(std::fabs(end - aligned), part.HalfSample ? 0.5 : 0.0) << "aligned at " << end;
             const int32_t sign = (part.Gain < 0) != effect.IsPhaseInverted();
             if (polarity < 0) polarity = sign;
             if (WithPhase) {
@@ -212,6 +219,9 @@ std::span<const OutcomeCase> GetCases() {
     const auto reverberatedAt = [](int32_t lag) {
         return T{.What = T::Source, .Lag = lag, .Gain = -1.0f, .Filtered = T::Reverb, .OrElse = Reason::Imprecise};
     };
+    const std::vector<T> halfway = {{T::Source, 0},
+                                    {.What = T::Source, .Lag = 10, .HalfSample = true},
+                                    {.What = T::Source, .Lag = 137, .Gain = -1.0f, .HalfSample = true}};
     static const OutcomeCase cases[] = {
         {.Name = "inside the window", .Tracks = three},
         {.Name = "beyond the window, later",
@@ -267,6 +277,15 @@ std::span<const OutcomeCase> GetCases() {
          .Source = OutcomeCase::Drums,
          .Snr = 20,
          .Main = 0},
+        {.Name = "half-way between two samples", .Tracks = halfway},
+        {.Name = "drums half-way between two samples, 20 dB",
+         .Tracks = halfway,
+         .Source = OutcomeCase::Drums,
+         .Snr = 20},
+        {.Name = "speech half-way between two samples, 20 dB",
+         .Tracks = halfway,
+         .Source = OutcomeCase::Speech,
+         .Snr = 20},
         {.Name = "44.1 kHz", .Tracks = three, .Rate = 44100},
         {.Name = "96 kHz", .Tracks = three, .Rate = 96000},
         // At 96 kHz a bright kit low-passed on one track is almost its kick drum alone, whose broad peak noise moves
