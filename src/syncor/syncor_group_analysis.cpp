@@ -23,6 +23,9 @@ constexpr int32_t kPairChecks = 3;
 constexpr int32_t kPairTries = 2 * kPairChecks;
 constexpr int32_t kPairTolerance = 1;
 
+/// The lag, behind the reference, about which "Maximum delay" is searched.
+constexpr int32_t kWindowCentre = 1;
+
 /// The smallest value of each band of 1, 2, 4, ... 1024 bins and of the last bin, averaged.
 double BandMinimum(const SyncorGroupRecord::Spectrum& spectrum) {
     double sum = 0;
@@ -262,7 +265,9 @@ SyncorGroup::ReferenceScore SyncorGroup::MeasureAgainst(Slot& reference) {
         Measurement& result = track->Measured;
         result = {};
         if (track == &reference) continue;
-        const SyncorCorrelator::Result peak = correlator.Correlate(base, GetCorrelatorTrack(*track), 0, Job.MaxLag);
+        // "Maximum delay" reaches from one sample less ahead of the reference to one sample more behind it.
+        const SyncorCorrelator::Result peak =
+            correlator.Correlate(base, GetCorrelatorTrack(*track), kWindowCentre, Job.MaxLag);
         if (peak.Kind == SyncorCorrelator::Verdict::Found) {
             result = {true, AnalysisReason::None, peak.Lag, peak.Inverted, peak.Height};
             ++score.Count;

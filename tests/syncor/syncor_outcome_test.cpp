@@ -230,6 +230,11 @@ std::span<const OutcomeCase> GetCases() {
         {.Name = "beyond the window, earlier",
          .Tracks = {{T::Source, 0}, {T::Source, 11}, {T::Source, -650, 1, T::None, beyond, -650}},
          .Main = 0},
+        // "Maximum delay" is 480 samples at 48 kHz: a track is found from 479 samples ahead to 481 behind.
+        {.Name = "at the edges of the window",
+         .Tracks =
+             {{T::Source, 0}, {T::Source, 481}, {T::Source, -479, -1.0f}, {T::Source, -480, 1, T::None, beyond, -480}},
+         .Main = 0},
         {.Name = "an unrelated track",
          .Tracks = {{T::Source, 0}, {T::Source, 14}, {T::Unrelated, 0, 1, T::None, Reason::NoCommonSignal}}},
         {.Name = "a silent track",
