@@ -424,7 +424,7 @@ private:
         switch (Kind) {
             case Schedule::PressedWhileStopped:
             case Schedule::FirstBlockShownStopped: return step < kStartStep ? -1 : at - kStartStep * kBlock;
-            // Shorter than a capture, which therefore never completes.
+            // Shorter than a capture: every track passes the seam in the same block, so the capture goes on.
             case Schedule::Loop: return at % (kBlock * 200);
             case Schedule::Stop: return step >= kEventStep && step < kEventStep + 30 ? -1 : at;
             default: return at;
@@ -592,7 +592,7 @@ TEST(SyncorAlignment, HostSchedules) {
         {"a track inserted during play, called first", Schedule::InsertedDuringPlayFirst, false},
         {"a track un-bypassed during play, called first", Schedule::UnbypassedDuringPlayFirst, false},
         {"a state save during capture", Schedule::StateSaveDuringCapture, false},
-        {"a loop", Schedule::Loop, false},
+        {"a loop", Schedule::Loop, true},
         {"a stop", Schedule::Stop, false},
         {"Analyse pressed while stopped", Schedule::PressedWhileStopped, true},
         {"the first played block of a track shown as stopped", Schedule::FirstBlockShownStopped, true},
