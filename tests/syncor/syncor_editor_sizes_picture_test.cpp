@@ -24,6 +24,7 @@
 #include "presets/windows/preset_window.h"
 #include "styles/windows/style_windows.h"
 #include "support/graphs/label_fit.h"
+#include "support/gui/controls/frame_fit.h"
 #include "support/plugin/shell/editor_fixture.h"
 #include "support/syncor/syncor_track.h"
 #include "syncor/editor/syncor_editor.h"
@@ -114,6 +115,8 @@ TEST_P(SyncorSizedEditorPicture, NoTextIsCutInTheEditorOrItsWindows) {
     early.GetEffect().ProcessUpdate();
     System->ProcessMessages();
     LookAtNewWindows("editor");
+    // The bottom bar's buttons, too, lie inside the bar at every size factor.
+    for (const ROutsideControl& outside : FindControlsOutsideFrames(*editor)) ADD_FAILURE() << outside;
 
     // Zoomed in as far as it goes, the graph shows plain numbers beside the plot, each whole.
     RGraphEditor& graph = *early.GetEffect().GetEditor()->GetGraphEditor();

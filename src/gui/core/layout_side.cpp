@@ -154,7 +154,13 @@ RRect RLayoutSide::Arrange(const RRect& area) {
         }
     }
     const int32_t spacing = GetSpacing();
-    const int32_t thickness = GetThickness(&CurrentSizeOf, column ? RDirection::Horizontal : RDirection::Vertical);
+    const RDirection across = column ? RDirection::Horizontal : RDirection::Vertical;
+    int32_t thickness = GetThickness(&CurrentSizeOf, across);
+    // The owner is measured by minimal sizes, which leave out the size that a control stretching across the strip
+    // keeps from a default or an earlier layout: such a size makes the strip no thicker than the room it docks in,
+    // though the strip keeps what its controls need.
+    const int32_t room = column ? area.GetWidth() : area.GetHeight();
+    if (room > 0) thickness = std::min(thickness, std::max(room, GetThickness(&MinimalSizeOf, across)));
     // Plastic controls are measured for the strip even when it comes out 0 thick.
     if (column) {
         const Totals totals = MeasureColumn(thickness, &CurrentSizeOf);

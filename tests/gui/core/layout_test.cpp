@@ -87,6 +87,29 @@ TEST_F(LayoutTest, SideStripsStackTheirControlsAndReturnTheRest) {
     EXPECT_EQ(left.Arrange({0, 0, 199, 99}), (RRect{0, 0, 199, 99}));
 }
 
+// A control that stretches across its strip is measured by its minimal size, so a larger size of its own, from a
+// default or an earlier layout, must not make the strip thicker than the owner that was measured for it; where the room
+// is larger, or where the strip's own controls need more, the strip is as the tallest of them.
+TEST_F(LayoutTest, StripsAreNoThickerThanTheRoomThatTheirMeasureGave) {
+    struct Case {
+        int32_t RoomHeight, KeptHeight, FixedHeight, Thickness;
+    };
+    for (const Case& c :
+         {Case{44, 48, 0, 44}, Case{100, 48, 0, 48}, Case{44, 40, 0, 40}, Case{30, 48, 36, 36}, Case{0, 48, 0, 48}}) {
+        Window->RemoveLayouts();
+        auto& top = Layout<RLayoutTop>(4);
+        RControl& stretched = Make({30, c.KeptHeight}, {0, 100});
+        stretched.StoreMinimalSize({30, 20});
+        top.AddControlDefault(stretched);
+        if (c.FixedHeight > 0) top.AddControlDefault(Make({30, c.FixedHeight}));
+        RLayoutSizes sizes;
+        top.ComputeMinimalSizes(sizes);
+        const RRect rest = top.Arrange({0, 0, 199, c.RoomHeight - 1});
+        EXPECT_EQ(stretched.GetHeight(), c.Thickness) << c.RoomHeight << "/" << c.KeptHeight;
+        EXPECT_EQ(rest.Top, c.Thickness + 4) << c.RoomHeight << "/" << c.KeptHeight;
+    }
+}
+
 TEST_F(LayoutTest, WeightedControlsShareTheFreeLength) {
     struct Case {
         int32_t First, Second, FirstHeight, SecondHeight;
