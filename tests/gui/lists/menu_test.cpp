@@ -311,6 +311,13 @@ TEST_F(Menus, RowsThatFitInNoNumberOfColumnsScrollAndStayWithinReach) {
         System.PressKey(RKey::Down);
         EXPECT_TRUE(client.Contains(menu->GetItemRect(row))) << row;
     }
+    // A click on the scroll bar, which the style turns into a page or a drag, leaves the menu open and chooses nothing.
+    const RScrollBar& bar = menu->GetScrollBar();
+    System.Click(*menu, bar.GetWindowPosition() + RPoint{bar.GetWidth() / 2, bar.GetHeight() / 2});
+    System.ProcessMessages();
+    ASSERT_TRUE(IsOpen(*menu));
+    EXPECT_EQ(menu->GetResult(), RMenu::kNoResult);
+
     System.Wheel(*menu, RowCenter(*menu, kRows - 1), 120);
     const int32_t chosen = menu->GetFirstVisible();
     System.Click(*menu, RowCenter(*menu, chosen));
