@@ -102,6 +102,19 @@ void HostWindow::Click(int32_t x, int32_t y) {
     SendInput(1, &inputs[1], sizeof(INPUT));
 }
 
+void HostWindow::Wheel(int32_t x, int32_t y, int32_t notches) {
+    POINT point{x, y};
+    ClientToScreen(static_cast<HWND>(Handle), &point);
+    SetCursorPos(point.x, point.y);
+    Pump(50);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    input.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA * notches);
+    SendInput(1, &input, sizeof(INPUT));
+    Pump(50);
+}
+
 namespace {
 
 /// What the screen shows in a rectangle.

@@ -166,6 +166,8 @@ public:
     bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& idle = {});
     /// A left click at a point of the client area, through the system's own mouse input.
     void Click(int32_t x, int32_t y);
+    /// Turns the wheel with the pointer at a point of the client area, by `notches` towards the user where positive.
+    void Wheel(int32_t x, int32_t y, int32_t notches);
     /// Writes what the screen shows of the client area as a 24-bit BMP file.
     bool Capture(const std::string& path);
     /// Where the screen shows the picture in a 24-bit BMP file inside the client area: its centre.
