@@ -132,8 +132,16 @@ void RScroller::UpdateClientArea() {
     RControl::UpdateClientArea();
     const bool horizontal = HorizontalScrollBar->IsVisible();
     const bool vertical = VerticalScrollBar->IsVisible();
-    if (!horizontal && !vertical) return;
     const RSize visible = GetClientRect().GetSize();
+    if (!horizontal && !vertical) {
+        // One fitted to the work area hides both bars where all of it fits; what it holds then fills what the window
+        // gives it, as it did before it could scroll, from the top left, also after it scrolled at another size.
+        if (!FitsScreen) return;
+        Container->ScrollOffset = {};
+        Container->StoreSize(Container->GetMinimalSize().AtLeast(visible));
+        Container->UpdateWindowPosition();
+        return;
+    }
     const RSize needed = Container->GetMinimalSize().AtLeast(visible);
     RSize size = visible;
     if (horizontal) {

@@ -103,6 +103,26 @@ TEST_F(Scroller, AViewerHoldsALongTextToHalfTheWorkArea) {
 
 /// A scroller that only fits its window to the screen leaves the state of what it holds where that lay before the
 /// window could scroll; any other scroller nests it under its own id and its container's.
+// As the editor's body: a window larger than what it holds, as a host or a stored size makes it, is filled, and a
+// container that was scrolled at a larger size factor comes back to the top left.
+TEST_F(Scroller, OneFittedToTheScreenWithoutBarsStretchesItsContainerToTheView) {
+    RScroller& scroller =
+        Place<RScroller>(RRect{0, 0, 299, 149}, "Fitted", RScroller::HorizontalBar | RScroller::VerticalBar);
+    RContainer& container = scroller.GetContainer();
+    container.MinimalClientSize = {100, 50};
+    scroller.FitBarsToWorkArea();
+    scroller.RecalculateLayout();
+    Show();
+    ASSERT_FALSE(scroller.GetHorizontalBar().IsVisible());
+    ASSERT_FALSE(scroller.GetVerticalBar().IsVisible());
+    EXPECT_EQ(container.GetSize(), scroller.GetClientRect().GetSize());
+    container.ScrollOffset = {-30, -40};
+    scroller.SetSize({400, 200});
+    scroller.Repaint();
+    EXPECT_EQ(container.GetSize(), scroller.GetClientRect().GetSize());
+    EXPECT_EQ(container.ScrollOffset, (RPoint{}));
+}
+
 TEST_F(Scroller, OneThatFitsItsWindowToTheScreenKeepsNoStateOfItsOwn) {
     auto& fitted = Window->Add<RScroller>("Fitted", RScroller::HorizontalBar | RScroller::VerticalBar);
     REdit& name = fitted.GetContainer().Add<REdit>("Name", RString(), true);
