@@ -8,6 +8,7 @@
 #include "core/translation.h"
 #include "graphics/drawer.h"
 #include "graphics/font.h"
+#include "gui/core/style.h"
 #include "gui/core/system_event.h"
 #include "plugin/adapter/korvane_plugin.h"
 #include "plugin/effect/audio_effect_plugin.h"
@@ -174,12 +175,14 @@ void RABCDEditor::DrawContent(RDrawer& drawer) {
 void RABCDEditor::DrawCornerLabels(RDrawer& drawer, const RRect& content) const {
     const RFont* font = drawer.GetFont(std::nullopt);
     const RColor blue = drawer.GetColor(RStdColor::Blue);
-    constexpr int32_t kFar = kLabelBox - 1;
+    // The boxes grow with the style's size factors, as the letters do: a letter taller than its box is not drawn.
+    const int32_t farX = GetStyle().ScaleX(kLabelBox) - 1;
+    const int32_t farY = GetStyle().ScaleY(kLabelBox) - 1;
     const RRect boxes[kCornerCount] = {
-        {content.Left, content.Top, content.Left + kFar, content.Top + kFar},
-        {content.Right - kFar, content.Top, content.Right, content.Top + kFar},
-        {content.Left, content.Bottom - kFar, content.Left + kFar, content.Bottom},
-        {content.Right - kFar, content.Bottom - kFar, content.Right, content.Bottom},
+        {content.Left, content.Top, content.Left + farX, content.Top + farY},
+        {content.Right - farX, content.Top, content.Right, content.Top + farY},
+        {content.Left, content.Bottom - farY, content.Left + farX, content.Bottom},
+        {content.Right - farX, content.Bottom - farY, content.Right, content.Bottom},
     };
     for (int32_t corner = 0; corner < kCornerCount; ++corner) {
         drawer.FillRectangle(boxes[corner], blue, RColorOp::Alphablend);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "dialogs/message_dialog_window.h"
 #include "dialogs/progress_window.h"
 #include "graphics/bitmap.h"
 #include "graphics/color.h"
+#include "gui/core/style.h"
 #include "gui/core/windows.h"
 #include "plugin/shell/abcd_editor.h"
 #include "plugin/shell/automatic_gain.h"
@@ -24,13 +26,15 @@ protected:
         const RBitmap picture = System->Capture(window);
         const RRect square = window.GetSquare();
         constexpr int32_t kInset = RABCDEditor::kInset;
-        constexpr int32_t kFar = 16;
+        // 17 pixels at 100 %, and as many more as the size factor makes of them.
+        const int32_t farX = window.GetStyle().ScaleX(17) - 1;
+        const int32_t farY = window.GetStyle().ScaleY(17) - 1;
         const RRect content{square.Left - kInset, square.Top - kInset, square.Right + kInset, square.Bottom + kInset};
         const RRect boxes[] = {
-            {content.Left, content.Top, content.Left + kFar, content.Top + kFar},
-            {content.Right - kFar, content.Top, content.Right, content.Top + kFar},
-            {content.Left, content.Bottom - kFar, content.Left + kFar, content.Bottom},
-            {content.Right - kFar, content.Bottom - kFar, content.Right, content.Bottom},
+            {content.Left, content.Top, content.Left + farX, content.Top + farY},
+            {content.Right - farX, content.Top, content.Right, content.Top + farY},
+            {content.Left, content.Bottom - farY, content.Left + farX, content.Bottom},
+            {content.Right - farX, content.Bottom - farY, content.Right, content.Bottom},
         };
         for (const RRect& box : boxes) {
             int32_t left = box.Right;
@@ -53,6 +57,25 @@ protected:
         EXPECT_EQ(picture.GetPixel(point.X, point.Y - kInset - 1), picture.GetPixel(point.X, point.Y - kInset - 3));
     }
 };
+
+// At a large size factor the letters, larger too, still stand in their boxes.
+TEST_F(MorphAndGainPictures, TheCornerLettersShowAtEverySizeFactor) {
+    for (const int32_t percent : {150, 200}) {
+        UseScreen({{1600, 1200}, percent});
+        auto plugin = MakeTestPlugin();
+        RCustomEditor* editor = OpenEditor(*plugin);
+        ASSERT_NE(editor, nullptr);
+        const auto window = MakeWindow<RABCDEditor>(editor, *plugin);
+        window->ShowModeless(editor);
+        System->ProcessMessages();
+        window->MoveTo({0.3, 0.65});
+        System->MoveMouse(*window, window->GetHandleCenter());
+        System->SavePicture(*window, "abcd_editor_" + std::to_string(percent));
+        ExpectLettersAndPointAsDrawn(*window);
+        window->CloseWindow();
+        CloseEditor(*plugin);
+    }
+}
 
 TEST_F(MorphAndGainPictures, TheMorphingWindowAndTheGainsProgress) {
     auto plugin = MakeTestPlugin();
