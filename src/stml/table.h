@@ -10,7 +10,7 @@ class RSTMLTableCell : public RSTMLContainer {
 public:
     /// 0 percent stands for an equal share of the percents that the other cells leave.
     RSTMLSize Width{RSTMLSize::Units::Percent};
-    /// Takes the unwrapped width of the content, whatever `Width` says.
+    /// Takes the unwrapped width of the content, whatever `Width` says, and wraps where the row is narrower than that.
     bool AutoSize = false;
     RSTMLFrame Frame{.Padding = 2};
     RVerticalObjectLayout VerticalAlignment = RVerticalObjectLayout::Top;
@@ -70,4 +70,7 @@ private:
     /// Leaves the elastic cells with their percents, but without widths.
     Columns ComputeFixedWidths(const RSTMLContext& context) const;
     Columns DistributeWidths(const RSTMLContext& context, int32_t rowWidth) const;
+    /// Where the cells that are not elastic need more than `rowWidth`, the self-sizing ones give up the excess, in
+    /// order, down to their minimal widths.
+    void NarrowAutoSizedCells(const RSTMLContext& context, Columns& columns, int64_t rowWidth) const;
 };

@@ -44,8 +44,22 @@ RSTMLTableRow::Columns RSTMLTableRow::ComputeFixedWidths(const RSTMLContext& con
     return columns;
 }
 
+void RSTMLTableRow::NarrowAutoSizedCells(const RSTMLContext& context, Columns& columns, int64_t rowWidth) const {
+    for (size_t i = 0; i < Cells.size() && columns.FixedWidth > rowWidth; ++i) {
+        const RSTMLTableCell& cell = Cells[i];
+        if (!cell.AutoSize) continue;
+        // The narrowest the cell gets keeps its insets twice, as its natural width does.
+        const int64_t narrowest = int64_t{cell.GetMinimalWidth(context)} + cell.Frame.GetBothInsets();
+        const int64_t given =
+            std::max<int64_t>(0, std::min(columns.FixedWidth - rowWidth, columns.OfCell[i].Width - narrowest));
+        columns.OfCell[i].Width = Limit(columns.OfCell[i].Width - given);
+        columns.FixedWidth -= given;
+    }
+}
+
 RSTMLTableRow::Columns RSTMLTableRow::DistributeWidths(const RSTMLContext& context, int32_t rowWidth) const {
     Columns columns = ComputeFixedWidths(context);
+    NarrowAutoSizedCells(context, columns, rowWidth);
     for (auto& column : columns.OfCell) {
         if (column.Percent != 0) column.Width = stml::PercentOf(rowWidth - columns.FixedWidth, column.Percent);
     }
@@ -80,7 +94,8 @@ RSize RSTMLTableRow::Measure(const RSTMLContext& context, int32_t width) const {
 }
 
 int32_t RSTMLTableRow::GetMinimalWidth(const RSTMLContext& context) const {
-    const Columns columns = ComputeFixedWidths(context);
+    Columns columns = ComputeFixedWidths(context);
+    NarrowAutoSizedCells(context, columns, 0);
     int64_t elasticRoom = 0;
     for (size_t i = 0; i < Cells.size(); ++i) {
         const int32_t percent = columns.OfCell[i].Percent;

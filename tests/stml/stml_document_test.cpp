@@ -245,3 +245,35 @@ TEST(StmlDocument, DrawsPlainTextInTheCallersColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// A self-sizing cell keeps its unwrapped width where the row has room for it and wraps where it has not, down to its
+// widest word; the row's narrowest width counts that word, not the whole text.
+TEST(StmlDocument, SelfSizingCellWrapsWhereTheRowIsNarrower) {
+    RSTML document;
+    document.SetText(
+        u"<tr padding=0 cellspaces=0><td width=20 padding=3></td>"
+        u"<td autosize=1><p>alpha beta gamma delta epsilon zeta</td></tr>"_s);
+    RBitmap scratch({1, 1});
+    RStyledTestDrawer drawer(scratch);
+    int32_t natural = 0;
+    const int32_t oneLine = document.ComputeHeightForWidth(drawer, INT32_MAX, &natural, {});
+    const int32_t minimal = document.GetMinimalWidth(drawer, {});
+    ASSERT_LT(minimal, natural / 2);
+
+    struct Case {
+        int32_t width;
+        bool wraps;
+    };
+    for (const Case& c : {Case{natural + 50, false}, Case{natural, false}, Case{natural * 3 / 4, true},
+                          Case{(natural + minimal) / 2, true}, Case{minimal, true}}) {
+        int32_t used = 0;
+        const int32_t height = document.ComputeHeightForWidth(drawer, c.width, &used, {});
+        EXPECT_EQ(height > oneLine, c.wraps) << c.width;
+        EXPECT_LE(used, std::max(c.width, minimal)) << c.width;
+        EXPECT_EQ(used == natural, !c.wraps) << c.width;
+    }
+}
+
+}  // namespace

@@ -90,8 +90,10 @@ TEST_P(SyncorMainMenuOnScreen, EveryEntryCanBeReachedInsideTheWorkArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SyncorMainMenuOnScreen,
-                         testing::Values(Screen{{{1366, 768}, 100}, RSize{666, 682}},
-                                         Screen{{{1024, 768}, 100}, RSize{666, 682}}, Screen{{{1366, 768}, 200}},
-                                         Screen{{{1024, 768}, 200}}, Screen{{{1280, 1024}, 200}, RSize{1277, 998}}));
+                         testing::Values(Screen{{{1366, 768}, 100}, RSize{670, 682}},
+                                         Screen{{{1024, 768}, 100}, RSize{670, 682}},
+                                         Screen{{{1366, 768}, 150}, RSize{1366, 704}},
+                                         Screen{{{1024, 768}, 150}, RSize{1022, 758}}, Screen{{{1366, 768}, 200}},
+                                         Screen{{{1024, 768}, 200}}, Screen{{{1280, 1024}, 200}, RSize{1280, 998}}));
 
 }  // namespace

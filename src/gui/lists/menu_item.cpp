@@ -17,10 +17,10 @@ constexpr const char* kImageCell = "<img number=0 align=center valign=center>";
 constexpr const char* kIconAndText =
     "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>{0}</td>"
     "<td valign=center><left>{1}</td></tr>";
-// The description's cell takes the row's width, so that a menu narrowed to the screen wraps its descriptions.
+// The description's cell sizes itself, and wraps where a menu narrowed to the screen gives its row less.
 constexpr const char* kIconTitleAndDescription =
     "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>{0}</td>"
-    "<td valign=center><left><b>{1}</b><p>{2}</td></tr>";
+    "<td valign=center autosize=1><left><b>{1}</b><p>{2}</td></tr>";
 
 RString MakeIconCell(std::optional<RStdIcon> icon) {
     if (!icon) return {};
