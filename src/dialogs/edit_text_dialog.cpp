@@ -94,7 +94,7 @@ void REditTextDialog::AddKeyboard(RScroller& keys) {
 void REditTextDialog::OnClosed() {
     const RWeakPtr self(this);
     RControl::OnClosed();
-    if (!self || GetModalResult() != RModalValue::Ok) return;
+    if (!self || GetWindowState().GetModalResult() != RModalValue::Ok) return;
     OnTextEntered.Execute(ROnStringParams(this, Editor->GetText()));
 }
 

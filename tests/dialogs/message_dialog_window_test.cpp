@@ -125,7 +125,7 @@ TEST_F(MessageBoxes, TheParentsWindowOwnsTheBoxAndMayDieMeanwhile) {
     auto owner = MakeWindow<RTestWindow>("Owner");
     owner->Show();
     System.Script([&] {
-        EXPECT_EQ(Box().GetOwner(), owner.get());
+        EXPECT_EQ(Box().GetWindowState().GetOwner(), owner.get());
         owner.reset();
     });
     RMessageDialogService service;

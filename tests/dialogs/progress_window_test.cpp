@@ -179,13 +179,13 @@ TEST_F(ProgressWindow, TheOwnersEndWhileMessagesRunCountsAsACancel) {
 }
 
 TEST_F(ProgressWindow, LeavingTheScopeClosesTheWindowAndItsOwnerForgetsIt) {
-    const size_t owned = Owner->GetOwnedWindows().size();
+    const size_t owned = Owner->GetWindowState().GetOwnedWindows().size();
     int32_t closed = 0;
     Progress->OnClose.Connect([&closed] { ++closed; });
     Progress.reset();
     System.ProcessMessages();
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(Owner->GetOwnedWindows().size(), owned - 1);
+    EXPECT_EQ(Owner->GetWindowState().GetOwnedWindows().size(), owned - 1);
 }
 
 TEST_F(ProgressWindow, AnEmptyTitleAsksToWait) {

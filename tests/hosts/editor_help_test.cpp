@@ -174,7 +174,7 @@ TEST_F(EditorHelp, F1ShowsTheShippedHelpOfEveryControlThatHasOne) {
         System->Script([&] {
             RViewerWindow* help = OpenHelp();
             ASSERT_NE(help, nullptr) << id;
-            EXPECT_EQ(help->GetOwner(), &Editor()) << id;
+            EXPECT_EQ(help->GetWindowState().GetOwner(), &Editor()) << id;
             const std::string shown = ShownText(*help);
             EXPECT_NE(shown.find(expected), std::string::npos) << id << ": \"" << expected << "\" in " << shown;
             if (control->GetId() == RString("Delay")) System->SavePicture(*help, "help-editor-delay");

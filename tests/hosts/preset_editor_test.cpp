@@ -89,7 +89,7 @@ protected:
         System->Script([text] {
             for (RControl* window : RWindows::Get().GetTopWindows()) {
                 auto* dialog = dynamic_cast<REditTextDialog*>(window);
-                if (!dialog || !dialog->IsOpenAsDialog()) continue;
+                if (!dialog || !dialog->GetWindowState().IsOpenAsDialog()) continue;
                 dialog->GetEditor().Clear();
                 dialog->GetEditor().SetText(RString::FromUtf8(text));
                 dialog->GetOkButton().Press(dialog->GetOkButton().GetWindowPosition());

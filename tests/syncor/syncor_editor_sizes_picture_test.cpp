@@ -80,7 +80,7 @@ protected:
     void LookAtModalWindows(const std::string& what, RModalValue answer = RModalValue::Cancel) {
         LookAtNewWindows(what);
         for (RControl* window : RWindows::Get().GetTopWindows()) {
-            if (window->IsOpenAsDialog()) window->EndModal(answer);
+            if (window->GetWindowState().IsOpenAsDialog()) window->EndModal(answer);
         }
     }
 

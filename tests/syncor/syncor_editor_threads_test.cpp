@@ -219,8 +219,8 @@ TEST_F(SyncorAnalyse, AStoppedTransportGetsItsInformationBox) {
         RProgressWindow* progress = FindProgress();
         ASSERT_NE(progress, nullptr);
         // Over the progress window, which the editor's window owns; its bar was full after half the wait.
-        EXPECT_EQ(box->GetOwner(), progress);
-        EXPECT_EQ(progress->GetOwner(), Window.get());
+        EXPECT_EQ(box->GetWindowState().GetOwner(), progress);
+        EXPECT_EQ(progress->GetWindowState().GetOwner(), Window.get());
         EXPECT_EQ(progress->GetProgress(), 40.0);
         EXPECT_EQ(progress->GetBar(0).GetMaximum(), 40.0);
         EXPECT_EQ(progress->GetInfo(0).GetShownContent()->GetText(), RString("Analysing audio..."));

@@ -48,7 +48,7 @@ TEST_F(SyncorMIDILearn, ALearntControllerMovesDelayAndSurvivesASaveAndLoad) {
     ShowControllerEditor(*editor, 0, true);
     RMIDISettingsWindow& window = *editor->GetMIDISettingsWindow();
     System->Script([&] {
-        RControl* selector = window.GetOwnedWindows().back();
+        RControl* selector = window.GetWindowState().GetOwnedWindows().back();
         dynamic_cast<RStringListBoxWithTreeWindow&>(*selector).SelectItemByValue(delay);
         selector->EndModal(RModalValue::Ok);
     });

@@ -58,7 +58,8 @@ RSize RScroller::ComputeContentSize() {
 RSize RScroller::ComputeRoomOnScreen() const {
     // The window is measured before it is placed: it opens over its owner, on the owner's monitor.
     const RControl& window = GetTopWindow();
-    RRect area = ComputeScreenRect(window.GetOwner() ? window.GetOwner() : &window);
+    const RControl* owner = window.GetWindowState().GetOwner();
+    RRect area = ComputeScreenRect(owner ? owner : &window);
     area.Right -= WorkAreaMargin.Width;
     area.Bottom -= WorkAreaMargin.Height;
     // Once the window is laid out, what lies around the client area is known exactly.

@@ -47,7 +47,7 @@ RString MakeAnonymousId() {
 
 }  // namespace
 
-constinit const RControl::WindowState RControl::kNoWindow;
+constinit const RWindowState RControl::kNoWindow;
 
 RControl::RControl(RControl* parent, const RString& id)
     : Id(id.IsEmpty() ? MakeAnonymousId() : id), Parent(parent), TopWindow(parent ? parent->TopWindow : this) {
@@ -83,7 +83,7 @@ RControl::~RControl() {
 void RControl::LeaveWindow() {
     const bool wasVisible = std::exchange(Visible, false);  // Keeps hit tests from finding it again.
     LeaveTraversalChain();
-    if (WindowState* window = TopWindow->Window.get()) {
+    if (RWindowState* window = TopWindow->Window.get()) {
         std::erase(window->RegisteredControls, this);
         if (IsInFocusChain()) window->FocusedControl = nullptr;
     }
@@ -136,8 +136,8 @@ RControl* RControl::FindControl(const RString& id) const {
     return nullptr;
 }
 
-RControl::WindowState& RControl::MakeWindowState() {
-    if (!Window) Window = std::make_unique<WindowState>();
+RWindowState& RControl::MakeWindowState() {
+    if (!Window) Window = std::make_unique<RWindowState>();
     return *Window;
 }
 

@@ -19,6 +19,7 @@
 #include "gui/core/keyboard_shortcut.h"
 #include "gui/core/system_event.h"
 #include "gui/core/tree_lock.h"
+#include "gui/core/window_state.h"
 #include "values/enumerations.h"
 
 class RBitmap;
@@ -157,8 +158,8 @@ public:
     RControl* FindControl(const RString& id) const;
 
     /// The top window's re-entrant lock, held for a scope: `const auto lock = LockExclusive();`.
-    RTreeLock LockShared() const { return {TopWindow->ReadWindowState().Lock, RLockMode::Shared}; }
-    RTreeLock LockExclusive() const { return {TopWindow->ReadWindowState().Lock, RLockMode::Exclusive}; }
+    RTreeLock LockShared() const { return {TopWindow->GetWindowState().Lock, RLockMode::Shared}; }
+    RTreeLock LockExclusive() const { return {TopWindow->GetWindowState().Lock, RLockMode::Exclusive}; }
 
     /// The companion (a label, say) is shown, hidden, enabled and disabled along with this control.
     void SetCompanion(RControl* companion) { Companion = companion; }
@@ -322,7 +323,7 @@ public:
     /// time, style sizes and minimal sizes included, instead of keeping what the old contents measured.
     void MeasureAnewAtNextLayout();
     /// Whether the window has been through `RefreshLayout`. Before that nothing is invalidated or repainted.
-    bool IsLaidOut() const { return TopWindow->ReadWindowState().LaidOut; }
+    bool IsLaidOut() const { return TopWindow->GetWindowState().LaidOut; }
 
     // Measuring (control_measure.cpp)
 
@@ -448,7 +449,7 @@ public:
     bool IsActiveControl() const { return GetFocusedControl() == this; }
     /// Whether the focused control is this one or a descendant.
     bool IsInFocusChain() const;
-    RControl* GetFocusedControl() const { return TopWindow->ReadWindowState().FocusedControl; }
+    RControl* GetFocusedControl() const { return TopWindow->GetWindowState().FocusedControl; }
     RControl* GetActiveChild() const { return Traversal.ActiveChild; }
     void FocusNext();
     void FocusPrevious();
@@ -459,25 +460,26 @@ public:
     void RebuildTraversalChain();
     /// Gives the input focus to the native window, or to the dialog that blocks it.
     void SetFocusToWindow();
-    bool HasInputFocus() const { return TopWindow->ReadWindowState().HasInputFocus; }
+    bool HasInputFocus() const { return TopWindow->GetWindowState().HasInputFocus; }
 
     // Windows (control_window.cpp)
 
     /// Makes this parentless control a window, still hidden, with the style of its owner.
     void Create(RControl* owner, const RString& title, const RWindowOptions& options = {});
-    bool HasNativeWindow() const { return TopWindow->ReadWindowState().Descriptor != nullptr; }
+    /// What this control keeps as a window: its owner, owned windows and dialog state. A control that is no window
+    /// answers with an empty record.
+    const RWindowState& GetWindowState() const { return Window ? *Window : kNoWindow; }
+    bool HasNativeWindow() const { return TopWindow->GetWindowState().Descriptor != nullptr; }
     /// The window system's record of the top window; null without a native window.
-    RWindowDescriptor* GetDescriptor() const { return TopWindow->ReadWindowState().Descriptor.get(); }
+    RWindowDescriptor* GetDescriptor() const { return TopWindow->GetWindowState().Descriptor.get(); }
     /// Embeds the window in a native window of the host; null detaches it.
     void SetHostWindow(void* handle);
-    bool IsEmbedded() const { return TopWindow->ReadWindowState().Embedded; }
+    bool IsEmbedded() const { return TopWindow->GetWindowState().Embedded; }
     /// The top window of `owner` becomes the owner: it closes this window with itself, but never deletes it.
     void SetOwner(RControl* owner);
-    RControl* GetOwner() const { return ReadWindowState().Owner; }
-    const std::vector<RControl*>& GetOwnedWindows() const { return ReadWindowState().OwnedWindows; }
 
     void Show();
-    bool IsShown() const { return TopWindow->ReadWindowState().Shown; }
+    bool IsShown() const { return TopWindow->GetWindowState().Shown; }
     bool IsNativeVisible() const;
 
     // Dialogs and closing (control_dialog.cpp)
@@ -486,16 +488,11 @@ public:
     virtual RModalValue ShowModal(RControl* owner);
     virtual void ShowModeless(RControl* owner);
     /// These three keep the present owner.
-    RModalValue ShowModal() { return ShowModal(GetOwner()); }
-    void ShowModeless() { ShowModeless(GetOwner()); }
+    RModalValue ShowModal() { return ShowModal(GetWindowState().GetOwner()); }
+    void ShowModeless() { ShowModeless(GetWindowState().GetOwner()); }
     void ShowModelessAndUpdate();
     /// Ends a dialog of either kind with a result, of which a modal one keeps the first. Any other window just closes.
     void EndModal(RModalValue result);
-    RModalValue GetModalResult() const { return ReadWindowState().Result; }
-    bool IsOpenAsDialog() const { return ReadWindowState().OpenAsDialog; }
-    /// Whether a `ShowModal` of this window has yet to return: its loop may be ended and still be on the stack.
-    bool IsInModalLoop() const { return ReadWindowState().Loop != nullptr; }
-    bool IsModeless() const { return ReadWindowState().Modeless; }
 
     virtual bool QueryClose();
     /// The user wants the window closed: cancels it if `QueryClose` agrees.
@@ -575,8 +572,8 @@ protected:
 private:
     friend class RLayout;
     friend class RRenderer_RBitmap;
+    friend class RWindowState;
 
-    struct ModalLoop;
     enum class SizeSource { Current, Minimal };
 
     struct GeometryState {
@@ -623,44 +620,8 @@ private:
         RControl* ActiveChild = nullptr;  ///< Towards the focused control; stale off the focus chain.
     };
 
-    struct FrameDragState {
-        bool Running = false;
-        bool Moving = false;
-        RFrameEdges Edges{};
-        RPoint Grab{};  ///< Of a move.
-        RRect Rect{};   ///< Of a resize, on the screen.
-    };
-
-    /// What only a window keeps. A top window gets it from `Create`, or earlier from the first window operation while
-    /// it is being built; every other control carries a null pointer in its place. A window that owns others has one.
-    struct WindowState {
-        std::shared_ptr<RERWLock> Lock;
-        std::unique_ptr<RWindowDescriptor> Descriptor;
-        RStyle* Style = nullptr;
-        RControl* FocusedControl = nullptr;
-        std::vector<RControl*> RegisteredControls;
-        RControl* Owner = nullptr;
-        std::vector<RControl*> OwnedWindows;
-        ModalLoop* Loop = nullptr;
-        RModalValue Result = RModalValue::None;
-        FrameDragState Drag;
-        bool LaidOut = false;
-        bool MinimalSizePassDone = false;
-        bool StateLoaded = false;
-        bool PositionFromState = false;  ///< Keeps the window from being centred.
-        bool Shown = false;
-        bool OpenAsDialog = false;
-        bool Modeless = false;
-        bool Embedded = false;
-        bool HasInputFocus = false;
-        /// Paints of the window under way: its image stays until the last one ends.
-        int32_t Paints = 0;
-    };
-
-    /// The window record, or an empty one that reads as a control without a window.
-    const WindowState& ReadWindowState() const { return Window ? *Window : kNoWindow; }
     /// The window record, made on first use.
-    WindowState& MakeWindowState();
+    RWindowState& MakeWindowState();
 
     /// For a walk over controls that calls their handlers.
     static std::vector<RWeakPtr<RControl>> Watch(const std::vector<RControl*>& controls);
@@ -722,7 +683,7 @@ private:
     void CloseDyingWindow();
     void ReturnFocusToOwner();
     bool ForEachOwnedWindow(void (RControl::*action)());
-    RControl* GetDialogOwner() const { return IsOpenAsDialog() ? GetOwner() : nullptr; }
+    RControl* GetDialogOwner() const { return Window && Window->OpenAsDialog ? Window->Owner : nullptr; }
     /// Restores the saved place and size of a window.
     void LoadWindowRect(const RXmlItem& item);
 
@@ -759,7 +720,7 @@ private:
     CaptionState Caption;
     MouseState Mouse;
     TraversalState Traversal;
-    std::unique_ptr<WindowState> Window;
+    std::unique_ptr<RWindowState> Window;  ///< Null on a control that is no window.
 
-    static const WindowState kNoWindow;
+    static const RWindowState kNoWindow;
 };

@@ -14,7 +14,7 @@ void RControl::SetText(const RString& text, RCaptionType captionType) {
     Caption.Content.Release();
     Caption.Text = text;
     Caption.Type = captionType;
-    if (ReadWindowState().Descriptor) GetWindowSystem().SetTitle(*this);
+    if (GetWindowState().Descriptor) GetWindowSystem().SetTitle(*this);
     Repaint();
 }
 

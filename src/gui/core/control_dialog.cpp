@@ -1,5 +1,3 @@
-#include <atomic>
-
 #include "core/entry_guard.h"
 #include "core/scope_exit.h"
 #include "core/translation.h"
@@ -8,30 +6,21 @@
 #include "gui/core/gui_services.h"
 #include "gui/core/window_system.h"
 
-/// One running `ShowModal`. It lives on that call's stack, so it still holds the result when the window is deleted.
-struct RControl::ModalLoop {
-    ModalLoop* Outer = nullptr;  ///< An earlier `ShowModal` of the same window.
-    RModalValue Result = RModalValue::None;
-    std::atomic<bool> Ended = false;
-};
-
 // Opening
 
 RModalValue RControl::ShowModal(RControl* owner) {
     const RWeakPtr self(this);
-    ModalLoop loop{.Outer = ReadWindowState().Loop};
+    RWindowState::ModalLoop loop;
     {
-        MakeWindowState().Loop = &loop;
+        MakeWindowState().EnterLoop(loop);
         const RScopeExit leave([&] {
-            if (!self) return;
-            Window->Loop = loop.Outer;
-            Window->OpenAsDialog = Window->Shown = false;
+            if (self) Window->LeaveLoop(loop);
         });
         OpenDialog(owner, false);
         if (self) GetWindowSystem().RunModalLoop(*this, [&loop] { return loop.Ended.load(); });
     }
     if (self && Visible) CloseWindow();
-    if (RControl* owner = self ? GetOwner() : nullptr) {
+    if (RControl* owner = self ? Window->Owner : nullptr) {
         // An owner that runs a loop of its own may have got its result meanwhile.
         if (!owner->Window->Loop) owner->Window->Result = RModalValue::None;
         ReturnFocusToOwner();
@@ -46,7 +35,7 @@ void RControl::ShowModeless(RControl* owner) {
 void RControl::ShowModelessAndUpdate() {
     const auto lock = LockExclusive();
     const RWeakPtr self(this);
-    ShowModeless(GetOwner());
+    ShowModeless(GetWindowState().GetOwner());
     if (self) SetFocusToWindow();
     if (self) UpdateNow();
 }
@@ -55,10 +44,7 @@ void RControl::OpenDialog(RControl* owner, bool modeless) {
     const auto lock = LockExclusive();
     const RWeakPtr self(this);
     SetOwner(owner);
-    WindowState& window = MakeWindowState();
-    window.OpenAsDialog = true;
-    window.Modeless = modeless;
-    window.Result = RModalValue::None;
+    MakeWindowState().MarkOpenAsDialog(modeless);
 
     // The focus goes to and fro while a window is being shown, which must not close it.
     const bool closeOnFocusLoss = HasFlag(RControlFlag::CloseOnFocusLoss);
@@ -74,19 +60,14 @@ void RControl::OpenDialog(RControl* owner, bool modeless) {
 
 void RControl::EndModal(RModalValue result) {
     const auto lock = LockExclusive();
-    if (IsOpenAsDialog() && !IsModeless()) return EndModalLoop(result);
-    if (IsOpenAsDialog()) Window->Result = result;
+    const RWindowState& state = GetWindowState();
+    if (state.IsOpenAsDialog() && !state.IsModeless()) return EndModalLoop(result);
+    if (state.IsOpenAsDialog()) Window->Result = result;
     CloseTree();
 }
 
 void RControl::EndModalLoop(RModalValue result) {
-    if (!IsInModalLoop()) return;
-    if (Window->Result == RModalValue::None) Window->Result = result;
-    for (ModalLoop* loop = Window->Loop; loop; loop = loop->Outer) {
-        if (loop->Result == RModalValue::None) loop->Result = Window->Result;
-        loop->Ended = true;
-    }
-    GetWindowSystem().SendForceExecuteEvents();
+    if (Window && Window->EndLoops(result)) GetWindowSystem().SendForceExecuteEvents();
 }
 
 bool RControl::QueryClose() {
@@ -102,13 +83,13 @@ void RControl::RequestClose() {
 
 void RControl::OnSystemClose() {
     const auto lock = LockExclusive();
-    IsOpenAsDialog() ? EndModalLoop(RModalValue::None) : CancelWindowTree();
+    GetWindowState().IsOpenAsDialog() ? EndModalLoop(RModalValue::None) : CancelWindowTree();
 }
 
 /// Returns whether this window is still there afterwards.
 bool RControl::ForEachOwnedWindow(void (RControl::*action)()) {
     const RWeakPtr self(this);
-    for (const auto& owned : Watch(GetOwnedWindows())) {
+    for (const auto& owned : Watch(GetWindowState().GetOwnedWindows())) {
         if (owned) (*owned.*action)();
     }
     return static_cast<bool>(self);
@@ -135,7 +116,7 @@ void RControl::CloseWindow() {
     const RWeakPtr self(this);
     StopBeingDialog();
     // A window that never loaded its state would overwrite the user's with its defaults.
-    if (HasFlag(RControlFlag::AutoSaveState) && ReadWindowState().StateLoaded) SaveStateToFile();
+    if (HasFlag(RControlFlag::AutoSaveState) && GetWindowState().StateLoaded) SaveStateToFile();
     if (!ForEachOwnedWindow(&RControl::CloseWindow)) return;
 
     ReleaseParentCapture();
@@ -146,17 +127,14 @@ void RControl::CloseWindow() {
 }
 
 void RControl::StopBeingDialog() {
-    if (!Window) return;
-    Window->OpenAsDialog = false;
-    if (Window->Loop && !Window->Loop->Ended) EndModalLoop(RModalValue::Cancel);
+    if (Window && Window->StopBeingDialog()) EndModalLoop(RModalValue::Cancel);
 }
 
 /// Closing, as far as the destructor still can: with the derived part gone, nothing is saved and no control is told.
 void RControl::CloseDyingWindow() {
     StopBeingDialog();
-    const auto ownedWindows = Watch(Window ? std::exchange(Window->OwnedWindows, {}) : std::vector<RControl*>{});
+    const auto ownedWindows = Watch(Window ? Window->ReleaseOwnedWindows() : std::vector<RControl*>{});
     for (const auto& owned : ownedWindows) {
-        owned->Window->Owner = nullptr;
         // A native owner takes the windows it owns along when it goes.
         if (owned->Window->Descriptor) {
             GetWindowSystem().SetOwner(*owned, nullptr, owned->HasFlag(RControlFlag::NativeOwner));
@@ -174,7 +152,7 @@ void RControl::CloseDyingWindow() {
 }
 
 void RControl::ReturnFocusToOwner() {
-    if (RControl* owner = GetOwner(); owner && owner->Visible) owner->SetFocusToWindow();
+    if (RControl* owner = GetWindowState().GetOwner(); owner && owner->Visible) owner->SetFocusToWindow();
 }
 
 void RControl::OnClosed() {
@@ -185,8 +163,8 @@ void RControl::OnClosed() {
 
 RControl* RControl::FindOpenOwnedWindow() const {
     const auto lock = LockShared();
-    for (RControl* owned : GetOwnedWindows()) {
-        if (owned->IsOpenAsDialog() && owned->IsShownWithArea()) return owned;
+    for (RControl* owned : GetWindowState().GetOwnedWindows()) {
+        if (owned->GetWindowState().IsOpenAsDialog() && owned->IsShownWithArea()) return owned;
         if (RControl* deeper = owned->FindOpenOwnedWindow()) return deeper;
     }
     return nullptr;
@@ -202,6 +180,10 @@ RControl* RControl::FindInnermostOpenOwnedWindow() const {
 RControl* RControl::GetBlockingWindow() const {
     const auto lock = LockShared();
     const RControl* root = TopWindow;
-    while (!root->IsOpenAsDialog() && root->GetOwner()) root = root->GetOwner();
+    while (!root->GetWindowState().IsOpenAsDialog()) {
+        const RControl* owner = root->GetWindowState().GetOwner();
+        if (!owner) break;
+        root = owner;
+    }
     return root->FindInnermostOpenOwnedWindow();
 }

@@ -102,7 +102,7 @@ bool RControl::FinishUnhandledEvent(const RSystemEvent& event) {
 }
 
 bool RControl::OfferToRegisteredControls(const RSystemEvent& event) {
-    const auto controls = Watch(ReadWindowState().RegisteredControls);
+    const auto controls = Watch(GetWindowState().RegisteredControls);
     return std::any_of(controls.begin(), controls.end(),
                        [&](const auto& control) { return control && control->HandleWindowEvent(event); });
 }
@@ -139,7 +139,8 @@ bool RControl::ProcessEvent(const RSystemEvent& event) {
         return ProcessNavigationKey(*this, event);
     }
     const bool lostInputFocus = event.Kind == RSystemEvent::Focus && !event.Gained;
-    if (lostInputFocus && HasFlag(RControlFlag::CloseOnFocusLoss) && IsOpenAsDialog() && !FindOpenOwnedWindow()) {
+    if (lostInputFocus && HasFlag(RControlFlag::CloseOnFocusLoss) && GetWindowState().IsOpenAsDialog() &&
+        !FindOpenOwnedWindow()) {
         EndModal(RModalValue::Cancel);
     }
     return false;

@@ -116,7 +116,7 @@ RRect RControl::ComputeFrameDragRect(RPoint point) const {
 /// Draws or erases the outline that stands for a resize where windows do not follow it live.
 void RControl::DrawFrameDragRect(bool draw) {
     RWindowSystem& system = GetWindowSystem();
-    const FrameDragState& drag = ReadWindowState().Drag;
+    const RWindowState::FrameDrag& drag = GetWindowState().Drag;
     if (drag.Edges && !system.GetCapabilities().LiveResize) system.DrawDragRectangle(drag.Rect, draw);
 }
 
@@ -126,7 +126,7 @@ void RControl::ApplyFrameDragRect(RRect rect) {
 
 bool RControl::TrackFrameDrag(RPoint point) {
     const auto lock = LockExclusive();
-    if (!ReadWindowState().Drag.Running) return false;
+    if (!GetWindowState().Drag.Running) return false;
     if (Window->Drag.Moving) {
         SetPosition(Geometry.Position + point - Window->Drag.Grab);
         return true;
@@ -140,7 +140,7 @@ bool RControl::TrackFrameDrag(RPoint point) {
 
 bool RControl::EndFrameDrag(RPoint point) {
     const auto lock = LockExclusive();
-    if (!ReadWindowState().Drag.Running) return false;
+    if (!GetWindowState().Drag.Running) return false;
     const RWeakPtr self(this);
     const bool resizing = !Window->Drag.Moving;
     const RRect rect = ComputeFrameDragRect(point);
@@ -178,7 +178,7 @@ void RControl::ToggleMaximize() {
 bool RControl::CanMinimize() const {
     const auto lock = LockShared();
     for (const RControl* window = TopWindow; window; window = window->GetDialogOwner()) {
-        if (window->ReadWindowState().Embedded) return false;
+        if (window->GetWindowState().Embedded) return false;
     }
     return true;
 }
@@ -219,7 +219,7 @@ void RControl::MoveOnScreen(RPoint point) {
 void RControl::CenterOnOwner() {
     const auto lock = LockExclusive();
     // The owner's native window tells where it stands on the screen, also when it is embedded in a host's window.
-    const RControl* owner = GetOwner();
+    const RControl* owner = GetWindowState().GetOwner();
     const RRect around =
         owner && owner->HasNativeWindow() ? GetWindowSystem().GetWindowRect(*owner) : ComputeScreenRect(nullptr);
     const RPoint middle{around.Left + (around.GetWidth() - 1) / 2, around.Top + (around.GetHeight() - 1) / 2};
@@ -230,7 +230,7 @@ void RControl::CenterOnOwner() {
 
 void RControl::KeepInsideWorkArea() {
     const auto lock = LockExclusive();
-    if (!IsTopWindow() || !HasNativeWindow() || ReadWindowState().Embedded || IsMaximized()) return;
+    if (!IsTopWindow() || !HasNativeWindow() || GetWindowState().Embedded || IsMaximized()) return;
     const RRect area = GetWorkArea();
     const RSize size = GetSize();
     const RSize fitted{std::min(size.Width, area.GetWidth()), std::min(size.Height, area.GetHeight())};
@@ -250,7 +250,7 @@ void RControl::SetNativeRect(const RRect& screenRect) {
 
 void RControl::SyncFromNativeWindow(bool withSize) {
     const auto lock = LockExclusive();
-    if (!ReadWindowState().Descriptor) return;
+    if (!GetWindowState().Descriptor) return;
     const RRect rect = GetWindowSystem().GetWindowRect(*this);
     Geometry.Position = rect.GetTopLeft();
     if (!withSize) return;

@@ -21,7 +21,7 @@ RPoint RControl::GetOffsetInParent() const {
 
 void RControl::SetPosition(RPoint position) {
     const auto lock = LockExclusive();
-    if (ReadWindowState().Descriptor) return GetWindowSystem().SetWindowPosition(*this, position);
+    if (GetWindowState().Descriptor) return GetWindowSystem().SetWindowPosition(*this, position);
     const RRect before = GetRectInParent();
     if (std::exchange(Geometry.Position, position) != position) RepaintAfterMove(before);
 }
@@ -49,7 +49,7 @@ void RControl::RepaintAfterMove(const RRect& before) {
 }
 
 void RControl::ResizeNativeWindow(RSize oldSize, RSize newSize) {
-    if (!ReadWindowState().Descriptor) return;
+    if (!GetWindowState().Descriptor) return;
     const RWeakPtr self(this);
     GetWindowSystem().SetWindowSize(*this, GetSize());
     if (self) OnSizeChanged(oldSize, newSize);

@@ -135,7 +135,7 @@ void RControl::UpdateClientAreas() {
 void RControl::RefreshLayout() {
     if (!IsTopWindow()) return TopWindow->RefreshLayout();
     const auto lock = LockExclusive();
-    WindowState& window = MakeWindowState();
+    RWindowState& window = MakeWindowState();
     window.LaidOut = false;
     const bool loadState = HasFlag(RControlFlag::AutoSaveState) && !window.StateLoaded;
     if (loadState) {
@@ -168,7 +168,7 @@ void RControl::RunPendingSizePasses() {
         AdaptSizes();
         ClearFlag(RControlFlag::AdaptPending);
     }
-    if (HasFlag(RControlFlag::AutoDetectMinimalSize) && !ReadWindowState().MinimalSizePassDone) {
+    if (HasFlag(RControlFlag::AutoDetectMinimalSize) && !GetWindowState().MinimalSizePassDone) {
         ApplyStyleSizes();
         RecalculateLayout();
         MakeWindowState().MinimalSizePassDone = true;

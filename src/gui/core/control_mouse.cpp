@@ -149,7 +149,7 @@ void RControl::SetHoveredChild(RControl* child) {
 
 void RControl::UpdateHover(RPoint point, RControl* child) {
     const auto lock = LockExclusive();
-    if (Mouse.CapturedChild || ReadWindowState().Drag.Running || HasCapture()) return;
+    if (Mouse.CapturedChild || GetWindowState().Drag.Running || HasCapture()) return;
     const RWeakPtr self(this);
     SetHoveredChild(child);
     if (!self) return;
@@ -163,13 +163,13 @@ void RControl::OnMouseEnter() {
     Mouse.Inside = true;
     if (Parent) Parent->Mouse.HoveredChild = this;
     DispatchEvent(MakeMouseEvent(*this, RSystemEvent::MouseEnter));
-    if (self && ReadWindowState().Descriptor) GetWindowSystem().TrackMouseLeave(*this, true);
+    if (self && GetWindowState().Descriptor) GetWindowSystem().TrackMouseLeave(*this, true);
 }
 
 void RControl::OnMouseLeave() {
     const auto lock = LockExclusive();
     const RWeakPtr self(this);
-    if (ReadWindowState().Descriptor) GetWindowSystem().TrackMouseLeave(*this, false);
+    if (GetWindowState().Descriptor) GetWindowSystem().TrackMouseLeave(*this, false);
     SetHoveredChild(nullptr);
     if (!self) return;
     Mouse.Inside = false;

@@ -126,7 +126,7 @@ void RControl::LoadWindowRect(const RXmlItem& item) {
     if (!hasPosition && !hasSize) return;
     const int64_t x = hasPosition ? GetIntegerAttribute(item, "windowposx", Geometry.Position.X) : Geometry.Position.X;
     const int64_t y = hasPosition ? GetIntegerAttribute(item, "windowposy", Geometry.Position.Y) : Geometry.Position.Y;
-    if (!ReadWindowState().MinimalSizePassDone) RecalculateLayout();
+    if (!GetWindowState().MinimalSizePassDone) RecalculateLayout();
     const int64_t width = GetIntegerAttribute(item, "windowsizex", Geometry.Size.Width);
     const int64_t height = GetIntegerAttribute(item, "windowsizey", Geometry.Size.Height);
     if (width < 1 || height < 1) return;

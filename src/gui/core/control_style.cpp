@@ -4,7 +4,7 @@
 #include "gui/core/windows.h"
 
 RStyle& RControl::GetStyle() const {
-    RStyle* own = TopWindow->ReadWindowState().Style;
+    RStyle* own = TopWindow->GetWindowState().Style;
     return own ? *own : RWindows::Get().GetStyle();
 }
 
@@ -26,8 +26,8 @@ void RControl::SetStyle(RStyle* style) {
 }
 
 void RControl::InheritStyle(const RControl& other) {
-    RStyle* style = other.TopWindow->ReadWindowState().Style;
-    if (style != TopWindow->ReadWindowState().Style) SetStyle(style);
+    RStyle* style = other.TopWindow->GetWindowState().Style;
+    if (style != TopWindow->GetWindowState().Style) SetStyle(style);
 }
 
 void RControl::OnStyleChanged() {
@@ -44,7 +44,7 @@ void RControl::ReleaseStyleResources() {
 
 void RControl::DetachFromStyle() {
     Paint.StyleAttached = false;
-    if (!TopWindow->ReadWindowState().Style && !RWindows::Find())
+    if (!TopWindow->GetWindowState().Style && !RWindows::Find())
         return;  // A tree can be built and destroyed without a GUI.
     GetRenderer().ReleaseControlBitmap(*this);
     GetStyle().ReleaseControl(*this);

@@ -12,7 +12,7 @@ void RControl::Create(RControl* owner, const RString& title, const RWindowOption
     if (Parent || HasNativeWindow()) RThrow(RErrorCode::InvalidArgument, "Control {0} cannot become a window.", Id);
     MakeWindowState().Lock = std::make_shared<RERWLock>();
     const auto lock = LockExclusive();
-    if (owner && owner->TopWindow->ReadWindowState().Style) InheritStyle(*owner);
+    if (owner && owner->TopWindow->GetWindowState().Style) InheritStyle(*owner);
 
     for (const auto flag : {RControlFlag::Movable, RControlFlag::ResizableX, RControlFlag::ResizableY}) SetFlag(flag);
     ClearFlag(RControlFlag::TabStop);
@@ -40,7 +40,7 @@ void RControl::CreateNativeWindow(RControl* owner, const RString& title, bool ta
 
 void RControl::DestroyNativeWindow() {
     if (!Window) return;
-    if (Window->Owner) std::erase(Window->Owner->Window->OwnedWindows, this);
+    Window->UnlinkFromOwner(*this);
     if (!Window->Descriptor) return;
     RWindows::Get().RemoveTopWindow(*this);
     GetWindowSystem().DestroyNativeWindow(*this);
@@ -55,17 +55,13 @@ void RControl::SetHostWindow(void* handle) {
 void RControl::SetOwner(RControl* owner) {
     const auto lock = LockExclusive();
     RControl* window = owner ? owner->TopWindow : nullptr;
-    if (window == GetOwner()) return;
-    for (const RControl* link = window; link; link = link->GetOwner()) {
+    if (window == GetWindowState().GetOwner()) return;
+    for (const RControl* link = window; link; link = link->GetWindowState().GetOwner()) {
         if (link == this) RThrow(RErrorCode::InvalidArgument, "Window {0} cannot own itself.", Id);
     }
 
-    if (RControl* former = GetOwner()) std::erase(former->Window->OwnedWindows, this);
-    MakeWindowState().Owner = window;
-    if (window) {
-        window->MakeWindowState().OwnedWindows.push_back(this);
-        InheritStyle(*window);
-    }
+    RWindowState::LinkOwner(*this, window);
+    if (window) InheritStyle(*window);
     if (Window->Descriptor) GetWindowSystem().SetOwner(*this, window, HasFlag(RControlFlag::NativeOwner));
 }
 
@@ -73,7 +69,7 @@ void RControl::Show() {
     if (!IsTopWindow()) return SetVisible(true);
     const auto lock = LockExclusive();
     const RWeakPtr self(this);
-    WindowState& window = MakeWindowState();
+    RWindowState& window = MakeWindowState();
     window.Shown = Visible = true;
     window.LaidOut = false;  // One relayout is enough.
     SyncFromNativeWindow(true);

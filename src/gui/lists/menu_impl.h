@@ -269,7 +269,7 @@ bool RMenuT<Item>::ProcessEvent(const RSystemEvent& event) {
             }
             break;
         case RSystemEvent::Focus:
-            if (!event.Gained && this->GetModalResult() == RModalValue::None &&
+            if (!event.Gained && this->GetWindowState().GetModalResult() == RModalValue::None &&
                 this->HasFlag(RControlFlag::CloseOnFocusLoss)) {
                 OnFocusLost(event.Other);
                 return true;

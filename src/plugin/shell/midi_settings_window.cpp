@@ -93,8 +93,8 @@ RShared<RContentData> Text(const char* text) {
 }
 
 bool HasModalLoop(const RControl& window) {
-    if (window.IsInModalLoop()) return true;
-    const auto& owned = window.GetOwnedWindows();
+    if (window.GetWindowState().IsInModalLoop()) return true;
+    const auto& owned = window.GetWindowState().GetOwnedWindows();
     return std::any_of(owned.begin(), owned.end(), [](const RControl* other) { return HasModalLoop(*other); });
 }
 

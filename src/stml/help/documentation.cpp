@@ -73,7 +73,7 @@ bool IsFramed(const RControl& control) {
 }
 
 bool IsMainWindowPart(const RControl& control) {
-    return control.GetTopWindow().GetOwner() == nullptr;
+    return control.GetTopWindow().GetWindowState().GetOwner() == nullptr;
 }
 
 /// One run of the generator: the page, the window's image and the catalogue of the kinds of control met so far.

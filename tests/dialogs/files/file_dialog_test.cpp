@@ -72,7 +72,7 @@ TEST_F(FileDialog, SavesUnderTheSinglePatternAndAsksBeforeOverwriting) {
         EXPECT_EQ(shown.GetNameEdit()->GetText(), "old");
         Answer(false);
         shown.OnOk();
-        EXPECT_TRUE(shown.IsOpenAsDialog());
+        EXPECT_TRUE(shown.GetWindowState().IsOpenAsDialog());
         EXPECT_EQ(Messages.back(), "Question: Are you sure you want to rewrite file \"" +
                                        RFileName::ToWindowsForm(At("old.htm")).ToUtf8() + "\"?");
 
@@ -83,7 +83,7 @@ TEST_F(FileDialog, SavesUnderTheSinglePatternAndAsksBeforeOverwriting) {
             Acknowledge();
             shown.OnOk();
             EXPECT_EQ(Messages.back(), "Information: You have to select a file.");
-            EXPECT_TRUE(shown.IsOpenAsDialog());
+            EXPECT_TRUE(shown.GetWindowState().IsOpenAsDialog());
         }
 
         SetName(shown, "new");
@@ -191,14 +191,14 @@ TEST_F(FileDialog, RefusesWhatIsNoFile) {
         EXPECT_EQ(shown.GetSelectedPath(), "x.wav");
         Acknowledge();
         shown.OnOk();
-        EXPECT_TRUE(shown.IsOpenAsDialog());
+        EXPECT_TRUE(shown.GetWindowState().IsOpenAsDialog());
         // A folder's name is no file either.
         shown.SetPath(Folder, false);
         RFile::CreatePath(At("sub"));
         SetName(shown, "sub");
         Acknowledge();
         shown.OnOk();
-        EXPECT_TRUE(shown.IsOpenAsDialog());
+        EXPECT_TRUE(shown.GetWindowState().IsOpenAsDialog());
     });
     EXPECT_EQ(Messages, (std::vector<std::string>(2, "Information: You have to select a file.")));
 
@@ -207,7 +207,7 @@ TEST_F(FileDialog, RefusesWhatIsNoFile) {
     const RModalValue result = Run(*load, [&](RFileDialog& shown) {
         Acknowledge();
         shown.OnOk();
-        EXPECT_TRUE(shown.IsOpenAsDialog());
+        EXPECT_TRUE(shown.GetWindowState().IsOpenAsDialog());
         System.DoubleClick(shown, RowPoint(shown.GetSelector().GetList(), "a.wav"));
     });
     EXPECT_EQ(result, RModalValue::Ok);

@@ -37,7 +37,7 @@ protected:
         // The menu ends its own loop when the steps replace the envelope; run one so that the end has a loop.
         System.Script([&] {
             menu->OnStepSequencer();
-            if (menu->IsInModalLoop()) menu->EndModal(RModalValue::Cancel);
+            if (menu->GetWindowState().IsInModalLoop()) menu->EndModal(RModalValue::Cancel);
         });
         System.Script([&] {
             auto* window = dynamic_cast<RStepSequencerEditor*>(System.GetActiveControl());

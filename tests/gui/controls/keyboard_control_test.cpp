@@ -142,7 +142,7 @@ TEST_F(Keyboard, TheKeyButtonOpensAWindowOverTheFieldThatHandsTheTextBack) {
     RKeyboardControl* keyboard = field.GetKeyboardWindow();
     ASSERT_NE(keyboard, nullptr);
     EXPECT_TRUE(keyboard->IsShown());
-    EXPECT_EQ(keyboard->GetOwner(), window.get());
+    EXPECT_EQ(keyboard->GetWindowState().GetOwner(), window.get());
     auto* copy = dynamic_cast<REdit*>(keyboard->FindControl("Edit"));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetText(), "Name");

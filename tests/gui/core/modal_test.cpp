@@ -26,8 +26,8 @@ TEST_F(Modal, ShowModalReturnsTheFirstResult) {
     });
     EXPECT_EQ(dialog->ShowModal(Main.get()), RModalValue::Yes);
     EXPECT_FALSE(dialog->IsVisible());
-    EXPECT_FALSE(dialog->IsOpenAsDialog());
-    EXPECT_EQ(dialog->GetOwner(), Main.get());
+    EXPECT_FALSE(dialog->GetWindowState().IsOpenAsDialog());
+    EXPECT_EQ(dialog->GetWindowState().GetOwner(), Main.get());
 
     // Shown again, it starts without a result; the system's close request ends it with none.
     System.Script([&] { dialog->OnSystemClose(); });
@@ -41,12 +41,12 @@ TEST_F(Modal, TheOwnerArgumentChoosesTheOwner) {
     auto dialog = MakeDialog("Dialog", Main.get());
     System.Script([&] { dialog->EndModal(RModalValue::Ok); });
     dialog->ShowModal(&inside);
-    EXPECT_EQ(dialog->GetOwner(), other.get());
-    EXPECT_EQ(other->GetOwnedWindows(), std::vector<RControl*>{dialog.get()});
-    EXPECT_TRUE(Main->GetOwnedWindows().empty());
+    EXPECT_EQ(dialog->GetWindowState().GetOwner(), other.get());
+    EXPECT_EQ(other->GetWindowState().GetOwnedWindows(), std::vector<RControl*>{dialog.get()});
+    EXPECT_TRUE(Main->GetWindowState().GetOwnedWindows().empty());
     System.Script([&] { dialog->EndModal(RModalValue::Ok); });
     dialog->ShowModal(nullptr);
-    EXPECT_EQ(dialog->GetOwner(), nullptr);
+    EXPECT_EQ(dialog->GetWindowState().GetOwner(), nullptr);
 }
 
 TEST_F(Modal, NestedWindowsEndInTurnAndTheOuterKeepsAResultGivenMeanwhile) {
@@ -65,8 +65,8 @@ TEST_F(Modal, NestedWindowsEndInTurnAndTheOuterKeepsAResultGivenMeanwhile) {
         innerResult = inner->ShowModal(outer.get());
     });
     EXPECT_EQ(outer->ShowModal(Main.get()), RModalValue::Yes);
-    EXPECT_EQ(outer->GetModalResult(), RModalValue::Yes);  // The inner window's end left it alone.
-    EXPECT_EQ(Main->GetModalResult(), RModalValue::None);
+    EXPECT_EQ(outer->GetWindowState().GetModalResult(), RModalValue::Yes);  // The inner window's end left it alone.
+    EXPECT_EQ(Main->GetWindowState().GetModalResult(), RModalValue::None);
     EXPECT_EQ(innerResult, RModalValue::Ok);
     EXPECT_EQ(Main->GetBlockingWindow(), nullptr);
     EXPECT_EQ(System.GetActiveControl(), Main.get());
@@ -92,9 +92,9 @@ TEST_F(Modal, DeletingTheOwnerUnderNestedModalWindowsEndsBothLoops) {
     const RModalValue outerResult = watched->ShowModal(Main.get());
     EXPECT_EQ(outerResult, RModalValue::Cancel);
     EXPECT_EQ(innerResult, RModalValue::Cancel);
-    EXPECT_EQ(inner->GetOwner(), nullptr);
+    EXPECT_EQ(inner->GetWindowState().GetOwner(), nullptr);
     EXPECT_FALSE(inner->IsVisible());
-    EXPECT_TRUE(Main->GetOwnedWindows().empty());
+    EXPECT_TRUE(Main->GetWindowState().GetOwnedWindows().empty());
 }
 
 TEST_F(Modal, DeletingAModalWindowInItsOwnLoopIsClean) {
@@ -102,7 +102,7 @@ TEST_F(Modal, DeletingAModalWindowInItsOwnLoopIsClean) {
     RTestWindow* watched = dialog.get();
     System.Script([&] { dialog.reset(); });
     EXPECT_EQ(watched->ShowModal(Main.get()), RModalValue::Cancel);
-    EXPECT_TRUE(Main->GetOwnedWindows().empty());
+    EXPECT_TRUE(Main->GetWindowState().GetOwnedWindows().empty());
 }
 
 TEST_F(Modal, CancellingAWindowTreeEndsTheOwnedModalLoopFirst) {
@@ -111,7 +111,7 @@ TEST_F(Modal, CancellingAWindowTreeEndsTheOwnedModalLoopFirst) {
     Main->OnClose.Connect([&] { closed.push_back("Main"); });
     System.Script([&] {
         Main->CancelWindowTree();
-        closed.push_back(dialog->IsOpenAsDialog() ? "open" : "ended");
+        closed.push_back(dialog->GetWindowState().IsOpenAsDialog() ? "open" : "ended");
     });
     EXPECT_EQ(dialog->ShowModal(Main.get()), RModalValue::Cancel);
     EXPECT_EQ(closed, (std::vector<RString>{"Main", "ended"}));
@@ -138,9 +138,9 @@ TEST_F(Modal, AModelessDialogEndsWithItsResult) {
     int32_t closed = 0;
     dialog->OnClose.Connect([&] { ++closed; });
     dialog->ShowModeless(Main.get());
-    EXPECT_TRUE(dialog->IsModeless());
+    EXPECT_TRUE(dialog->GetWindowState().IsModeless());
     dialog->EndModal(RModalValue::Ok);
-    EXPECT_EQ(dialog->GetModalResult(), RModalValue::Ok);
+    EXPECT_EQ(dialog->GetWindowState().GetModalResult(), RModalValue::Ok);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(dialog->IsVisible());
 }

@@ -109,14 +109,14 @@ TEST_F(MorphAndGainPictures, TheMorphingWindowAndTheGainsProgress) {
     // Ok on slot A asks whether to move to E.
     System->Script([] {
         for (RControl* top : RWindows::Get().GetTopWindows()) {
-            if (auto* window = dynamic_cast<RABCDEditor*>(top); window && window->IsOpenAsDialog()) {
+            if (auto* window = dynamic_cast<RABCDEditor*>(top); window && window->GetWindowState().IsOpenAsDialog()) {
                 window->EndModal(RModalValue::Ok);
             }
         }
     });
     System->Script([this] {
         for (RControl* top : RWindows::Get().GetTopWindows()) {
-            if (auto* box = dynamic_cast<RMessageDialogWindow*>(top); box && box->IsOpenAsDialog()) {
+            if (auto* box = dynamic_cast<RMessageDialogWindow*>(top); box && box->GetWindowState().IsOpenAsDialog()) {
                 System->SavePicture(*box, "abcd_editor_question");
                 box->EndModal(RModalValue::No);
             }

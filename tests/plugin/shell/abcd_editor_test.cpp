@@ -107,13 +107,16 @@ protected:
     }
     static RABCDEditor& OpenMorphWindow() {
         for (RControl* top : RWindows::Get().GetTopWindows()) {
-            if (auto* found = dynamic_cast<RABCDEditor*>(top); found && found->IsOpenAsDialog()) return *found;
+            if (auto* found = dynamic_cast<RABCDEditor*>(top); found && found->GetWindowState().IsOpenAsDialog())
+                return *found;
         }
         throw std::runtime_error("no morphing window");
     }
     static RMessageDialogWindow& OpenQuestion() {
         for (RControl* top : RWindows::Get().GetTopWindows()) {
-            if (auto* found = dynamic_cast<RMessageDialogWindow*>(top); found && found->IsOpenAsDialog()) return *found;
+            if (auto* found = dynamic_cast<RMessageDialogWindow*>(top);
+                found && found->GetWindowState().IsOpenAsDialog())
+                return *found;
         }
         throw std::runtime_error("no question");
     }
@@ -129,7 +132,7 @@ protected:
         if (answer) {
             System->Script([this, answer] {
                 RMessageDialogWindow& question = OpenQuestion();
-                EXPECT_EQ(question.GetOwner(), Editor);
+                EXPECT_EQ(question.GetWindowState().GetOwner(), Editor);
                 question.EndModal(*answer);
             });
         }

@@ -207,7 +207,7 @@ TEST_F(AutomaticGain, AnErrorEndsThePassWithAMessage) {
             if (auto* progress = dynamic_cast<RProgressWindow*>(top); progress && progress->IsShown()) {
                 progressShown = true;
             }
-            if (auto* box = dynamic_cast<RMessageDialogWindow*>(top); box && box->IsOpenAsDialog()) {
+            if (auto* box = dynamic_cast<RMessageDialogWindow*>(top); box && box->GetWindowState().IsOpenAsDialog()) {
                 shown = box->GetText();
                 box->EndModal(RModalValue::Ok);
             }

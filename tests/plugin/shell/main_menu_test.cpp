@@ -199,7 +199,7 @@ TEST_F(MainMenuPreferences, SettingsOpensOneWindowOverTheEditor) {
     const RWeakPtr<RControl> first(Editor->GetSettingsWindow());
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->IsShown());
-    EXPECT_EQ(first->GetOwner(), Editor);
+    EXPECT_EQ(first->GetWindowState().GetOwner(), Editor);
 
     Choose(Command::Settings);
     EXPECT_FALSE(first) << "the window opened before goes";

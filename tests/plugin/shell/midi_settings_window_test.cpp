@@ -75,8 +75,8 @@ protected:
 
     /// The dialog that runs a modal loop over `owner`, or null.
     static RControl* FindModal(const RControl& owner) {
-        for (RControl* owned : owner.GetOwnedWindows()) {
-            if (owned->IsInModalLoop()) return owned;
+        for (RControl* owned : owner.GetWindowState().GetOwnedWindows()) {
+            if (owned->GetWindowState().IsInModalLoop()) return owned;
             if (RControl* deeper = FindModal(*owned)) return deeper;
         }
         return nullptr;
@@ -443,8 +443,8 @@ TEST_P(MIDISettingsPicture, ShowsTheWindowAndTheSelector) {
     for (int32_t round = 0; round < 4; ++round) RExecuteQueuedEvents();
     System->SavePicture(window, "midi-settings" + suffix);
     System->Script([&] {
-        for (RControl* owned : window.GetOwnedWindows()) {
-            if (!owned->IsInModalLoop()) continue;
+        for (RControl* owned : window.GetWindowState().GetOwnedWindows()) {
+            if (!owned->GetWindowState().IsInModalLoop()) continue;
             System->SavePicture(*owned, "midi-settings-parameter-selector" + suffix);
             owned->EndModal(RModalValue::Cancel);
         }

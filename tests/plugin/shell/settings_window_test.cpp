@@ -94,7 +94,7 @@ protected:
         System->Script([this, owner, seen] {
             RControl* dialog = Editor->GetBlockingWindow();
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->GetOwner(), owner);
+            EXPECT_EQ(dialog->GetWindowState().GetOwner(), owner);
             *seen = true;
             dialog->EndModal(RModalValue::Cancel);
         });
@@ -110,7 +110,7 @@ TEST_F(SettingsWindow, ShowsTheCurrentValuesOverTheEditor) {
     Plugin->MaxLFOBlockSize = 256;
     RSettingsWindow& window = OpenSettings();
     EXPECT_TRUE(window.IsShown());
-    EXPECT_EQ(window.GetOwner(), Editor);
+    EXPECT_EQ(window.GetWindowState().GetOwner(), Editor);
     EXPECT_EQ(window.GetText(), "Settings"_s);
     EXPECT_EQ(window.GetId(), "Settings"_s);
     EXPECT_FALSE(window.HasFlag(RControlFlag::SaveSubControlState));
@@ -279,7 +279,7 @@ TEST_F(SettingsWindow, WithSurroundTheChannelsAreSetInAModalWindow) {
         auto* surround = dynamic_cast<RSurroundSettingsWindow*>(Editor->GetBlockingWindow());
         ASSERT_NE(surround, nullptr);
         shown = true;
-        EXPECT_EQ(surround->GetOwner(), &window);
+        EXPECT_EQ(surround->GetWindowState().GetOwner(), &window);
         EXPECT_EQ(surround->GetText(), "Surround settings"_s);
 
         for (int32_t channel : {1, 6}) Click(surround->GetChannelBox(channel));
@@ -400,10 +400,10 @@ protected:
         System->Script([&] {
             RControl* box = nullptr;
             for (RControl* top : RWindows::Get().GetTopWindows()) {
-                if (dynamic_cast<RMessageDialogWindow*>(top) && top->IsOpenAsDialog()) box = top;
+                if (dynamic_cast<RMessageDialogWindow*>(top) && top->GetWindowState().IsOpenAsDialog()) box = top;
             }
             ASSERT_NE(box, nullptr);
-            shown.second = box->GetOwner();
+            shown.second = box->GetWindowState().GetOwner();
             // The longest text of the box is its message.
             for (const RControl* child : box->GetChildren()) {
                 const auto* content = dynamic_cast<const RControlContent*>(child);

@@ -45,7 +45,7 @@ protected:
 TEST_F(StyleWindowPreferences, TheMenuEntryOpensTheWindowOverTheEditorAndTheNextRunKeepsItsChoice) {
     System->Script([this] {
         auto& window = OpenDialog<RTexturedStyleConfiguration>();
-        EXPECT_EQ(window.GetOwner(), Editor);
+        EXPECT_EQ(window.GetWindowState().GetOwner(), Editor);
         RXmlItem preset("preset"_s);
         preset.SetAttribute("value0"_s, "10203040"_s);
         preset.SetAttribute("value3"_s, "C0D0E0F0"_s);

@@ -89,7 +89,8 @@ TEST_F(PresetWindowPicture, WindowAndMenuDraw) {
     System->Script([&] {
         RMenu* menu = nullptr;
         for (RControl* top : RWindows::Get().GetTopWindows()) {
-            if (auto* found = dynamic_cast<RMenu*>(top); found && found->IsOpenAsDialog()) menu = found;
+            if (auto* found = dynamic_cast<RMenu*>(top); found && found->GetWindowState().IsOpenAsDialog())
+                menu = found;
         }
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->GetCount(), 6);

@@ -78,7 +78,7 @@ TEST_F(PresetWindow, WithoutAFileShowsOnlyDefaultAndAddCreatesIt) {
     EXPECT_EQ(PresetNames(), (std::vector<std::string>{"Drums & \"bass\""}));
     EXPECT_EQ(Manager.CurrentIndex, 0);
     EXPECT_FALSE(window.IsShown()) << "Add closes the window";
-    EXPECT_EQ(window.GetModalResult(), RModalValue::Cancel);
+    EXPECT_EQ(window.GetWindowState().GetModalResult(), RModalValue::Cancel);
 }
 
 TEST_F(PresetWindow, KeepsWhatAnotherInstanceStoredMeanwhile) {

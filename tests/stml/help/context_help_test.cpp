@@ -217,7 +217,7 @@ TEST_F(ContextHelp, F1ShowsTheHelpOfEachControlUnderThePointer) {
     for (const auto& test : cases) {
         System.Script([&] {
             RViewerWindow& help = HelpWindow();
-            EXPECT_EQ(help.GetOwner(), window.get()) << test.Over;
+            EXPECT_EQ(help.GetWindowState().GetOwner(), window.get()) << test.Over;
             EXPECT_EQ(help.GetText(), RString("Information"));
             EXPECT_TRUE(ShownText(help).Contains(test.Shown)) << test.Over;
             EXPECT_GE(help.GetClientRect().GetWidth(), 400);

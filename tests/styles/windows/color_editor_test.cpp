@@ -291,7 +291,8 @@ protected:
     /// The open colour selection.
     static RColorEditor& Selection() {
         for (RControl* window : RWindows::Get().GetTopWindows()) {
-            if (auto* editor = dynamic_cast<RColorEditor*>(window); editor && editor->IsOpenAsDialog()) return *editor;
+            if (auto* editor = dynamic_cast<RColorEditor*>(window); editor && editor->GetWindowState().IsOpenAsDialog())
+                return *editor;
         }
         throw std::logic_error("no colour selection is open");
     }

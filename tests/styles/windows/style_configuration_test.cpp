@@ -100,7 +100,8 @@ protected:
     static T& Open() {
         T* found = nullptr;
         for (RControl* window : RWindows::Get().GetTopWindows()) {
-            if (auto* typed = dynamic_cast<T*>(window); typed && typed->IsOpenAsDialog()) found = typed;
+            if (auto* typed = dynamic_cast<T*>(window); typed && typed->GetWindowState().IsOpenAsDialog())
+                found = typed;
         }
         if (!found) throw std::logic_error("no such window is open");
         return *found;

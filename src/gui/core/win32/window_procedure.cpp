@@ -201,7 +201,7 @@ void ResizeFromSystem(RControl& window, HWND handle, WPARAM wParam, LPARAM lPara
 /// A dialog that closes when it loses the focus keeps it while the pointer is over a mixer window.
 void LoseFocus(RControl& window, HWND other) {
     RControl* otherWindow = FindTopWindow(other);
-    if (window.IsOpenAsDialog() && window.HasFlag(RControlFlag::CloseOnFocusLoss)) {
+    if (window.GetWindowState().IsOpenAsDialog() && window.HasFlag(RControlFlag::CloseOnFocusLoss)) {
         POINT cursor{};
         ::GetCursorPos(&cursor);
         if (TitleMentionsMixer(WindowFromPoint(cursor))) {
@@ -241,7 +241,7 @@ Outcome HandleMessage(RWindowSystemMSWindows& system, RControl& window, HWND han
             // Not our own doing, which clears the user data first: the window went with its native owner, a host's
             // window. A modal loop that waits for it would wait for ever.
             SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
-            if (window.IsOpenAsDialog()) window.OnSystemClose();
+            if (window.GetWindowState().IsOpenAsDialog()) window.OnSystemClose();
             return {1, true};
         case WM_ERASEBKGND: return {1, true};
         case WM_NCHITTEST: return {HTCLIENT, true};

@@ -288,7 +288,7 @@ TEST_F(WindowSystemDesktop, LoopsHandTheQuitOn) {
     SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR timer, DWORD) {
         KillTimer(nullptr, timer);
         for (RControl* window : RWindows::Get().GetTopWindows()) {
-            if (window->IsOpenAsDialog()) window->EndModal(RModalValue::Ok);
+            if (window->GetWindowState().IsOpenAsDialog()) window->EndModal(RModalValue::Ok);
         }
     });
     EXPECT_EQ(raw->ShowModal(nullptr), RModalValue::Ok);

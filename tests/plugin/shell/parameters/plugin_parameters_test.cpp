@@ -310,7 +310,7 @@ TEST_F(ParameterPanel, TheAdvancedSettingsWindowShowsTheAdvancedRecords) {
     RPluginParameters* advanced = Panel->GetAdvancedWindow();
     ASSERT_NE(advanced, nullptr);
     EXPECT_TRUE(advanced->IsTopWindow());
-    EXPECT_EQ(advanced->GetOwner(), Window.get());
+    EXPECT_EQ(advanced->GetWindowState().GetOwner(), Window.get());
     EXPECT_EQ(advanced->GetText(), "Advanced settings");
     EXPECT_EQ(advanced->GetId(), "PanelTestAdvanced");
     EXPECT_FALSE(advanced->IsShown());

@@ -82,7 +82,7 @@ private:
             ADD_FAILURE() << "a window that the script waits for did not open";
             script->Steps.clear();
             for (RControl* window : RWindows::Get().GetTopWindows()) {
-                if (window->IsInModalLoop()) window->EndModal(RModalValue::Cancel);
+                if (window->GetWindowState().IsInModalLoop()) window->EndModal(RModalValue::Cancel);
             }
         }
         --script->Running;

@@ -124,7 +124,7 @@ private:
             ADD_FAILURE() << "a window that the test waits for did not open";
             steps->Queue.clear();
             for (RControl* window : RWindows::Get().GetTopWindows()) {
-                if (window->IsInModalLoop()) window->EndModal(RModalValue::Cancel);
+                if (window->GetWindowState().IsInModalLoop()) window->EndModal(RModalValue::Cancel);
             }
         }
         steps->Running = false;
