@@ -143,6 +143,24 @@ TEST_F(ControlTree, AChildThatDiesLeavesNoPointerBehind) {
     EXPECT_EQ(window->GetFocusedControl(), &panel);
 }
 
+TEST_F(ControlTree, OnlyTheWindowKeepsAWindowRecord) {
+    auto window = MakeWindow<RTestWindow>();
+    auto& panel = window->Add<RTestControl>("panel", RRect{10, 10, 100, 100}, RControlType::Panel);
+    auto& inner = panel.Add<RTestControl>("inner", RRect{5, 5, 20, 20});
+    inner.RegisterControl();
+    panel.SetStyle(nullptr);
+    panel.OnStyleChanged();
+    panel.MeasureAnewAtNextLayout();
+    window->Show();
+    inner.Activate();
+    EXPECT_EQ(inner.GetFocusedControl(), &inner);
+    // The controls inside a window answer with the one empty record that stands for no window.
+    const RControl loose(nullptr, "loose");
+    EXPECT_EQ(&panel.GetWindowState(), &loose.GetWindowState());
+    EXPECT_EQ(&inner.GetWindowState(), &loose.GetWindowState());
+    EXPECT_NE(&window->GetWindowState(), &loose.GetWindowState());
+}
+
 TEST_F(ControlTree, TheEnabledStateFollowsTheAncestors) {
     auto window = MakeWindow<RTestWindow>();
     auto& panel = window->Add<RTestControl>("panel", RRect{10, 10, 100, 100}, RControlType::Panel);
