@@ -178,6 +178,29 @@ TEST_F(SyncorChunkSlots, SlotsAndTheABSwitchAlternateAndTheChunkHoldsBoth) {
     EXPECT_FALSE(delayKey.IsEmpty()) << "slot B's delay is not in the chunk";
 }
 
+// "A/B" goes to the slot shown before the current one, whichever that is; only an instance that has shown no other
+// slot since it was made or loaded goes to B.
+TEST_F(SyncorChunkSlots, TheABSwitchReturnsToTheSlotShownBefore) {
+    Instance track(&HostWindow);
+    RKorvaneAudioEffectPlugin& plugin = track.Plugin();
+    track.SelectSlot(3);
+    for (const int32_t slot : {0, 3, 0}) {
+        track.Press("AH");
+        EXPECT_EQ(plugin.GetCurrentSettingsSlot(), slot);
+        EXPECT_EQ(track.Find<RSelector>("presets").GetSelected(), slot);
+    }
+    track.SelectSlot(3);
+    const std::vector<uint8_t> saved = track.SaveChunk();
+
+    Instance loaded(&HostWindow);
+    loaded.LoadChunk(saved);
+    ASSERT_EQ(loaded.Plugin().GetCurrentSettingsSlot(), 3);
+    for (const int32_t slot : {1, 3}) {
+        loaded.Press("AH");
+        EXPECT_EQ(loaded.Plugin().GetCurrentSettingsSlot(), slot);
+    }
+}
+
 TEST_F(SyncorChunkSlots, AChunkLoadedIntoAnotherInstanceGivesTheSameSettingsInEverySlot) {
     Instance first(&HostWindow);
     SetUpSlotsAAndB(first);
