@@ -26,6 +26,12 @@ double EnergyBetween(const std::vector<double>& energy, int32_t begin, int32_t e
 
 }  // namespace
 
+std::atomic<int64_t> SyncorCorrelator::ForwardTransforms = 0, SyncorCorrelator::InverseTransforms = 0;
+
+SyncorCorrelator::TransformCount SyncorCorrelator::GetTransformCount() {
+    return {ForwardTransforms.load(std::memory_order_relaxed), InverseTransforms.load(std::memory_order_relaxed)};
+}
+
 void SyncorCorrelator::Setup(int32_t length) {
     if (length == Length) return;
     Fft.Setup(length);
@@ -47,6 +53,7 @@ void SyncorCorrelator::Setup(int32_t length) {
 
 void SyncorCorrelator::Transform(float* capture, std::vector<float>& sampled) {
     Fft.Forward(capture);
+    ForwardTransforms.fetch_add(1, std::memory_order_relaxed);
     const int32_t kept = Length / 2 / kPlacementStride;
     sampled.resize(GetSampledSize(Length));
     for (int32_t i = 0; i < kept; ++i) {
@@ -137,6 +144,7 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
     const int32_t half = Length / 2;
     if (half < 2) return result;
     Fft.InverseCorrelation(Correlation.data(), reference.Spectrum, track.Spectrum);
+    InverseTransforms.fetch_add(1, std::memory_order_relaxed);
 
     // Lags of the captures: a track that lags by `lag` on the timeline peaks at lag - offset of the captures.
     const int32_t offset = track.Start - reference.Start;
@@ -299,6 +307,7 @@ int32_t SyncorCorrelator::PlaceLag(const Track& reference, const Track& track, i
         Correlation[2 * bin + 1] *= weight;
     }
     Fft.Inverse(Correlation.data());
+    InverseTransforms.fetch_add(1, std::memory_order_relaxed);
     int32_t best = lag;
     for (int32_t m = std::max(first, lag - kPlaceSearch); m <= std::min(last, lag + kPlaceSearch); ++m) {
         if (at(m) > at(best)) best = m;

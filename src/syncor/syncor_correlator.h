@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -133,7 +134,17 @@ public:
                      bool lookBeyond = true);
     static constexpr int32_t kBeyondReach = 4;
 
+    /// How many transforms of a capture's length the correlators of the process have made so far, each way: what
+    /// an analysis costs is compared with what these transforms alone cost. Any thread.
+    struct TransformCount {
+        int64_t Forward = 0;
+        int64_t Inverse = 0;
+    };
+    static TransformCount GetTransformCount();
+
 private:
+    static std::atomic<int64_t> ForwardTransforms, InverseTransforms;
+
     /// What normalises the correlation at a lag of the two captures: one over the root of both energies where they
     /// overlap.
     double GetScale(const Track& reference, const Track& track, int32_t lag) const;

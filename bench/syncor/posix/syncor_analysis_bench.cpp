@@ -1,11 +1,13 @@
 #include <fftw3.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <string>
 
 #include "bench/bench.h"
 #include "bench/syncor/syncor_host.h"
@@ -13,6 +15,7 @@
 #include "support/posix/command.h"
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
+#include "syncor/syncor_correlator.h"
 
 namespace {
 
@@ -32,10 +35,51 @@ uint32_t SeedDrawing(uint32_t track, uint32_t count) {
     return seed;
 }
 
+/// What one analysis cost, and the transforms that it made.
+struct Analysis {
+    double Seconds = 0;
+    SyncorCorrelator::TransformCount Transforms;
+};
+
+/// The transforms made since `before`.
+SyncorCorrelator::TransformCount TransformsSince(const SyncorCorrelator::TransformCount& before) {
+    const SyncorCorrelator::TransformCount now = SyncorCorrelator::GetTransformCount();
+    return {now.Forward - before.Forward, now.Inverse - before.Inverse};
+}
+
+/// FFTW's time for the transforms that an analysis made: as many forward transforms, each of a fresh capture, and
+/// inverse ones.
+double FftwSeconds(const SyncorCorrelator::TransformCount& transforms) {
+    float* buffer = fftwf_alloc_real(kLength + 2);
+    auto* spectrum = reinterpret_cast<fftwf_complex*>(buffer);
+    const fftwf_plan forward = fftwf_plan_dft_r2c_1d(kLength, buffer, spectrum, FFTW_MEASURE);
+    const fftwf_plan inverse = fftwf_plan_dft_c2r_1d(kLength, spectrum, buffer, FFTW_MEASURE);
+    const Signal samples = Noise(kLength);
+    const double seconds = bench::Seconds([&] {
+        for (int64_t j = 0; j < transforms.Forward; ++j) {
+            std::copy(samples.begin(), samples.end(), buffer);
+            fftwf_execute(forward);
+        }
+        for (int64_t j = 0; j < transforms.Inverse; ++j) fftwf_execute(inverse);
+    });
+    fftwf_destroy_plan(forward);
+    fftwf_destroy_plan(inverse);
+    fftwf_free(buffer);
+    return seconds;
+}
+
+/// The analysis against FFTW's time for its transforms; prints the count, which the figure depends on.
+double AgainstFftw(const std::string& name, const Analysis& analysis) {
+    std::printf("%s: %lld forward and %lld inverse transforms\n", name.c_str(),
+                static_cast<long long>(analysis.Transforms.Forward),
+                static_cast<long long>(analysis.Transforms.Inverse));
+    return analysis.Seconds / FftwSeconds(analysis.Transforms);
+}
+
 /// The analysis of eight complete captures on the worker, in the CPU time of the whole process, while the blocks wait
 /// for it: the two blocks that hand the captures over and apply the results, less two ordinary blocks of the eight
 /// tracks. With `retry`, the reference drawn lies so far from another track that the analysis tries one more reference.
-double AnalysisSeconds(bool retry) {
+Analysis AnalyseOnce(bool retry) {
     const Signal source = Noise(kRate * 4, 1);
     std::vector<std::unique_ptr<SyncorTrack>> tracks;
     for (int32_t j = 0; j < kTracks; ++j) {
@@ -45,8 +89,10 @@ double AnalysisSeconds(bool retry) {
         tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
     }
     double best = 1e9, ordinary = 1e9;
+    SyncorCorrelator::TransformCount transforms;
     for (int32_t round = 0; round < kRounds; ++round) {
         if (retry) RLibrary::RandomSeed = SeedDrawing(1, kTracks);
+        const SyncorCorrelator::TransformCount before = SyncorCorrelator::GetTransformCount();
         tracks[0]->GetEffect().StartAnalysis();
         double previous = 0;
         for (int64_t at = 0; at + kBlock < std::ssize(source); at += kBlock) {
@@ -54,42 +100,25 @@ double AnalysisSeconds(bool retry) {
             for (auto& track : tracks) track->Process(at, kBlock);
             const double seconds = bench::ProcessSeconds() - start;
             if (tracks[0]->GetEffect().GetAnalysisState() == State::Measured) {
-                best = std::min(best, previous + seconds - ordinary);
+                if (previous + seconds - ordinary < best) {
+                    best = previous + seconds - ordinary;
+                    transforms = TransformsSince(before);
+                }
                 break;
             }
             ordinary = std::min(ordinary, seconds);
             previous = seconds;
         }
     }
-    return best - ordinary;
-}
-
-/// FFTW's time for what the analysis transforms: a forward transform per track and an inverse for all but the
-/// reference.
-double FftwSeconds() {
-    float* buffer = fftwf_alloc_real(kLength + 2);
-    auto* spectrum = reinterpret_cast<fftwf_complex*>(buffer);
-    const fftwf_plan forward = fftwf_plan_dft_r2c_1d(kLength, buffer, spectrum, FFTW_MEASURE);
-    const fftwf_plan inverse = fftwf_plan_dft_c2r_1d(kLength, spectrum, buffer, FFTW_MEASURE);
-    const Signal samples = Noise(kLength);
-    const double seconds = bench::Seconds([&] {
-        for (int32_t j = 0; j < kTracks; ++j) {
-            std::copy(samples.begin(), samples.end(), buffer);
-            fftwf_execute(forward);
-        }
-        for (int32_t j = 1; j < kTracks; ++j) fftwf_execute(inverse);
-    });
-    fftwf_destroy_plan(forward);
-    fftwf_destroy_plan(inverse);
-    fftwf_free(buffer);
-    return seconds;
+    return {best - ordinary, transforms};
 }
 
 TEST(SyncorBench, DelayAnalysisAgainstFftw) {
     // With the checks of the peaks and of a few pairs, and one more reference tried.
-    const double fftw = FftwSeconds();
-    bench::Report("syncor_delay_analysis_8_tracks", AnalysisSeconds(true) / fftw, 3);
-    bench::Report("syncor_delay_analysis_8_tracks_first_reference", AnalysisSeconds(false) / fftw, 3);
+    const std::string retry = "syncor_delay_analysis_8_tracks";
+    bench::Report(retry, AgainstFftw(retry, AnalyseOnce(true)), 3);
+    const std::string first = "syncor_delay_analysis_8_tracks_first_reference";
+    bench::Report(first, AgainstFftw(first, AnalyseOnce(false)), 3);
 }
 
 // What must be the first of its process runs in a process of its own: this program again, running the same test with
@@ -127,8 +156,8 @@ std::map<std::string, double> RunFresh(const std::string& task) {
 
 /// The delay analysis of 8 tracks, counted as the CPU time of the whole process, wherever it runs: from the blocks
 /// just before the captures complete until the tracks have their delays, less what the blocks cost anyway. The slowest
-/// of `rounds` analyses, the first of the process included.
-double SlowestAnalysisSeconds(int32_t rounds) {
+/// of `rounds` analyses, the first of the process included, and the transforms that it made.
+Analysis SlowestAnalysis(int32_t rounds) {
     using namespace syncor_bench;
     using State = SyncorAudioEffectPlugin::AnalysisState;
     HostedGroup group(kTracks, 0, kBlock, kAnalysedLagStep, false);
@@ -136,8 +165,9 @@ double SlowestAnalysisSeconds(int32_t rounds) {
     // What a block costs anyway: the mean of the blocks before the measurement, which hold one whole coherence frame.
     constexpr int32_t kBefore = 4096 / kBlock;
     constexpr int32_t kCaptureBlocks = kLength / 2 / kBlock;
-    double slowest = 0;
+    Analysis slowest;
     for (int32_t round = 0; round < rounds; ++round) {
+        const SyncorCorrelator::TransformCount transforms = SyncorCorrelator::GetTransformCount();
         group.GetEffect(0).StartAnalysis();
         for (int32_t block = 0; block < kCaptureBlocks - kBefore; ++block) group.Play();
         const double before = bench::ProcessSeconds();
@@ -151,7 +181,8 @@ double SlowestAnalysisSeconds(int32_t rounds) {
             // A host plays on while the worker analyses, at the cost that blocks have anyway: here they wait for it.
             WaitUntil([&] { return !group.GetEffect(0).IsAnalysing(); });
         }
-        slowest = std::max(slowest, bench::ProcessSeconds() - start - blocks * ordinary);
+        const double seconds = bench::ProcessSeconds() - start - blocks * ordinary;
+        if (seconds > slowest.Seconds) slowest = {seconds, TransformsSince(transforms)};
         // The delays take effect at a block of each track.
         group.Play();
         for (int32_t j = 0; j < kTracks; ++j) {
@@ -162,15 +193,25 @@ double SlowestAnalysisSeconds(int32_t rounds) {
 }
 
 TEST(SyncorBench, FirstDelayAnalysisAgainstFftw) {
-    if (GetTask() == "analysis") return PrintFigure("seconds", SlowestAnalysisSeconds(3));
-    // The median of a few processes: each measures its first analysis once only.
-    std::vector<double> seconds;
+    if (GetTask() == "analysis") {
+        const Analysis slowest = SlowestAnalysis(3);
+        PrintFigure("seconds", slowest.Seconds);
+        PrintFigure("forward", static_cast<double>(slowest.Transforms.Forward));
+        return PrintFigure("inverse", static_cast<double>(slowest.Transforms.Inverse));
+    }
+    // The median of a few processes: each measures its first analysis once only, against FFTW's time for the
+    // transforms of that analysis.
+    const std::string name = "syncor_delay_analysis_8_tracks_cold";
+    std::vector<double> ratios;
     for (int32_t process = 0; process < 3; ++process) {
         const std::map<std::string, double> figures = RunFresh("analysis");
-        if (figures.contains("seconds")) seconds.push_back(figures.at("seconds"));
+        if (!figures.contains("seconds") || !figures.contains("forward") || !figures.contains("inverse")) continue;
+        const Analysis analysis{figures.at("seconds"),
+                                {std::llround(figures.at("forward")), std::llround(figures.at("inverse"))}};
+        ratios.push_back(AgainstFftw(name, analysis));
     }
-    if (seconds.empty()) return;
-    bench::Report("syncor_delay_analysis_8_tracks_cold", bench::Percentile(seconds, 0.5) / FftwSeconds(), 1.2);
+    if (ratios.empty()) return;
+    bench::Report(name, bench::Percentile(ratios, 0.5), 1.2);
 }
 
 TEST(SyncorBench, WorstBlockDuringAnalysis) {
