@@ -248,12 +248,7 @@ void RLayoutGrid::ComputeSizes(RLayoutSizes& sizes, SizeComputer computer) {
     const int32_t spacing = GetSpacing();
     int64_t totalWidth = int64_t{Columns - 1} * spacing;
     for (int32_t c = 0; c < Columns; ++c) totalWidth += widths[static_cast<size_t>(c)];
-    int64_t totalHeight = -spacing;
-    for (const Row& row : Rows) {
-        if (row.Height > 0) totalHeight += row.Height + spacing;
-    }
-    totalHeight = std::max<int64_t>(totalHeight, 0);
-    DockStrip(sizes, RSide::Top, RRect::Saturate(totalHeight), spacing, RRect::Saturate(totalWidth));
+    DockStrip(sizes, RSide::Top, RRect::Saturate(GetTotalRowHeight()), spacing, RRect::Saturate(totalWidth));
 }
 
 void RLayoutGrid::ComputeRowHeights(SizeComputer computer) {
@@ -315,7 +310,10 @@ void RLayoutGrid::ScaleWeightedColumns(ColumnTable& widths, const ColumnTable& w
 }
 
 RRect RLayoutGrid::Arrange(const RRect& area) {
-    MeasureRows();
+    MeasureRows(false);
+    // The owner is measured by minimal sizes, which leave out the height that a control stretching down its row keeps
+    // from a default or an earlier layout: where such heights would take the rows past their room, they do not count.
+    if (area.GetHeight() > 0 && GetTotalRowHeight() > area.GetHeight()) MeasureRows(true);
     if (VerticalFill) ShareSpareHeight(area.GetHeight());
     ColumnTable widths{};
     ColumnTable weights{};
@@ -328,7 +326,7 @@ RRect RLayoutGrid::Arrange(const RRect& area) {
     return {area.Left, bottom, area.Right, area.Bottom};
 }
 
-void RLayoutGrid::MeasureRows() {
+void RLayoutGrid::MeasureRows(bool stretchedByMinimal) {
     for (Row& row : Rows) {
         row.PlasticOnly = true;
         row.Height = 0;
@@ -337,10 +335,21 @@ void RLayoutGrid::MeasureRows() {
             const RControl* control = row.Cells[static_cast<size_t>(c)];
             if (!control || !control->IsVisible() || !IsSingleRow(*control)) continue;
             if (!control->HasFlag(RControlFlag::Plastic)) row.PlasticOnly = false;
-            row.Height = std::max(row.Height, control->GetHeight() + 2 * control->Placement.Border.Y);
+            const bool byMinimal = stretchedByMinimal && control->Placement.Ratio.Y != 0;
+            const int32_t height =
+                byMinimal ? MinimalSizeOf(*control).Height : control->GetHeight() + 2 * control->Placement.Border.Y;
+            row.Height = std::max(row.Height, height);
             row.Weight = std::max(row.Weight, RatioY(*control));
         }
     }
+}
+
+int64_t RLayoutGrid::GetTotalRowHeight() const {
+    int64_t total = -GetSpacing();
+    for (const Row& row : Rows) {
+        if (row.Height > 0) total += row.Height + GetSpacing();
+    }
+    return std::max<int64_t>(total, 0);
 }
 
 void RLayoutGrid::ShareSpareHeight(int64_t available) {

@@ -79,7 +79,10 @@ private:
     void ScaleWeightedColumns(ColumnTable& widths, const ColumnTable& weights) const;
 
     // The steps of arranging: rows and columns as their controls are, then the spare space shared, then the cells.
-    void MeasureRows();
+    /// By the controls' current heights; with `stretchedByMinimal`, a control that stretches down its row counts by
+    /// its minimal height, as the grid's measure counts it.
+    void MeasureRows(bool stretchedByMinimal);
+    int64_t GetTotalRowHeight() const;
     void ShareSpareHeight(int64_t available);
     /// An empty column takes a share of the spare width when a span starts in it or the column before it is filled.
     void MeasureColumns(ColumnTable& widths, ColumnTable& weights) const;

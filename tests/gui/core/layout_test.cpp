@@ -171,6 +171,31 @@ TEST_F(LayoutTest, GridFillsRowsAndDistributesSpans) {
     }
 }
 
+// As in a strip: a control that stretches down its row counts by its minimal height in the grid's measure, so a larger
+// height that it keeps from a default must not take the rows past the room that the measure gave; where the room
+// holds the kept height, or a fixed control of the row needs more, the row is as tall as that.
+TEST_F(LayoutTest, GridRowsStayInTheRoomThatTheirMeasureGave) {
+    struct Case {
+        int32_t RoomHeight, KeptHeight, FixedHeight, RowHeight;
+    };
+    for (const Case& c :
+         {Case{44, 48, 0, 20}, Case{100, 48, 0, 48}, Case{54, 30, 0, 30}, Case{44, 48, 24, 24}, Case{0, 48, 0, 48}}) {
+        Window->RemoveLayouts();
+        auto& grid = Layout<RLayoutGrid>(4, 2);
+        RControl& stretched = Make({30, c.KeptHeight}, {100, 100});
+        stretched.StoreMinimalSize({30, 20});
+        grid.AddControlDefault(stretched);
+        grid.AddControlDefault(Make({30, std::max(c.FixedHeight, 1)}));
+        RControl& below = Make({30, 20});
+        grid.AddControlDefault(below);
+        RLayoutSizes sizes;
+        grid.ComputeMinimalSizes(sizes);
+        grid.Arrange({0, 0, 199, c.RoomHeight - 1});
+        EXPECT_EQ(stretched.GetHeight(), c.RowHeight) << c.RoomHeight << "/" << c.KeptHeight << "/" << c.FixedHeight;
+        EXPECT_EQ(below.GetPosition().Y, c.RowHeight + 4) << c.RoomHeight << "/" << c.KeptHeight;
+    }
+}
+
 TEST_F(LayoutTest, GridRowsShareTheHeightWithVerticalFill) {
     auto& grid = Layout<RLayoutGrid>(5, 1);
     grid.VerticalFill = true;
