@@ -239,6 +239,8 @@ private:
     double LastPosition = kNoBlockTime;
     /// The group's cycle at the instance's last block: a capture whose instance stopped calling does not grow.
     uint32_t LastCycle = 0;
+    /// While the transport is stopped: the instance came since the host's present block began.
+    bool PassedStopped = false;
     /// The group that the instance belongs to, until its group parameter moves it at its next block. Changed under
     /// the lock; read without it to ask whether the worker holds the group's captures.
     std::atomic<SyncorGroup*> Member = nullptr;

@@ -28,6 +28,11 @@ constexpr int32_t kWaitRoundMilliseconds = 100;
 constexpr int32_t kApplyRounds = 10;
 constexpr double kProgressRange = 40.0;
 
+/// "Analyse" makes the captures of tracks that come between its passes over the group in this many further passes;
+/// after them, under the lock. Room for this many such tracks is made beforehand.
+constexpr int32_t kCapturePasses = 3;
+constexpr size_t kLateTracks = 8;
+
 /// Counts the presses of "Analyse" in the process, so that a track can tell whether it took part in the last one.
 std::atomic<uint32_t> AnalysisCount = 0;
 
@@ -43,58 +48,89 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
     const double maxDelay = Records[kMaxDelay].Float.Value;
     const auto algorithm = static_cast<Algorithm>(Records[kAlgorithm].Enum.Value.Get());
     const uint32_t number = ++AnalysisCount;
+    SyncorGroups& groups = GetGroups();
 
-    // The captures and the transform are made here, outside the lock that the tracks' blocks take.
+    // What the analysis needs is made here, outside the lock that every track's block takes, and what it replaces is
+    // freed here too. A track that comes, or hands its capture over, between the passes gets its capture in a further
+    // one.
     struct Made {
         const SyncorAudioEffectPlugin* Track;
         int32_t Length, Channels;
         CaptureBuffer Capture;
     };
+    const auto needsCapture = [](const SyncorAudioEffectPlugin& instance) {
+        const int32_t own = GetCaptureLength(instance.SampleRate);
+        // A second "Analyse" during a capture keeps what it has collected, and its start; a capture sized for
+        // another rate or channel count is gone.
+        return !instance.IsCapturing() || !instance.CaptureData.Fits(own, instance.ChannelCount);
+    };
     std::vector<Made> made;
-    const int32_t length = GetCaptureLength(SampleRate);
-    bool needsCorrelator = false;
     size_t tracks = 0;
     ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
         ++tracks;
-        const int32_t own = GetCaptureLength(instance.SampleRate);
-        if (instance.IsCapturing() && instance.CaptureData.Fits(own, instance.ChannelCount)) return;
-        made.push_back({&instance, own, instance.ChannelCount, {}});
-        needsCorrelator |= &instance == this && GetGroups()[GetGroup()].NeedsCorrelator(length);
+        if (needsCapture(instance)) {
+            made.push_back({&instance, GetCaptureLength(instance.SampleRate), instance.ChannelCount, {}});
+        }
     });
-    for (Made& capture : made) capture.Capture.Reset(capture.Length, capture.Channels);
+    const int32_t length = GetCaptureLength(SampleRate);
     std::unique_ptr<SyncorCorrelator> correlator;
-    if (needsCorrelator) {
+    if (groups.NeedsCorrelator(length)) {
         correlator = std::make_unique<SyncorCorrelator>();
         correlator->Setup(length);
+        correlator = groups.InstallCorrelator(std::move(correlator));
     }
+    SyncorGroup::Room room = SyncorGroup::MakeRoom(std::bit_ceil(std::max<size_t>(tracks, 1)));
 
-    ForEachGroupInstance([&, start = -1](SyncorAudioEffectPlugin& instance) mutable {
-        SyncorGroup& group = instance.JoinGroup();
-        if (start < 0) {
-            RDiagnosticLog("Analysis started");
-            start = static_cast<int32_t>(group.Record.Cycle);
-            group.StartAnalysis(tracks);
-            if (correlator) group.InstallCorrelator(std::move(correlator));
-        }
-        // A second "Analyse" during a capture keeps what it has collected, and its start; a capture sized for
-        // another rate or channel count is gone.
+    // Each pass takes the captures that fit and lists the tracks still without one.
+    std::vector<Made> late;
+    const auto install = [&](SyncorAudioEffectPlugin& instance, int32_t start, bool last) {
         const int32_t own = GetCaptureLength(instance.SampleRate);
-        if (!instance.IsCapturing() || !instance.CaptureData.Fits(own, instance.ChannelCount)) {
-            const auto ready =
-                std::find_if(made.begin(), made.end(), [&](const Made& m) { return m.Track == &instance; });
-            if (ready != made.end() && ready->Capture.Fits(own, instance.ChannelCount)) {
-                std::swap(instance.CaptureData, ready->Capture);
-            } else {
-                instance.CaptureData.Reset(own, instance.ChannelCount);
-            }
-            instance.CaptureStart = start;
+        const auto ready = std::find_if(made.begin(), made.end(), [&](const Made& m) { return m.Track == &instance; });
+        if (ready != made.end() && ready->Capture.Fits(own, instance.ChannelCount)) {
+            std::swap(instance.CaptureData, ready->Capture);
+        } else if (last) {
+            // Tracks that keep coming leave no choice.
+            instance.CaptureData.Reset(own, instance.ChannelCount);
+        } else {
+            late.push_back({&instance, own, instance.ChannelCount, {}});
+            return;
         }
-        instance.AnalysisAlgorithm = algorithm;
-        instance.MaxDelaySeconds = maxDelay;
-        instance.AnalysisNumber = number;
-        instance.Reason = AnalysisReason::None;
-        instance.State = AnalysisState::Capturing;
-    });
+        instance.CaptureStart = start;
+    };
+
+    int32_t start = -1;
+    for (int32_t pass = 0; pass <= kCapturePasses; ++pass) {
+        for (Made& capture : made) {
+            if (!capture.Capture.Fits(capture.Length, capture.Channels))
+                capture.Capture.Reset(capture.Length, capture.Channels);
+        }
+        late.clear();
+        late.reserve(tracks + kLateTracks);
+        const bool last = pass == kCapturePasses;
+        ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
+            if (pass == 0) {
+                SyncorGroup& group = instance.JoinGroup();
+                if (start < 0) {
+                    RDiagnosticLog("Analysis started");
+                    start = static_cast<int32_t>(group.Record.Cycle);
+                    group.StartAnalysis(room);
+                }
+                if (needsCapture(instance)) install(instance, start, last);
+                instance.AnalysisAlgorithm = algorithm;
+                instance.MaxDelaySeconds = maxDelay;
+                instance.AnalysisNumber = number;
+                instance.Reason = AnalysisReason::None;
+                instance.State = AnalysisState::Capturing;
+            } else if (instance.AnalysisNumber == number &&
+                       std::any_of(made.begin(), made.end(), [&](const Made& m) { return m.Track == &instance; })) {
+                // A track of the last pass's list, still of this analysis.
+                install(instance, start, last);
+            }
+        });
+        if (late.empty()) break;
+        // What was made and not taken goes; what is missing is made.
+        made.swap(late);
+    }
     // What the tracks held before goes here, outside the lock.
 }
 
@@ -132,15 +168,24 @@ bool SyncorAudioEffectPlugin::AwaitAnalysis(const std::function<bool()>& round) 
     // A capture that the transport does not complete ends the wait; an analysis under way never does.
     for (int32_t left = kWaitRounds; IsCapturing() && left > 0; --left) {
         if (!round()) return false;
-        if (IsAnalysing()) left = std::max(left, kApplyRounds + 1);
+        // A worker that does not run takes nothing.
+        if (IsAnalysing() && GetGroups().IsWorkerRunning()) left = std::max(left, kApplyRounds + 1);
     }
     return true;
 }
 
 void SyncorAudioEffectPlugin::FinishAnalysis() {
     R_ASSERT_GUI_THREAD();
+    // The captures that are left are freed here, outside the lock.
+    size_t tracks = 0;
+    ForEachGroupInstance([&](const SyncorAudioEffectPlugin&) { ++tracks; });
+    std::vector<CaptureBuffer> left;
+    left.reserve(tracks + kLateTracks);
     ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
-        if (instance.IsCapturing()) instance.EndCapture(AnalysisReason::NotPlayed);
+        if (instance.IsCapturing()) {
+            if (left.size() < left.capacity()) left.push_back(std::move(instance.CaptureData));
+            instance.EndCapture(AnalysisReason::NotPlayed);
+        }
         instance.FormatLogView();
     });
 }

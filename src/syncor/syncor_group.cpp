@@ -50,6 +50,7 @@ void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
     if (!Space) Space = std::make_unique<SyncorAnalysisSpace>();
     Reserve(Tracks.size() + 1);
     Tracks.push_back(&track);
+    track.PassedStopped = false;
 }
 
 void SyncorGroup::Leave(SyncorAudioEffectPlugin& track) {
@@ -61,8 +62,11 @@ void SyncorGroup::Leave(SyncorAudioEffectPlugin& track) {
 
 uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position) {
     if (BlockTime < 0.0) {
-        // While the transport is stopped no cycle closes: results that are ready apply at once.
-        if (position < 0.0 && Job.Step == Stage::Done) ApplyResults();
+        if (position < 0.0) {
+            PassStopped(track);
+        } else {
+            for (Syncor* other : Tracks) other->PassedStopped = false;
+        }
         BlockTime = position;
     } else if (track.CountedInCycle && !IsSamePosition(BlockTime, position)) {
         CloseCycle(track, position);
@@ -73,10 +77,21 @@ uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position) {
     return Record.Cycle;
 }
 
+void SyncorGroup::PassStopped(Syncor& track) {
+    // No cycle closes while the transport is stopped, yet the host still calls each track once per block. One that
+    // comes again begins a new block, which no track has taken its delay and polarity for yet.
+    if (track.PassedStopped) {
+        for (Syncor* other : Tracks) other->PassedStopped = false;
+        if (Job.Step == Stage::Done) ApplyResults();
+    }
+    track.PassedStopped = true;
+}
+
 void SyncorGroup::CloseCycle(Syncor& closing, double position) {
     Instances& cycle = CycleList;
     cycle.clear();
     for (Syncor* track : Tracks) {
+        track->PassedStopped = false;
         if (!track->CountedInCycle) continue;
         // One that the host called first with the new position belongs to the new cycle already.
         if (track != &closing && IsSamePosition(track->LastPosition, position)) continue;
@@ -90,14 +105,13 @@ void SyncorGroup::CloseCycle(Syncor& closing, double position) {
     }
     BlockTime = position;
     ++Record.Cycle;
+    closing.PassedStopped = true;
 }
 
 void SyncorGroup::ReleaseAnalysis() {
-    std::unique_ptr<SyncorCorrelator> correlator;
     std::vector<Slot> members;
     {
         const RSynchronizer::Locker locker(Lock);
-        correlator = std::move(Job.Correlator);
         members.swap(Job.Members);
         Job.Count = 0;
         Job.Tracks.clear();
@@ -106,14 +120,15 @@ void SyncorGroup::ReleaseAnalysis() {
     // Freed once the lock is let go.
 }
 
-bool SyncorGroup::NeedsCorrelator(int32_t length) const {
-    // While the worker runs, the transform is the worker's, which sizes it itself when it must.
-    if (Job.Step == Stage::Running) return false;
-    return length > 0 && (!Job.Correlator || Job.Correlator->GetLength() != length);
+SyncorGroup::Room SyncorGroup::MakeRoom(size_t tracks) {
+    return Room(tracks);
 }
 
-void SyncorGroup::InstallCorrelator(std::unique_ptr<SyncorCorrelator> correlator) {
-    if (Job.Step != Stage::Running) std::swap(Job.Correlator, correlator);
+void SyncorGroup::Grow(Room& room) {
+    if (room.size() <= Job.Members.size()) return;
+    // The slots' buffers move; nothing is allocated or freed.
+    for (size_t i = 0; i < Job.Members.size(); ++i) room[i] = std::move(Job.Members[i]);
+    Job.Members.swap(room);
 }
 
 SyncorGroups::SyncorGroups(RLock& lock) {
@@ -131,23 +146,79 @@ void SyncorGroups::Reserve(size_t tracks) {
 
 void SyncorGroups::AddInstance() {
     const RSynchronizer::Locker locker(WorkerLock);
-    if (Instances++ == 0) Worker.Start();
+    // A start that throws counts nothing: the next instance tries again.
+    if (Instances == 0) Worker.Begin();
+    ++Instances;
 }
 
 void SyncorGroups::RemoveInstance() {
     const RSynchronizer::Locker locker(WorkerLock);
     // An analysis under way ends at the next track; its captures go with it.
     if (--Instances != 0) return;
-    Worker.Stop();
-    // The transforms are several megabytes each: a process with no instance keeps none.
+    Worker.End();
+    // The transform is several megabytes: a process with no instance keeps none, nor any capture.
+    std::unique_ptr<SyncorCorrelator> correlator;
+    {
+        const RSynchronizer::Locker lent(CorrelatorLock);
+        correlator = std::move(Correlator);
+    }
     for (const auto& group : Groups) group->ReleaseAnalysis();
 }
 
+bool SyncorGroups::NeedsCorrelator(int32_t length) const {
+    const RSynchronizer::Locker lent(CorrelatorLock);
+    return length > 0 && LentLength != length && !(Correlator && Correlator->GetLength() == length);
+}
+
+std::unique_ptr<SyncorCorrelator> SyncorGroups::InstallCorrelator(std::unique_ptr<SyncorCorrelator> correlator) {
+    const RSynchronizer::Locker lent(CorrelatorLock);
+    Correlator.swap(correlator);
+    return correlator;
+}
+
+void SyncorGroups::AnalysisWorker::Begin() {
+    Working = true;
+    try {
+        Start();
+    } catch (...) {
+        Working = false;
+        throw;
+    }
+}
+
+void SyncorGroups::AnalysisWorker::End() {
+    Stop();
+    Working = false;
+}
+
 int32_t SyncorGroups::AnalysisWorker::Run() {
+    // Whatever ends the body, "Analyse" waits for it no more.
+    const struct Ended {
+        std::atomic<bool>& Working;
+        ~Ended() { Working = false; }
+    } ended{Working};
     while (!IsStopRequested()) {
         bool worked = false;
-        for (auto& group : Groups.Groups) worked |= group->RunAnalysis(*this);
+        // A group that handed its captures over while another's were analysed is taken in the next round.
+        for (auto& group : Groups.Groups) worked |= group->IsHandedOver() && Analyse(*group);
         if (!worked) WaitForWakeUp(kWaitForever);
     }
     return 0;
+}
+
+bool SyncorGroups::AnalysisWorker::Analyse(SyncorGroup& group) {
+    std::unique_ptr<SyncorCorrelator> correlator;
+    {
+        const RSynchronizer::Locker lent(Groups.CorrelatorLock);
+        correlator = std::move(Groups.Correlator);
+        Groups.LentLength = correlator ? correlator->GetLength() : 0;
+    }
+    const bool worked = group.RunAnalysis(*this, correlator);
+    {
+        const RSynchronizer::Locker lent(Groups.CorrelatorLock);
+        Groups.LentLength = 0;
+        // One that "Analyse" installed meanwhile was made for the press after: it stays, and this one goes.
+        if (!Groups.Correlator) Groups.Correlator = std::move(correlator);
+    }
+    return worked;
 }

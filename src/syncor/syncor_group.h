@@ -51,9 +51,15 @@ public:
 
     // The captures. Under the lock.
 
-    /// "Analyse" was pressed: the group's tracks capture from the next cycle on, each once its capture is sized. Sizes
-    /// the analysis for `tracks` tracks, and drops the results of one under way. GUI thread.
-    void StartAnalysis(size_t tracks);
+    /// The analysis' places for the captures of its tracks. Made with `MakeRoom` outside the lock, since every audio
+    /// thread waits while it is held, and freed there too.
+    struct Slot;
+    using Room = std::vector<Slot>;
+    static Room MakeRoom(size_t tracks);
+    /// "Analyse" was pressed: the group's tracks capture from the next cycle on, each once its capture is sized. Takes
+    /// `room` when the analysis has less and may change it, leaving what it had there; drops the results of an
+    /// analysis under way. GUI thread.
+    void StartAnalysis(Room& room);
     /// The capture of one block of `track`. Audio thread.
     void Capture(SyncorAudioEffectPlugin& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
                  int32_t cycle);
@@ -61,17 +67,14 @@ public:
     /// Whether the worker holds captures of the group: its results apply from the first cycle that opens after it.
     /// Any thread; takes no lock.
     bool IsAnalysing() const { return Job.Step == Stage::HandedOver || Job.Step == Stage::Running; }
+    /// Whether captures wait for the worker. Any thread; takes no lock.
+    bool IsHandedOver() const { return Job.Step == Stage::HandedOver; }
 
-    /// The delay analysis' transform for captures of `length` samples, when the group has none of that length: made
-    /// by the caller outside every lock, then installed here. Under the lock.
-    bool NeedsCorrelator(int32_t length) const;
-    void InstallCorrelator(std::unique_ptr<SyncorCorrelator> correlator);
-
-    /// Correlates the captures handed over, if there are any, frees them and publishes the results. On the worker
-    /// thread; takes the lock only to take the work and to hand the results back. False when there was no work.
-    bool RunAnalysis(const RThread& worker);
-    /// Frees what the analysis keeps between presses, its transform and any captures that no worker took: once no
-    /// instance is left and the worker has stopped. Takes the lock.
+    /// Correlates the captures handed over, if there are any, with `correlator`, frees them and publishes the results.
+    /// On the worker thread; takes the lock only to take the work and to hand the results back, and makes the
+    /// correlator, when there is none, outside it. False when there was no work.
+    bool RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorrelator>& correlator);
+    /// Frees any captures that no worker took: once no instance is left and the worker has stopped. Takes the lock.
     void ReleaseAnalysis();
 
 private:
@@ -106,6 +109,7 @@ private:
     };
     static constexpr size_t kSeams = 8;
 
+public:
     /// One track's part in a delay analysis: its capture, taken over by a swap, what the worker needs to know of the
     /// track, and what it found.
     struct Slot {
@@ -122,6 +126,7 @@ private:
         Measurement Measured;
     };
 
+private:
     /// How well a reference measures the other tracks: how many are measured, itself included, and the sum of their
     /// peaks' heights. Both come from the audio alone, never from the order in which references are tried.
     struct ReferenceScore {
@@ -151,7 +156,8 @@ private:
         bool WithPhase = true;
         /// The random draw of the reference, made on the audio thread where the process's random state is guarded.
         uint32_t Draw = 0;
-        std::unique_ptr<SyncorCorrelator> Correlator;
+        /// The worker's while it runs.
+        SyncorCorrelator* Correlator = nullptr;
         Slots Tracks;
         std::vector<Measurement> Results, FirstResults;
     };
@@ -159,6 +165,9 @@ private:
     // The cycles.
 
     void CloseCycle(Syncor& closing, double position);
+    /// While the transport is stopped: a track that comes again begins the next host block, and results that are
+    /// ready apply there.
+    void PassStopped(Syncor& track);
     void ApplyResults();
 
     // The coherence measurement, in every cycle.
@@ -192,6 +201,9 @@ private:
     static CaptureTrouble FindStarts(const Instances& tracks, int32_t maxLag);
     /// Marks the tracks of the group that joined it after the captures of the analysis began.
     void ExplainAdded(uint32_t number);
+    /// Moves the slots into `room` when it has more of them, leaving the former ones there. Only while no worker
+    /// holds the slots.
+    void Grow(Room& room);
 
     // The delay analysis, on the worker.
 
@@ -242,9 +254,18 @@ public:
 
     /// Room in every group for `tracks` tracks. Under the lock.
     void Reserve(size_t tracks);
-    /// The first instance starts the worker and the last one joins it. Outside the lock, which the worker takes.
+    /// The first instance starts the worker and the last one joins it. Outside the lock, which the worker takes. A
+    /// start that fails throws, and counts no instance: the next one tries again.
     void AddInstance();
     void RemoveInstance();
+    /// Whether the worker's body runs, and so will take captures handed over. Any thread; takes no lock.
+    bool IsWorkerRunning() const { return Worker.IsWorking(); }
+
+    /// The delay analysis' transform, which the one worker uses for every group in turn: one for the process. When
+    /// there is none for captures of `length` samples, "Analyse" makes it outside every lock and installs it; the
+    /// caller frees the one that it replaces, also outside. Any thread; takes a lock of their own.
+    bool NeedsCorrelator(int32_t length) const;
+    std::unique_ptr<SyncorCorrelator> InstallCorrelator(std::unique_ptr<SyncorCorrelator> correlator);
 
 private:
     static constexpr int32_t kGroupCount = SyncorAudioEffectPlugin::kGroupCount;
@@ -253,10 +274,19 @@ private:
     public:
         explicit AnalysisWorker(SyncorGroups& groups) : Groups(groups) {}
         ~AnalysisWorker() override { Stop(); }
+        /// From its start, however late the system runs the body, until the body ends or is joined.
+        bool IsWorking() const { return Working; }
+        /// `Start` that counts as working at once.
+        void Begin();
+        /// `Stop`.
+        void End();
 
     private:
         int32_t Run() override;
+        /// Analyses the captures that `group` handed over, with the process's transform.
+        bool Analyse(SyncorGroup& group);
         SyncorGroups& Groups;
+        std::atomic<bool> Working = false;
     };
 
     std::array<std::unique_ptr<SyncorGroup>, kGroupCount> Groups;
@@ -264,4 +294,10 @@ private:
     /// Guards the count of instances, and with it the start and the stop of the worker.
     RMutex WorkerLock;
     int32_t Instances = 0;
+
+    /// Guards the transform: installed by "Analyse", taken by the worker for one analysis and given back after it.
+    /// The length of the one that the worker holds meanwhile, 0 when it holds none.
+    mutable RLock CorrelatorLock;
+    std::unique_ptr<SyncorCorrelator> Correlator;
+    int32_t LentLength = 0;
 };

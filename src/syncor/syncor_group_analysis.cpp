@@ -137,21 +137,27 @@ void SyncorGroup::BlendSpectra(Syncor& closing, Instances& instances) {
 // start on the same host sample: their starts on the group's timeline say by how much they differ. A track gets a new
 // delay only where the audio supports it; every other track keeps what it had, and its state says why.
 
-bool SyncorGroup::RunAnalysis(const RThread& worker) {
+bool SyncorGroup::RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorrelator>& correlator) {
+    size_t room = 0;
     {
         const RSynchronizer::Locker locker(Lock);
         if (Job.Step != Stage::HandedOver) return false;
         Job.Step = Stage::Running;
-        if (!Job.Correlator) Job.Correlator = std::make_unique<SyncorCorrelator>();
+        // Room for every track that may capture for the next analysis.
+        if (Job.Members.size() < Tracks.size()) room = Tracks.size();
     }
-    // The slots are the worker's now: no block touches them until the results are published.
+    // The slots are the worker's now: no block touches them until the results are published. What they need is made
+    // here, where no audio thread waits for it.
+    if (!correlator) correlator = std::make_unique<SyncorCorrelator>();
+    Job.Correlator = correlator.get();
     Analyse(worker);
+    Job.Correlator = nullptr;
     for (Slot& slot : std::span(Job.Members).first(Job.Count)) slot.Capture.Reset(0, 0);
+    Room larger = MakeRoom(room);
 
     const RSynchronizer::Locker locker(Lock);
+    Grow(larger);
     Job.Step = Stage::Done;
-    // Room for every track that may capture for the next analysis.
-    if (Job.Members.size() < Tracks.size()) Job.Members.resize(Tracks.size());
     return true;
 }
 

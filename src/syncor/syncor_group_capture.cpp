@@ -29,15 +29,15 @@ constexpr uint32_t kStalledCycles = 2;
 
 }  // namespace
 
-void SyncorGroup::StartAnalysis(size_t tracks) {
+void SyncorGroup::StartAnalysis(Room& room) {
     R_ASSERT_GUI_THREAD();
     SeamCount = 0;
     Line.Played = false;
     Line.Trouble = CaptureTrouble::None;
     if (Job.Step != Stage::Idle) {
         Job.Superseded = true;
-    } else if (Job.Members.size() < tracks) {
-        Job.Members.resize(tracks);
+    } else {
+        Grow(room);
     }
 }
 
@@ -214,6 +214,8 @@ void SyncorGroup::ApplyResults() {
         for (Slot& slot : members) slot.Track = nullptr;
         return;
     }
+    // Of an analysis whose tracks have all gone since the hand-over, nothing is left to tell.
+    if (std::none_of(members.begin(), members.end(), [](const Slot& slot) { return slot.Track; })) return;
     RDiagnosticLog("Analysis finished");
     // The track that lags most gets no delay; the others wait for it.
     int32_t latest = INT32_MIN;
@@ -222,11 +224,9 @@ void SyncorGroup::ApplyResults() {
         if (slot.Track && slot.Measured.Found) latest = std::max(latest, slot.Measured.Lag);
     }
     uint32_t number = 0;
-    bool any = false;
     for (Slot& slot : members) {
         Syncor* track = slot.Track;
         if (!track) continue;
-        any = true;
         number = std::max(number, track->AnalysisNumber.load());
         const Measurement& result = slot.Measured;
         if (!result.Found) {
@@ -243,7 +243,7 @@ void SyncorGroup::ApplyResults() {
         if (slot.Track) slot.Track->EndCapture(AnalysisReason::NotPlayed);
         slot.Track = nullptr;
     }
-    if (any) ExplainAdded(number);
+    ExplainAdded(number);
 }
 
 void SyncorGroup::ExplainAdded(uint32_t number) {

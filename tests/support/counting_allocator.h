@@ -15,6 +15,8 @@ namespace CountingAllocator {
 /// Only the thread inside a `CountedScope` is counted: other threads of the framework may allocate as they please.
 /// A plain flag, since a thread-local object with a destructor would outlive the library on some hosts.
 inline thread_local bool Counting = false;
+/// Every thread is counted, for memory that one thread allocates and another frees.
+inline std::atomic<bool> CountingEveryThread = false;
 inline std::atomic<int64_t> Allocations = 0;
 /// The largest single request among those counted.
 inline std::atomic<std::size_t> LargestAllocation = 0;
@@ -24,13 +26,17 @@ inline std::atomic<int64_t> HeldBytes = 0;
 /// Counts this thread's allocations from zero while it lives.
 class CountedScope {
 public:
-    CountedScope() {
+    explicit CountedScope(bool everyThread = false) {
         Allocations = 0;
         LargestAllocation = 0;
         HeldBytes = 0;
         Counting = true;
+        CountingEveryThread = everyThread;
     }
-    ~CountedScope() { Counting = false; }
+    ~CountedScope() {
+        Counting = false;
+        CountingEveryThread = false;
+    }
     CountedScope(const CountedScope&) = delete;
     CountedScope& operator=(const CountedScope&) = delete;
 };
@@ -45,7 +51,7 @@ int64_t CountAllocations(Work work) {
 
 inline void* Allocate(std::size_t size) noexcept {
     void* memory = std::malloc(size ? size : 1);
-    if (Counting) {
+    if (Counting || CountingEveryThread) {
         ++Allocations;
         if (size > LargestAllocation) LargestAllocation = size;
         if (memory) HeldBytes += static_cast<int64_t>(UsableSize(memory));
@@ -54,7 +60,7 @@ inline void* Allocate(std::size_t size) noexcept {
 }
 
 inline void Free(void* memory) noexcept {
-    if (Counting && memory) HeldBytes -= static_cast<int64_t>(UsableSize(memory));
+    if ((Counting || CountingEveryThread) && memory) HeldBytes -= static_cast<int64_t>(UsableSize(memory));
     std::free(memory);
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <numbers>
 
+#include "core/entry_guard.h"
 #include "io/xml_item.h"
 #include "plugin/effect/time_info.h"
 #include "support/syncor/syncor_track.h"
@@ -239,6 +241,7 @@ TEST(SyncorGroup, AFreshGroupMeasuresItsTracksWithTheAnalysisRunByHand) {
     SyncorGroup group(0, lock);
     class Idle : public RThread {
     } hand;
+    std::unique_ptr<SyncorCorrelator> correlator;
     const Signal source = Noise(48000 * 4, 4);
     const Signal late = MakeTrack(source, 25, -1.0f);
     EffectPointer first = MakeEffect(), second = MakeEffect();
@@ -259,12 +262,12 @@ TEST(SyncorGroup, AFreshGroupMeasuresItsTracksWithTheAnalysisRunByHand) {
         if (group.IsAnalysing()) {
             // The results apply at the next cycle, to both tracks at once.
             handedOver = true;
-            EXPECT_TRUE(group.RunAnalysis(hand));
+            EXPECT_TRUE(group.RunAnalysis(hand, correlator));
             EXPECT_FALSE(group.IsAnalysing());
         }
     }
     EXPECT_TRUE(handedOver);
-    EXPECT_FALSE(group.RunAnalysis(hand));
+    EXPECT_FALSE(group.RunAnalysis(hand, correlator));
     EXPECT_EQ(first->GetAnalysisState(), Syncor::AnalysisState::Measured);
     EXPECT_EQ(first->GetComputedDelay(), 25);
     EXPECT_EQ(second->GetComputedDelay(), 0);
@@ -272,16 +275,84 @@ TEST(SyncorGroup, AFreshGroupMeasuresItsTracksWithTheAnalysisRunByHand) {
     group.Leave(*first);
     group.Leave(*second);
     EXPECT_TRUE(group.GetTracks().empty());
-    // The transform stays for the next press until the group is told that no instance is left.
-    const auto holdsTransform = [&] {
-        for (int32_t length = 1 << 10; length <= 1 << 22; length *= 2) {
-            if (!group.NeedsCorrelator(length)) return true;
+    // The group keeps no transform: the caller owns it.
+    EXPECT_TRUE(correlator);
+}
+
+/// Two tracks, the second 25 samples late, in a group of their own whose analysis the test runs by hand; the second
+/// starts with a measured delay of 7.
+struct GroupAnalysedByHand {
+    GroupAnalysedByHand() : source(Noise(48000 * 4, 4)), late(MakeTrack(source, 25, 1.0f)) {
+        RXmlItem settings("settings");
+        settings.SetAttribute("RequestedDelay", 7);
+        second->LoadSettings(settings);
+        group.Join(*first);
+        group.Join(*second);
+    }
+    /// Plays both tracks until the captures are handed over.
+    void PlayUntilHandedOver() {
+        first->StartAnalysis();
+        for (int64_t at = 0; at + 512 <= std::ssize(source) && !group.IsAnalysing(); at += 512) {
+            for (const auto& [effect, signal] : {std::pair{first.get(), &source}, std::pair{second.get(), &late}}) {
+                const int32_t cycle = static_cast<int32_t>(group.Sync(*effect, static_cast<double>(at)));
+                RTimeInfo time = At(0);
+                time.SamplePosition = static_cast<double>(at);
+                const float* inputs[] = {signal->data() + at, signal->data() + at};
+                group.Capture(*effect, time, inputs, 512, cycle);
+            }
         }
-        return false;
+        ASSERT_TRUE(group.IsAnalysing());
+    }
+
+    RLock lock;
+    SyncorGroup group{0, lock};
+    const RSynchronizer::Locker locker{lock};
+    class Idle : public RThread {
+    } hand;
+    std::unique_ptr<SyncorCorrelator> correlator;
+    Signal source, late;
+    EffectPointer first = MakeEffect(), second = MakeEffect();
+};
+
+TEST(SyncorGroup, ResultsReadyWhileTheTransportIsStoppedApplyToEveryTrackOfOneBlock) {
+    GroupAnalysedByHand hand;
+    hand.PlayUntilHandedOver();
+    // The transport stops; the worker finishes between the two tracks' calls of one stopped block.
+    const auto play = [&](Syncor& track) {
+        hand.group.Sync(track, -1.0);
+        return track.GetComputedDelay();
     };
-    EXPECT_TRUE(holdsTransform());
-    group.ReleaseAnalysis();
-    EXPECT_FALSE(holdsTransform());
+    std::vector<std::pair<int32_t, int32_t>> blocks;
+    for (int32_t block = 0; block < 4; ++block) {
+        const int32_t first = play(*hand.first);
+        if (block == 1) {
+            EXPECT_TRUE(hand.group.RunAnalysis(hand.hand, hand.correlator));
+        }
+        blocks.emplace_back(first, play(*hand.second));
+    }
+    // Each block plays with the old delays or with the new ones, never with a mixture.
+    const std::pair before{0, 7}, after{25, 0};
+    for (const auto& delays : blocks) {
+        EXPECT_TRUE(delays == before || delays == after) << delays.first << " " << delays.second;
+    }
+    EXPECT_EQ(blocks.back(), after);
+}
+
+TEST(SyncorGroup, AnAnalysisWhoseTracksAllWentFinishesSilently) {
+    static std::atomic<int32_t> finished = 0;
+    RSetDiagnosticListener([](const RString& text) { finished += text == "Analysis finished"; });
+    GroupAnalysedByHand hand;
+    hand.PlayUntilHandedOver();
+    EXPECT_TRUE(hand.group.RunAnalysis(hand.hand, hand.correlator));
+    // Both tracks move away; one that came since closes the group's next cycles.
+    hand.group.Leave(*hand.first);
+    hand.group.Leave(*hand.second);
+    EffectPointer third = MakeEffect();
+    hand.group.Join(*third);
+    for (int32_t block = 0; block < 3; ++block) hand.group.Sync(*third, 512.0 * block);
+    RSetDiagnosticListener(nullptr);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(third->GetAnalysisState(), Syncor::AnalysisState::Idle);
 }
 
 /// A track through the plug-in with a measured delay set as a state would set it.

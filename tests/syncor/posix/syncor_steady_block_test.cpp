@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/counting_allocator.h"
 #include "support/syncor/syncor_track.h"
+#include "support/wait.h"
 
 using CountingAllocator::Allocations;
 using CountingAllocator::CountedScope;
@@ -92,6 +95,60 @@ TEST(SyncorSteadyBlock, AllocatesNothingWhenATrackMovesIntoACapturingGroup) {
         EXPECT_EQ(Allocations, 0);
     }
     EXPECT_FALSE(tracks[2]->GetEffect().IsCapturing());
+}
+
+TEST(SyncorSteadyBlock, GroupsAnalysedTogetherShareOneTransform) {
+    const Signal source = Noise(kRate * 4, 1);
+    auto tracks = MakeTracks(source, 4);
+    tracks[2]->SetGroup(1);
+    tracks[3]->SetGroup(1);
+    int64_t at = 0;
+    const auto play = [&] {
+        for (auto& track : tracks) {
+            track->WaitsForAnalysis = false;
+            track->Process(at, kBlock);
+        }
+        at += kBlock;
+    };
+    play();
+    tracks[0]->GetEffect().StartAnalysis();
+    // The second group's press makes its two stereo captures with what they keep beside the audio, and no transform
+    // of its own, which would hold more than another megabyte.
+    const int64_t made = [&] {
+        const CountedScope counting;
+        tracks[2]->GetEffect().StartAnalysis();
+        return HeldBytes.load();
+    }();
+    constexpr int64_t kCaptures = 2 * 2 * 262144 * sizeof(float);
+    EXPECT_LT(made, kCaptures + (1 << 20));
+    // Both groups hand their captures over in one block: the worker analyses one after the other.
+    EXPECT_TRUE(WaitUntil([&] {
+        play();
+        return std::all_of(tracks.begin(), tracks.end(), [](const auto& track) {
+            return track->GetEffect().GetAnalysisState() == SyncorAudioEffectPlugin::AnalysisState::Measured;
+        });
+    }));
+}
+
+TEST(SyncorSteadyBlock, TheLastInstanceFreesTheTransformAndTheCapturesThatItHandedOver) {
+    const Signal source = Noise(kRate * 4, 1);
+    // What the first instance of the process sets up for good.
+    MakeTracks(source, 1)[0]->Process(0, kBlock);
+    const CountedScope counting(true);
+    {
+        auto tracks = MakeTracks(source, 4);
+        tracks[0]->GetEffect().StartAnalysis();
+        // Every track goes right after the block that handed the captures over, before the worker may take them.
+        for (int64_t at = 0; at + kBlock <= std::ssize(source) && !tracks[0]->GetEffect().IsAnalysing(); at += kBlock) {
+            for (auto& track : tracks) {
+                track->WaitsForAnalysis = false;
+                track->Process(at, kBlock);
+            }
+        }
+        ASSERT_TRUE(tracks[0]->GetEffect().IsAnalysing());
+    }
+    RecordProperty("HeldBytes", std::to_string(HeldBytes.load()));
+    EXPECT_LT(HeldBytes, 256 << 10);
 }
 
 TEST(SyncorSteadyBlock, AnInstanceHoldsAtMostTwoMegabytes) {
