@@ -18,7 +18,7 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
     const RSynchronizer::Locker shared(Shared.Lock);
     RAudioEffectMultiPlugin::Prepare(channels, sampleRate);
     CoherenceFill = 0;
-    LastBlockLength = 0;
+    for (KeptBlock& block : KeptBlocks) block.Length = 0;
 
     // A capture under way goes on; a channel that was added captures from here.
     const size_t length = CaptureData.Channels[0].size();

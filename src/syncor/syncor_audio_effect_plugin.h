@@ -88,8 +88,10 @@ public:
 
     // The group
 
-    /// Takes part in the group's cycle; returns its number. First step of every block.
-    int32_t SyncGroup(const RTimeInfo& time);
+    /// Takes part in the group's cycle, and captures the block's `frames` of `inputs` while the instance captures;
+    /// returns the cycle's number. First step of every block, and its one critical section under the process-wide
+    /// lock.
+    int32_t SyncGroup(const RTimeInfo& time, const float* const* inputs = nullptr, int32_t frames = 0);
     /// Calls `visit` for every instance of this instance's group, this one included, in registration order, under the
     /// process-wide lock.
     template <typename Visitor>
@@ -246,8 +248,18 @@ private:
     std::atomic<SyncorGroup*> Member = nullptr;
     /// Where the capture started on the group's timeline, against the first track of the analysis.
     int32_t StartOffset = 0;
-    std::array<std::vector<float>, kMaxChannels> LastBlock;
-    int32_t LastBlockLength = 0;
+    /// The processed output of one block, from which the coherence measurement takes its frames.
+    struct KeptBlock {
+        std::array<std::vector<float>, kMaxChannels> Channels;
+        int32_t Length = 0;
+    };
+    /// The block writes its output into the kept block that the closing call does not read, without the lock, and
+    /// then publishes it in `ShownBlock`. The closing call reads the published one under the lock, while the track
+    /// is at most one block further: its next block starts by taking the lock, so it never writes what is read.
+    std::array<KeptBlock, 2> KeptBlocks;
+    std::atomic<int32_t> ShownBlock = 0;
+    /// The kept block that the closing call measures, chosen once per cycle.
+    const KeptBlock* MeasuredBlock = nullptr;
     std::vector<float> CoherenceFrame;
     int32_t CoherenceFill = 0;
     double CoherenceDecay = 0;

@@ -50,6 +50,10 @@ double Recover(double current, double measured, double decay) {
 
 void SyncorGroup::MeasureCoherence(Syncor& closing, Instances& instances) {
     if (instances.empty()) return;
+    // A track may be publishing its next block meanwhile: each is measured from the block that it showed first.
+    for (Syncor* instance : instances) {
+        instance->MeasuredBlock = &instance->KeptBlocks[instance->ShownBlock.load(std::memory_order_acquire)];
+    }
     for (int32_t offset = 0;;) {
         int32_t taken = 0;
         if (!FillFrames(instances, offset, taken)) return;
@@ -64,7 +68,8 @@ bool SyncorGroup::FillFrames(Instances& instances, int32_t offset, int32_t& take
     bool complete = true;
     for (Syncor* instance : instances) {
         instance->CoherenceFill = start;
-        const int32_t count = std::min(instance->LastBlockLength - offset, kFrameSize - start);
+        const Syncor::KeptBlock& kept = *instance->MeasuredBlock;
+        const int32_t count = std::min(kept.Length - offset, kFrameSize - start);
         if (count < 1) {
             if (start < kFrameSize) return false;
             break;
@@ -73,9 +78,9 @@ bool SyncorGroup::FillFrames(Instances& instances, int32_t offset, int32_t& take
 
         float* frame = &instance->CoherenceFrame[start];
         const int32_t channels = std::clamp<int32_t>(instance->ChannelCount, 0, Syncor::kMaxChannels);
-        RVector::Copy(frame, &instance->LastBlock[0][offset], count);
+        RVector::Copy(frame, &kept.Channels[0][offset], count);
         for (int32_t channel = 1; channel < channels; ++channel) {
-            RVector::Add(frame, &instance->LastBlock[channel][offset], count);
+            RVector::Add(frame, &kept.Channels[channel][offset], count);
         }
 
         instance->CoherenceFill += count;

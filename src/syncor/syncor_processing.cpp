@@ -39,11 +39,7 @@ bool SyncorAudioEffectPlugin::CaptureBuffer::Fits(int32_t length, int32_t channe
 void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const* inputs, float* const* outputs,
                                       int32_t frames) {
     // The cycle closes, and the previous one is analysed, before anything of this block is captured or processed.
-    const int32_t cycle = SyncGroup(time);
-    {
-        const RSynchronizer::Locker shared(Shared.Lock);
-        if (SyncorGroup* group = Member) group->Capture(*this, time, inputs, frames, cycle);
-    }
+    SyncGroup(time, inputs, frames);
 
     const int32_t group = GetGroup();
     if (EditorLink.load()) FeedMeters(inputs, frames, group);
@@ -71,7 +67,6 @@ void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const*
         for (int32_t channel = 0; channel < channels; ++channel) RVector::Scale(outputs[channel], frames, -1.0f);
     }
 
-    const RSynchronizer::Locker shared(Shared.Lock);
     KeepOutputBlock(outputs, frames);
 }
 
@@ -95,13 +90,16 @@ void SyncorAudioEffectPlugin::FeedMeters(const float* const* inputs, int32_t fra
 
 void SyncorAudioEffectPlugin::KeepOutputBlock(const float* const* outputs, int32_t frames) {
     const int32_t channels = std::clamp<int32_t>(ChannelCount, 0, kMaxChannels);
+    const int32_t unread = 1 - ShownBlock.load(std::memory_order_relaxed);
+    KeptBlock& block = KeptBlocks[unread];
     for (int32_t channel = 0; channel < channels; ++channel) {
-        std::vector<float>& kept = LastBlock[channel];
+        std::vector<float>& kept = block.Channels[channel];
         if (std::ssize(kept) < frames) {
             kept.reserve(std::bit_ceil(static_cast<uint32_t>(frames)));
             kept.resize(frames);
         }
         RVector::Copy(kept.data(), outputs[channel], frames);
     }
-    LastBlockLength = std::max(frames, 0);
+    block.Length = std::max(frames, 0);
+    ShownBlock.store(unread, std::memory_order_release);
 }

@@ -61,15 +61,16 @@ SyncorGroup& SyncorAudioEffectPlugin::JoinGroup() {
     return group;
 }
 
-int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time) {
+int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* const* inputs, int32_t frames) {
     const RSynchronizer::Locker own(GetLock());
     const RSynchronizer::Locker shared(Shared.Lock);
     SyncorGroup& group = JoinGroup();
-    const uint32_t cycle = group.Sync(*this, GetBlockSample(time));
+    const auto cycle = static_cast<int32_t>(group.Sync(*this, GetBlockSample(time)));
     // What this block plays with: an analysis' results change it only between the cycles of the group.
     BlockDelay = ComputedDelay;
     BlockInverted = InvertPhase;
-    return static_cast<int32_t>(cycle);
+    if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
+    return cycle;
 }
 
 bool SyncorAudioEffectPlugin::IsAnalysing() const {
