@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int32_t kFrameSize = SyncorAnalysisSpace::kFrameSize;
+constexpr int32_t kFrameSize = SyncorCoherenceTrack::kFrameSize;
 
 constexpr double kNothing = 1e-50;
 /// The coherence spectra follow with this time constant, in seconds.
@@ -17,8 +17,7 @@ constexpr double kCoherenceSeconds = 0.2;
 int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
     const RSynchronizer::Locker shared(Shared.Lock);
     RAudioEffectMultiPlugin::Prepare(channels, sampleRate);
-    CoherenceFill = 0;
-    for (KeptBlock& block : KeptBlocks) block.Length = 0;
+    Coherence.Reset();
 
     // A capture under way goes on; a channel that was added captures from here.
     const size_t length = CaptureData.Channels[0].size();

@@ -91,7 +91,7 @@ extern "C" int64_t SyncorAudioEffectPluginInterface(void* object, uint64_t opcod
     return RPluginInterface<SyncorAudioEffectPlugin>(object, opcode, args);
 }
 
-SyncorAudioEffectPlugin::SyncorAudioEffectPlugin() : CoherenceFrame(SyncorAnalysisSpace::kFrameSize) {
+SyncorAudioEffectPlugin::SyncorAudioEffectPlugin() {
     DescribeParameters();
     DecibelAxis.SetRange(RReductionGraph::kFloorDecibels, 0.0, 10, true);
     GroupIndex = &Records[kGroup].Enum.Value;

@@ -12,6 +12,7 @@
 #include "graphs/peak_meter.h"
 #include "plugin/effect/audio_effect_multi_plugin.h"
 #include "syncor/editor/reduction_graph.h"
+#include "syncor/syncor_coherence_track.h"
 #include "syncor/syncor_group_record.h"
 
 class RXmlItem;
@@ -248,20 +249,8 @@ private:
     std::atomic<SyncorGroup*> Member = nullptr;
     /// Where the capture started on the group's timeline, against the first track of the analysis.
     int32_t StartOffset = 0;
-    /// The processed output of one block, from which the coherence measurement takes its frames.
-    struct KeptBlock {
-        std::array<std::vector<float>, kMaxChannels> Channels;
-        int32_t Length = 0;
-    };
-    /// The block writes its output into the kept block that the closing call does not read, without the lock, and
-    /// then publishes it in `ShownBlock`. The closing call reads the published one under the lock, while the track
-    /// is at most one block further: its next block starts by taking the lock, so it never writes what is read.
-    std::array<KeptBlock, 2> KeptBlocks;
-    std::atomic<int32_t> ShownBlock = 0;
-    /// The kept block that the closing call measures, chosen once per cycle.
-    const KeptBlock* MeasuredBlock = nullptr;
-    std::vector<float> CoherenceFrame;
-    int32_t CoherenceFill = 0;
+    /// The processed output, from which the coherence measurement takes its frames.
+    SyncorCoherenceTrack Coherence;
     double CoherenceDecay = 0;
     double WeightedCoherenceDecay = 0;
     CaptureBuffer CaptureData;

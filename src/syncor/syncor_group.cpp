@@ -20,22 +20,18 @@ bool IsSamePosition(double a, double b) {
 
 }  // namespace
 
-SyncorAnalysisSpace::SyncorAnalysisSpace()
-    : FrameTransform(kFrameSize),
-      SumFrame(kFrameSize),
-      MagnitudeSum(kFrameSize / 2),
-      Ratio(kFrameSize / 2),
-      Weighted(kFrameSize / 2) {
-    FrameWindow.Generate(kFrameSize, RSignalWindow::Kind::Hann);
-}
-
 SyncorGroupRecord::Spectrum SyncorGroupRecord::CopySpectrum(int32_t index) {
     R_ASSERT_GUI_THREAD();
     const RSynchronizer::Locker locker(Lock);
     return index == 0 ? CoherenceSpectrum : WeightedCoherenceSpectrum;
 }
 
-SyncorGroup::SyncorGroup(int32_t index, RLock& lock, RThread* worker) : Index(index), Lock(lock), Worker(worker) {}
+SyncorGroup::SyncorGroup(int32_t index, RLock& lock, RThread* worker, SyncorCoherenceSums* sums)
+    : Index(index),
+      Lock(lock),
+      Worker(worker),
+      OwnSums(sums ? nullptr : std::make_unique<SyncorCoherenceSums>()),
+      Sums(sums ? sums : OwnSums.get()) {}
 
 void SyncorGroup::Reserve(size_t tracks) {
     if (Tracks.capacity() >= tracks) return;
@@ -47,7 +43,6 @@ void SyncorGroup::Reserve(size_t tracks) {
 }
 
 void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
-    if (!Space) Space = std::make_unique<SyncorAnalysisSpace>();
     Reserve(Tracks.size() + 1);
     Tracks.push_back(&track);
     track.PassedStopped = false;
@@ -133,7 +128,7 @@ void SyncorGroup::Grow(Room& room) {
 
 SyncorGroups::SyncorGroups(RLock& lock) {
     for (int32_t group = 0; group < kGroupCount; ++group)
-        Groups[group] = std::make_unique<SyncorGroup>(group, lock, &Worker);
+        Groups[group] = std::make_unique<SyncorGroup>(group, lock, &Worker, &Sums);
 }
 
 SyncorGroups::~SyncorGroups() {

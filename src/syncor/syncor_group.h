@@ -22,8 +22,9 @@
 /// the worker finished, on whichever host threads the tracks run.
 class SyncorGroup {
 public:
-    /// The worker is woken when captures are handed over; without one, `RunAnalysis` must be called.
-    SyncorGroup(int32_t index, RLock& lock, RThread* worker = nullptr);
+    /// The worker is woken when captures are handed over; without one, `RunAnalysis` must be called. The closing
+    /// calls of groups that share one lock may share `sums`; without them the group makes its own.
+    SyncorGroup(int32_t index, RLock& lock, RThread* worker = nullptr, SyncorCoherenceSums* sums = nullptr);
 
     int32_t GetIndex() const { return Index; }
     /// Guards everything of the group but the record's spectra, which have a lock of their own, and the record's
@@ -238,8 +239,9 @@ private:
     /// The closed cycle's tracks, the capturing ones and the comparable ones, kept as long as the track list so that
     /// closing allocates nothing.
     Instances CycleList, CaptureList, MeasureList;
-    /// The coherence measurement's work space, made when the first track joins.
-    std::unique_ptr<SyncorAnalysisSpace> Space;
+    /// The coherence measurement's sums: the process's, or the group's own.
+    std::unique_ptr<SyncorCoherenceSums> OwnSums;
+    SyncorCoherenceSums* Sums;
     Analysis Job;
 };
 
@@ -289,6 +291,8 @@ private:
         std::atomic<bool> Working = false;
     };
 
+    /// Every group closes its cycles under the one lock, so one set serves them all.
+    SyncorCoherenceSums Sums;
     std::array<std::unique_ptr<SyncorGroup>, kGroupCount> Groups;
     AnalysisWorker Worker{*this};
     /// Guards the count of instances, and with it the start and the stop of the worker.

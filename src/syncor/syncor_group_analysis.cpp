@@ -11,12 +11,6 @@ namespace {
 
 using Syncor = SyncorAudioEffectPlugin;
 
-constexpr int32_t kFrameSize = SyncorAnalysisSpace::kFrameSize;
-constexpr int32_t kBins = SyncorGroupRecord::kSpectrumSize;
-static_assert(kBins == kFrameSize / 2);
-
-constexpr float kMagnitudeFloor = 1e-10f;
-
 /// Pairs of tracks checked against each other, how many pairs are tried for them, and by how many samples they may
 /// disagree.
 constexpr int32_t kPairChecks = 3;
@@ -26,117 +20,7 @@ constexpr int32_t kPairTolerance = 1;
 /// The lag, behind the reference, about which "Maximum delay" is searched.
 constexpr int32_t kWindowCentre = 1;
 
-/// The smallest value of each band of 1, 2, 4, ... 1024 bins and of the last bin, averaged.
-double BandMinimum(const SyncorGroupRecord::Spectrum& spectrum) {
-    double sum = 0;
-    int32_t bands = 0;
-    for (int32_t start = 0; start < kBins; ++bands) {
-        const int32_t size = std::min(start + 1, kBins - start);
-        sum += *std::min_element(spectrum.begin() + start, spectrum.begin() + start + size);
-        start += size;
-    }
-    return sum / bands;
-}
-
-double Recover(double current, double measured, double decay) {
-    return std::min(measured, (1.0 - decay) + decay * current);
-}
-
 }  // namespace
-
-// The coherence measurement: the processed outputs of the cycle's tracks, cut into frames, show per frequency how far
-// the sum of the tracks falls short of the sum of their magnitudes. A frame left incomplete continues with the next
-// cycle's blocks.
-
-void SyncorGroup::MeasureCoherence(Syncor& closing, Instances& instances) {
-    if (instances.empty()) return;
-    // A track may be publishing its next block meanwhile: each is measured from the block that it showed first.
-    for (Syncor* instance : instances) {
-        instance->MeasuredBlock = &instance->KeptBlocks[instance->ShownBlock.load(std::memory_order_acquire)];
-    }
-    for (int32_t offset = 0;;) {
-        int32_t taken = 0;
-        if (!FillFrames(instances, offset, taken)) return;
-        offset += taken;
-        BlendSpectra(closing, instances);
-    }
-}
-
-/// Adds the kept blocks from `offset` on to the frames. False when a frame stays incomplete.
-bool SyncorGroup::FillFrames(Instances& instances, int32_t offset, int32_t& taken) {
-    const int32_t start = instances.front()->CoherenceFill;
-    bool complete = true;
-    for (Syncor* instance : instances) {
-        instance->CoherenceFill = start;
-        const Syncor::KeptBlock& kept = *instance->MeasuredBlock;
-        const int32_t count = std::min(kept.Length - offset, kFrameSize - start);
-        if (count < 1) {
-            if (start < kFrameSize) return false;
-            break;
-        }
-        taken = count;
-
-        float* frame = &instance->CoherenceFrame[start];
-        const int32_t channels = std::clamp<int32_t>(instance->ChannelCount, 0, Syncor::kMaxChannels);
-        RVector::Copy(frame, &kept.Channels[0][offset], count);
-        for (int32_t channel = 1; channel < channels; ++channel) {
-            RVector::Add(frame, &kept.Channels[channel][offset], count);
-        }
-
-        instance->CoherenceFill += count;
-        if (instance->CoherenceFill < kFrameSize) {
-            complete = false;
-            continue;
-        }
-        float* whole = instance->CoherenceFrame.data();
-        RVector::Multiply(whole, whole, Space->FrameWindow.WindowValues.data(), kFrameSize);
-        Space->FrameTransform.Forward(whole);
-        RVector::AddConstant(whole, kFrameSize, RVector::kDenormalGuard);
-    }
-    return complete;
-}
-
-void SyncorGroup::BlendSpectra(Syncor& closing, Instances& instances) {
-    float* sum = Space->SumFrame.data();
-    float* magnitudes = Space->MagnitudeSum.data();
-    RVector::Zero(sum, kFrameSize);
-    RVector::Zero(magnitudes, kBins);
-    for (Syncor* instance : instances) {
-        float* frame = instance->CoherenceFrame.data();
-        instance->CoherenceFill = 0;
-        RVector::Add(sum, frame, kFrameSize);
-        RFFT::Magnitudes(frame, frame, kFrameSize);
-        RVector::Add(magnitudes, frame, kBins);
-    }
-
-    RFFT::Magnitudes(sum, sum, kFrameSize);
-    const float loudest = std::max(*std::max_element(magnitudes, magnitudes + kBins), kMagnitudeFloor);
-    float* ratio = Space->Ratio.data();
-    float* weighted = Space->Weighted.data();
-    for (int32_t bin = 0; bin < kBins; ++bin) {
-        ratio[bin] = std::max(sum[bin], kMagnitudeFloor) / std::max(magnitudes[bin], kMagnitudeFloor);
-        // Loud frequencies count fully, quiet ones hardly.
-        const float weight = std::max(magnitudes[bin], kMagnitudeFloor) / loudest;
-        weighted[bin] = ratio[bin] * weight - weight + 1.0f;
-    }
-
-    {
-        const RSynchronizer::Locker locker(Record.Lock);
-        RVector::BlendInto(Record.CoherenceSpectrum.data(), Record.CoherenceSpectrum.data(), ratio, kBins,
-                           static_cast<float>(closing.CoherenceDecay));
-        RVector::BlendInto(Record.WeightedCoherenceSpectrum.data(), Record.WeightedCoherenceSpectrum.data(), weighted,
-                           kBins, static_cast<float>(closing.WeightedCoherenceDecay));
-    }
-
-    const auto& plain = Record.CoherenceSpectrum;
-    const auto& byLevel = Record.WeightedCoherenceSpectrum;
-    const double decay = closing.CoherenceDecay;
-    Record.BandCoherence = Recover(Record.BandCoherence, BandMinimum(plain), decay);
-    Record.MinCoherence = Recover(Record.MinCoherence, *std::min_element(plain.begin(), plain.end()), decay);
-    Record.BandWeightedCoherence = Recover(Record.BandWeightedCoherence, BandMinimum(byLevel), decay);
-    Record.MinWeightedCoherence =
-        Recover(Record.MinWeightedCoherence, *std::min_element(byLevel.begin(), byLevel.end()), decay);
-}
 
 // The delay analysis, on the worker: each track is cross-correlated with a reference track. The captures need not
 // start on the same host sample: their starts on the group's timeline say by how much they differ. A track gets a new

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "core/lock.h"
-#include "dsp/filters/signal_window.h"
-#include "dsp/vector/fft.h"
 #include "plugin/effect/live_value.h"
 #include "syncor/syncor_correlator.h"
 
@@ -37,20 +35,4 @@ struct SyncorGroupRecord {
 
     /// Copies one of the two spectra under the lock. GUI thread.
     Spectrum CopySpectrum(int32_t index);
-};
-
-/// The work space of a group's coherence measurement, used under the group's lock by whichever audio thread closes a
-/// cycle.
-struct SyncorAnalysisSpace {
-    static constexpr int32_t kFrameSize = 4096;
-
-    SyncorAnalysisSpace();
-
-    /// The coherence measurement.
-    RFFT FrameTransform;
-    RSignalWindow FrameWindow;
-    std::vector<float> SumFrame;
-    std::vector<float> MagnitudeSum;
-    std::vector<float> Ratio;
-    std::vector<float> Weighted;
 };

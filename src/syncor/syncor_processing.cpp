@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "dsp/vector/vector.h"
@@ -89,17 +88,5 @@ void SyncorAudioEffectPlugin::FeedMeters(const float* const* inputs, int32_t fra
 }
 
 void SyncorAudioEffectPlugin::KeepOutputBlock(const float* const* outputs, int32_t frames) {
-    const int32_t channels = std::clamp<int32_t>(ChannelCount, 0, kMaxChannels);
-    const int32_t unread = 1 - ShownBlock.load(std::memory_order_relaxed);
-    KeptBlock& block = KeptBlocks[unread];
-    for (int32_t channel = 0; channel < channels; ++channel) {
-        std::vector<float>& kept = block.Channels[channel];
-        if (std::ssize(kept) < frames) {
-            kept.reserve(std::bit_ceil(static_cast<uint32_t>(frames)));
-            kept.resize(frames);
-        }
-        RVector::Copy(kept.data(), outputs[channel], frames);
-    }
-    block.Length = std::max(frames, 0);
-    ShownBlock.store(unread, std::memory_order_release);
+    Coherence.Keep(outputs, std::clamp<int32_t>(ChannelCount, 0, kMaxChannels), frames);
 }

@@ -66,6 +66,8 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* c
     const RSynchronizer::Locker shared(Shared.Lock);
     SyncorGroup& group = JoinGroup();
     const auto cycle = static_cast<int32_t>(group.Sync(*this, GetBlockSample(time)));
+    // The frame as the closing call of the cycle that this instance was in left it.
+    Coherence.Follow();
     // What this block plays with: an analysis' results change it only between the cycles of the group.
     BlockDelay = ComputedDelay;
     BlockInverted = InvertPhase;

@@ -69,8 +69,7 @@ struct MovingTracks {
     int64_t At = 0;
 };
 
-// Open: a group that no track has used yet makes its coherence work space in the block that the first track joins.
-TEST(SyncorSteadyBlock, DISABLED_AllocatesNothingWhenATrackMovesIntoAnUnusedGroup) {
+TEST(SyncorSteadyBlock, AllocatesNothingWhenATrackMovesIntoAnUnusedGroup) {
     MovingTracks moving;
     // From the editor, which sets the value alone: the track moves there at its next block.
     moving.Tracks[3]->GetEffect().Records[SyncorAudioEffectPlugin::kGroup].Enum.Value = 16;

@@ -1,0 +1,227 @@
+#include "syncor/syncor_coherence_track.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "dsp/vector/vector.h"
+
+namespace {
+
+constexpr int32_t kFrameSize = SyncorCoherenceTrack::kFrameSize;
+
+/// Windows the frame in `frame` into `spectrum`, which may be `frame`, and transforms it there.
+void TransformFrame(RFFT& transform, float* spectrum, const float* frame) {
+    RVector::Multiply(spectrum, frame, SyncorCoherenceTrack::GetWindow().WindowValues.data(), kFrameSize);
+    transform.Forward(spectrum);
+    RVector::AddConstant(spectrum, kFrameSize, RVector::kDenormalGuard);
+}
+
+/// The transforms that the tracks' blocks use, a few for the whole process: only as many blocks as the host has
+/// threads transform at one time. A block that finds none free leaves its frame to the closing call.
+class TransformPool {
+public:
+    static constexpr size_t kSize = 8;
+
+    TransformPool() {
+        for (RFFT& transform : Transforms) transform.Setup(kFrameSize);
+    }
+
+    RFFT* Acquire() {
+        for (size_t i = 0; i < kSize; ++i) {
+            if (!Busy[i].exchange(true, std::memory_order_acquire)) return &Transforms[i];
+        }
+        return nullptr;
+    }
+    void Release(const RFFT* transform) { Busy[transform - Transforms.data()].store(false, std::memory_order_release); }
+
+private:
+    std::array<RFFT, kSize> Transforms;
+    std::array<std::atomic<bool>, kSize> Busy{};
+};
+
+TransformPool& GetTransforms() {
+    static TransformPool pool;
+    return pool;
+}
+
+/// Whether `sequence` is `other` or later, across the wrap of the count.
+bool IsAtOrAfter(uint32_t sequence, uint32_t other) {
+    return static_cast<int32_t>(sequence - other) >= 0;
+}
+
+}  // namespace
+
+SyncorCoherenceTrack::SyncorCoherenceTrack() : Own(kFrameSize), OwnMagnitudes(kBins), Frame(kFrameSize) {
+    // Made with the first track, not in a block.
+    GetTransforms();
+    GetWindow();
+}
+
+const RSignalWindow& SyncorCoherenceTrack::GetWindow() {
+    static const RSignalWindow window = [] {
+        RSignalWindow made;
+        made.Generate(kFrameSize, RSignalWindow::Kind::Hann);
+        return made;
+    }();
+    return window;
+}
+
+void SyncorCoherenceTrack::Keep(const float* const* outputs, int32_t channels, int32_t frames) {
+    const int32_t index = 1 - Shown.load(std::memory_order_relaxed);
+    Block& block = Blocks[index];
+    const Block& before = Blocks[1 - index];
+    frames = std::max(frames, 0);
+    if (std::ssize(block.Samples) < frames) {
+        block.Samples.reserve(std::bit_ceil(static_cast<uint32_t>(frames)));
+        block.Samples.resize(frames);
+    }
+    // Summed in the order in which the closing call summed the channels, so that the frames are the same.
+    float* samples = block.Samples.data();
+    if (channels < 1) {
+        RVector::Zero(samples, frames);
+    } else {
+        RVector::Copy(samples, outputs[0], frames);
+        for (int32_t channel = 1; channel < channels; ++channel) RVector::Add(samples, outputs[channel], frames);
+    }
+    block.Length = frames;
+    block.Sequence = ++Sequence;
+    block.Completes = false;
+
+    if (const uint32_t holds = OwnHolds.load(std::memory_order_relaxed); holds != 0) {
+        if (IsOwnReleased() && before.Sequence == holds) {
+            // The rest of the block that completed the frame begins the next one.
+            OwnHolds.store(0, std::memory_order_relaxed);
+            OwnFill = 0;
+            FillOwn(before.Samples.data() + RestStart, before.Length - RestStart, nullptr);
+        } else {
+            OwnLost = true;
+        }
+    }
+    block.Generation = OwnGeneration;
+    block.Start = OwnLost ? -1 : OwnFill;
+    if (!OwnLost) {
+        // A frame that a closing call left complete is added up by the next one before this block starts the next.
+        if (OwnFill == kFrameSize) OwnFill = 0;
+        RestStart = FillOwn(samples, frames, &block);
+    }
+    Shown.store(index, std::memory_order_release);
+}
+
+int32_t SyncorCoherenceTrack::FillOwn(const float* samples, int32_t count, Block* block) {
+    // Cut as the closing call cuts it when every track is in step.
+    for (int32_t done = 0; done < count;) {
+        const int32_t part = std::min(count - done, kFrameSize - OwnFill);
+        RVector::Copy(&Own[OwnFill], samples + done, part);
+        OwnFill += part;
+        done += part;
+        if (OwnFill < kFrameSize) break;
+        OwnFill = 0;
+        // A second frame of one block, or one that finds no transform free, is left to the closing call.
+        TransformPool& transforms = GetTransforms();
+        RFFT* transform = block && !block->Completes ? transforms.Acquire() : nullptr;
+        if (!transform) continue;
+        TransformFrame(*transform, Own.data(), Own.data());
+        transforms.Release(transform);
+        RFFT::Magnitudes(OwnMagnitudes.data(), Own.data(), kFrameSize);
+        block->Completes = true;
+        OwnHolds.store(block->Sequence, std::memory_order_relaxed);
+        return done;
+    }
+    return count;
+}
+
+bool SyncorCoherenceTrack::IsOwnReleased() const {
+    return IsAtOrAfter(Released.load(std::memory_order_acquire), OwnHolds.load(std::memory_order_relaxed)) &&
+           !Blended.load(std::memory_order_acquire);
+}
+
+void SyncorCoherenceTrack::Follow() {
+    Restore();
+    if (OwnGeneration == Generation && !OwnLost) return;
+    // No closing call reads the track's frame any more: a spectrum that it holds is no block's now.
+    OwnHolds.store(0, std::memory_order_relaxed);
+    RVector::Copy(Own.data(), Frame.data(), kFrameSize);
+    OwnFill = Fill;
+    OwnGeneration = Generation;
+    OwnLost = false;
+}
+
+void SyncorCoherenceTrack::Reset() {
+    Restore();
+    Fill = 0;
+    for (Block& block : Blocks) block.Length = 0;
+    ++Generation;
+}
+
+void SyncorCoherenceTrack::Restore() {
+    if (!Blended.load(std::memory_order_relaxed)) return;
+    RVector::Copy(Frame.data(), OwnMagnitudes.data(), kBins);
+    RVector::Copy(Frame.data() + kBins, Own.data() + kBins, kFrameSize - kBins);
+    Blended.store(false, std::memory_order_release);
+}
+
+void SyncorCoherenceTrack::Take() {
+    Restore();
+    Taken = &Blocks[Shown.load(std::memory_order_acquire)];
+    // The block continues the frame as the track left it, and follows the block taken before.
+    InStep = Taken->Sequence == Consumed + 1 && Taken->Generation == Generation && Taken->Start == Fill;
+    Consumed = Taken->Sequence;
+    TakenCount = 0;
+    Ready = false;
+}
+
+void SyncorCoherenceTrack::MoveTo(int32_t fill) {
+    if (fill == Fill) return;
+    Fill = fill;
+    InStep = false;
+}
+
+bool SyncorCoherenceTrack::Append(int32_t offset, int32_t count, SyncorCoherenceSums& sums) {
+    // The next frame of a block that completed one in this cycle writes over what the last one left.
+    Restore();
+    if (offset != TakenCount) InStep = false;
+    RVector::Copy(&Frame[Fill], &Taken->Samples[offset], count);
+    Fill += count;
+    TakenCount = offset + count;
+    if (Fill < kFrameSize) return false;
+    if (InStep && offset == 0 && Taken->Completes && OwnHolds.load(std::memory_order_relaxed) == Taken->Sequence) {
+        Ready = true;
+    } else {
+        TransformFrame(sums.Transform, Frame.data(), Frame.data());
+    }
+    return true;
+}
+
+void SyncorCoherenceTrack::AddTo(float* sum, float* magnitudes) {
+    Fill = 0;
+    if (Ready) {
+        Ready = false;
+        Blended.store(true, std::memory_order_relaxed);
+        RVector::Add(sum, Own.data(), kFrameSize);
+        RVector::Add(magnitudes, OwnMagnitudes.data(), kBins);
+        return;
+    }
+    Restore();
+    float* frame = Frame.data();
+    RVector::Add(sum, frame, kFrameSize);
+    RFFT::Magnitudes(frame, frame, kFrameSize);
+    RVector::Add(magnitudes, frame, kBins);
+}
+
+void SyncorCoherenceTrack::Settle() {
+    if (!Taken) return;
+    if (Ready) {
+        // The frame waits complete for the next cycle, transformed in place as the closing call leaves it.
+        Ready = false;
+        RVector::Copy(Frame.data(), Own.data(), kFrameSize);
+        InStep = false;
+    }
+    if (TakenCount != Taken->Length) InStep = false;
+    if (!InStep) ++Generation;
+    Taken = nullptr;
+    // The track may write its frame again once every spectrum that it held is in the closing call's.
+    Released.store(Consumed, std::memory_order_release);
+}
+
+SyncorCoherenceSums::SyncorCoherenceSums()
+    : Transform(kFrameSize), SumFrame(kFrameSize), MagnitudeSum(kBins), Ratio(kBins), Weighted(kBins) {}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "dsp/filters/signal_window.h"
+#include "dsp/vector/fft.h"
+
+struct SyncorCoherenceSums;
+
+/// One track's part in its group's coherence measurement: its processed output, summed over its channels, cut into
+/// frames of 4096 samples, each windowed and transformed.
+///
+/// The track does the costly part itself, on its own audio thread and without a lock: the block that completes its
+/// frame transforms it in place (`Keep`). The block that closes the group's cycle only takes what every track kept and
+/// adds the spectra up, under the group's lock. Where the frame stands is still the closing call's to say: it brings
+/// every track to the fill of the cycle's first one. When that differs from what the track assumed (it joined late,
+/// missed cycles, or played a block of another length than the others), the closing call transforms its own copy of
+/// the frame from the kept block, and the track takes that copy over at its next block (`Follow`).
+class SyncorCoherenceTrack {
+public:
+    static constexpr int32_t kFrameSize = 4096;
+    static constexpr int32_t kBins = kFrameSize / 2;
+
+    /// Makes the two frames; the kept blocks grow with the longest block.
+    SyncorCoherenceTrack();
+
+    /// The Hann window of the frames, the same for every track.
+    static const RSignalWindow& GetWindow();
+
+    // The track's audio thread.
+
+    /// Keeps one block's output, in the kept block that no closing call reads, and transforms the frame that it
+    /// completes; then shows it. Without a lock: a closing call reads the block shown before, and the track's next
+    /// block passes the group's lock before it writes that one again.
+    void Keep(const float* const* outputs, int32_t channels, int32_t frames);
+
+    // Under the group's lock.
+
+    /// At the start of each block of the track: takes over the frame where a closing call moved it.
+    void Follow();
+    /// The frame starts afresh and nothing is kept.
+    void Reset();
+
+    // The closing call, under the group's lock.
+
+    /// Takes the block shown last, once per cycle.
+    void Take();
+    int32_t GetFill() const { return Fill; }
+    int32_t GetTakenLength() const { return Taken->Length; }
+    /// Brings the frame to `fill`.
+    void MoveTo(int32_t fill);
+    /// Adds `count` samples of the taken block from `offset` on to the frame; true once the frame is complete and
+    /// transformed.
+    bool Append(int32_t offset, int32_t count, SyncorCoherenceSums& sums);
+    /// Adds the frame's spectrum onto `sum` and its magnitudes onto `magnitudes`, and starts the next frame.
+    void AddTo(float* sum, float* magnitudes);
+    /// After the closing call: a frame left complete keeps its spectrum, and a track that was not in step takes the
+    /// frame over at its next block.
+    void Settle();
+
+private:
+    /// One block's output.
+    struct Block {
+        std::vector<float> Samples;
+        int32_t Length = 0;
+        /// Counts the track's blocks.
+        uint32_t Sequence = 0;
+        /// The frame that the block continued: the closing calls' moves that the track had taken over, and its fill
+        /// (-1 when the track could not follow it).
+        uint32_t Generation = 0;
+        int32_t Start = 0;
+        /// It completed the frame, and the track's frame holds that frame's spectrum.
+        bool Completes = false;
+    };
+
+    /// Adds samples to the track's frame; the first frame that they complete is transformed for `block` when a
+    /// transform is free. Returns how many samples were taken: the rest waits until the spectrum has been read.
+    int32_t FillOwn(const float* samples, int32_t count, Block* block);
+    /// Whether every closing call is done with the spectrum that the track's frame holds.
+    bool IsOwnReleased() const;
+    /// Puts the spectrum added up last into the closing calls' frame, as the closing call leaves a frame that it
+    /// transformed itself: the magnitudes over the first half.
+    void Restore();
+
+    std::array<Block, 2> Blocks;
+    std::atomic<int32_t> Shown = 0;
+
+    // The track's own, but read by the closing calls while it holds a spectrum.
+
+    /// The frame as the track fills it; it equals the closing calls' in every sample up to the fill while the track
+    /// is in step. Once complete, it holds the frame's spectrum until the closing calls are done with it.
+    std::vector<float> Own;
+    /// The magnitudes of the spectrum that it holds.
+    std::vector<float> OwnMagnitudes;
+    int32_t OwnFill = 0;
+    uint32_t OwnGeneration = 0;
+    /// The sequence of the block whose spectrum the frame holds, or 0; where the rest of that block starts.
+    std::atomic<uint32_t> OwnHolds = 0;
+    int32_t RestStart = 0;
+    /// The frame could not follow a block: the next `Follow` takes the closing calls' over.
+    bool OwnLost = false;
+    uint32_t Sequence = 0;
+
+    // The closing calls'.
+
+    std::vector<float> Frame;
+    int32_t Fill = 0;
+    /// Counts the moves of the frame that the track did not make itself.
+    uint32_t Generation = 0;
+    /// The sequence of the block taken last, and the same once the closing call is done with the track's frame.
+    uint32_t Consumed = 0;
+    std::atomic<uint32_t> Released = 0;
+    const Block* Taken = nullptr;
+    /// How much of the taken block the frame holds, and whether it continued the frame where the track did.
+    int32_t TakenCount = 0;
+    bool InStep = false;
+    /// The track's frame holds the spectrum of the complete frame.
+    bool Ready = false;
+    /// The track's frame holds the spectrum added up last, until `Restore`.
+    std::atomic<bool> Blended = false;
+};
+
+/// What a closing call needs beside the tracks' spectra, under the group's lock.
+struct SyncorCoherenceSums {
+    static constexpr int32_t kFrameSize = SyncorCoherenceTrack::kFrameSize;
+    static constexpr int32_t kBins = SyncorCoherenceTrack::kBins;
+
+    SyncorCoherenceSums();
+
+    /// Transforms a frame that the closing call completes itself.
+    RFFT Transform;
+    std::vector<float> SumFrame;
+    std::vector<float> MagnitudeSum;
+    std::vector<float> Ratio;
+    std::vector<float> Weighted;
+};

@@ -1,0 +1,104 @@
+#include <algorithm>
+
+#include "dsp/vector/fft.h"
+#include "dsp/vector/vector.h"
+#include "syncor/syncor_group.h"
+
+// The coherence measurement: the processed outputs of the cycle's tracks, cut into frames, show per frequency how far
+// the sum of the tracks falls short of the sum of their magnitudes. Each track transforms its own frames in its own
+// blocks; the closing call adds up the spectra. A frame left incomplete continues with the next cycle's blocks.
+
+namespace {
+
+using Syncor = SyncorAudioEffectPlugin;
+
+constexpr int32_t kFrameSize = SyncorCoherenceTrack::kFrameSize;
+constexpr int32_t kBins = SyncorGroupRecord::kSpectrumSize;
+static_assert(kBins == SyncorCoherenceTrack::kBins);
+
+constexpr float kMagnitudeFloor = 1e-10f;
+
+/// The smallest value of each band of 1, 2, 4, ... 1024 bins and of the last bin, averaged.
+double BandMinimum(const SyncorGroupRecord::Spectrum& spectrum) {
+    double sum = 0;
+    int32_t bands = 0;
+    for (int32_t start = 0; start < kBins; ++bands) {
+        const int32_t size = std::min(start + 1, kBins - start);
+        sum += *std::min_element(spectrum.begin() + start, spectrum.begin() + start + size);
+        start += size;
+    }
+    return sum / bands;
+}
+
+double Recover(double current, double measured, double decay) {
+    return std::min(measured, (1.0 - decay) + decay * current);
+}
+
+}  // namespace
+
+void SyncorGroup::MeasureCoherence(Syncor& closing, Instances& instances) {
+    if (instances.empty()) return;
+    // A track may be keeping its next block meanwhile: each is measured from the block that it showed first.
+    for (Syncor* instance : instances) instance->Coherence.Take();
+    for (int32_t offset = 0;;) {
+        int32_t taken = 0;
+        if (!FillFrames(instances, offset, taken)) break;
+        offset += taken;
+        BlendSpectra(closing, instances);
+    }
+    for (Syncor* instance : instances) instance->Coherence.Settle();
+}
+
+/// Adds the kept blocks from `offset` on to the frames. False when a frame stays incomplete.
+bool SyncorGroup::FillFrames(Instances& instances, int32_t offset, int32_t& taken) {
+    const int32_t start = instances.front()->Coherence.GetFill();
+    bool complete = true;
+    for (Syncor* instance : instances) {
+        SyncorCoherenceTrack& frames = instance->Coherence;
+        frames.MoveTo(start);
+        const int32_t count = std::min(frames.GetTakenLength() - offset, kFrameSize - start);
+        if (count < 1) {
+            if (start < kFrameSize) return false;
+            break;
+        }
+        taken = count;
+        if (!frames.Append(offset, count, *Sums)) complete = false;
+    }
+    return complete;
+}
+
+void SyncorGroup::BlendSpectra(Syncor& closing, Instances& instances) {
+    float* sum = Sums->SumFrame.data();
+    float* magnitudes = Sums->MagnitudeSum.data();
+    RVector::Zero(sum, kFrameSize);
+    RVector::Zero(magnitudes, kBins);
+    for (Syncor* instance : instances) instance->Coherence.AddTo(sum, magnitudes);
+
+    RFFT::Magnitudes(sum, sum, kFrameSize);
+    const float loudest = std::max(*std::max_element(magnitudes, magnitudes + kBins), kMagnitudeFloor);
+    float* ratio = Sums->Ratio.data();
+    float* weighted = Sums->Weighted.data();
+    for (int32_t bin = 0; bin < kBins; ++bin) {
+        ratio[bin] = std::max(sum[bin], kMagnitudeFloor) / std::max(magnitudes[bin], kMagnitudeFloor);
+        // Loud frequencies count fully, quiet ones hardly.
+        const float weight = std::max(magnitudes[bin], kMagnitudeFloor) / loudest;
+        weighted[bin] = ratio[bin] * weight - weight + 1.0f;
+    }
+
+    {
+        const RSynchronizer::Locker locker(Record.Lock);
+        RVector::BlendInto(Record.CoherenceSpectrum.data(), Record.CoherenceSpectrum.data(), ratio, kBins,
+                           static_cast<float>(closing.CoherenceDecay));
+        RVector::BlendInto(Record.WeightedCoherenceSpectrum.data(), Record.WeightedCoherenceSpectrum.data(), weighted,
+                           kBins, static_cast<float>(closing.WeightedCoherenceDecay));
+    }
+
+    const auto& plain = Record.CoherenceSpectrum;
+    const auto& byLevel = Record.WeightedCoherenceSpectrum;
+    const double decay = closing.CoherenceDecay;
+    Record.BandCoherence = Recover(Record.BandCoherence, BandMinimum(plain), decay);
+    Record.MinCoherence = Recover(Record.MinCoherence, *std::min_element(plain.begin(), plain.end()), decay);
+    Record.BandWeightedCoherence = Recover(Record.BandWeightedCoherence, BandMinimum(byLevel), decay);
+    Record.MinWeightedCoherence =
+        Recover(Record.MinWeightedCoherence, *std::min_element(byLevel.begin(), byLevel.end()), decay);
+}

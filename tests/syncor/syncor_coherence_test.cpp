@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "dsp/filters/signal_window.h"
+#include "dsp/vector/fft.h"
+#include "dsp/vector/vector.h"
+#include "support/syncor/syncor_track.h"
+#include "syncor/syncor_audio_effect_plugin.h"
+
+namespace {
+
+using Syncor = SyncorAudioEffectPlugin;
+
+constexpr double kRate = 48000;
+constexpr int32_t kHostBlock = 512;
+constexpr int32_t kFrame = 4096;
+constexpr int32_t kBins = kFrame / 2;
+
+/// The coherence measurement done wholly by the call that closes a cycle, one track after the other: the plain
+/// reference for the tracks' own transforms.
+class ReferenceCoherence {
+public:
+    explicit ReferenceCoherence(const SyncorGroupRecord& record)
+        : Band(record.BandCoherence),
+          Min(record.MinCoherence),
+          BandWeighted(record.BandWeightedCoherence),
+          MinWeighted(record.MinWeightedCoherence),
+          Transform(kFrame) {
+        Window.Generate(kFrame, RSignalWindow::Kind::Hann);
+        Plain.fill(1.0f);
+        Weighted.fill(1.0f);
+    }
+
+    struct Track {
+        std::vector<float> Frame = std::vector<float>(kFrame);
+        int32_t Fill = 0;
+        /// The sum of the channels of its last block.
+        std::vector<float> Block;
+    };
+
+    void Close(const std::vector<Track*>& cycle) {
+        for (int32_t offset = 0;;) {
+            const int32_t start = cycle.front()->Fill;
+            bool complete = true;
+            int32_t taken = 0;
+            for (Track* track : cycle) {
+                track->Fill = start;
+                const int32_t count = std::min(static_cast<int32_t>(track->Block.size()) - offset, kFrame - start);
+                if (count < 1) {
+                    if (start < kFrame) return;
+                    break;
+                }
+                taken = count;
+                std::copy_n(track->Block.begin() + offset, count, track->Frame.begin() + start);
+                track->Fill += count;
+                if (track->Fill < kFrame) {
+                    complete = false;
+                    continue;
+                }
+                float* frame = track->Frame.data();
+                RVector::Multiply(frame, frame, Window.WindowValues.data(), kFrame);
+                Transform.Forward(frame);
+                RVector::AddConstant(frame, kFrame, RVector::kDenormalGuard);
+            }
+            if (!complete) return;
+            offset += taken;
+            Blend(cycle);
+        }
+    }
+
+    SyncorGroupRecord::Spectrum Plain, Weighted;
+    double Band, Min, BandWeighted, MinWeighted;
+
+private:
+    void Blend(const std::vector<Track*>& cycle) {
+        std::vector<float> sum(kFrame), magnitudes(kBins), ratio(kBins), weighted(kBins);
+        for (Track* track : cycle) {
+            track->Fill = 0;
+            float* frame = track->Frame.data();
+            RVector::Add(sum.data(), frame, kFrame);
+            RFFT::Magnitudes(frame, frame, kFrame);
+            RVector::Add(magnitudes.data(), frame, kBins);
+        }
+        RFFT::Magnitudes(sum.data(), sum.data(), kFrame);
+        const float floor = 1e-10f;
+        const float loudest = std::max(*std::max_element(magnitudes.begin(), magnitudes.end()), floor);
+        for (int32_t bin = 0; bin < kBins; ++bin) {
+            ratio[bin] = std::max(sum[bin], floor) / std::max(magnitudes[bin], floor);
+            const float weight = std::max(magnitudes[bin], floor) / loudest;
+            weighted[bin] = ratio[bin] * weight - weight + 1.0f;
+        }
+        const double decay = std::exp(-1.0 / (kRate * 0.2 / kFrame));
+        RVector::BlendInto(Plain.data(), Plain.data(), ratio.data(), kBins, static_cast<float>(decay));
+        RVector::BlendInto(Weighted.data(), Weighted.data(), weighted.data(), kBins, static_cast<float>(decay));
+        const auto bandMinimum = [](const SyncorGroupRecord::Spectrum& spectrum) {
+            double total = 0;
+            int32_t bands = 0;
+            for (int32_t start = 0; start < kBins; ++bands) {
+                const int32_t size = std::min(start + 1, kBins - start);
+                total += *std::min_element(spectrum.begin() + start, spectrum.begin() + start + size);
+                start += size;
+            }
+            return total / bands;
+        };
+        const auto recover = [&](double& value, double measured) {
+            value = std::min(measured, (1.0 - decay) + decay * value);
+        };
+        recover(Band, bandMinimum(Plain));
+        recover(Min, *std::min_element(Plain.begin(), Plain.end()));
+        recover(BandWeighted, bandMinimum(Weighted));
+        recover(MinWeighted, *std::min_element(Weighted.begin(), Weighted.end()));
+    }
+
+    RFFT Transform;
+    RSignalWindow Window;
+};
+
+/// How the host calls the tracks of one group, block after block.
+struct Schedule {
+    const char* Name;
+    /// The block at which the last track is first called.
+    int32_t LateStart;
+    /// In how many blocks of a hundred the third track is not called.
+    int32_t MissedPercent;
+    /// In how many of a hundred the second track gets a block of another length than the others.
+    int32_t OddPercent;
+    /// In how many of a hundred every track gets a block longer than a frame.
+    int32_t LongPercent;
+};
+
+TEST(SyncorCoherence, TracksTransformingTheirOwnFramesGiveTheSpectraOfTheClosingCall) {
+    const Schedule schedules[] = {
+        {"in step", 0, 0, 0, 0},
+        {"a track that joins late", 37, 0, 0, 0},
+        {"a track that misses cycles", 0, 12, 0, 0},
+        {"a block of another length", 0, 0, 10, 0},
+        {"blocks of several frames", 0, 0, 0, 8},
+        {"all of it", 53, 10, 10, 6},
+    };
+    constexpr int32_t kBlocks = 360;
+    constexpr int32_t kTracks = 4;
+    const std::vector<int32_t> longBlocks = {4096, 5000, 9000};
+    const std::vector<int32_t> oddBlocks = {1, 256, 700, 4095};
+    const Signal source = Noise(kBlocks * kHostBlock + 10000, 7);
+    for (const Schedule& schedule : schedules) {
+        SCOPED_TRACE(schedule.Name);
+        std::vector<std::unique_ptr<SyncorTrack>> tracks;
+        for (int32_t j = 0; j < kTracks; ++j) {
+            // Two different channels, so that the frames hold their sum, and tracks that partly cancel.
+            const Signal left = MakeTrack(source, 3 * j, j == 2 ? -0.7f : 1.0f, 0.3f, 10 + j);
+            const Signal right = MakeTrack(source, 5 * j, 0.5f, 0.5f, 20 + j);
+            tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{left, right}));
+        }
+        SyncorGroupRecord& record = Syncor::GetGroupRecord(0);
+        ReferenceCoherence reference(record);
+        std::vector<ReferenceCoherence::Track> kept(kTracks);
+        std::vector<ReferenceCoherence::Track*> cycle;
+        std::mt19937 random(11);
+        const auto chance = [&](int32_t percent) { return static_cast<int32_t>(random() % 100) < percent; };
+        for (int32_t block = 0; block < kBlocks && !HasFailure(); ++block) {
+            const int64_t at = int64_t{block} * kHostBlock;
+            const int32_t frames = chance(schedule.LongPercent) ? longBlocks[random() % longBlocks.size()] : kHostBlock;
+            const bool odd = chance(schedule.OddPercent);
+            const int32_t oddFrames = oddBlocks[random() % oddBlocks.size()];
+            const bool missed = chance(schedule.MissedPercent);
+            // The first call with the new position closes the cycle of the last one.
+            if (!cycle.empty()) reference.Close(cycle);
+            cycle.clear();
+            for (int32_t j = 0; j < kTracks; ++j) {
+                if ((j == kTracks - 1 && block < schedule.LateStart) || (j == 2 && missed)) continue;
+                const int32_t length = j == 1 && odd ? oddFrames : frames;
+                SyncorTrack& track = *tracks[j];
+                track.Process(at, length);
+                std::vector<float>& sum = kept[j].Block;
+                sum.assign(track.Output[0].begin() + at, track.Output[0].begin() + at + length);
+                RVector::Add(sum.data(), track.Output[1].data() + at, length);
+                cycle.push_back(&kept[j]);
+            }
+            const SyncorGroupRecord::Spectrum plain = record.CopySpectrum(0);
+            const SyncorGroupRecord::Spectrum weighted = record.CopySpectrum(1);
+            ASSERT_TRUE(std::equal(plain.begin(), plain.end(), reference.Plain.begin())) << "block " << block;
+            ASSERT_TRUE(std::equal(weighted.begin(), weighted.end(), reference.Weighted.begin())) << "block " << block;
+            ASSERT_EQ(record.BandCoherence, reference.Band) << "block " << block;
+            ASSERT_EQ(record.MinCoherence, reference.Min) << "block " << block;
+            ASSERT_EQ(record.BandWeightedCoherence, reference.BandWeighted) << "block " << block;
+            ASSERT_EQ(record.MinWeightedCoherence, reference.MinWeighted) << "block " << block;
+        }
+        // The tracks cancel in part: the spectra moved.
+        EXPECT_LT(reference.Min, 0.9);
+    }
+}
+
+}  // namespace
