@@ -56,6 +56,19 @@ protected:
         const RPoint point = window.GetHandleCenter();
         EXPECT_EQ(picture.GetPixel(point.X, point.Y - kInset - 1), picture.GetPixel(point.X, point.Y - kInset - 3));
     }
+
+    /// Opens the morphing window beside `editor` with its point held off the corners under the mouse, saves it as
+    /// `name` and checks its letters and point.
+    auto ShowMorphingWindow(RCustomEditor* editor, RKorvaneAudioEffectPlugin& plugin, const std::string& name) {
+        auto window = MakeWindow<RABCDEditor>(editor, plugin);
+        window->ShowModeless(editor);
+        System->ProcessMessages();
+        window->MoveTo({0.3, 0.65});
+        System->MoveMouse(*window, window->GetHandleCenter());
+        System->SavePicture(*window, name);
+        ExpectLettersAndPointAsDrawn(*window);
+        return window;
+    }
 };
 
 // At a large size factor the letters, larger too, still stand in their boxes.
@@ -65,13 +78,7 @@ TEST_F(MorphAndGainPictures, TheCornerLettersShowAtEverySizeFactor) {
         auto plugin = MakeTestPlugin();
         RCustomEditor* editor = OpenEditor(*plugin);
         ASSERT_NE(editor, nullptr);
-        const auto window = MakeWindow<RABCDEditor>(editor, *plugin);
-        window->ShowModeless(editor);
-        System->ProcessMessages();
-        window->MoveTo({0.3, 0.65});
-        System->MoveMouse(*window, window->GetHandleCenter());
-        System->SavePicture(*window, "abcd_editor_" + std::to_string(percent));
-        ExpectLettersAndPointAsDrawn(*window);
+        const auto window = ShowMorphingWindow(editor, *plugin, "abcd_editor_" + std::to_string(percent));
         window->CloseWindow();
         CloseEditor(*plugin);
     }
@@ -82,13 +89,7 @@ TEST_F(MorphAndGainPictures, TheMorphingWindowAndTheGainsProgress) {
     RCustomEditor* editor = OpenEditor(*plugin);
     ASSERT_NE(editor, nullptr);
     {
-        const auto window = MakeWindow<RABCDEditor>(editor, *plugin);
-        window->ShowModeless(editor);
-        System->ProcessMessages();
-        window->MoveTo({0.3, 0.65});
-        System->MoveMouse(*window, window->GetHandleCenter());
-        System->SavePicture(*window, "abcd_editor");
-        ExpectLettersAndPointAsDrawn(*window);
+        const auto window = ShowMorphingWindow(editor, *plugin, "abcd_editor");
         // At a corner the point lies on the corner's letter.
         window->MoveTo({0, 0});
         System->SavePicture(*window, "abcd_editor_corner");
