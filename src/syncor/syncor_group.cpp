@@ -85,17 +85,30 @@ void SyncorGroup::PassStopped(Syncor& track) {
 void SyncorGroup::CloseCycle(Syncor& closing, double position) {
     Instances& cycle = CycleList;
     cycle.clear();
+    bool played = false;
     for (Syncor* track : Tracks) {
         track->PassedStopped = false;
         if (!track->CountedInCycle) continue;
         // One that the host called first with the new position belongs to the new cycle already.
-        if (track != &closing && IsSamePosition(track->LastPosition, position)) continue;
+        if (track != &closing && IsSamePosition(track->LastPosition, position)) {
+            played = true;
+            continue;
+        }
         track->CountedInCycle = false;
         cycle.push_back(track);
     }
     if (!cycle.empty()) {
         MeasureCoherence(closing, cycle);
-        if (Job.Step == Stage::Done) ApplyResults();
+        if (Job.Step == Stage::Done) {
+            // A track that played the new block already took the old delay for it: the results wait for the next
+            // cycle, which every track begins after this call. Only once, so that a host that keeps calling some
+            // track first cannot hold them back.
+            if (played && !Job.Deferred) {
+                Job.Deferred = true;
+            } else {
+                ApplyResults();
+            }
+        }
         HandOver(closing);
     }
     BlockTime = position;

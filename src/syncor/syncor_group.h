@@ -151,6 +151,8 @@ private:
         std::atomic<Stage> Step = Stage::Idle;
         /// "Analyse" was pressed again while the worker ran: its results are dropped.
         bool Superseded = false;
+        /// The results were ready when a cycle closed that some track had begun already: they wait for the next one.
+        bool Deferred = false;
         std::vector<Slot> Members;
         size_t Count = 0;
         int32_t MaxLag = 0;

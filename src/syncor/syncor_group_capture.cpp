@@ -207,6 +207,7 @@ void SyncorGroup::ApplyResults() {
     const bool superseded = Job.Superseded;
     Job.Step = Stage::Idle;
     Job.Superseded = false;
+    Job.Deferred = false;
     const auto members = std::span(Job.Members).first(Job.Count);
     Job.Count = 0;
     if (superseded) {

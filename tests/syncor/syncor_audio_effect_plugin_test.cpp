@@ -338,6 +338,31 @@ TEST(SyncorGroup, ResultsReadyWhileTheTransportIsStoppedApplyToEveryTrackOfOneBl
     EXPECT_EQ(blocks.back(), after);
 }
 
+TEST(SyncorGroup, ResultsApplyToNoBlockThatATrackPlayedAhead) {
+    GroupAnalysedByHand hand;
+    hand.PlayUntilHandedOver();
+    const auto play = [&](Syncor& track, double at) {
+        hand.group.Sync(track, at);
+        return track.GetComputedDelay();
+    };
+    // The host skips the first track for one block; the worker finishes then. The first track comes back before the
+    // second brings the same block, and so plays it before the cycle closes.
+    double at = 1 << 20;
+    play(*hand.second, at);
+    EXPECT_TRUE(hand.group.RunAnalysis(hand.hand, hand.correlator));
+    std::vector<std::pair<int32_t, int32_t>> blocks;
+    for (int32_t block = 0; block < 3; ++block) {
+        at += 512;
+        const int32_t first = play(*hand.first, at);
+        blocks.emplace_back(first, play(*hand.second, at));
+    }
+    const std::pair before{0, 7}, after{25, 0};
+    for (const auto& delays : blocks) {
+        EXPECT_TRUE(delays == before || delays == after) << delays.first << " " << delays.second;
+    }
+    EXPECT_EQ(blocks.back(), after);
+}
+
 TEST(SyncorGroup, AnAnalysisWhoseTracksAllWentFinishesSilently) {
     static std::atomic<int32_t> finished = 0;
     RSetDiagnosticListener([](const RString& text) { finished += text == "Analysis finished"; });
