@@ -124,6 +124,9 @@ void SyncorGroup::ReleaseAnalysis() {
         Job.Count = 0;
         Job.Tracks.clear();
         Job.Step = Stage::Idle;
+        // A press that superseded the analysis went with it: the next project's first results apply.
+        Job.Superseded = false;
+        Job.Deferred = false;
     }
     // Freed once the lock is let go.
 }

@@ -363,6 +363,24 @@ TEST(SyncorGroup, ResultsApplyToNoBlockThatATrackPlayedAhead) {
     EXPECT_EQ(blocks.back(), after);
 }
 
+TEST(SyncorGroup, TheFirstAnalysisAfterTheLastInstanceWentAppliesItsResults) {
+    GroupAnalysedByHand hand;
+    hand.PlayUntilHandedOver();
+    // "Analyse" is pressed again while the worker holds the captures; then the last instance goes, and the process
+    // lets go of what the group's analysis held.
+    SyncorGroup::Room room = SyncorGroup::MakeRoom(2);
+    hand.group.StartAnalysis(room);
+    hand.group.ReleaseAnalysis();
+    // The instances of the next project use the group afresh.
+    hand.PlayUntilHandedOver();
+    EXPECT_TRUE(hand.group.RunAnalysis(hand.hand, hand.correlator));
+    for (Syncor* track : {hand.first.get(), hand.second.get()}) hand.group.Sync(*track, 1 << 22);
+    EXPECT_EQ(hand.first->GetAnalysisState(), Syncor::AnalysisState::Measured);
+    EXPECT_EQ(hand.first->GetComputedDelay(), 25);
+    EXPECT_EQ(hand.second->GetComputedDelay(), 0);
+    EXPECT_FALSE(hand.first->IsCapturing());
+}
+
 TEST(SyncorGroup, AnAnalysisWhoseTracksAllWentFinishesSilently) {
     static std::atomic<int32_t> finished = 0;
     RSetDiagnosticListener([](const RString& text) { finished += text == "Analysis finished"; });
