@@ -254,7 +254,6 @@ private:
     double CoherenceDecay = 0;
     double WeightedCoherenceDecay = 0;
     CaptureBuffer CaptureData;
-    int32_t RawDelay = 0;
     Algorithm AnalysisAlgorithm = Algorithm::StandardWithPhase;
     /// "Maximum delay" when the analysis began. Each capture counts it in samples of the rate that it ran at.
     double MaxDelaySeconds = 0;

@@ -17,9 +17,10 @@
 /// The delay analysis runs on the table's worker thread, never in an audio block: the block that closes a cycle in
 /// which every capture is complete swaps the captures into the group's analysis and returns. The worker correlates
 /// them, frees them and publishes what it found, and the block that closes the next cycle applies it to every track of
-/// the group at once. A track reads its delay and polarity when it takes part in a cycle (`Sync`), so every block of
-/// the tracks of one cycle plays with the same results: the results take effect with the first cycle that opens after
-/// the worker finished, on whichever host threads the tracks run.
+/// the group at once. A track takes its delay and polarity when it joins a cycle
+/// (`SyncorAudioEffectPlugin::SyncGroup`), so every block of the tracks of one cycle plays with the same results: the
+/// results take effect with the first cycle that opens after the worker finished, on whichever host threads the tracks
+/// run, or with the one after it when a track had begun the new block before the cycle closed.
 class SyncorGroup {
 public:
     /// The worker is woken when captures are handed over; without one, `RunAnalysis` must be called. The closing
@@ -65,7 +66,7 @@ public:
     void Capture(SyncorAudioEffectPlugin& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
                  int32_t cycle);
     SyncorAudioEffectPlugin::CaptureTrouble GetCaptureTrouble() const;
-    /// Whether the worker holds captures of the group: its results apply from the first cycle that opens after it.
+    /// Whether the worker holds captures of the group: its results apply at a cycle that opens after it.
     /// Any thread; takes no lock.
     bool IsAnalysing() const { return Job.Step == Stage::HandedOver || Job.Step == Stage::Running; }
     /// Whether captures wait for the worker. Any thread; takes no lock.

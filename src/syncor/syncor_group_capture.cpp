@@ -234,7 +234,6 @@ void SyncorGroup::ApplyResults() {
             track->SetNotDone(result.Why, result.Lag);
             continue;
         }
-        track->RawDelay = -result.Lag;
         track->ComputedDelay = latest - result.Lag;
         track->InvertPhase = Job.WithPhase && result.Inverted;
         track->Reason = AnalysisReason::None;
