@@ -28,11 +28,10 @@ TEST(EffectInterfaceTest, AnswersItsOpcodes) {
     EXPECT_EQ(effect.Updates, updates + 1);
     EXPECT_EQ(effect.Records[TestEffect::kGain].Float.SnappedValue, 1.5);
 
-    // Only the group that was prepared forgets its block; the others never saw one.
-    TestEffect::Shared.GroupBlockTime[0] = 5.0;
+    // Preparing takes the instance out of its group's present cycle.
+    effect.CountedInCycle = true;
     EXPECT_EQ(Call(effect, RPluginOpcode::Prepare, RPluginArgs(2, &rate)), 0);
-    EXPECT_EQ(TestEffect::Shared.GroupBlockTime[0], TestEffect::kNoBlockTime);
-    EXPECT_EQ(TestEffect::Shared.GroupBlockTime[TestEffect::kGroupCount - 1], TestEffect::kNoBlockTime);
+    EXPECT_FALSE(effect.CountedInCycle);
 
     Call(effect, RPluginOpcode::ParameterChanged, RPluginArgs(-1));
     EXPECT_EQ(effect.LastChanged, -1);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -22,13 +21,6 @@ public:
         RLock Lock;
         /// The instances that registered themselves, in that order.
         std::vector<T*> Instances;
-        /// The host position of each group's present block. A group that no instance was prepared for has seen none,
-        /// also when an instance moves into it later.
-        std::array<double, kGroupCount> GroupBlockTime = [] {
-            std::array<double, kGroupCount> times;
-            times.fill(kNoBlockTime);
-            return times;
-        }();
     };
 
     RAudioEffectMultiPlugin() { Description.WantsTimeInfo = true; }
@@ -37,7 +29,6 @@ public:
         RSynchronizer::Locker locker(Shared.Lock);
         ChannelCount = channels;
         SampleRate = sampleRate;
-        Shared.GroupBlockTime[GetGroup()] = kNoBlockTime;
         CountedInCycle = false;
         return 0;
     }
@@ -46,8 +37,6 @@ public:
     virtual void InstanceAdded(T& /*other*/) {}
     /// Called on the remaining instances when one unregisters.
     virtual void InstanceRemoved(T& /*other*/, int32_t /*formerPosition*/) {}
-    /// Gets the instances of the group that processed the last block, and may shorten that list.
-    virtual void Analyse(std::vector<T*>& /*instances*/) {}
 
     /// The user may change it at any time: read it once for a piece of work.
     int32_t GetGroup() const { return std::clamp(GroupIndex->Get(), 0, kGroupCount - 1); }

@@ -61,6 +61,7 @@ public:
 
     using RAudioEffectMultiPlugin::CallHost;
     using RAudioEffectMultiPlugin::ChannelCount;
+    using RAudioEffectMultiPlugin::CountedInCycle;
     using RAudioEffectMultiPlugin::SampleRate;
     using RAudioEffectMultiPlugin::Shared;
 
