@@ -40,7 +40,8 @@ Complex4 UnitRoots::GetFour(int32_t first, int32_t step) const {
     return {_mm_setr_ps(a.real(), b.real(), c.real(), d.real()), _mm_setr_ps(a.imag(), b.imag(), c.imag(), d.imag())};
 }
 
-ComplexTransform::ComplexTransform(int32_t size) : Size(size), PassTwiddles(size / 16), JoinTwiddles(size / 16) {
+ComplexTransform::ComplexTransform(int32_t size)
+    : WideVectors(HasWideVectors()), Size(size), PassTwiddles(size / 16), JoinTwiddles(size / 16) {
     const UnitRoots roots(size);
     for (int32_t i = 0; i < size / 16; ++i) {
         for (int32_t power = 1; power <= 3; ++power) {
@@ -51,28 +52,56 @@ ComplexTransform::ComplexTransform(int32_t size) : Size(size), PassTwiddles(size
 }
 
 SplitArray ComplexTransform::Run(SplitArray data, SplitArray spare) const {
-    int32_t stride = 4;
+    const SplitArray lanes = RunLanes(data, spare, 4), into = lanes.Re == data.Re ? spare : data;
+    JoinLanes(lanes, [into](int64_t bin, const Complex4& values) { into.Store(bin, values); });
+    return into;
+}
+
+SplitArray ComplexTransform::RunOnPairs(const float* pairs, SplitArray data, SplitArray spare) const {
+    Radix4Pass([pairs](int64_t i) { return LoadPairs(pairs + 2 * i); }, data, 4);
+    const SplitArray lanes = RunLanes(data, spare, 16), into = lanes.Re == data.Re ? spare : data;
+    JoinLanes(lanes, [into](int64_t bin, const Complex4& values) { into.Store(bin, values); });
+    return into;
+}
+
+void ComplexTransform::RunIntoSwappedPairs(SplitArray data, SplitArray spare, float* pairs, float scale) const {
+    const Float4 factor(scale);
+    JoinLanes(RunLanes(data, spare, 4), [pairs, factor](int64_t bin, const Complex4& values) {
+        StorePairs(pairs + 2 * bin, {values.Im * factor, values.Re * factor});
+    });
+}
+
+SplitArray ComplexTransform::RunLanes(SplitArray data, SplitArray spare, int32_t stride) const {
     for (; stride <= Size / 4; stride *= 4) {
-        Radix4Pass(data, spare, stride);
+        if (WideVectors && stride >= 8) {
+            WideRadix4Pass(data, spare, stride);
+        } else {
+            Radix4Pass([data](int64_t i) { return data.Load(i); }, spare, stride);
+        }
         std::swap(data, spare);
     }
     if (stride < Size) {
-        Radix2Pass(data, spare);
+        if (WideVectors) {
+            WideRadix2Pass(data, spare);
+        } else {
+            Radix2Pass(data, spare);
+        }
         std::swap(data, spare);
     }
-    JoinLanes(data, spare);
-    return spare;
+    return data;
 }
 
-/// Splits each of `stride` interleaved transforms into four of a quarter of the length.
-void ComplexTransform::Radix4Pass(SplitArray from, SplitArray to, int32_t stride) const {
+/// Splits each of `stride` interleaved transforms into four of a quarter of the length; `load(i)` gives the four
+/// points from i on.
+template <typename Load>
+void ComplexTransform::Radix4Pass(const Load& load, SplitArray to, int32_t stride) const {
     const int64_t quarter = Size / 4;
     for (int64_t start = 0; start < quarter; start += stride) {
         const auto& twiddles = PassTwiddles[start / 4];
         const Complex4 w1 = Broadcast(twiddles[0]), w2 = Broadcast(twiddles[1]), w3 = Broadcast(twiddles[2]);
         for (int64_t in = start, out = 4 * start; in < start + stride; in += 4, out += 4) {
-            Complex4 a = from.Load(in), b = from.Load(in + quarter);
-            Complex4 c = from.Load(in + 2 * quarter), d = from.Load(in + 3 * quarter);
+            Complex4 a = load(in), b = load(in + quarter);
+            Complex4 c = load(in + 2 * quarter), d = load(in + 3 * quarter);
             Butterfly(a, b, c, d);
             to.Store(out, a);
             to.Store(out + stride, b * w1);
@@ -92,7 +121,9 @@ void ComplexTransform::Radix2Pass(SplitArray from, SplitArray to) const {
     }
 }
 
-void ComplexTransform::JoinLanes(SplitArray from, SplitArray to) const {
+/// Hands the four bins from `bin` on to `store(bin, bins)`.
+template <typename Store>
+void ComplexTransform::JoinLanes(SplitArray from, const Store& store) const {
     const int64_t quarter = Size / 4;
     const auto* twiddles = JoinTwiddles.data();
     for (int64_t bin = 0; bin < quarter; bin += 4, ++twiddles) {
@@ -104,10 +135,10 @@ void ComplexTransform::JoinLanes(SplitArray from, SplitArray to) const {
         c = c * (*twiddles)[1];
         d = d * (*twiddles)[2];
         Butterfly(a, b, c, d);
-        to.Store(bin, a);
-        to.Store(bin + quarter, b);
-        to.Store(bin + 2 * quarter, c);
-        to.Store(bin + 3 * quarter, d);
+        store(bin, a);
+        store(bin + quarter, b);
+        store(bin + 2 * quarter, c);
+        store(bin + 3 * quarter, d);
     }
 }
 

@@ -24,6 +24,17 @@ struct Complex4 {
     Float4 Im;
 };
 
+/// Four complex numbers that lie in memory as pairs.
+inline Complex4 LoadPairs(const float* pairs) {
+    const __m128 low = _mm_loadu_ps(pairs), high = _mm_loadu_ps(pairs + 4);
+    return {_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
+inline void StorePairs(float* pairs, const Complex4& values) {
+    _mm_storeu_ps(pairs, _mm_unpacklo_ps(values.Re.Lanes, values.Im.Lanes));
+    _mm_storeu_ps(pairs + 4, _mm_unpackhi_ps(values.Re.Lanes, values.Im.Lanes));
+}
+
 /// Complex numbers whose real and imaginary parts lie in separate arrays.
 struct SplitArray {
     Complex4 Load(int64_t i) const { return {Float4::Load(Re + i), Float4::Load(Im + i)}; }
@@ -61,6 +72,13 @@ private:
 ///
 /// Lane l of the SSE registers transforms the points l, l + 4, l + 8, ... by self-sorting radix-4 passes, so those
 /// need no shuffling and no bit reversal. One last radix-4 pass across the lanes joins the four results.
+///
+/// Where the processor has registers of eight floats, the passes within the lanes use them for two steps of their
+/// loops at once, which share their twiddles: the same operations in the same order, so the spectrum is the same to
+/// the bit, in about half the instructions.
+/// Whether the processor, and the system that saves its registers, have registers of eight floats.
+bool HasWideVectors();
+
 class ComplexTransform {
 public:
     static constexpr int32_t kMinSize = 16;
@@ -69,11 +87,29 @@ public:
 
     /// Works back and forth between the two arrays and returns the one that holds the spectrum of `data`.
     SplitArray Run(SplitArray data, SplitArray spare) const;
+    /// As `Run`, of points that lie in memory as pairs, which it only reads: both arrays are work space. That spares
+    /// a pass over memory to split them.
+    SplitArray RunOnPairs(const float* pairs, SplitArray data, SplitArray spare) const;
+    /// As `Run`, but writes each bin of the spectrum times `scale` as a pair into `pairs`, the imaginary part first:
+    /// the inverse transform, whose data and result have their parts swapped, then needs no pass of its own to write
+    /// its samples. Both arrays are work space.
+    void RunIntoSwappedPairs(SplitArray data, SplitArray spare, float* pairs, float scale) const;
+
+    /// Whether the registers of eight floats are used: true where the processor and the system have them. A test may
+    /// clear it to try the other path.
+    bool WideVectors;
 
 private:
-    void Radix4Pass(SplitArray from, SplitArray to, int32_t stride) const;
+    /// The passes within the lanes from `stride` on; returns the array that holds their result.
+    SplitArray RunLanes(SplitArray data, SplitArray spare, int32_t stride) const;
+    template <typename Load>
+    void Radix4Pass(const Load& load, SplitArray to, int32_t stride) const;
     void Radix2Pass(SplitArray from, SplitArray to) const;
-    void JoinLanes(SplitArray from, SplitArray to) const;
+    /// The same passes in registers of eight floats; `stride` is at least 8.
+    [[gnu::target("avx")]] void WideRadix4Pass(SplitArray from, SplitArray to, int32_t stride) const;
+    [[gnu::target("avx")]] void WideRadix2Pass(SplitArray from, SplitArray to) const;
+    template <typename Store>
+    void JoinLanes(SplitArray from, const Store& store) const;
 
     int32_t Size;
     /// The first three powers of each root, for the passes within the lanes and for the pass across them.

@@ -10,7 +10,9 @@
 #include "dsp/vector/complex_fft.h"
 
 using fft::Complex4;
+using fft::LoadPairs;
 using fft::SplitArray;
+using fft::StorePairs;
 
 namespace {
 
@@ -18,21 +20,10 @@ namespace {
 /// in evenly spaced bins.
 constexpr int32_t kMinPlanSize = 2 * fft::ComplexTransform::kMinSize;
 
-/// Four complex numbers that lie in memory as pairs.
-Complex4 LoadPairs(const float* pairs) {
-    const __m128 low = _mm_loadu_ps(pairs), high = _mm_loadu_ps(pairs + 4);
-    return {_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))};
-}
-
 /// The complex conjugates of four bins of `a` times those of `b`.
 Complex4 CorrelatePairs(const float* a, const float* b) {
     const Complex4 x = LoadPairs(a);
     return Complex4{x.Re, Float4(0.0f) - x.Im} * LoadPairs(b);
-}
-
-void StorePairs(float* pairs, const Complex4& values) {
-    _mm_storeu_ps(pairs, _mm_unpacklo_ps(values.Re.Lanes, values.Im.Lanes));
-    _mm_storeu_ps(pairs + 4, _mm_unpackhi_ps(values.Re.Lanes, values.Im.Lanes));
 }
 
 /// The sum of squares of a bin keeps a float's precision from here to the largest float: a square that underflows,
@@ -132,10 +123,7 @@ private:
 
     void ForwardWhole(float* buffer) {
         const int64_t half = Half;
-        const SplitArray points = GetWorkArray(0);
-        for (int64_t i = 0; i < half; i += 4) points.Store(i, LoadPairs(buffer + 2 * i));
-
-        const SplitArray z = Transform.Run(points, GetWorkArray(1));
+        const SplitArray z = Transform.RunOnPairs(buffer, GetWorkArray(0), GetWorkArray(1));
 
         buffer[0] = z.Re[0] + z.Im[0];
         buffer[1] = z.Re[0] - z.Im[0];
@@ -171,12 +159,7 @@ private:
             z.Store(mirror, Complex4{even.Re + odd.Im, odd.Re - even.Im}.Reversed());
         }
 
-        const SplitArray points = Transform.Run(z.Swapped(), GetWorkArray(1)).Swapped();
-
-        for (int64_t i = 0; i < half; i += 4) {
-            const Complex4 samples = points.Load(i);
-            StorePairs(buffer + 2 * i, {samples.Re * scale, samples.Im * scale});
-        }
+        Transform.RunIntoSwappedPairs(z.Swapped(), GetWorkArray(1), buffer, scale);
     }
 
     const int32_t Half;
