@@ -78,6 +78,32 @@ public:
         Sleep(300);
     }
 
+    /// Clicks the button as the editor stands, as a user does who has just closed one of its windows: without bringing
+    /// the editor to the front first.
+    void ClickAsItStands(const std::string& button) {
+        const auto [x, y] = Buttons.at(button);
+        Desktop::Click(x, y);
+        Desktop::MoveMouseAway();
+    }
+
+    /// Keeps the host's thread busy, inside whatever loop it is in, until `action` has run here: the user's input
+    /// meanwhile waits for the host, as it does on a busy machine.
+    void WhileBusy(const std::function<void()>& action) {
+        HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::atomic<bool> busy = false;
+        std::thread host([&] {
+            Gui.Run([&] {
+                busy = true;
+                WaitForSingleObject(done, kPatienceMs);
+            });
+        });
+        while (!busy) Sleep(10);
+        action();
+        SetEvent(done);
+        host.join();
+        CloseHandle(done);
+    }
+
     /// Puts the pointer over the button, with the editor in front.
     void PointAt(const std::string& button) {
         Desktop::Activate(Host.GetHandle());
@@ -404,6 +430,50 @@ TEST_P(EditorCommandsDesktop, TheMainMenuCommandsDoTheirJobs) {
         EXPECT_EQ(Addresses.Take(kPatienceMs), "http://www.korvane.example/audiotutorials/\n");
         user.Choose(MailSupport);
         EXPECT_EQ(Addresses.Take(kPatienceMs), "mailto:support@korvane.example?subject=Syncor\n");
+    });
+}
+
+/// The first click on the editor after one of its windows closed takes effect, also one that the user made while the
+/// host was still busy with the click that closed the window.
+TEST_P(EditorCommandsDesktop, TheFirstClickAfterAWindowClosesTakesEffect) {
+    Drive([&](User& user) {
+        std::string agc = user.Value("AGC");
+        const auto awaitSwitch = [&](const std::string& after) {
+            const std::string now = user.Await("AGC", [&](const std::string& value) { return value != agc; });
+            EXPECT_NE(now, agc) << "the click on \"AGC\" after " << after << " was lost";
+            agc = now;
+        };
+        // "No" is the right one of the question's two buttons along its bottom.
+        const auto clickNo = [](const Desktop::Window& question) {
+            RECT rect{};
+            GetWindowRect(static_cast<HWND>(question.Handle), &rect);
+            Desktop::Click(rect.right - (rect.right - rect.left) / 4, rect.bottom - 16);
+        };
+        const auto ask = [&] {
+            return user.Opens([&] { user.Choose(ResetSizeAndStyle); }, "Question", "first-click-question", 0);
+        };
+
+        if (const Desktop::Window question = ask(); question.Handle) {
+            clickNo(question);
+            EXPECT_TRUE(user.WaitUntilGone(question.Handle));
+        }
+        user.ClickAsItStands("agc");
+        awaitSwitch("the question box");
+        user.Opens([&] { user.Choose(Settings); }, "Settings", "first-click-settings");
+        user.ClickAsItStands("agc");
+        awaitSwitch("the settings");
+        user.Opens([&] { user.Click("presets"); }, "Presets", "first-click-presets");
+        user.ClickAsItStands("agc");
+        awaitSwitch("the presets");
+
+        if (const Desktop::Window question = ask(); question.Handle) {
+            user.WhileBusy([&] {
+                clickNo(question);
+                user.ClickAsItStands("agc");
+            });
+            EXPECT_TRUE(user.WaitUntilGone(question.Handle));
+            awaitSwitch("the question box, made while the host was busy");
+        }
     });
 }
 

@@ -85,7 +85,10 @@ LRESULT WndProcMouse(RWindowSystemMSWindows& system, RControl& window, WPARAM wP
             position = system.GetCursorPos(window);
             modifiers = system.GetMouseButtons();
         }
-        if (mouse.Kind != RSystemEvent::MouseMove && system.IsMouseIgnored()) return 1;
+        // Judged by when the user made the input, not by when it comes to be handled here, which on a busy machine
+        // may be long after.
+        if (mouse.Kind != RSystemEvent::MouseMove && system.IsMouseIgnored(static_cast<uint32_t>(GetMessageTime())))
+            return 1;
         const RSystemEvent event{
             .Kind = mouse.Kind, .Position = position, .Modifiers = modifiers, .WheelDelta = mouse.WheelDelta};
         return window.DispatchEvent(event) ? 1 : 0;

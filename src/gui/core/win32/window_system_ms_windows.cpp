@@ -2,7 +2,6 @@
 
 // clang-format off
 #include <windows.h>
-#include <mmsystem.h>
 #include <shellapi.h>
 // clang-format on
 
@@ -267,14 +266,17 @@ void RWindowSystemMSWindows::ShowNative(RControl& window) {
 void RWindowSystemMSWindows::HideNativeWindow(RControl& window) {
     const MessageLoopGuard counted(*this, MessageLoopGuard::Mode::Count);
     ShowWindow(ToHandle(GetHandle(window)), SW_HIDE);
-    HiddenAt = timeGetTime();
+    // The clock that stamps the messages, so that the input's own time can be compared with it.
+    HiddenAt = GetTickCount();
     IgnoringMouse = true;
 }
 
-bool RWindowSystemMSWindows::IsMouseIgnored() {
+bool RWindowSystemMSWindows::IsMouseIgnored(uint32_t inputTime) {
     if (!IgnoringMouse) return false;
-    // Unsigned differences stay right when the clock wraps between the hiding and the click.
-    if (timeGetTime() - HiddenAt < kMouseIgnoreMilliseconds) return true;
+    // A signed difference stays right when the clock wraps between the hiding and the click.
+    const auto since = static_cast<int32_t>(inputTime - HiddenAt);
+    if (since < 0) return false;
+    if (since < static_cast<int32_t>(kMouseIgnoreMilliseconds)) return true;
     IgnoringMouse = false;
     return false;
 }

@@ -77,8 +77,11 @@ public:
     /// which the wake-up thread turns into a message within 10 ms.
     void SendForceExecuteEvents() override;
 
-    /// Whether a click that arrives now falls within 100 ms of a window's hiding. Clears the mark once that is over.
-    bool IsMouseIgnored();
+    /// Whether mouse input that the user made at `inputTime` (a message's time, on the system's millisecond clock) is
+    /// the rest of a click that closed a window: made within 100 ms after a window's hiding. Input made before the
+    /// hiding went to the windows that stood there then, so it is nobody's leftover: a click that the user made while
+    /// the GUI thread was still busy with the one that closed the window. Clears the mark once the time is over.
+    bool IsMouseIgnored(uint32_t inputTime);
     /// Copies the window's image to the screen; `paintContext` is the HDC of the paint message.
     void PaintWindow(RControl& window, const RRect& rect, void* paintContext);
     RWindows* GetOwner() const { return Owner; }
@@ -145,7 +148,8 @@ private:
     std::vector<void*> Handles;
 
     std::atomic<bool> EventsPending = false;
-    /// When a window was last hidden, on the 32-bit millisecond clock; compared by elapsed time, so the clock may wrap.
+    /// When a window was last hidden, on the clock of the messages' times; compared by elapsed time, so the clock may
+    /// wrap.
     uint32_t HiddenAt = 0;
     bool IgnoringMouse = false;
     std::unique_ptr<WakeUpThread> WakeUps;

@@ -293,14 +293,51 @@ TEST_F(WindowSystemDesktop, LoopsHandTheQuitOn) {
     });
     EXPECT_EQ(raw->ShowModal(nullptr), RModalValue::Ok);
     EXPECT_TRUE(watched);
+}
 
-    // Clicks are swallowed for a moment after a window hides, so that none falls through to the one behind.
-    auto& windows = static_cast<RWindowSystemMSWindows&>(system);
+/// What is left of the click that closed a window (its release, the second click of a double click) must not fall
+/// through to the window behind: mouse input made within 100 ms after a window hides is swallowed. A click that the
+/// user made before, while the thread was still busy with the one that closed the window, is the user's next click
+/// and reaches its control.
+TEST_F(WindowSystemDesktop, OnlyInputMadeJustAfterAWindowHidesIsSwallowed) {
+    ASSERT_NE(Host, nullptr);
+    auto window = MakeWindow<RTestWindow>("Embedded", RSize{220, 160});
+    auto& recorder = window->AddLayout<RLayoutVertical>().Add<RRecorder>("recorder");
+    recorder.SetControlType(RControlType::Button);
+    window->ClearFlag(RControlFlag::MoveToScreenCenter);
+    window->SetHostWindow(Host);
+    window->SetNativeRect({0, 0, 219, 159});
+    window->Show();
+    auto dialog = MakeWindow<RTestWindow>("Dialog", RSize{120, 80});
+    dialog->ClearFlag(RControlFlag::MoveToScreenCenter);
     dialog->Show();
-    windows.HideNative(*dialog);
-    EXPECT_TRUE(windows.IsMouseIgnored());
-    Sleep(150);
-    EXPECT_FALSE(windows.IsMouseIgnored());
+    dialog->SetNativeRect({700, 500, 819, 579});
+    PumpUntilQuiet();
+
+    // The click is made, and the dialog closes before the thread comes to the click.
+    const RRect cell = recorder.GetRectInParent();
+    POINT point{cell.Left + cell.GetWidth() / 2, cell.Top + cell.GetHeight() / 2};
+    ClientToScreen(static_cast<HWND>(RWindows::Get().GetWindowSystem().GetNativeHandle(*window)), &point);
+    SetCursorPos(point.x, point.y);
+    INPUT inputs[2] = {};
+    for (INPUT& input : inputs) input.type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(SendInput(2, inputs, sizeof(INPUT)), 2u);
+    dialog->CloseWindow();
+    EXPECT_TRUE(PumpUntil([&] { return recorder.Releases > 0; }));
+    EXPECT_EQ(recorder.Presses, 1);
+
+    // Made after the hiding, within 100 ms, it is swallowed; made before it, or later, it is not.
+    auto& windows = static_cast<RWindowSystemMSWindows&>(RWindows::Get().GetWindowSystem());
+    dialog->Show();
+    const uint32_t before = GetTickCount();
+    dialog->CloseWindow();
+    EXPECT_FALSE(windows.IsMouseIgnored(before - 1));
+    EXPECT_TRUE(windows.IsMouseIgnored(GetTickCount()));
+    EXPECT_FALSE(windows.IsMouseIgnored(GetTickCount() + 150));
+    // That cleared the mark.
+    EXPECT_FALSE(windows.IsMouseIgnored(GetTickCount()));
 }
 
 }  // namespace
