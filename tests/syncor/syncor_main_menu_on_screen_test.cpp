@@ -69,6 +69,17 @@ TEST_P(SyncorMainMenuOnScreen, EveryEntryCanBeReachedInsideTheWorkArea) {
             EXPECT_TRUE(IsShownWhole(*menu, index)) << name << ": entry " << index;
     } else {
         EXPECT_EQ(window.GetHeight(), WorkArea.GetHeight()) << name;
+        // The entries that the bottom edge cuts are pointed at where they show, and stay there to be clicked.
+        const int32_t bottom = menu->GetClientRect().Bottom;
+        for (int32_t index = 0; index < menu->GetCount(); ++index) {
+            const RRect row = menu->GetItemRect(index);
+            if (row.IsEmpty() || row.Bottom <= bottom || row.Top >= bottom) continue;
+            if (!menu->GetItemFlags(index).Has(RListItemFlag::Enabled)) continue;
+            System->MoveMouse(*menu, menu->GetWindowPosition() + RPoint{(row.Left + row.Right) / 2, bottom - 4});
+            EXPECT_EQ(menu->GetCurrentIndex(), index) << name;
+            EXPECT_EQ(menu->GetFirstVisible(), 0) << name;
+            EXPECT_EQ(menu->GetItemRect(index), row) << name;
+        }
         for (int32_t index = 0; index < menu->GetCount(); ++index) {
             ASSERT_TRUE(WheelTo(*menu, index)) << name << ": entry " << index;
             if (!menu->GetItemFlags(index).Has(RListItemFlag::Enabled)) continue;  // A separator.

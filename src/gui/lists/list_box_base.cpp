@@ -110,6 +110,14 @@ void RListBoxBase::SetSelectedFlag(int32_t index, bool selected) {
 void RListBoxBase::SetCurrentItem(int32_t index, bool notify) {
     const auto lock = LockExclusive();
     if (!IsValidIndex(index) || index == CurrentItem) return;
+    SetCurrentItemInPlace(index, false);
+    EnsureVisible(index);
+    if (notify) OnSelectionChange.Post(this);
+}
+
+void RListBoxBase::SetCurrentItemInPlace(int32_t index, bool notify) {
+    const auto lock = LockExclusive();
+    if (!IsValidIndex(index) || index == CurrentItem) return;
     if (HasMeasuredRows()) {
         Invalidate();
     } else {
@@ -117,7 +125,6 @@ void RListBoxBase::SetCurrentItem(int32_t index, bool notify) {
     }
     CurrentItem = AnchorItem = index;
     InvalidateItem(index);
-    EnsureVisible(index);
     if (notify) OnSelectionChange.Post(this);
 }
 

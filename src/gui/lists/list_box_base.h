@@ -213,6 +213,8 @@ protected:
     virtual void DrawItem(RDrawer& drawer, const RRect& rect, int32_t index);
     /// Applies a click, key or wheel step that targets an item. Ignores a release and an index outside the list.
     virtual void SelectItemFromInput(const RSystemEvent& event, int32_t index);
+    /// `SetCurrentItem`, without scrolling.
+    void SetCurrentItemInPlace(int32_t index, bool notify);
 
     // What the item type supplies. Indexes are valid; the tree lock is held.
 

@@ -292,6 +292,12 @@ template <typename Item>
 void RMenuT<Item>::SelectItemFromInput(const RSystemEvent& event, int32_t index) {
     const auto lock = this->LockShared();
     const RWeakPtr self(this);
+    // A row that the pointer reaches is under it already, if only in part: scrolling it into view would move another
+    // row under the pointer, and the release that follows would choose that one or nothing. The keys still scroll.
+    if (event.Kind == RSystemEvent::MouseMove || event.Kind == RSystemEvent::LeftButtonDown) {
+        this->SetCurrentItemInPlace(index, true);
+        return;
+    }
     Base::SelectItemFromInput(event, index);
     if (self && event.Kind == RSystemEvent::LeftButtonUp) ChooseCurrentItem();
 }

@@ -325,6 +325,32 @@ TEST_F(Menus, RowsThatFitInNoNumberOfColumnsScrollAndStayWithinReach) {
     EXPECT_EQ(menu->GetResult(), chosen);
 }
 
+// Pointing at a row that the bottom edge cuts must not scroll the menu under the pointer: the click that follows would
+// choose the row that moved there, or nothing.
+TEST_F(Menus, APartlyShownRowIsChosenWhereThePointerFindsIt) {
+    const RRect area = RControl::ComputeScreenRect(nullptr);
+    auto menu = MakeWindow<RMenu>(nullptr, "Tall");
+    for (int32_t i = 0; i < 12; ++i) {
+        const RString row = RFormat("<tr height={0}><td width={1}>Row {2}</td></tr>", area.GetHeight() * 2 / 5,
+                                    area.GetWidth() * 6 / 10, i);
+        menu->AddItem(std::make_unique<RMenuItem>(RContentData::CreateFromSTML(row), i));
+    }
+    Open(*menu);
+    ASSERT_TRUE(menu->Scrolls());
+    const RRect client = menu->GetClientRect();
+    // Rows 0 and 1 are whole, row 2 is cut by the edge.
+    const RRect cut = menu->GetItemRect(2);
+    ASSERT_FALSE(cut.IsEmpty());
+    ASSERT_GT(cut.Bottom, client.Bottom);
+    const RPoint point{(cut.Left + cut.Right) / 2, (cut.Top + client.Bottom) / 2};
+    System.MoveMouse(*menu, point);
+    EXPECT_EQ(menu->GetCurrentIndex(), 2);
+    EXPECT_EQ(menu->GetFirstVisible(), 0);
+    System.Click(*menu, point);
+    EXPECT_FALSE(IsOpen(*menu));
+    EXPECT_EQ(menu->GetResult(), 2);
+}
+
 TEST_F(Menus, TheArrowColumnIsLaidOutOnlyWhenSomeRowHasASubmenu) {
     auto menu = MakeMenu("Edit", {"Cut", "Copy"});
     auto submenu = MakeMenu("Sub", {"More"});
