@@ -13,22 +13,22 @@ RWinSockInitializer::~RWinSockInitializer() {
     platform::StopSockets();
 }
 
-void RNetEntity::Resolve(const RString& name) {
+void RNetEntity::Resolve(const RString& name, int32_t timeout) {
     const RWinSockInitializer sockets;
-    const std::optional<platform::HostEntry> host = platform::LookUpName(name.ToUtf8());
+    const std::optional<platform::HostEntry> host = platform::LookUpName(name.ToUtf8(), timeout);
     if (!host) RThrow(RErrorCode::Network, "Could not resolve network name \"{0}\".", name);
     Address = host->Address;
     Name = RString(std::string_view(host->Name));
     HasAddress = true;
 }
 
-void RNetEntity::SetAddress(uint32_t address) {
+void RNetEntity::SetAddress(uint32_t address, int32_t timeout) {
     Address = address;
     HasAddress = true;
     Name.Clear();
     try {
         const RWinSockInitializer sockets;
-        if (const std::optional<platform::HostEntry> host = platform::LookUpAddress(address)) {
+        if (const std::optional<platform::HostEntry> host = platform::LookUpAddress(address, timeout)) {
             Name = RString(std::string_view(host->Name));
         }
     } catch (const RException&) {
@@ -36,12 +36,12 @@ void RNetEntity::SetAddress(uint32_t address) {
     }
 }
 
-void RNetEntity::SetLocalHost() {
+void RNetEntity::SetLocalHost(int32_t timeout) {
     const RWinSockInitializer sockets;
     const std::optional<std::string> name = platform::LocalHostName();
     if (!name) RThrow(RErrorCode::Network, "Could not resolve host network name.");
     Name = RString(std::string_view(*name));
-    Resolve(Name);
+    Resolve(Name, timeout);
 }
 
 RString RNetEntity::FormatAddress(uint32_t address) {

@@ -16,11 +16,14 @@ public:
 
 /// One end of a connection.
 struct RNetEntity {
+    // Each look-up waits at most `timeout` milliseconds, and a negative one without limit; a late answer counts as
+    // none.
+
     /// Takes address and official name from a look-up. Throws when the name is unknown.
-    void Resolve(const RString& name);
+    void Resolve(const RString& name, int32_t timeout);
     /// Also looks up the name, which stays empty when there is none.
-    void SetAddress(uint32_t address);
-    void SetLocalHost();
+    void SetAddress(uint32_t address, int32_t timeout);
+    void SetLocalHost(int32_t timeout);
 
     /// "192.168.0.10"
     static RString FormatAddress(uint32_t address);

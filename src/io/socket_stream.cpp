@@ -45,9 +45,9 @@ void RSocketStream::Write(const void* data, int32_t size) {
 void RTCPClient::Open(uint16_t port, const RString& host) {
     CreateSocket();
     if (const std::optional<uint32_t> address = platform::ParseAddress(host.ToAscii())) {
-        Server.SetAddress(*address);
+        Server.SetAddress(*address, Timeout);
     } else {
-        Server.Resolve(host);
+        Server.Resolve(host, Timeout);
     }
     Connect(port);
 }
@@ -59,7 +59,7 @@ void RTCPClient::CreateSocket() {
     if (!protocol) RThrow(RErrorCode::Network, "Could not retrieve TCP protocol info.");
     if (!Socket.Create(*protocol)) RThrow(RErrorCode::Network, "Could not create TCP socket.");
     try {
-        Local.SetLocalHost();
+        Local.SetLocalHost(Timeout);
     } catch (const RException&) {
         // The local end is for information only; a machine whose own name resolves nowhere can still connect.
         Local.Address = 0;

@@ -7,7 +7,8 @@
 #include "io/net_entity.h"
 #include "platform/socket.h"
 
-/// An unbuffered stream over a connected socket. Calls block, each wait for at most the time-out. Failures throw
+/// An unbuffered stream over a connected socket. Calls block, each wait (name look-ups too) for at most the time-out.
+/// Failures throw
 /// `RErrorCode::Network`.
 class RSocketStream : public RStream {
 public:

@@ -16,8 +16,14 @@ struct HostEntry {
     uint32_t Address = 0;
 };
 
-std::optional<HostEntry> LookUpName(const std::string& name);
-std::optional<HostEntry> LookUpAddress(uint32_t address);
+/// Both wait at most `timeout` for the system's answer, and a negative one without limit. A look-up that takes longer
+/// goes on alone and its answer is dropped, so that a name server that never answers holds up nobody.
+std::optional<HostEntry> LookUpName(const std::string& name, int32_t timeout);
+std::optional<HostEntry> LookUpAddress(uint32_t address, int32_t timeout);
+
+/// For tests: answers the name look-ups in place of the system, on their own threads. Null gives them back to it.
+using NameService = std::optional<HostEntry> (*)(const std::string& name);
+void SubstituteNameService(NameService service);
 std::optional<std::string> LocalHostName();
 std::optional<uint32_t> ParseAddress(const std::string& dotted);
 std::optional<int32_t> FindTcpProtocol();

@@ -5,6 +5,7 @@
 #include "io/web_form.h"
 #include "support/core/printers.h"
 #include "support/io/loopback_server.h"
+#include "support/io/silent_name_service.h"
 
 namespace {
 
@@ -164,6 +165,24 @@ TEST(Http, GivesUpOnASilentPeerInTime) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
+// The look-ups of the server's name and of our own are the waits of a connection too: without a network, a name
+// server may never answer.
+TEST(Socket, GivesUpOnANameServerThatNeverAnswers) {
+    const SilentNameService silent;
+    RTCPClient client;
+    client.SetTimeout(200);
+    EXPECT_EQ(Thrown([&] { client.Open(80, "updates.invalid"_s); })->Message,
+              u"Could not resolve network name \"updates.invalid\".");
+    EXPECT_EQ(SilentNameService::CountAsked(), 2) << "Our own name, then the server's";
+
+    // A dotted address needs no name server, and our own name is only for information.
+    LoopbackServer server({{"hi"}});
+    client.Open(server.GetPort(), "127.0.0.1"_s);
+    client.Write("\n\n", 2);
+    char buffer[4];
+    EXPECT_EQ(client.Read(buffer, sizeof buffer), 2);
+}
+
 TEST(Socket, ReadsUntilThePeerCloses) {
     LoopbackServer server({{std::string(40, 'z')}});
     RTCPClient client;
@@ -187,7 +206,7 @@ TEST(Socket, ConnectsAgainToTheStoredPort) {
     LoopbackServer server({{"one"}, {"two"}});
     RTCPClient client;
     client.CreateSocket();
-    client.Server.SetAddress(*platform::ParseAddress("127.0.0.1"));
+    client.Server.SetAddress(*platform::ParseAddress("127.0.0.1"), RSocketStream::kDefaultTimeout);
     client.Connect(server.GetPort());
     client.Write("\n\n", 2);
     char buffer[8];

@@ -6,6 +6,7 @@
 #include "main_menu_fixture.h"
 #include "plugin/shell/update_check.h"
 #include "support/io/loopback_server.h"
+#include "support/io/silent_name_service.h"
 
 namespace {
 
@@ -91,6 +92,15 @@ TEST_F(UpdateCheck, AnErrorPageASilentServerAndNoServerAreNoAnswer) {
     Answer();
     RUpdateCheck::Run(*Editor, kShortTimeout);
     EXPECT_EQ(Messages, (std::vector<std::string>{kNoConnection}));
+
+    // Without a network the name server may never answer: the box comes all the same.
+    const SilentNameService silent;
+    RWebForm::SubstituteHost("www.updates.invalid"_s);
+    Messages.clear();
+    Answer();
+    RUpdateCheck::Run(*Editor, kShortTimeout);
+    EXPECT_EQ(Messages, (std::vector<std::string>{kNoConnection}));
+    EXPECT_GE(SilentNameService::CountAsked(), 1);
 }
 
 }  // namespace
