@@ -51,7 +51,7 @@ bool IsAtOrAfter(uint32_t sequence, uint32_t other) {
 
 }  // namespace
 
-SyncorCoherenceTrack::SyncorCoherenceTrack() : Own(kFrameSize), OwnMagnitudes(kBins), Frame(kFrameSize) {
+SyncorCoherenceTrack::SyncorCoherenceTrack() : Own(kFrameSize), OwnLow(kBins), Frame(kFrameSize) {
     // Made with the first track, not in a block.
     GetTransforms();
     GetWindow();
@@ -122,7 +122,9 @@ int32_t SyncorCoherenceTrack::FillOwn(const float* samples, int32_t count, Block
         if (!transform) continue;
         TransformFrame(*transform, Own.data(), Own.data());
         transforms.Release(transform);
-        RFFT::Magnitudes(OwnMagnitudes.data(), Own.data(), kFrameSize);
+        // The magnitudes take the place of the spectrum's first half, which moves aside.
+        RFFT::Magnitudes(OwnLow.data(), Own.data(), kFrameSize);
+        std::swap_ranges(OwnLow.begin(), OwnLow.end(), Own.begin());
         block->Completes = true;
         OwnHolds.store(block->Sequence, std::memory_order_relaxed);
         return done;
@@ -155,8 +157,10 @@ void SyncorCoherenceTrack::Reset() {
 
 void SyncorCoherenceTrack::Restore() {
     if (!Blended.load(std::memory_order_relaxed)) return;
-    RVector::Copy(Frame.data(), OwnMagnitudes.data(), kBins);
-    RVector::Copy(Frame.data() + kBins, Own.data() + kBins, kFrameSize - kBins);
+    // The track's frame is laid out as the closing call leaves a frame that it added up, and the track fills its next
+    // frame from the start: the two trade places, and nothing is copied under the lock. The track writes its frame
+    // only once `Blended` is clear.
+    Frame.swap(Own);
     Blended.store(false, std::memory_order_release);
 }
 
@@ -197,8 +201,9 @@ void SyncorCoherenceTrack::AddTo(float* sum, float* magnitudes) {
     if (Ready) {
         Ready = false;
         Blended.store(true, std::memory_order_relaxed);
-        RVector::Add(sum, Own.data(), kFrameSize);
-        RVector::Add(magnitudes, OwnMagnitudes.data(), kBins);
+        RVector::Add(sum, OwnLow.data(), kBins);
+        RVector::Add(sum + kBins, Own.data() + kBins, kFrameSize - kBins);
+        RVector::Add(magnitudes, Own.data(), kBins);
         return;
     }
     Restore();
@@ -213,7 +218,8 @@ void SyncorCoherenceTrack::Settle() {
     if (Ready) {
         // The frame waits complete for the next cycle, transformed in place as the closing call leaves it.
         Ready = false;
-        RVector::Copy(Frame.data(), Own.data(), kFrameSize);
+        RVector::Copy(Frame.data(), OwnLow.data(), kBins);
+        RVector::Copy(Frame.data() + kBins, Own.data() + kBins, kFrameSize - kBins);
         InStep = false;
     }
     if (TakenCount != Taken->Length) InStep = false;

@@ -82,7 +82,7 @@ private:
     /// Whether every closing call is done with the spectrum that the track's frame holds.
     bool IsOwnReleased() const;
     /// Puts the spectrum added up last into the closing calls' frame, as the closing call leaves a frame that it
-    /// transformed itself: the magnitudes over the first half.
+    /// transformed itself: the magnitudes over the first half. Trades the two frames, so it copies nothing.
     void Restore();
 
     std::array<Block, 2> Blocks;
@@ -91,10 +91,11 @@ private:
     // The track's own, but read by the closing calls while it holds a spectrum.
 
     /// The frame as the track fills it; it equals the closing calls' in every sample up to the fill while the track
-    /// is in step. Once complete, it holds the frame's spectrum until the closing calls are done with it.
+    /// is in step. Once complete, it holds the frame's spectrum until the closing calls are done with it, with the
+    /// spectrum's magnitudes over its first half, as a closing call leaves a frame that it added up.
     std::vector<float> Own;
-    /// The magnitudes of the spectrum that it holds.
-    std::vector<float> OwnMagnitudes;
+    /// The first half of the spectrum that the frame holds.
+    std::vector<float> OwnLow;
     int32_t OwnFill = 0;
     uint32_t OwnGeneration = 0;
     /// The sequence of the block whose spectrum the frame holds, or 0; where the rest of that block starts.
