@@ -118,9 +118,11 @@ void SyncorGroup::CloseCycle(Syncor& closing, double position) {
 
 void SyncorGroup::ReleaseAnalysis() {
     std::vector<Slot> members;
+    Room spare;
     {
         const RSynchronizer::Locker locker(Lock);
         members.swap(Job.Members);
+        spare.swap(Spare);
         Job.Count = 0;
         Job.Tracks.clear();
         Job.Step = Stage::Idle;

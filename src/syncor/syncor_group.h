@@ -195,6 +195,9 @@ private:
     void RestartCaptures(CaptureTrouble why);
     /// Hands the captures over to the worker once every one is complete.
     void HandOver(const Syncor& closing);
+    /// Takes the spare room when `members` need more slots than the analysis has; the tracks beyond the room that is
+    /// left capture no more and are left out of this analysis, as tracks added during it.
+    void LeaveOutBeyondRoom(Instances& members);
     /// Whether any capture of `members` still grows.
     bool WaitForCaptures(const Instances& members) const;
     /// The largest set of complete captures that can be measured together, into `comparable`; on a tie, the one with
@@ -246,6 +249,8 @@ private:
     std::unique_ptr<SyncorCoherenceSums> OwnSums;
     SyncorCoherenceSums* Sums;
     Analysis Job;
+    /// The room of a press that came while the worker held the slots, for the hand-over after it.
+    Room Spare;
 };
 
 /// The groups of the process and the thread that analyses their captures. The one table of the process; the worker

@@ -36,6 +36,8 @@ void SyncorGroup::StartAnalysis(Room& room) {
     Line.Trouble = CaptureTrouble::None;
     if (Job.Step != Stage::Idle) {
         Job.Superseded = true;
+        // Kept for the hand-over after the one under way, which may take more tracks than the slots hold now.
+        if (room.size() > Spare.size()) Spare.swap(room);
     } else {
         Grow(room);
     }
@@ -160,6 +162,7 @@ void SyncorGroup::HandOver(const Syncor& closing) {
         if (track->IsCapturing()) members.push_back(track);
     }
     if (members.empty() || WaitForCaptures(members)) return;
+    LeaveOutBeyondRoom(members);
 
     Instances& tracks = MeasureList;
     FindComparableCaptures(closing, members, tracks);
@@ -172,8 +175,6 @@ void SyncorGroup::HandOver(const Syncor& closing) {
         }
     }
 
-    // A track that joined the group after "Analyse" may capture as well; it then needs a place of its own.
-    if (Job.Members.size() < members.size()) Job.Members.resize(members.size());
     bool main = false;
     for (size_t i = 0; i < members.size(); ++i) {
         Syncor& track = *members[i];
@@ -201,6 +202,18 @@ void SyncorGroup::HandOver(const Syncor& closing) {
     Job.Draw = main ? 0 : RLibrary::NextRandom();
     Job.Step = Stage::HandedOver;
     if (Worker) Worker->WakeUp();
+}
+
+void SyncorGroup::LeaveOutBeyondRoom(Instances& members) {
+    if (members.size() > Job.Members.size()) Grow(Spare);
+    if (members.size() <= Job.Members.size()) return;
+    // Tracks that joined the group while "Analyse" was being pressed, beyond the room that the press made: slots made
+    // here would be made in an audio block. The capture stays with the track until the next "Analyse" frees it.
+    for (Syncor* track : std::span(members).subspan(Job.Members.size())) {
+        track->CaptureStart = Syncor::kNotCapturing;
+        if (track->State == Syncor::AnalysisState::Capturing) track->SetNotDone(AnalysisReason::AddedDuringAnalysis);
+    }
+    members.resize(Job.Members.size());
 }
 
 void SyncorGroup::ApplyResults() {

@@ -249,6 +249,9 @@ TEST(SyncorGroup, AFreshGroupMeasuresItsTracksWithTheAnalysisRunByHand) {
     group.Join(*first);
     group.Join(*second);
     first->StartAnalysis();
+    // The press gives the process's group its slots; this group gets its own.
+    SyncorGroup::Room room = SyncorGroup::MakeRoom(2);
+    group.StartAnalysis(room);
     int32_t cycle = 0;
     bool handedOver = false;
     for (int64_t at = 0; at + 512 <= std::ssize(source) && first->IsCapturing(); at += 512) {
@@ -292,6 +295,8 @@ struct GroupAnalysedByHand {
     /// Plays both tracks until the captures are handed over.
     void PlayUntilHandedOver() {
         first->StartAnalysis();
+        SyncorGroup::Room room = SyncorGroup::MakeRoom(2);
+        group.StartAnalysis(room);
         for (int64_t at = 0; at + 512 <= std::ssize(source) && !group.IsAnalysing(); at += 512) {
             for (const auto& [effect, signal] : {std::pair{first.get(), &source}, std::pair{second.get(), &late}}) {
                 const int32_t cycle = static_cast<int32_t>(group.Sync(*effect, static_cast<double>(at)));

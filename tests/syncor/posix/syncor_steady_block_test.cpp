@@ -5,6 +5,7 @@
 #include "support/counting_allocator.h"
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
+#include "syncor/syncor_group.h"
 
 using CountingAllocator::Allocations;
 using CountingAllocator::CountedScope;
@@ -171,6 +172,57 @@ TEST(SyncorSteadyBlock, AnInstanceHoldsAtMostTwoMegabytes) {
     RecordProperty("HeldBytes", std::to_string(HeldBytes.load()));
     EXPECT_LT(HeldBytes, 2 << 20);
     EXPECT_GT(HeldBytes, 0);
+}
+
+TEST(SyncorSteadyBlock, ATrackBeyondTheRoomOfThePressIsLeftOutOfTheAnalysis) {
+    // A group of its own, driven by hand: its press made room for two tracks, and a third one that got a capture in a
+    // later pass of the press joined it meanwhile.
+    using Syncor = SyncorAudioEffectPlugin;
+    const Signal source = Noise(kRate * 4, 1);
+    auto tracks = MakeTracks(source, 3);
+    RLock lock;
+    SyncorGroup group(0, lock);
+    const RSynchronizer::Locker locker(lock);
+    group.Join(tracks[0]->GetEffect());
+    group.Join(tracks[1]->GetEffect());
+    tracks[0]->GetEffect().StartAnalysis();
+    SyncorGroup::Room room = SyncorGroup::MakeRoom(2);
+    group.StartAnalysis(room);
+    group.Join(tracks[2]->GetEffect());
+    ASSERT_TRUE(tracks[2]->GetEffect().IsCapturing());
+
+    const auto play = [&](int64_t at) {
+        for (auto& track : tracks) {
+            Syncor& effect = track->GetEffect();
+            const auto cycle = static_cast<int32_t>(group.Sync(effect, static_cast<double>(at)));
+            RTimeInfo time;
+            time.Tempo = 120;
+            time.SamplePosition = static_cast<double>(at);
+            const float* inputs[] = {track->Input[0].data() + at, track->Input[1].data() + at};
+            group.Capture(effect, time, inputs, kBlock, cycle);
+        }
+    };
+    int64_t at = 0;
+    {
+        const CountedScope counting;
+        for (; at + kBlock <= std::ssize(source) && !group.IsAnalysing(); at += kBlock) play(at);
+        EXPECT_EQ(Allocations, 0);
+    }
+    ASSERT_TRUE(group.IsAnalysing());
+    class Idle : public RThread {
+    } hand;
+    std::unique_ptr<SyncorCorrelator> correlator;
+    EXPECT_TRUE(group.RunAnalysis(hand, correlator));
+    play(at);
+
+    EXPECT_EQ(tracks[0]->GetEffect().GetAnalysisState(), Syncor::AnalysisState::Measured);
+    EXPECT_EQ(tracks[1]->GetEffect().GetAnalysisState(), Syncor::AnalysisState::Measured);
+    EXPECT_EQ(tracks[0]->GetEffect().GetComputedDelay() - tracks[1]->GetEffect().GetComputedDelay(), 3);
+    const Syncor& late = tracks[2]->GetEffect();
+    EXPECT_FALSE(late.IsCapturing());
+    EXPECT_EQ(late.GetAnalysisState(), Syncor::AnalysisState::NotDone);
+    EXPECT_EQ(late.GetAnalysisReason(), Syncor::AnalysisReason::AddedDuringAnalysis);
+    for (auto& track : tracks) group.Leave(track->GetEffect());
 }
 
 }  // namespace
