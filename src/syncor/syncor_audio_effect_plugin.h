@@ -278,6 +278,9 @@ private:
     std::array<RAudioFilters::Delay<float>, kMaxChannels> Lines;
     int32_t BlockDelay = 0;
     bool BlockInverted = false;
+    /// Where the last block's first input channel ended. While a parameter ramps, the plug-in cuts the host's block
+    /// into pieces of its buffers, one after the other: a block that starts there is a further piece of the same.
+    const float* PieceEnd = nullptr;
 
     RPeakMeter Meters{{RPeakMeter::Kind::Level, RPeakMeter::Kind::Reduction, RPeakMeter::Kind::Reduction}};
     /// Changed under the instance lock, which every block holds.

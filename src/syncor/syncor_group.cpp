@@ -55,16 +55,17 @@ void SyncorGroup::Leave(SyncorAudioEffectPlugin& track) {
     }
 }
 
-uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position) {
+uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position, bool hostBlockStart) {
     if (BlockTime < 0.0) {
         if (position < 0.0) {
-            PassStopped(track);
+            // A further piece of the track's host block begins none.
+            if (hostBlockStart) PassStopped(track);
         } else {
             for (Syncor* other : Tracks) other->PassedStopped = false;
         }
         BlockTime = position;
     } else if (track.CountedInCycle && !IsSamePosition(BlockTime, position)) {
-        CloseCycle(track, position);
+        CloseCycle(track, position, hostBlockStart);
     }
     track.CountedInCycle = true;
     track.LastPosition = position;
@@ -82,7 +83,7 @@ void SyncorGroup::PassStopped(Syncor& track) {
     track.PassedStopped = true;
 }
 
-void SyncorGroup::CloseCycle(Syncor& closing, double position) {
+void SyncorGroup::CloseCycle(Syncor& closing, double position, bool hostBlockStart) {
     Instances& cycle = CycleList;
     cycle.clear();
     bool played = false;
@@ -99,7 +100,9 @@ void SyncorGroup::CloseCycle(Syncor& closing, double position) {
     }
     if (!cycle.empty()) {
         MeasureCoherence(closing, cycle);
-        if (Job.Step == Stage::Done) {
+        // Where the plug-in cut the host's block into pieces, each piece is a cycle of its own, but the tracks take
+        // their delay and polarity for the whole host block at its start: results wait for a cycle that starts one.
+        if (Job.Step == Stage::Done && hostBlockStart) {
             // A track that played the new block already took the old delay for it: the results wait for the next
             // cycle, which every track begins after this call. Only once, so that a host that keeps calling some
             // track first cannot hold them back.

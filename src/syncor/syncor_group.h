@@ -47,7 +47,9 @@ public:
 
     /// Takes `track` into the cycle of the host sample `position` (-1 while the transport is stopped), closing the
     /// open cycle first when the track took part in it and now brings a new position. Returns the cycle's number.
-    uint32_t Sync(SyncorAudioEffectPlugin& track, double position);
+    /// Without `hostBlockStart` the call is a further piece of a host block that the plug-in cut up: results that are
+    /// ready wait for a call that starts a host block, so that every track switches at the start of one.
+    uint32_t Sync(SyncorAudioEffectPlugin& track, double position, bool hostBlockStart = true);
     /// No cycle is open: the next block opens one.
     void ResetCycle() { BlockTime = kNoBlockTime; }
 
@@ -168,7 +170,7 @@ private:
 
     // The cycles.
 
-    void CloseCycle(Syncor& closing, double position);
+    void CloseCycle(Syncor& closing, double position, bool hostBlockStart);
     /// While the transport is stopped: a track that comes again begins the next host block, and results that are
     /// ready apply there.
     void PassStopped(Syncor& track);

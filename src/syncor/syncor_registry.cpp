@@ -62,15 +62,21 @@ SyncorGroup& SyncorAudioEffectPlugin::JoinGroup() {
 }
 
 int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* const* inputs, int32_t frames) {
+    const float* const first = inputs && ChannelCount > 0 ? inputs[0] : nullptr;
+    const bool hostBlockStart = !first || first != PieceEnd;
+    PieceEnd = first ? first + std::max(frames, 0) : nullptr;
     const RSynchronizer::Locker own(GetLock());
     const RSynchronizer::Locker shared(Shared.Lock);
     SyncorGroup& group = JoinGroup();
-    const auto cycle = static_cast<int32_t>(group.Sync(*this, GetBlockSample(time)));
+    const auto cycle = static_cast<int32_t>(group.Sync(*this, GetBlockSample(time), hostBlockStart));
     // The frame as the closing call of the cycle that this instance was in left it.
     Coherence.Follow();
-    // What this block plays with: an analysis' results change it only between the cycles of the group.
-    BlockDelay = ComputedDelay;
-    BlockInverted = InvertPhase;
+    // What the host's block plays with, in all of its pieces: an analysis' results change it only between the cycles
+    // of the group that start host blocks.
+    if (hostBlockStart) {
+        BlockDelay = ComputedDelay;
+        BlockInverted = InvertPhase;
+    }
     if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
     return cycle;
 }

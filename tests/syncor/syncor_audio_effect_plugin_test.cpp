@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -384,6 +385,40 @@ TEST(SyncorGroup, TheFirstAnalysisAfterTheLastInstanceWentAppliesItsResults) {
     EXPECT_EQ(hand.first->GetComputedDelay(), 25);
     EXPECT_EQ(hand.second->GetComputedDelay(), 0);
     EXPECT_FALSE(hand.first->IsCapturing());
+}
+
+TEST(SyncorGroup, ResultsReadyBetweenThePiecesOfAHostBlockApplyAtTheStartOfTheNext) {
+    // The plug-in cuts each host block into two pieces, as it does while a parameter ramps; the worker finishes
+    // between the first track's pieces. Each piece is a cycle of its own while the transport plays.
+    for (const bool playing : {false, true}) {
+        GroupAnalysedByHand hand;
+        hand.PlayUntilHandedOver();
+        const int64_t from = 1 << 20;
+        std::vector<std::array<int32_t, 4>> blocks;
+        for (int32_t block = 0; block < 4; ++block) {
+            std::array<int32_t, 4> delays{};
+            int32_t played = 0;
+            for (Syncor* track : {hand.first.get(), hand.second.get()}) {
+                for (int32_t piece = 0; piece < 2; ++piece) {
+                    const double position = playing ? static_cast<double>(from + 512 * block + 256 * piece) : -1.0;
+                    hand.group.Sync(*track, position, piece == 0);
+                    delays[played++] = track->GetComputedDelay();
+                    if (block == 1 && played == 1) {
+                        EXPECT_TRUE(hand.group.RunAnalysis(hand.hand, hand.correlator));
+                    }
+                }
+            }
+            blocks.push_back(delays);
+        }
+        // Every piece of a host block plays with the old delays or every one with the new ones.
+        const std::array before{0, 0, 7, 7}, after{25, 25, 0, 0};
+        for (size_t block = 0; block < blocks.size(); ++block) {
+            EXPECT_TRUE(blocks[block] == before || blocks[block] == after)
+                << (playing ? "playing" : "stopped") << ", block " << block << ": " << blocks[block][0] << " "
+                << blocks[block][1] << " " << blocks[block][2] << " " << blocks[block][3];
+        }
+        EXPECT_EQ(blocks.back(), after) << (playing ? "playing" : "stopped");
+    }
 }
 
 TEST(SyncorGroup, AnAnalysisWhoseTracksAllWentFinishesSilently) {
