@@ -35,11 +35,32 @@ double RatioToFftw(int32_t size, bool inverse) {
     return ratio;
 }
 
+/// The inverse of the cross spectrum of two spectra, as the delay analysis takes it, against FFTW's inverse of one
+/// fresh copy of a spectrum: the product of the two comes with our transform, FFTW is not charged for it.
+double InverseCorrelationRatioToFftw(int32_t size) {
+    const Signal a = Noise(size, 1), b = Noise(size, 2), data = Noise(size + 2, 3);
+    Signal correlation(size);
+    float* buffer = fftwf_alloc_real(size + 2);
+    const fftwf_plan plan = fftwf_plan_dft_c2r_1d(size, reinterpret_cast<fftwf_complex*>(buffer), buffer, FFTW_MEASURE);
+    RFFT fft(size);
+
+    const double ratio = bench::Ratio([&] { fft.InverseCorrelation(correlation.data(), a.data(), b.data()); },
+                                      [&] {
+                                          std::copy_n(data.begin(), size + 2, buffer);
+                                          fftwf_execute(plan);
+                                      });
+
+    fftwf_destroy_plan(plan);
+    fftwf_free(buffer);
+    return ratio;
+}
+
 TEST(FftBench, ForwardAndInverse) {
     for (const int32_t size : {4096, 262144}) {
         bench::Report("fft_" + std::to_string(size), RatioToFftw(size, false), 3);
         bench::Report("fft_inverse_" + std::to_string(size), RatioToFftw(size, true), 3);
     }
+    bench::Report("fft_inverse_correlation_262144", InverseCorrelationRatioToFftw(262144), 1.5);
 }
 
 }  // namespace
