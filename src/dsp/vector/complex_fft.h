@@ -79,6 +79,13 @@ private:
 /// Whether the processor, and the system that saves its registers, have registers of eight floats.
 bool HasWideVectors();
 
+/// The points from 1 to `half` - 1 of the complex transform whose inverse gives the samples of the cross-correlation
+/// of two packed real spectra `a` and `b` of 2 `half` floats: what `RFFT`'s inverse correlation makes of them four
+/// at a time, made eight at a time in registers of eight floats, to the same bits. `twiddles` holds exp(-2 pi i k /
+/// (2 `half`)) for the k from 1 on, four to an entry. Needs registers of eight floats and a `half` of 16 or more.
+[[gnu::target("avx")]] void WideCorrelationPoints(SplitArray points, const float* a, const float* b,
+                                                  const Complex4* twiddles, int64_t half);
+
 class ComplexTransform {
 public:
     static constexpr int32_t kMinSize = 16;

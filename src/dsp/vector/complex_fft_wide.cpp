@@ -2,10 +2,11 @@
 
 #include "dsp/vector/complex_fft.h"
 
-// The passes of ComplexTransform in registers of eight floats, which only these functions use: the rest of the
-// program runs on any x86-64 processor. Each operation is the one that the four-float passes make, on two of their
-// steps at once, so that the results are the same to the bit. The helpers are inlined into the passes, which keep
-// every value in registers or in the arrays.
+// The passes of ComplexTransform, and the points that the inverse correlation transforms, in registers of eight
+// floats, which only these functions use: the rest of the program runs on any x86-64 processor. Each operation is
+// the one that the four-float code makes, on two of its steps at once, so that the results are the same to the bit.
+// The helpers are inlined, and each loop holds no more values than the registers take: the Windows build keeps its
+// stack aligned to 16 bytes only, and a register of eight floats spilled there could fault.
 namespace fft {
 
 namespace {
@@ -49,7 +50,49 @@ struct Complex8 {
     d = {_mm256_sub_ps(evenDifference.Re, oddDifference.Im), _mm256_add_ps(evenDifference.Im, oddDifference.Re)};
 }
 
+/// Eight complex numbers that lie in memory as pairs.
+[[gnu::target("avx"), gnu::always_inline]] inline Complex8 LoadPairs8(const float* pairs) {
+    const __m256 first = _mm256_loadu_ps(pairs), second = _mm256_loadu_ps(pairs + 8);
+    const __m256 low = _mm256_permute2f128_ps(first, second, 0x20), high = _mm256_permute2f128_ps(first, second, 0x31);
+    return {_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)),
+            _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
+[[gnu::target("avx"), gnu::always_inline]] inline __m256 Reversed(__m256 lanes) {
+    return _mm256_permute_ps(_mm256_permute2f128_ps(lanes, lanes, 0x01), _MM_SHUFFLE(0, 1, 2, 3));
+}
+
+[[gnu::target("avx"), gnu::always_inline]] inline Complex8 Reversed(const Complex8& values) {
+    return {Reversed(values.Re), Reversed(values.Im)};
+}
+
+/// `a` times `b`, as `Complex4`'s product forms it.
+[[gnu::target("avx"), gnu::always_inline]] inline Complex8 Multiply(const Complex8& a, const Complex8& b) {
+    return {_mm256_sub_ps(_mm256_mul_ps(a.Re, b.Re), _mm256_mul_ps(a.Im, b.Im)),
+            _mm256_add_ps(_mm256_mul_ps(a.Re, b.Im), _mm256_mul_ps(a.Im, b.Re))};
+}
+
+/// The conjugates of eight bins of `a` times those of `b`.
+[[gnu::target("avx"), gnu::always_inline]] inline Complex8 CorrelatePairs8(const float* a, const float* b) {
+    const Complex8 x = LoadPairs8(a);
+    return Multiply({x.Re, _mm256_sub_ps(_mm256_setzero_ps(), x.Im)}, LoadPairs8(b));
+}
+
 }  // namespace
+
+void WideCorrelationPoints(SplitArray points, const float* a, const float* b, const Complex4* twiddles, int64_t half) {
+    for (int64_t bin = 1, mirror = half - 8; bin < half / 2; bin += 8, mirror -= 8, twiddles += 2) {
+        const Complex8 x = CorrelatePairs8(a + 2 * bin, b + 2 * bin);
+        const Complex8 y = Reversed(CorrelatePairs8(a + 2 * mirror, b + 2 * mirror));
+        const Complex8 even = {_mm256_add_ps(x.Re, y.Re), _mm256_sub_ps(x.Im, y.Im)};
+        const __m256 turnRe = _mm256_set_m128(twiddles[1].Re.Lanes, twiddles[0].Re.Lanes);
+        const __m256 turnIm = _mm256_set_m128(twiddles[1].Im.Lanes, twiddles[0].Im.Lanes);
+        const Complex8 odd = Multiply({_mm256_sub_ps(x.Re, y.Re), _mm256_add_ps(x.Im, y.Im)},
+                                      {turnRe, _mm256_sub_ps(_mm256_setzero_ps(), turnIm)});
+        Store(points, bin, {_mm256_sub_ps(even.Re, odd.Im), _mm256_add_ps(even.Im, odd.Re)});
+        Store(points, mirror, Reversed(Complex8{_mm256_add_ps(even.Re, odd.Im), _mm256_sub_ps(odd.Re, even.Im)}));
+    }
+}
 
 bool HasWideVectors() {
     __builtin_cpu_init();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
 #include "core/exception.h"
 #include "dsp/vector/complex_fft.h"
@@ -68,6 +69,14 @@ void GatherBins(float* spectrum, const float* wide, int32_t size) {
     for (int32_t i = 0; i < size; i += 2) std::copy_n(wide + i * (kMinPlanSize / size), 2, spectrum + i);
 }
 
+/// The bins of the cross spectrum of `A` and `B`, four from `bin` on.
+struct CorrelatedBins {
+    Complex4 operator()(int64_t bin) const { return CorrelatePairs(A + 2 * bin, B + 2 * bin); }
+
+    const float* A;
+    const float* B;
+};
+
 }  // namespace
 
 /// Transforms the even samples as the real and the odd samples as the imaginary parts of half as many complex points.
@@ -105,9 +114,7 @@ public:
             std::copy_n(spectrum, Size, dst);
             return;
         }
-        InverseOf(
-            dst, a[0] * b[0], a[1] * b[1], [a, b](int64_t bin) { return CorrelatePairs(a + 2 * bin, b + 2 * bin); },
-            scale);
+        InverseOf(dst, a[0] * b[0], a[1] * b[1], CorrelatedBins{a, b}, scale);
     }
 
     const int32_t Size;
@@ -142,14 +149,11 @@ private:
             buffer, buffer[0], buffer[1], [buffer](int64_t bin) { return LoadPairs(buffer + 2 * bin); }, scale);
     }
 
-    /// The inverse of the spectrum whose bin 0 and bin N/2 are `first` and `last`, and whose four bins from `bin` on
-    /// `load(bin)` gives, into `buffer`. Every bin is loaded before `buffer` is written.
+    /// The points from 1 to `Half` - 1 of the complex transform that `InverseOf` makes, from the bins that `load`
+    /// gives.
     template <typename Load>
-    void InverseOf(float* buffer, float first, float last, const Load& load, float scale) {
+    void MakePoints(SplitArray z, const Load& load) const {
         const int64_t half = Half;
-        const SplitArray z = GetWorkArray(0);
-        z.Re[0] = first + last;
-        z.Im[0] = first - last;
         const Complex4* twiddle = Twiddles.data();
         for (int64_t bin = 1, mirror = half - 4; bin < half / 2; bin += 4, mirror -= 4, ++twiddle) {
             const Complex4 a = load(bin), b = load(mirror).Reversed();
@@ -158,6 +162,21 @@ private:
             z.Store(bin, {even.Re - odd.Im, even.Im + odd.Re});
             z.Store(mirror, Complex4{even.Re + odd.Im, odd.Re - even.Im}.Reversed());
         }
+    }
+
+    void MakePoints(SplitArray z, const CorrelatedBins& load) const {
+        if (!Transform.WideVectors) return MakePoints<CorrelatedBins>(z, load);
+        fft::WideCorrelationPoints(z, load.A, load.B, Twiddles.data(), Half);
+    }
+
+    /// The inverse of the spectrum whose bin 0 and bin N/2 are `first` and `last`, and whose four bins from `bin` on
+    /// `load(bin)` gives, into `buffer`. Every bin is loaded before `buffer` is written.
+    template <typename Load>
+    void InverseOf(float* buffer, float first, float last, const Load& load, float scale) {
+        const SplitArray z = GetWorkArray(0);
+        z.Re[0] = first + last;
+        z.Im[0] = first - last;
+        MakePoints(z, load);
 
         Transform.RunIntoSwappedPairs(z.Swapped(), GetWorkArray(1), buffer, scale);
     }
