@@ -53,22 +53,29 @@ ComplexTransform::ComplexTransform(int32_t size)
 
 SplitArray ComplexTransform::Run(SplitArray data, SplitArray spare) const {
     const SplitArray lanes = RunLanes(data, spare, 4), into = lanes.Re == data.Re ? spare : data;
-    JoinLanes(lanes, [into](int64_t bin, const Complex4& values) { into.Store(bin, values); });
+    JoinLanesInto(lanes, into);
     return into;
 }
 
 SplitArray ComplexTransform::RunOnPairs(const float* pairs, SplitArray data, SplitArray spare) const {
     Radix4Pass([pairs](int64_t i) { return LoadPairs(pairs + 2 * i); }, data, 4);
     const SplitArray lanes = RunLanes(data, spare, 16), into = lanes.Re == data.Re ? spare : data;
-    JoinLanes(lanes, [into](int64_t bin, const Complex4& values) { into.Store(bin, values); });
+    JoinLanesInto(lanes, into);
     return into;
 }
 
 void ComplexTransform::RunIntoSwappedPairs(SplitArray data, SplitArray spare, float* pairs, float scale) const {
+    const SplitArray lanes = RunLanes(data, spare, 4);
+    if (WideVectors && Size >= 32) return WideJoinLanesIntoSwappedPairs(lanes, pairs, scale);
     const Float4 factor(scale);
-    JoinLanes(RunLanes(data, spare, 4), [pairs, factor](int64_t bin, const Complex4& values) {
+    JoinLanes(lanes, [pairs, factor](int64_t bin, const Complex4& values) {
         StorePairs(pairs + 2 * bin, {values.Im * factor, values.Re * factor});
     });
+}
+
+void ComplexTransform::JoinLanesInto(SplitArray from, SplitArray to) const {
+    if (WideVectors && Size >= 32) return WideJoinLanes(from, to);
+    JoinLanes(from, [to](int64_t bin, const Complex4& values) { to.Store(bin, values); });
 }
 
 SplitArray ComplexTransform::RunLanes(SplitArray data, SplitArray spare, int32_t stride) const {

@@ -115,8 +115,12 @@ private:
     /// The same passes in registers of eight floats; `stride` is at least 8.
     [[gnu::target("avx")]] void WideRadix4Pass(SplitArray from, SplitArray to, int32_t stride) const;
     [[gnu::target("avx")]] void WideRadix2Pass(SplitArray from, SplitArray to) const;
+    void JoinLanesInto(SplitArray from, SplitArray to) const;
     template <typename Store>
     void JoinLanes(SplitArray from, const Store& store) const;
+    /// The same in registers of eight floats, for two groups of four bins at once; `Size` is at least 32.
+    [[gnu::target("avx")]] void WideJoinLanes(SplitArray from, SplitArray to) const;
+    [[gnu::target("avx")]] void WideJoinLanesIntoSwappedPairs(SplitArray from, float* pairs, float scale) const;
 
     int32_t Size;
     /// The first three powers of each root, for the passes within the lanes and for the pass across them.

@@ -33,13 +33,6 @@ struct Complex8 {
     return {_mm256_sub_ps(a.Re, b.Re), _mm256_sub_ps(a.Im, b.Im)};
 }
 
-/// `a` times the twiddle `w`, as `Complex4`'s product forms it.
-[[gnu::target("avx"), gnu::always_inline]] inline Complex8 Turn(const Complex8& a, const std::complex<float>& w) {
-    const __m256 re = _mm256_set1_ps(w.real()), im = _mm256_set1_ps(w.imag());
-    return {_mm256_sub_ps(_mm256_mul_ps(a.Re, re), _mm256_mul_ps(a.Im, im)),
-            _mm256_add_ps(_mm256_mul_ps(a.Re, im), _mm256_mul_ps(a.Im, re))};
-}
-
 /// The four-point transform of the four-float passes.
 [[gnu::target("avx"), gnu::always_inline]] inline void Butterfly(Complex8& a, Complex8& b, Complex8& c, Complex8& d) {
     const Complex8 evenSum = Add(a, c), evenDifference = Subtract(a, c);
@@ -72,13 +65,89 @@ struct Complex8 {
             _mm256_add_ps(_mm256_mul_ps(a.Re, b.Im), _mm256_mul_ps(a.Im, b.Re))};
 }
 
+/// `a` times the twiddle `w`.
+[[gnu::target("avx"), gnu::always_inline]] inline Complex8 Turn(const Complex8& a, const std::complex<float>& w) {
+    return Multiply(a, {_mm256_set1_ps(w.real()), _mm256_set1_ps(w.imag())});
+}
+
 /// The conjugates of eight bins of `a` times those of `b`.
 [[gnu::target("avx"), gnu::always_inline]] inline Complex8 CorrelatePairs8(const float* a, const float* b) {
     const Complex8 x = LoadPairs8(a);
     return Multiply({x.Re, _mm256_sub_ps(_mm256_setzero_ps(), x.Im)}, LoadPairs8(b));
 }
 
+/// `_MM_TRANSPOSE4_PS` in each half of the registers.
+[[gnu::target("avx"), gnu::always_inline]] inline void Transpose(__m256& a, __m256& b, __m256& c, __m256& d) {
+    const __m256 ab0 = _mm256_unpacklo_ps(a, b), cd0 = _mm256_unpacklo_ps(c, d);
+    const __m256 ab1 = _mm256_unpackhi_ps(a, b), cd1 = _mm256_unpackhi_ps(c, d);
+    a = _mm256_shuffle_ps(ab0, cd0, _MM_SHUFFLE(1, 0, 1, 0));
+    b = _mm256_shuffle_ps(ab0, cd0, _MM_SHUFFLE(3, 2, 3, 2));
+    c = _mm256_shuffle_ps(ab1, cd1, _MM_SHUFFLE(1, 0, 1, 0));
+    d = _mm256_shuffle_ps(ab1, cd1, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
+/// The four 16-float groups from `at` on as two registers' halves: the first and third, then the second and fourth.
+[[gnu::target("avx"), gnu::always_inline]] inline void LoadTwoGroups(const float* at, __m256& a, __m256& b, __m256& c,
+                                                                     __m256& d) {
+    const __m256 first = _mm256_loadu_ps(at), second = _mm256_loadu_ps(at + 8);
+    const __m256 third = _mm256_loadu_ps(at + 16), fourth = _mm256_loadu_ps(at + 24);
+    a = _mm256_permute2f128_ps(first, third, 0x20);
+    b = _mm256_permute2f128_ps(first, third, 0x31);
+    c = _mm256_permute2f128_ps(second, fourth, 0x20);
+    d = _mm256_permute2f128_ps(second, fourth, 0x31);
+}
+
+/// The twiddles of two groups of `JoinLanes`.
+[[gnu::target("avx"), gnu::always_inline]] inline Complex8 TwoTwiddles(const Complex4& first, const Complex4& second) {
+    return {_mm256_set_m128(second.Re.Lanes, first.Re.Lanes), _mm256_set_m128(second.Im.Lanes, first.Im.Lanes)};
+}
+
+/// Eight complex numbers into memory as pairs.
+[[gnu::target("avx"), gnu::always_inline]] inline void StorePairs8(float* pairs, __m256 real, __m256 imaginary) {
+    const __m256 low = _mm256_unpacklo_ps(real, imaginary), high = _mm256_unpackhi_ps(real, imaginary);
+    _mm256_storeu_ps(pairs, _mm256_permute2f128_ps(low, high, 0x20));
+    _mm256_storeu_ps(pairs + 8, _mm256_permute2f128_ps(low, high, 0x31));
+}
+
+/// The bins `bin` to `bin` + 7 of each quarter of the spectrum, as `JoinLanes` makes them with its `twiddles`.
+[[gnu::target("avx"), gnu::always_inline]] inline void JoinTwoGroups(SplitArray from,
+                                                                     const std::array<Complex4, 3>* twiddles,
+                                                                     int64_t bin, Complex8 (&bins)[4]) {
+    Complex8 &a = bins[0], &b = bins[1], &c = bins[2], &d = bins[3];
+    LoadTwoGroups(from.Re + 4 * bin, a.Re, b.Re, c.Re, d.Re);
+    LoadTwoGroups(from.Im + 4 * bin, a.Im, b.Im, c.Im, d.Im);
+    Transpose(a.Re, b.Re, c.Re, d.Re);
+    Transpose(a.Im, b.Im, c.Im, d.Im);
+    const auto &first = twiddles[bin / 4], &second = twiddles[bin / 4 + 1];
+    b = Multiply(b, TwoTwiddles(first[0], second[0]));
+    c = Multiply(c, TwoTwiddles(first[1], second[1]));
+    d = Multiply(d, TwoTwiddles(first[2], second[2]));
+    Butterfly(a, b, c, d);
+}
+
 }  // namespace
+
+void ComplexTransform::WideJoinLanes(SplitArray from, SplitArray to) const {
+    const int64_t quarter = Size / 4;
+    for (int64_t bin = 0; bin < quarter; bin += 8) {
+        Complex8 bins[4];
+        JoinTwoGroups(from, JoinTwiddles.data(), bin, bins);
+        for (int32_t k = 0; k < 4; ++k) Store(to, bin + k * quarter, bins[k]);
+    }
+}
+
+void ComplexTransform::WideJoinLanesIntoSwappedPairs(SplitArray from, float* pairs, float scale) const {
+    const int64_t quarter = Size / 4;
+    const __m256 factor = _mm256_set1_ps(scale);
+    for (int64_t bin = 0; bin < quarter; bin += 8) {
+        Complex8 bins[4];
+        JoinTwoGroups(from, JoinTwiddles.data(), bin, bins);
+        for (int32_t k = 0; k < 4; ++k) {
+            StorePairs8(pairs + 2 * (bin + k * quarter), _mm256_mul_ps(bins[k].Im, factor),
+                        _mm256_mul_ps(bins[k].Re, factor));
+        }
+    }
+}
 
 void WideCorrelationPoints(SplitArray points, const float* a, const float* b, const Complex4* twiddles, int64_t half) {
     for (int64_t bin = 1, mirror = half - 8; bin < half / 2; bin += 8, mirror -= 8, twiddles += 2) {

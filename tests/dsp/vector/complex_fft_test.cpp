@@ -6,13 +6,19 @@
 
 namespace {
 
-/// The spectrum that `transform` makes of `points` complex points of noise, real parts first.
+/// The spectrum that `transform` makes of `points` complex points of noise, real parts first, then as pairs.
 Signal Spectrum(const fft::ComplexTransform& transform, int32_t points) {
     Signal data = Noise(2 * static_cast<size_t>(points), static_cast<uint32_t>(points)), spare(data.size());
     const fft::SplitArray result =
         transform.Run({data.data(), data.data() + points}, {spare.data(), spare.data() + points});
     Signal spectrum(result.Re, result.Re + points);
     spectrum.insert(spectrum.end(), result.Im, result.Im + points);
+    // The same spectrum, scaled, as the inverse transform writes it.
+    Noise(2 * static_cast<size_t>(points), static_cast<uint32_t>(points)).swap(data);
+    Signal pairs(2 * static_cast<size_t>(points));
+    transform.RunIntoSwappedPairs({data.data(), data.data() + points}, {spare.data(), spare.data() + points},
+                                  pairs.data(), 0.5f);
+    spectrum.insert(spectrum.end(), pairs.begin(), pairs.end());
     return spectrum;
 }
 
