@@ -52,9 +52,17 @@ struct MouseMessage {
     int32_t WheelDelta = 0;
 };
 
+/// Whether the mouse message is what is left of the click that closed a window. Judged by when and where the user made
+/// the input too, not only by when it comes to be handled here, which on a busy machine may be long after.
+bool IsLeftOfClosingClick(RWindowSystemMSWindows& system) {
+    const DWORD at = GetMessagePos();
+    return system.IsMouseIgnored(static_cast<uint32_t>(GetMessageTime()), {GET_X_LPARAM(at), GET_Y_LPARAM(at)});
+}
+
 LRESULT WndProcMouse(RWindowSystemMSWindows& system, RControl& window, WPARAM wParam, LPARAM lParam,
                      const MouseMessage& mouse) {
     return RGuardEntry("WndProcMouse", LRESULT{0}, [&]() -> LRESULT {
+        system.NoteMouseInput(static_cast<uint32_t>(GetMessageTime()));
         if (!system.IsMouseInputEnabled()) {
             window.UpdateMouseCursor();
             return 0;
@@ -85,10 +93,7 @@ LRESULT WndProcMouse(RWindowSystemMSWindows& system, RControl& window, WPARAM wP
             position = system.GetCursorPos(window);
             modifiers = system.GetMouseButtons();
         }
-        // Judged by when the user made the input, not by when it comes to be handled here, which on a busy machine
-        // may be long after.
-        if (mouse.Kind != RSystemEvent::MouseMove && system.IsMouseIgnored(static_cast<uint32_t>(GetMessageTime())))
-            return 1;
+        if (mouse.Kind != RSystemEvent::MouseMove && IsLeftOfClosingClick(system)) return 1;
         const RSystemEvent event{
             .Kind = mouse.Kind, .Position = position, .Modifiers = modifiers, .WheelDelta = mouse.WheelDelta};
         return window.DispatchEvent(event) ? 1 : 0;

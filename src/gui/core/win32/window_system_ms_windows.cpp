@@ -2,6 +2,7 @@
 
 // clang-format off
 #include <windows.h>
+#include <mmsystem.h>
 #include <shellapi.h>
 // clang-format on
 
@@ -265,20 +266,30 @@ void RWindowSystemMSWindows::ShowNative(RControl& window) {
 
 void RWindowSystemMSWindows::HideNativeWindow(RControl& window) {
     const MessageLoopGuard counted(*this, MessageLoopGuard::Mode::Count);
-    ShowWindow(ToHandle(GetHandle(window)), SW_HIDE);
-    // The clock that stamps the messages, so that the input's own time can be compared with it.
-    HiddenAt = GetTickCount();
+    const RRect rect = GetWindowRect(window);
+    const bool wasShown = ShowWindow(ToHandle(GetHandle(window)), SW_HIDE) != 0;
+    const uint32_t now = timeGetTime();
+    // A window closes together with the windows it owns, of which those already hidden stood nowhere.
+    if (!IgnoringMouse || now - HiddenAt >= kMouseIgnoreMilliseconds) HiddenRect = {};
+    if (wasShown) HiddenRect = HiddenRect.Union(rect);
+    HiddenAt = now;
+    InputBeforeHiding = LastInputTime;
     IgnoringMouse = true;
 }
 
-bool RWindowSystemMSWindows::IsMouseIgnored(uint32_t inputTime) {
+void RWindowSystemMSWindows::NoteMouseInput(uint32_t inputTime) {
+    LastInputTime = inputTime;
+}
+
+bool RWindowSystemMSWindows::IsMouseIgnored(uint32_t inputTime, RPoint screenPoint) {
     if (!IgnoringMouse) return false;
-    // A signed difference stays right when the clock wraps between the hiding and the click.
-    const auto since = static_cast<int32_t>(inputTime - HiddenAt);
-    if (since < 0) return false;
-    if (since < static_cast<int32_t>(kMouseIgnoreMilliseconds)) return true;
-    IgnoringMouse = false;
-    return false;
+    // Unsigned differences stay right when the clock wraps between the hiding and the click.
+    if (timeGetTime() - HiddenAt >= kMouseIgnoreMilliseconds) {
+        IgnoringMouse = false;
+        return false;
+    }
+    // The input's own times come from one clock, which need not be the one above.
+    return HiddenRect.Contains(screenPoint) || inputTime - InputBeforeHiding < kMouseIgnoreMilliseconds;
 }
 
 bool RWindowSystemMSWindows::IsWindowVisible(const RControl& window) const {

@@ -77,11 +77,14 @@ public:
     /// which the wake-up thread turns into a message within 10 ms.
     void SendForceExecuteEvents() override;
 
-    /// Whether mouse input that the user made at `inputTime` (a message's time, on the system's millisecond clock) is
-    /// the rest of a click that closed a window: made within 100 ms after a window's hiding. Input made before the
-    /// hiding went to the windows that stood there then, so it is nobody's leftover: a click that the user made while
-    /// the GUI thread was still busy with the one that closed the window. Clears the mark once the time is over.
-    bool IsMouseIgnored(uint32_t inputTime);
+    /// Keeps the time of a mouse message (its own, on the system's message clock) that came to a window.
+    void NoteMouseInput(uint32_t inputTime);
+    /// Whether mouse input that comes within 100 ms after a window's hiding, made at `inputTime` (a message's time) at
+    /// `screenPoint`, is the rest of a click that closed a window, which must not fall through to the window behind:
+    /// it lies where a hidden window stood, or it was made within 100 ms after the last input that had come before
+    /// the hiding. A click made later elsewhere is the user's next one, made while the GUI thread was still busy with
+    /// the one that closed the window. Clears the mark once the 100 ms are over.
+    bool IsMouseIgnored(uint32_t inputTime, RPoint screenPoint);
     /// Copies the window's image to the screen; `paintContext` is the HDC of the paint message.
     void PaintWindow(RControl& window, const RRect& rect, void* paintContext);
     RWindows* GetOwner() const { return Owner; }
@@ -148,9 +151,13 @@ private:
     std::vector<void*> Handles;
 
     std::atomic<bool> EventsPending = false;
-    /// When a window was last hidden, on the clock of the messages' times; compared by elapsed time, so the clock may
-    /// wrap.
+    /// When a window was last hidden, on the 32-bit millisecond clock; compared by elapsed time, so the clock may wrap.
     uint32_t HiddenAt = 0;
+    /// Where the windows stood on the screen that were hidden while the mark was set.
+    RRect HiddenRect;
+    /// The time of the last mouse message, and of the last one before the latest hiding, on the messages' clock.
+    uint32_t LastInputTime = 0;
+    uint32_t InputBeforeHiding = 0;
     bool IgnoringMouse = false;
     std::unique_ptr<WakeUpThread> WakeUps;
 };

@@ -296,10 +296,11 @@ TEST_F(WindowSystemDesktop, LoopsHandTheQuitOn) {
 }
 
 /// What is left of the click that closed a window (its release, the second click of a double click) must not fall
-/// through to the window behind: mouse input made within 100 ms after a window hides is swallowed. A click that the
-/// user made before, while the thread was still busy with the one that closed the window, is the user's next click
-/// and reaches its control.
-TEST_F(WindowSystemDesktop, OnlyInputMadeJustAfterAWindowHidesIsSwallowed) {
+/// through to the window behind: within 100 ms after a window hides, mouse input is swallowed where the window stood,
+/// and elsewhere when it was made within 100 ms after the input that came before the hiding. A click that the user
+/// made later elsewhere, while the thread was still busy with the one that closed the window, is the user's next
+/// click and reaches its control.
+TEST_F(WindowSystemDesktop, OnlyWhatIsLeftOfTheClosingClickIsSwallowed) {
     ASSERT_NE(Host, nullptr);
     auto window = MakeWindow<RTestWindow>("Embedded", RSize{220, 160});
     auto& recorder = window->AddLayout<RLayoutVertical>().Add<RRecorder>("recorder");
@@ -328,16 +329,17 @@ TEST_F(WindowSystemDesktop, OnlyInputMadeJustAfterAWindowHidesIsSwallowed) {
     EXPECT_TRUE(PumpUntil([&] { return recorder.Releases > 0; }));
     EXPECT_EQ(recorder.Presses, 1);
 
-    // Made after the hiding, within 100 ms, it is swallowed; made before it, or later, it is not.
+    // Input within 100 ms of the hiding: the user's own times of the input are those of the messages.
     auto& windows = static_cast<RWindowSystemMSWindows&>(RWindows::Get().GetWindowSystem());
     dialog->Show();
-    const uint32_t before = GetTickCount();
+    constexpr uint32_t kClosingClick = 0xFFFFFFF0;  // The messages' clock may wrap meanwhile.
+    windows.NoteMouseInput(kClosingClick);
     dialog->CloseWindow();
-    EXPECT_FALSE(windows.IsMouseIgnored(before - 1));
-    EXPECT_TRUE(windows.IsMouseIgnored(GetTickCount()));
-    EXPECT_FALSE(windows.IsMouseIgnored(GetTickCount() + 150));
-    // That cleared the mark.
-    EXPECT_FALSE(windows.IsMouseIgnored(GetTickCount()));
+    const RPoint inside{750, 540};
+    const RPoint outside{point.x, point.y};
+    EXPECT_TRUE(windows.IsMouseIgnored(kClosingClick + 60, outside));
+    EXPECT_TRUE(windows.IsMouseIgnored(kClosingClick + 400, inside));
+    EXPECT_FALSE(windows.IsMouseIgnored(kClosingClick + 400, outside));
 }
 
 }  // namespace
