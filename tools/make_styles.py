@@ -38,7 +38,7 @@ def enum_names(source, enum):
 
 
 ICONS = enum_names("values/enum_names.cpp", "RStdIcon")
-CURSORS = enum_names("gui/core/gui_enum_names.cpp", "RStdCursor")
+CURSORS = enum_names("gui_core/gui_enum_names.cpp", "RStdCursor")
 BITMAPS = enum_names("values/enum_names.cpp", "RStdBitmap")
 CURSOR_HOTSPOTS = {"arrow": (1, 1), "wait": (15, 15), "cross": (15, 15), "ibeam": (15, 15), "link": (9, 2),
                    "no": (15, 15), "pen": (2, 29), "eraser": (5, 26), "selection": (1, 1), "move": (15, 15),

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "bench/bench.h"
-#include "gui/core/windows.h"
+#include "gui_core/windows.h"
 #include "hosts/plugin_object.h"
 #include "hosts/vst2/vst2_adapter.h"
 #include "plugin/audio_plugin.h"
 #include "support/hosts/vst2_host.h"
-#include "support/plugin/shell/editor_fixture.h"
+#include "support/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {

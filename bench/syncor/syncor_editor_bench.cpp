@@ -3,10 +3,10 @@
 #include <string>
 
 #include "bench/bench.h"
-#include "gui/core/layout_side.h"
-#include "gui/core/panel.h"
+#include "gui_core/layout_side.h"
+#include "gui_core/panel.h"
 #include "io/xml_item.h"
-#include "support/gui/core/gui_fixture.h"
+#include "support/gui_core/gui_fixture.h"
 #include "support/styles/shipped_style_test.h"
 #include "support/syncor/syncor_track.h"
 #include "syncor/editor/syncor_editor.h"

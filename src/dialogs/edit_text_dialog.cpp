@@ -1,15 +1,15 @@
 #include "dialogs/edit_text_dialog.h"
 
 #include "core/weak_ptr.h"
-#include "gui/controls/button.h"
-#include "gui/controls/edit.h"
-#include "gui/controls/keyboard_control.h"
-#include "gui/controls/scroller.h"
-#include "gui/controls/static.h"
-#include "gui/core/cursor.h"
-#include "gui/core/layout_side.h"
-#include "gui/core/panel.h"
-#include "gui/core/windows.h"
+#include "gui_controls/controls/button.h"
+#include "gui_controls/controls/edit.h"
+#include "gui_controls/controls/keyboard_control.h"
+#include "gui_controls/controls/scroller.h"
+#include "gui_controls/controls/static.h"
+#include "gui_core/cursor.h"
+#include "gui_core/layout_side.h"
+#include "gui_core/panel.h"
+#include "gui_core/windows.h"
 
 namespace {
 

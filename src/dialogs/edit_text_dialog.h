@@ -2,9 +2,9 @@
 
 #include "core/char_filter.h"
 #include "core/event.h"
-#include "gui/core/content_data.h"
-#include "gui/core/control.h"
-#include "gui/core/gui_services.h"
+#include "gui_core/content_data.h"
+#include "gui_core/control.h"
+#include "gui_core/gui_services.h"
 
 class RButton;
 class REdit;

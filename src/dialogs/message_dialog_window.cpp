@@ -1,12 +1,12 @@
 #include "dialogs/message_dialog_window.h"
 
 #include "core/translation.h"
-#include "gui/controls/button.h"
-#include "gui/controls/static.h"
-#include "gui/core/cursor.h"
-#include "gui/core/layout_side.h"
-#include "gui/core/style.h"
-#include "gui/core/windows.h"
+#include "gui_controls/controls/button.h"
+#include "gui_controls/controls/static.h"
+#include "gui_core/cursor.h"
+#include "gui_core/layout_side.h"
+#include "gui_core/style.h"
+#include "gui_core/windows.h"
 
 RMessageDialogWindow::RMessageDialogWindow(RControl* parent, const RString& title, RShared<RContentData> message,
                                            const RShared<RContentData>& picture, int32_t buttons, int32_t defaultButton)

@@ -5,9 +5,9 @@
 #include <initializer_list>
 
 #include "core/shared.h"
-#include "gui/core/content_data.h"
-#include "gui/core/control.h"
-#include "gui/core/gui_services.h"
+#include "gui_core/content_data.h"
+#include "gui_core/control.h"
+#include "gui_core/gui_services.h"
 
 class RButton;
 class RStatic;

@@ -2,9 +2,9 @@
 
 #include "core/shared.h"
 #include "core/string.h"
-#include "gui/controls/dialog_button_row.h"
-#include "gui/core/content_data.h"
-#include "gui/core/window.h"
+#include "gui_controls/controls/dialog_button_row.h"
+#include "gui_core/content_data.h"
+#include "gui_core/window.h"
 
 class REdit;
 class RMultiLineEdit;

@@ -9,14 +9,14 @@
 #include "core/formatter.h"
 #include "core/translation.h"
 #include "dialogs/message_dialog_window.h"
-#include "gui/controls/button.h"
-#include "gui/controls/progress_bar.h"
-#include "gui/controls/static.h"
-#include "gui/core/layout_corner.h"
-#include "gui/core/layout_side.h"
-#include "gui/core/panel.h"
-#include "gui/core/window_system.h"
-#include "gui/core/windows.h"
+#include "gui_controls/controls/button.h"
+#include "gui_controls/controls/progress_bar.h"
+#include "gui_controls/controls/static.h"
+#include "gui_core/layout_corner.h"
+#include "gui_core/layout_side.h"
+#include "gui_core/panel.h"
+#include "gui_core/window_system.h"
+#include "gui_core/windows.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "core/shared.h"
 #include "core/weak_ptr.h"
-#include "gui/core/content_data.h"
-#include "gui/core/control.h"
+#include "gui_core/content_data.h"
+#include "gui_core/control.h"
 
 class RButton;
 class RContainer;

@@ -1,7 +1,7 @@
 #include "hosts/hosted_editor.h"
 
 #include "core/thread_checks.h"
-#include "gui/core/control.h"
+#include "gui_core/control.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/plugin_shell.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/thread_checks.h"
-#include "gui/core/control.h"
+#include "gui_core/control.h"
 
 namespace {
 

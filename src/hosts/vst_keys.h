@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "gui/core/system_event.h"
+#include "gui_core/system_event.h"
 
 class RControl;
 

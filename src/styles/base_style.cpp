@@ -5,7 +5,7 @@
 
 #include "core/exception.h"
 #include "core/thread_checks.h"
-#include "gui/core/control.h"
+#include "gui_core/control.h"
 #include "io/file.h"
 #include "io/file_name.h"
 #include "io/file_stream.h"

@@ -6,8 +6,8 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/font.h"
-#include "gui/core/cursor.h"
-#include "gui/core/style.h"
+#include "gui_core/cursor.h"
+#include "gui_core/style.h"
 #include "io/resource_pack.h"
 
 /// Everything of a style but its drawing: resources, colours, metrics and sizes, read from a style definition, and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/core/gui_services.h"
+#include "gui_core/gui_services.h"
 
 class RBaseStyle;
 class RControl;

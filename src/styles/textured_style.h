@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "gui/controls/button.h"
-#include "gui/core/panel.h"
-#include "gui/core/style_reads.h"
+#include "gui_controls/controls/button.h"
+#include "gui_core/panel.h"
+#include "gui_core/style_reads.h"
 #include "styles/base_style.h"
 
 /// The style of the system: draws every control kind from the elements of an XML style definition and its pictures.

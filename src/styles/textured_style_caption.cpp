@@ -1,7 +1,7 @@
-#include "gui/core/caption_button.h"
-#include "gui/core/gui_services.h"
-#include "gui/core/layout_corner.h"
-#include "gui/core/layout_side.h"
+#include "gui_core/caption_button.h"
+#include "gui_core/gui_services.h"
+#include "gui_core/layout_corner.h"
+#include "gui_core/layout_side.h"
 #include "styles/textured_style.h"
 
 // The caption bar: a transparent panel over the caption strip, with the standard buttons docked at its right and the

@@ -4,8 +4,8 @@
 
 #include "core/exception.h"
 #include "graphics/shaded_fill.h"
-#include "gui/core/control.h"
-#include "gui/core/style_reads.h"
+#include "gui_core/control.h"
+#include "gui_core/style_reads.h"
 #include "styles/textured_style.h"
 
 namespace {

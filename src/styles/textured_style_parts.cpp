@@ -3,8 +3,8 @@
 
 #include "graphics/bitmap_drawer.h"
 #include "graphics/raster/shapes.h"
-#include "gui/core/control.h"
-#include "gui/core/style_reads.h"
+#include "gui_core/control.h"
+#include "gui_core/style_reads.h"
 #include "styles/textured_style.h"
 
 // The parts that standard controls have the style draw or handle: pressed content, scroll bars, check icons, item

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dsp/filters/delay.h"
-#include "graphs/axis_renderers.h"
-#include "graphs/peak_meter.h"
+#include "editors/graphs/axis_renderers.h"
+#include "editors/graphs/peak_meter.h"
 #include "plugin/effect/audio_effect_multi_plugin.h"
 #include "syncor/editor/reduction_graph.h"
 #include "syncor/syncor_coherence_track.h"

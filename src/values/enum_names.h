@@ -7,7 +7,7 @@
 
 /// The names under which XML knows the members of `E`: `REnum<RStdIcon>::FromName("help")`.
 ///
-/// It exists for the enumerations of "values/enumerations.h", "values/locale.h" and "gui/core/gui_enumerations.h" and
+/// It exists for the enumerations of "values/enumerations.h", "values/locale.h" and "gui_core/gui_enumerations.h" and
 /// for `RThreadPriority`; "values/enum_table.h" says how a layer defines it for its own.
 /// Any thread may use it.
 template <typename E>

@@ -1,9 +1,9 @@
 #include "dialogs/message_dialog_window.h"
 
-#include "gui/controls/button.h"
-#include "gui/core/control_content.h"
-#include "gui/core/windows.h"
-#include "support/gui/core/gui_fixture.h"
+#include "gui_controls/controls/button.h"
+#include "gui_core/control_content.h"
+#include "gui_core/windows.h"
+#include "support/gui_core/gui_fixture.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "core/exception.h"
 
-#include "gui/controls/button.h"
-#include "gui/controls/progress_bar.h"
-#include "gui/controls/static.h"
-#include "support/gui/core/gui_fixture.h"
+#include "gui_controls/controls/button.h"
+#include "gui_controls/controls/progress_bar.h"
+#include "gui_controls/controls/static.h"
+#include "support/gui_core/gui_fixture.h"
 
 namespace {
 

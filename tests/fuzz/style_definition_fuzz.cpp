@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "core/exception.h"
-#include "gui/core/drawer_using_style.h"
-#include "gui/core/style_reads.h"
-#include "gui/core/window.h"
-#include "gui/core/windows.h"
+#include "gui_core/drawer_using_style.h"
+#include "gui_core/style_reads.h"
+#include "gui_core/window.h"
+#include "gui_core/windows.h"
 #include "io/memory_stream.h"
 #include "io/module.h"
 #include "io/xml_item.h"
 #include "io/zlib_stream.h"
 #include "styles/textured_style.h"
-#include "support/gui/core/offscreen_window_system.h"
-#include "support/gui/core/test_controls.h"
+#include "support/gui_core/offscreen_window_system.h"
+#include "support/gui_core/test_controls.h"
 #include "values/enum_names.h"
 
 // Each input is a style definition file. It is read and attached at two size factors, and at each every control kind

@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "editors/help/context_help.h"
+#include "editors/help/documentation.h"
+#include "editors/help/viewer_window.h"
 #include "graphics/bitmap.h"
-#include "gui/controls/scroller.h"
-#include "gui/controls/static.h"
-#include "gui/core/windows.h"
+#include "gui_controls/controls/scroller.h"
+#include "gui_controls/controls/static.h"
+#include "gui_core/windows.h"
 #include "hosts/plugin_object.h"
 #include "hosts/vst2/vst2_adapter.h"
 #include "io/file.h"
@@ -24,16 +27,13 @@
 #include "io/xml_item.h"
 #include "plugin/audio_plugin.h"
 #include "stml/container.h"
-#include "stml/help/context_help.h"
-#include "stml/help/documentation.h"
-#include "stml/help/viewer_window.h"
 #include "stml/paragraph.h"
 #include "stml/stml.h"
 #include "support/hosts/vst2_host.h"
 #include "support/io/documentation_parts.h"
-#include "support/plugin/shell/editor_fixture.h"
 #include "support/process_folders.h"
 #include "support/scratch_folder.h"
+#include "support/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {

@@ -7,20 +7,20 @@
 #include <string>
 #include <tuple>
 
-#include "gui/controls/scroll_bar.h"
-#include "gui/controls/scroller.h"
-#include "gui/core/caption_button.h"
-#include "gui/core/style.h"
+#include "gui_controls/controls/scroll_bar.h"
+#include "gui_controls/controls/scroller.h"
+#include "gui_core/caption_button.h"
+#include "gui_core/style.h"
 #include "hosts/plugin_object.h"
 #include "hosts/vst2/vst2_adapter.h"
 #include "hosts/vst3/vst3_adapter.h"
 #include "plugin/adapter/korvane_plugin.h"
-#include "plugin/shell/custom_editor.h"
-#include "plugin/shell/header_bar.h"
+#include "shell/custom_editor.h"
+#include "shell/header_bar.h"
 #include "support/core/geometry_printers.h"
-#include "support/graphs/label_fit.h"
+#include "support/editors/graphs/label_fit.h"
 #include "support/hosts/vst2_host.h"
-#include "support/plugin/shell/editor_fixture.h"
+#include "support/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 using namespace Vst3;

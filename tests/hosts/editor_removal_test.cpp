@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/lists/menu.h"
+#include "gui_controls/lists/menu.h"
 #include "hosts/plugin_object.h"
 #include "hosts/vst2/vst2_adapter.h"
 #include "hosts/vst3/vst3_adapter.h"
 #include "plugin/audio_plugin.h"
 #include "support/hosts/vst2_host.h"
-#include "support/plugin/shell/editor_fixture.h"
+#include "support/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 using namespace Vst3;

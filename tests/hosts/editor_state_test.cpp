@@ -10,7 +10,7 @@
 #include "hosts/plugin_object.h"
 #include "io/file.h"
 #include "plugin/adapter/korvane_plugin.h"
-#include "support/plugin/shell/editor_fixture.h"
+#include "support/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {

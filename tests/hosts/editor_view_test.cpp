@@ -6,17 +6,17 @@
 #include <functional>
 #include <ostream>
 
-#include "graphs/graph_editor.h"
-#include "gui/controls/scroll_bar.h"
-#include "gui/controls/scroller.h"
-#include "gui/controls/zoomer.h"
+#include "editors/graphs/graph_editor.h"
+#include "gui_controls/controls/scroll_bar.h"
+#include "gui_controls/controls/scroller.h"
+#include "gui_controls/controls/zoomer.h"
 #include "hosts/plugin_object.h"
 #include "hosts/vst2/vst2_adapter.h"
 #include "hosts/vst3/vst3_adapter.h"
 #include "plugin/adapter/korvane_plugin.h"
 #include "plugin/audio_plugin.h"
 #include "support/hosts/vst2_host.h"
-#include "support/plugin/shell/editor_fixture.h"
+#include "support/shell/editor_fixture.h"
 #include "syncor/editor/syncor_editor.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 

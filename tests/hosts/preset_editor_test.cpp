@@ -3,20 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/edit_text_dialog.h"
-#include "gui/controls/button.h"
-#include "gui/controls/edit.h"
-#include "gui/core/caption_button.h"
-#include "gui/core/windows.h"
+#include "gui_controls/controls/button.h"
+#include "gui_controls/controls/edit.h"
+#include "gui_core/caption_button.h"
+#include "gui_core/windows.h"
 #include "hosts/plugin_object.h"
 #include "hosts/vst2/vst2_adapter.h"
 #include "io/file.h"
 #include "io/xml_item.h"
 #include "plugin/adapter/effect_adapter.h"
 #include "plugin/audio_plugin.h"
-#include "presets/windows/preset_window.h"
-#include "presets/windows/preset_window_shell.h"
+#include "preset_windows/preset_window.h"
+#include "preset_windows/preset_window_shell.h"
 #include "support/hosts/vst2_host.h"
-#include "support/plugin/shell/editor_fixture.h"
+#include "support/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {

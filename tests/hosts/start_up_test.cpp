@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "graphs/editor_parameter_kinds.h"
-#include "gui/core/control_loader.h"
-#include "gui/core/gui_services.h"
+#include "editors/graphs/editor_parameter_kinds.h"
+#include "gui_core/control_loader.h"
+#include "gui_core/gui_services.h"
 #include "io/module.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "core/event_base.h"
-#include "gui/controls/button.h"
-#include "gui/controls/selector.h"
+#include "gui_controls/controls/button.h"
+#include "gui_controls/controls/selector.h"
 #include "hosts/plugin_object.h"
 #include "hosts/vst2/vst2_adapter.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
 #include "plugin/adapter/korvane_plugin.h"
 #include "support/io/fake_clipboard.h"
-#include "support/plugin/shell/editor_fixture.h"
+#include "support/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "hosts/plugin_object.h"
 #include "support/core/busy_thread.h"
 #include "support/hosts/plugin_sessions.h"
-#include "support/plugin/shell/editor_fixture.h"
+#include "support/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 using namespace Vst3;

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "graphics/font.h"
-#include "gui/core/caption_button.h"
-#include "gui/core/layout_corner.h"
-#include "gui/core/layout_side.h"
-#include "gui/core/panel.h"
-#include "gui/core/windows.h"
+#include "gui_core/caption_button.h"
+#include "gui_core/layout_corner.h"
+#include "gui_core/layout_side.h"
+#include "gui_core/panel.h"
+#include "gui_core/windows.h"
 #include "io/memory_stream.h"
 #include "io/module.h"
 #include "styles/textured_style.h"
 #include "support/fixtures.h"
-#include "support/gui/core/gui_fixture.h"
-#include "support/gui/core/test_controls.h"
+#include "support/gui_core/gui_fixture.h"
+#include "support/gui_core/test_controls.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "graphics/bitmap.h"
-#include "gui/controls/button.h"
-#include "gui/controls/combo_edit.h"
-#include "gui/core/layout_side.h"
-#include "support/gui/core/gui_fixture.h"
+#include "gui_controls/controls/button.h"
+#include "gui_controls/controls/combo_edit.h"
+#include "gui_core/layout_side.h"
+#include "support/gui_core/gui_fixture.h"
 #include "support/styles/shipped_style_test.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "graphics/bitmap.h"
-#include "gui/controls/edit.h"
-#include "gui/controls/keyboard_control.h"
-#include "gui/controls/scroll_bar.h"
-#include "gui/core/layout_side.h"
-#include "support/gui/core/gui_fixture.h"
+#include "gui_controls/controls/edit.h"
+#include "gui_controls/controls/keyboard_control.h"
+#include "gui_controls/controls/scroll_bar.h"
+#include "gui_core/layout_side.h"
+#include "support/gui_core/gui_fixture.h"
 #include "support/styles/shipped_style_test.h"
 
 namespace {

@@ -2,16 +2,16 @@
 
 #include "core/formatter.h"
 #include "graphics/bitmap.h"
-#include "gui/core/layout_side.h"
-#include "gui/core/windows.h"
-#include "gui/lists/list_box.h"
-#include "gui/lists/tree_control.h"
+#include "gui_controls/lists/list_box.h"
+#include "gui_controls/lists/tree_control.h"
+#include "gui_core/layout_side.h"
+#include "gui_core/windows.h"
 #include "io/memory_stream.h"
 #include "io/module.h"
 #include "io/xml_item.h"
 #include "styles/textured_style.h"
 #include "support/fixtures.h"
-#include "support/gui/core/gui_fixture.h"
+#include "support/gui_core/gui_fixture.h"
 #include "support/styles/shipped_style_test.h"
 
 namespace {

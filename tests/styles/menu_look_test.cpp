@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "gui/controls/tab_set.h"
-#include "gui/core/windows.h"
-#include "gui/lists/menu.h"
-#include "gui/lists/menu_bar.h"
+#include "gui_controls/controls/tab_set.h"
+#include "gui_controls/lists/menu.h"
+#include "gui_controls/lists/menu_bar.h"
+#include "gui_core/windows.h"
 #include "io/memory_stream.h"
 #include "io/module.h"
 #include "styles/textured_style.h"
 #include "support/fixtures.h"
 #include "support/graphics/pictures.h"
-#include "support/gui/core/gui_fixture.h"
+#include "support/gui_core/gui_fixture.h"
 #include "support/styles/shipped_style_test.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "gui/lists/string_list_box_with_tree.h"
-#include "gui/lists/tree_control.h"
+#include "gui_controls/lists/string_list_box_with_tree.h"
+#include "gui_controls/lists/tree_control.h"
 #include "support/graphics/pictures.h"
-#include "support/gui/core/gui_fixture.h"
+#include "support/gui_core/gui_fixture.h"
 #include "support/styles/shipped_style_test.h"
 
 namespace {

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "graphs/graph_editor.h"
-#include "gui/controls/button.h"
-#include "gui/controls/static.h"
-#include "gui/core/layout_side.h"
-#include "gui/core/panel.h"
+#include "editors/graphs/graph_editor.h"
+#include "gui_controls/controls/button.h"
+#include "gui_controls/controls/static.h"
+#include "gui_core/layout_side.h"
+#include "gui_core/panel.h"
 #include "io/xml_item.h"
 #include "support/core/printers.h"
 #include "support/graphics/pictures.h"
-#include "support/gui/core/gui_fixture.h"
+#include "support/gui_core/gui_fixture.h"
 #include "support/styles/shipped_style_test.h"
 #include "support/syncor/syncor_track.h"
 #include "syncor/editor/syncor_editor.h"

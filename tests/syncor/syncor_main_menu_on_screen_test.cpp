@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
-#include "gui/lists/menu.h"
-#include "plugin/shell/custom_editor.h"
-#include "plugin/shell/header_bar.h"
-#include "plugin/shell/main_menu.h"
+#include "gui_controls/lists/menu.h"
+#include "shell/custom_editor.h"
+#include "shell/header_bar.h"
+#include "shell/main_menu.h"
 #include "support/dsp/signals.h"
-#include "support/graphs/label_fit.h"
-#include "support/plugin/shell/editor_fixture.h"
+#include "support/editors/graphs/label_fit.h"
+#include "support/shell/editor_fixture.h"
 #include "support/syncor/syncor_track.h"
 
 namespace {

@@ -8,14 +8,14 @@
 #include <regex>
 #include <string>
 
+#include "editors/help/documentation.h"
 #include "graphics/bitmap.h"
-#include "gui/core/layout_side.h"
-#include "gui/core/panel.h"
+#include "gui_core/layout_side.h"
+#include "gui_core/panel.h"
 #include "io/file.h"
 #include "io/file_stream.h"
 #include "io/module.h"
-#include "stml/help/documentation.h"
-#include "support/gui/core/gui_fixture.h"
+#include "support/gui_core/gui_fixture.h"
 #include "support/io/documentation_parts.h"
 #include "support/io/scratch.h"
 #include "support/process_folders.h"

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "core/event_base.h"
-#include "gui/lists/string_list_box_with_tree.h"
+#include "gui_controls/lists/string_list_box_with_tree.h"
 #include "io/xml_item.h"
 #include "plugin/adapter/korvane_plugin.h"
-#include "plugin/shell/midi_settings_window.h"
 #include "plugin/state_chunk.h"
-#include "support/plugin/shell/editor_fixture.h"
+#include "shell/midi_settings_window.h"
+#include "support/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "plugin/adapter/korvane_plugin.h"
-#include "plugin/shell/abcd_editor.h"
-#include "support/plugin/shell/editor_fixture.h"
+#include "shell/abcd_editor.h"
+#include "support/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {

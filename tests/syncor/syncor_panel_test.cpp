@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "gui/controls/value_control.h"
-#include "gui/core/layout_side.h"
+#include "gui_controls/controls/value_control.h"
+#include "gui_core/layout_side.h"
 #include "plugin/effect/audio_effect_plugin_host.h"
-#include "plugin/shell/parameters/plugin_parameters_ext.h"
-#include "support/gui/controls/entry_recorder.h"
-#include "support/gui/core/gui_fixture.h"
+#include "shell/parameters/plugin_parameters_ext.h"
+#include "support/gui_controls/controls/entry_recorder.h"
+#include "support/gui_core/gui_fixture.h"
 #include "support/plugin/recording_host.h"
 #include "support/syncor/syncor_track.h"
 

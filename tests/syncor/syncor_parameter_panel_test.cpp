@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "gui/controls/value_control.h"
-#include "gui/core/layout_side.h"
+#include "gui_controls/controls/value_control.h"
+#include "gui_core/layout_side.h"
 #include "plugin/effect/plugin_host.h"
-#include "plugin/shell/parameters/plugin_parameters.h"
+#include "shell/parameters/plugin_parameters.h"
 #include "support/graphics/pictures.h"
-#include "support/gui/core/gui_fixture.h"
-#include "support/plugin/shell/panel_layout_checks.h"
+#include "support/gui_core/gui_fixture.h"
+#include "support/shell/panel_layout_checks.h"
 #include "support/styles/shipped_style_test.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 

@@ -4,8 +4,8 @@
 #include "core/weak_ptr.h"
 #include "dialogs/file_icon.h"
 #include "dialogs/files/file_commands.h"
-#include "gui/controls/button.h"
-#include "gui/lists/menu.h"
+#include "gui_controls/controls/button.h"
+#include "gui_controls/lists/menu.h"
 #include "io/file.h"
 
 namespace {

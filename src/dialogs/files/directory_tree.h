@@ -7,8 +7,8 @@
 
 #include "core/string_list.h"
 #include "graphics/bitmap.h"
-#include "gui/core/window.h"
-#include "gui/lists/tree_control.h"
+#include "gui_controls/lists/tree_control.h"
+#include "gui_core/window.h"
 
 class RLayout;
 class RMenu;

@@ -4,10 +4,10 @@
 #include "core/exception.h"
 #include "dialogs/edit_text_dialog.h"
 #include "dialogs/message_dialog_window.h"
-#include "gui/controls/button.h"
-#include "gui/core/content_data.h"
-#include "gui/core/layout.h"
-#include "gui/core/layout_side.h"
+#include "gui_controls/controls/button.h"
+#include "gui_core/content_data.h"
+#include "gui_core/layout.h"
+#include "gui_core/layout_side.h"
 
 RString RCleanEnteredName(const RString& text) {
     RString name = text;

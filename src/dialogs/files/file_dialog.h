@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "dialogs/files/file_selector.h"
-#include "gui/core/window.h"
+#include "gui_core/window.h"
 #include "io/file_filter.h"
 
 class RButton;

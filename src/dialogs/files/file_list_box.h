@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "graphics/bitmap.h"
-#include "gui/lists/list_box.h"
+#include "gui_controls/lists/list_box.h"
 #include "io/file_filter.h"
 
 class RLayout;

@@ -6,7 +6,7 @@
 #include "core/exception.h"
 #include "dialogs/files/directory_tree.h"
 #include "dialogs/files/file_list_box.h"
-#include "gui/controls/splitter.h"
+#include "gui_controls/controls/splitter.h"
 #include "io/file.h"
 #include "io/xml_item.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/event.h"
 #include "core/flags.h"
-#include "gui/core/panel.h"
+#include "gui_core/panel.h"
 #include "io/file_filter.h"
 
 class RDirectoryTreeControl;

@@ -1,6 +1,6 @@
 #include "hosts/host_frames.h"
 
-#include "gui/core/window_system.h"
+#include "gui_core/window_system.h"
 
 // Tests run without the host's native windows: there is nothing around the editor to resize.
 bool RResizeHostFrames(RWindowSystem& system, RControl& editor, RSize) {

@@ -2,9 +2,9 @@
 
 #include "core/entry_guard.h"
 #include "core/event_base.h"
-#include "gui/core/control.h"
-#include "gui/core/window_system.h"
-#include "gui/core/windows.h"
+#include "gui_core/control.h"
+#include "gui_core/window_system.h"
+#include "gui_core/windows.h"
 #include "hosts/host_frames.h"
 #include "hosts/vst2/vst2_adapter.h"
 #include "hosts/vst_keys.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/string.h"
-#include "gui/core/win32/window_system_ms_windows.h"
+#include "gui_core/win32/window_system_ms_windows.h"
 #include "hosts/host_frames.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editors/graphs/graph_editor.h"
 #include "graphics/drawer.h"
-#include "graphs/graph_editor.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "graphs/graph.h"
+#include "editors/graphs/graph.h"
 
 class SyncorAudioEffectPlugin;
 

@@ -1,7 +1,7 @@
 #include "dialogs/files/directory_tree.h"
 
 #include "dialogs/files/file_selection_fixture.h"
-#include "gui/lists/menu.h"
+#include "gui_controls/lists/menu.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "dialogs/files/directory_tree.h"
 #include "dialogs/files/file_list_box.h"
 #include "dialogs/files/file_selection_fixture.h"
-#include "gui/controls/button.h"
-#include "gui/lists/menu.h"
+#include "gui_controls/controls/button.h"
+#include "gui_controls/lists/menu.h"
 #include "io/file_name.h"
 #include "io/xml_item.h"
 

@@ -6,12 +6,12 @@
 
 #include "dialogs/edit_text_dialog.h"
 #include "dialogs/message_dialog_window.h"
-#include "gui/controls/button.h"
-#include "gui/controls/edit.h"
-#include "gui/core/control_content.h"
-#include "gui/core/windows.h"
+#include "gui_controls/controls/button.h"
+#include "gui_controls/controls/edit.h"
+#include "gui_core/control_content.h"
+#include "gui_core/windows.h"
 #include "io/file.h"
-#include "support/gui/core/gui_fixture.h"
+#include "support/gui_core/gui_fixture.h"
 #include "support/io/scratch.h"
 #include "support/scratch_folder.h"
 

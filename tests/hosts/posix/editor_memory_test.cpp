@@ -8,9 +8,9 @@
 #include "hosts/plugin_object.h"
 #include "hosts/vst2/vst2_adapter.h"
 #include "plugin/audio_plugin.h"
-#include "plugin/shell/custom_editor.h"
+#include "shell/custom_editor.h"
 #include "support/hosts/vst2_host.h"
-#include "support/plugin/shell/editor_fixture.h"
+#include "support/shell/editor_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {

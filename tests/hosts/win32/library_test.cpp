@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "gui/core/windows.h"
+#include "gui_core/windows.h"
 #include "hosts/vst2/vst2_interface.h"
 #include "hosts/win32/packaged_library.h"
 #include "io/dynamic_library.h"
 #include "io/module.h"
 #include "support/core/printers.h"
-#include "support/gui/core/gui_fixture.h"
+#include "support/gui_core/gui_fixture.h"
 
 namespace {
 

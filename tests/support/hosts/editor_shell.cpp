@@ -1,6 +1,6 @@
 #include "support/hosts/editor_shell.h"
 
-#include "gui/core/windows.h"
+#include "gui_core/windows.h"
 
 RKeyRecorder::RKeyRecorder(RControl* parent, RRect rect) : RControl(parent, "Keys") {
     StorePosition(rect.GetTopLeft());

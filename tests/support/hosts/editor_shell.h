@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "gui/core/window.h"
+#include "gui_core/window.h"
 #include "plugin/plugin_shell.h"
-#include "support/gui/core/gui_fixture.h"
+#include "support/gui_core/gui_fixture.h"
 
 /// Takes the focus and records the keys that reach it; it takes letters, digits and their characters.
 class RKeyRecorder : public RControl {

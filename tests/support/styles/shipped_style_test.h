@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "gui/core/windows.h"
+#include "gui_core/windows.h"
 #include "io/memory_stream.h"
 #include "io/module.h"
 #include "styles/textured_style.h"
 #include "support/fixtures.h"
-#include "support/gui/core/offscreen_window_system.h"
+#include "support/gui_core/offscreen_window_system.h"
 
 /// Runs each test once in each shipped style, with the off-screen window system, for pictures to look at.
 class RShippedStyleTest : public testing::TestWithParam<const char*> {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "gui/core/layout_side.h"
-#include "gui/core/panel.h"
+#include "gui_core/layout_side.h"
+#include "gui_core/panel.h"
 #include "plugin/effect/plugin.h"
-#include "support/gui/core/gui_fixture.h"
+#include "support/gui_core/gui_fixture.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 /// Syncor's controls in a plain window, as the editor frame hands the effect its container.

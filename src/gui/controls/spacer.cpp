@@ -1,7 +1,0 @@
-#include "gui/controls/spacer.h"
-
-RSpacer::RSpacer(RControl* parent, const RString& id, RSize size) : RControl(parent, id) {
-    SetControlType(RControlType::Empty);
-    MinimalClientSize = size;
-    Placement.Ratio = {0, 0};
-}

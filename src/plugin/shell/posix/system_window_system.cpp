@@ -1,7 +1,0 @@
-#include "gui/core/window_system.h"
-#include "plugin/shell/editor_shell.h"
-
-std::unique_ptr<RWindowSystem> CreateSystemWindowSystem() {
-    // Nothing here can show a window: the native build's tests bring a window system of their own.
-    return nullptr;
-}

@@ -1,6 +1,0 @@
-#include "gui/core/win32/window_system_ms_windows.h"
-#include "plugin/shell/editor_shell.h"
-
-std::unique_ptr<RWindowSystem> CreateSystemWindowSystem() {
-    return std::make_unique<RWindowSystemMSWindows>();
-}
