@@ -1,27 +1,16 @@
-# A layer is a library made of one or more folders under src/. Its tests, test support and benchmarks lie in the
-# folders of the same names under tests/, tests/support/ and bench/.
+# A layer is a library made of one folder directly under src/. Its tests, test support and benchmarks lie in the
+# folders of the same name under tests/, tests/support/ and bench/.
 
 # Declares the next layer. It may use every layer that was declared before it.
-function(syncor_layer name)
+function(syncor_layer name folder)
     set_property(GLOBAL APPEND PROPERTY SYNCOR_LAYERS ${name})
-    set_property(GLOBAL APPEND PROPERTY SYNCOR_FOLDERS ${ARGN})
-    set_property(GLOBAL PROPERTY SYNCOR_FOLDERS_OF_${name} ${ARGN})
+    set_property(GLOBAL PROPERTY SYNCOR_FOLDER_OF_${name} ${folder})
 endfunction()
 
 # Sets `result` to the files under `root` that match `pattern`, belong to `layer` and suit the target system.
 function(syncor_layer_files result layer root pattern)
-    get_property(own GLOBAL PROPERTY SYNCOR_FOLDERS_OF_${layer})
-    get_property(all GLOBAL PROPERTY SYNCOR_FOLDERS)
-    set(files)
-    foreach(folder IN LISTS own)
-        file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE ${root} ${root}/${folder}/${pattern})
-        foreach(other IN LISTS all)
-            if(other MATCHES "^${folder}/")
-                list(FILTER found EXCLUDE REGEX "^${other}/")
-            endif()
-        endforeach()
-        list(APPEND files ${found})
-    endforeach()
+    get_property(folder GLOBAL PROPERTY SYNCOR_FOLDER_OF_${layer})
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${root} ${root}/${folder}/${pattern})
     list(FILTER files EXCLUDE REGEX "/${SYNCOR_OTHER_SYSTEM}/")
     list(TRANSFORM files PREPEND ${root}/)
     set(${result} ${files} PARENT_SCOPE)

@@ -22,13 +22,14 @@ LOSES_WAKE_UPS = re.compile(r"latch|barrier|semaphore")
 
 def read_layers(source):
     """Maps each layer's folder to the layer's rank, the lowest being 0."""
-    rows = re.findall(r"^syncor_layer\(\w+ ([^)]+)\)", (source / "CMakeLists.txt").read_text(), re.M)
-    return {folder: rank for rank, row in enumerate(rows) for folder in row.split()}
+    folders = re.findall(r"^syncor_layer\(\w+ (\w+)\)", (source / "CMakeLists.txt").read_text(), re.M)
+    return {folder: rank for rank, folder in enumerate(folders)}
 
 
 def rank_of(name, layers):
-    folders = [folder for folder in layers if name.startswith(folder + "/")]
-    return layers[max(folders, key=len)] if folders else None
+    """The rank of the layer whose folder is the first one in `name`."""
+    first, slash, _ = name.partition("/")
+    return layers.get(first) if slash else None
 
 
 def include_faults(name, bracket, header, layers):

@@ -6,15 +6,16 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).parents[2] / "tools"))
 import check_layers
 
-LAYERS = "syncor_layer(low low)\nsyncor_layer(high high low/windows)\n"
+LAYERS = "syncor_layer(low low)\nsyncor_layer(high high)\n"
 
 # A file, its one line, and whether that breaks a rule.
 CASES = [
     ("high/a.cpp", '#include "low/b.h"', False),
-    ("low/windows/a.cpp", '#include "high/b.h"', False),
+    ("high/windows/a.cpp", '#include "low/windows/b.h"', False),
     ("low/win32/a.cpp", "#include <windows.h>", False),
     ("low/a.cpp", '#include "high/b.h"', True),
-    ("low/a.cpp", '#include "low/windows/b.h"', True),
+    ("low/windows/a.cpp", '#include "high/b.h"', True),
+    ("low/a.cpp", '#include "low.h"', True),
     ("low/a.cpp", '#include "low/../high/b.h"', True),
     ("low/a.h", "#include <windows.h>", True),
     ("low/a.h", '#include "low/win32/b.h"', True),
