@@ -5,8 +5,10 @@
 // The passes of ComplexTransform, and the points that the inverse correlation transforms, in registers of eight
 // floats, which only these functions use: the rest of the program runs on any x86-64 processor. Each operation is
 // the one that the four-float code makes, on two of its steps at once, so that the results are the same to the bit.
-// The helpers are inlined, and each loop holds no more values than the registers take: the Windows build keeps its
-// stack aligned to 16 bytes only, and a register of eight floats spilled there could fault.
+// The helpers are inlined, and each loop holds no more values than the registers take, so that nothing is spilled.
+// Where something still is, the Windows build keeps its stack aligned to 16 bytes only, and an aligned move of a
+// register of eight floats to or from it would fault: that build assembles this file with every aligned vector move
+// written as an unaligned one (see the dsp lines of src/CMakeLists.txt), so no such move can reach the object.
 namespace fft {
 
 namespace {
