@@ -1,9 +1,13 @@
 #include "syncor/syncor_correlator.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
+#include "dsp/vector/float4.h"
 #include "dsp/vector/vector.h"
 
 namespace {
@@ -22,6 +26,38 @@ double EnergyBefore(const std::vector<double>& energy, int32_t at) {
 
 double EnergyBetween(const std::vector<double>& energy, int32_t begin, int32_t end) {
     return end > begin ? EnergyBefore(energy, end) - EnergyBefore(energy, begin) : 0.0;
+}
+
+/// out[i] = in[i] * (from + slope * (offset + i)), in double precision and rounded to float once, as the scalar
+/// expression is: two lanes at a time give the same values.
+void ScaleByRamp(float* out, const float* in, int32_t n, double from, double slope, int32_t offset) {
+    const __m128d start = _mm_set1_pd(from), rise = _mm_set1_pd(slope), two = _mm_set1_pd(2.0);
+    __m128d low = _mm_set_pd(offset + 1, offset), high = _mm_set_pd(offset + 3, offset + 2);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 values = _mm_loadu_ps(in + i);
+        const __m128d a = _mm_mul_pd(_mm_cvtps_pd(values), _mm_add_pd(start, _mm_mul_pd(rise, low)));
+        const __m128d b =
+            _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(values, values)), _mm_add_pd(start, _mm_mul_pd(rise, high)));
+        _mm_storeu_ps(out + i, _mm_movelh_ps(_mm_cvtpd_ps(a), _mm_cvtpd_ps(b)));
+        low = _mm_add_pd(low, _mm_add_pd(two, two));
+        high = _mm_add_pd(high, _mm_add_pd(two, two));
+    }
+    for (; i < n; ++i) out[i] = static_cast<float>(in[i] * (from + slope * (offset + i)));
+}
+
+/// The first place from `begin` to `end` whose magnitude is `magnitude`, or -1.
+int32_t FindMagnitude(const float* x, int32_t begin, int32_t end, float magnitude) {
+    const Float4 wanted(magnitude);
+    int32_t i = begin;
+    for (; i + 4 <= end; i += 4) {
+        const int mask = _mm_movemask_ps(_mm_cmpeq_ps(Abs(Float4::Load(x + i)).Lanes, wanted.Lanes));
+        if (mask != 0) return i + std::countr_zero(static_cast<unsigned>(mask));
+    }
+    for (; i < end; ++i) {
+        if (std::fabs(x[i]) == magnitude) return i;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -69,29 +105,36 @@ bool SyncorCorrelator::Prepare(float* mono, std::span<const float* const> others
     size_t next = 0;
     energy[next++] = 0;
     bool anything = false;
+    const Float4 floors(floor);
     // A step at a time, so that the samples are read from memory once and the rest stays in the cache.
     for (int32_t begin = 0; begin < half; begin += kEnergyStep) {
         const int32_t count = std::min(kEnergyStep, half - begin);
         float* samples = mono + begin;
         for (const float* other : others) RVector::Add(samples, other + begin, count);
-        // Quiet samples are left out of the measurement, never out of the audio. Four sums, so that no addition
-        // waits for the one before.
-        const auto gate = [&](int32_t i) {
+        // Quiet samples are left out of the measurement, never out of the audio. Four sums, one per lane of four
+        // samples, so that no addition waits for the one before.
+        __m128d lanes01 = _mm_setzero_pd(), lanes23 = _mm_setzero_pd();
+        int32_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const Float4 four = Float4::Load(samples + i);
+            const __m128 quiet = _mm_cmplt_ps(Abs(four).Lanes, floors.Lanes);
+            anything |= _mm_movemask_ps(quiet) != 0xF;
+            const __m128 gated = _mm_andnot_ps(quiet, four.Lanes);
+            _mm_storeu_ps(samples + i, gated);
+            const __m128d low = _mm_cvtps_pd(gated), high = _mm_cvtps_pd(_mm_movehl_ps(gated, gated));
+            lanes01 = _mm_add_pd(lanes01, _mm_mul_pd(low, low));
+            lanes23 = _mm_add_pd(lanes23, _mm_mul_pd(high, high));
+        }
+        double lanes[4];
+        _mm_storeu_pd(lanes, lanes01);
+        _mm_storeu_pd(lanes + 2, lanes23);
+        for (; i < count; ++i) {
             const bool quiet = std::fabs(samples[i]) < floor;
             anything |= !quiet;
             samples[i] = quiet ? 0.0f : samples[i];
-            return static_cast<double>(samples[i]) * samples[i];
-        };
-        double lane0 = 0, lane1 = 0, lane2 = 0, lane3 = 0;
-        int32_t i = 0;
-        for (; i + 4 <= count; i += 4) {
-            lane0 += gate(i);
-            lane1 += gate(i + 1);
-            lane2 += gate(i + 2);
-            lane3 += gate(i + 3);
+            lanes[0] += static_cast<double>(samples[i]) * samples[i];
         }
-        for (; i < count; ++i) lane0 += gate(i);
-        sum += (lane0 + lane1) + (lane2 + lane3);
+        sum += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
         energy[next++] = sum;
     }
     return anything;
@@ -112,10 +155,11 @@ void SyncorCorrelator::Normalise(const Track& reference, const Track& track, int
         const int32_t end = std::min(knot + kEnergyStep, last + 1);
         const double from = GetScale(reference, track, knot);
         const double slope = end > knot + 1 ? (GetScale(reference, track, end - 1) - from) / (end - 1 - knot) : 0.0;
-        for (int32_t lag = knot; lag < end; ++lag) {
-            const float value = Correlation[static_cast<size_t>(lag >= 0 ? lag : Length + lag)];
-            Heights[lag - first] = static_cast<float>(value * (from + slope * (lag - knot)));
-        }
+        // Negative lags lie at the end of the correlation.
+        const int32_t split = std::clamp(0, knot, end);
+        float* heights = Heights.data() - first;
+        if (knot < split) ScaleByRamp(heights + knot, Correlation.data() + Length + knot, split - knot, from, slope, 0);
+        ScaleByRamp(heights + split, Correlation.data() + split, end - split, from, slope, split - knot);
     }
 }
 
@@ -164,19 +208,11 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
     result.Clearance = MeasureClearance(peak, count, inBegin, inEnd);
 
     // The strongest peak outside the window, and whether the window's peak merely rises towards it.
-    int32_t outside = -1;
-    float outsideMagnitude = -1;
-    const auto findOutside = [&](int32_t begin, int32_t end) {
-        for (int32_t i = begin; i < end; ++i) {
-            const float magnitude = std::fabs(Heights[i]);
-            if (magnitude > outsideMagnitude) {
-                outsideMagnitude = magnitude;
-                outside = i;
-            }
-        }
-    };
-    findOutside(0, inBegin);
-    findOutside(inEnd, count);
+    const float before = RVector::PeakAbs(Heights.data(), inBegin);
+    const float after = RVector::PeakAbs(Heights.data() + inEnd, count - inEnd);
+    // The first place of the largest magnitude, before the window when it reaches as high there.
+    int32_t outside = inBegin > 0 && before >= after ? FindMagnitude(Heights.data(), 0, inBegin, before) : -1;
+    if (outside < 0 && inEnd < count) outside = FindMagnitude(Heights.data(), inEnd, count, after);
     if (outside >= 0) {
         result.Outside = std::fabs(Heights[outside]);
         result.OutsideClearance = MeasureClearance(outside, count, 0, count);
@@ -224,9 +260,9 @@ bool SyncorCorrelator::StandsOut(double height, double clearance) {
 double SyncorCorrelator::MeasureClearance(int32_t peak, int32_t count, int32_t begin, int32_t end) const {
     int32_t lobeBegin = 0, lobeEnd = 0;
     FindLobe(peak, count, lobeBegin, lobeEnd);
-    float next = 0;
-    for (int32_t i = begin; i < std::min(end, lobeBegin); ++i) next = std::max(next, std::fabs(Heights[i]));
-    for (int32_t i = std::max(begin, lobeEnd + 1); i < end; ++i) next = std::max(next, std::fabs(Heights[i]));
+    const int32_t afterLobe = std::max(begin, lobeEnd + 1);
+    const float next = std::max(RVector::PeakAbs(Heights.data() + begin, std::min(end, lobeBegin) - begin),
+                                RVector::PeakAbs(Heights.data() + afterLobe, end - afterLobe));
     return next > 0 ? std::fabs(Heights[peak]) / static_cast<double>(next) : INFINITY;
 }
 
@@ -269,7 +305,7 @@ double SyncorCorrelator::MeasureCoherence(const Track& reference, const Track& t
     return information > 0 ? 1 / std::sqrt(information) : INFINITY;
 }
 
-double SyncorCorrelator::GetBinWeight(int32_t bin) const {
+inline double SyncorCorrelator::GetBinWeight(int32_t bin) const {
     // The weights between the centres of the bands follow a straight line, so that no edge rings in the lags.
     const auto bands = static_cast<int32_t>(Weights.size());
     const double position = (bin + 0.5) / kBandBins - 0.5;
