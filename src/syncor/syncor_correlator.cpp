@@ -16,7 +16,7 @@ namespace {
 constexpr double kSilence = 1e-30;
 
 /// The energy of the samples before `at`, between the stored values.
-double EnergyBefore(const std::vector<double>& energy, int32_t at) {
+inline double EnergyBefore(const std::vector<double>& energy, int32_t at) {
     constexpr int32_t step = SyncorCorrelator::kEnergyStep;
     const auto block = static_cast<size_t>(at / step);
     if (block + 1 >= energy.size()) return energy.empty() ? 0.0 : energy.back();
@@ -24,7 +24,7 @@ double EnergyBefore(const std::vector<double>& energy, int32_t at) {
     return energy[block] + (energy[block + 1] - energy[block]) * fraction;
 }
 
-double EnergyBetween(const std::vector<double>& energy, int32_t begin, int32_t end) {
+inline double EnergyBetween(const std::vector<double>& energy, int32_t begin, int32_t end) {
     return end > begin ? EnergyBefore(energy, end) - EnergyBefore(energy, begin) : 0.0;
 }
 
@@ -80,6 +80,15 @@ void SyncorCorrelator::Setup(int32_t length) {
     Weights.assign(static_cast<size_t>(bands), 0.0);
     NoiseA.assign(static_cast<size_t>(bands), 0.0);
     NoiseB.assign(static_cast<size_t>(bands), 0.0);
+    const double turn = 2 * std::numbers::pi / length;
+    const int32_t turns = length % kBandBins == 0 ? length / kBandBins : 0;
+    BandTurnReal.resize(static_cast<size_t>(std::max(2 * turns - 1, 0)));
+    BandTurnImaginary.resize(BandTurnReal.size());
+    for (int32_t j = 1 - turns; j < turns; ++j) {
+        const double angle = turn * static_cast<double>(static_cast<int64_t>(j) * kBandBins);
+        BandTurnReal[static_cast<size_t>(j + turns - 1)] = std::cos(angle);
+        BandTurnImaginary[static_cast<size_t>(j + turns - 1)] = std::sin(angle);
+    }
     // Of the observations that the coherence is measured from: the even bins.
     for (int32_t bin = 2; bin < bins; bin += 2) {
         const double frequency = 2 * std::numbers::pi * bin / length;
@@ -140,7 +149,7 @@ bool SyncorCorrelator::Prepare(float* mono, std::span<const float* const> others
     return anything;
 }
 
-double SyncorCorrelator::GetScale(const Track& reference, const Track& track, int32_t lag) const {
+inline double SyncorCorrelator::GetScale(const Track& reference, const Track& track, int32_t lag) const {
     const int32_t half = Length / 2;
     // The reference's samples t and the track's samples t + lag overlap.
     const double own = EnergyBetween(*reference.Energy, std::max(0, -lag), std::min(half, half - lag));
@@ -387,8 +396,18 @@ double SyncorCorrelator::MeasurePlacement(const Track& reference, const Track& t
     for (int32_t band = 0; band * kBandBins < bins; ++band) {
         const int32_t begin = std::max(kPlacementStride, band * kBandBins);
         const int32_t end = std::min(bins, band * kBandBins + kBandBins);
-        const double angle = turn * static_cast<double>((static_cast<int64_t>(lag) * begin) % Length);
-        double turnReal = std::cos(angle), turnImaginary = std::sin(angle);
+        const int64_t turned = (static_cast<int64_t>(lag) * begin) % Length;
+        double turnReal = 0, turnImaginary = 0;
+        if (begin % kBandBins == 0 && !BandTurnReal.empty()) {
+            // A multiple of `kBandBins`, as `Length` is.
+            const auto at = static_cast<size_t>(turned / kBandBins + Length / kBandBins - 1);
+            turnReal = BandTurnReal[at];
+            turnImaginary = BandTurnImaginary[at];
+        } else {
+            const double angle = turn * static_cast<double>(turned);
+            turnReal = std::cos(angle);
+            turnImaginary = std::sin(angle);
+        }
         for (int32_t bin = begin; bin < end; bin += kPlacementStride) {
             const int32_t kept = 2 * (bin / kPlacementStride);
             const double ar = reference.Sampled[kept], ai = reference.Sampled[kept + 1];

@@ -202,4 +202,7 @@ private:
     std::vector<double> Curvature, Weights;
     /// Per band: the power per bin of what each track does not share.
     std::vector<double> NoiseA, NoiseB;
+    /// The turn by a lag of the first bin of any band but the first: the cosine and sine of 2 pi n / `Length` for
+    /// each n from -`Length` to `Length` in steps of `kBandBins`, as many as the placement would work out per band.
+    std::vector<double> BandTurnReal, BandTurnImaginary;
 };

@@ -220,8 +220,8 @@ TEST(SyncorCorrelator, PlacesALowPassedTrackExactlyOrNotAtAll) {
 namespace {
 
 TEST(SyncorCorrelator, PreparesACaptureAsSumGateAndRunningEnergy) {
-    // Not a whole number of energy steps, and three channels.
-    constexpr int32_t half = 1000;
+    // Not a whole number of energy steps, nor of four samples, and three channels.
+    constexpr int32_t half = 1001;
     constexpr float noiseFloor = 0.5f;
     const Signal left = Noise(half, 1), middle = Noise(half, 2), right = Noise(half, 3);
     Signal mono = left;
