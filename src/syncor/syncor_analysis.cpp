@@ -20,9 +20,11 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
     Coherence.Reset();
 
     // A capture under way goes on; a channel that was added captures from here.
-    const size_t length = CaptureData.Channels[0].size();
+    const int32_t length = CaptureData.GetLength();
     for (int32_t channel = 1; channel < std::clamp(channels, 0, kMaxChannels); ++channel) {
-        if (CaptureData.Channels[channel].size() != length) CaptureData.Channels[channel].assign(length, 0.0f);
+        if (!CaptureData.IsSized(channel)) {
+            CaptureData.Channels[channel].assign(CaptureBuffer::GetChannelSize(length, channel), 0.0f);
+        }
     }
 
     SyncorGroup& group = JoinGroup();

@@ -74,7 +74,7 @@ bool SyncorGroup::PrepareCaptureSignal(Slot& slot) {
     std::array<const float*, Syncor::kMaxChannels> others{};
     size_t count = 0;
     for (int32_t channel = 1; channel < std::min(slot.Channels, Syncor::kMaxChannels); ++channel) {
-        if (capture.Channels[channel].size() == capture.Channels[0].size()) {
+        if (capture.IsSized(channel)) {
             others[count++] = capture.Channels[channel].data();
         }
     }

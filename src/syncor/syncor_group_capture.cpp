@@ -77,7 +77,7 @@ void SyncorGroup::Capture(Syncor& track, const RTimeInfo& time, const float* con
     const int32_t channels = std::clamp<int32_t>(track.ChannelCount, 0, Syncor::kMaxChannels);
     for (int32_t channel = 0; channel < channels; ++channel) {
         std::vector<float>& samples = capture.Channels[channel];
-        if (std::ssize(samples) == capture.GetLength()) RVector::Copy(&samples[capture.Fill], inputs[channel], count);
+        if (capture.IsSized(channel)) RVector::Copy(&samples[capture.Fill], inputs[channel], count);
     }
     capture.Fill += count;
 }

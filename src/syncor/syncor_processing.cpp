@@ -13,7 +13,7 @@ constexpr double kSecondsPerMinute = 60.0;
 void SyncorAudioEffectPlugin::CaptureBuffer::Reset(int32_t length, int32_t channels) {
     for (int32_t channel = 0; channel < kMaxChannels; ++channel) {
         std::vector<float>& samples = Channels[channel];
-        samples.assign(channel < channels ? length : 0, 0.0f);
+        samples.assign(channel < channels ? GetChannelSize(length, channel) : 0, 0.0f);
         samples.shrink_to_fit();
     }
     Energy.clear();
@@ -30,7 +30,7 @@ void SyncorAudioEffectPlugin::CaptureBuffer::Reset(int32_t length, int32_t chann
 
 bool SyncorAudioEffectPlugin::CaptureBuffer::Fits(int32_t length, int32_t channels) const {
     for (int32_t channel = 0; channel < kMaxChannels; ++channel) {
-        if (std::ssize(Channels[channel]) != (channel < channels ? length : 0)) return false;
+        if (std::ssize(Channels[channel]) != (channel < channels ? GetChannelSize(length, channel) : 0)) return false;
     }
     return true;
 }
