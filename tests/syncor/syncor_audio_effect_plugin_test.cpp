@@ -468,6 +468,29 @@ TEST(SyncorProcessing, DelayPolarityAndBypass) {
     }
 }
 
+TEST(SyncorProcessing, EveryPieceOfAHostBlockPlaysWithTheDelayTakenAtItsStart) {
+    // The plug-in cuts a host block into pieces of its buffers, one after the other; the delay changes between them.
+    EffectPointer effect = MakeEffect();
+    const Signal input = Noise(512, 5);
+    Signal left(512), right(512);
+    const auto process = [&](int32_t from, int32_t frames) {
+        const float* inputs[] = {input.data() + from, input.data() + from};
+        float* outputs[] = {left.data() + from, right.data() + from};
+        effect->Process(RTimeInfo{}, inputs, outputs, frames);
+    };
+    process(0, 256);
+    RXmlItem settings("settings");
+    settings.SetAttribute("RequestedDelay", 3);
+    effect->LoadSettings(settings);
+    process(256, 256);
+    EXPECT_TRUE(std::equal(left.begin(), left.end(), input.begin()));
+    // The next host block starts its buffers afresh, and plays with the new delay: the lines, which took nothing
+    // while there was none, begin with silence.
+    process(0, 256);
+    EXPECT_TRUE(std::all_of(left.begin(), left.begin() + 3, [](float sample) { return sample == 0.0f; }));
+    EXPECT_TRUE(std::equal(left.begin() + 3, left.begin() + 256, input.begin()));
+}
+
 TEST(SyncorProcessing, LinesGoOnDuringBypass) {
     const Signal input = Noise(8192, 4);
     SyncorTrack track(44100, {input, input});
