@@ -19,13 +19,8 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
     RAudioEffectMultiPlugin::Prepare(channels, sampleRate);
     Coherence.Reset();
 
-    // A capture under way goes on; a channel that was added captures from here.
-    const int32_t length = CaptureData.GetLength();
-    for (int32_t channel = 1; channel < std::clamp(channels, 0, kMaxChannels); ++channel) {
-        if (!CaptureData.IsSized(channel)) {
-            CaptureData.Channels[channel].assign(CaptureBuffer::GetChannelSize(length, channel), 0.0f);
-        }
-    }
+    // A capture under way goes on with the channels that it began with: a buffer for a channel that was added would
+    // be made under the lock that every track's block waits for, and hold silence for the start of the capture.
 
     SyncorGroup& group = JoinGroup();
     group.ResetCycle();

@@ -10,6 +10,7 @@
 using CountingAllocator::Allocations;
 using CountingAllocator::CountedScope;
 using CountingAllocator::HeldBytes;
+using CountingAllocator::LargestAllocation;
 
 namespace {
 
@@ -95,6 +96,35 @@ TEST(SyncorSteadyBlock, AllocatesNothingWhenATrackMovesIntoACapturingGroup) {
         EXPECT_EQ(Allocations, 0);
     }
     EXPECT_FALSE(tracks[2]->GetEffect().IsCapturing());
+}
+
+TEST(SyncorSteadyBlock, MoreChannelsDuringACaptureMakeNoBufferUnderTheLock) {
+    const Signal source = Noise(kRate * 4, 1);
+    auto tracks = MakeTracks(source, 2);
+    int64_t at = 0;
+    const auto play = [&] {
+        for (auto& track : tracks) track->Process(at, kBlock);
+        at += kBlock;
+    };
+    play();
+    SyncorAudioEffectPlugin& effect = tracks[0]->GetEffect();
+    effect.StartAnalysis();
+    for (int32_t block = 0; block < 8; ++block) play();
+    ASSERT_TRUE(effect.IsCapturing());
+    // The host re-initialises the track with four channels, under the process-wide lock that every block waits for,
+    // and then with two again.
+    {
+        const CountedScope counting;
+        effect.Prepare(4, kRate);
+        EXPECT_LT(LargestAllocation, 64 << 10);
+    }
+    effect.Prepare(2, kRate);
+    // The capture goes on with the channels that it began with.
+    EXPECT_TRUE(WaitUntil([&] {
+        play();
+        return effect.GetAnalysisState() == SyncorAudioEffectPlugin::AnalysisState::Measured;
+    }));
+    EXPECT_EQ(effect.GetComputedDelay(), 3);
 }
 
 TEST(SyncorSteadyBlock, GroupsAnalysedTogetherShareOneTransform) {
