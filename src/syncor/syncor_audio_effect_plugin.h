@@ -122,7 +122,8 @@ public:
     /// returns false at once, touching nothing.
     bool AwaitAnalysis(const std::function<bool()>& round) const;
     static constexpr int32_t kWaitRounds = 80;
-    /// After a finished analysis: refreshes the group's log views and ends every capture that is left.
+    /// After a finished analysis: refreshes the group's log views and ends every capture of the same press that is
+    /// left.
     void FinishAnalysis();
     /// "Analyse": starts the analysis, waits in a progress window (up to eight seconds for the captures, and then for
     /// the worker) owned by the window of `clicked`, and tells the user when the transport did not play. The host may

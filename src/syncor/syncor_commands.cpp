@@ -182,7 +182,8 @@ void SyncorAudioEffectPlugin::FinishAnalysis() {
     std::vector<CaptureBuffer> left;
     left.reserve(tracks + kLateTracks);
     ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
-        if (instance.IsCapturing()) {
+        // A track that moved here during the wait leaves the captures of another press alone.
+        if (instance.IsCapturing() && instance.AnalysisNumber == AnalysisNumber) {
             if (left.size() < left.capacity()) left.push_back(std::move(instance.CaptureData));
             instance.EndCapture(AnalysisReason::NotPlayed);
         }

@@ -121,4 +121,35 @@ TEST(SyncorGroup, ATrackThatMovesDuringItsCaptureHoldsNoAnalysisOfItsNewGroupUp)
     EXPECT_EQ(b[1]->GetEffect().GetAnalysisState(), State::Measured);
 }
 
+TEST(SyncorGroup, ATrackThatMovesDuringItsWaitEndsNoCaptureOfItsNewGroup) {
+    const Signal source = Noise(static_cast<size_t>(4 * kRate), 35);
+    auto a = MakeGroup(source, {0, 6}, 0);
+    auto b = MakeGroup(source, {3, 11}, 1);
+    std::vector<SyncorTrack*> all = Borrow(a);
+    for (const auto& track : b) all.push_back(track.get());
+    SyncorAudioEffectPlugin& moved = a[0]->GetEffect();
+    moved.StartAnalysis();
+    b[0]->GetEffect().StartAnalysis();
+    int64_t at = 0;
+    for (int32_t block = 0; block < 4; ++block, at += kBlock) {
+        for (SyncorTrack* track : all) track->Process(at, kBlock);
+    }
+    // While "Analyse" waits, the track goes to group "B": its capture ends there, and so does the wait.
+    a[0]->SetGroup(1);
+    for (SyncorTrack* track : all) track->Process(at, kBlock);
+    ASSERT_FALSE(moved.IsCapturing());
+    moved.FinishAnalysis();
+    // Group "B" goes on with the analysis that its own press started.
+    for (const auto& track : b) EXPECT_TRUE(track->GetEffect().IsCapturing());
+    SyncorAudioEffectPlugin& pressed = b[0]->GetEffect();
+    for (at += kBlock; at + kBlock <= std::ssize(source) && pressed.IsCapturing(); at += kBlock) {
+        for (SyncorTrack* track : all) track->Process(at, kBlock);
+        if (pressed.IsAnalysing()) {
+            EXPECT_TRUE(WaitUntil([&] { return !pressed.IsAnalysing(); }));
+        }
+    }
+    EXPECT_EQ(pressed.GetAnalysisState(), State::Measured);
+    EXPECT_EQ(b[0]->GetEffect().GetComputedDelay(), 8);
+}
+
 }  // namespace
