@@ -229,7 +229,12 @@ TEST(SyncorAnalyseWait, OutlastsItsRoundsWhileTheWorkerHoldsTheCaptures) {
     int32_t rounds = 0;
     const bool present = effect.AwaitAnalysis([&] {
         if (++rounds < held) return true;
-        if (rounds == held) released.ArriveAndWait();
+        // The worker may finish at once: no block is played in the round that lets it go, so that the results
+        // cannot apply within the rounds held.
+        if (rounds == held) {
+            released.ArriveAndWait();
+            return true;
+        }
         // The host plays on: the block after the worker's end applies its results.
         play();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
