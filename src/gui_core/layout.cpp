@@ -4,6 +4,7 @@
 
 #include "core/array.h"
 #include "core/exception.h"
+#include "gui_core/layout_side.h"
 #include "gui_core/style.h"
 #include "gui_core/xml_attributes.h"
 #include "io/xml_item.h"
@@ -100,6 +101,22 @@ void RLayout::DockStrip(RLayoutSizes& sizes, RSide side, int32_t thickness, int3
         sizes.Client.Height = std::max(sizes.Client.Height, 0);
         sizes.Client.Width = std::max(sizes.Client.Width, length);
     }
+}
+
+RSize RLayout::GetSpareRoom(const RRect& area) {
+    const auto& layouts = Owner.GetLayouts();
+    auto layout = std::find_if(layouts.begin(), layouts.end(), [this](const auto& each) { return each.get() == this; });
+    RLayoutSizes sizes;
+    // A client layout takes all that reaches it, as the client-layout control does: what lies inside the strips takes
+    // what they leave. A layout outside its owner's list, such as an edge of a corner, has no strips after it.
+    if (Owner.HasFlag(RControlFlag::LayoutsReportMinimalSize)) {
+        for (; layout != layouts.end() && !dynamic_cast<const RLayoutClient*>(layout->get()); ++layout) {
+            (*layout)->ComputeMinimalSizes(sizes);
+        }
+    }
+    // The spacing after the last strip on each side separates it from nothing.
+    const RSize spacings{sizes.SpacingLeft + sizes.SpacingRight, sizes.SpacingTop + sizes.SpacingBottom};
+    return area.GetSize() - (sizes.Docked - spacings + sizes.Client);
 }
 
 int32_t RLayout::FitPlastic(RControl& control, RDirection given, int32_t size) {

@@ -81,6 +81,13 @@ protected:
     static void DockStrip(RLayoutSizes& sizes, RSide side, int32_t thickness, int32_t spacing, int32_t length);
     /// A plastic control's outer length across `given` for the outer length `size` along `given`.
     static int32_t FitPlastic(RControl& control, RDirection given, int32_t size);
+    /// How much more room `area` holds than this layout and the strips after it need by their measure. The measure
+    /// counts the minimal sizes of the controls that stretch, so that a layout may give them the larger sizes they keep
+    /// from a default or an earlier layout only out of this spare room: beyond it, the strips after it would find less
+    /// room than they were measured for, and would reach past the owner's frame. A client layout, the client-layout
+    /// control and the content take what the strips leave. May be negative. Measures the layouts, which changes
+    /// nothing that their next `Arrange` does not set anew.
+    RSize GetSpareRoom(const RRect& area);
 
 private:
     RControl& Owner;

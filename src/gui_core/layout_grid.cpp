@@ -310,10 +310,10 @@ void RLayoutGrid::ScaleWeightedColumns(ColumnTable& widths, const ColumnTable& w
 }
 
 RRect RLayoutGrid::Arrange(const RRect& area) {
-    MeasureRows(false);
     // The owner is measured by minimal sizes, which leave out the height that a control stretching down its row keeps
-    // from a default or an earlier layout: where such heights would take the rows past their room, they do not count.
-    if (area.GetHeight() > 0 && GetTotalRowHeight() > area.GetHeight()) MeasureRows(true);
+    // from a default or an earlier layout: where such heights would take the rows, or the layouts after the grid,
+    // past the room that the measure gave them, they do not count.
+    MeasureRows(!HasRoomForKeptHeights(area));
     if (VerticalFill) ShareSpareHeight(area.GetHeight());
     ColumnTable widths{};
     ColumnTable weights{};
@@ -342,6 +342,15 @@ void RLayoutGrid::MeasureRows(bool stretchedByMinimal) {
             row.Weight = std::max(row.Weight, RatioY(*control));
         }
     }
+}
+
+bool RLayoutGrid::HasRoomForKeptHeights(const RRect& area) {
+    if (area.GetHeight() <= 0) return true;
+    MeasureRows(true);
+    const int64_t minimal = GetTotalRowHeight();
+    MeasureRows(false);
+    const int64_t kept = GetTotalRowHeight() - minimal;
+    return kept <= 0 || kept <= GetSpareRoom(area).Height;
 }
 
 int64_t RLayoutGrid::GetTotalRowHeight() const {

@@ -82,6 +82,9 @@ private:
     /// By the controls' current heights; with `stretchedByMinimal`, a control that stretches down its row counts by
     /// its minimal height, as the grid's measure counts it.
     void MeasureRows(bool stretchedByMinimal);
+    /// Whether the heights that controls stretching down their rows keep beyond their minimal ones fit in the room
+    /// that the owner has beyond its measure. Measures the rows, which must be measured again after it.
+    bool HasRoomForKeptHeights(const RRect& area);
     int64_t GetTotalRowHeight() const;
     void ShareSpareHeight(int64_t available);
     /// An empty column takes a share of the spare width when a span starts in it or the column before it is filled.

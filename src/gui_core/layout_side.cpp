@@ -154,13 +154,7 @@ RRect RLayoutSide::Arrange(const RRect& area) {
         }
     }
     const int32_t spacing = GetSpacing();
-    const RDirection across = column ? RDirection::Horizontal : RDirection::Vertical;
-    int32_t thickness = GetThickness(&CurrentSizeOf, across);
-    // The owner is measured by minimal sizes, which leave out the size that a control stretching across the strip
-    // keeps from a default or an earlier layout: such a size makes the strip no thicker than the room it docks in,
-    // though the strip keeps what its controls need.
-    const int32_t room = column ? area.GetWidth() : area.GetHeight();
-    if (room > 0) thickness = std::min(thickness, std::max(room, GetThickness(&MinimalSizeOf, across)));
+    const int32_t thickness = ChooseThickness(area, column ? RDirection::Horizontal : RDirection::Vertical);
     // Plastic controls are measured for the strip even when it comes out 0 thick.
     if (column) {
         const Totals totals = MeasureColumn(thickness, &CurrentSizeOf);
@@ -188,6 +182,15 @@ RRect RLayoutSide::Arrange(const RRect& area) {
         }
     }
     return rest;
+}
+
+int32_t RLayoutSide::ChooseThickness(const RRect& area, RDirection across) {
+    const int32_t current = GetThickness(&CurrentSizeOf, across);
+    const int32_t minimal = GetThickness(&MinimalSizeOf, across);
+    const int32_t room = across == RDirection::Horizontal ? area.GetWidth() : area.GetHeight();
+    if (current <= minimal || room <= 0) return current;
+    const RSize spare = GetSpareRoom(area);
+    return minimal + std::clamp(across == RDirection::Horizontal ? spare.Width : spare.Height, 0, current - minimal);
 }
 
 void RLayoutSide::ComputeMinimalSizes(RLayoutSizes& sizes) {

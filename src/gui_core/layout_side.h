@@ -48,6 +48,11 @@ public:
 
 protected:
     void ComputeSizes(RLayoutSizes& sizes, SizeComputer computer) override;
+
+private:
+    /// As thick as the controls are now, where the owner has room for it beyond its measure, which counts a control
+    /// that stretches across the strip by its minimal size; never thinner than that measure.
+    int32_t ChooseThickness(const RRect& area, RDirection across);
 };
 
 class RLayoutLeft : public RLayoutSide {

@@ -25,6 +25,7 @@
 #include "io/module.h"
 #include "styles/textured_style.h"
 #include "support/fixtures.h"
+#include "support/gui_controls/controls/frame_fit.h"
 #include "support/gui_core/gui_fixture.h"
 #include "support/gui_core/offscreen_window_system.h"
 #include "support/styles/shipped_style_test.h"
@@ -54,9 +55,9 @@ public:
     std::vector<RGraphLabel> Marks;
 };
 
-/// The controls and the two modeless dialogs in each shipped style, for a person to look at in the build folder's
-/// "pictures".
-class ShippedStyles : public RShippedStyleTest {};
+/// The controls and the two modeless dialogs in each shipped style at each size factor, for a person to look at in the
+/// build folder's "pictures". No control lies outside its frame.
+class ShippedStyles : public RShippedStyleAtFactorTest {};
 
 TEST_P(ShippedStyles, ControlsAndDialogsDraw) {
     ThreeMarks marks;
@@ -90,6 +91,7 @@ TEST_P(ShippedStyles, ControlsAndDialogsDraw) {
         window->Show();
         System->ProcessMessages();
         System->SavePicture(*window, PictureName("controls"));
+        ExpectControlsInsideFrames(*window, PictureName("controls"));
         EXPECT_GT(System->Capture(*window).GetWidth(), 0);
     }
     {
@@ -102,6 +104,7 @@ TEST_P(ShippedStyles, ControlsAndDialogsDraw) {
         box.Show();
         System->ProcessMessages();
         System->SavePicture(box, PictureName("question"));
+        ExpectControlsInsideFrames(box, PictureName("question"));
         box.CloseWindow();
     }
     {
@@ -110,7 +113,8 @@ TEST_P(ShippedStyles, ControlsAndDialogsDraw) {
         progress.SetProgress(17);
         System->ProcessMessages();
         System->SavePicture(progress, PictureName("progress"));
-        EXPECT_GT(progress.GetWidth(), 250);
+        ExpectControlsInsideFrames(progress, PictureName("progress"));
+        EXPECT_GT(progress.GetWidth(), progress.GetStyle().ScaleX(250));
     }
     {
         auto information = RContentData::CreateFromTextAndStdBitmap(
@@ -123,7 +127,8 @@ TEST_P(ShippedStyles, ControlsAndDialogsDraw) {
         note.Show();
         System->ProcessMessages();
         System->SavePicture(note, PictureName("note"));
-        EXPECT_GE(note.GetNoteEdit().GetWidth(), 300);
+        ExpectControlsInsideFrames(note, PictureName("note"));
+        EXPECT_GE(note.GetNoteEdit().GetWidth(), note.GetStyle().ScaleX(300));
         note.CloseWindow();
     }
     {
@@ -132,12 +137,13 @@ TEST_P(ShippedStyles, ControlsAndDialogsDraw) {
         preset.Show();
         System->ProcessMessages();
         System->SavePicture(preset, PictureName("submit-preset"));
-        EXPECT_GE(preset.GetNameEdit().GetWidth(), 100);
+        ExpectControlsInsideFrames(preset, PictureName("submit-preset"));
+        EXPECT_GE(preset.GetNameEdit().GetWidth(), preset.GetStyle().ScaleX(100));
         preset.CloseWindow();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ShippedStyles, R_SHIPPED_STYLES);
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedStyles, R_SHIPPED_STYLES_AT_FACTORS);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "styles/textured_style.h"
 #include "support/core/printers.h"
 #include "support/fixtures.h"
+#include "support/gui_controls/controls/frame_fit.h"
 #include "support/gui_core/gui_fixture.h"
 #include "support/styles/shipped_style_test.h"
 
@@ -156,6 +157,7 @@ TEST_P(EditTextDialogPicture, PromptFieldKeyboardAndButtons) {
     dialog->Show();
     System->ProcessMessages();
     System->SavePicture(*dialog, PictureName("edit_text_dialog"));
+    ExpectControlsInsideFrames(*dialog, PictureName("edit_text_dialog"));
     EXPECT_LT(dialog->GetKeyboard().GetRectInParent().Right, dialog->GetWidth());
 }
 
@@ -233,6 +235,7 @@ TEST_P(EditTextDialogOnScreen, EveryKeyAndButtonCanBeReached) {
         dialog->Show();
         System->ProcessMessages();
         if (!lines) System->SavePicture(*dialog, name);
+        ExpectControlsInsideFrames(*dialog, name);
         EXPECT_TRUE(WorkArea.Contains(System->GetWindowRect(*dialog))) << name;
         EXPECT_LE(dialog->GetWidth(), WorkArea.GetWidth()) << name;
         const RRect window = RRect::FromSize(dialog->GetSize());
@@ -271,7 +274,7 @@ TEST_P(EditTextDialogOnScreen, EveryKeyAndButtonCanBeReached) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EditTextDialogOnScreen,
-                         testing::Values(Screen{{1366, 768}, 1.0}, Screen{{1366, 768}, 2.0}, Screen{{1024, 768}, 1.0},
-                                         Screen{{1024, 768}, 2.0}));
+                         testing::Values(Screen{{1366, 768}, 0.8}, Screen{{1366, 768}, 1.0}, Screen{{1366, 768}, 1.5},
+                                         Screen{{1366, 768}, 2.0}, Screen{{1024, 768}, 1.0}, Screen{{1024, 768}, 2.0}));
 
 }  // namespace

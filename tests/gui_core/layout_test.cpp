@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/exception.h"
 #include "gui_core/layout_corner.h"
 #include "gui_core/layout_grid.h"
@@ -88,25 +90,34 @@ TEST_F(LayoutTest, SideStripsStackTheirControlsAndReturnTheRest) {
 }
 
 // A control that stretches across its strip is measured by its minimal size, so a larger size of its own, from a
-// default or an earlier layout, must not make the strip thicker than the owner that was measured for it; where the room
-// is larger, or where the strip's own controls need more, the strip is as the tallest of them.
+// default or an earlier layout, makes the strip thicker only out of the room that the owner has beyond that measure:
+// the strip docked after it keeps the room it was measured for. Where the strip's own controls need more, the strip is
+// as the tallest of them.
 TEST_F(LayoutTest, StripsAreNoThickerThanTheRoomThatTheirMeasureGave) {
     struct Case {
-        int32_t RoomHeight, KeptHeight, FixedHeight, Thickness;
+        int32_t RoomHeight, KeptHeight, FixedHeight, AfterHeight, Thickness;
     };
-    for (const Case& c :
-         {Case{44, 48, 0, 44}, Case{100, 48, 0, 48}, Case{44, 40, 0, 40}, Case{30, 48, 36, 36}, Case{0, 48, 0, 48}}) {
-        Window->RemoveLayouts();
+    for (const Case& c : {Case{44, 48, 0, 0, 44}, Case{100, 48, 0, 0, 48}, Case{44, 40, 0, 0, 40},
+                          Case{30, 48, 36, 0, 36}, Case{0, 48, 0, 0, 48},
+                          // The two strips were measured for 20 + 4 + 30.
+                          Case{54, 48, 0, 30, 20}, Case{56, 48, 0, 30, 22}, Case{200, 48, 0, 30, 48},
+                          Case{40, 48, 0, 30, 20}, Case{54, 48, 26, 30, 26}}) {
+        // A window of its own for each case: the controls of earlier cases would count as lying free in it.
+        Window = MakeWindow<RTestWindow>();
         auto& top = Layout<RLayoutTop>(4);
         RControl& stretched = Make({30, c.KeptHeight}, {0, 100});
         stretched.StoreMinimalSize({30, 20});
         top.AddControlDefault(stretched);
         if (c.FixedHeight > 0) top.AddControlDefault(Make({30, c.FixedHeight}));
-        RLayoutSizes sizes;
-        top.ComputeMinimalSizes(sizes);
+        RControl* after = c.AfterHeight > 0 ? &Make({30, c.AfterHeight}) : nullptr;
+        if (after) Layout<RLayoutTop>(4).AddControlDefault(*after);
         const RRect rest = top.Arrange({0, 0, 199, c.RoomHeight - 1});
-        EXPECT_EQ(stretched.GetHeight(), c.Thickness) << c.RoomHeight << "/" << c.KeptHeight;
-        EXPECT_EQ(rest.Top, c.Thickness + 4) << c.RoomHeight << "/" << c.KeptHeight;
+        const std::string where = std::to_string(c.RoomHeight) + "/" + std::to_string(c.AfterHeight);
+        EXPECT_EQ(stretched.GetHeight(), c.Thickness) << where;
+        EXPECT_EQ(rest.Top, c.Thickness + 4) << where;
+        if (!after || c.RoomHeight < std::max(c.FixedHeight, 20) + 4 + c.AfterHeight) continue;
+        Window->GetLayouts().back()->Arrange(rest);
+        EXPECT_LE(after->GetPosition().Y + after->GetHeight(), c.RoomHeight) << where;
     }
 }
 
@@ -176,11 +187,14 @@ TEST_F(LayoutTest, GridFillsRowsAndDistributesSpans) {
 // holds the kept height, or a fixed control of the row needs more, the row is as tall as that.
 TEST_F(LayoutTest, GridRowsStayInTheRoomThatTheirMeasureGave) {
     struct Case {
-        int32_t RoomHeight, KeptHeight, FixedHeight, RowHeight;
+        int32_t RoomHeight, KeptHeight, FixedHeight, AfterHeight, RowHeight;
     };
-    for (const Case& c :
-         {Case{44, 48, 0, 20}, Case{100, 48, 0, 48}, Case{54, 30, 0, 30}, Case{44, 48, 24, 24}, Case{0, 48, 0, 48}}) {
-        Window->RemoveLayouts();
+    for (const Case& c : {Case{44, 48, 0, 0, 20}, Case{100, 48, 0, 0, 48}, Case{54, 30, 0, 0, 30},
+                          Case{44, 48, 24, 0, 24}, Case{0, 48, 0, 0, 48},
+                          // The grid and the strip after it were measured for 20 + 4 + 20 + 4 + 30; the kept height
+                          // needs 28 more.
+                          Case{78, 48, 0, 30, 20}, Case{105, 48, 0, 30, 20}, Case{106, 48, 0, 30, 48}}) {
+        Window = MakeWindow<RTestWindow>();
         auto& grid = Layout<RLayoutGrid>(4, 2);
         RControl& stretched = Make({30, c.KeptHeight}, {100, 100});
         stretched.StoreMinimalSize({30, 20});
@@ -188,11 +202,12 @@ TEST_F(LayoutTest, GridRowsStayInTheRoomThatTheirMeasureGave) {
         grid.AddControlDefault(Make({30, std::max(c.FixedHeight, 1)}));
         RControl& below = Make({30, 20});
         grid.AddControlDefault(below);
-        RLayoutSizes sizes;
-        grid.ComputeMinimalSizes(sizes);
+        if (c.AfterHeight > 0) Layout<RLayoutTop>(4).AddControlDefault(Make({30, c.AfterHeight}));
         grid.Arrange({0, 0, 199, c.RoomHeight - 1});
-        EXPECT_EQ(stretched.GetHeight(), c.RowHeight) << c.RoomHeight << "/" << c.KeptHeight << "/" << c.FixedHeight;
-        EXPECT_EQ(below.GetPosition().Y, c.RowHeight + 4) << c.RoomHeight << "/" << c.KeptHeight;
+        const std::string where = std::to_string(c.RoomHeight) + "/" + std::to_string(c.KeptHeight) + "/" +
+                                  std::to_string(c.FixedHeight) + "/" + std::to_string(c.AfterHeight);
+        EXPECT_EQ(stretched.GetHeight(), c.RowHeight) << where;
+        EXPECT_EQ(below.GetPosition().Y, c.RowHeight + 4) << where;
     }
 }
 

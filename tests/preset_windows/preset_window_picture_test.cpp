@@ -17,6 +17,7 @@
 #include "preset_windows/preset_window.h"
 #include "presets/preset_manager.h"
 #include "styles/textured_style.h"
+#include "support/gui_controls/controls/frame_fit.h"
 #include "support/gui_core/gui_fixture.h"
 #include "support/gui_core/offscreen_window_system.h"
 #include "support/io/scratch.h"
@@ -78,6 +79,7 @@ TEST_F(PresetWindowPicture, WindowAndMenuDraw) {
     ASSERT_NE(window, nullptr);
     System->ProcessMessages();
     System->SavePicture(*window, "preset_window-default");
+    ExpectControlsInsideFrames(*window, "preset_window-default");
     EXPECT_EQ(window->GetTree().GetCurrentItem()->Name, u"Drums");
     // The scroll bars end above the button rows instead of running down behind them.
     const auto barEndsAbove = [](const RControl& bar, const RControl& button) {
@@ -95,6 +97,7 @@ TEST_F(PresetWindowPicture, WindowAndMenuDraw) {
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->GetCount(), 6);
         System->SavePicture(*menu, "preset_menu-default");
+        ExpectControlsInsideFrames(*menu, "preset_menu-default");
         menu->Cancel();
     });
     EXPECT_FALSE(ShowPresetMenu(Manager, *main, "Shows a preset editor providing additional features."_s,
@@ -125,6 +128,7 @@ TEST_P(PresetWindowOnScreen, EveryButtonCanBeReached) {
                              std::to_string(GetParam().Size.Height) + "-" +
                              std::to_string(static_cast<int>(Factor * 100));
     System->SavePicture(*window, name);
+    ExpectControlsInsideFrames(*window, name);
     EXPECT_TRUE(WorkArea.Contains(System->GetWindowRect(*window))) << name;
     EXPECT_LE(window->GetWidth(), WorkArea.GetWidth()) << name;
     EXPECT_LE(window->GetHeight(), WorkArea.GetHeight()) << name;
@@ -149,8 +153,8 @@ TEST_P(PresetWindowOnScreen, EveryButtonCanBeReached) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PresetWindowOnScreen,
-                         testing::Values(Screen{{1366, 768}, 1.0}, Screen{{1366, 768}, 2.0}, Screen{{1024, 768}, 1.0},
-                                         Screen{{1024, 768}, 2.0}));
+                         testing::Values(Screen{{1366, 768}, 0.8}, Screen{{1366, 768}, 1.0}, Screen{{1366, 768}, 1.5},
+                                         Screen{{1366, 768}, 2.0}, Screen{{1024, 768}, 1.0}, Screen{{1024, 768}, 2.0}));
 
 /// A state that the window saved before its panes could scroll still applies, and a state of today has its form.
 TEST_F(PresetWindowPicture, AnEarlierStateStillApplies) {

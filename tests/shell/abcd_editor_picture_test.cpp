@@ -13,6 +13,7 @@
 #include "shell/abcd_editor.h"
 #include "shell/automatic_gain.h"
 #include "shell/header_bar.h"
+#include "support/gui_controls/controls/frame_fit.h"
 #include "support/plugin/test_plugin.h"
 #include "support/shell/editor_fixture.h"
 
@@ -66,6 +67,7 @@ protected:
         window->MoveTo({0.3, 0.65});
         System->MoveMouse(*window, window->GetHandleCenter());
         System->SavePicture(*window, name);
+        ExpectControlsInsideFrames(*window, name);
         ExpectLettersAndPointAsDrawn(*window);
         return window;
     }
@@ -101,6 +103,7 @@ TEST_F(MorphAndGainPictures, TheMorphingWindowAndTheGainsProgress) {
         for (RControl* top : RWindows::Get().GetTopWindows()) {
             if (auto* progress = dynamic_cast<RProgressWindow*>(top); progress && progress->IsShown()) {
                 System->SavePicture(*progress, "automatic_gain_progress");
+                ExpectControlsInsideFrames(*progress, "automatic_gain_progress");
                 saved = true;
             }
         }
@@ -119,6 +122,7 @@ TEST_F(MorphAndGainPictures, TheMorphingWindowAndTheGainsProgress) {
         for (RControl* top : RWindows::Get().GetTopWindows()) {
             if (auto* box = dynamic_cast<RMessageDialogWindow*>(top); box && box->GetWindowState().IsOpenAsDialog()) {
                 System->SavePicture(*box, "abcd_editor_question");
+                ExpectControlsInsideFrames(*box, "abcd_editor_question");
                 box->EndModal(RModalValue::No);
             }
         }

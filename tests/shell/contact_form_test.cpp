@@ -9,6 +9,7 @@
 #include "io/xml_item.h"
 #include "main_menu_fixture.h"
 #include "shell/preset_submission.h"
+#include "support/gui_controls/controls/frame_fit.h"
 #include "support/io/loopback_server.h"
 
 namespace {
@@ -62,7 +63,10 @@ protected:
         System->Script([this, email, note, picture] {
             RNoteWindow& window = OpenDialog<RNoteWindow>();
             ShownNotes.push_back(window.GetNote().ToUtf8());
-            if (picture) System->SavePicture(window, picture);
+            if (picture) {
+                System->SavePicture(window, picture);
+                ExpectControlsInsideFrames(window, picture);
+            }
             if (!note) return Click(*window.FindControl("cancelbutton"_s));
             window.GetEMailEdit().SetText(RString::FromUtf8(email));
             window.GetNoteEdit().SetText(RString::FromUtf8(note));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shell/style_configuration.h"
+#include "support/gui_controls/controls/frame_fit.h"
 #include "support/plugin/test_plugin.h"
 #include "support/shell/editor_fixture.h"
 
@@ -27,8 +28,10 @@ TEST_P(EditorPicture, ShowsTheFrameAroundTheTestEffect) {
     ASSERT_NE(editor, nullptr);
     const std::string name = "editor-frame-" + std::string(style[0] == 'D' ? "default" : "silver");
     System->SavePicture(*editor, name);
+    ExpectControlsInsideFrames(*editor, name);
     editor->SetSize({editor->GetWidth(), 360});
     System->SavePicture(*editor, name + "-tall");
+    ExpectControlsInsideFrames(*editor, name + "-tall");
     plugin.reset();
 }
 
@@ -41,6 +44,7 @@ TEST_F(EnlargedEditorPicture, ShowsTheFrameScaledByTheStyle) {
     RCustomEditor* editor = OpenEditor(*plugin);
     ASSERT_NE(editor, nullptr);
     System->SavePicture(*editor, "editor-frame-enlarged");
+    ExpectControlsInsideFrames(*editor, "editor-frame-enlarged");
     plugin.reset();
 }
 

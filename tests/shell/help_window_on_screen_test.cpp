@@ -4,6 +4,7 @@
 
 #include "editors/help/viewer_window.h"
 #include "gui_core/windows.h"
+#include "support/gui_controls/controls/frame_fit.h"
 #include "support/plugin/test_plugin.h"
 #include "support/shell/editor_fixture.h"
 
@@ -35,6 +36,7 @@ TEST_P(HelpWindowOnScreen, TheWindowStaysInsideTheWorkArea) {
             if (!help || !help->IsShown()) continue;
             seen = true;
             System->SavePicture(*help, name);
+            ExpectControlsInsideFrames(*help, name);
             EXPECT_TRUE(WorkArea.Contains(System->GetWindowRect(*help))) << name;
             EXPECT_LE(help->GetWidth(), WorkArea.GetWidth()) << name;
             EXPECT_LE(help->GetHeight(), WorkArea.GetHeight()) << name;
@@ -49,8 +51,8 @@ TEST_P(HelpWindowOnScreen, TheWindowStaysInsideTheWorkArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HelpWindowOnScreen,
-                         testing::Values(RTestScreen{{1366, 768}, 100}, RTestScreen{{1366, 768}, 150},
-                                         RTestScreen{{1366, 768}, 200}, RTestScreen{{1024, 768}, 100},
-                                         RTestScreen{{1024, 768}, 200}));
+                         testing::Values(RTestScreen{{1366, 768}, 80}, RTestScreen{{1366, 768}, 100},
+                                         RTestScreen{{1366, 768}, 150}, RTestScreen{{1366, 768}, 200},
+                                         RTestScreen{{1024, 768}, 100}, RTestScreen{{1024, 768}, 200}));
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "main_menu_fixture.h"
 #include "plugin/audio_plugin.h"
 #include "shell/style_configuration.h"
+#include "support/gui_controls/controls/frame_fit.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ TEST_F(MainMenuPreferences, ListsItsEntriesInOrderAndLeavesOutTheSizeOfAFixedEdi
                                       31, 32, kSeparator, 15,         10, 13, 11, 12};
     EXPECT_EQ(Values(OpenMenu()), all);
     System->SavePicture(*RMainMenu::Find(*Plugin), "main_menu");
+    ExpectControlsInsideFrames(*RMainMenu::Find(*Plugin), "main_menu");
 
     Editor->ClearFlag(RControlFlag::ResizableX);
     Editor->ClearFlag(RControlFlag::ResizableY);

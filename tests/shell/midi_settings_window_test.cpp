@@ -23,6 +23,7 @@
 #include "preset_windows/preset_window_shell.h"
 #include "presets/preset_manager_base.h"
 #include "shell/style_configuration.h"
+#include "support/gui_controls/controls/frame_fit.h"
 #include "support/plugin/test_plugin.h"
 #include "support/shell/editor_fixture.h"
 #include "values/value_units.h"
@@ -442,10 +443,12 @@ TEST_P(MIDISettingsPicture, ShowsTheWindowAndTheSelector) {
     RMIDISettingsWindow& window = *editor->GetMIDISettingsWindow();
     for (int32_t round = 0; round < 4; ++round) RExecuteQueuedEvents();
     System->SavePicture(window, "midi-settings" + suffix);
+    ExpectControlsInsideFrames(window, "midi-settings" + suffix);
     System->Script([&] {
         for (RControl* owned : window.GetWindowState().GetOwnedWindows()) {
             if (!owned->GetWindowState().IsInModalLoop()) continue;
             System->SavePicture(*owned, "midi-settings-parameter-selector" + suffix);
+            ExpectControlsInsideFrames(*owned, "midi-settings-parameter-selector" + suffix);
             owned->EndModal(RModalValue::Cancel);
         }
     });
@@ -477,6 +480,7 @@ TEST_P(MIDISettingsOnScreen, ThePanelsScrollWhereTheScreenCannotHoldThem) {
     for (int32_t round = 0; round < 4; ++round) RExecuteQueuedEvents();
     window.Repaint();
     System->SavePicture(window, name);
+    ExpectControlsInsideFrames(window, name);
     EXPECT_TRUE(WorkArea.Contains(System->GetWindowRect(window))) << name;
     EXPECT_LE(window.GetWidth(), WorkArea.GetWidth()) << name;
     EXPECT_LE(window.GetHeight(), WorkArea.GetHeight()) << name;
@@ -499,8 +503,8 @@ TEST_P(MIDISettingsOnScreen, ThePanelsScrollWhereTheScreenCannotHoldThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MIDISettingsOnScreen,
-                         testing::Values(RTestScreen{{1366, 768}, 100}, RTestScreen{{1366, 768}, 150},
-                                         RTestScreen{{1366, 768}, 200}, RTestScreen{{1024, 768}, 100},
-                                         RTestScreen{{1024, 768}, 200}));
+                         testing::Values(RTestScreen{{1366, 768}, 80}, RTestScreen{{1366, 768}, 100},
+                                         RTestScreen{{1366, 768}, 150}, RTestScreen{{1366, 768}, 200},
+                                         RTestScreen{{1024, 768}, 100}, RTestScreen{{1024, 768}, 200}));
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "shell/surround_settings_window.h"
 #include "support/core/geometry_printers.h"
 #include "support/core/printers.h"
+#include "support/gui_controls/controls/frame_fit.h"
 #include "support/io/loopback_server.h"
 #include "support/plugin/test_plugin.h"
 #include "support/shell/editor_fixture.h"
@@ -560,12 +561,15 @@ TEST_P(SettingsPicture, ShowsTheSettingsSurroundAndChannelModeWindows) {
     RSettingsWindow::Open(*editor);
     auto& window = dynamic_cast<RSettingsWindow&>(*editor->GetSettingsWindow());
     System->SavePicture(window, "settings-window" + suffix);
+    ExpectControlsInsideFrames(window, "settings-window" + suffix);
     const RWindowPtr<RSurroundSettingsWindow> surround = MakeWindow<RSurroundSettingsWindow>(*plugin);
     surround->Show();
     System->SavePicture(*surround, "surround-settings-window" + suffix);
+    ExpectControlsInsideFrames(*surround, "surround-settings-window" + suffix);
     window.CloseTree();
     editor->GetHeaderBar()->ShowChannelModeMenu();
     System->SavePicture(*editor->GetHeaderBar()->GetChannelModeMenu(), "channel-mode-menu" + suffix);
+    ExpectControlsInsideFrames(*editor->GetHeaderBar()->GetChannelModeMenu(), "channel-mode-menu" + suffix);
     plugin.reset();
     RPluginConfiguration::SetSurround(false);
     ForgetStyleFile();
@@ -586,6 +590,7 @@ TEST_P(SettingsOnScreen, EveryBoxCanBeReached) {
     RSettingsWindow::Open(*editor);
     auto& window = dynamic_cast<RSettingsWindow&>(*editor->GetSettingsWindow());
     System->SavePicture(window, name);
+    ExpectControlsInsideFrames(window, name);
     EXPECT_TRUE(WorkArea.Contains(System->GetWindowRect(window))) << name;
     // Its measure too, or its edges would lie beyond the native window.
     EXPECT_LE(window.GetWidth(), WorkArea.GetWidth()) << name;
@@ -614,6 +619,7 @@ TEST_P(SettingsOnScreen, EveryBoxCanBeReached) {
         EXPECT_GE(scroller.GetHorizontalBar().GetMaximum(), width) << name;
     }
     System->SavePicture(window, name + "-end");
+    ExpectControlsInsideFrames(window, name + "-end");
     plugin.reset();
     RPluginConfiguration::SetSurround(false);
 }

@@ -59,7 +59,8 @@ protected:
         return "syncor-" + what + "-" + (StyleName()[0] == 'D' ? "default-" : "silver-") + std::to_string(Percent());
     }
 
-    /// Photographs every shown window that was not looked at yet, and checks its labels.
+    /// Photographs every shown window that was not looked at yet, and checks its labels and that its controls lie
+    /// inside their frames.
     void LookAtNewWindows(const std::string& what) {
         for (RControl* window : RWindows::Get().GetTopWindows()) {
             if (!window->IsShown() || WasSeen(*window)) continue;
@@ -67,6 +68,8 @@ protected:
             const std::string name = Name(what + "-" + window->GetId().ToUtf8());
             System->SavePicture(*window, name);
             for (const RCutLabel& cut : FindCutLabels(*window)) ADD_FAILURE() << name << ": " << cut;
+            for (const ROutsideControl& outside : FindControlsOutsideFrames(*window))
+                ADD_FAILURE() << name << ": " << outside;
         }
     }
 

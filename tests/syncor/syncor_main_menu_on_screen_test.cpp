@@ -9,6 +9,7 @@
 #include "shell/main_menu.h"
 #include "support/dsp/signals.h"
 #include "support/editors/graphs/label_fit.h"
+#include "support/gui_controls/controls/frame_fit.h"
 #include "support/shell/editor_fixture.h"
 #include "support/syncor/syncor_track.h"
 
@@ -43,6 +44,7 @@ protected:
 
     static void ExpectNothingCut(RMenu& menu, const std::string& name) {
         for (const RCutLabel& cut : FindCutLabels(menu)) ADD_FAILURE() << name << ": " << cut;
+        ExpectControlsInsideFrames(menu, name);
     }
 };
 

@@ -6,13 +6,15 @@
 #include "graphics/bitmap.h"
 #include "io/file.h"
 #include "io/file_stream.h"
+#include "support/gui_controls/controls/frame_fit.h"
 #include "support/scratch_folder.h"
 #include "support/styles/shipped_style_test.h"
 
 namespace {
 
-/// The file dialog in each shipped style, for a person to look at in the build folder's "pictures".
-class FileDialogPicture : public RShippedStyleTest {};
+/// The file dialog in each shipped style at each size factor, for a person to look at in the build folder's
+/// "pictures". No control lies outside its frame.
+class FileDialogPicture : public RShippedStyleAtFactorTest {};
 
 TEST_P(FileDialogPicture, ShowsTheFoldersFilesAndFields) {
     const ScratchFolder scratch;
@@ -50,14 +52,16 @@ TEST_P(FileDialogPicture, ShowsTheFoldersFilesAndFields) {
         const RBitmap image = System->Capture(*dialog);
         EXPECT_GT(image.GetWidth(), 300);
         System->SavePicture(*dialog, PictureName(save ? "file-dialog-save" : "file-dialog-load"));
+        ExpectControlsInsideFrames(*dialog, PictureName(save ? "file-dialog-save" : "file-dialog-load"));
         if (!save) continue;
         // After a place the field and the root row name the place's folder.
         tree.OnPlaceClicked(static_cast<int32_t>(RSystemPath::UserDocuments));
         System->ProcessMessages();
         System->SavePicture(*dialog, PictureName("file-dialog-documents"));
+        ExpectControlsInsideFrames(*dialog, PictureName("file-dialog-documents"));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, FileDialogPicture, R_SHIPPED_STYLES);
+INSTANTIATE_TEST_SUITE_P(Styles, FileDialogPicture, R_SHIPPED_STYLES_AT_FACTORS);
 
 }  // namespace

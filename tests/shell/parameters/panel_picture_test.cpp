@@ -5,6 +5,7 @@
 #include "gui_core/layout_side.h"
 #include "shell/parameters/plugin_parameters.h"
 #include "support/graphics/pictures.h"
+#include "support/gui_controls/controls/frame_fit.h"
 #include "support/gui_core/gui_fixture.h"
 #include "support/shell/panel_layout_checks.h"
 #include "support/shell/panel_test_effect.h"
@@ -27,6 +28,7 @@ TEST_P(PanelPicture, EveryModeShowsEveryRecordUnclipped) {
         window->Show();
         System->ProcessMessages();
         SavePicture(System->Capture(*window), PictureName(("panel-" + PanelModeName(mode)).c_str()));
+        ExpectControlsInsideFrames(*window, PictureName(("panel-" + PanelModeName(mode)).c_str()));
         ExpectTidyPanel(panel);
 
         RPluginParameters& advanced = *panel.GetAdvancedWindow();
@@ -34,6 +36,7 @@ TEST_P(PanelPicture, EveryModeShowsEveryRecordUnclipped) {
         System->Click(*window, panel.FindControl("AdvancedButton")->GetWindowPosition() + RPoint{5, 5});
         System->ProcessMessages();
         SavePicture(System->Capture(advanced), PictureName(("panel-advanced-" + PanelModeName(mode)).c_str()));
+        ExpectControlsInsideFrames(advanced, PictureName(("panel-advanced-" + PanelModeName(mode)).c_str()));
         ExpectTidyPanel(advanced);
         panel.SetEffectHost(nullptr);
     }

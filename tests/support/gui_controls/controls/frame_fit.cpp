@@ -1,5 +1,7 @@
 #include "support/gui_controls/controls/frame_fit.h"
 
+#include <gtest/gtest.h>
+
 #include "gui_controls/controls/scroller.h"
 #include "gui_core/control.h"
 #include "gui_core/panel.h"
@@ -42,4 +44,9 @@ std::vector<ROutsideControl> FindControlsOutsideFrames(RControl& root) {
     std::vector<ROutsideControl> outside;
     if (root.IsVisible()) Walk(root, outside);
     return outside;
+}
+
+void ExpectControlsInsideFrames(RControl& window, const std::string& picture) {
+    for (const ROutsideControl& outside : FindControlsOutsideFrames(window))
+        ADD_FAILURE() << picture << ": " << outside;
 }

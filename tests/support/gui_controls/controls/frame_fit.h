@@ -21,3 +21,6 @@ std::ostream& operator<<(std::ostream& out, const ROutsideControl& control);
 /// larger than the scroller, since the user scrolls to the rest, and the style's caption lies in the frame. Takes the
 /// tree lock.
 std::vector<ROutsideControl> FindControlsOutsideFrames(RControl& root);
+
+/// Fails the running test for each control under `window` that lies outside its frame, naming `picture`.
+void ExpectControlsInsideFrames(RControl& window, const std::string& picture);
