@@ -299,6 +299,22 @@ Outcome HandleMessage(RWindowSystemMSWindows& system, RControl& window, HWND han
     }
 }
 
+/// Marks the handling of a focus loss, and of the events that it leaves queued, for the window system's guard: a
+/// window that closes then goes because the user clicked another window.
+class FocusLossMark {
+public:
+    FocusLossMark(RWindowSystemMSWindows& system, UINT message) : System(system), Before(system.IsLosingFocus()) {
+        if (message == WM_KILLFOCUS) System.SetLosingFocus(true);
+    }
+    ~FocusLossMark() { System.SetLosingFocus(Before); }
+    FocusLossMark(const FocusLossMark&) = delete;
+    FocusLossMark& operator=(const FocusLossMark&) = delete;
+
+private:
+    RWindowSystemMSWindows& System;
+    const bool Before;
+};
+
 }  // namespace
 
 LRESULT CALLBACK RWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -309,6 +325,7 @@ LRESULT CALLBACK RWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lP
     return RGuardEntry("RWindowProc (messages)", LRESULT{0}, [&]() -> LRESULT {
         RWindowSystemMSWindows& system = GetSystem();
         const Guard check(system, Guard::Mode::Check);
+        const FocusLossMark focusLoss(system, message);
         const Outcome outcome = HandleMessage(system, *window, handle, message, wParam, lParam);
         if (!outcome.SkipQueue && !system.IsMessageLoopRunning()) system.ExecuteQueuedEvents();
         return outcome.Result;

@@ -270,8 +270,14 @@ void RWindowSystemMSWindows::HideNativeWindow(RControl& window) {
     const bool wasShown = ShowWindow(ToHandle(GetHandle(window)), SW_HIDE) != 0;
     const uint32_t now = timeGetTime();
     // A window closes together with the windows it owns, of which those already hidden stood nowhere.
-    if (!IgnoringMouse || now - HiddenAt >= kMouseIgnoreMilliseconds) HiddenRect = {};
-    if (wasShown) HiddenRect = HiddenRect.Union(rect);
+    if (!IgnoringMouse || now - HiddenAt >= kMouseIgnoreMilliseconds) {
+        HiddenRect = {};
+        HiddenOnFocusLoss = false;
+    }
+    if (wasShown) {
+        HiddenRect = HiddenRect.Union(rect);
+        HiddenOnFocusLoss = HiddenOnFocusLoss || LosingFocus;
+    }
     HiddenAt = now;
     InputBeforeHiding = LastInputTime;
     IgnoringMouse = true;
@@ -289,7 +295,8 @@ bool RWindowSystemMSWindows::IsMouseIgnored(uint32_t inputTime, RPoint screenPoi
         return false;
     }
     // The input's own times come from one clock, which need not be the one above.
-    return HiddenRect.Contains(screenPoint) || inputTime - InputBeforeHiding < kMouseIgnoreMilliseconds;
+    return HiddenOnFocusLoss || HiddenRect.Contains(screenPoint) ||
+           inputTime - InputBeforeHiding < kMouseIgnoreMilliseconds;
 }
 
 bool RWindowSystemMSWindows::IsWindowVisible(const RControl& window) const {

@@ -85,6 +85,11 @@ public:
     /// the hiding. A click made later elsewhere is the user's next one, made while the GUI thread was still busy with
     /// the one that closed the window. Clears the mark once the 100 ms are over.
     bool IsMouseIgnored(uint32_t inputTime, RPoint screenPoint);
+    /// Marks the handling of a focus loss. A window that it hides went because the user clicked another window, and
+    /// that click only comes to be handled afterwards, wherever the pointer had rested before: within the 100 ms it
+    /// is swallowed wherever it lies, so that it does not fall through to the window behind. GUI thread only.
+    void SetLosingFocus(bool losing) { LosingFocus = losing; }
+    bool IsLosingFocus() const { return LosingFocus; }
     /// Copies the window's image to the screen; `paintContext` is the HDC of the paint message.
     void PaintWindow(RControl& window, const RRect& rect, void* paintContext);
     RWindows* GetOwner() const { return Owner; }
@@ -159,5 +164,8 @@ private:
     uint32_t LastInputTime = 0;
     uint32_t InputBeforeHiding = 0;
     bool IgnoringMouse = false;
+    bool LosingFocus = false;
+    /// Whether a window that the mark covers was hidden by a focus loss.
+    bool HiddenOnFocusLoss = false;
     std::unique_ptr<WakeUpThread> WakeUps;
 };

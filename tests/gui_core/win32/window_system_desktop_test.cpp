@@ -340,6 +340,20 @@ TEST_F(WindowSystemDesktop, OnlyWhatIsLeftOfTheClosingClickIsSwallowed) {
     EXPECT_TRUE(windows.IsMouseIgnored(kClosingClick + 60, outside));
     EXPECT_TRUE(windows.IsMouseIgnored(kClosingClick + 400, inside));
     EXPECT_FALSE(windows.IsMouseIgnored(kClosingClick + 400, outside));
+
+    // A popup that a click elsewhere closes, through the focus that the click takes, goes before that click comes to
+    // be handled, however long the pointer had rested there: the click is swallowed wherever it lies.
+    auto popup = MakeWindow<RTestWindow>("Popup", RSize{120, 80});
+    popup->ClearFlag(RControlFlag::MoveToScreenCenter);
+    popup->SetFlag(RControlFlag::CloseOnFocusLoss);
+    popup->ShowModeless(nullptr);
+    popup->SetNativeRect({700, 500, 819, 579});
+    popup->Activate();
+    ASSERT_TRUE(PumpUntil([&] { return popup->HasInputFocus(); }));
+    windows.NoteMouseInput(kClosingClick);
+    SetFocus(static_cast<HWND>(windows.GetNativeHandle(*window)));
+    EXPECT_TRUE(PumpUntil([&] { return !popup->IsShown(); }));
+    EXPECT_TRUE(windows.IsMouseIgnored(kClosingClick + 400, outside));
 }
 
 }  // namespace
