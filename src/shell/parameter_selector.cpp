@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "core/thread_checks.h"
 #include "core/translation.h"
 #include "gui_controls/lists/string_list_box_with_tree.h"
 #include "plugin/audio_plugin.h"
 
 int32_t SelectParameter(RControl& owner, RAudioPlugin& plugin, int32_t current) {
+    R_ASSERT_GUI_THREAD();
     RStringListBoxWithTreeWindow selector("ParameterSelector"_s, RTranslate("Select parameter"), RTranslate("Global"));
     const int32_t count = plugin.GetParameterCount();
     for (int32_t index = 0; index < count; ++index) {

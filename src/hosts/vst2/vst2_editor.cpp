@@ -2,6 +2,7 @@
 
 #include "core/entry_guard.h"
 #include "core/event_base.h"
+#include "core/thread_checks.h"
 #include "gui_core/control.h"
 #include "gui_core/window_system.h"
 #include "gui_core/windows.h"
@@ -47,6 +48,7 @@ bool RAudioPluginVSTAdapter::REditor::OnKey(int32_t character, int32_t virtualKe
 }
 
 bool RAudioPluginVSTAdapter::ChangeEditorSize(RSize size) {
+    R_ASSERT_GUI_THREAD();
     return RGuardEntry("RAudioPluginVSTAdapter::ChangeEditorSize", [&] {
         RControl* window = Editor->GetWindow();
         if (!window || !Plugin->IsEditorOpen()) return false;

@@ -2,6 +2,7 @@
 
 #include "core/entry_guard.h"
 #include "core/scope_exit.h"
+#include "core/thread_checks.h"
 #include "hosts/vst3/vst3_adapter.h"
 #include "hosts/vst_keys.h"
 #include "plugin/audio_plugin.h"
@@ -23,6 +24,7 @@ IPlugView* RAudioPluginVST3Adapter::createView(FIDString name) {
 }
 
 bool RAudioPluginVST3Adapter::ChangeEditorSize(RSize size) {
+    R_ASSERT_GUI_THREAD();
     return RGuardEntry("RAudioPluginVST3Adapter::ChangeEditorSize", [&] {
         if (Resizing) return true;
         if (!Plugin->GetEditor() || !PlugFrame) return false;
