@@ -89,8 +89,9 @@ public:
     std::atomic<int32_t> MaxLFOBlockSize = kDefaultMaxLFOBlockSize;
     static constexpr int32_t kDefaultMaxLFOBlockSize = 256;
 
-    /// Saves the whole state into the request's item, or loads it from there. Not on the audio thread.
-    /// "plugin/state_chunk.h" turns it into the bytes that hosts keep.
+    /// Saves the whole state into the request's item, or loads it from there; "plugin/state_chunk.h" turns it into the
+    /// bytes that hosts keep. Not on the audio thread, but for one case: while no window system runs, a preset step
+    /// that MIDI asks for loads inside the next audio block, before the block is processed.
     virtual void Store(const RStoreRequest& request);
 
     // Processing
