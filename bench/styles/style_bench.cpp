@@ -1,35 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "bench/bench.h"
 #include "graphics/bitmap_drawer.h"
 #include "io/memory_stream.h"
 #include "styles/textured_style.h"
+#include "support/counting_allocator.h"
 #include "support/fixtures.h"
-
-namespace {
-
-std::atomic<int64_t> Allocations{0};
-
-}  // namespace
-
-// Counts every allocation of the program, so that a benchmark can show that a path makes none.
-void* operator new(size_t size) {
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-
-void operator delete(void* block, size_t) noexcept {
-    std::free(block);
-}
 
 namespace {
 
@@ -64,9 +40,10 @@ TEST_F(StyleBench, DrawingAnElementAllocatesNothing) {
         Style.DrawElement(Style.Knob.Image, drawer, {0, 0, 29, 29}, RDrawStateFlag::Enabled);
     };
     draw();
-    const int64_t before = Allocations.load();
-    for (int32_t i = 0; i < 100; ++i) draw();
-    bench::Report("styles_draw_element_allocations", static_cast<double>(Allocations.load() - before), 0.0);
+    const int64_t allocations = CountingAllocator::CountAllocations([&] {
+        for (int32_t i = 0; i < 100; ++i) draw();
+    });
+    bench::Report("styles_draw_element_allocations", static_cast<double>(allocations), 0.0);
 }
 
 }  // namespace
