@@ -125,22 +125,6 @@ bool HasSse2() {
     return Processor.Sse2;
 }
 
-bool HasSse3() {
-    return Processor.Sse3;
-}
-
-bool HasSsse3() {
-    return Processor.Ssse3;
-}
-
-bool HasSse41() {
-    return Processor.Sse41;
-}
-
-bool HasSse42() {
-    return Processor.Sse42;
-}
-
 uint32_t NextRandom() {
     return Advance(RandomSeed) >> 16;
 }
@@ -151,11 +135,6 @@ uint32_t NextRandom15() {
 
 uint64_t NextRandomSeed64() {
     return Advance(RandomSeed64);
-}
-
-void AdoptLoader(const Services* services, RSynchronizer* globalLock) {
-    if (services) ServiceTable = *services;
-    if (globalLock) GlobalLock = globalLock;
 }
 
 void SetModuleRelease(void (*release)()) {

@@ -32,12 +32,10 @@ bool IsDetaching();
 /// The library's system handle, or the main program's where the framework is linked into one.
 void* GetLibraryHandle();
 
+/// Whether the processor has SSE and SSE2, as read at load. Part of the documented interface of the library; the
+/// product does not ask.
 bool HasSse();
 bool HasSse2();
-bool HasSse3();
-bool HasSsse3();
-bool HasSse41();
-bool HasSse42();
 
 /// Guards the bookkeeping of all events; take it with `RGlobalLocker`. A module that loads this one substitutes its
 /// own.
@@ -73,11 +71,6 @@ struct Services {
 };
 
 extern Services ServiceTable;
-
-/// The body of the export `RLibraryDLLInitialize`: this library adopts the memory services and the framework-wide lock
-/// of the module that loaded it, which calls it before it uses anything else of this library. Null arguments are
-/// skipped.
-void AdoptLoader(const Services* services, RSynchronizer* globalLock);
 
 /// Installs what `ProcessDetach` runs once the library is marked as detaching: the release of the process's module
 /// object, which its layer installs when it creates the module. The release must not throw.

@@ -13,10 +13,6 @@ std::u16string LastErrorText();
 struct ProcessorFeatures {
     bool Sse = false;
     bool Sse2 = false;
-    bool Sse3 = false;
-    bool Ssse3 = false;
-    bool Sse41 = false;
-    bool Sse42 = false;
 };
 
 ProcessorFeatures QueryProcessorFeatures();

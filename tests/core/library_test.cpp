@@ -6,11 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
-#include <vector>
 
 namespace {
-
-std::vector<RString> Journal;
 
 TEST(Library, MemoryServices) {
     const RLibrary::Services& services = RLibrary::ServiceTable;
@@ -22,25 +19,6 @@ TEST(Library, MemoryServices) {
     services.Release(services.Allocate(1));
     services.Hooks[0]();
     services.Hooks[1]();
-}
-
-TEST(Library, AdoptsTheLoadersServicesAndLock) {
-    RSynchronizer* const ownLock = RLibrary::GlobalLock;
-    const RLibrary::Services ownServices = RLibrary::ServiceTable;
-    RLock loaderLock;
-    RLibrary::Services loaderServices = ownServices;
-    loaderServices.Hooks[0] = [] { Journal.push_back("loader's hook"); };
-
-    Journal.clear();
-    RLibrary::AdoptLoader(&loaderServices, &loaderLock);
-    RLibrary::ServiceTable.Hooks[0]();
-    EXPECT_EQ(Journal, std::vector<RString>{"loader's hook"});
-    EXPECT_EQ(RLibrary::GlobalLock, &loaderLock);
-    RLibrary::AdoptLoader(nullptr, nullptr);
-    EXPECT_EQ(RLibrary::GlobalLock, &loaderLock);
-
-    RLibrary::AdoptLoader(&ownServices, ownLock);
-    EXPECT_EQ(RLibrary::GlobalLock, ownLock);
 }
 
 TEST(Library, AGlobalLockerReleasesTheLockItTook) {
@@ -70,11 +48,6 @@ TEST(Library, StartValues) {
     EXPECT_EQ(RLibrary::NextRandomSeed64(), (uint64_t{1} << 40) * 214013 + 2531011);
     // Every processor that runs the tests has both.
     EXPECT_TRUE(RLibrary::HasSse() && RLibrary::HasSse2());
-    // The compiler's own reading of the processor tells the later sets.
-    EXPECT_EQ(RLibrary::HasSse3(), __builtin_cpu_supports("sse3") != 0);
-    EXPECT_EQ(RLibrary::HasSsse3(), __builtin_cpu_supports("ssse3") != 0);
-    EXPECT_EQ(RLibrary::HasSse41(), __builtin_cpu_supports("sse4.1") != 0);
-    EXPECT_EQ(RLibrary::HasSse42(), __builtin_cpu_supports("sse4.2") != 0);
     EXPECT_FALSE(RLibrary::IsDetaching());
     EXPECT_NE(RLibrary::GetLibraryHandle(), nullptr);
 }

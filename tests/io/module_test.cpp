@@ -1,6 +1,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/library.h"
+#include "core/lock.h"
 #include "core/plugin_args.h"
 #include "io/dynamic_library.h"
 #include "io/file.h"
@@ -47,6 +49,32 @@ TEST(Module, AnswersServicesByNameInAnyCase) {
     EXPECT_EQ(module.CallService("rREGISTERallPLUGINS", text), 0);
     EXPECT_EQ(module.Registered, u"all");
     RModule::ReleaseGlobalResources();
+}
+
+// The body of the export by which a loading module shares its memory services and framework-wide lock.
+TEST(Module, AdoptsTheLoadersServicesAndLock) {
+    RSynchronizer* const ownLock = RLibrary::GlobalLock;
+    const RLibrary::Services ownServices = RLibrary::ServiceTable;
+    static std::vector<int32_t> hooks;
+    RLock loaderLock;
+    RLibrary::Services loaderServices = ownServices;
+    loaderServices.Hooks[0] = [] { hooks.push_back(1); };
+
+    EXPECT_EQ(RModule::InitializeForLoader(nullptr), nullptr);
+    const RLibraryInitRecord withoutLock{&loaderServices, nullptr, {}};
+    EXPECT_EQ(RModule::InitializeForLoader(&withoutLock), nullptr);
+    EXPECT_EQ(RLibrary::GlobalLock, ownLock);
+
+    const RLibraryInitRecord record{&loaderServices, &loaderLock, {}};
+    EXPECT_EQ(RModule::InitializeForLoader(&record), RModule::Get());
+    EXPECT_NE(RModule::Get(), nullptr);
+    RLibrary::ServiceTable.Hooks[0]();
+    EXPECT_EQ(hooks, std::vector<int32_t>{1});
+    EXPECT_EQ(RLibrary::GlobalLock, &loaderLock);
+
+    RModule::ReleaseGlobalResources();
+    RLibrary::ServiceTable = ownServices;
+    RLibrary::GlobalLock = ownLock;
 }
 
 TEST(Module, LivesWhileReferencedAndCleansUpAfter) {
