@@ -49,6 +49,7 @@ void RBufferedWriter::Flush() {
     if (Count > 0) Target->Write(Buffer.GetData(), std::exchange(Count, 0));
 }
 
+// Part of the documented interface of `RBufferedWriter`; the product does not call it.
 void RBufferedWriter::FlushAndDetach() {
     Flush();
     Target = nullptr;

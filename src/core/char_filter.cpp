@@ -32,6 +32,7 @@ bool IsOfName(char16_t c) {
 using enum CharClass;
 
 constinit const Interface AllFilter(Letters | Digits | Signs | Other, IsAny);
+// The letters, alpha and hexadecimal filters are part of the documented set; the product uses none of them.
 constinit const Interface LettersFilter(Letters, RIsLetter);
 constinit const Interface AlphaFilter(Letters | Digits | Signs, IsOfName);
 constinit const Interface AlphaStrictFilter(Letters | Digits, IsLetterOrDigit);

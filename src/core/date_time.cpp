@@ -78,6 +78,7 @@ void RDateTime::Parse(const RString& text) {
     TimeFromText(trimmed.Mid(blank + 1));
 }
 
+// Part of the documented interface of `RDateTime`; the product does not call it.
 RString RDateTime::FormatDuration(int64_t seconds) {
     const int64_t days = seconds / kDay;
     const int64_t hours = seconds % kDay / kHour;

@@ -182,6 +182,7 @@ const Codec& GetUtf16Codec() {
     return kUtf16;
 }
 
+// Part of the documented interface of `REncoding`; the product does not call it.
 RShared<RBuffer> EncodeUtf8(const RString& text, bool terminate) {
     return kUtf8.Encode(text, terminate);
 }
@@ -196,6 +197,7 @@ std::string RString::ToUtf8() const {
     return REncoding::ToUtf8Bytes(View());
 }
 
+// Part of the documented interface of `RString`; the product does not call it.
 RString RString::FromWideBuffer(const RBuffer& buffer) {
     return REncoding::kUtf16.Decode(buffer.View());
 }

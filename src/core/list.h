@@ -60,6 +60,7 @@ public:
         return index;
     }
     /// Moves all items of `other` to the end of this list.
+    /// Part of the documented interface of `RList`; the product does not call it.
     void AppendAll(RList& other) { Items.MoveAppend(other.Items); }
 
     /// Removes an item and hands it to the caller.

@@ -6,6 +6,7 @@ int32_t RCompare::operator()(const RString& a, const RString& b) const {
     return RString::CompareNoCase(a, b);
 }
 
+// Part of the documented interface of the sorted arrays; the product does not call it.
 int32_t RFindInterval(std::span<const double> values, double x) {
     if (values.size() < 2) return -1;
     const RCompare compare;

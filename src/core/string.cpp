@@ -159,6 +159,7 @@ void RString::TrimLeft() {
     Delete(0, static_cast<int32_t>(std::find_if_not(begin(), end(), RIsBlank) - begin()));
 }
 
+// Part of the documented interface of `RString`; the product does not call it.
 RString RString::ReplaceCharacters(const RTextTable256& table, const RString& text) {
     RString result;
     int32_t copied = 0;

@@ -3,6 +3,7 @@
 #include "core/string.h"
 
 /// Stages single characters in front of a text that is being built. The owner calls `Flush` at the end.
+/// Part of the documented interface of `RString`; the product does not use it.
 class RStringBuffer {
 public:
     explicit RStringBuffer(RString& target) : Target(target) {}

@@ -66,6 +66,7 @@ RString RString::Number(double value, int32_t precision) {
     return RString(std::string_view(text, std::to_chars(text, std::end(text), value, format, precision).ptr));
 }
 
+// Part of the documented interface of `RString`; the product does not call it.
 RString RString::Printf(const char* pattern, ...) {
     char text[8192];
     va_list arguments;

@@ -63,6 +63,7 @@ void RAlphaMask::BuildRunList() {
     Runs = std::move(runs);
 }
 
+// Part of the documented interface of `RAlphaMask`; the product does not call it.
 void RAlphaMask::ToColoredBitmap(RBitmap& target, RColor color) const {
     target.Create(GetSize(), RBitmapAccess::Direct);
     target.ReleaseAlphaSystemBitmap();

@@ -99,6 +99,7 @@ void RBitmap::SetClipRect(const RRect& clip) {
     if (SystemBitmap) SystemBitmap->SetClipRect(GetClipRect());
 }
 
+// Part of the documented interface of `RBitmap`; the product does not call it.
 RSystemSurface* RBitmap::CreateSystemBitmap() {
     if (SystemBitmap) {
         if (Palette) SystemBitmap->SetPalette(*Palette);

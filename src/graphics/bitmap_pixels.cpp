@@ -75,6 +75,7 @@ void RBitmap::Resize(RSize size) {
     *this = std::move(resized);
 }
 
+// Part of the documented interface of `RBitmap`; the product does not call it.
 void RBitmap::FlipVertical() {
     ReleaseAlphaSystemBitmap();
     const ptrdiff_t rowBytes = GetRowBytes();

@@ -30,6 +30,7 @@ void RBitmap::ModulateSpanV(int32_t x, int32_t y1, int32_t y2, const RSpanColor&
     for (int32_t y = from; y <= to; ++y) Modulate(GetRow(y)[x], color);
 }
 
+// Part of the documented interface of `RBitmap`; the product does not call it.
 void RBitmap::ModulateSpanH(int32_t y, int32_t x1, int32_t x2, const RSpanColor& color) {
     const RRect clip = GetDrawableRect();
     if (clip.Bottom < clip.Top || y < clip.Top || y > clip.Bottom) return;

@@ -432,6 +432,7 @@ constexpr char16_t kBlank = u' ';
 
 }  // namespace
 
+// Part of the documented interface of `RFont`; the product does not call it.
 int32_t RFont::GetFittingLength(const RString& text, int32_t maxWidth, int32_t* width) const {
     int64_t taken = 0;
     int32_t length = 0;
@@ -447,6 +448,7 @@ int32_t RFont::GetFittingLength(const RString& text, int32_t maxWidth, int32_t* 
     return length;
 }
 
+// Part of the documented interface of `RFont`; the product does not call it.
 int32_t RFont::GetWordWrapLength(const RString& text, int32_t maxWidth, int32_t* width) const {
     int64_t taken = 0;
     int32_t length = 0;

@@ -74,6 +74,7 @@ void RContentData::LoadXml(const RXmlItem& item) {
     ReadIntegerAttribute(item, "spacebetweentextandbitmap", Space);
 }
 
+// Part of the documented interface of `RContentData`; the product does not call it.
 RShared<RContentData> RContentData::CreateFromFormatter(const RFormatter& formatter, RTextFlags flags) {
     return CreateFromText(formatter.ToString(), flags);
 }

@@ -33,6 +33,7 @@ void RControlInvalidator::InvalidateAll() {
     if (Attached) Pending = true;
 }
 
+// Part of the documented interface of `RControlInvalidator`; the product does not call it.
 bool RControlInvalidator::IsActive() const {
     const RSynchronizer::Locker lock(Lock);
     return Attached && RWindows::Find();

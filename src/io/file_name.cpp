@@ -57,6 +57,7 @@ RString RFileName::Combine(const RString& first, const RString& second) {
     return folder + rest;
 }
 
+// Part of the documented interface of `RFileName`; the product does not call it.
 RString RFileName::ReplaceFileName(const RString& path, const RString& name) {
     return Combine(GetDirectory(path), name);
 }

@@ -225,6 +225,7 @@ int64_t RModule::CallService(const char* name, RPluginArgs& args) {
     return kNoSuchService;
 }
 
+// Kept for the documented service table of a module; the product's module adds none.
 void RModule::AddService(const char* name, Service service) {
     Services.push_back({name, std::move(service)});
 }

@@ -56,6 +56,7 @@ void RAudioPlugin::Store(const RStoreRequest& request) {
     if (!request.IsSaving()) RepaintEditor();
 }
 
+// Part of the documented interface of `RAudioPlugin`; the product does not call it.
 void RAudioPlugin::SendNote(int32_t offset, uint8_t channel, uint8_t note, double velocity, bool on) {
     const auto status = static_cast<uint8_t>((on ? kNoteOn : kNoteOff) | channel);
     SendMIDIEvent(offset, {status, note, static_cast<uint8_t>(velocity * kMaxVelocity), 1});

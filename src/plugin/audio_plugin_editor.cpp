@@ -71,6 +71,7 @@ void RAudioPlugin::ResizeEditorToDefault() {
     OwnedEditor->Prepare(EditorMinimalClientSize, GetDefaultSize());
 }
 
+// Part of the documented interface of `RAudioPlugin`; the product does not call it.
 bool RAudioPlugin::ResizeEditor(RSize size) {
     R_ASSERT_GUI_THREAD();
     RPluginEditor* editor = GetEditor();

@@ -90,6 +90,7 @@ double RAudioPlugin::GetParameterDefaultValue(int32_t index) const {
                std::mem_fn(&Adapter::GetDefaultValue));
 }
 
+// Part of the documented interface of `RAudioPlugin`; the product does not call it.
 int32_t RAudioPlugin::FindParameterByID(const RString& id) {
     return Lookup->FindByID(id);
 }
@@ -140,6 +141,7 @@ void RAudioPlugin::RemoveAutomationAdapters(const std::function<bool(const Autom
     UpdateAutomationAdapters();
 }
 
+// Part of the documented interface of `RAudioPlugin`; the product does not call it.
 void RAudioPlugin::DestroyTemporaryAutomationAdapters() {
     RGuardEntry("RAudioPlugin::DestroyTemporaryAutomationAdapters",
                 [&] { RemoveAutomationAdapters(std::mem_fn(&Adapter::Temporary)); });

@@ -12,6 +12,7 @@
 #include "plugin/effect/store_request.h"
 #include "shell/header_bar.h"
 
+// Kept for the main menu's preset submission, which documents it; no menu entry calls it yet.
 void RSendPreset(RKorvaneAudioEffectPlugin& plugin, RControl& owner) {
     R_ASSERT_GUI_THREAD();
     const RWeakPtr<RControl> alive(&owner);

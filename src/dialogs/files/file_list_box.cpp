@@ -106,6 +106,7 @@ RString RFileListBox::GetDirectory() const {
     return Directory;
 }
 
+// Part of the documented interface of `RFileListBox`; the product does not call it.
 RString RFileListBox::GetCurrentName() const {
     const auto lock = LockShared();
     const RFileListBoxItem* entry = GetCurrentItem();

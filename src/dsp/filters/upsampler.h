@@ -23,6 +23,7 @@ void ConvertFloat(const float* in, int32_t n, float* out, int32_t factor);
 /// The linear-phase mode filters with a windowed-sinc filter by fast convolution in fixed blocks, which delays the
 /// signal by `GetLatency` host samples; the minimum-latency mode uses a Butterworth low-pass and adds no fixed delay.
 /// Audio thread only; takes no lock. Allocates in `Setup`, and in the block calls only for a longer block than before.
+/// Part of the documented signal routines; the product does not use it.
 class RUpsampler {
 public:
     RUpsampler();

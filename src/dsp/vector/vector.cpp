@@ -125,6 +125,7 @@ void RampMultiply(float* dst, const float* src, int32_t n, float start, float st
     }
 }
 
+// Part of the documented vector routines; the product does not call it.
 void ConvertInt32(float* dst, const int32_t* src, int32_t n, float scale) {
     for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<float>(src[i]) * scale;
 }

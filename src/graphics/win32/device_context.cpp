@@ -39,6 +39,7 @@ RWin32DC RWin32DC::CreateCompatible() {
     return {handle, RHandleOwnership::Owned};
 }
 
+// Part of the documented interface of `RWin32DC`; the product does not call it.
 RWin32DC RWin32DC::CreateCompatibleWith(const RWin32DC& other) {
     HDC handle = CreateCompatibleDC(other.Handle);
     if (!handle) RThrow("Could not create a device context compatible with the given one.");

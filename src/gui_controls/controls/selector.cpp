@@ -62,6 +62,7 @@ int32_t RSelector::GetSelected() const {
     return Selected.Get();
 }
 
+// Kept for the documented gradient style; the product sets it nowhere.
 void RSelector::SetGradient(bool gradient) {
     const auto lock = LockExclusive();
     Gradient = gradient;

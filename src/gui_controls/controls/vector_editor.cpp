@@ -52,6 +52,7 @@ RPointF RVector2DEditor::GetVector() const {
     return Vector.Get();
 }
 
+// Kept for the documented flip switch; the product sets it nowhere.
 void RVector2DEditor::SetFlipped(bool flipped) {
     const auto lock = LockExclusive();
     Flipped = flipped;

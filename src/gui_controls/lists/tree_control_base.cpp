@@ -47,6 +47,7 @@ void RTreeControlBase::SetShowRoot(bool show) {
     InvalidateOnChange();
 }
 
+// Kept for the documented item check boxes of trees; the product sets them nowhere.
 void RTreeControlBase::SetItemChecks(bool checks) {
     const auto lock = LockExclusive();
     ItemChecks = checks;

@@ -147,12 +147,14 @@ Item* RTreeControlT<Item>::GetFirstVisible() {
     return Top();
 }
 
+// Part of the documented interface of the tree control; the product does not call it.
 template <typename Item>
 int32_t RTreeControlT<Item>::GetItemRow(const Item* item) {
     const auto lock = LockShared();
     return RowOf(item);
 }
 
+// Part of the documented interface of the tree control; the product does not call it.
 template <typename Item>
 Item* RTreeControlT<Item>::GetItemAtRow(int32_t row) {
     const auto lock = LockShared();

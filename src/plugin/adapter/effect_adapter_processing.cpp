@@ -91,6 +91,7 @@ void EffectAdapter::ProcessUpdate() {
     });
 }
 
+// Part of the documented interface of the effect's plug-in; the product does not call it.
 void EffectAdapter::GenerateRandomSettings(double amount) {
     R_ASSERT_NOT_AUDIO_THREAD();
     RGuardEntry("RAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettings", [&] {
@@ -101,6 +102,7 @@ void EffectAdapter::GenerateRandomSettings(double amount) {
     });
 }
 
+// Part of the documented interface of the effect's plug-in; the product does not call it.
 int32_t EffectAdapter::GenerateRandomSettingsSmart() {
     R_ASSERT_NOT_AUDIO_THREAD();
     return RGuardEntry("RAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsSmart", [&] {
