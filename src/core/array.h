@@ -77,13 +77,6 @@ public:
         if (IsEmpty()) return Swap(taken);
         for (T& item : taken) Add(std::move(item));
     }
-    /// New elements are value-initialised.
-    void SetCount(int32_t count) {
-        if (count <= Count) return Truncate(std::max(count, 0));
-        if (count > Capacity) Reallocate(CapacityFor(count));
-        std::uninitialized_value_construct(end(), Items + count);
-        Count = count;
-    }
 
     /// Removes an element and hands it to the caller.
     T TakeAt(int32_t index) {

@@ -63,8 +63,7 @@ TEST(Array, Rearranges) {
     list.MoveAppend(more);
     EXPECT_EQ(more.GetCapacity(), 0);
     EXPECT_TRUE(list.Remove("b"));
-    list.SetCount(10);
-    EXPECT_EQ(list.Join(","), "d,0,c,a,d,0,b,c,a,");
+    EXPECT_EQ(list.Join(","), "d,0,c,a,d,0,b,c,a");
 }
 
 TEST(Sort, AgreesWithTheStandardSort) {
@@ -92,8 +91,7 @@ TEST(Sort, LeavesEqualElementsInAFixedOrder) {
 TEST(Sort, StaysInBoundsWithAnInconsistentOrder) {
     std::mt19937 random(1);
     RArray<int> array;
-    array.SetCount(64);
-    array[7] = 1;
+    for (int i = 0; i < 64; ++i) array.Add(i == 7);
     for (int i = 0; i < 200; ++i) array.Sort([&](int, int) { return static_cast<int>(random() % 3) - 1; });
     EXPECT_EQ(std::count(array.begin(), array.end(), 1), 1);
 }
