@@ -62,7 +62,8 @@ public:
     /// What `Run` returned, until the thread is forgotten.
     int32_t GetExitCode() const { return ExitCode; }
 
-    /// Where `OnFinish` is posted to; with null it is not posted.
+    /// Where `OnFinish` is posted to; with null it is not posted. Part of the documented interface of `RThread`; the
+    /// product's threads post nowhere.
     void SetNotifyProcessor(REventProcessor* processor) { NotifyProcessor = processor; }
 
     REvent<ROnThreadNotifyParams> OnFinish;

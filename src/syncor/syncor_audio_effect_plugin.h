@@ -139,8 +139,6 @@ public:
 
     int32_t GetComputedDelay() const { return ComputedDelay; }
     bool IsPhaseInverted() const { return InvertPhase; }
-    /// The "INV" button.
-    void SetPhaseInverted(bool inverted) { InvertPhase = inverted; }
     /// The "INV" button's switch is the flag itself.
     bool* GetPhaseInvertedStorage() { return InvertPhase.GetStorage(); }
     bool IsMainTrack() const { return MainTrack; }

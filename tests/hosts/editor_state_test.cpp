@@ -43,7 +43,7 @@ protected:
         plugin.SwitchSettingsSlot(slot);
         plugin.BypassFlag = on;
         plugin.AutoGainEnabled = on;
-        Effect(plugin).SetPhaseInverted(on);
+        *Effect(plugin).GetPhaseInvertedStorage() = on;  // as the "INV" button sets it
         for (int32_t index = 0; index < plugin.GetParameterCount(); ++index) plugin.SetParameter(index, at);
         return Read(plugin);
     }

@@ -51,6 +51,7 @@ public:
     static RControlValue* CreateValueControl(RControl& parent, int32_t kind, RShared<RContentData> label,
                                              const RString& id, ROwnedPtr<RValue> value);
 
+    /// The two switches are kept for the owners that may forbid the menu or the text entry; the product forbids none.
     bool IsMenuAllowed() const { return MenuAllowed; }
     void SetMenuAllowed(bool allowed) { MenuAllowed = allowed; }
     bool IsTextEntryAllowed() const { return TextEntryAllowed; }
@@ -248,6 +249,7 @@ public:
     bool IsItemMenuMode() const { return ItemMenuMode; }
     /// In step-click mode a left click selects the next item and a right click the previous one.
     bool IsStepClickMode() const { return StepClickMode; }
+    /// Kept for the documented step-click mode; the product's buttons do not use it.
     void SetStepClickMode(bool on) { StepClickMode = on; }
 
     RExpandFlags GetExpandFlags() const override { return RExpand::Horizontal; }
