@@ -30,6 +30,20 @@ protected:
     }
     static RRect Cell(const RControl& control) { return RRect::FromSize(control.GetPosition(), control.GetSize()); }
 
+    /// A control that stretches across a strip or down a row: the room that the layouts get, the height that the
+    /// control keeps from a default or an earlier layout, the height of a fixed control beside it (0: none), that of a
+    /// strip docked after it (0: none), and the thickness expected of the strip or the row.
+    struct StretchCase {
+        int32_t RoomHeight, KeptHeight, FixedHeight, AfterHeight, Thickness;
+    };
+    /// Adds to `layout` a control that keeps `keptHeight` but needs only 20 pixels.
+    RControl& AddStretched(RLayout& layout, int32_t keptHeight, RPoint ratio) {
+        RControl& control = Make({30, keptHeight}, ratio);
+        control.StoreMinimalSize({30, 20});
+        layout.AddControlDefault(control);
+        return control;
+    }
+
     RWindowPtr<RTestWindow> Window = MakeWindow<RTestWindow>();
 };
 
@@ -94,9 +108,7 @@ TEST_F(LayoutTest, SideStripsStackTheirControlsAndReturnTheRest) {
 // the strip docked after it keeps the room it was measured for. Where the strip's own controls need more, the strip is
 // as the tallest of them.
 TEST_F(LayoutTest, StripsAreNoThickerThanTheRoomThatTheirMeasureGave) {
-    struct Case {
-        int32_t RoomHeight, KeptHeight, FixedHeight, AfterHeight, Thickness;
-    };
+    using Case = StretchCase;
     for (const Case& c : {Case{44, 48, 0, 0, 44}, Case{100, 48, 0, 0, 48}, Case{44, 40, 0, 0, 40},
                           Case{30, 48, 36, 0, 36}, Case{0, 48, 0, 0, 48},
                           // The two strips were measured for 20 + 4 + 30.
@@ -105,9 +117,7 @@ TEST_F(LayoutTest, StripsAreNoThickerThanTheRoomThatTheirMeasureGave) {
         // A window of its own for each case: the controls of earlier cases would count as lying free in it.
         Window = MakeWindow<RTestWindow>();
         auto& top = Layout<RLayoutTop>(4);
-        RControl& stretched = Make({30, c.KeptHeight}, {0, 100});
-        stretched.StoreMinimalSize({30, 20});
-        top.AddControlDefault(stretched);
+        RControl& stretched = AddStretched(top, c.KeptHeight, {0, 100});
         if (c.FixedHeight > 0) top.AddControlDefault(Make({30, c.FixedHeight}));
         RControl* after = c.AfterHeight > 0 ? &Make({30, c.AfterHeight}) : nullptr;
         if (after) Layout<RLayoutTop>(4).AddControlDefault(*after);
@@ -186,9 +196,7 @@ TEST_F(LayoutTest, GridFillsRowsAndDistributesSpans) {
 // height that it keeps from a default must not take the rows past the room that the measure gave; where the room
 // holds the kept height, or a fixed control of the row needs more, the row is as tall as that.
 TEST_F(LayoutTest, GridRowsStayInTheRoomThatTheirMeasureGave) {
-    struct Case {
-        int32_t RoomHeight, KeptHeight, FixedHeight, AfterHeight, RowHeight;
-    };
+    using Case = StretchCase;
     for (const Case& c : {Case{44, 48, 0, 0, 20}, Case{100, 48, 0, 0, 48}, Case{54, 30, 0, 0, 30},
                           Case{44, 48, 24, 0, 24}, Case{0, 48, 0, 0, 48},
                           // The grid and the strip after it were measured for 20 + 4 + 20 + 4 + 30; the kept height
@@ -196,9 +204,7 @@ TEST_F(LayoutTest, GridRowsStayInTheRoomThatTheirMeasureGave) {
                           Case{78, 48, 0, 30, 20}, Case{105, 48, 0, 30, 20}, Case{106, 48, 0, 30, 48}}) {
         Window = MakeWindow<RTestWindow>();
         auto& grid = Layout<RLayoutGrid>(4, 2);
-        RControl& stretched = Make({30, c.KeptHeight}, {100, 100});
-        stretched.StoreMinimalSize({30, 20});
-        grid.AddControlDefault(stretched);
+        RControl& stretched = AddStretched(grid, c.KeptHeight, {100, 100});
         grid.AddControlDefault(Make({30, std::max(c.FixedHeight, 1)}));
         RControl& below = Make({30, 20});
         grid.AddControlDefault(below);
@@ -206,8 +212,8 @@ TEST_F(LayoutTest, GridRowsStayInTheRoomThatTheirMeasureGave) {
         grid.Arrange({0, 0, 199, c.RoomHeight - 1});
         const std::string where = std::to_string(c.RoomHeight) + "/" + std::to_string(c.KeptHeight) + "/" +
                                   std::to_string(c.FixedHeight) + "/" + std::to_string(c.AfterHeight);
-        EXPECT_EQ(stretched.GetHeight(), c.RowHeight) << where;
-        EXPECT_EQ(below.GetPosition().Y, c.RowHeight + 4) << where;
+        EXPECT_EQ(stretched.GetHeight(), c.Thickness) << where;
+        EXPECT_EQ(below.GetPosition().Y, c.Thickness + 4) << where;
     }
 }
 
