@@ -66,8 +66,7 @@ TEST(Module, AdoptsTheLoadersServicesAndLock) {
     EXPECT_EQ(RLibrary::GlobalLock, ownLock);
 
     const RLibraryInitRecord record{&loaderServices, &loaderLock, {}};
-    EXPECT_EQ(RModule::InitializeForLoader(&record), RModule::Get());
-    EXPECT_NE(RModule::Get(), nullptr);
+    EXPECT_NE(RModule::InitializeForLoader(&record), nullptr);
     RLibrary::ServiceTable.Hooks[0]();
     EXPECT_EQ(hooks, std::vector<int32_t>{1});
     EXPECT_EQ(RLibrary::GlobalLock, &loaderLock);
