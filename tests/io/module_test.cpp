@@ -66,7 +66,10 @@ TEST(Module, AdoptsTheLoadersServicesAndLock) {
     EXPECT_EQ(RLibrary::GlobalLock, ownLock);
 
     const RLibraryInitRecord record{&loaderServices, &loaderLock, {}};
-    EXPECT_NE(RModule::InitializeForLoader(&record), nullptr);
+    // Two statements: the order in which one call's arguments are worked out is the compiler's to choose.
+    RModule* const module = RModule::InitializeForLoader(&record);
+    EXPECT_NE(module, nullptr);
+    EXPECT_EQ(module, RModule::Get());
     RLibrary::ServiceTable.Hooks[0]();
     EXPECT_EQ(hooks, std::vector<int32_t>{1});
     EXPECT_EQ(RLibrary::GlobalLock, &loaderLock);
