@@ -127,9 +127,12 @@ void RControl::LoadWindowRect(const RXmlItem& item) {
     const int64_t x = hasPosition ? GetIntegerAttribute(item, "windowposx", Geometry.Position.X) : Geometry.Position.X;
     const int64_t y = hasPosition ? GetIntegerAttribute(item, "windowposy", Geometry.Position.Y) : Geometry.Position.Y;
     if (!GetWindowState().MinimalSizePassDone) RecalculateLayout();
-    const int64_t width = GetIntegerAttribute(item, "windowsizex", Geometry.Size.Width);
-    const int64_t height = GetIntegerAttribute(item, "windowsizey", Geometry.Size.Height);
+    int64_t width = GetIntegerAttribute(item, "windowsizex", Geometry.Size.Width);
+    int64_t height = GetIntegerAttribute(item, "windowsizey", Geometry.Size.Height);
     if (width < 1 || height < 1) return;
+    // A size saved at a smaller size factor, or before the window held more, would cut off its content.
+    width = std::max<int64_t>(width, Geometry.MinimalSize.Width);
+    height = std::max<int64_t>(height, Geometry.MinimalSize.Height);
 
     const RRect work = GetWindowSystem().GetWorkArea(RPoint{static_cast<int32_t>(x), static_cast<int32_t>(y)});
     const int64_t workWidth = work.GetWidth();

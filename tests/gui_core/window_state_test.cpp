@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "gui_core/panel.h"
 #include "io/file.h"
 #include "io/file_stream.h"
@@ -97,6 +100,26 @@ TEST_F(WindowStateTest, StoredRectanglesAreKeptOnTheScreen) {
             EXPECT_EQ(window->GetPosition(), built.GetTopLeft()) << c.State;
         else
             EXPECT_EQ(ScreenRect(*window), c.Expected) << c.State;
+    }
+}
+
+// A size saved at a smaller size factor, or by a window that held less, must not cut off what the window holds now.
+TEST_F(WindowStateTest, StoredSizesAreNoSmallerThanTheWindowNeeds) {
+    auto window = MakeWindow<RTestWindow>(Id);
+    window->SetFlag(RControlFlag::AutoDetectMinimalSize);
+    window->MinimalClientSize = {300, 200};
+    window->Show();
+    const RSize minimal = window->GetMinimalSize();
+    ASSERT_GE(minimal.Width, 300);
+    ASSERT_GE(minimal.Height, 200);
+    for (const auto& [state, expected] : {
+             std::pair{R"(<s windowsizex="100" windowsizey="50"/>)", minimal},
+             std::pair{R"(<s windowposx="10" windowposy="10" windowsizex="100" windowsizey="400"/>)",
+                       RSize{minimal.Width, std::max(minimal.Height, 400)}},
+             std::pair{R"(<s windowsizex="500" windowsizey="400"/>)", RSize{500, 400}},
+         }) {
+        Load(*window, state);
+        EXPECT_EQ(window->GetSize(), expected) << state;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "dialogs/progress_window.h"
 #include "graphics/bitmap.h"
 #include "graphics/color.h"
+#include "graphics/font.h"
 #include "gui_core/style.h"
 #include "gui_core/windows.h"
 #include "shell/abcd_editor.h"
@@ -21,13 +22,24 @@ namespace {
 
 class MorphAndGainPictures : public EditorTest {
 protected:
+    /// How much of black lies over the box's own colour in `pixel`, in 255ths, by its darkest channel.
+    static int32_t BlackCoverage(RColor pixel, RColor box) {
+        const auto covered = [](uint8_t shown, uint8_t under) {
+            return under == 0 ? 0 : 255 - std::min<int32_t>(shown, under) * 255 / under;
+        };
+        return std::min({covered(pixel.Red, box.Red), covered(pixel.Green, box.Green), covered(pixel.Blue, box.Blue)});
+    }
+
     /// Each corner's letter is opaque black at the left and the bottom of its box, and the point has no ring beyond
-    /// its own circle.
+    /// its own circle. A small letter's smoothed strokes need not reach pure black anywhere, so the letter is what
+    /// black covers at least half of, and opaque where some pixel of it is nearly pure black.
     void ExpectLettersAndPointAsDrawn(RABCDEditor& window) {
         const RBitmap picture = System->Capture(window);
         const RRect square = window.GetSquare();
         constexpr int32_t kInset = RABCDEditor::kInset;
-        // 17 pixels at 100 %, and as many more as the size factor makes of them.
+        constexpr int32_t kInk = 128;
+        constexpr int32_t kOpaque = 224;
+        // 17 pixels at 100 %, and as many more or fewer as the size factor makes of them.
         const int32_t farX = window.GetStyle().ScaleX(17) - 1;
         const int32_t farY = window.GetStyle().ScaleY(17) - 1;
         const RRect content{square.Left - kInset, square.Top - kInset, square.Right + kInset, square.Bottom + kInset};
@@ -37,19 +49,29 @@ protected:
             {content.Left, content.Bottom - farY, content.Left + farX, content.Bottom},
             {content.Right - farX, content.Bottom - farY, content.Right, content.Bottom},
         };
+        // A line taller than its box would start at the box's top: bottom alignment needs the line to fit.
+        const RFont* font = window.GetStyle().GetFont(window.GetFont(), &window, window.GetDrawState());
+        ASSERT_NE(font, nullptr);
+        EXPECT_LE(font->GetLineHeight(), farY + 1);
         for (const RRect& box : boxes) {
+            // The letter stands left and bottom, so the box's top right corner shows the box's own colour.
+            const RColor under = picture.GetPixel(box.Right, box.Top);
             int32_t left = box.Right;
             int32_t right = box.Left;
             int32_t bottom = box.Top;
+            int32_t darkest = 0;
             for (int32_t y = box.Top; y <= box.Bottom; ++y) {
                 for (int32_t x = box.Left; x <= box.Right; ++x) {
-                    if (picture.GetPixel(x, y) != kBlack) continue;
+                    const int32_t coverage = BlackCoverage(picture.GetPixel(x, y), under);
+                    darkest = std::max(darkest, coverage);
+                    if (coverage < kInk) continue;
                     left = std::min(left, x);
                     right = std::max(right, x);
                     bottom = std::max(bottom, y);
                 }
             }
-            ASSERT_LE(left, right) << "no black letter at " << box.Left << ", " << box.Top;
+            ASSERT_LE(left, right) << "no letter at " << box.Left << ", " << box.Top;
+            EXPECT_GE(darkest, kOpaque) << "no opaque black at " << box.Left << ", " << box.Top;
             // Further left than centred, and nearer the bottom than the top.
             EXPECT_LT(left - box.Left, box.Right - right) << box.Left << ", " << box.Top;
             EXPECT_GT(bottom - box.Top, box.Bottom - bottom) << box.Left << ", " << box.Top;
@@ -73,16 +95,24 @@ protected:
     }
 };
 
-// At a large size factor the letters, larger too, still stand in their boxes.
+// At every size factor the letters stand in their boxes, and the window has that factor's size.
 TEST_F(MorphAndGainPictures, TheCornerLettersShowAtEverySizeFactor) {
-    for (const int32_t percent : {150, 200}) {
+    for (const int32_t percent : {80, 150, 200}) {
         UseScreen({{1600, 1200}, percent});
-        auto plugin = MakeTestPlugin();
-        RCustomEditor* editor = OpenEditor(*plugin);
-        ASSERT_NE(editor, nullptr);
-        const auto window = ShowMorphingWindow(editor, *plugin, "abcd_editor_" + std::to_string(percent));
-        window->CloseWindow();
-        CloseEditor(*plugin);
+        {
+            auto plugin = MakeTestPlugin();
+            RCustomEditor* editor = OpenEditor(*plugin);
+            ASSERT_NE(editor, nullptr);
+            const auto window = ShowMorphingWindow(editor, *plugin, "abcd_editor_" + std::to_string(percent));
+            const RSize minimal = window->GetMinimalSize();
+            EXPECT_GE(minimal.Width, window->GetStyle().ScaleX(300)) << percent;
+            EXPECT_GE(window->GetSize().Width, minimal.Width) << percent;
+            EXPECT_GE(window->GetSize().Height, minimal.Height) << percent;
+            window->CloseWindow();
+            CloseEditor(*plugin);
+        }
+        // The style and its factor are read when the windows start: the next factor needs a fresh start.
+        RWindows::Stop();
     }
 }
 
