@@ -103,19 +103,31 @@ protected:
         DestroyHostWindow(Host, L"SyncorTestHost");
     }
 
+    /// A window embedded in the host, holding one button that records what the mouse does to it.
+    struct REmbeddedRecorder {
+        RWindowPtr<RTestWindow> Window;
+        RRecorder& Recorder;
+    };
+
+    /// Shows a window of 220 x 160 embedded in the host, filled by one recording button.
+    REmbeddedRecorder ShowEmbeddedRecorder() {
+        auto window = MakeWindow<RTestWindow>("Embedded", RSize{220, 160});
+        auto& recorder = window->AddLayout<RLayoutVertical>().Add<RRecorder>("recorder");
+        recorder.SetControlType(RControlType::Button);
+        window->ClearFlag(RControlFlag::MoveToScreenCenter);
+        window->SetHostWindow(Host);
+        // Inside the host the window stands at its client area's corner.
+        window->SetNativeRect({0, 0, 219, 159});
+        window->Show();
+        return {std::move(window), recorder};
+    }
+
     HWND Host = nullptr;
 };
 
 TEST_F(WindowSystemDesktop, EmbeddedWindowTakesInputResizesAndShowsItsImage) {
     ASSERT_NE(Host, nullptr);
-    auto window = MakeWindow<RTestWindow>("Embedded", RSize{220, 160});
-    auto& recorder = window->AddLayout<RLayoutVertical>().Add<RRecorder>("recorder");
-    recorder.SetControlType(RControlType::Button);
-    window->ClearFlag(RControlFlag::MoveToScreenCenter);
-    window->SetHostWindow(Host);
-    // Inside the host the window stands at its client area's corner.
-    window->SetNativeRect({0, 0, 219, 159});
-    window->Show();
+    auto [window, recorder] = ShowEmbeddedRecorder();
     auto* handle = static_cast<HWND>(RWindows::Get().GetWindowSystem().GetNativeHandle(*window));
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(GetParent(handle), Host);
@@ -302,13 +314,7 @@ TEST_F(WindowSystemDesktop, LoopsHandTheQuitOn) {
 /// click and reaches its control.
 TEST_F(WindowSystemDesktop, OnlyWhatIsLeftOfTheClosingClickIsSwallowed) {
     ASSERT_NE(Host, nullptr);
-    auto window = MakeWindow<RTestWindow>("Embedded", RSize{220, 160});
-    auto& recorder = window->AddLayout<RLayoutVertical>().Add<RRecorder>("recorder");
-    recorder.SetControlType(RControlType::Button);
-    window->ClearFlag(RControlFlag::MoveToScreenCenter);
-    window->SetHostWindow(Host);
-    window->SetNativeRect({0, 0, 219, 159});
-    window->Show();
+    auto [window, recorder] = ShowEmbeddedRecorder();
     auto dialog = MakeWindow<RTestWindow>("Dialog", RSize{120, 80});
     dialog->ClearFlag(RControlFlag::MoveToScreenCenter);
     dialog->Show();
