@@ -230,7 +230,7 @@ void SyncorGroup::ApplyResults() {
     }
     // Of an analysis whose tracks have all gone since the hand-over, nothing is left to tell.
     if (std::none_of(members.begin(), members.end(), [](const Slot& slot) { return slot.Track; })) return;
-    RDiagnosticLog("Analysis finished");
+    RDiagnosticLog("Analysis finished"_s);
     // The track that lags most gets no delay; the others wait for it.
     int32_t latest = INT32_MIN;
     for (const Slot& slot : members) {

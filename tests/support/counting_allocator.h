@@ -10,7 +10,21 @@
 
 #include "support/usable_size.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define COUNTING_ALLOCATOR_SEES_MALLOC 1
+#endif
+#endif
+
 namespace CountingAllocator {
+
+/// Under a sanitizer every block of the C library is counted, `malloc` and `realloc` as well as `new`: the text and
+/// buffer classes allocate with those. Elsewhere only `new` is.
+#ifdef COUNTING_ALLOCATOR_SEES_MALLOC
+inline constexpr bool kSeesMalloc = true;
+#else
+inline constexpr bool kSeesMalloc = false;
+#endif
 
 /// Only the thread inside a `CountedScope` is counted: other threads of the framework may allocate as they please.
 /// A plain flag, since a thread-local object with a destructor would outlive the library on some hosts.
@@ -49,18 +63,26 @@ int64_t CountAllocations(Work work) {
     return Allocations;
 }
 
-inline void* Allocate(std::size_t size) noexcept {
-    void* memory = std::malloc(size ? size : 1);
+inline void Count(void* memory, std::size_t size) noexcept {
     if (Counting || CountingEveryThread) {
         ++Allocations;
         if (size > LargestAllocation) LargestAllocation = size;
         if (memory) HeldBytes += static_cast<int64_t>(UsableSize(memory));
     }
+}
+
+inline void Uncount(void* memory) noexcept {
+    if ((Counting || CountingEveryThread) && memory) HeldBytes -= static_cast<int64_t>(UsableSize(memory));
+}
+
+inline void* Allocate(std::size_t size) noexcept {
+    void* memory = std::malloc(size ? size : 1);
+    if (!kSeesMalloc) Count(memory, size);
     return memory;
 }
 
 inline void Free(void* memory) noexcept {
-    if ((Counting || CountingEveryThread) && memory) HeldBytes -= static_cast<int64_t>(UsableSize(memory));
+    if (!kSeesMalloc) Uncount(memory);
     std::free(memory);
 }
 
@@ -97,3 +119,13 @@ void operator delete(void* memory, const std::nothrow_t&) noexcept {
 void operator delete[](void* memory, const std::nothrow_t&) noexcept {
     CountingAllocator::Free(memory);
 }
+
+#ifdef COUNTING_ALLOCATOR_SEES_MALLOC
+// The sanitizer's runtime calls these around every block of the C library; its own weak ones do nothing.
+extern "C" void __sanitizer_malloc_hook(const volatile void* memory, std::size_t size) {
+    CountingAllocator::Count(const_cast<void*>(memory), size);
+}
+extern "C" void __sanitizer_free_hook(const volatile void* memory) {
+    CountingAllocator::Uncount(const_cast<void*>(memory));
+}
+#endif
