@@ -138,6 +138,9 @@ public:
     // What the editor shows and changes. Any thread.
 
     int32_t GetComputedDelay() const { return ComputedDelay; }
+    /// The measured delay that the present block plays with: `GetComputedDelay` as it was when the track's host block
+    /// began, or before the group's latest results while they wait for their place on the timeline. Audio thread.
+    int32_t GetPlayedDelay() const { return BlockDelay; }
     bool IsPhaseInverted() const { return InvertPhase; }
     /// The "INV" button's switch is the flag itself.
     bool* GetPhaseInvertedStorage() { return InvertPhase.GetStorage(); }
@@ -145,6 +148,9 @@ public:
     bool IsCapturing() const { return CaptureStart != kNotCapturing; }
     /// Whether the worker is analysing the group's captures. Any thread; takes no lock.
     bool IsAnalysing() const;
+    /// Whether the group's captures went to the worker and no block has applied what it found yet. Any thread; takes
+    /// no lock.
+    bool IsAnalysisPending() const;
     bool IsGroupBypassed() const { return GetGroupRecord(GetGroup()).Bypass; }
     double GetSampleRate() const { return SampleRate; }
     static SyncorGroupRecord& GetGroupRecord(int32_t group);
@@ -246,8 +252,13 @@ private:
 
     // Under the process-wide lock unless said otherwise.
 
-    /// The position that the instance last brought to its group's cycle.
+    /// The position that the instance last brought to its group's cycle, and where that block ended; -1 while the
+    /// transport was stopped.
     double LastPosition = kNoBlockTime;
+    double LastEnd = kNoBlockTime;
+    /// While the instance plays on with the delay and polarity from before its group's latest results: the host
+    /// position from which it plays the new ones. -1 when it waits for none.
+    double SwitchAt = kNoBlockTime;
     /// The group's cycle at the instance's last block: a capture whose instance stopped calling does not grow.
     uint32_t LastCycle = 0;
     /// While the transport is stopped: the instance came since the host's present block began.

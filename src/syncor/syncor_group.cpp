@@ -18,6 +18,11 @@ bool IsSamePosition(double a, double b) {
     return std::fabs(a - b) <= kSamePosition;
 }
 
+/// Hosts run a track ahead of the others by a fraction of a second. A track whose block lies further than this before
+/// the place where new results play from is on the other side of a jump of the transport (a loop's seam, a move of
+/// the song position) from the tracks ahead, or on a timeline of its own: no place of its own is that one.
+constexpr double kFurthestLeadSeconds = 1.0;
+
 }  // namespace
 
 SyncorGroupRecord::Spectrum SyncorGroupRecord::CopySpectrum(int32_t index) {
@@ -46,16 +51,19 @@ void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
     Reserve(Tracks.size() + 1);
     Tracks.push_back(&track);
     track.PassedStopped = false;
+    // The place that it waited for belongs to the timeline of the group that it came from.
+    track.SwitchAt = kNoBlockTime;
 }
 
 void SyncorGroup::Leave(SyncorAudioEffectPlugin& track) {
     std::erase(Tracks, &track);
+    track.SwitchAt = kNoBlockTime;
     for (size_t i = 0; i < Job.Count; ++i) {
         if (Job.Members[i].Track == &track) Job.Members[i].Track = nullptr;
     }
 }
 
-uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position, bool hostBlockStart) {
+uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position, int32_t frames, bool hostBlockStart) {
     if (BlockTime < 0.0) {
         if (position < 0.0) {
             // A further piece of the track's host block begins none.
@@ -65,10 +73,20 @@ uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position, bool
         }
         BlockTime = position;
     } else if (track.CountedInCycle && !IsSamePosition(BlockTime, position)) {
-        CloseCycle(track, position, hostBlockStart);
+        CloseCycle(track, position);
+    }
+    // What the host's block plays with, in all of its pieces: new results from the host block that reaches their
+    // place on the group's timeline.
+    if (hostBlockStart) {
+        if (track.SwitchAt >= 0.0 && ReachesSwitch(track, position, frames)) track.SwitchAt = kNoBlockTime;
+        if (track.SwitchAt < 0.0) {
+            track.BlockDelay = track.ComputedDelay;
+            track.BlockInverted = track.InvertPhase;
+        }
     }
     track.CountedInCycle = true;
     track.LastPosition = position;
+    track.LastEnd = position < 0.0 ? kNoBlockTime : position + std::max(frames, 0);
     track.LastCycle = Record.Cycle;
     return Record.Cycle;
 }
@@ -78,40 +96,51 @@ void SyncorGroup::PassStopped(Syncor& track) {
     // comes again begins a new block, which no track has taken its delay and polarity for yet.
     if (track.PassedStopped) {
         for (Syncor* other : Tracks) other->PassedStopped = false;
-        if (Job.Step == Stage::Done) ApplyResults();
+        if (Job.Step == Stage::Done) {
+            // Every track takes them with its next block, as this one does with the present one.
+            for (Syncor* other : Tracks) other->SwitchAt = kNoBlockTime;
+            ApplyResults();
+        }
     }
     track.PassedStopped = true;
 }
 
-void SyncorGroup::CloseCycle(Syncor& closing, double position, bool hostBlockStart) {
+void SyncorGroup::SwitchResults() {
+    // Each track has taken its delay and polarity for every block up to where it ended its last one, and for none
+    // beyond: from the furthest of those places on, every track can play the new results.
+    double from = kNoBlockTime;
+    for (const Syncor* track : Tracks) {
+        // One that the host no longer calls holds nobody back.
+        if (Record.Cycle - track->LastCycle <= kStalledCycles) from = std::max(from, track->LastEnd);
+    }
+    // Results that nobody takes leave every track where it was: any that waits for earlier ones goes on waiting.
+    if (!ApplyResults()) return;
+    for (Syncor* track : Tracks) track->SwitchAt = from;
+}
+
+bool SyncorGroup::ReachesSwitch(const Syncor& track, double position, int32_t frames) {
+    // While the transport is stopped, no block lies on the timeline: the track takes the results with its next one.
+    if (position < 0.0) return true;
+    // A block that spans the place takes them at the start or at the end, whichever is nearer: one delay plays
+    // through a block, and a position that the host gave in rounded quarter notes moves the switch by no block.
+    const double place = track.SwitchAt;
+    return place <= position + 0.5 * std::max(frames, 0) || place - position > kFurthestLeadSeconds * track.SampleRate;
+}
+
+void SyncorGroup::CloseCycle(Syncor& closing, double position) {
     Instances& cycle = CycleList;
     cycle.clear();
-    bool played = false;
     for (Syncor* track : Tracks) {
         track->PassedStopped = false;
         if (!track->CountedInCycle) continue;
         // One that the host called first with the new position belongs to the new cycle already.
-        if (track != &closing && IsSamePosition(track->LastPosition, position)) {
-            played = true;
-            continue;
-        }
+        if (track != &closing && IsSamePosition(track->LastPosition, position)) continue;
         track->CountedInCycle = false;
         cycle.push_back(track);
     }
     if (!cycle.empty()) {
         MeasureCoherence(closing, cycle);
-        // Where the plug-in cut the host's block into pieces, each piece is a cycle of its own, but the tracks take
-        // their delay and polarity for the whole host block at its start: results wait for a cycle that starts one.
-        if (Job.Step == Stage::Done && hostBlockStart) {
-            // A track that played the new block already took the old delay for it: the results wait for the next
-            // cycle, which every track begins after this call. Only once, so that a host that keeps calling some
-            // track first cannot hold them back.
-            if (played && !Job.Deferred) {
-                Job.Deferred = true;
-            } else {
-                ApplyResults();
-            }
-        }
+        if (Job.Step == Stage::Done) SwitchResults();
         HandOver(closing);
     }
     BlockTime = position;
@@ -131,7 +160,6 @@ void SyncorGroup::ReleaseAnalysis() {
         Job.Step = Stage::Idle;
         // A press that superseded the analysis went with it: the next project's first results apply.
         Job.Superseded = false;
-        Job.Deferred = false;
     }
     // Freed once the lock is let go.
 }

@@ -16,11 +16,12 @@
 ///
 /// The delay analysis runs on the table's worker thread, never in an audio block: the block that closes a cycle in
 /// which every capture is complete swaps the captures into the group's analysis and returns. The worker correlates
-/// them, frees them and publishes what it found, and the block that closes the next cycle applies it to every track of
-/// the group at once. A track takes its delay and polarity when it joins a cycle
-/// (`SyncorAudioEffectPlugin::SyncGroup`), so every block of the tracks of one cycle plays with the same results: the
-/// results take effect with the first cycle that opens after the worker finished, on whichever host threads the tracks
-/// run, or with the one after it when a track had begun the new block before the cycle closed.
+/// them, frees them and publishes what it found, and the block that closes the next cycle applies it. The group then
+/// fixes the place on the host's timeline from which the results play: where the track furthest ahead ended its last
+/// block, since a host may run some tracks blocks ahead of the others. Every track takes its new delay and polarity
+/// at the start of its host block that reaches that place (`SyncorAudioEffectPlugin::SyncGroup`), so that each place
+/// of the song plays with the old results on every track or with the new ones on every track, on whichever host
+/// threads the tracks run and whenever.
 class SyncorGroup {
 public:
     /// The worker is woken when captures are handed over; without one, `RunAnalysis` must be called. The closing
@@ -45,11 +46,12 @@ public:
 
     // The cycles. Under the lock, on the audio thread of `track`.
 
-    /// Takes `track` into the cycle of the host sample `position` (-1 while the transport is stopped), closing the
-    /// open cycle first when the track took part in it and now brings a new position. Returns the cycle's number.
-    /// Without `hostBlockStart` the call is a further piece of a host block that the plug-in cut up: results that are
-    /// ready wait for a call that starts a host block, so that every track switches at the start of one.
-    uint32_t Sync(SyncorAudioEffectPlugin& track, double position, bool hostBlockStart = true);
+    /// Takes `track`'s block of `frames` samples into the cycle of the host sample `position` (-1 while the transport
+    /// is stopped), closing the open cycle first when the track took part in it and now brings a new position.
+    /// Returns the cycle's number. Without `hostBlockStart` the call is a further piece of a host block that the
+    /// plug-in cut up: a track takes new results only at the start of a host block, so that all of its pieces play
+    /// alike. The track's `SwitchAt` then says whether it waits for its place on the timeline.
+    uint32_t Sync(SyncorAudioEffectPlugin& track, double position, int32_t frames, bool hostBlockStart = true);
     /// No cycle is open: the next block opens one.
     void ResetCycle() { BlockTime = kNoBlockTime; }
 
@@ -73,6 +75,8 @@ public:
     bool IsAnalysing() const { return Job.Step == Stage::HandedOver || Job.Step == Stage::Running; }
     /// Whether captures wait for the worker. Any thread; takes no lock.
     bool IsHandedOver() const { return Job.Step == Stage::HandedOver; }
+    /// From the hand-over until a block applies what the worker found. Any thread; takes no lock.
+    bool IsAnalysisPending() const { return Job.Step != Stage::Idle; }
 
     /// Correlates the captures handed over, if there are any, with `correlator`, frees them and publishes the results.
     /// On the worker thread; takes the lock only to take the work and to hand the results back, and makes the
@@ -83,6 +87,8 @@ public:
 
 private:
     static constexpr double kNoBlockTime = -1.0;
+    /// A track that has not come for more cycles than this has stopped: its host no longer calls it.
+    static constexpr uint32_t kStalledCycles = 2;
 
     using Syncor = SyncorAudioEffectPlugin;
     using Instances = std::vector<Syncor*>;
@@ -154,8 +160,6 @@ private:
         std::atomic<Stage> Step = Stage::Idle;
         /// "Analyse" was pressed again while the worker ran: its results are dropped.
         bool Superseded = false;
-        /// The results were ready when a cycle closed that some track had begun already: they wait for the next one.
-        bool Deferred = false;
         std::vector<Slot> Members;
         size_t Count = 0;
         int32_t MaxLag = 0;
@@ -170,11 +174,16 @@ private:
 
     // The cycles.
 
-    void CloseCycle(Syncor& closing, double position, bool hostBlockStart);
+    void CloseCycle(Syncor& closing, double position);
     /// While the transport is stopped: a track that comes again begins the next host block, and results that are
-    /// ready apply there.
+    /// ready apply there, to every track at its next block.
     void PassStopped(Syncor& track);
-    void ApplyResults();
+    /// Fixes where on the timeline the results that are ready play from, and applies them. While playing.
+    void SwitchResults();
+    /// Whether a track that waits for new results takes them with its host block of `frames` at `position`.
+    static bool ReachesSwitch(const Syncor& track, double position, int32_t frames);
+    /// False when no track gets new results: they were superseded, or their tracks have gone.
+    bool ApplyResults();
 
     // The coherence measurement, in every cycle.
 

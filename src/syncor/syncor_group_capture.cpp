@@ -24,8 +24,6 @@ constexpr double kQuarterRounding = 1e-4;
 /// Captures whose starts on the timeline lie further than this, in samples, from whole samples apart did not play the
 /// same samples.
 constexpr double kStartTolerance = 0.25;
-/// A capture that has not grown for more cycles than this has stopped: its host no longer calls it.
-constexpr uint32_t kStalledCycles = 2;
 
 }  // namespace
 
@@ -216,20 +214,19 @@ void SyncorGroup::LeaveOutBeyondRoom(Instances& members) {
     members.resize(Job.Members.size());
 }
 
-void SyncorGroup::ApplyResults() {
+bool SyncorGroup::ApplyResults() {
     const bool superseded = Job.Superseded;
     Job.Step = Stage::Idle;
     Job.Superseded = false;
-    Job.Deferred = false;
     const auto members = std::span(Job.Members).first(Job.Count);
     Job.Count = 0;
     if (superseded) {
         // A later "Analyse" captures afresh.
         for (Slot& slot : members) slot.Track = nullptr;
-        return;
+        return false;
     }
     // Of an analysis whose tracks have all gone since the hand-over, nothing is left to tell.
-    if (std::none_of(members.begin(), members.end(), [](const Slot& slot) { return slot.Track; })) return;
+    if (std::none_of(members.begin(), members.end(), [](const Slot& slot) { return slot.Track; })) return false;
     RDiagnosticLog("Analysis finished"_s);
     // The track that lags most gets no delay; the others wait for it.
     int32_t latest = INT32_MIN;
@@ -257,6 +254,7 @@ void SyncorGroup::ApplyResults() {
         slot.Track = nullptr;
     }
     ExplainAdded(number);
+    return true;
 }
 
 void SyncorGroup::ExplainAdded(uint32_t number) {

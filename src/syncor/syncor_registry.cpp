@@ -68,15 +68,9 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* c
     const RSynchronizer::Locker own(GetLock());
     const RSynchronizer::Locker shared(Shared.Lock);
     SyncorGroup& group = JoinGroup();
-    const auto cycle = static_cast<int32_t>(group.Sync(*this, GetBlockSample(time), hostBlockStart));
+    const auto cycle = static_cast<int32_t>(group.Sync(*this, GetBlockSample(time), frames, hostBlockStart));
     // The frame as the closing call of the cycle that this instance was in left it.
     Coherence.Follow();
-    // What the host's block plays with, in all of its pieces: an analysis' results change it only between the cycles
-    // of the group that start host blocks.
-    if (hostBlockStart) {
-        BlockDelay = ComputedDelay;
-        BlockInverted = InvertPhase;
-    }
     if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
     return cycle;
 }
@@ -85,4 +79,9 @@ bool SyncorAudioEffectPlugin::IsAnalysing() const {
     // The groups last as long as the process.
     const SyncorGroup* group = Member;
     return group && group->IsAnalysing();
+}
+
+bool SyncorAudioEffectPlugin::IsAnalysisPending() const {
+    const SyncorGroup* group = Member;
+    return group && group->IsAnalysisPending();
 }

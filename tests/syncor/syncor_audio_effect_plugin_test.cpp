@@ -259,7 +259,7 @@ TEST(SyncorGroup, AFreshGroupMeasuresItsTracksWithTheAnalysisRunByHand) {
         RTimeInfo time = At(0);
         time.SamplePosition = static_cast<double>(at);
         for (const auto& [effect, signal] : {std::pair{first.get(), &source}, std::pair{second.get(), &late}}) {
-            cycle = static_cast<int32_t>(group.Sync(*effect, time.SamplePosition));
+            cycle = static_cast<int32_t>(group.Sync(*effect, time.SamplePosition, 512));
             const float* inputs[] = {signal->data() + at, signal->data() + at};
             group.Capture(*effect, time, inputs, 512, cycle);
         }
@@ -300,7 +300,7 @@ struct GroupAnalysedByHand {
         group.StartAnalysis(room);
         for (int64_t at = 0; at + 512 <= std::ssize(source) && !group.IsAnalysing(); at += 512) {
             for (const auto& [effect, signal] : {std::pair{first.get(), &source}, std::pair{second.get(), &late}}) {
-                const int32_t cycle = static_cast<int32_t>(group.Sync(*effect, static_cast<double>(at)));
+                const int32_t cycle = static_cast<int32_t>(group.Sync(*effect, static_cast<double>(at), 512));
                 RTimeInfo time = At(0);
                 time.SamplePosition = static_cast<double>(at);
                 const float* inputs[] = {signal->data() + at, signal->data() + at};
@@ -325,8 +325,8 @@ TEST(SyncorGroup, ResultsReadyWhileTheTransportIsStoppedApplyToEveryTrackOfOneBl
     hand.PlayUntilHandedOver();
     // The transport stops; the worker finishes between the two tracks' calls of one stopped block.
     const auto play = [&](Syncor& track) {
-        hand.group.Sync(track, -1.0);
-        return track.GetComputedDelay();
+        hand.group.Sync(track, -1.0, 512);
+        return track.GetPlayedDelay();
     };
     std::vector<std::pair<int32_t, int32_t>> blocks;
     for (int32_t block = 0; block < 4; ++block) {
@@ -348,8 +348,8 @@ TEST(SyncorGroup, ResultsApplyToNoBlockThatATrackPlayedAhead) {
     GroupAnalysedByHand hand;
     hand.PlayUntilHandedOver();
     const auto play = [&](Syncor& track, double at) {
-        hand.group.Sync(track, at);
-        return track.GetComputedDelay();
+        hand.group.Sync(track, at, 512);
+        return track.GetPlayedDelay();
     };
     // The host skips the first track for one block; the worker finishes then. The first track comes back before the
     // second brings the same block, and so plays it before the cycle closes.
@@ -380,7 +380,7 @@ TEST(SyncorGroup, TheFirstAnalysisAfterTheLastInstanceWentAppliesItsResults) {
     // The instances of the next project use the group afresh.
     hand.PlayUntilHandedOver();
     EXPECT_TRUE(hand.group.RunAnalysis(hand.hand, hand.correlator));
-    for (Syncor* track : {hand.first.get(), hand.second.get()}) hand.group.Sync(*track, 1 << 22);
+    for (Syncor* track : {hand.first.get(), hand.second.get()}) hand.group.Sync(*track, 1 << 22, 512);
     EXPECT_EQ(hand.first->GetAnalysisState(), Syncor::AnalysisState::Measured);
     EXPECT_EQ(hand.first->GetComputedDelay(), 25);
     EXPECT_EQ(hand.second->GetComputedDelay(), 0);
@@ -401,8 +401,8 @@ TEST(SyncorGroup, ResultsReadyBetweenThePiecesOfAHostBlockApplyAtTheStartOfTheNe
             for (Syncor* track : {hand.first.get(), hand.second.get()}) {
                 for (int32_t piece = 0; piece < 2; ++piece) {
                     const double position = playing ? static_cast<double>(from + 512 * block + 256 * piece) : -1.0;
-                    hand.group.Sync(*track, position, piece == 0);
-                    delays[played++] = track->GetComputedDelay();
+                    hand.group.Sync(*track, position, 256, piece == 0);
+                    delays[played++] = track->GetPlayedDelay();
                     if (block == 1 && played == 1) {
                         EXPECT_TRUE(hand.group.RunAnalysis(hand.hand, hand.correlator));
                     }
@@ -432,7 +432,7 @@ TEST(SyncorGroup, AnAnalysisWhoseTracksAllWentFinishesSilently) {
     hand.group.Leave(*hand.second);
     EffectPointer third = MakeEffect();
     hand.group.Join(*third);
-    for (int32_t block = 0; block < 3; ++block) hand.group.Sync(*third, 512.0 * block);
+    for (int32_t block = 0; block < 3; ++block) hand.group.Sync(*third, 512.0 * block, 512);
     RSetDiagnosticListener(nullptr);
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(third->GetAnalysisState(), Syncor::AnalysisState::Idle);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/syncor/syncor_track.h"
+#include "support/syncor/track_ahead.h"
 #include "support/wait.h"
 
 // What happens to a group between the block that hands its captures to the worker and the block that applies what the
@@ -47,6 +48,26 @@ std::vector<SyncorTrack*> Borrow(const std::vector<std::unique_ptr<SyncorTrack>>
     std::vector<SyncorTrack*> borrowed;
     for (const auto& track : tracks) borrowed.push_back(track.get());
     return borrowed;
+}
+
+TEST(SyncorGroup, ATrackThatTheHostRunsAheadSwitchesAtTheSamePlaceOfTheSongAsTheOthers) {
+    for (const int32_t lead : {1, 3}) {
+        SCOPED_TRACE(lead);
+        TrackAhead host(lead, false);
+        host.PlayUntilMeasured();
+        for (int32_t block = 0; block <= lead; ++block) host.Play();
+        host.ExpectOnePlaceOfSwitching();
+    }
+}
+
+TEST(SyncorGroup, ATrackThatMovesAwayWhileItWaitsForThePlaceOfTheResultsTakesThemAtOnce) {
+    TrackAhead host(3, false);
+    host.PlayUntilMeasured();
+    // The track ahead has taken the new delays; the others play on with the old ones for some blocks yet.
+    ASSERT_EQ(host.PlayedDelay(1, host.At - TrackAhead::kBlock, 0, 8), 0);
+    host.Tracks[1]->SetGroup(1);
+    host.Play();
+    EXPECT_EQ(host.PlayedDelay(1, host.At - TrackAhead::kBlock, 0, 8), 8);
 }
 
 TEST(SyncorGroup, ATrackDeletedBeforeTheResultsApplyDelaysNoOtherTrack) {

@@ -224,7 +224,7 @@ TEST(SyncorSteadyBlock, ATrackBeyondTheRoomOfThePressIsLeftOutOfTheAnalysis) {
     const auto play = [&](int64_t at) {
         for (auto& track : tracks) {
             Syncor& effect = track->GetEffect();
-            const auto cycle = static_cast<int32_t>(group.Sync(effect, static_cast<double>(at)));
+            const auto cycle = static_cast<int32_t>(group.Sync(effect, static_cast<double>(at), kBlock));
             RTimeInfo time;
             time.Tempo = 120;
             time.SamplePosition = static_cast<double>(at);
