@@ -35,7 +35,8 @@ int64_t PlayUntilAnalysed(std::vector<SyncorTrack*> tracks, SyncorAudioEffectPlu
                           int64_t length) {
     for (; at + kBlock <= length; at += kBlock) {
         for (SyncorTrack* track : tracks) track->Process(at, kBlock);
-        if (pressed.IsAnalysing()) {
+        // Also when the worker finished within the block: what it found waits for the block that closes the cycle.
+        if (pressed.IsAnalysisPending()) {
             EXPECT_TRUE(WaitUntil([&] { return !pressed.IsAnalysing(); }));
             return at + kBlock;
         }
