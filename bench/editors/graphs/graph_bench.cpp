@@ -9,6 +9,7 @@
 #include "editors/graphs/peak_meter.h"
 #include "graphics/drawer.h"
 #include "gui_core/layout_side.h"
+#include "support/editors/graphs/meter_row.h"
 #include "support/gui_core/gui_fixture.h"
 
 namespace {
@@ -54,10 +55,7 @@ TEST_F(GraphBench, ARefreshOfTheGraphAndTheMetersAgainstTheEditorsTick) {
         graph.YRenderer = &decibels;
         graph.AddGraph(first, false);
         graph.AddGraph(second, false);
-        auto& row = window->AddLayout<RLayoutClient>(0);
-        meters.Attach(row.Add<RPeakMeter::IOPeakMeter>("In"), 0);
-        meters.Attach(row.Add<RPeakMeter::GainReductionDoubleMeter>("C", RStdColor::Blue, RStdColor::Red), 1);
-        meters.Attach(row.Add<RPeakMeter::GainReductionDoubleMeter>("CM", RStdColor::Blue, RStdColor::Red), 2);
+        AttachMeterRow(meters, window->AddLayout<RLayoutClient>(0));
         meters.SetContainer(window.get());
         window->Show();
         System.ProcessMessages();

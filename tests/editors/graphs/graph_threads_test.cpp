@@ -6,6 +6,7 @@
 #include "gui_core/control_invalidator.h"
 #include "gui_core/layout_side.h"
 #include "support/core/busy_thread.h"
+#include "support/editors/graphs/meter_row.h"
 #include "support/gui_core/gui_fixture.h"
 
 namespace {
@@ -35,10 +36,7 @@ TEST_F(GraphThreads, MetersFedFromAnotherThreadWhileTheEditorComesAndGoes) {
         graph.StoreSize({250, 180});
         graph.XRenderer = &frequencies;
         graph.AddGraph(curve, false);
-        auto& row = window->AddLayout<RLayoutClient>(0);
-        meters.Attach(row.Add<RPeakMeter::IOPeakMeter>("In"), 0);
-        meters.Attach(row.Add<RPeakMeter::GainReductionDoubleMeter>("C", RStdColor::Blue, RStdColor::Red), 1);
-        meters.Attach(row.Add<RPeakMeter::GainReductionDoubleMeter>("CM", RStdColor::Blue, RStdColor::Red), 2);
+        AttachMeterRow(meters, window->AddLayout<RLayoutClient>(0));
         meters.SetContainer(window.get());
         window->Show();
         for (int32_t pass = 0; pass < 5; ++pass) {
