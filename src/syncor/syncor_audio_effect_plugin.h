@@ -179,10 +179,12 @@ private:
     /// The audio that one instance collects for the delay analysis, and where it lies on the group's timeline: the
     /// host's samples, with the jumps taken out that every track of the group made together (a loop's seam).
     struct CaptureBuffer {
-        /// One per channel. The first is of the capture length: its first half holds the audio, the second zeros,
-        /// and the analysis turns it into the spectrum of the tracks' mono sum. Each further channel holds only the
-        /// audio, which that sum adds up.
-        std::array<std::vector<float>, kMaxChannels> Channels;
+        /// The sum of the track's channels, of the capture length: its first half holds the audio, the second
+        /// zeros, and the analysis turns it into its spectrum. The block adds the channels up as it captures them,
+        /// so that one array holds the capture of any number of channels.
+        std::vector<float> Samples;
+        /// The channels that the capture began with: it adds up no other.
+        int32_t Channels = 0;
         /// The running energy of the gated mono signal, and the bins of its spectrum that the correlator keeps.
         std::vector<double> Energy;
         std::vector<float> Sampled;
@@ -196,18 +198,12 @@ private:
         /// The rate that the capture ran at.
         double Rate = 0;
 
-        int32_t GetLength() const { return static_cast<int32_t>(Channels[0].size()); }
-        /// The size of channel `channel` in a capture of `length` samples.
-        static int32_t GetChannelSize(int32_t length, int32_t channel) { return channel == 0 ? length : length / 2; }
-        /// Whether channel `channel` is sized for this capture.
-        bool IsSized(int32_t channel) const {
-            return std::ssize(Channels[channel]) == GetChannelSize(GetLength(), channel);
-        }
+        int32_t GetLength() const { return static_cast<int32_t>(Samples.size()); }
         int32_t GetHalf() const { return GetLength() / 2; }
         bool IsComplete() const { return GetLength() > 0 && Fill == GetHalf(); }
         /// Of one length, and measured at one rate: two such captures can be correlated.
         bool IsComparable(const CaptureBuffer& other) const;
-        /// Sizes the first `channels` channels for a capture of `length` samples and frees the others; empties the
+        /// Sizes the capture for `length` samples of `channels` channels, or frees it when either is 0; empties the
         /// capture.
         void Reset(int32_t length, int32_t channels);
         /// Whether it is sized as `Reset` would size it.

@@ -107,19 +107,16 @@ void SyncorCorrelator::Transform(float* capture, std::vector<float>& sampled) {
     }
 }
 
-bool SyncorCorrelator::Prepare(float* mono, std::span<const float* const> others, int32_t half, float floor,
-                               std::vector<double>& energy) {
+bool SyncorCorrelator::Prepare(float* mono, int32_t half, float floor, std::vector<double>& energy) {
     energy.resize(GetEnergySize(half));
     double sum = 0;
     size_t next = 0;
     energy[next++] = 0;
     bool anything = false;
     const Float4 floors(floor);
-    // A step at a time, so that the samples are read from memory once and the rest stays in the cache.
     for (int32_t begin = 0; begin < half; begin += kEnergyStep) {
         const int32_t count = std::min(kEnergyStep, half - begin);
         float* samples = mono + begin;
-        for (const float* other : others) RVector::Add(samples, other + begin, count);
         // Quiet samples are left out of the measurement, never out of the audio. Four sums, one per lane of four
         // samples, so that no addition waits for the one before.
         __m128d lanes01 = _mm_setzero_pd(), lanes23 = _mm_setzero_pd();

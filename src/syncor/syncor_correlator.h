@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "dsp/vector/fft.h"
@@ -116,11 +115,10 @@ public:
     /// read the whole spectrum again for it.
     void Transform(float* capture, std::vector<float>& sampled);
     static constexpr int32_t kPlacementStride = 8;
-    /// Readies the `half` samples of a capture in one pass: adds the `others` channels onto `mono`, sets every sum
-    /// whose magnitude lies below `floor` to 0, and sums the running energy of the result into `energy`
-    /// (`kEnergyStep` samples per value, and one at the end). False when every sample lay below the floor.
-    static bool Prepare(float* mono, std::span<const float* const> others, int32_t half, float floor,
-                        std::vector<double>& energy);
+    /// Readies the `half` samples of a capture in one pass: sets every sample whose magnitude lies below `floor` to
+    /// 0, and sums the running energy of the result into `energy` (`kEnergyStep` samples per value, and one at the
+    /// end). False when every sample lay below the floor.
+    static bool Prepare(float* mono, int32_t half, float floor, std::vector<double>& energy);
     /// The sizes that `Prepare` gives the energy of `half` samples, and `Transform` the bins kept of a capture of
     /// `length` samples.
     static size_t GetEnergySize(int32_t half) {

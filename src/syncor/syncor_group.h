@@ -129,7 +129,6 @@ public:
         /// Its capture is measured with the others; else `Measured.Why` says why not.
         bool Analysed = false;
         bool Main = false;
-        int32_t Channels = 0;
         float NoiseFloor = 0;
         /// Where the capture started on the group's timeline, against the first track of the analysis.
         int32_t StartOffset = 0;
@@ -226,8 +225,7 @@ private:
     // The delay analysis, on the worker.
 
     void Analyse(const RThread& worker);
-    /// Mixes the channels of the capture into channel 0, gates it by the noise floor and sums its energy; false when
-    /// nothing is left.
+    /// Gates the capture by the noise floor and sums its energy; false when nothing is left.
     static bool PrepareCaptureSignal(Slot& slot);
     /// Measures every track against the best reference, checks pairs of them, and applies what was found.
     void MeasureTracks(const RThread& worker);

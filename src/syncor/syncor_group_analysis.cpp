@@ -1,10 +1,8 @@
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <span>
 
 #include "core/entry_guard.h"
-#include "dsp/vector/vector.h"
 #include "syncor/syncor_group.h"
 
 namespace {
@@ -53,13 +51,20 @@ bool SyncorGroup::RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorre
 void SyncorGroup::Analyse(const RThread& worker) {
     Slots& tracks = Job.Tracks;
     tracks.clear();
+    SyncorCorrelator& correlator = *Job.Correlator;
     for (Slot& slot : std::span(Job.Members).first(Job.Count)) {
         if (!slot.Analysed) continue;
+        // The last instance is going: its analysis goes with it.
+        if (worker.IsStopRequested()) return;
         // A track below its noise floor throughout would be measured from nothing.
         if (!PrepareCaptureSignal(slot)) {
             slot.Measured.Why = AnalysisReason::BelowNoiseFloor;
             continue;
         }
+        // Transformed at once, while the samples that were just gated are still in the cache.
+        CaptureBuffer& capture = slot.Capture;
+        correlator.Setup(capture.GetLength());
+        correlator.Transform(capture.Samples.data(), capture.Sampled);
         tracks.push_back(&slot);
     }
     if (tracks.size() >= 2) {
@@ -71,28 +76,12 @@ void SyncorGroup::Analyse(const RThread& worker) {
 
 bool SyncorGroup::PrepareCaptureSignal(Slot& slot) {
     CaptureBuffer& capture = slot.Capture;
-    std::array<const float*, Syncor::kMaxChannels> others{};
-    size_t count = 0;
-    for (int32_t channel = 1; channel < std::min(slot.Channels, Syncor::kMaxChannels); ++channel) {
-        if (capture.IsSized(channel)) {
-            others[count++] = capture.Channels[channel].data();
-        }
-    }
     // Quiet samples are left out of the measurement, never out of the audio.
-    return SyncorCorrelator::Prepare(capture.Channels[0].data(), std::span(others).first(count), capture.GetHalf(),
-                                     slot.NoiseFloor, capture.Energy);
+    return SyncorCorrelator::Prepare(capture.Samples.data(), capture.GetHalf(), slot.NoiseFloor, capture.Energy);
 }
 
 void SyncorGroup::MeasureTracks(const RThread& worker) {
     Slots& tracks = Job.Tracks;
-    SyncorCorrelator& correlator = *Job.Correlator;
-    correlator.Setup(tracks.front()->Capture.GetLength());
-    for (Slot* track : tracks) {
-        // The last instance is going: its analysis goes with it.
-        if (worker.IsStopRequested()) return;
-        correlator.Transform(track->Capture.Channels[0].data(), track->Capture.Sampled);
-    }
-
     // A main track is the user's choice of reference: what it cannot measure is left out, with the reason.
     const auto main = std::find_if(tracks.rbegin(), tracks.rend(), [](const Slot* slot) { return slot->Main; });
     if (main != tracks.rend()) {
@@ -231,5 +220,5 @@ SyncorGroup::PairCheck SyncorGroup::CheckPair(const Slot& first, const Slot& sec
 }
 
 SyncorCorrelator::Track SyncorGroup::GetCorrelatorTrack(const Slot& slot) {
-    return {slot.Capture.Channels[0].data(), slot.Capture.Sampled.data(), &slot.Capture.Energy, slot.StartOffset};
+    return {slot.Capture.Samples.data(), slot.Capture.Sampled.data(), &slot.Capture.Energy, slot.StartOffset};
 }

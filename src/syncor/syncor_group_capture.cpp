@@ -72,11 +72,11 @@ void SyncorGroup::Capture(Syncor& track, const RTimeInfo& time, const float* con
     Line.Played = true;
 
     const int32_t count = std::min(frames, half - capture.Fill);
-    const int32_t channels = std::clamp<int32_t>(track.ChannelCount, 0, Syncor::kMaxChannels);
-    for (int32_t channel = 0; channel < channels; ++channel) {
-        std::vector<float>& samples = capture.Channels[channel];
-        if (capture.IsSized(channel)) RVector::Copy(&samples[capture.Fill], inputs[channel], count);
-    }
+    const int32_t channels = std::clamp<int32_t>(track.ChannelCount, 0, capture.Channels);
+    float* samples = &capture.Samples[capture.Fill];
+    if (channels > 0) RVector::Copy(samples, inputs[0], count);
+    // Channel by channel, in the order in which the analysis has always added them up.
+    for (int32_t channel = 1; channel < channels; ++channel) RVector::Add(samples, inputs[channel], count);
     capture.Fill += count;
 }
 
@@ -181,7 +181,6 @@ void SyncorGroup::HandOver(const Syncor& closing) {
         slot.Analysed = std::find(tracks.begin(), tracks.end(), &track) != tracks.end();
         slot.Main = track.MainTrack;
         main |= slot.Analysed && slot.Main;
-        slot.Channels = std::clamp<int32_t>(track.ChannelCount, 1, Syncor::kMaxChannels);
         slot.NoiseFloor = static_cast<float>(track.GetNoiseFloorAmplitude());
         slot.StartOffset = track.StartOffset;
         slot.Measured = {};

@@ -11,28 +11,21 @@ constexpr double kSecondsPerMinute = 60.0;
 }  // namespace
 
 void SyncorAudioEffectPlugin::CaptureBuffer::Reset(int32_t length, int32_t channels) {
-    for (int32_t channel = 0; channel < kMaxChannels; ++channel) {
-        std::vector<float>& samples = Channels[channel];
-        samples.assign(channel < channels ? GetChannelSize(length, channel) : 0, 0.0f);
-        samples.shrink_to_fit();
-    }
-    Energy.clear();
+    const bool sized = length > 0 && channels > 0;
+    // Written here, so that neither a block nor the analysis meets a fresh page.
+    Samples.assign(sized ? length : 0, 0.0f);
+    Samples.shrink_to_fit();
+    Channels = sized ? std::min(channels, kMaxChannels) : 0;
+    Energy.assign(sized ? SyncorCorrelator::GetEnergySize(length / 2) : 0, 0.0);
     Energy.shrink_to_fit();
-    Sampled.clear();
+    Sampled.assign(sized ? SyncorCorrelator::GetSampledSize(length) : 0, 0.0f);
     Sampled.shrink_to_fit();
-    // Sized and written here, so that the analysis meets no fresh page.
-    if (length > 0) {
-        Energy.assign(SyncorCorrelator::GetEnergySize(length / 2), 0.0);
-        Sampled.assign(SyncorCorrelator::GetSampledSize(length), 0.0f);
-    }
     Fill = 0;
 }
 
 bool SyncorAudioEffectPlugin::CaptureBuffer::Fits(int32_t length, int32_t channels) const {
-    for (int32_t channel = 0; channel < kMaxChannels; ++channel) {
-        if (std::ssize(Channels[channel]) != (channel < channels ? GetChannelSize(length, channel) : 0)) return false;
-    }
-    return true;
+    const bool sized = length > 0 && channels > 0;
+    return GetLength() == (sized ? length : 0) && Channels == (sized ? std::min(channels, kMaxChannels) : 0);
 }
 
 void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const* inputs, float* const* outputs,

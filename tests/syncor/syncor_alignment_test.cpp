@@ -194,6 +194,25 @@ TEST(SyncorAlignment, TracksBelowTheNoiseFloorAreLeftOut) {
     EXPECT_FALSE(session.Effect(2).IsCapturing());
 }
 
+TEST(SyncorAlignment, TracksAreMeasuredByTheSumOfTheirChannels) {
+    const double rate = 48000;
+    const int64_t length = 4 * rate;
+    const Signal source = Noise(length, 12), silent(length, 0.0f);
+    const Signal early = MakeTrack(source, 0, 1.0f), late = MakeTrack(source, 6, 1.0f);
+    // The source in the first of three channels, in the last of two, and in two channels that cancel.
+    SyncorTrack first(rate, {early, silent, silent});
+    SyncorTrack second(rate, {silent, late});
+    SyncorTrack cancelled(rate, {late, MakeTrack(source, 6, -1.0f)});
+    for (int64_t at = 0; at < length; at += kBlock) {
+        if (at == kBlock * 2) first.GetEffect().StartAnalysis();
+        for (SyncorTrack* track : {&first, &second, &cancelled}) track->Process(at, kBlock);
+    }
+    EXPECT_EQ(first.GetEffect().GetAnalysisState(), State::Measured);
+    EXPECT_EQ(first.GetEffect().GetComputedDelay(), 6);
+    EXPECT_EQ(second.GetEffect().GetComputedDelay(), 0);
+    EXPECT_EQ(cancelled.GetEffect().GetAnalysisReason(), SyncorAudioEffectPlugin::AnalysisReason::BelowNoiseFloor);
+}
+
 TEST(SyncorAlignment, ATrackAloneIsNotDone) {
     const double rate = 48000;
     const int64_t length = 4 * rate;

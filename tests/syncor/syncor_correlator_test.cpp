@@ -44,7 +44,7 @@ struct FilterCase {
 struct Capture {
     Capture(SyncorCorrelator& correlator, const Signal& source) : Samples(kLength) {
         std::copy_n(source.begin() + kSkip, kHalf, Samples.begin());
-        SyncorCorrelator::Prepare(Samples.data(), {}, kHalf, 0.0f, Energy);
+        SyncorCorrelator::Prepare(Samples.data(), kHalf, 0.0f, Energy);
         correlator.Transform(Samples.data(), Sampled);
     }
     SyncorCorrelator::Track Track() const { return {Samples.data(), Sampled.data(), &Energy, 0}; }
@@ -219,20 +219,19 @@ TEST(SyncorCorrelator, PlacesALowPassedTrackExactlyOrNotAtAll) {
 
 namespace {
 
-TEST(SyncorCorrelator, PreparesACaptureAsSumGateAndRunningEnergy) {
-    // Not a whole number of energy steps, nor of four samples, and three channels.
+TEST(SyncorCorrelator, PreparesACaptureAsGateAndRunningEnergy) {
+    // Not a whole number of energy steps, nor of four samples.
     constexpr int32_t half = 1001;
     constexpr float noiseFloor = 0.5f;
-    const Signal left = Noise(half, 1), middle = Noise(half, 2), right = Noise(half, 3);
-    Signal mono = left;
-    const float* others[] = {middle.data(), right.data()};
+    const Signal signal = Noise(half, 1);
+    Signal mono = signal;
     std::vector<double> energy;
-    EXPECT_TRUE(SyncorCorrelator::Prepare(mono.data(), others, half, noiseFloor, energy));
+    EXPECT_TRUE(SyncorCorrelator::Prepare(mono.data(), half, noiseFloor, energy));
 
     std::vector<double> expected{0.0};
     double sum = 0;
     for (int32_t i = 0; i < half; ++i) {
-        float sample = left[i] + middle[i] + right[i];
+        float sample = signal[i];
         if (std::fabs(sample) < noiseFloor) sample = 0.0f;
         ASSERT_EQ(mono[i], sample) << i;
         sum += double{sample} * sample;
@@ -243,7 +242,7 @@ TEST(SyncorCorrelator, PreparesACaptureAsSumGateAndRunningEnergy) {
 
     // Below the floor throughout: nothing to measure.
     Signal quiet(half, 0.25f);
-    EXPECT_FALSE(SyncorCorrelator::Prepare(quiet.data(), {}, half, noiseFloor, energy));
+    EXPECT_FALSE(SyncorCorrelator::Prepare(quiet.data(), half, noiseFloor, energy));
     EXPECT_EQ(quiet, Signal(half, 0.0f));
     EXPECT_EQ(energy.back(), 0.0);
 }
