@@ -111,7 +111,7 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
             if (pass == 0) {
                 SyncorGroup& group = instance.JoinGroup();
                 if (start < 0) {
-                    RDiagnosticLog("Analysis started");
+                    RDiagnosticLog("Analysis started"_s);
                     start = static_cast<int32_t>(group.Record.Cycle);
                     group.StartAnalysis(room);
                 }

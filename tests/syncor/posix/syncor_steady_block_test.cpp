@@ -71,6 +71,28 @@ struct MovingTracks {
     int64_t At = 0;
 };
 
+TEST(SyncorSteadyBlock, TheBlocksThatHandTheCapturesOverAndApplyTheResultsTakeAndFreeNoMemory) {
+    MovingTracks moving;
+    SyncorAudioEffectPlugin& pressed = moving.Tracks[0]->GetEffect();
+    pressed.StartAnalysis();
+    int64_t allocations = 0, held = 0;
+    while (moving.At + kBlock <= std::ssize(moving.Source) && pressed.IsCapturing()) {
+        for (auto& track : moving.Tracks) track->WaitsForAnalysis = false;
+        {
+            const CountedScope counting;
+            moving.Play(1);
+            allocations += Allocations;
+            held += HeldBytes;
+        }
+        // What the worker takes and frees is not the blocks'.
+        ASSERT_TRUE(WaitUntil([&] { return !pressed.IsAnalysing(); }));
+    }
+    EXPECT_EQ(pressed.GetAnalysisState(), SyncorAudioEffectPlugin::AnalysisState::Measured);
+    EXPECT_EQ(allocations, 0);
+    // Memory freed in a block would count less.
+    EXPECT_EQ(held, 0);
+}
+
 TEST(SyncorSteadyBlock, AllocatesNothingWhenATrackMovesIntoAnUnusedGroup) {
     MovingTracks moving;
     // From the editor, which sets the value alone: the track moves there at its next block.
