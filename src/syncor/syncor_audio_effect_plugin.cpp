@@ -69,7 +69,9 @@ RString NoiseFloorText(RPluginParameterDescription& record, const RString& input
         const double decibels = 20 * std::log10(amplitude);
         return RFormat(std::fabs(decibels) < 10 ? "{0;.2} dB" : "{0;.1} dB", decibels);
     }
-    record.Float.Value = std::sqrt(std::pow(10.0, input.ToDouble() * 0.05));
+    // The field offers the text that it shows: read as a number, "silence" would be 0 dB, the loudest floor.
+    record.Float.Value =
+        input.Trimmed().EqualsNoCase("silence") ? 0.0 : std::sqrt(std::pow(10.0, input.ToDouble() * 0.05));
     return {};
 }
 

@@ -93,6 +93,20 @@ TEST(SyncorEffect, TextCallbacks) {
     EXPECT_EQ(floor.TextCallback(floor, {}), RString("-1.83 dB"));
     floor.Float.Value = 0;
     EXPECT_EQ(floor.TextCallback(floor, {}), RString("silence"));
+
+    // A value field offers the text that it shows for editing: confirmed as it stands, it keeps the value.
+    const struct {
+        int32_t Record;
+        double Value, Tolerance;
+    } shown[] = {{Syncor::kNoiseFloor, 0.0, 0.0},   {Syncor::kNoiseFloor, 0.01, 1e-6}, {Syncor::kNoiseFloor, 1.0, 0.0},
+                 {Syncor::kMaxDelay, 0.0001, 1e-9}, {Syncor::kMaxDelay, 0.01, 1e-9},   {Syncor::kMaxDelay, 1.0, 1e-9}};
+    for (const auto& test : shown) {
+        RPluginParameterDescription& record = effect->Records[test.Record];
+        record.Float.Value = test.Value;
+        const RString text = record.TextCallback(record, {});
+        record.TextCallback(record, text);
+        EXPECT_NEAR(record.Float.Value, test.Value, test.Tolerance) << text.ToUtf8();
+    }
 }
 
 TEST(SyncorEffect, DelayIsTheTailNeverTheLatency) {
