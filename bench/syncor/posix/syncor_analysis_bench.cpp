@@ -155,8 +155,9 @@ std::map<std::string, double> RunFresh(const std::string& task) {
 }
 
 /// The delay analysis of 8 tracks, counted as the CPU time of the whole process, wherever it runs: from the blocks
-/// just before the captures complete until the tracks have their delays, less what the blocks cost anyway. The slowest
-/// of `rounds` analyses, the first of the process included, and the transforms that it made.
+/// just before the captures complete until the tracks have their delays, less what the blocks cost anyway and what
+/// this thread spends looking whether the worker is done. The slowest of `rounds` analyses, the first of the process
+/// included, and the transforms that it made.
 Analysis SlowestAnalysis(int32_t rounds) {
     using namespace syncor_bench;
     using State = SyncorAudioEffectPlugin::AnalysisState;
@@ -175,13 +176,17 @@ Analysis SlowestAnalysis(int32_t rounds) {
         const double start = bench::ProcessSeconds();
         const double ordinary = (start - before) / kBefore;
         int32_t blocks = 0;
+        double waiting = 0;
         while (group.GetEffect(0).GetAnalysisState() == State::Capturing && blocks < 4 * kCaptureBlocks) {
             group.Play();
             ++blocks;
             // A host plays on while the worker analyses, at the cost that blocks have anyway: here they wait for it.
+            // The wait wakes this thread every millisecond to look, which is the benchmark's cost, not the analysis'.
+            const double waitStart = bench::ThreadSeconds();
             WaitUntil([&] { return !group.GetEffect(0).IsAnalysing(); });
+            waiting += bench::ThreadSeconds() - waitStart;
         }
-        const double seconds = bench::ProcessSeconds() - start - blocks * ordinary;
+        const double seconds = bench::ProcessSeconds() - start - blocks * ordinary - waiting;
         if (seconds > slowest.Seconds) slowest = {seconds, TransformsSince(transforms)};
         // The delays take effect at a block of each track.
         group.Play();
