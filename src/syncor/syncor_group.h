@@ -78,9 +78,9 @@ public:
     /// From the hand-over until a block applies what the worker found. Any thread; takes no lock.
     bool IsAnalysisPending() const { return Job.Step != Stage::Idle; }
 
-    /// Correlates the captures handed over, if there are any, with `correlator`, frees them and publishes the results.
-    /// On the worker thread; takes the lock only to take the work and to hand the results back, and makes the
-    /// correlator, when there is none, outside it. False when there was no work.
+    /// Correlates the captures handed over, if there are any and `worker` is not asked to stop, with `correlator`,
+    /// frees them and publishes the results. On the worker thread; takes the lock only to take the work and to hand
+    /// the results back, and makes the correlator, when there is none, outside it. False when there was no work.
     bool RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorrelator>& correlator);
     /// Frees any captures that no worker took: once no instance is left and the worker has stopped. Takes the lock.
     void ReleaseAnalysis();
@@ -277,8 +277,9 @@ public:
     /// start that fails throws, and counts no instance: the next one tries again.
     void AddInstance();
     void RemoveInstance();
-    /// Whether the worker's body runs, and so will take captures handed over. Any thread; takes no lock.
-    bool IsWorkerRunning() const { return Worker.IsWorking(); }
+    /// Whether the worker will take captures handed over: its body runs, and nobody has asked it to stop. Any thread;
+    /// takes no lock.
+    bool IsWorkerRunning() const { return Worker.IsWorking() && !Worker.IsStopRequested(); }
 
     /// The delay analysis' transform, which the one worker uses for every group in turn: one for the process. When
     /// there is none for captures of `length` samples, "Analyse" makes it outside every lock and installs it; the

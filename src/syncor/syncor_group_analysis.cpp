@@ -28,7 +28,8 @@ bool SyncorGroup::RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorre
     size_t room = 0;
     {
         const RSynchronizer::Locker locker(Lock);
-        if (Job.Step != Stage::HandedOver) return false;
+        // A worker that is asked to stop takes nothing more: the last instance frees what waits.
+        if (Job.Step != Stage::HandedOver || worker.IsStopRequested()) return false;
         Job.Step = Stage::Running;
         // Room for every track that may capture for the next analysis.
         if (Job.Members.size() < Tracks.size()) room = Tracks.size();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "support/counting_allocator.h"
 #include "support/syncor/syncor_track.h"
@@ -189,15 +190,40 @@ TEST(SyncorSteadyBlock, TheLastInstanceFreesTheTransformAndTheCapturesThatItHand
     const CountedScope counting(true);
     {
         auto tracks = MakeTracks(source, 4);
+        // The press makes the captures and the process's transform, which the last of these tracks frees.
         tracks[0]->GetEffect().StartAnalysis();
-        // Every track goes right after the block that handed the captures over, before the worker may take them.
-        for (int64_t at = 0; at + kBlock <= std::ssize(source) && !tracks[0]->GetEffect().IsAnalysing(); at += kBlock) {
-            for (auto& track : tracks) {
-                track->WaitsForAnalysis = false;
-                track->Process(at, kBlock);
+        // A table of groups of its own, whose lock the test holds from before the block that hands the captures over
+        // until its last instance has asked the worker to stop: the worker cannot take them meanwhile, nor after.
+        RLock lock;
+        SyncorGroups groups(lock);
+        groups.AddInstance();
+        SyncorGroup& group = groups[0];
+        std::thread last;
+        {
+            const RSynchronizer::Locker locker(lock);
+            for (auto& track : tracks) group.Join(track->GetEffect());
+            SyncorGroup::Room room = SyncorGroup::MakeRoom(tracks.size());
+            group.StartAnalysis(room);
+            for (int64_t at = 0; at + kBlock <= std::ssize(source) && !group.IsAnalysing(); at += kBlock) {
+                for (auto& track : tracks) {
+                    SyncorAudioEffectPlugin& effect = track->GetEffect();
+                    const auto cycle = static_cast<int32_t>(group.Sync(effect, static_cast<double>(at), kBlock));
+                    RTimeInfo time;
+                    time.Tempo = 120;
+                    time.SamplePosition = static_cast<double>(at);
+                    const float* inputs[] = {track->Input[0].data() + at, track->Input[1].data() + at};
+                    group.Capture(effect, time, inputs, kBlock, cycle);
+                }
             }
+            EXPECT_TRUE(group.IsHandedOver());
+            // Every track goes, and then the last instance of the table.
+            for (auto& track : tracks) group.Leave(track->GetEffect());
+            last = std::thread([&] { groups.RemoveInstance(); });
+            EXPECT_TRUE(WaitUntil([&] { return !groups.IsWorkerRunning(); }));
+            EXPECT_TRUE(group.IsHandedOver());
         }
-        ASSERT_TRUE(tracks[0]->GetEffect().IsAnalysing());
+        last.join();
+        EXPECT_FALSE(group.IsAnalysisPending());
     }
     RecordProperty("HeldBytes", std::to_string(HeldBytes.load()));
     EXPECT_LT(HeldBytes, 256 << 10);
