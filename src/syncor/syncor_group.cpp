@@ -121,10 +121,13 @@ void SyncorGroup::SwitchResults() {
 bool SyncorGroup::ReachesSwitch(const Syncor& track, double position, int32_t frames) {
     // While the transport is stopped, no block lies on the timeline: the track takes the results with its next one.
     if (position < 0.0) return true;
+    const double half = 0.5 * std::max(frames, 0);
+    // Where the transport jumped (a loop's seam, a move), the places before the jump are left behind.
+    if (track.LastEnd >= 0.0 && std::fabs(position - track.LastEnd) > std::max(half, kSamePosition)) return true;
     // A block that spans the place takes them at the start or at the end, whichever is nearer: one delay plays
     // through a block, and a position that the host gave in rounded quarter notes moves the switch by no block.
     const double place = track.SwitchAt;
-    return place <= position + 0.5 * std::max(frames, 0) || place - position > kFurthestLeadSeconds * track.SampleRate;
+    return place <= position + half || place - position > kFurthestLeadSeconds * track.SampleRate;
 }
 
 void SyncorGroup::CloseCycle(Syncor& closing, double position) {

@@ -383,6 +383,28 @@ TEST(SyncorGroup, ResultsApplyToNoBlockThatATrackPlayedAhead) {
     EXPECT_EQ(blocks.back(), after);
 }
 
+TEST(SyncorGroup, ResultsReadyAtTheSeamOfALoopApplyAfterIt) {
+    GroupAnalysedByHand hand;
+    hand.PlayUntilHandedOver();
+    const auto play = [&](Syncor& track, double at) {
+        hand.group.Sync(track, at, 512);
+        return track.GetPlayedDelay();
+    };
+    // The transport loops over two blocks, far shorter than a host runs a track ahead; the worker finishes at the end
+    // of a pass, where both tracks ended their blocks. No block of the loop reaches that place again.
+    const double loop = 1 << 20;
+    for (Syncor* track : {hand.first.get(), hand.second.get()}) play(*track, loop + 512);
+    EXPECT_TRUE(hand.group.RunAnalysis(hand.hand, hand.correlator));
+    std::vector<std::pair<int32_t, int32_t>> blocks;
+    for (int32_t block = 0; block < 4; ++block) {
+        const double at = loop + 512 * (block % 2);
+        const int32_t first = play(*hand.first, at);
+        blocks.emplace_back(first, play(*hand.second, at));
+    }
+    const std::pair after{25, 0};
+    for (const auto& delays : blocks) EXPECT_EQ(delays, after) << delays.first << " " << delays.second;
+}
+
 TEST(SyncorGroup, TheFirstAnalysisAfterTheLastInstanceWentAppliesItsResults) {
     GroupAnalysedByHand hand;
     hand.PlayUntilHandedOver();
