@@ -45,7 +45,9 @@ public:
         pressed.StartAnalysis();
         while (At + (Lead + 1) * kBlock <= std::ssize(Source) && !IsMeasured()) {
             Play();
-            if (pressed.IsAnalysisPending()) EXPECT_TRUE(WaitUntil([&] { return !pressed.IsAnalysing(); }));
+            if (pressed.IsAnalysisPending()) {
+                EXPECT_TRUE(WaitUntil([&] { return !pressed.IsAnalysing(); }));
+            }
         }
         ASSERT_TRUE(IsMeasured());
     }
