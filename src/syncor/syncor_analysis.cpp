@@ -15,26 +15,31 @@ constexpr double kCoherenceSeconds = 0.2;
 }  // namespace
 
 int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
-    const RSynchronizer::Locker shared(Shared.Lock);
-    RAudioEffectMultiPlugin::Prepare(channels, sampleRate);
-    Coherence.Reset();
-
-    // A capture under way goes on with the channels that it began with: a buffer for a channel that was added would
-    // be made under the lock that every track's block waits for, and hold silence for the start of the capture.
-
-    SyncorGroup& group = JoinGroup();
-    group.ResetCycle();
-    SyncorGroupRecord& record = group.Record;
     {
-        const RSynchronizer::Locker locker(record.Lock);
-        record.CoherenceSpectrum.fill(1.0f);
-        record.WeightedCoherenceSpectrum.fill(1.0f);
+        const RSynchronizer::Locker shared(Shared.Lock);
+        RAudioEffectMultiPlugin::Prepare(channels, sampleRate);
+        Coherence.Reset();
+
+        // A capture under way goes on with the channels that it began with: a buffer for a channel that was added
+        // would be made under the lock that every track's block waits for, and hold silence for the start of the
+        // capture.
+
+        SyncorGroup& group = JoinGroup();
+        group.ResetCycle();
+        SyncorGroupRecord& record = group.Record;
+        {
+            const RSynchronizer::Locker locker(record.Lock);
+            record.CoherenceSpectrum.fill(1.0f);
+            record.WeightedCoherenceSpectrum.fill(1.0f);
+        }
+
+        const double updatesPerTimeConstant = sampleRate * kCoherenceSeconds / kFrameSize;
+        CoherenceDecay = std::fabs(updatesPerTimeConstant) < kNothing ? 0.0 : std::exp(-1.0 / updatesPerTimeConstant);
+        WeightedCoherenceDecay = CoherenceDecay;
     }
 
-    const double updatesPerTimeConstant = sampleRate * kCoherenceSeconds / kFrameSize;
-    CoherenceDecay = std::fabs(updatesPerTimeConstant) < kNothing ? 0.0 : std::exp(-1.0 / updatesPerTimeConstant);
-    WeightedCoherenceDecay = CoherenceDecay;
-
+    // The meters are the instance's own, and an open editor resets its controls: outside the lock that every track's
+    // block waits for. The instance lock, which the host holds meanwhile, keeps the editor open.
     Meters.SetSampleRate(sampleRate);
     if (SyncorEditorLink* link = EditorLink) link->MetersReset();
     return 0;

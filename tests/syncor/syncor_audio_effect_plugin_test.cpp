@@ -8,11 +8,13 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <thread>
 
 #include "core/entry_guard.h"
 #include "io/xml_item.h"
 #include "plugin/effect/time_info.h"
 #include "support/syncor/syncor_track.h"
+#include "support/wait.h"
 #include "syncor/syncor_editor_link.h"
 #include "syncor/syncor_group.h"
 
@@ -633,6 +635,37 @@ TEST(SyncorMeters, FedOnlyWhileAnEditorIsOpen) {
     track.GetEffect().EditorClosed(context);
     track.GetEffect().ProcessUpdate();
     EXPECT_EQ(link.Refreshes, 10);
+}
+
+/// An editor whose meter reset asks whether another track's block could pass the process-wide lock meanwhile: the
+/// reset works on controls, which takes its time.
+class LockProbeLink : public SyncorEditorLink {
+public:
+    explicit LockProbeLink(Syncor& effect) : Effect(effect) {}
+    void FormatLogView() override {}
+    void Refresh(bool /*withLogView*/) override {}
+    void MetersReset() override {
+        Other = std::thread([this] {
+            Effect.ForEachGroupInstance([](Syncor&) {});
+            Passed = true;
+        });
+        Free = WaitUntil([this] { return Passed.load(); });
+    }
+
+    Syncor& Effect;
+    std::thread Other;
+    std::atomic<bool> Passed = false;
+    bool Free = false;
+};
+
+TEST(SyncorMeters, AResetOfTheEditorsMetersHoldsNoTrackUp) {
+    EffectPointer effect = MakeEffect();
+    LockProbeLink link(*effect);
+    effect->SetEditorLink(&link);
+    effect->Prepare(2, 44100);
+    link.Other.join();
+    effect->SetEditorLink(nullptr);
+    EXPECT_TRUE(link.Free);
 }
 
 TEST(SyncorEffect, LogViewText) {
