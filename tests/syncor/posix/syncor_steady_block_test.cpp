@@ -165,15 +165,16 @@ TEST(SyncorSteadyBlock, GroupsAnalysedTogetherShareOneTransform) {
     };
     play();
     tracks[0]->GetEffect().StartAnalysis();
-    // The second group's press makes its two stereo captures with what they keep beside the audio, and no transform
-    // of its own, which would hold more than another megabyte.
+    // The second group's press makes a capture for each of its two stereo tracks, one array of the sum of both
+    // channels with what it keeps beside the audio, and no transform of its own, which would hold megabytes more.
     const int64_t made = [&] {
         const CountedScope counting;
         tracks[2]->GetEffect().StartAnalysis();
         return HeldBytes.load();
     }();
-    constexpr int64_t kCaptures = 2 * 2 * 262144 * sizeof(float);
-    EXPECT_LT(made, kCaptures + (1 << 20));
+    constexpr int64_t kCaptures = 2 * 262144 * sizeof(float);
+    RecordProperty("HeldBytes", std::to_string(made));
+    EXPECT_LT(made, kCaptures + (kCaptures >> 2));
     // Both groups hand their captures over in one block: the worker analyses one after the other.
     EXPECT_TRUE(WaitUntil([&] {
         play();
