@@ -166,15 +166,19 @@ TEST(SyncorSteadyBlock, GroupsAnalysedTogetherShareOneTransform) {
     play();
     tracks[0]->GetEffect().StartAnalysis();
     // The second group's press makes a capture for each of its two stereo tracks, one array of the sum of both
-    // channels with what it keeps beside the audio, and no transform of its own, which would hold megabytes more.
+    // channels with what the analysis keeps beside the audio, and no transform of its own, which would hold megabytes
+    // more.
     const int64_t made = [&] {
         const CountedScope counting;
         tracks[2]->GetEffect().StartAnalysis();
         return HeldBytes.load();
     }();
-    constexpr int64_t kCaptures = 2 * 262144 * sizeof(float);
+    constexpr int32_t kLength = 262144;
+    const auto capture =
+        static_cast<int64_t>(kLength * sizeof(float) + SyncorCorrelator::GetSampledSize(kLength) * sizeof(float) +
+                             SyncorCorrelator::GetEnergySize(kLength / 2) * sizeof(double));
     RecordProperty("HeldBytes", std::to_string(made));
-    EXPECT_LT(made, kCaptures + (kCaptures >> 2));
+    EXPECT_LT(made, 2 * capture + (64 << 10));
     // Both groups hand their captures over in one block: the worker analyses one after the other.
     EXPECT_TRUE(WaitUntil([&] {
         play();
