@@ -178,7 +178,7 @@ void SyncorAudioEffectPlugin::CreateEditor(RPluginEditorContext& context) {
     Editor = std::move(editor);
     // Published once every control is set up: from here on blocks feed the meters and refreshes reach the controls.
     SetEditorLink(Editor.get());
-    Editor->FormatLogView();
+    Editor->ShowLogView();
 }
 
 void SyncorAudioEffectPlugin::EditorClosed(RPluginEditorContext& /*context*/) {

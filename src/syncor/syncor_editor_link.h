@@ -6,7 +6,8 @@
 /// to its controls. The audio thread's blocks never call.
 class SyncorEditorLink {
 public:
-    /// Shows the delay, the polarity, the main-track mark and the group's bypass anew.
+    /// Shows the delay, the polarity, the main-track mark and the group's bypass anew, at the GUI thread's next pass:
+    /// the caller may hold the process-wide lock, which every track's block waits for, or the instance lock.
     virtual void FormatLogView() = 0;
     /// The meters have a new sample rate, or were cleared.
     virtual void MetersReset() = 0;

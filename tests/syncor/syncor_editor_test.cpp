@@ -137,9 +137,12 @@ TEST_F(SyncorEditorTest, ButtonsShowAndChangeTheFlags) {
     EXPECT_FALSE(first.GetEffect().IsGroupBypassed());
     EXPECT_FALSE(bypass.IsSwitched());
 
-    // "Main track" on the other instance moves the mark, and this editor follows.
+    // "Main track" on the other instance moves the mark, and this editor follows at the GUI thread's next pass: the
+    // command holds the process-wide lock, under which no control is laid out.
     second.GetEffect().ToggleMainTrack();
     EXPECT_FALSE(first.GetEffect().IsMainTrack());
+    EXPECT_TRUE(mainTrack.IsSwitched());
+    System.ProcessMessages();
     EXPECT_FALSE(mainTrack.IsSwitched());
     ClickOn(mainTrack);
     EXPECT_TRUE(first.GetEffect().IsMainTrack());

@@ -211,12 +211,9 @@ bool SyncorEditor::IsGuiThread() const {
 }
 
 void SyncorEditor::FormatLogView() {
-    if (!IsGuiThread()) {
-        // One waiting refresh serves every request that follows it.
-        if (!OnFormatPosted.HasPosted() && OnFormatPosted.Post({this})) WakeGuiThread();
-        return;
-    }
-    ShowLogView();
+    // Posted also on the GUI thread: the commands ask under the process-wide lock, and the row's layout takes longer
+    // than a block may wait. One waiting refresh serves every request that follows it.
+    if (!OnFormatPosted.HasPosted() && OnFormatPosted.Post({this})) WakeGuiThread();
 }
 
 void SyncorEditor::ShowLogView() {

@@ -32,6 +32,8 @@ public:
     void FormatLogView() override;
     void MetersReset() override;
     void Refresh(bool withLogView) override;
+    /// Shows the log row and the switches now. GUI thread, under no lock that a block waits for.
+    void ShowLogView();
 
     // The controls, while they exist.
 
@@ -48,7 +50,6 @@ private:
     void BuildMeters(RControl& container);
     void BuildGraph(RControl& container);
     bool IsGuiThread() const;
-    void ShowLogView();
 
     SyncorAudioEffectPlugin& Effect;
     /// The thread that built the editor.
