@@ -88,6 +88,13 @@ inline void Free(void* memory) noexcept {
 
 }  // namespace CountingAllocator
 
+// Each of these pairs with the C library's `malloc` and `free` by construction. Once they are inlined, GCC's
+// optimiser pairs a `new` expression with the `free` inside and calls it a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     if (void* memory = CountingAllocator::Allocate(size)) return memory;
     throw std::bad_alloc();
@@ -119,6 +126,10 @@ void operator delete(void* memory, const std::nothrow_t&) noexcept {
 void operator delete[](void* memory, const std::nothrow_t&) noexcept {
     CountingAllocator::Free(memory);
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #ifdef COUNTING_ALLOCATOR_SEES_MALLOC
 // The sanitizer's runtime calls these around every block of the C library; its own weak ones do nothing.
