@@ -45,7 +45,7 @@ TEST(SyncorBench, ShareOfRealTime) {
 TEST(SyncorBench, WorstBlock) {
     for (const int32_t frames : kBlockLengths) {
         for (const int32_t tracks : kGroupSizes) {
-            ReportWorstBlocks(MeasureWorstBlocks(tracks, frames, false), tracks, frames, "");
+            ReportWorstBlocks(MeasureWorstBlocks(tracks, frames, false), tracks, frames, false);
         }
     }
 }

@@ -286,16 +286,56 @@ inline std::string FigureName(const char* what, int32_t tracks, int32_t frames, 
 constexpr std::array<int32_t, 4> kGroupSizes = {8, 32, 64, 128};
 constexpr std::array<int32_t, 2> kBlockLengths = {64, 512};
 
-/// The limits. A call that costs the block's whole duration leaves nothing for the host and its other tracks: the
-/// block is lost. In a group of 64 at 64 frames, the block that closes a cycle and nearly every other block must
-/// leave three quarters of the block's time.
-constexpr double kLostBlock = 1.0;
+/// In a group of 64 at 64 frames, the block that closes a cycle and nearly every other block must leave three quarters
+/// of the block's time to the host and its other tracks.
 constexpr double kGroupOf64Share = 0.25;
 
-/// Reports the worst blocks of one group size and block length.
-inline void ReportWorstBlocks(const WorstBlocks& worst, int32_t tracks, int32_t frames, const char* suffix) {
-    bench::Report(FigureName("largest_block", tracks, frames, suffix), worst.Largest, kLostBlock);
-    bench::Report(FigureName("p99_block", tracks, frames, suffix), worst.Percentile99, kLostBlock);
+/// The limits of the costliest call and of the 99th percentile of one group size and block length: about three times
+/// what they measure, so that a change that makes the audio path slower fails here long before it loses a block.
+struct WorstBlockLimits {
+    int32_t Tracks = 0;
+    int32_t Frames = 0;
+    double Largest = 0;
+    double Percentile99 = 0;
+};
+
+/// Without an analysis; the call that closes a cycle adds up the coherence of every track of the group.
+constexpr std::array<WorstBlockLimits, 8> kSteadyLimits = {{
+    {8, 64, 0.1, 0.02},
+    {32, 64, 0.1, 0.02},
+    {64, 64, 0.25, 0.02},
+    {128, 64, 0.6, 0.02},
+    {8, 512, 0.008, 0.004},
+    {32, 512, 0.015, 0.004},
+    {64, 512, 0.04, 0.004},
+    {128, 512, 0.08, 0.004},
+}};
+
+/// While a group of 8 more tracks runs the first analysis of its process.
+constexpr std::array<WorstBlockLimits, 8> kDuringAnalysisLimits = {{
+    {8, 64, 0.12, 0.02},
+    {32, 64, 0.25, 0.02},
+    {64, 64, 0.4, 0.02},
+    {128, 64, 0.8, 0.02},
+    {8, 512, 0.02, 0.005},
+    {32, 512, 0.016, 0.005},
+    {64, 512, 0.04, 0.005},
+    {128, 512, 0.1, 0.005},
+}};
+
+/// Reports the worst blocks of one group size and block length, with or without an analysis beside the group.
+inline void ReportWorstBlocks(const WorstBlocks& worst, int32_t tracks, int32_t frames, bool duringAnalysis) {
+    const char* suffix = duringAnalysis ? "_during_analysis" : "";
+    const auto& table = duringAnalysis ? kDuringAnalysisLimits : kSteadyLimits;
+    const auto* limits = std::find_if(table.begin(), table.end(), [&](const WorstBlockLimits& limit) {
+        return limit.Tracks == tracks && limit.Frames == frames;
+    });
+    if (limits == table.end()) {
+        ADD_FAILURE() << "no limits for " << tracks << " tracks at " << frames << " frames";
+        return;
+    }
+    bench::Report(FigureName("largest_block", tracks, frames, suffix), worst.Largest, limits->Largest);
+    bench::Report(FigureName("p99_block", tracks, frames, suffix), worst.Percentile99, limits->Percentile99);
     if (tracks == 64 && frames == 64) {
         bench::Report(FigureName("closing_block", tracks, frames, suffix), worst.LargestClosing, kGroupOf64Share);
         bench::Report(FigureName("p999_block", tracks, frames, suffix), worst.Percentile999, kGroupOf64Share);

@@ -239,7 +239,7 @@ TEST(SyncorBench, WorstBlockDuringAnalysis) {
             if (figures.size() < 4) continue;
             const WorstBlocks worst{figures.at("largest"), figures.at("p99"), figures.at("p999"),
                                     figures.at("closing")};
-            ReportWorstBlocks(worst, tracks, frames, "_during_analysis");
+            ReportWorstBlocks(worst, tracks, frames, true);
         }
     }
 }
