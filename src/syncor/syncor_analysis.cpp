@@ -18,6 +18,8 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
     {
         const RSynchronizer::Locker shared(Shared.Lock);
         RAudioEffectMultiPlugin::Prepare(channels, sampleRate);
+        // Spectra that the group's last cycle lent are added up before the frames and the spectra start afresh.
+        if (SyncorGroup* member = Member) member->FinishCombining();
         Coherence.Reset();
 
         // A capture under way goes on with the channels that it began with: a buffer for a channel that was added
@@ -25,6 +27,7 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
         // capture.
 
         SyncorGroup& group = JoinGroup();
+        group.FinishCombining();
         group.ResetCycle();
         SyncorGroupRecord& record = group.Record;
         {

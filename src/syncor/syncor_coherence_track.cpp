@@ -116,9 +116,11 @@ int32_t SyncorCoherenceTrack::FillOwn(const float* samples, int32_t count, Block
         done += part;
         if (OwnFill < kFrameSize) break;
         OwnFill = 0;
-        // A second frame of one block, or one that finds no transform free, is left to the closing call.
+        // A second frame of one block, one that finds no transform free, or one that completes while the spectrum of
+        // the last is still being added up, is left to the closing call.
         TransformPool& transforms = GetTransforms();
-        RFFT* transform = block && !block->Completes ? transforms.Acquire() : nullptr;
+        RFFT* transform =
+            block && !block->Completes && !Lent.load(std::memory_order_acquire) ? transforms.Acquire() : nullptr;
         if (!transform) continue;
         TransformFrame(*transform, Own.data(), Own.data());
         transforms.Release(transform);
@@ -138,6 +140,7 @@ bool SyncorCoherenceTrack::IsOwnReleased() const {
 }
 
 void SyncorCoherenceTrack::Follow() {
+    CatchUp();
     Restore();
     if (OwnGeneration == Generation && !OwnLost) return;
     // No closing call reads the track's frame any more: a spectrum that it holds is no block's now.
@@ -149,6 +152,7 @@ void SyncorCoherenceTrack::Follow() {
 }
 
 void SyncorCoherenceTrack::Reset() {
+    CatchUp();
     Restore();
     Fill = 0;
     for (Block& block : Blocks) block.Length = 0;
@@ -164,7 +168,14 @@ void SyncorCoherenceTrack::Restore() {
     Blended.store(false, std::memory_order_release);
 }
 
+void SyncorCoherenceTrack::CatchUp() {
+    if (!Late) return;
+    RVector::Copy(&Frame[Late.At], &Late.From->Samples[Late.Offset], Late.Count);
+    Late = {};
+}
+
 void SyncorCoherenceTrack::Take() {
+    CatchUp();
     Restore();
     Taken = &Blocks[Shown.load(std::memory_order_acquire)];
     // The block continues the frame as the track left it, and follows the block taken before.
@@ -182,30 +193,34 @@ void SyncorCoherenceTrack::MoveTo(int32_t fill) {
 
 bool SyncorCoherenceTrack::Append(int32_t offset, int32_t count, SyncorCoherenceSums& sums) {
     // The next frame of a block that completed one in this cycle writes over what the last one left.
+    CatchUp();
     Restore();
     if (offset != TakenCount) InStep = false;
-    RVector::Copy(&Frame[Fill], &Taken->Samples[offset], count);
+    const int32_t at = Fill;
     Fill += count;
     TakenCount = offset + count;
-    if (Fill < kFrameSize) return false;
+    if (Fill < kFrameSize) {
+        // Copied by the track at its next block, where its samples lie at hand, unless a closing call needs them first.
+        Late = {Taken, offset, count, at};
+        return false;
+    }
     if (InStep && offset == 0 && Taken->Completes && OwnHolds.load(std::memory_order_relaxed) == Taken->Sequence) {
+        // The track's spectrum takes the place of the frame, whose samples nobody reads.
         Ready = true;
     } else {
+        RVector::Copy(&Frame[at], &Taken->Samples[offset], count);
         TransformFrame(sums.Transform, Frame.data(), Frame.data());
     }
     return true;
 }
 
 void SyncorCoherenceTrack::AddTo(float* sum, float* magnitudes) {
-    Fill = 0;
+    CatchUp();
     if (Ready) {
-        Ready = false;
-        Blended.store(true, std::memory_order_relaxed);
-        RVector::Add(sum, OwnLow.data(), kBins);
-        RVector::Add(sum + kBins, Own.data() + kBins, kFrameSize - kBins);
-        RVector::Add(magnitudes, Own.data(), kBins);
+        AddUp(Lend(), sum, magnitudes);
         return;
     }
+    Fill = 0;
     Restore();
     float* frame = Frame.data();
     RVector::Add(sum, frame, kFrameSize);
@@ -213,8 +228,25 @@ void SyncorCoherenceTrack::AddTo(float* sum, float* magnitudes) {
     RVector::Add(magnitudes, frame, kBins);
 }
 
+SyncorCoherenceTrack::LentSpectrum SyncorCoherenceTrack::Lend() {
+    Fill = 0;
+    Ready = false;
+    // The track writes its frame no more until `Restore` has traded it for the closing calls'.
+    Blended.store(true, std::memory_order_relaxed);
+    Lent.store(true, std::memory_order_relaxed);
+    return {OwnLow.data(), Own.data() + kBins, Own.data(), &Lent};
+}
+
+void SyncorCoherenceTrack::AddUp(const LentSpectrum& spectrum, float* sum, float* magnitudes) {
+    RVector::Add(sum, spectrum.Low, kBins);
+    RVector::Add(sum + kBins, spectrum.High, kFrameSize - kBins);
+    RVector::Add(magnitudes, spectrum.Magnitudes, kBins);
+    spectrum.Lent->store(false, std::memory_order_release);
+}
+
 void SyncorCoherenceTrack::Settle() {
     if (!Taken) return;
+    CatchUp();
     if (Ready) {
         // The frame waits complete for the next cycle, transformed in place as the closing call leaves it.
         Ready = false;
@@ -229,5 +261,6 @@ void SyncorCoherenceTrack::Settle() {
     Released.store(Consumed, std::memory_order_release);
 }
 
-SyncorCoherenceSums::SyncorCoherenceSums()
-    : Transform(kFrameSize), SumFrame(kFrameSize), MagnitudeSum(kBins), Ratio(kBins), Weighted(kBins) {}
+SyncorSpectrumSums::SyncorSpectrumSums() : SumFrame(kFrameSize), MagnitudeSum(kBins), Ratio(kBins), Weighted(kBins) {}
+
+SyncorCoherenceSums::SyncorCoherenceSums() : Transform(kFrameSize) {}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/lock.h"
 #include "dsp/filters/signal_window.h"
 #include "dsp/vector/fft.h"
 
@@ -14,11 +15,12 @@ struct SyncorCoherenceSums;
 /// frames of 4096 samples, each windowed and transformed.
 ///
 /// The track does the costly part itself, on its own audio thread and without a lock: the block that completes its
-/// frame transforms it in place (`Keep`). The block that closes the group's cycle only takes what every track kept and
-/// adds the spectra up, under the group's lock. Where the frame stands is still the closing call's to say: it brings
-/// every track to the fill of the cycle's first one. When that differs from what the track assumed (it joined late,
-/// missed cycles, or played a block of another length than the others), the closing call transforms its own copy of
-/// the frame from the kept block, and the track takes that copy over at its next block (`Follow`).
+/// frame transforms it in place (`Keep`). The block that closes the group's cycle only takes what every track kept,
+/// under the group's lock, and adds the spectra up once it has let that lock go (`Lend`). Where the frame stands is
+/// still the closing call's to say: it brings every track to the fill of the cycle's first one. When that differs from
+/// what the track assumed (it joined late, missed cycles, or played a block of another length than the others), the
+/// closing call transforms its own copy of the frame from the kept block, and the track takes that copy over at its
+/// next block (`Follow`).
 class SyncorCoherenceTrack {
 public:
     static constexpr int32_t kFrameSize = 4096;
@@ -57,6 +59,24 @@ public:
     bool Append(int32_t offset, int32_t count, SyncorCoherenceSums& sums);
     /// Adds the frame's spectrum onto `sum` and its magnitudes onto `magnitudes`, and starts the next frame.
     void AddTo(float* sum, float* magnitudes);
+    /// Whether the track's own frame holds the spectrum of the complete frame, which `Lend` can hand over.
+    bool HoldsSpectrum() const { return Ready; }
+
+    /// A spectrum that a track holds, as `AddTo` adds it up: the first and the second half of the spectrum, and the
+    /// magnitudes.
+    struct LentSpectrum {
+        const float* Low = nullptr;
+        const float* High = nullptr;
+        const float* Magnitudes = nullptr;
+        /// Cleared once it is added up.
+        std::atomic<bool>* Lent = nullptr;
+    };
+    /// Starts the next frame, as `AddTo` does, and lends the spectrum that the track holds instead of adding it up.
+    /// The track leaves it as it is until it is added up, and no closing call may begin before that. Only while
+    /// `HoldsSpectrum`.
+    LentSpectrum Lend();
+    /// `AddTo` of a lent spectrum, which it then gives back. Any thread.
+    static void AddUp(const LentSpectrum& spectrum, float* sum, float* magnitudes);
     /// After the closing call: a frame left complete keeps its spectrum, and a track that was not in step takes the
     /// frame over at its next block.
     void Settle();
@@ -81,6 +101,8 @@ private:
     int32_t FillOwn(const float* samples, int32_t count, Block* block);
     /// Whether every closing call is done with the spectrum that the track's frame holds.
     bool IsOwnReleased() const;
+    /// Makes the copy into the closing calls' frame that a closing call left to the track.
+    void CatchUp();
     /// Puts the spectrum added up last into the closing calls' frame, as the closing call leaves a frame that it
     /// transformed itself: the magnitudes over the first half. Trades the two frames, so it copies nothing.
     void Restore();
@@ -96,6 +118,8 @@ private:
     std::vector<float> Own;
     /// The first half of the spectrum that the frame holds.
     std::vector<float> OwnLow;
+    /// The spectrum is lent and not yet added up: a frame that completes meanwhile is left to the closing call.
+    std::atomic<bool> Lent = false;
     int32_t OwnFill = 0;
     uint32_t OwnGeneration = 0;
     /// The sequence of the block whose spectrum the frame holds, or 0; where the rest of that block starts.
@@ -122,19 +146,44 @@ private:
     bool Ready = false;
     /// The track's frame holds the spectrum added up last, until `Restore`.
     std::atomic<bool> Blended = false;
+    /// Samples of a taken block that the closing calls' frame holds but that are not copied there yet: the track
+    /// copies them from its own block at its next block, before it writes that block again (`Follow`), so that a
+    /// closing call neither reads every track's block nor writes the lines of the frame that the track fills next.
+    struct LateCopy {
+        const Block* From = nullptr;
+        int32_t Offset = 0;
+        int32_t Count = 0;
+        int32_t At = 0;
+        explicit operator bool() const { return From != nullptr; }
+    };
+    LateCopy Late;
 };
 
-/// What a closing call needs beside the tracks' spectra, under the group's lock.
-struct SyncorCoherenceSums {
+/// Where the spectra of one cycle's complete frames are added up.
+struct SyncorSpectrumSums {
     static constexpr int32_t kFrameSize = SyncorCoherenceTrack::kFrameSize;
     static constexpr int32_t kBins = SyncorCoherenceTrack::kBins;
 
-    SyncorCoherenceSums();
+    SyncorSpectrumSums();
 
-    /// Transforms a frame that the closing call completes itself.
-    RFFT Transform;
     std::vector<float> SumFrame;
     std::vector<float> MagnitudeSum;
     std::vector<float> Ratio;
     std::vector<float> Weighted;
+};
+
+/// What a closing call needs beside the tracks' spectra, under the group's lock.
+struct SyncorCoherenceSums : SyncorSpectrumSums {
+    SyncorCoherenceSums();
+
+    /// Transforms a frame that the closing call completes itself.
+    RFFT Transform;
+};
+
+/// Adds up the spectra that closing calls lent, once they let their group's lock go. The groups that share one lock
+/// share one: the adding up of one group may wait for another's, but no block of another track waits for it.
+struct SyncorCoherenceCombiner {
+    /// Held while the spectra of one cycle are added up. Taken after the group's lock, when at all.
+    RLock Lock;
+    SyncorSpectrumSums Sums;
 };

@@ -31,17 +31,21 @@ SyncorGroupRecord::Spectrum SyncorGroupRecord::CopySpectrum(int32_t index) {
     return index == 0 ? CoherenceSpectrum : WeightedCoherenceSpectrum;
 }
 
-SyncorGroup::SyncorGroup(int32_t index, RLock& lock, RThread* worker, SyncorCoherenceSums* sums)
+SyncorGroup::SyncorGroup(int32_t index, RLock& lock, RThread* worker, SyncorCoherenceSums* sums,
+                         SyncorCoherenceCombiner* combiner)
     : Index(index),
       Lock(lock),
       Worker(worker),
       OwnSums(sums ? nullptr : std::make_unique<SyncorCoherenceSums>()),
-      Sums(sums ? sums : OwnSums.get()) {}
+      Sums(sums ? sums : OwnSums.get()),
+      OwnCombiner(combiner ? nullptr : std::make_unique<SyncorCoherenceCombiner>()),
+      Combiner(combiner ? combiner : OwnCombiner.get()) {}
 
 void SyncorGroup::Reserve(size_t tracks) {
     if (Tracks.capacity() >= tracks) return;
     const size_t room = std::bit_ceil(tracks);
     Tracks.reserve(room);
+    Lent.Spectra.resize(std::max(Lent.Spectra.size(), room));
     CycleList.reserve(room);
     CaptureList.reserve(room);
     MeasureList.reserve(room);
@@ -56,6 +60,8 @@ void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
 }
 
 void SyncorGroup::Leave(SyncorAudioEffectPlugin& track) {
+    // A spectrum that the track lent lies in its own frame.
+    FinishCombining();
     std::erase(Tracks, &track);
     track.SwitchAt = kNoBlockTime;
     for (size_t i = 0; i < Job.Count; ++i) {
@@ -134,7 +140,8 @@ void SyncorGroup::CloseCycle(Syncor& closing, double position) {
     Instances& cycle = CycleList;
     cycle.clear();
     for (Syncor* track : Tracks) {
-        track->PassedStopped = false;
+        // Written only when it changes: the line is the track's, which its next block writes.
+        if (track->PassedStopped) track->PassedStopped = false;
         if (!track->CountedInCycle) continue;
         // One that the host called first with the new position belongs to the new cycle already.
         if (track != &closing && IsSamePosition(track->LastPosition, position)) continue;
@@ -180,7 +187,7 @@ void SyncorGroup::Grow(Room& room) {
 
 SyncorGroups::SyncorGroups(RLock& lock) {
     for (int32_t group = 0; group < kGroupCount; ++group)
-        Groups[group] = std::make_unique<SyncorGroup>(group, lock, &Worker, &Sums);
+        Groups[group] = std::make_unique<SyncorGroup>(group, lock, &Worker, &Sums, &Combiner);
 }
 
 SyncorGroups::~SyncorGroups() {

@@ -25,8 +25,9 @@
 class SyncorGroup {
 public:
     /// The worker is woken when captures are handed over; without one, `RunAnalysis` must be called. The closing
-    /// calls of groups that share one lock may share `sums`; without them the group makes its own.
-    SyncorGroup(int32_t index, RLock& lock, RThread* worker = nullptr, SyncorCoherenceSums* sums = nullptr);
+    /// calls of groups that share one lock may share `sums` and `combiner`; without them the group makes its own.
+    SyncorGroup(int32_t index, RLock& lock, RThread* worker = nullptr, SyncorCoherenceSums* sums = nullptr,
+                SyncorCoherenceCombiner* combiner = nullptr);
 
     int32_t GetIndex() const { return Index; }
     /// Guards everything of the group but the record's spectra, which have a lock of their own, and the record's
@@ -54,6 +55,16 @@ public:
     uint32_t Sync(SyncorAudioEffectPlugin& track, double position, int32_t frames, bool hostBlockStart = true);
     /// No cycle is open: the next block opens one.
     void ResetCycle() { BlockTime = kNoBlockTime; }
+
+    // The coherence spectra of a closed cycle, added up after the lock is let go.
+
+    /// Whether the cycle that `closing` just closed lent spectra, which `CombineSpectra` adds up. Under the lock.
+    bool HasLentSpectra(const SyncorAudioEffectPlugin& closing) const;
+    /// Adds up the lent spectra into the group's record. On the audio thread of the track that closed the cycle, once
+    /// it let the lock go: it may wait for the adding up of another group, never for a block.
+    void CombineSpectra();
+    /// Adds up spectra that are still lent, before anything touches the frames that they lie in. Under the lock.
+    void FinishCombining();
 
     // The captures. Under the lock.
 
@@ -188,7 +199,12 @@ private:
 
     void MeasureCoherence(Syncor& closing, Instances& instances);
     bool FillFrames(Instances& instances, int32_t offset, int32_t& taken);
+    /// Adds up the spectra of the complete frames, or lends them to `CombineSpectra` when every track holds its own.
     void BlendSpectra(Syncor& closing, Instances& instances);
+    /// Blends what `sums` added up into the record's spectra and meter values.
+    void BlendRecord(SyncorSpectrumSums& sums, double decay, double weightedDecay);
+    /// Adds up the lent spectra. Under the combiner's lock.
+    void Combine();
 
     // The captures.
 
@@ -257,6 +273,20 @@ private:
     /// The coherence measurement's sums: the process's, or the group's own.
     std::unique_ptr<SyncorCoherenceSums> OwnSums;
     SyncorCoherenceSums* Sums;
+    std::unique_ptr<SyncorCoherenceCombiner> OwnCombiner;
+    SyncorCoherenceCombiner* Combiner;
+
+    /// The spectra that a closing call lent. Written under the lock while `Waiting` is clear; added up, and `Waiting`
+    /// cleared, under the combiner's lock.
+    struct LentSpectra {
+        std::atomic<bool> Waiting = false;
+        std::vector<SyncorCoherenceTrack::LentSpectrum> Spectra;
+        size_t Count = 0;
+        const Syncor* Closing = nullptr;
+        double Decay = 0;
+        double WeightedDecay = 0;
+    };
+    LentSpectra Lent;
     Analysis Job;
     /// The room of a press that came while the worker held the slots, for the hand-over after it.
     Room Spare;
@@ -309,8 +339,10 @@ private:
         std::atomic<bool> Working = false;
     };
 
-    /// Every group closes its cycles under the one lock, so one set serves them all.
+    /// Every group closes its cycles under the one lock, so one set serves them all; one more adds up the spectra that
+    /// they lent, after the lock.
     SyncorCoherenceSums Sums;
+    SyncorCoherenceCombiner Combiner;
     std::array<std::unique_ptr<SyncorGroup>, kGroupCount> Groups;
     AnalysisWorker Worker{*this};
     /// Guards the count of instances, and with it the start and the stop of the worker.

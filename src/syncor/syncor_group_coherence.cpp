@@ -6,7 +6,8 @@
 
 // The coherence measurement: the processed outputs of the cycle's tracks, cut into frames, show per frequency how far
 // the sum of the tracks falls short of the sum of their magnitudes. Each track transforms its own frames in its own
-// blocks; the closing call adds up the spectra. A frame left incomplete continues with the next cycle's blocks.
+// blocks; the closing call adds up the spectra, once it has let go of the lock that every block takes. A frame left
+// incomplete continues with the next cycle's blocks.
 
 namespace {
 
@@ -37,10 +38,17 @@ double Recover(double current, double measured, double decay) {
 }  // namespace
 
 void SyncorGroup::MeasureCoherence(Syncor& closing, Instances& instances) {
+    // Seldom: the last cycle's closing call is adding up its spectra still.
+    FinishCombining();
     if (instances.empty()) return;
     // A track may be keeping its next block meanwhile: each is measured from the block that it showed first.
     for (Syncor* instance : instances) instance->Coherence.Take();
     for (int32_t offset = 0;;) {
+        if (Lent.Waiting.load(std::memory_order_relaxed)) {
+            // The blocks hold more than one frame: the next one is filled where the lent spectra lie.
+            if (instances.front()->Coherence.GetTakenLength() - offset < 1) break;
+            FinishCombining();
+        }
         int32_t taken = 0;
         if (!FillFrames(instances, offset, taken)) break;
         offset += taken;
@@ -68,16 +76,61 @@ bool SyncorGroup::FillFrames(Instances& instances, int32_t offset, int32_t& take
 }
 
 void SyncorGroup::BlendSpectra(Syncor& closing, Instances& instances) {
+    const bool own = std::all_of(instances.begin(), instances.end(),
+                                 [](const Syncor* instance) { return instance->Coherence.HoldsSpectrum(); });
+    if (own) {
+        // As in a steady play: every track transformed its own frame. The spectra are added up after the lock.
+        for (size_t i = 0; i < instances.size(); ++i) Lent.Spectra[i] = instances[i]->Coherence.Lend();
+        Lent.Count = instances.size();
+        Lent.Closing = &closing;
+        Lent.Decay = closing.CoherenceDecay;
+        Lent.WeightedDecay = closing.WeightedCoherenceDecay;
+        Lent.Waiting.store(true, std::memory_order_release);
+        return;
+    }
     float* sum = Sums->SumFrame.data();
     float* magnitudes = Sums->MagnitudeSum.data();
     RVector::Zero(sum, kFrameSize);
     RVector::Zero(magnitudes, kBins);
     for (Syncor* instance : instances) instance->Coherence.AddTo(sum, magnitudes);
+    BlendRecord(*Sums, closing.CoherenceDecay, closing.WeightedCoherenceDecay);
+}
 
+bool SyncorGroup::HasLentSpectra(const Syncor& closing) const {
+    return Lent.Waiting.load(std::memory_order_relaxed) && Lent.Closing == &closing;
+}
+
+void SyncorGroup::CombineSpectra() {
+    const RSynchronizer::Locker locker(Combiner->Lock);
+    if (Lent.Waiting.load(std::memory_order_acquire)) Combine();
+}
+
+void SyncorGroup::FinishCombining() {
+    if (!Lent.Waiting.load(std::memory_order_acquire)) return;
+    // Waits for a closing call that is adding them up, or adds them up itself.
+    const RSynchronizer::Locker locker(Combiner->Lock);
+    if (Lent.Waiting.load(std::memory_order_acquire)) Combine();
+}
+
+void SyncorGroup::Combine() {
+    SyncorSpectrumSums& sums = Combiner->Sums;
+    float* sum = sums.SumFrame.data();
+    float* magnitudes = sums.MagnitudeSum.data();
+    RVector::Zero(sum, kFrameSize);
+    RVector::Zero(magnitudes, kBins);
+    // In the order of the cycle, as the closing call adds them up itself.
+    for (size_t i = 0; i < Lent.Count; ++i) SyncorCoherenceTrack::AddUp(Lent.Spectra[i], sum, magnitudes);
+    BlendRecord(sums, Lent.Decay, Lent.WeightedDecay);
+    Lent.Waiting.store(false, std::memory_order_release);
+}
+
+void SyncorGroup::BlendRecord(SyncorSpectrumSums& sums, double decay, double weightedDecay) {
+    float* sum = sums.SumFrame.data();
+    const float* magnitudes = sums.MagnitudeSum.data();
     RFFT::Magnitudes(sum, sum, kFrameSize);
     const float loudest = std::max(*std::max_element(magnitudes, magnitudes + kBins), kMagnitudeFloor);
-    float* ratio = Sums->Ratio.data();
-    float* weighted = Sums->Weighted.data();
+    float* ratio = sums.Ratio.data();
+    float* weighted = sums.Weighted.data();
     for (int32_t bin = 0; bin < kBins; ++bin) {
         ratio[bin] = std::max(sum[bin], kMagnitudeFloor) / std::max(magnitudes[bin], kMagnitudeFloor);
         // Loud frequencies count fully, quiet ones hardly.
@@ -88,14 +141,13 @@ void SyncorGroup::BlendSpectra(Syncor& closing, Instances& instances) {
     {
         const RSynchronizer::Locker locker(Record.Lock);
         RVector::BlendInto(Record.CoherenceSpectrum.data(), Record.CoherenceSpectrum.data(), ratio, kBins,
-                           static_cast<float>(closing.CoherenceDecay));
+                           static_cast<float>(decay));
         RVector::BlendInto(Record.WeightedCoherenceSpectrum.data(), Record.WeightedCoherenceSpectrum.data(), weighted,
-                           kBins, static_cast<float>(closing.WeightedCoherenceDecay));
+                           kBins, static_cast<float>(weightedDecay));
     }
 
     const auto& plain = Record.CoherenceSpectrum;
     const auto& byLevel = Record.WeightedCoherenceSpectrum;
-    const double decay = closing.CoherenceDecay;
     Record.BandCoherence = Recover(Record.BandCoherence, BandMinimum(plain), decay);
     Record.MinCoherence = Recover(Record.MinCoherence, *std::min_element(plain.begin(), plain.end()), decay);
     Record.BandWeightedCoherence = Recover(Record.BandWeightedCoherence, BandMinimum(byLevel), decay);

@@ -66,12 +66,19 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* c
     const bool hostBlockStart = !first || first != PieceEnd;
     PieceEnd = first ? first + std::max(frames, 0) : nullptr;
     const RSynchronizer::Locker own(GetLock());
-    const RSynchronizer::Locker shared(Shared.Lock);
-    SyncorGroup& group = JoinGroup();
-    const auto cycle = static_cast<int32_t>(group.Sync(*this, GetBlockSample(time), frames, hostBlockStart));
-    // The frame as the closing call of the cycle that this instance was in left it.
-    Coherence.Follow();
-    if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
+    SyncorGroup* combining = nullptr;
+    int32_t cycle = 0;
+    {
+        const RSynchronizer::Locker shared(Shared.Lock);
+        SyncorGroup& group = JoinGroup();
+        cycle = static_cast<int32_t>(group.Sync(*this, GetBlockSample(time), frames, hostBlockStart));
+        // The frame as the closing call of the cycle that this instance was in left it.
+        Coherence.Follow();
+        if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
+        if (group.HasLentSpectra(*this)) combining = &group;
+    }
+    // The spectra of the cycle that this block closed are added up once the other tracks' blocks may pass the lock.
+    if (combining) combining->CombineSpectra();
     return cycle;
 }
 

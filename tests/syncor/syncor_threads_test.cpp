@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <deque>
 #include <thread>
 
 #include "plugin/state_chunk.h"
@@ -67,6 +69,91 @@ TEST(SyncorThreads, InstancesComeAndGoDuringACapture) {
     running = false;
     for (std::thread& thread : threads) thread.join();
     tracks.clear();
+}
+
+/// The group's coherence spectra and meter values once a block of every track is done.
+struct Coherence {
+    SyncorGroupRecord::Spectrum Plain, Weighted;
+    std::array<double, 4> Meters;
+    bool operator==(const Coherence&) const = default;
+};
+
+/// Plays the same blocks of four partly cancelling tracks in `group`, each track on a thread of its own when
+/// `threaded`, and every track's block once all of them played the last one, as a host's threads do. Returns the
+/// group's coherence after each block.
+std::vector<Coherence> PlayCoherence(int32_t group, bool threaded) {
+    // Blocks that end a frame, mostly: a track completes its next frame while its last one is added up. Some straddle
+    // frames; the second track sometimes plays another length than the others, so that the closing call transforms
+    // its frame itself.
+    constexpr std::array<int32_t, 9> kLengths = {4096, 4096, 512, 3584, 4096, 1000, 5000, 2192, 4096};
+    constexpr int32_t kBlocks = 60;
+    constexpr int32_t kTracks = 4;
+    const auto length = [&](int32_t block, int32_t j) {
+        return j == 1 && block % 7 == 3 ? 700 : kLengths[block % kLengths.size()];
+    };
+    const Signal source = Noise(kBlocks * 5000, 3);
+    std::vector<std::unique_ptr<SyncorTrack>> tracks;
+    for (int32_t j = 0; j < kTracks; ++j) {
+        const Signal left = MakeTrack(source, 3 * j, j == 2 ? -0.8f : 1.0f, 0.2f, 10 + j);
+        const Signal right = MakeTrack(source, 5 * j, 0.5f, 0.5f, 20 + j);
+        tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{left, right}, group));
+    }
+    SyncorGroupRecord& record = SyncorAudioEffectPlugin::GetGroupRecord(group);
+    std::vector<Coherence> after;
+    after.reserve(kBlocks);
+    const auto read = [&] {
+        Coherence now;
+        {
+            const RSynchronizer::Locker locker(record.Lock);
+            now.Plain = record.CoherenceSpectrum;
+            now.Weighted = record.WeightedCoherenceSpectrum;
+        }
+        now.Meters = {record.BandCoherence, record.MinCoherence, record.BandWeightedCoherence,
+                      record.MinWeightedCoherence};
+        after.push_back(now);
+    };
+    const auto play = [&](int32_t j, int32_t block, int64_t at) { tracks[j]->Process(at, length(block, j)); };
+    if (threaded) {
+        // After each block the record is read while no track plays.
+        std::deque<Gate> played, wasRead;
+        for (int32_t block = 0; block < kBlocks; ++block) {
+            played.emplace_back(kTracks + 1);
+            wasRead.emplace_back(kTracks + 1);
+        }
+        std::vector<std::thread> threads;
+        for (int32_t j = 0; j < kTracks; ++j) {
+            threads.emplace_back([&, j] {
+                for (int32_t block = 0, at = 0; block < kBlocks; at += length(block, 0), ++block) {
+                    play(j, block, at);
+                    played[block].ArriveAndWait();
+                    wasRead[block].ArriveAndWait();
+                }
+            });
+        }
+        for (int32_t block = 0; block < kBlocks; ++block) {
+            played[block].ArriveAndWait();
+            read();
+            wasRead[block].ArriveAndWait();
+        }
+        for (std::thread& thread : threads) thread.join();
+    } else {
+        for (int32_t block = 0, at = 0; block < kBlocks; at += length(block, 0), ++block) {
+            for (int32_t j = 0; j < kTracks; ++j) play(j, block, at);
+            read();
+        }
+    }
+    return after;
+}
+
+TEST(SyncorThreads, TracksOnThreadsOfTheirOwnGiveTheCoherenceOfOneThread) {
+    // The first track of a block closes the cycle and adds up the spectra after letting the lock go, while the others
+    // play and may complete their next frame meanwhile.
+    const std::vector<Coherence> threaded = PlayCoherence(1, true);
+    const std::vector<Coherence> alone = PlayCoherence(2, false);
+    ASSERT_EQ(threaded.size(), alone.size());
+    for (size_t block = 0; block < alone.size(); ++block) ASSERT_TRUE(threaded[block] == alone[block]) << block;
+    // The tracks cancel in part: the spectra moved.
+    EXPECT_LT(alone.back().Meters[1], 0.9);
 }
 
 /// Tracks of one source, track j lagging `step` x j samples, each played over and over on a thread of its own as a
