@@ -140,9 +140,11 @@ bool SyncorCoherenceTrack::IsOwnReleased() const {
 }
 
 void SyncorCoherenceTrack::Follow() {
-    CatchUp();
+    // Samples left to the track are copied after the lock (`CopyLeftSamples`), unless the frame is needed here.
+    if (Blended.load(std::memory_order_relaxed)) CatchUp();
     Restore();
     if (OwnGeneration == Generation && !OwnLost) return;
+    CatchUp();
     // No closing call reads the track's frame any more: a spectrum that it holds is no block's now.
     OwnHolds.store(0, std::memory_order_relaxed);
     RVector::Copy(Own.data(), Frame.data(), kFrameSize);
@@ -168,10 +170,25 @@ void SyncorCoherenceTrack::Restore() {
     Blended.store(false, std::memory_order_release);
 }
 
+void SyncorCoherenceTrack::CopyLeftSamples() {
+    LateState pending = LateState::Pending;
+    if (LateStep.load(std::memory_order_relaxed) != pending) return;
+    if (LateStep.compare_exchange_strong(pending, LateState::Copying, std::memory_order_acquire)) CopyLate();
+}
+
 void SyncorCoherenceTrack::CatchUp() {
-    if (!Late) return;
+    LateState step = LateState::Pending;
+    if (LateStep.compare_exchange_strong(step, LateState::Copying, std::memory_order_acquire)) {
+        CopyLate();
+        return;
+    }
+    // The track is copying them at the start of its block: a few hundred nanoseconds, for 512 samples.
+    while (step == LateState::Copying) step = LateStep.load(std::memory_order_acquire);
+}
+
+void SyncorCoherenceTrack::CopyLate() {
     RVector::Copy(&Frame[Late.At], &Late.From->Samples[Late.Offset], Late.Count);
-    Late = {};
+    LateStep.store(LateState::None, std::memory_order_release);
 }
 
 void SyncorCoherenceTrack::Take() {
@@ -202,6 +219,7 @@ bool SyncorCoherenceTrack::Append(int32_t offset, int32_t count, SyncorCoherence
     if (Fill < kFrameSize) {
         // Copied by the track at its next block, where its samples lie at hand, unless a closing call needs them first.
         Late = {Taken, offset, count, at};
+        LateStep.store(LateState::Pending, std::memory_order_release);
         return false;
     }
     if (InStep && offset == 0 && Taken->Completes && OwnHolds.load(std::memory_order_relaxed) == Taken->Sequence) {
@@ -246,7 +264,8 @@ void SyncorCoherenceTrack::AddUp(const LentSpectrum& spectrum, float* sum, float
 
 void SyncorCoherenceTrack::Settle() {
     if (!Taken) return;
-    CatchUp();
+    // Samples that an incomplete frame took are left to the track, which copies them at its next block: the closing
+    // call would read every track's block, and write the lines that the track fills next, under the lock.
     if (Ready) {
         // The frame waits complete for the next cycle, transformed in place as the closing call leaves it.
         Ready = false;

@@ -38,6 +38,10 @@ public:
     /// completes; then shows it. Without a lock: a closing call reads the block shown before, and the track's next
     /// block passes the group's lock before it writes that one again.
     void Keep(const float* const* outputs, int32_t channels, int32_t frames);
+    /// At the start of each block of the track, before it takes the group's lock and once it has let it go: copies
+    /// the samples that the last closing call left to it into the closing calls' frame, unless a closing call is doing
+    /// so. Before the track writes its next block.
+    void CopyLeftSamples();
 
     // Under the group's lock.
 
@@ -147,16 +151,21 @@ private:
     /// The track's frame holds the spectrum added up last, until `Restore`.
     std::atomic<bool> Blended = false;
     /// Samples of a taken block that the closing calls' frame holds but that are not copied there yet: the track
-    /// copies them from its own block at its next block, before it writes that block again (`Follow`), so that a
-    /// closing call neither reads every track's block nor writes the lines of the frame that the track fills next.
+    /// copies them from its own block at its next block, before it writes that block again and before it takes the
+    /// group's lock (`CopyLeftSamples`), so that a closing call neither reads every track's block nor writes the lines
+    /// of the frame that the track fills next, and no block copies while the others wait for the lock. Written by a
+    /// closing call while `LateStep` is `None`, and then read by whoever moves `LateStep` from `Pending` to `Copying`.
     struct LateCopy {
         const Block* From = nullptr;
         int32_t Offset = 0;
         int32_t Count = 0;
         int32_t At = 0;
-        explicit operator bool() const { return From != nullptr; }
     };
+    enum class LateState : int32_t { None, Pending, Copying };
     LateCopy Late;
+    std::atomic<LateState> LateStep = LateState::None;
+    /// Copies what `Late` says, once `LateStep` is `Copying`.
+    void CopyLate();
 };
 
 /// Where the spectra of one cycle's complete frames are added up.

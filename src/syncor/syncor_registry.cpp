@@ -65,6 +65,7 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* c
     const float* const first = inputs && ChannelCount > 0 ? inputs[0] : nullptr;
     const bool hostBlockStart = !first || first != PieceEnd;
     PieceEnd = first ? first + std::max(frames, 0) : nullptr;
+    Coherence.CopyLeftSamples();
     const RSynchronizer::Locker own(GetLock());
     SyncorGroup* combining = nullptr;
     int32_t cycle = 0;
@@ -77,7 +78,9 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* c
         if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
         if (group.HasLentSpectra(*this)) combining = &group;
     }
-    // The spectra of the cycle that this block closed are added up once the other tracks' blocks may pass the lock.
+    // What a closing call left to the track meanwhile, and the spectra of the cycle that this block closed, once the
+    // other tracks' blocks may pass the lock.
+    Coherence.CopyLeftSamples();
     if (combining) combining->CombineSpectra();
     return cycle;
 }
