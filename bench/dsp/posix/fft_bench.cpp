@@ -55,12 +55,37 @@ double InverseCorrelationRatioToFftw(int32_t size) {
     return ratio;
 }
 
+/// The inverse of a fresh copy of a spectrum that works out only the 83 samples about a lag that the placement of a lag
+/// reads, against FFTW's whole inverse of one.
+double InverseRangeRatioToFftw(int32_t size) {
+    const Signal data = Noise(size + 2);
+    Signal spectrum(size);
+    float* buffer = fftwf_alloc_real(size + 2);
+    const fftwf_plan plan = fftwf_plan_dft_c2r_1d(size, reinterpret_cast<fftwf_complex*>(buffer), buffer, FFTW_MEASURE);
+    RFFT fft(size);
+
+    const double ratio = bench::Ratio(
+        [&] {
+            std::copy_n(data.begin(), size, spectrum.begin());
+            fft.InverseRange(spectrum.data(), size / 3, 83);
+        },
+        [&] {
+            std::copy_n(data.begin(), size + 2, buffer);
+            fftwf_execute(plan);
+        });
+
+    fftwf_destroy_plan(plan);
+    fftwf_free(buffer);
+    return ratio;
+}
+
 TEST(FftBench, ForwardAndInverse) {
     for (const int32_t size : {4096, 262144}) {
         bench::Report("fft_" + std::to_string(size), RatioToFftw(size, false), 3);
         bench::Report("fft_inverse_" + std::to_string(size), RatioToFftw(size, true), 3);
     }
     bench::Report("fft_inverse_correlation_262144", InverseCorrelationRatioToFftw(262144), 1.5);
+    bench::Report("fft_inverse_range_262144", InverseRangeRatioToFftw(262144), 1.5);
 }
 
 }  // namespace

@@ -5,26 +5,6 @@
 
 namespace fft {
 
-namespace {
-
-/// The transform of four points, in place.
-inline void Butterfly(Complex4& a, Complex4& b, Complex4& c, Complex4& d) {
-    const Complex4 evenSum = a + c;
-    const Complex4 evenDifference = a - c;
-    const Complex4 oddSum = b + d;
-    const Complex4 oddDifference = b - d;
-    a = evenSum + oddSum;
-    b = {evenDifference.Re + oddDifference.Im, evenDifference.Im - oddDifference.Re};
-    c = evenSum - oddSum;
-    d = {evenDifference.Re - oddDifference.Im, evenDifference.Im + oddDifference.Re};
-}
-
-Complex4 Broadcast(const std::complex<float>& value) {
-    return {value.real(), value.imag()};
-}
-
-}  // namespace
-
 UnitRoots::UnitRoots(int32_t n) {
     const double angle = -2 * std::numbers::pi / n;
     for (int32_t power = 0; power < n; power += kFineCount) Coarse.push_back(std::polar(1.0, angle * power));
@@ -79,23 +59,146 @@ void ComplexTransform::JoinLanesInto(SplitArray from, SplitArray to) const {
 }
 
 SplitArray ComplexTransform::RunLanes(SplitArray data, SplitArray spare, int32_t stride) const {
-    for (; stride <= Size / 4; stride *= 4) {
-        if (WideVectors && stride >= 8) {
-            WideRadix4Pass(data, spare, stride);
-        } else {
-            Radix4Pass([data](int64_t i) { return data.Load(i); }, spare, stride);
-        }
-        std::swap(data, spare);
-    }
-    if (stride < Size) {
-        if (WideVectors) {
-            WideRadix2Pass(data, spare);
-        } else {
-            Radix2Pass(data, spare);
-        }
+    for (; stride < Size; stride *= 4) {
+        RunPass(data, spare, stride);
         std::swap(data, spare);
     }
     return data;
+}
+
+void ComplexTransform::RunPass(SplitArray from, SplitArray to, int32_t stride) const {
+    if (stride <= Size / 4) {
+        if (WideVectors && stride >= 8) return WideRadix4Pass(from, to, stride);
+        return Radix4Pass([from](int64_t i) { return from.Load(i); }, to, stride);
+    }
+    if (WideVectors) return WideRadix2Pass(from, to);
+    Radix2Pass(from, to);
+}
+
+ComplexTransform::PartWork::PartWork(int32_t size)
+    : Marks(static_cast<size_t>(size / 4)), Needed(static_cast<size_t>(size / 8 + 16)) {}
+
+void ComplexTransform::RunButterflies(SplitArray from, SplitArray to, int32_t stride, const int32_t* butterflies,
+                                      size_t count) const {
+    if (WideVectors && stride >= 8) return WideButterflies(from, to, stride, butterflies, count);
+    if (stride > Size / 4) {
+        const int64_t half = Size / 2;
+        for (size_t k = 0; k < count; ++k) {
+            const int64_t i = 4 * static_cast<int64_t>(butterflies[k]);
+            const Complex4 a = from.Load(i), b = from.Load(i + half);
+            to.Store(i, a + b);
+            to.Store(i + half, a - b);
+        }
+        return;
+    }
+    // As `Radix4Pass` makes each of them.
+    const int64_t quarter = Size / 4;
+    for (size_t k = 0; k < count; ++k) {
+        const int64_t in = 4 * static_cast<int64_t>(butterflies[k]), start = in - in % stride;
+        const auto& twiddles = PassTwiddles[start / 4];
+        Complex4 a = from.Load(in), b = from.Load(in + quarter);
+        Complex4 c = from.Load(in + 2 * quarter), d = from.Load(in + 3 * quarter);
+        Butterfly(a, b, c, d);
+        const int64_t out = 3 * start + in;
+        to.Store(out, a);
+        to.Store(out + stride, b * Broadcast(twiddles[0]));
+        to.Store(out + 2 * stride, c * Broadcast(twiddles[1]));
+        to.Store(out + 3 * stride, d * Broadcast(twiddles[2]));
+    }
+}
+
+bool ComplexTransform::ListGroups(int32_t first, int32_t count, PartWork& work, size_t& groups) const {
+    const int32_t quarter = Size / 4, limit = quarter / 8;
+    groups = 0;
+    bool few = true;
+    for (int32_t k = 0; k < count && few; ++k) {
+        const int32_t group = (first + k) % Size % quarter / 4;
+        if (work.Marks[group] != 0) continue;
+        work.Marks[group] = 1;
+        work.Needed[groups++] = group;
+        few = static_cast<int32_t>(groups) <= limit;
+    }
+    for (size_t k = 0; k < groups; ++k) work.Marks[work.Needed[k]] = 0;
+    return few;
+}
+
+void ComplexTransform::RunIntoSwappedPairsPart(SplitArray data, SplitArray spare, float* pairs, float scale,
+                                               int32_t first, int32_t count, PartWork& work) const {
+    const int32_t floats = 2 * Size;
+    first = (first % floats + floats) % floats;
+    size_t groups = 0;
+    if (count <= 0 || count >= floats ||
+        !ListGroups(first / 2, (first + count - 1) / 2 - first / 2 + 1, work, groups)) {
+        return RunIntoSwappedPairs(data, spare, pairs, scale);
+    }
+    // The passes within the lanes, and from the last one back, which of their butterflies the bins asked for need,
+    // while they are few enough to pay. Within a pass, each point is read by one butterfly only.
+    int32_t strides[32], passes = 0;
+    for (int32_t stride = 4; stride < Size; stride *= 4) strides[passes++] = stride;
+    size_t begins[33], ends[33];
+    begins[passes] = 0;
+    ends[passes] = groups;
+    int32_t whole = -1;
+    for (int32_t pass = passes - 1; pass >= 0 && whole < 0; --pass) {
+        const int32_t stride = strides[pass], next = pass + 1 < passes ? strides[pass + 1] : 0;
+        const bool radix2 = stride > Size / 4;
+        const int32_t butterflies = radix2 ? Size / 8 : Size / 16;
+        begins[pass] = ends[pass] = ends[pass + 1];
+        // The points that the next pass reads, four at a time: bins of the pass across the lanes, or its butterflies'.
+        const auto need = [&](int32_t vector) {
+            int32_t butterfly = vector % butterflies;
+            if (!radix2) {
+                const int32_t point = 4 * vector, within = point % (4 * stride);
+                butterfly = (point - within) / 16 + within % stride / 4;
+            }
+            if (work.Marks[butterfly] != 0) return true;
+            if (ends[pass] >= work.Needed.size() ||
+                2 * (ends[pass] - begins[pass]) >= static_cast<size_t>(butterflies)) {
+                return false;
+            }
+            work.Marks[butterfly] = 1;
+            work.Needed[ends[pass]++] = butterfly;
+            return true;
+        };
+        // Part by part, so that neighbouring butterflies, which the wide registers take two at a time, stay together.
+        bool few = true;
+        const int32_t parts = next > Size / 4 ? 2 : 4;
+        for (int32_t part = 0; part < parts && few; ++part) {
+            for (size_t k = begins[pass + 1]; k < ends[pass + 1] && few; ++k) {
+                const int32_t from = work.Needed[k];
+                few = need(next == 0 ? 4 * from + part : from + part * (next > Size / 4 ? Size / 8 : Size / 16));
+            }
+        }
+        for (size_t k = begins[pass]; k < ends[pass]; ++k) work.Marks[work.Needed[k]] = 0;
+        if (!few) whole = pass;
+    }
+    for (int32_t pass = 0; pass < passes; ++pass) {
+        if (pass <= whole) {
+            RunPass(data, spare, strides[pass]);
+        } else {
+            RunButterflies(data, spare, strides[pass], work.Needed.data() + begins[pass], ends[pass] - begins[pass]);
+        }
+        std::swap(data, spare);
+    }
+    // The groups asked for, as `JoinLanes` makes them.
+    const int64_t quarter = Size / 4;
+    const Float4 factor(scale);
+    for (size_t k = 0; k < groups; ++k) {
+        const int64_t bin = 4 * static_cast<int64_t>(work.Needed[k]);
+        const auto& twiddles = JoinTwiddles[bin / 4];
+        Complex4 a = data.Load(4 * bin), b = data.Load(4 * bin + 4);
+        Complex4 c = data.Load(4 * bin + 8), d = data.Load(4 * bin + 12);
+        Transpose(a.Re, b.Re, c.Re, d.Re);
+        Transpose(a.Im, b.Im, c.Im, d.Im);
+        b = b * twiddles[0];
+        c = c * twiddles[1];
+        d = d * twiddles[2];
+        Butterfly(a, b, c, d);
+        const Complex4 bins[4] = {a, b, c, d};
+        for (int32_t part = 0; part < 4; ++part) {
+            StorePairs(pairs + 2 * (bin + part * quarter), {bins[part].Im * factor, bins[part].Re * factor});
+        }
+    }
 }
 
 /// Splits each of `stride` interleaved transforms into four of a quarter of the length; `load(i)` gives the four

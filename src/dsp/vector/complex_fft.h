@@ -24,6 +24,22 @@ struct Complex4 {
     Float4 Im;
 };
 
+/// The transform of four points, in place.
+inline void Butterfly(Complex4& a, Complex4& b, Complex4& c, Complex4& d) {
+    const Complex4 evenSum = a + c;
+    const Complex4 evenDifference = a - c;
+    const Complex4 oddSum = b + d;
+    const Complex4 oddDifference = b - d;
+    a = evenSum + oddSum;
+    b = {evenDifference.Re + oddDifference.Im, evenDifference.Im - oddDifference.Re};
+    c = evenSum - oddSum;
+    d = {evenDifference.Re - oddDifference.Im, evenDifference.Im + oddDifference.Re};
+}
+
+inline Complex4 Broadcast(const std::complex<float>& value) {
+    return {value.real(), value.imag()};
+}
+
 /// Four complex numbers that lie in memory as pairs.
 inline Complex4 LoadPairs(const float* pairs) {
     const __m128 low = _mm_loadu_ps(pairs), high = _mm_loadu_ps(pairs + 4);
@@ -102,6 +118,19 @@ public:
     /// its samples. Both arrays are work space.
     void RunIntoSwappedPairs(SplitArray data, SplitArray spare, float* pairs, float scale) const;
 
+    /// Work space for `RunIntoSwappedPairsPart`, of a transform of `size` points.
+    struct PartWork {
+        explicit PartWork(int32_t size);
+
+        std::vector<uint8_t> Marks;
+        std::vector<int32_t> Needed;
+    };
+    /// As `RunIntoSwappedPairs`, but works out only what the `count` floats of `pairs` from `first` on need (taken
+    /// round its end), to the same bits: the last passes then make only the bins asked for, from what they need of the
+    /// passes before. Other floats of `pairs` may be written too.
+    void RunIntoSwappedPairsPart(SplitArray data, SplitArray spare, float* pairs, float scale, int32_t first,
+                                 int32_t count, PartWork& work) const;
+
     /// Whether the registers of eight floats are used: true where the processor and the system have them. A test may
     /// clear it to try the other path.
     bool WideVectors;
@@ -109,12 +138,23 @@ public:
 private:
     /// The passes within the lanes from `stride` on; returns the array that holds their result.
     SplitArray RunLanes(SplitArray data, SplitArray spare, int32_t stride) const;
+    /// One pass within the lanes: radix 4 where `stride` is at most `Size` / 4, else radix 2.
+    void RunPass(SplitArray from, SplitArray to, int32_t stride) const;
+    /// Of one pass, only the butterflies listed; each is given by the first point that it reads, over four.
+    void RunButterflies(SplitArray from, SplitArray to, int32_t stride, const int32_t* butterflies, size_t count) const;
+    /// The groups of four bins of the pass across the lanes that hold the `count` points from `first` on; false
+    /// when they are too many to leave any out.
+    bool ListGroups(int32_t first, int32_t count, PartWork& work, size_t& groups) const;
     template <typename Load>
     void Radix4Pass(const Load& load, SplitArray to, int32_t stride) const;
     void Radix2Pass(SplitArray from, SplitArray to) const;
     /// The same passes in registers of eight floats; `stride` is at least 8.
     [[gnu::target("avx")]] void WideRadix4Pass(SplitArray from, SplitArray to, int32_t stride) const;
     [[gnu::target("avx")]] void WideRadix2Pass(SplitArray from, SplitArray to) const;
+    /// `RunButterflies` with eight floats where two neighbours are listed one after the other, as the wide passes
+    /// take them.
+    [[gnu::target("avx")]] void WideButterflies(SplitArray from, SplitArray to, int32_t stride,
+                                                const int32_t* butterflies, size_t count) const;
     void JoinLanesInto(SplitArray from, SplitArray to) const;
     template <typename Store>
     void JoinLanes(SplitArray from, const Store& store) const;

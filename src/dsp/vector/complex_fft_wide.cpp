@@ -186,6 +186,48 @@ void ComplexTransform::WideRadix4Pass(SplitArray from, SplitArray to, int32_t st
     }
 }
 
+void ComplexTransform::WideButterflies(SplitArray from, SplitArray to, int32_t stride, const int32_t* butterflies,
+                                       size_t count) const {
+    const int64_t quarter = Size / 4, half = Size / 2;
+    for (size_t k = 0; k < count; ++k) {
+        const int32_t butterfly = butterflies[k];
+        const bool pair = butterfly % 2 == 0 && k + 1 < count && butterflies[k + 1] == butterfly + 1;
+        const int64_t in = 4 * static_cast<int64_t>(butterfly);
+        if (stride > quarter) {
+            if (pair) {
+                const Complex8 a = Load(from, in), b = Load(from, in + half);
+                Store(to, in, Add(a, b));
+                Store(to, in + half, Subtract(a, b));
+            } else {
+                const Complex4 a = from.Load(in), b = from.Load(in + half);
+                to.Store(in, a + b);
+                to.Store(in + half, a - b);
+            }
+        } else {
+            const int64_t start = in - in % stride, out = 3 * start + in;
+            const auto& twiddles = PassTwiddles[start / 4];
+            if (pair) {
+                Complex8 a = Load(from, in), b = Load(from, in + quarter);
+                Complex8 c = Load(from, in + 2 * quarter), d = Load(from, in + 3 * quarter);
+                Butterfly(a, b, c, d);
+                Store(to, out, a);
+                Store(to, out + stride, Turn(b, twiddles[0]));
+                Store(to, out + 2 * stride, Turn(c, twiddles[1]));
+                Store(to, out + 3 * stride, Turn(d, twiddles[2]));
+            } else {
+                Complex4 a = from.Load(in), b = from.Load(in + quarter);
+                Complex4 c = from.Load(in + 2 * quarter), d = from.Load(in + 3 * quarter);
+                fft::Butterfly(a, b, c, d);
+                to.Store(out, a);
+                to.Store(out + stride, b * Broadcast(twiddles[0]));
+                to.Store(out + 2 * stride, c * Broadcast(twiddles[1]));
+                to.Store(out + 3 * stride, d * Broadcast(twiddles[2]));
+            }
+        }
+        k += pair;
+    }
+}
+
 void ComplexTransform::WideRadix2Pass(SplitArray from, SplitArray to) const {
     const int64_t half = Size / 2;
     for (int64_t i = 0; i < half; i += 8) {

@@ -84,7 +84,11 @@ struct CorrelatedBins {
 class RFFT::Plan {
 public:
     explicit Plan(int32_t size)
-        : Size(size), Half(std::max(size, kMinPlanSize) / 2), Transform(Half), Work(4 * (Half + kArrayGap)) {
+        : Size(size),
+          Half(std::max(size, kMinPlanSize) / 2),
+          Transform(Half),
+          Work(4 * (Half + kArrayGap)),
+          PartWork(Half) {
         const fft::UnitRoots roots(2 * Half);
         Twiddles.reserve(Half / 8);
         for (int32_t bin = 1; bin < Half / 2; bin += 4) Twiddles.push_back(roots.GetFour(bin, 1));
@@ -104,6 +108,15 @@ public:
         SpreadBins(wide, buffer, Size);
         InverseWhole(wide, scale);
         std::copy_n(wide, Size, buffer);
+    }
+
+    void InverseRange(float* buffer, int32_t first, int32_t count, float scale) {
+        if (Size < kMinPlanSize) return Inverse(buffer, scale);
+        const SplitArray z = GetWorkArray(0);
+        z.Re[0] = buffer[0] + buffer[1];
+        z.Im[0] = buffer[0] - buffer[1];
+        MakePoints(z, [buffer](int64_t bin) { return LoadPairs(buffer + 2 * bin); });
+        Transform.RunIntoSwappedPairsPart(z.Swapped(), GetWorkArray(1), buffer, scale, first, count, PartWork);
     }
 
     void InverseCorrelation(float* dst, const float* a, const float* b, float scale) {
@@ -186,6 +199,7 @@ private:
     /// exp(-2 pi i k / N) for the bins k from 1 to N/4.
     std::vector<Complex4> Twiddles;
     std::vector<float> Work;
+    fft::ComplexTransform::PartWork PartWork;
 };
 
 RFFT::RFFT() = default;
@@ -232,6 +246,12 @@ void RFFT::Forward(float* buffer) {
 
 void RFFT::Inverse(float* buffer) {
     if (CurrentPlan) CurrentPlan->Inverse(buffer, DivideInverse ? Scale / static_cast<float>(GetSize()) : Scale);
+}
+
+void RFFT::InverseRange(float* buffer, int32_t first, int32_t count) {
+    if (CurrentPlan) {
+        CurrentPlan->InverseRange(buffer, first, count, DivideInverse ? Scale / static_cast<float>(GetSize()) : Scale);
+    }
 }
 
 void RFFT::InverseCorrelation(float* dst, const float* a, const float* b) {

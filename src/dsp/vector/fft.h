@@ -34,6 +34,10 @@ public:
     /// A packed spectrum to N samples, scaled as `DivideInverse` and `Scale` say.
     void Inverse(float* buffer);
 
+    /// `Inverse`, but works out only the `count` samples from `first` on, taken round the end of the buffer: they are
+    /// the same to the bit, at a part of the cost where they are few. The other samples are left undefined.
+    void InverseRange(float* buffer, int32_t first, int32_t count);
+
     /// `Inverse` of the spectrum that `CorrelateSpectra` makes of `a` and `b`, into `dst`, without writing that
     /// spectrum out first: the same result at less memory traffic. `dst` may be `a` or `b`.
     void InverseCorrelation(float* dst, const float* a, const float* b);

@@ -19,6 +19,13 @@ Signal Spectrum(const fft::ComplexTransform& transform, int32_t points) {
     transform.RunIntoSwappedPairs({data.data(), data.data() + points}, {spare.data(), spare.data() + points},
                                   pairs.data(), 0.5f);
     spectrum.insert(spectrum.end(), pairs.begin(), pairs.end());
+    // And only a few of its bins, round the end.
+    Noise(2 * static_cast<size_t>(points), static_cast<uint32_t>(points)).swap(data);
+    fft::ComplexTransform::PartWork work(points);
+    transform.RunIntoSwappedPairsPart({data.data(), data.data() + points}, {spare.data(), spare.data() + points},
+                                      pairs.data(), 0.5f, -5, 11, work);
+    spectrum.insert(spectrum.end(), pairs.end() - 5, pairs.end());
+    spectrum.insert(spectrum.end(), pairs.begin(), pairs.begin() + 6);
     return spectrum;
 }
 

@@ -102,6 +102,34 @@ TEST(Fft, InverseOfACorrelationIsTheInverseOfItsSpectrum) {
     }
 }
 
+// Only the samples asked for, as the whole inverse gives them: few or many, at either end and round it, at lengths
+// whose passes end with radix 4 and with radix 2, and below the shortest plan.
+TEST(Fft, InverseOfARangeIsThatOfTheWholeInverse) {
+    for (const int32_t size : {2, 16, 64, 512, 4096, 1 << 15, 1 << 18}) {
+        RFFT fft(size);
+        Signal spectrum = Noise(size, static_cast<uint32_t>(size));
+        fft.Forward(spectrum.data());
+        Signal whole = spectrum;
+        fft.Inverse(whole.data());
+        const int32_t few = std::min(size, 81);
+        for (const auto& [first, count] : {std::pair{0, 1},
+                                           {size - 1, 2},
+                                           {size - 40, few},
+                                           {size / 3, few},
+                                           {size / 2 - 1, 5},
+                                           {size / 8, size / 4},
+                                           {-3, 7},
+                                           {0, size}}) {
+            Signal part = spectrum;
+            fft.InverseRange(part.data(), first, count);
+            for (int32_t k = 0; k < count; ++k) {
+                const int32_t at = ((first + k) % size + size) % size;
+                ASSERT_EQ(part[at], whole[at]) << size << " " << first << " " << count << " " << at;
+            }
+        }
+    }
+}
+
 TEST(Fft, SumsBandsAsTheDefinitionDoes) {
     // Bands that fill the lanes and bands that leave a tail, bands with gaps between them, lags either way.
     struct Case {
