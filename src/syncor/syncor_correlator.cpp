@@ -29,21 +29,31 @@ inline double EnergyBetween(const std::vector<double>& energy, int32_t begin, in
 }
 
 /// out[i] = in[i] * (from + slope * (offset + i)), in double precision and rounded to float once, as the scalar
-/// expression is: two lanes at a time give the same values.
-void ScaleByRamp(float* out, const float* in, int32_t n, double from, double slope, int32_t offset) {
+/// expression is: two lanes at a time give the same values. Returns the largest magnitude written.
+float ScaleByRamp(float* out, const float* in, int32_t n, double from, double slope, int32_t offset) {
     const __m128d start = _mm_set1_pd(from), rise = _mm_set1_pd(slope), two = _mm_set1_pd(2.0);
     __m128d low = _mm_set_pd(offset + 1, offset), high = _mm_set_pd(offset + 3, offset + 2);
+    Float4 peak(0.0f);
     int32_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128 values = _mm_loadu_ps(in + i);
         const __m128d a = _mm_mul_pd(_mm_cvtps_pd(values), _mm_add_pd(start, _mm_mul_pd(rise, low)));
         const __m128d b =
             _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(values, values)), _mm_add_pd(start, _mm_mul_pd(rise, high)));
-        _mm_storeu_ps(out + i, _mm_movelh_ps(_mm_cvtpd_ps(a), _mm_cvtpd_ps(b)));
+        const Float4 scaled(_mm_movelh_ps(_mm_cvtpd_ps(a), _mm_cvtpd_ps(b)));
+        scaled.Store(out + i);
+        peak = Max(peak, Abs(scaled));
         low = _mm_add_pd(low, _mm_add_pd(two, two));
         high = _mm_add_pd(high, _mm_add_pd(two, two));
     }
-    for (; i < n; ++i) out[i] = static_cast<float>(in[i] * (from + slope * (offset + i)));
+    float lanes[4];
+    peak.Store(lanes);
+    float largest = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    for (; i < n; ++i) {
+        out[i] = static_cast<float>(in[i] * (from + slope * (offset + i)));
+        largest = std::max(largest, std::fabs(out[i]));
+    }
+    return largest;
 }
 
 /// The first place from `begin` to `end` whose magnitude is `magnitude`, or -1.
@@ -74,6 +84,7 @@ void SyncorCorrelator::Setup(int32_t length) {
     Length = length;
     Correlation.resize(static_cast<size_t>(length));
     Heights.resize(static_cast<size_t>(length));
+    BlockPeaks.resize(static_cast<size_t>(length / kEnergyStep + 1));
     const int32_t bins = length / 2, bands = std::max(1, (bins + kBandBins - 1) / kBandBins);
     Sums.assign(static_cast<size_t>((bins + kMeasuredBands * kBandBins - 1) / (kMeasuredBands * kBandBins)), {});
     Curvature.assign(static_cast<size_t>(bands), 0.0);
@@ -157,16 +168,43 @@ inline double SyncorCorrelator::GetScale(const Track& reference, const Track& tr
 
 void SyncorCorrelator::Normalise(const Track& reference, const Track& track, int32_t first, int32_t last) {
     // The energies change slowly with the lag: their scale is worked out once per step and followed in between.
+    float* heights = Heights.data() - first;
+    float* peaks = BlockPeaks.data();
     for (int32_t knot = first; knot <= last; knot += kEnergyStep) {
         const int32_t end = std::min(knot + kEnergyStep, last + 1);
         const double from = GetScale(reference, track, knot);
         const double slope = end > knot + 1 ? (GetScale(reference, track, end - 1) - from) / (end - 1 - knot) : 0.0;
         // Negative lags lie at the end of the correlation.
         const int32_t split = std::clamp(0, knot, end);
-        float* heights = Heights.data() - first;
-        if (knot < split) ScaleByRamp(heights + knot, Correlation.data() + Length + knot, split - knot, from, slope, 0);
-        ScaleByRamp(heights + split, Correlation.data() + split, end - split, from, slope, split - knot);
+        float peak = 0;
+        if (knot < split) {
+            peak = ScaleByRamp(heights + knot, Correlation.data() + Length + knot, split - knot, from, slope, 0);
+        }
+        *peaks++ = std::max(
+            peak, ScaleByRamp(heights + split, Correlation.data() + split, end - split, from, slope, split - knot));
     }
+}
+
+float SyncorCorrelator::PeakBetween(int32_t begin, int32_t end) const {
+    const int32_t wholeBegin = (begin + kEnergyStep - 1) / kEnergyStep, wholeEnd = end / kEnergyStep;
+    if (wholeBegin >= wholeEnd) return end > begin ? RVector::PeakAbs(Heights.data() + begin, end - begin) : 0.0f;
+    const float ends =
+        std::max(RVector::PeakAbs(Heights.data() + begin, wholeBegin * kEnergyStep - begin),
+                 RVector::PeakAbs(Heights.data() + wholeEnd * kEnergyStep, end - wholeEnd * kEnergyStep));
+    return std::max(ends, RVector::PeakAbs(BlockPeaks.data() + wholeBegin, wholeEnd - wholeBegin));
+}
+
+int32_t SyncorCorrelator::FindMagnitudeBetween(int32_t begin, int32_t end, float magnitude) const {
+    const int32_t wholeBegin = (begin + kEnergyStep - 1) / kEnergyStep, wholeEnd = end / kEnergyStep;
+    if (wholeBegin >= wholeEnd) return FindMagnitude(Heights.data(), begin, end, magnitude);
+    int32_t found = FindMagnitude(Heights.data(), begin, wholeBegin * kEnergyStep, magnitude);
+    // Only a block that peaks at the magnitude holds it.
+    for (int32_t block = wholeBegin; found < 0 && block < wholeEnd; ++block) {
+        if (BlockPeaks[block] == magnitude) {
+            found = FindMagnitude(Heights.data(), block * kEnergyStep, (block + 1) * kEnergyStep, magnitude);
+        }
+    }
+    return found >= 0 ? found : FindMagnitude(Heights.data(), wholeEnd * kEnergyStep, end, magnitude);
 }
 
 int32_t SyncorCorrelator::FindPeak(int32_t begin, int32_t end) const {
@@ -214,11 +252,10 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
     result.Clearance = MeasureClearance(peak, count, inBegin, inEnd);
 
     // The strongest peak outside the window, and whether the window's peak merely rises towards it.
-    const float before = RVector::PeakAbs(Heights.data(), inBegin);
-    const float after = RVector::PeakAbs(Heights.data() + inEnd, count - inEnd);
+    const float before = PeakBetween(0, inBegin), after = PeakBetween(inEnd, count);
     // The first place of the largest magnitude, before the window when it reaches as high there.
-    int32_t outside = inBegin > 0 && before >= after ? FindMagnitude(Heights.data(), 0, inBegin, before) : -1;
-    if (outside < 0 && inEnd < count) outside = FindMagnitude(Heights.data(), inEnd, count, after);
+    int32_t outside = inBegin > 0 && before >= after ? FindMagnitudeBetween(0, inBegin, before) : -1;
+    if (outside < 0 && inEnd < count) outside = FindMagnitudeBetween(inEnd, count, after);
     if (outside >= 0) {
         result.Outside = std::fabs(Heights[outside]);
         result.OutsideClearance = MeasureClearance(outside, count, 0, count);
@@ -267,8 +304,7 @@ double SyncorCorrelator::MeasureClearance(int32_t peak, int32_t count, int32_t b
     int32_t lobeBegin = 0, lobeEnd = 0;
     FindLobe(peak, count, lobeBegin, lobeEnd);
     const int32_t afterLobe = std::max(begin, lobeEnd + 1);
-    const float next = std::max(RVector::PeakAbs(Heights.data() + begin, std::min(end, lobeBegin) - begin),
-                                RVector::PeakAbs(Heights.data() + afterLobe, end - afterLobe));
+    const float next = std::max(PeakBetween(begin, std::min(end, lobeBegin)), PeakBetween(afterLobe, end));
     return next > 0 ? std::fabs(Heights[peak]) / static_cast<double>(next) : INFINITY;
 }
 

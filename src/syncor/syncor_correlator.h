@@ -146,8 +146,14 @@ private:
     /// What normalises the correlation at a lag of the two captures: one over the root of both energies where they
     /// overlap.
     double GetScale(const Track& reference, const Track& track, int32_t lag) const;
-    /// The normalised correlations from lag `first` to `last`, into `Heights`.
+    /// The normalised correlations from lag `first` to `last`, into `Heights`, and the largest magnitude of each
+    /// `kEnergyStep` of them into `BlockPeaks`.
     void Normalise(const Track& reference, const Track& track, int32_t first, int32_t last);
+    /// The largest magnitude in `Heights` from `begin` to `end`, or 0 when there is none: the whole blocks between
+    /// are read from their peaks.
+    float PeakBetween(int32_t begin, int32_t end) const;
+    /// The first place in `Heights` from `begin` to `end` whose magnitude is `magnitude`, or -1.
+    int32_t FindMagnitudeBetween(int32_t begin, int32_t end, float magnitude) const;
     /// The place in `Heights` of the largest magnitude from `begin` to `end`; the positive one on a tie.
     int32_t FindPeak(int32_t begin, int32_t end) const;
     static bool StandsOut(double height, double clearance);
@@ -193,7 +199,7 @@ private:
     int32_t Length = 0;
     RFFT Fft;
     std::vector<float> Correlation;
-    std::vector<float> Heights;
+    std::vector<float> Heights, BlockPeaks;
     /// Per measured band: what the two spectra share. Per band: the sum of the squared frequencies of its even bins,
     /// and its weight.
     std::vector<RFFT::BandSums> Sums;
