@@ -384,10 +384,12 @@ int32_t SyncorCorrelator::PlaceLag(const Track& reference, const Track& track, i
         Correlation[2 * bin] *= weight;
         Correlation[2 * bin + 1] *= weight;
     }
-    Fft.Inverse(Correlation.data());
+    // Only the lags searched, and their neighbours, are read back.
+    const int32_t from = std::max(first, lag - kPlaceSearch), to = std::min(last, lag + kPlaceSearch);
+    Fft.InverseRange(Correlation.data(), from - 1, to - from + 3);
     InverseTransforms.fetch_add(1, std::memory_order_relaxed);
     int32_t best = lag;
-    for (int32_t m = std::max(first, lag - kPlaceSearch); m <= std::min(last, lag + kPlaceSearch); ++m) {
+    for (int32_t m = from; m <= to; ++m) {
         if (at(m) > at(best)) best = m;
     }
     fraction = measureFraction(best);
