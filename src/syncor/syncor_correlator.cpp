@@ -56,6 +56,11 @@ float ScaleByRamp(float* out, const float* in, int32_t n, double from, double sl
     return largest;
 }
 
+/// Two floats into the low half of a register.
+inline __m128 LoadTwo(const float* x) {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x)));
+}
+
 /// The first place from `begin` to `end` whose magnitude is `magnitude`, or -1.
 int32_t FindMagnitude(const float* x, int32_t begin, int32_t end, float magnitude) {
     const Float4 wanted(magnitude);
@@ -427,22 +432,26 @@ double SyncorCorrelator::MeasurePlacement(const Track& reference, const Track& t
     const double turn = 2 * std::numbers::pi / Length;
     const double stepAngle = turn * static_cast<double>((kPlacementStride * static_cast<int64_t>(lag)) % Length);
     const double stepReal = std::cos(stepAngle), stepImaginary = std::sin(stepAngle);
-    double slope = 0, curvature = 0;
-    for (int32_t band = 0; band * kBandBins < bins; ++band) {
-        const int32_t begin = std::max(kPlacementStride, band * kBandBins);
-        const int32_t end = std::min(bins, band * kBandBins + kBandBins);
+    // The turn by the lag of a band's first bin.
+    const auto startTurn = [&](int32_t begin, double& real, double& imaginary) {
         const int64_t turned = (static_cast<int64_t>(lag) * begin) % Length;
-        double turnReal = 0, turnImaginary = 0;
         if (begin % kBandBins == 0 && !BandTurnReal.empty()) {
             // A multiple of `kBandBins`, as `Length` is.
             const auto at = static_cast<size_t>(turned / kBandBins + Length / kBandBins - 1);
-            turnReal = BandTurnReal[at];
-            turnImaginary = BandTurnImaginary[at];
+            real = BandTurnReal[at];
+            imaginary = BandTurnImaginary[at];
         } else {
             const double angle = turn * static_cast<double>(turned);
-            turnReal = std::cos(angle);
-            turnImaginary = std::sin(angle);
+            real = std::cos(angle);
+            imaginary = std::sin(angle);
         }
+    };
+    double slope = 0, curvature = 0;
+    const auto measureBand = [&](int32_t band) {
+        const int32_t begin = std::max(kPlacementStride, band * kBandBins);
+        const int32_t end = std::min(bins, band * kBandBins + kBandBins);
+        double turnReal = 0, turnImaginary = 0;
+        startTurn(begin, turnReal, turnImaginary);
         for (int32_t bin = begin; bin < end; bin += kPlacementStride) {
             const int32_t kept = 2 * (bin / kPlacementStride);
             const double ar = reference.Sampled[kept], ai = reference.Sampled[kept + 1];
@@ -456,7 +465,70 @@ double SyncorCorrelator::MeasurePlacement(const Track& reference, const Track& t
             turnImaginary = turnReal * stepImaginary + turnImaginary * stepReal;
             turnReal = nextReal;
         }
+    };
+    // The whole bands but the first two at a time, band by band in the lanes: each lane works out what the loop
+    // above does, in the same order, so the sums keep their bits, while the turns of two bands move on at once.
+    constexpr int32_t kSteps = kBandBins / kPlacementStride;
+    const auto bands = static_cast<int32_t>(Weights.size());
+    const int32_t wholeBands = std::min(bands, bins / kBandBins);
+    measureBand(0);
+    int32_t band = 1;
+    for (; band + 2 <= wholeBands; band += 2) {
+        double slopes[2][kSteps], curvatures[2][kSteps];
+        double real[2], imaginary[2];
+        startTurn(band * kBandBins, real[0], imaginary[0]);
+        startTurn((band + 1) * kBandBins, real[1], imaginary[1]);
+        __m128d turnReal = _mm_loadu_pd(real), turnImaginary = _mm_loadu_pd(imaginary);
+        const __m128d noiseA = _mm_loadu_pd(&NoiseA[band]), noiseB = _mm_loadu_pd(&NoiseB[band]);
+        const __m128d signs = _mm_set1_pd(sign), half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
+        const __m128d one = _mm_set1_pd(1.0), turns = _mm_set1_pd(turn);
+        const __m128d stepR = _mm_set1_pd(stepReal), stepI = _mm_set1_pd(stepImaginary);
+        for (int32_t k = 0; k < kSteps; ++k) {
+            const int32_t bin = band * kBandBins + k * kPlacementStride, kept = 2 * (bin / kPlacementStride);
+            constexpr int32_t kNext = 2 * kSteps;
+            const __m128 a =
+                _mm_unpacklo_ps(LoadTwo(reference.Sampled + kept), LoadTwo(reference.Sampled + kept + kNext));
+            const __m128 b = _mm_unpacklo_ps(LoadTwo(track.Sampled + kept), LoadTwo(track.Sampled + kept + kNext));
+            const __m128d ar = _mm_cvtps_pd(a), ai = _mm_cvtps_pd(_mm_movehl_ps(a, a));
+            const __m128d br = _mm_cvtps_pd(b), bi = _mm_cvtps_pd(_mm_movehl_ps(b, b));
+            // GetBinWeight for the bin of each lane.
+            const __m128d binD = _mm_set_pd(bin + kBandBins, bin);
+            const __m128d position = _mm_sub_pd(_mm_div_pd(_mm_add_pd(binD, half), _mm_set1_pd(kBandBins)), half);
+            const int32_t low = std::clamp(bin >= kBandBins / 2 ? (bin - kBandBins / 2) / kBandBins : -1, 0, bands - 1);
+            const int32_t low1 = std::clamp((bin + kBandBins - kBandBins / 2) / kBandBins, 0, bands - 1);
+            const int32_t high = std::min(low + 1, bands - 1), high1 = std::min(low1 + 1, bands - 1);
+            const __m128d lows = _mm_set_pd(Weights[low1], Weights[low]);
+            const __m128d highs = _mm_set_pd(Weights[high1], Weights[high]);
+            const __m128d along = _mm_min_pd(_mm_max_pd(_mm_sub_pd(position, _mm_set_pd(low1, low)), zero), one);
+            const __m128d weight = _mm_add_pd(lows, _mm_mul_pd(_mm_sub_pd(highs, lows), along));
+            const __m128d frequency = _mm_mul_pd(turns, binD);
+            const __m128d sharpness = _mm_mul_pd(_mm_mul_pd(weight, frequency), frequency);
+            const __m128d crossReal = _mm_add_pd(_mm_mul_pd(ar, br), _mm_mul_pd(ai, bi));
+            const __m128d crossImaginary = _mm_sub_pd(_mm_mul_pd(ar, bi), _mm_mul_pd(ai, br));
+            const __m128d powers = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(ar, ar), _mm_mul_pd(ai, ai)), noiseB),
+                                              _mm_mul_pd(noiseA, _mm_add_pd(_mm_mul_pd(br, br), _mm_mul_pd(bi, bi))));
+            const __m128d slopeTerm = _mm_mul_pd(
+                _mm_mul_pd(_mm_div_pd(_mm_mul_pd(sharpness, sharpness), _mm_mul_pd(frequency, frequency)), powers),
+                half);
+            const __m128d curvatureTerm =
+                _mm_mul_pd(_mm_mul_pd(sharpness, signs),
+                           _mm_sub_pd(_mm_mul_pd(crossReal, turnReal), _mm_mul_pd(crossImaginary, turnImaginary)));
+            _mm_storel_pd(&slopes[0][k], slopeTerm);
+            _mm_storeh_pd(&slopes[1][k], slopeTerm);
+            _mm_storel_pd(&curvatures[0][k], curvatureTerm);
+            _mm_storeh_pd(&curvatures[1][k], curvatureTerm);
+            const __m128d nextReal = _mm_sub_pd(_mm_mul_pd(turnReal, stepR), _mm_mul_pd(turnImaginary, stepI));
+            turnImaginary = _mm_add_pd(_mm_mul_pd(turnReal, stepI), _mm_mul_pd(turnImaginary, stepR));
+            turnReal = nextReal;
+        }
+        for (int32_t lane = 0; lane < 2; ++lane) {
+            for (int32_t k = 0; k < kSteps; ++k) {
+                slope += slopes[lane][k];
+                curvature += curvatures[lane][k];
+            }
+        }
     }
+    for (; band * kBandBins < bins; ++band) measureBand(band);
     // Both sums stand for `kPlacementStride` / 2 times as many bins.
     constexpr double share = kPlacementStride / 2;
     return curvature > 0 ? std::sqrt(slope * share) / (curvature * share) : INFINITY;
