@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <numbers>
 #include <type_traits>
@@ -316,8 +317,42 @@ double Total(Float4 lanes) {
 
 }  // namespace
 
-void RFFT::SumBands(BandSums* sums, const float* a, const float* b, int32_t size, int32_t bandBins, int32_t bandStep,
-                    int32_t lag) {
+namespace {
+
+/// The even bins that `SumBands` reads, straight from two packed spectra.
+struct SpectrumBins {
+    Complex4 Four(const float* x, int32_t, int32_t bin) const { return LoadEvenPairs(x + 2 * bin); }
+    std::complex<double> One(const float* x, int32_t, int32_t bin) const { return {x[2 * bin], x[2 * bin + 1]}; }
+};
+
+/// The same bins from the copies that `GatherBands` makes: per band, `BandBins` floats, whose first part holds the
+/// even bins in fours, their real parts and then their imaginary ones, and whose rest holds the even bins left over
+/// as pairs, each where it lies in the band.
+struct GatheredBins {
+    Complex4 Four(const float* x, int32_t band, int32_t bin) const {
+        const float* at = x + static_cast<int64_t>(band) * BandBins + (bin - band * BandStep);
+        return {Float4::Load(at), Float4::Load(at + 4)};
+    }
+    std::complex<double> One(const float* x, int32_t band, int32_t bin) const {
+        // Bin 0 is the first of the first four.
+        if (bin == 0) return {x[0], x[4]};
+        const float* at = x + static_cast<int64_t>(band) * BandBins + (bin - band * BandStep);
+        return {at[0], at[1]};
+    }
+
+    int32_t BandBins;
+    int32_t BandStep;
+};
+
+/// The first even bin of band `begin` to `end` that `SumBands` adds one by one, after `fours` of them in fours.
+int32_t GetFirstSingle(int32_t begin, int32_t fours) {
+    const int32_t bin = begin + 8 * fours;
+    return std::max(bin + (bin & 1), 2);
+}
+
+template <typename Bins>
+void SumBandsOf(RFFT::BandSums* sums, const float* a, const float* b, int32_t size, int32_t bandBins, int32_t bandStep,
+                int32_t lag, const Bins& source) {
     const int32_t bins = size / 2;
     const double turn = 2 * std::numbers::pi / size;
     // The even bins in four lanes, each turned by its own factor, which moves on by eight bins at a step. Each band
@@ -332,7 +367,7 @@ void RFFT::SumBands(BandSums* sums, const float* a, const float* b, int32_t size
         Float4 powerA(0.0f), powerB(0.0f), sharedReal(0.0f), sharedImaginary(0.0f);
         int32_t bin = begin;
         for (; bin + 8 <= end; bin += 8) {
-            const Complex4 x = LoadEvenPairs(a + 2 * bin), y = LoadEvenPairs(b + 2 * bin);
+            const Complex4 x = source.Four(a, band, bin), y = source.Four(b, band, bin);
             powerA = powerA + x.Re * x.Re + x.Im * x.Im;
             powerB = powerB + y.Re * y.Re + y.Im * y.Im;
             const Complex4 shared = Complex4{x.Re, Float4(0.0f) - x.Im} * y * turned;
@@ -340,12 +375,13 @@ void RFFT::SumBands(BandSums* sums, const float* a, const float* b, int32_t size
             sharedImaginary = sharedImaginary + shared.Im;
             turned = turned * step;
         }
-        BandSums& into = sums[band];
+        RFFT::BandSums& into = sums[band];
         into = {Total(powerA), Total(powerB), Total(sharedReal), Total(sharedImaginary)};
         // What the lanes took at bin 0, where the packing holds bin 0 and bin N/2, is taken back; the even bins left
         // over are added one by one.
         const auto one = [&](int32_t at, double sign) {
-            const double ar = a[2 * at], ai = a[2 * at + 1], br = b[2 * at], bi = b[2 * at + 1];
+            const std::complex<double> x = source.One(a, band, at), y = source.One(b, band, at);
+            const double ar = x.real(), ai = x.imag(), br = y.real(), bi = y.imag();
             const double angle = turn * static_cast<double>((static_cast<int64_t>(lag) * at) % size);
             const double crossReal = ar * br + ai * bi, crossImaginary = ar * bi - ai * br;
             into.PowerA += sign * (ar * ar + ai * ai);
@@ -354,8 +390,41 @@ void RFFT::SumBands(BandSums* sums, const float* a, const float* b, int32_t size
             into.SharedImaginary += sign * (crossReal * std::sin(angle) + crossImaginary * std::cos(angle));
         };
         if (begin == 0 && bin > 0) one(0, -1);
-        for (bin = std::max(bin + (bin & 1), 2); bin < end; bin += 2) one(bin, 1);
+        for (bin = GetFirstSingle(begin, (end - begin) / 8); bin < end; bin += 2) one(bin, 1);
     }
+}
+
+}  // namespace
+
+void RFFT::SumBands(BandSums* sums, const float* a, const float* b, int32_t size, int32_t bandBins, int32_t bandStep,
+                    int32_t lag) {
+    SumBandsOf(sums, a, b, size, bandBins, bandStep, lag, SpectrumBins{});
+}
+
+size_t RFFT::GetGatheredSize(int32_t size, int32_t bandBins, int32_t bandStep) {
+    return static_cast<size_t>((size / 2 + bandStep - 1) / bandStep) * static_cast<size_t>(bandBins);
+}
+
+void RFFT::GatherBands(float* dst, const float* spectrum, int32_t size, int32_t bandBins, int32_t bandStep) {
+    const int32_t bins = size / 2;
+    for (int32_t band = 0; band * bandStep < bins; ++band) {
+        const int32_t begin = band * bandStep, end = std::min(bins, begin + bandBins);
+        float* into = dst + static_cast<int64_t>(band) * bandBins - begin;
+        int32_t bin = begin;
+        for (; bin + 8 <= end; bin += 8) {
+            const Complex4 four = LoadEvenPairs(spectrum + 2 * bin);
+            four.Re.Store(into + bin);
+            four.Im.Store(into + bin + 4);
+        }
+        for (bin = GetFirstSingle(begin, (end - begin) / 8); bin < end; bin += 2) {
+            std::copy_n(spectrum + 2 * bin, 2, into + bin);
+        }
+    }
+}
+
+void RFFT::SumGatheredBands(BandSums* sums, const float* a, const float* b, int32_t size, int32_t bandBins,
+                            int32_t bandStep, int32_t lag) {
+    SumBandsOf(sums, a, b, size, bandBins, bandStep, lag, GatheredBins{bandBins, bandStep});
 }
 
 void RFFT::Magnitudes(float* dst, const float* spectrum, int32_t size) {

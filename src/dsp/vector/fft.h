@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -66,6 +67,13 @@ public:
     /// step at least as large; `sums` holds (`size` / 2 + `bandStep` - 1) / `bandStep` bands.
     static void SumBands(BandSums* sums, const float* a, const float* b, int32_t size, int32_t bandBins,
                          int32_t bandStep, int32_t lag);
+    /// Copies the bins of a packed spectrum that `SumBands` reads into `dst`, of `GetGatheredSize` floats: a quarter
+    /// of the spectrum where the bands fill half of it. `SumGatheredBands` then sums two such copies to the same bits
+    /// as `SumBands` sums the spectra, at a part of the memory traffic.
+    static void GatherBands(float* dst, const float* spectrum, int32_t size, int32_t bandBins, int32_t bandStep);
+    static size_t GetGatheredSize(int32_t size, int32_t bandBins, int32_t bandStep);
+    static void SumGatheredBands(BandSums* sums, const float* a, const float* b, int32_t size, int32_t bandBins,
+                                 int32_t bandStep, int32_t lag);
 
     /// `Inverse` divides by N, so that it undoes `Forward`.
     bool DivideInverse = true;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/dsp/signals.h"
 
 namespace {
 
-/// The spectrum that `transform` makes of `points` complex points of noise, real parts first, then as pairs.
+/// The spectra that `transform` makes of `points` complex points of noise, through each of its entries.
 Signal Spectrum(const fft::ComplexTransform& transform, int32_t points) {
     Signal data = Noise(2 * static_cast<size_t>(points), static_cast<uint32_t>(points)), spare(data.size());
     const fft::SplitArray result =
@@ -19,11 +21,23 @@ Signal Spectrum(const fft::ComplexTransform& transform, int32_t points) {
     transform.RunIntoSwappedPairs({data.data(), data.data() + points}, {spare.data(), spare.data() + points},
                                   pairs.data(), 0.5f);
     spectrum.insert(spectrum.end(), pairs.begin(), pairs.end());
-    // And only a few of its bins, round the end.
+    // From points that lie in memory as pairs.
+    const Signal pairedPoints = Noise(2 * static_cast<size_t>(points), static_cast<uint32_t>(points) + 1);
+    const fft::SplitArray fromPairs = transform.RunOnPairs(pairedPoints.data(), {data.data(), data.data() + points},
+                                                           {spare.data(), spare.data() + points});
+    spectrum.insert(spectrum.end(), fromPairs.Re, fromPairs.Re + points);
+    spectrum.insert(spectrum.end(), fromPairs.Im, fromPairs.Im + points);
+    // And only a few of its bins, round the end, into pairs that hold none of them yet: the same floats as the whole.
     Noise(2 * static_cast<size_t>(points), static_cast<uint32_t>(points)).swap(data);
+    const Signal whole = pairs;
+    std::fill(pairs.begin(), pairs.end(), 0.0f);
     fft::ComplexTransform::PartWork work(points);
     transform.RunIntoSwappedPairsPart({data.data(), data.data() + points}, {spare.data(), spare.data() + points},
                                       pairs.data(), 0.5f, -5, 11, work);
+    for (size_t k = 0; k < 11; ++k) {
+        const size_t at = (pairs.size() - 5 + k) % pairs.size();
+        EXPECT_EQ(pairs[at], whole[at]) << points << " " << at;
+    }
     spectrum.insert(spectrum.end(), pairs.end() - 5, pairs.end());
     spectrum.insert(spectrum.end(), pairs.begin(), pairs.begin() + 6);
     return spectrum;

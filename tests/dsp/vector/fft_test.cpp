@@ -2,6 +2,7 @@
 
 #include <xmmintrin.h>
 
+#include <array>
 #include <complex>
 
 #include "support/core/printers.h"
@@ -169,6 +170,29 @@ TEST(Fft, SumsBandsAsTheDefinitionDoes) {
     RFFT::SumBands(&sums, x.data(), y.data(), 256, 128, 128, 9);
     EXPECT_NEAR(sums.SharedReal, sums.PowerA, 1e-4 * sums.PowerA);
     EXPECT_NEAR(sums.SharedImaginary, 0, 1e-4 * sums.PowerA);
+}
+
+// The copies of the bins read keep their bits, and so do the sums: bands in fours, with gaps, with bins left over
+// one by one (a spectrum shorter than four lanes), lags either way.
+TEST(Fft, SumsGatheredBandsToTheBitsOfTheSpectra) {
+    for (const auto& [size, bandBins, bandStep, lag] :
+         {std::array{8, 8, 8, 1}, {64, 8, 8, 3}, {1024, 24, 40, -7}, {1024, 64, 128, 300}, {262144, 256, 512, -4001}}) {
+        const Signal a = Noise(size, 1), b = Noise(size, 2);
+        const size_t bands = (size / 2 + bandStep - 1) / bandStep;
+        std::vector<RFFT::BandSums> expected(bands), sums(bands);
+        RFFT::SumBands(expected.data(), a.data(), b.data(), size, bandBins, bandStep, lag);
+        Signal gatheredA(RFFT::GetGatheredSize(size, bandBins, bandStep)), gatheredB(gatheredA.size());
+        RFFT::GatherBands(gatheredA.data(), a.data(), size, bandBins, bandStep);
+        RFFT::GatherBands(gatheredB.data(), b.data(), size, bandBins, bandStep);
+        RFFT::SumGatheredBands(sums.data(), gatheredA.data(), gatheredB.data(), size, bandBins, bandStep, lag);
+        for (size_t band = 0; band < bands; ++band) {
+            SCOPED_TRACE(std::to_string(size) + ", band " + std::to_string(band));
+            EXPECT_EQ(sums[band].PowerA, expected[band].PowerA);
+            EXPECT_EQ(sums[band].PowerB, expected[band].PowerB);
+            EXPECT_EQ(sums[band].SharedReal, expected[band].SharedReal);
+            EXPECT_EQ(sums[band].SharedImaginary, expected[band].SharedImaginary);
+        }
+    }
 }
 
 TEST(Fft, MagnitudesWorkInPlace) {
