@@ -121,6 +121,7 @@ void SyncorCorrelator::Transform(float* capture, std::vector<float>& sampled) {
         sampled[2 * i] = capture[2 * i * kPlacementStride];
         sampled[2 * i + 1] = capture[2 * i * kPlacementStride + 1];
     }
+    RFFT::GatherBands(sampled.data() + 2 * kept, capture, Length, kBandBins, kMeasuredBands * kBandBins);
 }
 
 bool SyncorCorrelator::Prepare(float* mono, int32_t half, float floor, std::vector<double>& energy) {
@@ -318,8 +319,10 @@ double SyncorCorrelator::MeasureCoherence(const Track& reference, const Track& t
     const auto bands = static_cast<int32_t>(Weights.size());
     // The track's spectrum is turned back by the lag, so that what both share adds up in phase over a band. Every
     // other band is measured: the spectra are read at the speed of memory, and the neighbours smooth the bands
-    // between.
-    RFFT::SumBands(Sums.data(), reference.Spectrum, track.Spectrum, Length, kBandBins, kMeasuredBands * kBandBins, lag);
+    // between. The bins read are those that `Transform` gathered, after the ones of the placement.
+    const int32_t gathered = Length / kPlacementStride;
+    RFFT::SumGatheredBands(Sums.data(), reference.Sampled + gathered, track.Sampled + gathered, Length, kBandBins,
+                           kMeasuredBands * kBandBins, lag);
 
     // The coherence of the bands around each band, from their even bins: noise alone gives about one over their
     // number. What lies above that tells how much each band adds to the sharpness of the estimate.

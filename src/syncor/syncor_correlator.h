@@ -111,8 +111,8 @@ public:
     int32_t GetLength() const { return Length; }
 
     /// Transforms a capture in place; its second half must hold zeros, as a capture's does. Keeps in `sampled` the
-    /// bins of the spectrum that the placement of a lag reads, one in `kPlacementStride`, so that the pairs need not
-    /// read the whole spectrum again for it.
+    /// bins of the spectrum that the placement of a lag reads, one in `kPlacementStride`, and then those that the
+    /// coherence of its bands reads, so that the pairs need not read the whole spectrum again for them.
     void Transform(float* capture, std::vector<float>& sampled);
     static constexpr int32_t kPlacementStride = 8;
     /// Readies the `half` samples of a capture in one pass: sets every sample whose magnitude lies below `floor` to
@@ -124,7 +124,10 @@ public:
     static size_t GetEnergySize(int32_t half) {
         return static_cast<size_t>(half / kEnergyStep + 1 + (half % kEnergyStep != 0));
     }
-    static size_t GetSampledSize(int32_t length) { return static_cast<size_t>(length / kPlacementStride); }
+    static size_t GetSampledSize(int32_t length) {
+        return static_cast<size_t>(length / kPlacementStride) +
+               RFFT::GetGatheredSize(length, kBandBins, kMeasuredBands * kBandBins);
+    }
 
     /// Correlates `track` with `reference` and looks for the lag within `window` samples of `expected`; also beyond
     /// the window, up to a quarter of the capture, unless told not to.
