@@ -191,26 +191,36 @@ void SyncorCorrelator::Normalise(const Track& reference, const Track& track, int
     }
 }
 
-float SyncorCorrelator::PeakBetween(int32_t begin, int32_t end) const {
+float SyncorCorrelator::PeakBetween(const float* heights, const float* blockPeaks, int32_t begin, int32_t end) {
     const int32_t wholeBegin = (begin + kEnergyStep - 1) / kEnergyStep, wholeEnd = end / kEnergyStep;
-    if (wholeBegin >= wholeEnd) return end > begin ? RVector::PeakAbs(Heights.data() + begin, end - begin) : 0.0f;
-    const float ends =
-        std::max(RVector::PeakAbs(Heights.data() + begin, wholeBegin * kEnergyStep - begin),
-                 RVector::PeakAbs(Heights.data() + wholeEnd * kEnergyStep, end - wholeEnd * kEnergyStep));
-    return std::max(ends, RVector::PeakAbs(BlockPeaks.data() + wholeBegin, wholeEnd - wholeBegin));
+    if (wholeBegin >= wholeEnd) return end > begin ? RVector::PeakAbs(heights + begin, end - begin) : 0.0f;
+    const float ends = std::max(RVector::PeakAbs(heights + begin, wholeBegin * kEnergyStep - begin),
+                                RVector::PeakAbs(heights + wholeEnd * kEnergyStep, end - wholeEnd * kEnergyStep));
+    return std::max(ends, RVector::PeakAbs(blockPeaks + wholeBegin, wholeEnd - wholeBegin));
+}
+
+int32_t SyncorCorrelator::FindMagnitudeBetween(const float* heights, const float* blockPeaks, int32_t begin,
+                                               int32_t end, float magnitude) {
+    const int32_t wholeBegin = (begin + kEnergyStep - 1) / kEnergyStep, wholeEnd = end / kEnergyStep;
+    if (wholeBegin >= wholeEnd) return FindMagnitude(heights, begin, end, magnitude);
+    int32_t found = FindMagnitude(heights, begin, wholeBegin * kEnergyStep, magnitude);
+    // Only a block that peaks at the magnitude holds it.
+    for (int32_t block = wholeBegin; found < 0 && block < wholeEnd; ++block) {
+        if (blockPeaks[block] == magnitude) {
+            found = FindMagnitude(heights, block * kEnergyStep, (block + 1) * kEnergyStep, magnitude);
+        }
+    }
+    return found >= 0 ? found : FindMagnitude(heights, wholeEnd * kEnergyStep, end, magnitude);
+}
+
+float SyncorCorrelator::PeakBetween(int32_t begin, int32_t end) const {
+    if (Shortcuts) return PeakBetween(Heights.data(), BlockPeaks.data(), begin, end);
+    return end > begin ? RVector::PeakAbs(Heights.data() + begin, end - begin) : 0.0f;
 }
 
 int32_t SyncorCorrelator::FindMagnitudeBetween(int32_t begin, int32_t end, float magnitude) const {
-    const int32_t wholeBegin = (begin + kEnergyStep - 1) / kEnergyStep, wholeEnd = end / kEnergyStep;
-    if (wholeBegin >= wholeEnd) return FindMagnitude(Heights.data(), begin, end, magnitude);
-    int32_t found = FindMagnitude(Heights.data(), begin, wholeBegin * kEnergyStep, magnitude);
-    // Only a block that peaks at the magnitude holds it.
-    for (int32_t block = wholeBegin; found < 0 && block < wholeEnd; ++block) {
-        if (BlockPeaks[block] == magnitude) {
-            found = FindMagnitude(Heights.data(), block * kEnergyStep, (block + 1) * kEnergyStep, magnitude);
-        }
-    }
-    return found >= 0 ? found : FindMagnitude(Heights.data(), wholeEnd * kEnergyStep, end, magnitude);
+    return Shortcuts ? FindMagnitudeBetween(Heights.data(), BlockPeaks.data(), begin, end, magnitude)
+                     : FindMagnitude(Heights.data(), begin, end, magnitude);
 }
 
 int32_t SyncorCorrelator::FindPeak(int32_t begin, int32_t end) const {
@@ -320,9 +330,13 @@ double SyncorCorrelator::MeasureCoherence(const Track& reference, const Track& t
     // The track's spectrum is turned back by the lag, so that what both share adds up in phase over a band. Every
     // other band is measured: the spectra are read at the speed of memory, and the neighbours smooth the bands
     // between. The bins read are those that `Transform` gathered, after the ones of the placement.
-    const int32_t gathered = Length / kPlacementStride;
-    RFFT::SumGatheredBands(Sums.data(), reference.Sampled + gathered, track.Sampled + gathered, Length, kBandBins,
-                           kMeasuredBands * kBandBins, lag);
+    const int32_t gathered = Length / kPlacementStride, bandStep = kMeasuredBands * kBandBins;
+    if (Shortcuts) {
+        RFFT::SumGatheredBands(Sums.data(), reference.Sampled + gathered, track.Sampled + gathered, Length, kBandBins,
+                               bandStep, lag);
+    } else {
+        RFFT::SumBands(Sums.data(), reference.Spectrum, track.Spectrum, Length, kBandBins, bandStep, lag);
+    }
 
     // The coherence of the bands around each band, from their even bins: noise alone gives about one over their
     // number. What lies above that tells how much each band adds to the sharpness of the estimate.
@@ -394,7 +408,11 @@ int32_t SyncorCorrelator::PlaceLag(const Track& reference, const Track& track, i
     }
     // Only the lags searched, and their neighbours, are read back.
     const int32_t from = std::max(first, lag - kPlaceSearch), to = std::min(last, lag + kPlaceSearch);
-    Fft.InverseRange(Correlation.data(), from - 1, to - from + 3);
+    if (Shortcuts) {
+        Fft.InverseRange(Correlation.data(), from - 1, to - from + 3);
+    } else {
+        Fft.Inverse(Correlation.data());
+    }
     InverseTransforms.fetch_add(1, std::memory_order_relaxed);
     int32_t best = lag;
     for (int32_t m = from; m <= to; ++m) {
@@ -473,7 +491,7 @@ double SyncorCorrelator::MeasurePlacement(const Track& reference, const Track& t
     // above does, in the same order, so the sums keep their bits, while the turns of two bands move on at once.
     constexpr int32_t kSteps = kBandBins / kPlacementStride;
     const auto bands = static_cast<int32_t>(Weights.size());
-    const int32_t wholeBands = std::min(bands, bins / kBandBins);
+    const int32_t wholeBands = Shortcuts ? std::min(bands, bins / kBandBins) : 0;
     measureBand(0);
     int32_t band = 1;
     for (; band + 2 <= wholeBands; band += 2) {

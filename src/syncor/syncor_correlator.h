@@ -143,6 +143,19 @@ public:
     };
     static TransformCount GetTransformCount();
 
+    /// Whether the passes that leave out what is not read are taken: the inverse of the placement of a lag, the
+    /// peaks of the lags read from their blocks' peaks, the placement's spread two bands at a time and the band sums
+    /// from the bins that `Transform` gathered. A test may clear it to take the plain passes, which give the same bits.
+    bool Shortcuts = true;
+
+    /// The largest magnitude of `heights` from `begin` to `end`, or 0 when there is none, where `blockPeaks` holds
+    /// the largest magnitude of each `kEnergyStep` of them: the whole blocks between are read from their peaks.
+    static float PeakBetween(const float* heights, const float* blockPeaks, int32_t begin, int32_t end);
+    /// The first place of `heights` from `begin` to `end` whose magnitude is `magnitude`, or -1, where `magnitude`
+    /// is the largest there, found as `PeakBetween` finds it.
+    static int32_t FindMagnitudeBetween(const float* heights, const float* blockPeaks, int32_t begin, int32_t end,
+                                        float magnitude);
+
 private:
     static std::atomic<int64_t> ForwardTransforms, InverseTransforms;
 
@@ -152,10 +165,8 @@ private:
     /// The normalised correlations from lag `first` to `last`, into `Heights`, and the largest magnitude of each
     /// `kEnergyStep` of them into `BlockPeaks`.
     void Normalise(const Track& reference, const Track& track, int32_t first, int32_t last);
-    /// The largest magnitude in `Heights` from `begin` to `end`, or 0 when there is none: the whole blocks between
-    /// are read from their peaks.
+    /// The same in `Heights`, from `BlockPeaks` unless the shortcuts are cleared.
     float PeakBetween(int32_t begin, int32_t end) const;
-    /// The first place in `Heights` from `begin` to `end` whose magnitude is `magnitude`, or -1.
     int32_t FindMagnitudeBetween(int32_t begin, int32_t end, float magnitude) const;
     /// The place in `Heights` of the largest magnitude from `begin` to `end`; the positive one on a tie.
     int32_t FindPeak(int32_t begin, int32_t end) const;

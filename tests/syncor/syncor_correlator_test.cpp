@@ -215,6 +215,97 @@ TEST(SyncorCorrelator, PlacesALowPassedTrackExactlyOrNotAtAll) {
     }
 }
 
+// The passes that leave out what is not read give what the plain passes give, to the bits: pairs placed with and
+// without weights, found, imprecise, beyond the window and unrelated.
+TEST(SyncorCorrelator, ShortcutsGiveThePlainPassesBits) {
+    struct ShortcutCase {
+        const char* Name;
+        Material Make;
+        Filter Apply;
+        double Snr;
+        int32_t Lag;
+        bool Related;
+    };
+    const Filter plain = [](const Signal& s) { return s; };
+    const Filter lowPassed = [](const Signal& s) { return LowPassed(s, 2000, kRate); };
+    const Material noise = [](size_t n, uint32_t seed) { return Noise(n, seed); };
+    const Material drums = [](size_t n, uint32_t seed) { return DrumsLike(n, kRate, seed); };
+    const ShortcutCase cases[] = {
+        {"noise", noise, plain, 20, 137, true},
+        {"noise low-passed", noise, lowPassed, 0, -301, true},
+        {"drums low-passed", drums, lowPassed, 0, 137, true},
+        {"drums reverberated", drums, [](const Signal& s) { return Reverberated(s, kRate); }, 0, -301, true},
+        {"speech low-passed", Speech, lowPassed, 0, 137, true},
+        {"speech beyond", Speech, plain, 20, 720, true},
+        {"speech unrelated", Speech, plain, 0, 0, false},
+    };
+    const size_t length = kSkip + kHalf + 4 * kWindow;
+    SyncorCorrelator correlator;
+    correlator.Setup(kLength);
+    for (const ShortcutCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const Signal source = test.Make(length, 1);
+        const Capture reference(correlator, WithNoise(source, test.Snr, 21));
+        const Signal moved = MakeTrack(test.Related ? source : test.Make(length, 2), test.Lag, 1.0f);
+        const Capture track(correlator, WithNoise(test.Apply(moved), test.Snr, 22));
+        correlator.Shortcuts = false;
+        const SyncorCorrelator::Result expected = correlator.Correlate(reference.Track(), track.Track(), 0, kWindow);
+        correlator.Shortcuts = true;
+        const SyncorCorrelator::Result result = correlator.Correlate(reference.Track(), track.Track(), 0, kWindow);
+        std::printf("%-18s %s %d, spread %.4f, margin %.3f\n", test.Name, GetVerdictName(result.Kind), result.Lag,
+                    result.Spread, result.Margin);
+        EXPECT_EQ(result.Kind, expected.Kind);
+        EXPECT_EQ(result.Lag, expected.Lag);
+        EXPECT_EQ(result.Inverted, expected.Inverted);
+        EXPECT_EQ(result.Height, expected.Height);
+        EXPECT_EQ(result.Clearance, expected.Clearance);
+        EXPECT_EQ(result.Outside, expected.Outside);
+        EXPECT_EQ(result.OutsideClearance, expected.OutsideClearance);
+        EXPECT_EQ(result.Spread, expected.Spread);
+        EXPECT_EQ(result.Agreement, expected.Agreement);
+        EXPECT_EQ(result.Margin, expected.Margin);
+    }
+}
+
+// The peak of a range read from its blocks' peaks is the peak of every value there, and found at its first place:
+// ranges within one block, from and to block edges and beside them, and a magnitude that peaks twice.
+TEST(SyncorCorrelator, FindsPeaksFromTheBlocksPeaks) {
+    constexpr int32_t step = SyncorCorrelator::kEnergyStep, count = 16 * step + 5;
+    Signal heights = Noise(count, 3);
+    heights[2 * step + 7] = 2.0f;
+    heights[9 * step] = -2.0f;
+    heights[9 * step - 1] = 1.5f;
+    Signal peaks((count + step - 1) / step, 0.0f);
+    for (int32_t i = 0; i < count; ++i) peaks[i / step] = std::max(peaks[i / step], std::fabs(heights[i]));
+    const int32_t edges[] = {0,
+                             1,
+                             step - 1,
+                             step,
+                             step + 1,
+                             2 * step + 7,
+                             2 * step + 8,
+                             9 * step - 1,
+                             9 * step,
+                             9 * step + 1,
+                             16 * step - 1,
+                             16 * step,
+                             count};
+    for (const int32_t begin : edges) {
+        for (const int32_t end : edges) {
+            SCOPED_TRACE(std::to_string(begin) + " to " + std::to_string(end));
+            float expected = 0;
+            int32_t first = -1;
+            for (int32_t i = begin; i < end; ++i) expected = std::max(expected, std::fabs(heights[i]));
+            for (int32_t i = begin; i < end && first < 0; ++i) first = std::fabs(heights[i]) == expected ? i : -1;
+            EXPECT_EQ(SyncorCorrelator::PeakBetween(heights.data(), peaks.data(), begin, end), expected);
+            if (end > begin) {
+                EXPECT_EQ(SyncorCorrelator::FindMagnitudeBetween(heights.data(), peaks.data(), begin, end, expected),
+                          first);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
