@@ -138,19 +138,23 @@ void SyncorGroup::BlendRecord(SyncorSpectrumSums& sums, double decay, double wei
         weighted[bin] = ratio[bin] * weight - weight + 1.0f;
     }
 
+    double bandPlain = 0, minPlain = 0, bandByLevel = 0, minByLevel = 0;
     {
+        // The summaries too: the spectra that a closing call adds up once it let go of the group's lock may be started
+        // afresh meanwhile by a track that is re-initialised, under this lock alone.
         const RSynchronizer::Locker locker(Record.Lock);
-        RVector::BlendInto(Record.CoherenceSpectrum.data(), Record.CoherenceSpectrum.data(), ratio, kBins,
-                           static_cast<float>(decay));
-        RVector::BlendInto(Record.WeightedCoherenceSpectrum.data(), Record.WeightedCoherenceSpectrum.data(), weighted,
-                           kBins, static_cast<float>(weightedDecay));
+        auto& plain = Record.CoherenceSpectrum;
+        auto& byLevel = Record.WeightedCoherenceSpectrum;
+        RVector::BlendInto(plain.data(), plain.data(), ratio, kBins, static_cast<float>(decay));
+        RVector::BlendInto(byLevel.data(), byLevel.data(), weighted, kBins, static_cast<float>(weightedDecay));
+        bandPlain = BandMinimum(plain);
+        minPlain = *std::min_element(plain.begin(), plain.end());
+        bandByLevel = BandMinimum(byLevel);
+        minByLevel = *std::min_element(byLevel.begin(), byLevel.end());
     }
 
-    const auto& plain = Record.CoherenceSpectrum;
-    const auto& byLevel = Record.WeightedCoherenceSpectrum;
-    Record.BandCoherence = Recover(Record.BandCoherence, BandMinimum(plain), decay);
-    Record.MinCoherence = Recover(Record.MinCoherence, *std::min_element(plain.begin(), plain.end()), decay);
-    Record.BandWeightedCoherence = Recover(Record.BandWeightedCoherence, BandMinimum(byLevel), decay);
-    Record.MinWeightedCoherence =
-        Recover(Record.MinWeightedCoherence, *std::min_element(byLevel.begin(), byLevel.end()), decay);
+    Record.BandCoherence = Recover(Record.BandCoherence, bandPlain, decay);
+    Record.MinCoherence = Recover(Record.MinCoherence, minPlain, decay);
+    Record.BandWeightedCoherence = Recover(Record.BandWeightedCoherence, bandByLevel, decay);
+    Record.MinWeightedCoherence = Recover(Record.MinWeightedCoherence, minByLevel, decay);
 }
