@@ -59,6 +59,7 @@ public:
         Inconsistent,         ///< its delay disagreed with another track's by more than a sample
         Alone,                ///< no other track of the group could be measured with it
         Imprecise,            ///< it shares too little with the reference to place its delay to the sample
+        Failed,               ///< the analysis itself failed, as when memory ran out; another "Analyse" may succeed
     };
     /// What stopped the group's captures from completing, when something did.
     enum class CaptureTrouble : int32_t {

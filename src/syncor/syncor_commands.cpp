@@ -223,6 +223,7 @@ RString SyncorAudioEffectPlugin::GetReasonText() const {
         case AnalysisReason::Inconsistent: return RTranslate("does not line up with the other tracks");
         case AnalysisReason::Alone: return RTranslate("no other track to compare with");
         case AnalysisReason::Imprecise: return RTranslate("too little signal in common to align it exactly");
+        case AnalysisReason::Failed: return RTranslate("the analysis failed");
     }
     return {};
 }

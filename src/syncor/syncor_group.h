@@ -91,10 +91,14 @@ public:
 
     /// Correlates the captures handed over, if there are any and `worker` is not asked to stop, with `correlator`,
     /// frees them and publishes the results. On the worker thread; takes the lock only to take the work and to hand
-    /// the results back, and makes the correlator, when there is none, outside it. False when there was no work.
+    /// the results back, and makes the correlator, when there is none, outside it. False when there was no work. An
+    /// analysis that fails publishes results too: no track measured, for `AnalysisReason::Failed`.
     bool RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorrelator>& correlator);
     /// Frees any captures that no worker took: once no instance is left and the worker has stopped. Takes the lock.
     void ReleaseAnalysis();
+    /// For tests: the next analysis of the group throws where it sets up its transform, as a lack of memory does
+    /// there. Any thread.
+    void FailNextSetup() { FailingSetup = true; }
 
 private:
     static constexpr double kNoBlockTime = -1.0;
@@ -241,6 +245,8 @@ private:
     // The delay analysis, on the worker.
 
     void Analyse(const RThread& worker);
+    /// After an analysis that threw, as when memory ran out: it measured none of its tracks, and `correlator` goes.
+    void Fail(std::unique_ptr<SyncorCorrelator>& correlator);
     /// Gates the capture by the noise floor and sums its energy; false when nothing is left.
     static bool PrepareCaptureSignal(Slot& slot);
     /// Measures every track against the best reference, checks pairs of them, and applies what was found.
@@ -290,6 +296,7 @@ private:
     Analysis Job;
     /// The room of a press that came while the worker held the slots, for the hand-over after it.
     Room Spare;
+    std::atomic<bool> FailingSetup = false;
 };
 
 /// The groups of the process and the thread that analyses their captures. The one table of the process; the worker

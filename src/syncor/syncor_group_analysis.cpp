@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <span>
 
 #include "core/entry_guard.h"
@@ -36,17 +37,31 @@ bool SyncorGroup::RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorre
     }
     // The slots are the worker's now: no block touches them until the results are published. What they need is made
     // here, where no audio thread waits for it.
-    if (!correlator) correlator = std::make_unique<SyncorCorrelator>();
-    Job.Correlator = correlator.get();
-    Analyse(worker);
+    const bool analysed = RGuardEntry("SyncorGroup::RunAnalysis", false, [&] {
+        if (!correlator) correlator = std::make_unique<SyncorCorrelator>();
+        Job.Correlator = correlator.get();
+        Analyse(worker);
+        return true;
+    });
     Job.Correlator = nullptr;
+    if (!analysed) Fail(correlator);
     for (Slot& slot : std::span(Job.Members).first(Job.Count)) slot.Capture.Reset(0, 0);
-    Room larger = MakeRoom(room);
+    // Without it, tracks beyond the present room sit out the next analysis.
+    Room larger = RGuardEntry("SyncorGroup::RunAnalysis", [&] { return MakeRoom(room); });
 
     const RSynchronizer::Locker locker(Lock);
     Grow(larger);
     Job.Step = Stage::Done;
     return true;
+}
+
+void SyncorGroup::Fail(std::unique_ptr<SyncorCorrelator>& correlator) {
+    // A transform that failed while it was set up may be set up by halves: the next analysis makes one afresh.
+    correlator.reset();
+    // Nobody is measured, and the results say why, at the block that applies them as any others.
+    for (Slot& slot : std::span(Job.Members).first(Job.Count)) {
+        if (slot.Analysed) slot.Measured = {false, AnalysisReason::Failed, 0, false};
+    }
 }
 
 void SyncorGroup::Analyse(const RThread& worker) {
@@ -64,6 +79,7 @@ void SyncorGroup::Analyse(const RThread& worker) {
         }
         // Transformed at once, while the samples that were just gated are still in the cache.
         CaptureBuffer& capture = slot.Capture;
+        if (FailingSetup.exchange(false)) throw std::bad_alloc();
         correlator.Setup(capture.GetLength());
         correlator.Transform(capture.Samples.data(), capture.Sampled);
         tracks.push_back(&slot);

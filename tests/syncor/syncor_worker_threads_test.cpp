@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "support/syncor/syncor_track.h"
+#include "support/wait.h"
+#include "syncor/syncor_group.h"
+
+// The worker of a table of groups of the test's own, into whose groups the test plays its tracks' blocks by hand. Run
+// under both sanitizers.
+
+namespace {
+
+using Syncor = SyncorAudioEffectPlugin;
+
+constexpr double kRate = 48000;
+constexpr int32_t kBlock = 512;
+
+/// Mono tracks of one source, each `lags` samples late, in one group of `groups` and in the same group of the
+/// process. The process's "Analyse" makes their captures; the test plays their blocks into its own group.
+class HandPlayedGroup {
+public:
+    HandPlayedGroup(SyncorGroups& groups, int32_t group, const Signal& source, const std::vector<int32_t>& lags)
+        : Group(groups[group]), Length(std::ssize(source)) {
+        for (const int32_t lag : lags) {
+            Tracks.push_back(
+                std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{MakeTrack(source, lag, 1.0f)}, group));
+        }
+        const RSynchronizer::Locker locker(Group.GetLock());
+        for (auto& track : Tracks) Group.Join(track->GetEffect());
+    }
+    ~HandPlayedGroup() {
+        const RSynchronizer::Locker locker(Group.GetLock());
+        for (auto& track : Tracks) Group.Leave(track->GetEffect());
+    }
+    HandPlayedGroup(const HandPlayedGroup&) = delete;
+    HandPlayedGroup& operator=(const HandPlayedGroup&) = delete;
+
+    Syncor& Effect(size_t track) { return Tracks[track]->GetEffect(); }
+
+    /// "Analyse" on the first track.
+    void Press() {
+        Effect(0).StartAnalysis();
+        SyncorGroup::Room room = SyncorGroup::MakeRoom(Tracks.size());
+        const RSynchronizer::Locker locker(Group.GetLock());
+        Group.StartAnalysis(room);
+    }
+
+    /// One block of every track, as the plug-in plays it into its group.
+    void Play() {
+        const RSynchronizer::Locker locker(Group.GetLock());
+        for (auto& track : Tracks) {
+            Syncor& effect = track->GetEffect();
+            const auto cycle = static_cast<int32_t>(Group.Sync(effect, static_cast<double>(At), kBlock));
+            RTimeInfo time;
+            time.Tempo = SyncorTrack::kTempo;
+            time.SamplePosition = static_cast<double>(At);
+            const float* inputs[] = {track->Input[0].data() + At};
+            Group.Capture(effect, time, inputs, kBlock, cycle);
+        }
+        At += kBlock;
+    }
+
+    /// Plays until the worker takes the captures, waits until it is done with them, and plays the block that applies
+    /// what it found.
+    void PlayUntilApplied() {
+        while (At + 2 * kBlock <= Length && !Group.IsAnalysisPending()) Play();
+        ASSERT_TRUE(Group.IsAnalysisPending());
+        ASSERT_TRUE(WaitUntil([&] { return !Group.IsAnalysing(); }));
+        Play();
+        EXPECT_FALSE(Group.IsAnalysisPending());
+    }
+
+    /// Every track is measured, and delayed by `delays`.
+    void ExpectMeasured(const std::vector<int32_t>& delays) {
+        for (size_t j = 0; j < Tracks.size(); ++j) {
+            EXPECT_EQ(Effect(j).GetAnalysisState(), Syncor::AnalysisState::Measured) << j;
+            EXPECT_EQ(Effect(j).GetComputedDelay(), delays[j]) << j;
+        }
+    }
+
+    SyncorGroup& Group;
+    std::vector<std::unique_ptr<SyncorTrack>> Tracks;
+
+private:
+    int64_t Length;
+    int64_t At = 0;
+};
+
+TEST(SyncorWorkerThreads, AnAnalysisThatFailsMeasuresNobodyAndTheWorkerGoesOn) {
+    RLock lock;
+    SyncorGroups groups(lock);
+    groups.AddInstance();
+    // Room for three captures one after the other.
+    const Signal source = Noise(static_cast<size_t>(kRate * 10), 9);
+    HandPlayedGroup failing(groups, 0, source, {0, 3, 6}), other(groups, 1, source, {0, 5});
+    // What an earlier analysis left.
+    for (size_t j = 0; j < failing.Tracks.size(); ++j) {
+        failing.Tracks[j]->ChangeSettings(
+            [&](RXmlItem& item) { item.SetAttribute("RequestedDelay", 10 * static_cast<int32_t>(j + 1)); });
+    }
+    failing.Press();
+    other.Press();
+    // The worker cannot set up its transform.
+    failing.Group.FailNextSetup();
+    failing.PlayUntilApplied();
+    // Every track keeps what it had, and says why.
+    for (size_t j = 0; j < failing.Tracks.size(); ++j) {
+        const Syncor& effect = failing.Effect(j);
+        EXPECT_FALSE(effect.IsCapturing()) << j;
+        EXPECT_EQ(effect.GetAnalysisState(), Syncor::AnalysisState::NotDone) << j;
+        EXPECT_EQ(effect.GetAnalysisReason(), Syncor::AnalysisReason::Failed) << j;
+        EXPECT_EQ(effect.GetComputedDelay(), 10 * static_cast<int32_t>(j + 1)) << j;
+        EXPECT_GE(effect.GetLogViewText().Find(RString("Not measured</l3> (the analysis failed)")), 0) << j;
+    }
+    const RString report = failing.Effect(0).GetAnalysisReport();
+    EXPECT_GE(report.Find(RString("0 of 3 tracks of the group were measured.")), 0);
+    EXPECT_GE(report.Find(RString("Track 1 (this one): the analysis failed.")), 0);
+    EXPECT_GE(report.Find(RString("Track 3: the analysis failed.")), 0);
+
+    // The worker still serves every group: the other one, and this one at its next "Analyse".
+    EXPECT_TRUE(groups.IsWorkerRunning());
+    other.PlayUntilApplied();
+    other.ExpectMeasured({5, 0});
+    failing.Press();
+    failing.PlayUntilApplied();
+    failing.ExpectMeasured({6, 3, 0});
+    groups.RemoveInstance();
+}
+
+}  // namespace
