@@ -20,3 +20,18 @@ void Gate::ArriveAndWait() {
     }
     Opened.wait(lock, [this] { return Remaining <= 0; });
 }
+
+bool Barrier::ArriveAndWait() {
+    std::unique_lock lock(Mutex);
+    if (--Remaining <= 0) {
+        Going = GoOn();
+        Remaining = Count;
+        ++Round;
+        Opened.notify_all();
+        return Going;
+    }
+    // No thread of this round can arrive at the next one before every other has left this one, and read `Going`.
+    const uint64_t round = Round;
+    Opened.wait(lock, [&] { return Round != round; });
+    return Going;
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 /// How long a wait may take before it counts as a hang: far longer than the busiest machine needs. A test waits for
 /// the thing itself and never for a time; this only ends a wait that would never end.
@@ -26,4 +27,23 @@ private:
     std::mutex Mutex;
     std::condition_variable Opened;
     int32_t Remaining;
+};
+
+/// Lets `count` threads go on together round after round, as a host's audio threads meet at every block; in place of
+/// `std::barrier`, for the reason above. The last thread to arrive in a round asks `goOn` whether the threads go on
+/// after it: every thread of the round gets that answer, so that all of them stop after the same round.
+class Barrier {
+public:
+    Barrier(int32_t count, std::function<bool()> goOn) : Count(count), Remaining(count), GoOn(std::move(goOn)) {}
+
+    bool ArriveAndWait();
+
+private:
+    std::mutex Mutex;
+    std::condition_variable Opened;
+    const int32_t Count;
+    int32_t Remaining;
+    std::function<bool()> GoOn;
+    uint64_t Round = 0;
+    bool Going = true;
 };

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <thread>
 
 #include "plugin/state_chunk.h"
@@ -156,24 +157,46 @@ TEST(SyncorThreads, TracksOnThreadsOfTheirOwnGiveTheCoherenceOfOneThread) {
     EXPECT_LT(alone.back().Meters[1], 0.9);
 }
 
-/// Tracks of one source, track j lagging `step` x j samples, each played over and over on a thread of its own as a
-/// host that goes on while the worker runs.
-class LoopingTracks {
+/// Tracks of one source, track j lagging `step` x j samples, that a host plays over and over on threads of its own, as
+/// it goes on while the worker runs: each thread plays its share of the tracks block by block, all of them at one
+/// position, and the threads meet after every block. `Players` take part as further threads of the host.
+class HostedTracks {
 public:
-    LoopingTracks(uint32_t seed, int32_t count, int32_t step)
-        : Length(static_cast<int64_t>(kRate * 4)), Source(Noise(static_cast<size_t>(Length), seed)), Step(step) {
+    /// Plays the host's block at `at` on a thread of its own.
+    using Player = std::function<void(int64_t at)>;
+
+    HostedTracks(uint32_t seed, int32_t count, int32_t step, int32_t threads, std::vector<Player> players = {})
+        : Length(static_cast<int64_t>(kRate * 4)),
+          Source(Noise(static_cast<size_t>(Length), seed)),
+          Step(step),
+          Meeting(threads + static_cast<int32_t>(players.size()), [this] {
+              ++Blocks;
+              return Running.load();
+          }) {
         for (int32_t j = 0; j < count; ++j) {
             const Signal input = MakeTrack(Source, step * j, 1.0f);
             Tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
             Tracks.back()->WaitsForAnalysis = false;
         }
-        for (auto& track : Tracks) {
-            Threads.emplace_back([this, track = track.get()] {
-                for (int64_t at = 0; Running; at = (at + kBlock) % (Length - kBlock)) track->Process(at, kBlock);
+        for (int32_t thread = 0; thread < threads; ++thread) {
+            players.push_back([this, thread, threads](int64_t at) {
+                for (size_t j = static_cast<size_t>(thread); j < Tracks.size(); j += static_cast<size_t>(threads)) {
+                    Tracks[j]->Process(at, kBlock);
+                }
+            });
+        }
+        for (Player& player : players) {
+            Threads.emplace_back([this, player = std::move(player)] {
+                int64_t at = 0;
+                do {
+                    player(at);
+                    // The transport loops.
+                    at = (at + kBlock) % (Length - kBlock);
+                } while (Meeting.ArriveAndWait());
             });
         }
     }
-    ~LoopingTracks() { Stop(); }
+    ~HostedTracks() { Stop(); }
 
     void Stop() {
         Running = false;
@@ -182,14 +205,38 @@ public:
         }
     }
 
-    /// Whatever the schedule measured is right: each measured track of the first `count` ends where the others do.
-    void ExpectLinedUp(int32_t count) const {
-        int32_t end = INT32_MIN;
+    /// Waits until the host has played `blocks` blocks more.
+    void AwaitBlocks(int64_t blocks) const {
+        const int64_t until = Blocks + blocks;
+        WaitUntil([&] { return Blocks >= until || !Running; });
+    }
+
+    /// "Analyse" on track `pressed`.
+    SyncorAudioEffectPlugin& Press(size_t pressed) {
+        SyncorAudioEffectPlugin& effect = Tracks[pressed]->GetEffect();
+        effect.StartAnalysis();
+        return effect;
+    }
+
+    /// Waits until the analysis that track `pressed` started is done. Then the tracks that it measured among the first
+    /// `count` must line up with each other, with the delays that the source's lags give them, and at least two of
+    /// them must be measured. Without `latestIsAmong`, a track beyond them may be the one that lags most, to which
+    /// the others are aligned.
+    void ExpectAnalysed(size_t pressed, int32_t count, bool latestIsAmong = true) {
+        ASSERT_TRUE(WaitUntil([&] { return !Tracks[pressed]->GetEffect().IsCapturing(); }));
+        int32_t measured = 0, latest = -1, end = INT32_MIN;
         for (int32_t j = 0; j < count; ++j) {
-            SyncorAudioEffectPlugin& effect = Tracks[j]->GetEffect();
-            if (effect.GetAnalysisState() != SyncorAudioEffectPlugin::AnalysisState::Measured) continue;
-            if (end == INT32_MIN) end = effect.GetComputedDelay() + Step * j;
-            EXPECT_EQ(effect.GetComputedDelay() + Step * j, end) << j;
+            const SyncorAudioEffectPlugin& track = Tracks[j]->GetEffect();
+            if (track.GetAnalysisState() != SyncorAudioEffectPlugin::AnalysisState::Measured) continue;
+            ++measured;
+            latest = j;
+            if (end == INT32_MIN) end = track.GetComputedDelay() + Step * j;
+            EXPECT_EQ(track.GetComputedDelay() + Step * j, end) << j;
+        }
+        EXPECT_GE(measured, 2);
+        // The latest one measured plays undelayed.
+        if (latestIsAmong && measured > 0) {
+            EXPECT_EQ(end, Step * latest);
         }
     }
 
@@ -200,56 +247,73 @@ public:
 private:
     const int32_t Step;
     std::atomic<bool> Running = true;
+    std::atomic<int64_t> Blocks = 0;
+    Barrier Meeting;
     std::vector<std::thread> Threads;
 };
 
 TEST(SyncorThreads, TheWorkerAnalysesWhileTracksPlayComeAndGo) {
-    // Four seconds of source, more than a capture holds, played over and over.
-    LoopingTracks playing(2, 4, 3);
-    // Tracks of the group that come and go meanwhile.
-    std::atomic<bool> coming = true;
-    std::thread comers([&] {
-        for (int64_t round = 0; coming; ++round) {
-            SyncorTrack track(kRate, {playing.Source, playing.Source});
-            track.WaitsForAnalysis = false;
-            for (int64_t at = 0; at < 20 * kBlock; at += kBlock) track.Process(at + round % 7 * kBlock, kBlock);
+    // Tracks of the group's source that come and go meanwhile, each playing a few blocks on a host thread of its own.
+    const Signal source = Noise(static_cast<size_t>(kRate * 4), 2);
+    std::unique_ptr<SyncorTrack> comer;
+    int32_t played = 0, comers = 0;
+    const auto come = [&](int64_t at) {
+        if (!comer) {
+            comer = std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{source, source});
+            comer->WaitsForAnalysis = false;
         }
-    });
-
-    for (int32_t round = 0; round < 3; ++round) {
-        SyncorAudioEffectPlugin& pressed = playing.Tracks[round]->GetEffect();
-        pressed.StartAnalysis();
-        EXPECT_TRUE(WaitUntil([&] { return !pressed.IsCapturing(); })) << round;
+        comer->Process(at, kBlock);
+        if (++played < 20 + comers % 7) return;
+        comer.reset();
+        played = 0;
+        ++comers;
+    };
+    // Four seconds of source, more than a capture holds, played over and over.
+    HostedTracks playing(2, 4, 3, 2, {come});
+    for (size_t round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        playing.Press(round);
+        playing.ExpectAnalysed(round, 4);
     }
-    coming = false;
-    comers.join();
     playing.Stop();
-    playing.ExpectLinedUp(4);
+    EXPECT_GT(comers, 0);
 }
 
 TEST(SyncorThreads, TracksChangeTheirGroupWhileTheWorkerAnalyses) {
-    LoopingTracks playing(4, 5, 4);
+    HostedTracks playing(4, 5, 4, 2);
     auto& tracks = playing.Tracks;
-    // While the first analysis runs, two tracks go back and forth between groups "A" and "B", and end in "B": one
+    // During the first analysis two tracks go back and forth between groups "A" and "B", and then stay in "B": one
     // from the editor, which sets the value alone, the other by a restored state.
+    const SyncorAudioEffectPlugin& pressed = playing.Press(0);
     std::thread moves([&] {
         RLiveValue<int32_t>& group = tracks[3]->GetEffect().Records[SyncorAudioEffectPlugin::kGroup].Enum.Value;
-        for (int32_t round = 0; round < 12; ++round) {
+        const auto move = [&](int32_t round) {
             group = (round + 1) % 2;
             tracks[4]->SetGroup(round % 2);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        };
+        // While the tracks capture.
+        for (int32_t round = 0; round < 4; ++round) {
+            move(round);
+            playing.AwaitBlocks(8);
         }
+        // While the worker holds the captures.
+        WaitUntil([&] { return pressed.IsAnalysisPending() || !pressed.IsCapturing(); });
+        for (int32_t round = 4; round < 12; ++round) {
+            move(round);
+            playing.AwaitBlocks(1);
+        }
+        group = 1;
+        tracks[4]->SetGroup(1);
     });
-
-    for (int32_t round = 0; round < 3; ++round) {
-        SyncorAudioEffectPlugin& pressed = tracks[round]->GetEffect();
-        pressed.StartAnalysis();
-        EXPECT_TRUE(WaitUntil([&] { return !pressed.IsCapturing(); })) << round;
-        if (round == 0) moves.join();
+    // Either may take part in the first analysis, as the latest track.
+    playing.ExpectAnalysed(0, 3, false);
+    moves.join();
+    // The tracks that stayed in group "A" are measured with each other.
+    for (size_t round = 1; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        playing.Press(round);
+        playing.ExpectAnalysed(round, 3);
     }
-    playing.Stop();
-    // The tracks that stayed in group "A" line up with each other.
-    playing.ExpectLinedUp(3);
 }
 
 TEST(SyncorThreads, TheLastInstanceGoesWhileTheWorkerAnalyses) {
