@@ -45,7 +45,10 @@ TEST(SyncorBench, ShareOfRealTime) {
 TEST(SyncorBench, WorstBlock) {
     for (const int32_t frames : kBlockLengths) {
         for (const int32_t tracks : kGroupSizes) {
-            ReportWorstBlocks(MeasureWorstBlocks(tracks, frames, false), tracks, frames, false);
+            std::vector<WorstBlocks> runs;
+            for (int32_t run = 0; run < kWorstBlockRuns; ++run)
+                runs.push_back(MeasureWorstBlocks(tracks, frames, false));
+            ReportWorstBlocks(MedianOf(runs), tracks, frames, false);
         }
     }
 }

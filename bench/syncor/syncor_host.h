@@ -276,6 +276,21 @@ inline WorstBlocks MeasureWorstBlocks(int32_t tracks, int32_t frames, bool analy
     return worst;
 }
 
+/// How many times each group size and block length is measured: a figure is the median of its measurements, so that a
+/// run in which the machine's other work evicts the group's caches does not stand for the product.
+constexpr int32_t kWorstBlockRuns = 3;
+
+/// The median of each figure over several measurements.
+inline WorstBlocks MedianOf(const std::vector<WorstBlocks>& runs) {
+    const auto median = [&](double WorstBlocks::*figure) {
+        std::vector<double> values;
+        for (const WorstBlocks& run : runs) values.push_back(run.*figure);
+        return bench::Percentile(values, 0.5);
+    };
+    return {median(&WorstBlocks::Largest), median(&WorstBlocks::Percentile99), median(&WorstBlocks::Percentile999),
+            median(&WorstBlocks::LargestClosing)};
+}
+
 /// "syncor_..._64_tracks_512_frames" and the like.
 inline std::string FigureName(const char* what, int32_t tracks, int32_t frames, const char* suffix = "") {
     return std::string("syncor_") + what + "_" + std::to_string(tracks) + "_tracks_" + std::to_string(frames) +
@@ -291,7 +306,8 @@ constexpr std::array<int32_t, 2> kBlockLengths = {64, 512};
 constexpr double kGroupOf64Share = 0.25;
 
 /// The limits of the costliest call and of the 99th percentile of one group size and block length: about three times
-/// what they measure, so that a change that makes the audio path slower fails here long before it loses a block.
+/// the medians that they measure, so that a change that makes the audio path slower fails here long before it loses a
+/// block.
 struct WorstBlockLimits {
     int32_t Tracks = 0;
     int32_t Frames = 0;
@@ -301,26 +317,26 @@ struct WorstBlockLimits {
 
 /// Without an analysis; the call that closes a cycle adds up the coherence of every track of the group.
 constexpr std::array<WorstBlockLimits, 8> kSteadyLimits = {{
-    {8, 64, 0.1, 0.02},
-    {32, 64, 0.1, 0.02},
-    {64, 64, 0.25, 0.02},
-    {128, 64, 0.6, 0.02},
-    {8, 512, 0.008, 0.004},
-    {32, 512, 0.015, 0.004},
-    {64, 512, 0.04, 0.004},
-    {128, 512, 0.08, 0.004},
+    {8, 64, 0.05, 0.016},
+    {32, 64, 0.1, 0.016},
+    {64, 64, 0.16, 0.016},
+    {128, 64, 0.33, 0.017},
+    {8, 512, 0.008, 0.0043},
+    {32, 512, 0.014, 0.0025},
+    {64, 512, 0.022, 0.0025},
+    {128, 512, 0.045, 0.0025},
 }};
 
 /// While a group of 8 more tracks runs the first analysis of its process.
 constexpr std::array<WorstBlockLimits, 8> kDuringAnalysisLimits = {{
-    {8, 64, 0.12, 0.02},
-    {32, 64, 0.25, 0.02},
-    {64, 64, 0.4, 0.02},
-    {128, 64, 0.8, 0.02},
-    {8, 512, 0.02, 0.005},
-    {32, 512, 0.016, 0.005},
-    {64, 512, 0.04, 0.005},
-    {128, 512, 0.1, 0.005},
+    {8, 64, 0.1, 0.017},
+    {32, 64, 0.24, 0.017},
+    {64, 64, 0.4, 0.017},
+    {128, 64, 0.8, 0.018},
+    {8, 512, 0.01, 0.0045},
+    {32, 512, 0.014, 0.0026},
+    {64, 512, 0.024, 0.0026},
+    {128, 512, 0.05, 0.0026},
 }};
 
 /// Reports the worst blocks of one group size and block length, with or without an analysis beside the group.

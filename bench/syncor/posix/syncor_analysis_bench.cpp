@@ -234,12 +234,15 @@ TEST(SyncorBench, WorstBlockDuringAnalysis) {
     }
     for (const int32_t frames : kBlockLengths) {
         for (const int32_t tracks : kGroupSizes) {
-            const std::map<std::string, double> figures =
-                RunFresh(std::to_string(tracks) + " " + std::to_string(frames));
-            if (figures.size() < 4) continue;
-            const WorstBlocks worst{figures.at("largest"), figures.at("p99"), figures.at("p999"),
-                                    figures.at("closing")};
-            ReportWorstBlocks(worst, tracks, frames, true);
+            std::vector<WorstBlocks> runs;
+            for (int32_t run = 0; run < kWorstBlockRuns; ++run) {
+                const std::map<std::string, double> figures =
+                    RunFresh(std::to_string(tracks) + " " + std::to_string(frames));
+                if (figures.size() < 4) continue;
+                runs.push_back({figures.at("largest"), figures.at("p99"), figures.at("p999"), figures.at("closing")});
+            }
+            if (runs.empty()) continue;
+            ReportWorstBlocks(MedianOf(runs), tracks, frames, true);
         }
     }
 }
