@@ -16,11 +16,11 @@
 ///
 /// The delay analysis runs on the table's worker thread, never in an audio block: the block that closes a cycle in
 /// which every capture is complete swaps the captures into the group's analysis and returns. The worker correlates
-/// them, frees them and publishes what it found, and the block that closes the next cycle applies it. The group then
-/// fixes the place on the host's timeline from which the results play: where the track furthest ahead ended its last
-/// block, since a host may run some tracks blocks ahead of the others. Every track takes its new delay and polarity
-/// at the start of its host block that reaches that place (`SyncorAudioEffectPlugin::SyncGroup`), so that each place
-/// of the song plays with the old results on every track or with the new ones on every track, on whichever host
+/// them, publishes what it found and then frees them, and the block that closes the next cycle applies it. The group
+/// then fixes the place on the host's timeline from which the results play: where the track furthest ahead ended its
+/// last block, since a host may run some tracks blocks ahead of the others. Every track takes its new delay and
+/// polarity at the start of its host block that reaches that place (`SyncorAudioEffectPlugin::SyncGroup`), so that each
+/// place of the song plays with the old results on every track or with the new ones on every track, on whichever host
 /// threads the tracks run and whenever.
 class SyncorGroup {
 public:
@@ -90,9 +90,9 @@ public:
     bool IsAnalysisPending() const { return Job.Step != Stage::Idle; }
 
     /// Correlates the captures handed over, if there are any and `worker` is not asked to stop, with `correlator`,
-    /// frees them and publishes the results. On the worker thread; takes the lock only to take the work and to hand
-    /// the results back, and makes the correlator, when there is none, outside it. False when there was no work. An
-    /// analysis that fails publishes results too: no track measured, for `AnalysisReason::Failed`.
+    /// publishes the results and then frees the captures. On the worker thread; takes the lock only to take the work
+    /// and to hand the results back, and makes the correlator, when there is none, outside it. False when there was no
+    /// work. An analysis that fails publishes results too: no track measured, for `AnalysisReason::Failed`.
     bool RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorrelator>& correlator);
     /// Frees any captures that no worker took: once no instance is left and the worker has stopped. Takes the lock.
     void ReleaseAnalysis();

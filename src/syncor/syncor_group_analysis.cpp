@@ -45,13 +45,21 @@ bool SyncorGroup::RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorre
     });
     Job.Correlator = nullptr;
     if (!analysed) Fail(correlator);
-    for (Slot& slot : std::span(Job.Members).first(Job.Count)) slot.Capture.Reset(0, 0);
+    // The captures leave the slots before the results are published and go back to the system after it: the results
+    // wait for no page that is returned. Without room to hold them meanwhile, they go at once.
+    std::vector<CaptureBuffer> spent =
+        RGuardEntry("SyncorGroup::RunAnalysis", [&] { return std::vector<CaptureBuffer>(Job.Count); });
+    for (size_t i = 0; i < Job.Count; ++i) {
+        if (i < spent.size()) spent[i] = std::move(Job.Members[i].Capture);
+        Job.Members[i].Capture.Reset(0, 0);
+    }
     // Without it, tracks beyond the present room sit out the next analysis.
     Room larger = RGuardEntry("SyncorGroup::RunAnalysis", [&] { return MakeRoom(room); });
-
-    const RSynchronizer::Locker locker(Lock);
-    Grow(larger);
-    Job.Step = Stage::Done;
+    {
+        const RSynchronizer::Locker locker(Lock);
+        Grow(larger);
+        Job.Step = Stage::Done;
+    }
     return true;
 }
 
