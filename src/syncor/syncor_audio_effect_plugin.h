@@ -149,6 +149,9 @@ public:
     bool IsCapturing() const { return CaptureStart != kNotCapturing; }
     /// Whether the worker is analysing the group's captures. Any thread; takes no lock.
     bool IsAnalysing() const;
+    /// Whether the process holds the delay analysis' transform, which it keeps from a press of "Analyse" until no
+    /// press waits for its captures' analysis any more. Any thread.
+    static bool HoldsAnalysisTransform();
     /// Whether the group's captures went to the worker and no block has applied what it found yet. Any thread; takes
     /// no lock.
     bool IsAnalysisPending() const;

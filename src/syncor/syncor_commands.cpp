@@ -74,7 +74,7 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
     });
     const int32_t length = GetCaptureLength(SampleRate);
     std::unique_ptr<SyncorCorrelator> correlator;
-    if (groups.NeedsCorrelator(length)) {
+    if (groups.ClaimCorrelator(GetGroup(), length)) {
         correlator = std::make_unique<SyncorCorrelator>();
         correlator->Setup(length);
         correlator = groups.InstallCorrelator(std::move(correlator));

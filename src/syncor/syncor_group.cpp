@@ -215,13 +215,21 @@ void SyncorGroups::RemoveInstance() {
     {
         const RSynchronizer::Locker lent(CorrelatorLock);
         correlator = std::move(Correlator);
+        Claimed.fill(false);
     }
     for (const auto& group : Groups) group->ReleaseAnalysis();
 }
 
-bool SyncorGroups::NeedsCorrelator(int32_t length) const {
+bool SyncorGroups::ClaimCorrelator(int32_t group, int32_t length) {
     const RSynchronizer::Locker lent(CorrelatorLock);
+    // Claimed in the same step as it is found, so that the worker cannot free it in between.
+    Claimed[static_cast<size_t>(std::clamp(group, 0, kGroupCount - 1))] = true;
     return length > 0 && LentLength != length && !(Correlator && Correlator->GetLength() == length);
+}
+
+bool SyncorGroups::HoldsCorrelator() const {
+    const RSynchronizer::Locker lent(CorrelatorLock);
+    return Correlator != nullptr || LentLength != 0 || Freeing;
 }
 
 std::unique_ptr<SyncorCorrelator> SyncorGroups::InstallCorrelator(std::unique_ptr<SyncorCorrelator> correlator) {
@@ -255,7 +263,9 @@ int32_t SyncorGroups::AnalysisWorker::Run() {
         bool worked = false;
         // A group that handed its captures over while another's were analysed is taken in the next round.
         for (auto& group : Groups.Groups) worked |= group->IsHandedOver() && Analyse(*group);
-        if (!worked) WaitForWakeUp(kWaitForever);
+        if (worked) continue;
+        ReleaseCorrelator();
+        WaitForWakeUp(kWaitForever);
     }
     return 0;
 }
@@ -266,6 +276,8 @@ bool SyncorGroups::AnalysisWorker::Analyse(SyncorGroup& group) {
         const RSynchronizer::Locker lent(Groups.CorrelatorLock);
         correlator = std::move(Groups.Correlator);
         Groups.LentLength = correlator ? correlator->GetLength() : 0;
+        // A press of the group from now on is one for later captures.
+        Groups.Claimed[static_cast<size_t>(group.GetIndex())] = false;
     }
     const bool worked = group.RunAnalysis(*this, correlator);
     {
@@ -275,4 +287,21 @@ bool SyncorGroups::AnalysisWorker::Analyse(SyncorGroup& group) {
         if (!Groups.Correlator) Groups.Correlator = std::move(correlator);
     }
     return worked;
+}
+
+void SyncorGroups::AnalysisWorker::ReleaseCorrelator() {
+    // Several megabytes, which an idle process does not keep; the next press makes it again, outside every block.
+    std::unique_ptr<SyncorCorrelator> idle;
+    {
+        const RSynchronizer::Locker lent(Groups.CorrelatorLock);
+        const auto& claimed = Groups.Claimed;
+        if (std::none_of(claimed.begin(), claimed.end(), [](bool waits) { return waits; })) {
+            idle = std::move(Groups.Correlator);
+        }
+        Groups.Freeing = idle != nullptr;
+    }
+    if (!idle) return;
+    idle.reset();
+    const RSynchronizer::Locker lent(Groups.CorrelatorLock);
+    Groups.Freeing = false;
 }

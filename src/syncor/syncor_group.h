@@ -318,11 +318,14 @@ public:
     /// takes no lock.
     bool IsWorkerRunning() const { return Worker.IsWorking() && !Worker.IsStopRequested(); }
 
-    /// The delay analysis' transform, which the one worker uses for every group in turn: one for the process. When
-    /// there is none for captures of `length` samples, "Analyse" makes it outside every lock and installs it; the
-    /// caller frees the one that it replaces, also outside. Any thread; takes a lock of their own.
-    bool NeedsCorrelator(int32_t length) const;
+    /// The delay analysis' transform, which the one worker uses for every group in turn: one for the process, made
+    /// when "Analyse" is pressed and freed once the worker has no analysis left that waits for it. The press of
+    /// `group` claims it; when there is none for captures of `length` samples, the press makes one outside every lock
+    /// and installs it, and frees the one that it replaces, also outside. Any thread; takes a lock of their own.
+    bool ClaimCorrelator(int32_t group, int32_t length);
     std::unique_ptr<SyncorCorrelator> InstallCorrelator(std::unique_ptr<SyncorCorrelator> correlator);
+    /// Whether the process holds the transform, lent to the worker or not, or is still freeing it. Any thread.
+    bool HoldsCorrelator() const;
 
 private:
     static constexpr int32_t kGroupCount = SyncorAudioEffectPlugin::kGroupCount;
@@ -342,6 +345,8 @@ private:
         int32_t Run() override;
         /// Analyses the captures that `group` handed over, with the process's transform.
         bool Analyse(SyncorGroup& group);
+        /// With nothing left to analyse: frees the transform unless a press still waits for its captures.
+        void ReleaseCorrelator();
         SyncorGroups& Groups;
         std::atomic<bool> Working = false;
     };
@@ -357,8 +362,11 @@ private:
     int32_t Instances = 0;
 
     /// Guards the transform: installed by "Analyse", taken by the worker for one analysis and given back after it.
-    /// The length of the one that the worker holds meanwhile, 0 when it holds none.
+    /// The length of the one that the worker holds meanwhile, 0 when it holds none, the groups pressed since the
+    /// worker last took their captures, and whether the worker is freeing one.
     mutable RLock CorrelatorLock;
     std::unique_ptr<SyncorCorrelator> Correlator;
     int32_t LentLength = 0;
+    std::array<bool, kGroupCount> Claimed{};
+    bool Freeing = false;
 };

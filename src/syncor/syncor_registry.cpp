@@ -85,6 +85,10 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* c
     return cycle;
 }
 
+bool SyncorAudioEffectPlugin::HoldsAnalysisTransform() {
+    return GetGroups().HoldsCorrelator();
+}
+
 bool SyncorAudioEffectPlugin::IsAnalysing() const {
     // The groups last as long as the process.
     const SyncorGroup* group = Member;

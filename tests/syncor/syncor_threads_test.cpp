@@ -345,6 +345,44 @@ TEST(SyncorThreads, TheLastInstanceGoesWhileTheWorkerAnalyses) {
     }
 }
 
+TEST(SyncorThreads, TheTransformStaysWhileAPressWaitsForItsCapturesAndGoesOnceNoneDoes) {
+    using State = SyncorAudioEffectPlugin::AnalysisState;
+    const auto length = static_cast<int64_t>(kRate * 4);
+    const Signal source = Noise(static_cast<size_t>(length), 6);
+    // Two groups of two tracks, the second track of each 5 samples late.
+    std::vector<std::unique_ptr<SyncorTrack>> tracks;
+    for (int32_t j = 0; j < 4; ++j) {
+        tracks.push_back(
+            std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{MakeTrack(source, 5 * (j % 2), 1.0f)}, j / 2));
+    }
+    const auto playUntilMeasured = [&](size_t first, const std::function<void()>& beforeBlock) {
+        for (int64_t at = 0; at + kBlock <= length && tracks[first]->GetEffect().GetAnalysisState() == State::Capturing;
+             at += kBlock) {
+            beforeBlock();
+            for (size_t j = first; j < first + 2; ++j) tracks[j]->Process(at, kBlock);
+        }
+        EXPECT_EQ(tracks[first]->GetEffect().GetComputedDelay(), 5);
+        EXPECT_EQ(tracks[first + 1]->GetEffect().GetComputedDelay(), 0);
+    };
+    for (int32_t round = 0; round < 2; ++round) {
+        // Both groups are pressed; the transform is made at the press.
+        tracks[0]->GetEffect().StartAnalysis();
+        tracks[2]->GetEffect().StartAnalysis();
+        EXPECT_TRUE(SyncorAudioEffectPlugin::HoldsAnalysisTransform());
+        // The worker analyses the first group's captures and then waits, while the second group still captures for
+        // the transform.
+        playUntilMeasured(0, [] {});
+        playUntilMeasured(2, [&] {
+            // This thread hands the captures over.
+            if (!tracks[2]->GetEffect().IsAnalysisPending()) {
+                EXPECT_TRUE(SyncorAudioEffectPlugin::HoldsAnalysisTransform());
+            }
+        });
+        // Several megabytes, which the process does not keep while no press waits for them.
+        EXPECT_TRUE(WaitUntil([] { return !SyncorAudioEffectPlugin::HoldsAnalysisTransform(); })) << round;
+    }
+}
+
 }  // namespace
 
 TEST(SyncorAnalyseWait, OutlastsItsRoundsWhileTheWorkerHoldsTheCaptures) {

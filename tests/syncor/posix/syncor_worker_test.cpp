@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sanitizer/allocator_interface.h>
 
+#include "support/syncor/syncor_track.h"
 #include "support/wait.h"
 #include "syncor/syncor_group.h"
 
@@ -40,6 +42,37 @@ TEST(SyncorWorker, AStartThatFailedIsTriedAgainByTheNextInstance) {
     EXPECT_TRUE(WaitUntil([&] { return groups.IsWorkerRunning(); }));
     groups.RemoveInstance();
     EXPECT_FALSE(groups.IsWorkerRunning());
+}
+
+TEST(SyncorWorker, TheProcessHoldsWhatItHeldBeforeAnAnalysisOnceTheWorkerWaits) {
+    // The sanitizers' allocators tell how much memory is in use.
+    const auto inUse = [] { return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes()); };
+    constexpr double kRate = 48000;
+    constexpr int32_t kBlock = 512;
+    const Signal source = Noise(static_cast<size_t>(kRate * 4), 7);
+    SyncorTrack early(kRate, {source, source}), late(kRate, {MakeTrack(source, 9, 1.0f)});
+    int64_t at = 0;
+    const auto play = [&] {
+        for (SyncorTrack* track : {&early, &late}) track->Process(at, kBlock);
+        at += kBlock;
+    };
+    for (int32_t round = 0; round < 2; ++round) {
+        // The blocks before hold the coherence measurement's frames, which stay.
+        for (int32_t block = 0; block < 16; ++block) play();
+        const int64_t before = inUse();
+        early.GetEffect().StartAnalysis();
+        // The press makes the transform and the captures: megabytes.
+        EXPECT_GT(inUse() - before, int64_t{4} << 20);
+        while (early.GetEffect().GetAnalysisState() == SyncorAudioEffectPlugin::AnalysisState::Capturing &&
+               at + kBlock <= std::ssize(source)) {
+            play();
+        }
+        EXPECT_EQ(early.GetEffect().GetComputedDelay(), 9);
+        EXPECT_TRUE(WaitUntil([] { return !SyncorAudioEffectPlugin::HoldsAnalysisTransform(); }));
+        // The first analysis of the process leaves less than a kilobyte.
+        EXPECT_LT(inUse() - before, int64_t{16} << 10) << "round " << round;
+        at = 0;
+    }
 }
 
 }  // namespace
