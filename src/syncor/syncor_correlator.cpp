@@ -85,8 +85,9 @@ SyncorCorrelator::TransformCount SyncorCorrelator::GetTransformCount() {
 
 void SyncorCorrelator::Setup(int32_t length) {
     if (length == Length) return;
+    // Recorded last: a set-up that throws half-way claims no length, and the next one makes every buffer again.
+    Length = 0;
     Fft.Setup(length);
-    Length = length;
     Correlation.resize(static_cast<size_t>(length));
     Heights.resize(static_cast<size_t>(length));
     BlockPeaks.resize(static_cast<size_t>(length / kEnergyStep + 1));
@@ -110,6 +111,7 @@ void SyncorCorrelator::Setup(int32_t length) {
         const double frequency = 2 * std::numbers::pi * bin / length;
         Curvature[static_cast<size_t>(bin / kBandBins)] += frequency * frequency;
     }
+    Length = length;
 }
 
 void SyncorCorrelator::Transform(float* capture, std::vector<float>& sampled) {
