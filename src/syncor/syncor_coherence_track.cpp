@@ -140,11 +140,11 @@ bool SyncorCoherenceTrack::IsOwnReleased() const {
 }
 
 void SyncorCoherenceTrack::Follow() {
-    // Samples left to the track are copied after the lock (`CopyLeftSamples`), unless the frame is needed here.
-    if (Blended.load(std::memory_order_relaxed)) CatchUp();
+    // The samples that the last closing call left to the track are copied here, under the lock: copied outside it, a
+    // closing call that needs them would have to wait for a track whose thread may not be running.
+    CatchUp();
     Restore();
     if (OwnGeneration == Generation && !OwnLost) return;
-    CatchUp();
     // No closing call reads the track's frame any more: a spectrum that it holds is no block's now.
     OwnHolds.store(0, std::memory_order_relaxed);
     RVector::Copy(Own.data(), Frame.data(), kFrameSize);
@@ -170,25 +170,10 @@ void SyncorCoherenceTrack::Restore() {
     Blended.store(false, std::memory_order_release);
 }
 
-void SyncorCoherenceTrack::CopyLeftSamples() {
-    LateState pending = LateState::Pending;
-    if (LateStep.load(std::memory_order_relaxed) != pending) return;
-    if (LateStep.compare_exchange_strong(pending, LateState::Copying, std::memory_order_acquire)) CopyLate();
-}
-
 void SyncorCoherenceTrack::CatchUp() {
-    LateState step = LateState::Pending;
-    if (LateStep.compare_exchange_strong(step, LateState::Copying, std::memory_order_acquire)) {
-        CopyLate();
-        return;
-    }
-    // The track is copying them at the start of its block: a few hundred nanoseconds, for 512 samples.
-    while (step == LateState::Copying) step = LateStep.load(std::memory_order_acquire);
-}
-
-void SyncorCoherenceTrack::CopyLate() {
+    if (!LatePending) return;
     RVector::Copy(&Frame[Late.At], &Late.From->Samples[Late.Offset], Late.Count);
-    LateStep.store(LateState::None, std::memory_order_release);
+    LatePending = false;
 }
 
 void SyncorCoherenceTrack::Take() {
@@ -219,7 +204,7 @@ bool SyncorCoherenceTrack::Append(int32_t offset, int32_t count, SyncorCoherence
     if (Fill < kFrameSize) {
         // Copied by the track at its next block, where its samples lie at hand, unless a closing call needs them first.
         Late = {Taken, offset, count, at};
-        LateStep.store(LateState::Pending, std::memory_order_release);
+        LatePending = true;
         return false;
     }
     if (InStep && offset == 0 && Taken->Completes && OwnHolds.load(std::memory_order_relaxed) == Taken->Sequence) {

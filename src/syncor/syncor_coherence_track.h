@@ -38,14 +38,11 @@ public:
     /// completes; then shows it. Without a lock: a closing call reads the block shown before, and the track's next
     /// block passes the group's lock before it writes that one again.
     void Keep(const float* const* outputs, int32_t channels, int32_t frames);
-    /// At the start of each block of the track, before it takes the group's lock and once it has let it go: copies
-    /// the samples that the last closing call left to it into the closing calls' frame, unless a closing call is doing
-    /// so. Before the track writes its next block.
-    void CopyLeftSamples();
 
     // Under the group's lock.
 
-    /// At the start of each block of the track: takes over the frame where a closing call moved it.
+    /// At the start of each block of the track: copies the samples that the last closing call left to it into the
+    /// closing calls' frame, and takes over the frame where a closing call moved it.
     void Follow();
     /// The frame starts afresh and nothing is kept.
     void Reset();
@@ -151,21 +148,18 @@ private:
     /// The track's frame holds the spectrum added up last, until `Restore`.
     std::atomic<bool> Blended = false;
     /// Samples of a taken block that the closing calls' frame holds but that are not copied there yet: the track
-    /// copies them from its own block at its next block, before it writes that block again and before it takes the
-    /// group's lock (`CopyLeftSamples`), so that a closing call neither reads every track's block nor writes the lines
-    /// of the frame that the track fills next, and no block copies while the others wait for the lock. Written by a
-    /// closing call while `LateStep` is `None`, and then read by whoever moves `LateStep` from `Pending` to `Copying`.
+    /// copies them from its own block at its next block, under the group's lock and before it writes that block
+    /// again (`Follow`), so that a closing call neither reads every track's block nor writes the lines of the frame
+    /// that the track fills next; a closing call that needs them first copies them itself (`CatchUp`). Under the
+    /// group's lock only, so that nobody waits for a copy that another thread has begun.
     struct LateCopy {
         const Block* From = nullptr;
         int32_t Offset = 0;
         int32_t Count = 0;
         int32_t At = 0;
     };
-    enum class LateState : int32_t { None, Pending, Copying };
     LateCopy Late;
-    std::atomic<LateState> LateStep = LateState::None;
-    /// Copies what `Late` says, once `LateStep` is `Copying`.
-    void CopyLate();
+    bool LatePending = false;
 };
 
 /// Where the spectra of one cycle's complete frames are added up.

@@ -65,7 +65,6 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* c
     const float* const first = inputs && ChannelCount > 0 ? inputs[0] : nullptr;
     const bool hostBlockStart = !first || first != PieceEnd;
     PieceEnd = first ? first + std::max(frames, 0) : nullptr;
-    Coherence.CopyLeftSamples();
     const RSynchronizer::Locker own(GetLock());
     SyncorGroup* combining = nullptr;
     int32_t cycle = 0;
@@ -73,14 +72,12 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* c
         const RSynchronizer::Locker shared(Shared.Lock);
         SyncorGroup& group = JoinGroup();
         cycle = static_cast<int32_t>(group.Sync(*this, GetBlockSample(time), frames, hostBlockStart));
-        // The frame as the closing call of the cycle that this instance was in left it.
+        // The frame as the closing call of the cycle that this instance was in left it, with the samples left to it.
         Coherence.Follow();
         if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
         if (group.HasLentSpectra(*this)) combining = &group;
     }
-    // What a closing call left to the track meanwhile, and the spectra of the cycle that this block closed, once the
-    // other tracks' blocks may pass the lock.
-    Coherence.CopyLeftSamples();
+    // The spectra of the cycle that this block closed, once the other tracks' blocks may pass the lock.
     if (combining) combining->CombineSpectra();
     return cycle;
 }
