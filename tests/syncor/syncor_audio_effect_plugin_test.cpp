@@ -325,6 +325,19 @@ struct GroupAnalysedByHand {
         }
         ASSERT_TRUE(group.IsAnalysing());
     }
+    /// One block of `track` at `at` (a stopped transport below 0), and the delay that it played with.
+    int32_t Play(Syncor& track, double at) {
+        group.Sync(track, at, 512);
+        return track.GetPlayedDelay();
+    }
+    /// Each block played with the old delays or with the new ones, never with a mixture, and the last with the new.
+    static void ExpectNoMixture(const std::vector<std::pair<int32_t, int32_t>>& blocks) {
+        const std::pair before{0, 7}, after{25, 0};
+        for (const auto& delays : blocks) {
+            EXPECT_TRUE(delays == before || delays == after) << delays.first << " " << delays.second;
+        }
+        EXPECT_EQ(blocks.back(), after);
+    }
 
     RLock lock;
     SyncorGroup group{0, lock};
@@ -340,68 +353,47 @@ TEST(SyncorGroup, ResultsReadyWhileTheTransportIsStoppedApplyToEveryTrackOfOneBl
     GroupAnalysedByHand hand;
     hand.PlayUntilHandedOver();
     // The transport stops; the worker finishes between the two tracks' calls of one stopped block.
-    const auto play = [&](Syncor& track) {
-        hand.group.Sync(track, -1.0, 512);
-        return track.GetPlayedDelay();
-    };
     std::vector<std::pair<int32_t, int32_t>> blocks;
     for (int32_t block = 0; block < 4; ++block) {
-        const int32_t first = play(*hand.first);
+        const int32_t first = hand.Play(*hand.first, -1.0);
         if (block == 1) {
             EXPECT_TRUE(hand.group.RunAnalysis(hand.hand, hand.correlator));
         }
-        blocks.emplace_back(first, play(*hand.second));
+        blocks.emplace_back(first, hand.Play(*hand.second, -1.0));
     }
-    // Each block plays with the old delays or with the new ones, never with a mixture.
-    const std::pair before{0, 7}, after{25, 0};
-    for (const auto& delays : blocks) {
-        EXPECT_TRUE(delays == before || delays == after) << delays.first << " " << delays.second;
-    }
-    EXPECT_EQ(blocks.back(), after);
+    GroupAnalysedByHand::ExpectNoMixture(blocks);
 }
 
 TEST(SyncorGroup, ResultsApplyToNoBlockThatATrackPlayedAhead) {
     GroupAnalysedByHand hand;
     hand.PlayUntilHandedOver();
-    const auto play = [&](Syncor& track, double at) {
-        hand.group.Sync(track, at, 512);
-        return track.GetPlayedDelay();
-    };
     // The host skips the first track for one block; the worker finishes then. The first track comes back before the
     // second brings the same block, and so plays it before the cycle closes.
     double at = 1 << 20;
-    play(*hand.second, at);
+    hand.Play(*hand.second, at);
     EXPECT_TRUE(hand.group.RunAnalysis(hand.hand, hand.correlator));
     std::vector<std::pair<int32_t, int32_t>> blocks;
     for (int32_t block = 0; block < 3; ++block) {
         at += 512;
-        const int32_t first = play(*hand.first, at);
-        blocks.emplace_back(first, play(*hand.second, at));
+        const int32_t first = hand.Play(*hand.first, at);
+        blocks.emplace_back(first, hand.Play(*hand.second, at));
     }
-    const std::pair before{0, 7}, after{25, 0};
-    for (const auto& delays : blocks) {
-        EXPECT_TRUE(delays == before || delays == after) << delays.first << " " << delays.second;
-    }
-    EXPECT_EQ(blocks.back(), after);
+    GroupAnalysedByHand::ExpectNoMixture(blocks);
 }
 
 TEST(SyncorGroup, ResultsReadyAtTheSeamOfALoopApplyAfterIt) {
     GroupAnalysedByHand hand;
     hand.PlayUntilHandedOver();
-    const auto play = [&](Syncor& track, double at) {
-        hand.group.Sync(track, at, 512);
-        return track.GetPlayedDelay();
-    };
     // The transport loops over two blocks, far shorter than a host runs a track ahead; the worker finishes at the end
     // of a pass, where both tracks ended their blocks. No block of the loop reaches that place again.
     const double loop = 1 << 20;
-    for (Syncor* track : {hand.first.get(), hand.second.get()}) play(*track, loop + 512);
+    for (Syncor* track : {hand.first.get(), hand.second.get()}) hand.Play(*track, loop + 512);
     EXPECT_TRUE(hand.group.RunAnalysis(hand.hand, hand.correlator));
     std::vector<std::pair<int32_t, int32_t>> blocks;
     for (int32_t block = 0; block < 4; ++block) {
         const double at = loop + 512 * (block % 2);
-        const int32_t first = play(*hand.first, at);
-        blocks.emplace_back(first, play(*hand.second, at));
+        const int32_t first = hand.Play(*hand.first, at);
+        blocks.emplace_back(first, hand.Play(*hand.second, at));
     }
     const std::pair after{25, 0};
     for (const auto& delays : blocks) EXPECT_EQ(delays, after) << delays.first << " " << delays.second;

@@ -35,24 +35,29 @@ double RatioToFftw(int32_t size, bool inverse) {
     return ratio;
 }
 
-/// The inverse of the cross spectrum of two spectra, as the delay analysis takes it, against FFTW's inverse of one
-/// fresh copy of a spectrum: the product of the two comes with our transform, FFTW is not charged for it.
-double InverseCorrelationRatioToFftw(int32_t size) {
-    const Signal a = Noise(size, 1), b = Noise(size, 2), data = Noise(size + 2, 3);
-    Signal correlation(size);
+/// `ours` against FFTW's inverse of one fresh copy of a spectrum of `size` points.
+double AgainstFftwInverse(int32_t size, const bench::Work& ours) {
+    const Signal data = Noise(size + 2, 3);
     float* buffer = fftwf_alloc_real(size + 2);
     const fftwf_plan plan = fftwf_plan_dft_c2r_1d(size, reinterpret_cast<fftwf_complex*>(buffer), buffer, FFTW_MEASURE);
-    RFFT fft(size);
 
-    const double ratio = bench::Ratio([&] { fft.InverseCorrelation(correlation.data(), a.data(), b.data()); },
-                                      [&] {
-                                          std::copy_n(data.begin(), size + 2, buffer);
-                                          fftwf_execute(plan);
-                                      });
+    const double ratio = bench::Ratio(ours, [&] {
+        std::copy_n(data.begin(), size + 2, buffer);
+        fftwf_execute(plan);
+    });
 
     fftwf_destroy_plan(plan);
     fftwf_free(buffer);
     return ratio;
+}
+
+/// The inverse of the cross spectrum of two spectra, as the delay analysis takes it: the product of the two comes with
+/// our transform, FFTW is not charged for it.
+double InverseCorrelationRatioToFftw(int32_t size) {
+    const Signal a = Noise(size, 1), b = Noise(size, 2);
+    Signal correlation(size);
+    RFFT fft(size);
+    return AgainstFftwInverse(size, [&] { fft.InverseCorrelation(correlation.data(), a.data(), b.data()); });
 }
 
 /// The inverse of a fresh copy of a spectrum that works out only the 83 samples about a lag that the placement of a lag
@@ -60,23 +65,11 @@ double InverseCorrelationRatioToFftw(int32_t size) {
 double InverseRangeRatioToFftw(int32_t size) {
     const Signal data = Noise(size + 2);
     Signal spectrum(size);
-    float* buffer = fftwf_alloc_real(size + 2);
-    const fftwf_plan plan = fftwf_plan_dft_c2r_1d(size, reinterpret_cast<fftwf_complex*>(buffer), buffer, FFTW_MEASURE);
     RFFT fft(size);
-
-    const double ratio = bench::Ratio(
-        [&] {
-            std::copy_n(data.begin(), size, spectrum.begin());
-            fft.InverseRange(spectrum.data(), size / 3, 83);
-        },
-        [&] {
-            std::copy_n(data.begin(), size + 2, buffer);
-            fftwf_execute(plan);
-        });
-
-    fftwf_destroy_plan(plan);
-    fftwf_free(buffer);
-    return ratio;
+    return AgainstFftwInverse(size, [&] {
+        std::copy_n(data.begin(), size, spectrum.begin());
+        fft.InverseRange(spectrum.data(), size / 3, 83);
+    });
 }
 
 TEST(FftBench, ForwardAndInverse) {

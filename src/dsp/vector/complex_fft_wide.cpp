@@ -127,6 +127,20 @@ struct Complex8 {
     Butterfly(a, b, c, d);
 }
 
+/// Eight radix-4 butterflies: the bins from `in` on in each quarter of `from`, into `out` and the three places
+/// `stride` apart after it in `to`, all but the first turned by the pass's `twiddles`.
+[[gnu::target("avx"), gnu::always_inline]] inline void Radix4Eight(SplitArray from, SplitArray to, int64_t in,
+                                                                   int64_t out, int64_t quarter, int64_t stride,
+                                                                   const std::array<std::complex<float>, 3>& twiddles) {
+    Complex8 a = Load(from, in), b = Load(from, in + quarter);
+    Complex8 c = Load(from, in + 2 * quarter), d = Load(from, in + 3 * quarter);
+    Butterfly(a, b, c, d);
+    Store(to, out, a);
+    Store(to, out + stride, Turn(b, twiddles[0]));
+    Store(to, out + 2 * stride, Turn(c, twiddles[1]));
+    Store(to, out + 3 * stride, Turn(d, twiddles[2]));
+}
+
 }  // namespace
 
 void ComplexTransform::WideJoinLanes(SplitArray from, SplitArray to) const {
@@ -175,13 +189,7 @@ void ComplexTransform::WideRadix4Pass(SplitArray from, SplitArray to, int32_t st
     for (int64_t start = 0; start < quarter; start += stride) {
         const auto& twiddles = PassTwiddles[start / 4];
         for (int64_t in = start, out = 4 * start; in < start + stride; in += 8, out += 8) {
-            Complex8 a = Load(from, in), b = Load(from, in + quarter);
-            Complex8 c = Load(from, in + 2 * quarter), d = Load(from, in + 3 * quarter);
-            Butterfly(a, b, c, d);
-            Store(to, out, a);
-            Store(to, out + stride, Turn(b, twiddles[0]));
-            Store(to, out + 2 * stride, Turn(c, twiddles[1]));
-            Store(to, out + 3 * stride, Turn(d, twiddles[2]));
+            Radix4Eight(from, to, in, out, quarter, stride, twiddles);
         }
     }
 }
@@ -207,13 +215,7 @@ void ComplexTransform::WideButterflies(SplitArray from, SplitArray to, int32_t s
             const int64_t start = in - in % stride, out = 3 * start + in;
             const auto& twiddles = PassTwiddles[start / 4];
             if (pair) {
-                Complex8 a = Load(from, in), b = Load(from, in + quarter);
-                Complex8 c = Load(from, in + 2 * quarter), d = Load(from, in + 3 * quarter);
-                Butterfly(a, b, c, d);
-                Store(to, out, a);
-                Store(to, out + stride, Turn(b, twiddles[0]));
-                Store(to, out + 2 * stride, Turn(c, twiddles[1]));
-                Store(to, out + 3 * stride, Turn(d, twiddles[2]));
+                Radix4Eight(from, to, in, out, quarter, stride, twiddles);
             } else {
                 Complex4 a = from.Load(in), b = from.Load(in + quarter);
                 Complex4 c = from.Load(in + 2 * quarter), d = from.Load(in + 3 * quarter);

@@ -27,6 +27,17 @@ std::vector<std::unique_ptr<SyncorTrack>> MakeTracks(const Signal& source, int32
     return tracks;
 }
 
+/// One block of `track` at `at` in `group`, played as the instance plays it: its place in the cycle, then its capture.
+void PlayInGroup(SyncorGroup& group, SyncorTrack& track, int64_t at) {
+    SyncorAudioEffectPlugin& effect = track.GetEffect();
+    const auto cycle = static_cast<int32_t>(group.Sync(effect, static_cast<double>(at), kBlock));
+    RTimeInfo time;
+    time.Tempo = 120;
+    time.SamplePosition = static_cast<double>(at);
+    const float* inputs[] = {track.Input[0].data() + at, track.Input[1].data() + at};
+    group.Capture(effect, time, inputs, kBlock, cycle);
+}
+
 TEST(SyncorSteadyBlock, AllocatesNothingWhilePlayingOrCapturing) {
     const Signal source = Noise(kRate * 2, 1);
     auto tracks = MakeTracks(source, 4);
@@ -210,15 +221,7 @@ TEST(SyncorSteadyBlock, TheLastInstanceFreesTheTransformAndTheCapturesThatItHand
             SyncorGroup::Room room = SyncorGroup::MakeRoom(tracks.size());
             group.StartAnalysis(room);
             for (int64_t at = 0; at + kBlock <= std::ssize(source) && !group.IsAnalysing(); at += kBlock) {
-                for (auto& track : tracks) {
-                    SyncorAudioEffectPlugin& effect = track->GetEffect();
-                    const auto cycle = static_cast<int32_t>(group.Sync(effect, static_cast<double>(at), kBlock));
-                    RTimeInfo time;
-                    time.Tempo = 120;
-                    time.SamplePosition = static_cast<double>(at);
-                    const float* inputs[] = {track->Input[0].data() + at, track->Input[1].data() + at};
-                    group.Capture(effect, time, inputs, kBlock, cycle);
-                }
+                for (auto& track : tracks) PlayInGroup(group, *track, at);
             }
             EXPECT_TRUE(group.IsHandedOver());
             // Every track goes, and then the last instance of the table.
@@ -275,15 +278,7 @@ TEST(SyncorSteadyBlock, ATrackBeyondTheRoomOfThePressIsLeftOutOfTheAnalysis) {
     ASSERT_TRUE(tracks[2]->GetEffect().IsCapturing());
 
     const auto play = [&](int64_t at) {
-        for (auto& track : tracks) {
-            Syncor& effect = track->GetEffect();
-            const auto cycle = static_cast<int32_t>(group.Sync(effect, static_cast<double>(at), kBlock));
-            RTimeInfo time;
-            time.Tempo = 120;
-            time.SamplePosition = static_cast<double>(at);
-            const float* inputs[] = {track->Input[0].data() + at, track->Input[1].data() + at};
-            group.Capture(effect, time, inputs, kBlock, cycle);
-        }
+        for (auto& track : tracks) PlayInGroup(group, *track, at);
     };
     int64_t at = 0;
     {
