@@ -305,53 +305,46 @@ constexpr std::array<int32_t, 2> kBlockLengths = {64, 512};
 /// of the block's time to the host and its other tracks.
 constexpr double kGroupOf64Share = 0.25;
 
-/// The limits of the costliest call and of the 99th percentile of one group size and block length: about three times
-/// the medians that they measure, so that a change that makes the audio path slower fails here long before it loses a
-/// block.
-struct WorstBlockLimits {
-    int32_t Tracks = 0;
-    int32_t Frames = 0;
+/// The limits of the costliest call and of the 99th percentile: about three times the medians that they measure, so
+/// that a change that makes the audio path slower fails here long before it loses a block.
+struct BlockLimits {
     double Largest = 0;
     double Percentile99 = 0;
 };
 
-/// Without an analysis; the call that closes a cycle adds up the coherence of every track of the group.
-constexpr std::array<WorstBlockLimits, 8> kSteadyLimits = {{
-    {8, 64, 0.05, 0.016},
-    {32, 64, 0.1, 0.016},
-    {64, 64, 0.25, 0.016},
-    {128, 64, 0.33, 0.017},
-    {8, 512, 0.008, 0.0043},
-    {32, 512, 0.014, 0.0025},
-    {64, 512, 0.022, 0.0025},
-    {128, 512, 0.045, 0.0025},
-}};
+/// The limits of one group size and block length: without an analysis, where the call that closes a cycle adds up the
+/// coherence of every track of the group, and while a group of 8 more tracks runs the first analysis of its process.
+struct WorstBlockLimits {
+    int32_t Tracks = 0;
+    int32_t Frames = 0;
+    BlockLimits Steady;
+    BlockLimits DuringAnalysis;
+};
 
-/// While a group of 8 more tracks runs the first analysis of its process.
-constexpr std::array<WorstBlockLimits, 8> kDuringAnalysisLimits = {{
-    {8, 64, 0.1, 0.017},
-    {32, 64, 0.24, 0.017},
-    {64, 64, 0.4, 0.017},
-    {128, 64, 0.8, 0.018},
-    {8, 512, 0.01, 0.0045},
-    {32, 512, 0.014, 0.0026},
-    {64, 512, 0.024, 0.0026},
-    {128, 512, 0.05, 0.0026},
+constexpr std::array<WorstBlockLimits, 8> kWorstBlockLimits = {{
+    {8, 64, {0.05, 0.016}, {0.1, 0.017}},
+    {32, 64, {0.1, 0.016}, {0.24, 0.017}},
+    {64, 64, {0.25, 0.016}, {0.4, 0.017}},
+    {128, 64, {0.33, 0.017}, {0.8, 0.018}},
+    {8, 512, {0.008, 0.0043}, {0.01, 0.0045}},
+    {32, 512, {0.014, 0.0025}, {0.014, 0.0026}},
+    {64, 512, {0.022, 0.0025}, {0.024, 0.0026}},
+    {128, 512, {0.045, 0.0025}, {0.05, 0.0026}},
 }};
 
 /// Reports the worst blocks of one group size and block length, with or without an analysis beside the group.
 inline void ReportWorstBlocks(const WorstBlocks& worst, int32_t tracks, int32_t frames, bool duringAnalysis) {
     const char* suffix = duringAnalysis ? "_during_analysis" : "";
-    const auto& table = duringAnalysis ? kDuringAnalysisLimits : kSteadyLimits;
-    const auto* limits = std::find_if(table.begin(), table.end(), [&](const WorstBlockLimits& limit) {
-        return limit.Tracks == tracks && limit.Frames == frames;
-    });
-    if (limits == table.end()) {
+    const auto* row =
+        std::find_if(kWorstBlockLimits.begin(), kWorstBlockLimits.end(),
+                     [&](const WorstBlockLimits& limit) { return limit.Tracks == tracks && limit.Frames == frames; });
+    if (row == kWorstBlockLimits.end()) {
         ADD_FAILURE() << "no limits for " << tracks << " tracks at " << frames << " frames";
         return;
     }
-    bench::Report(FigureName("largest_block", tracks, frames, suffix), worst.Largest, limits->Largest);
-    bench::Report(FigureName("p99_block", tracks, frames, suffix), worst.Percentile99, limits->Percentile99);
+    const BlockLimits& limits = duringAnalysis ? row->DuringAnalysis : row->Steady;
+    bench::Report(FigureName("largest_block", tracks, frames, suffix), worst.Largest, limits.Largest);
+    bench::Report(FigureName("p99_block", tracks, frames, suffix), worst.Percentile99, limits.Percentile99);
     if (tracks == 64 && frames == 64) {
         bench::Report(FigureName("closing_block", tracks, frames, suffix), worst.LargestClosing, kGroupOf64Share);
         bench::Report(FigureName("p999_block", tracks, frames, suffix), worst.Percentile999, kGroupOf64Share);
