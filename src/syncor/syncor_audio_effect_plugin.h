@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "dsp/filters/delay.h"
@@ -92,7 +93,7 @@ public:
 
     /// Takes part in the group's cycle, and captures the block's `frames` of `inputs` while the instance captures;
     /// returns the cycle's number. First step of every block, and its one critical section under the process-wide
-    /// lock.
+    /// lock: on its shared side when the block changes only this instance's part of the group.
     int32_t SyncGroup(const RTimeInfo& time, const float* const* inputs = nullptr, int32_t frames = 0);
     /// Calls `visit` for every instance of this instance's group, this one included, in registration order, under the
     /// process-wide lock.
@@ -219,6 +220,10 @@ private:
     void UnregisterInstance();
     /// Moves the instance into the group that its parameter selects. Under the process-wide lock.
     SyncorGroup& JoinGroup();
+    /// `SyncGroup` of a block that stays in its group, captures nothing and closes no cycle, on the shared side of
+    /// the process-wide lock; nothing, having done nothing, when the block needs the lock itself.
+    std::optional<uint32_t> SyncSteady(double position, int32_t frames, bool hostBlockStart,
+                                       const float* const* inputs);
 
     /// Where a block lies on the host's timeline, in samples; -1 while the transport is stopped. The host's samples
     /// where it gives them, else its quarter notes at the present tempo.

@@ -31,7 +31,7 @@ SyncorGroupRecord::Spectrum SyncorGroupRecord::CopySpectrum(int32_t index) {
     return index == 0 ? CoherenceSpectrum : WeightedCoherenceSpectrum;
 }
 
-SyncorGroup::SyncorGroup(int32_t index, RLock& lock, RThread* worker, SyncorCoherenceSums* sums,
+SyncorGroup::SyncorGroup(int32_t index, RSynchronizer& lock, RThread* worker, SyncorCoherenceSums* sums,
                          SyncorCoherenceCombiner* combiner)
     : Index(index),
       Lock(lock),
@@ -81,6 +81,15 @@ uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position, int3
     } else if (track.CountedInCycle && !IsSamePosition(BlockTime, position)) {
         CloseCycle(track, position);
     }
+    return Count(track, position, frames, hostBlockStart);
+}
+
+std::optional<uint32_t> SyncorGroup::SyncSteady(Syncor& track, double position, int32_t frames, bool hostBlockStart) {
+    if (BlockTime < 0.0 || (track.CountedInCycle && !IsSamePosition(BlockTime, position))) return std::nullopt;
+    return Count(track, position, frames, hostBlockStart);
+}
+
+uint32_t SyncorGroup::Count(Syncor& track, double position, int32_t frames, bool hostBlockStart) {
     // What the host's block plays with, in all of its pieces: new results from the host block that reaches their
     // place on the group's timeline.
     if (hostBlockStart) {
@@ -185,7 +194,7 @@ void SyncorGroup::Grow(Room& room) {
     Job.Members.swap(room);
 }
 
-SyncorGroups::SyncorGroups(RLock& lock) {
+SyncorGroups::SyncorGroups(RSynchronizer& lock) {
     for (int32_t group = 0; group < kGroupCount; ++group)
         Groups[group] = std::make_unique<SyncorGroup>(group, lock, &Worker, &Sums, &Combiner);
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/lock.h"
@@ -26,13 +27,13 @@ class SyncorGroup {
 public:
     /// The worker is woken when captures are handed over; without one, `RunAnalysis` must be called. The closing
     /// calls of groups that share one lock may share `sums` and `combiner`; without them the group makes its own.
-    SyncorGroup(int32_t index, RLock& lock, RThread* worker = nullptr, SyncorCoherenceSums* sums = nullptr,
+    SyncorGroup(int32_t index, RSynchronizer& lock, RThread* worker = nullptr, SyncorCoherenceSums* sums = nullptr,
                 SyncorCoherenceCombiner* combiner = nullptr);
 
     int32_t GetIndex() const { return Index; }
     /// Guards everything of the group but the record's spectra, which have a lock of their own, and the record's
     /// values that are read without a lock.
-    RLock& GetLock() const { return Lock; }
+    RSynchronizer& GetLock() const { return Lock; }
 
     SyncorGroupRecord Record;
 
@@ -53,6 +54,11 @@ public:
     /// plug-in cut up: a track takes new results only at the start of a host block, so that all of its pieces play
     /// alike. The track's `SwitchAt` then says whether it waits for its place on the timeline.
     uint32_t Sync(SyncorAudioEffectPlugin& track, double position, int32_t frames, bool hostBlockStart = true);
+    /// `Sync` of a block that changes nothing of the group but the track's own part in it: a cycle is open, and the
+    /// track does not close it. Nothing, having done nothing, for any other block. Under the lock, or beside other
+    /// tracks' blocks under the shared side of the process's `RReadMostlyLock`.
+    std::optional<uint32_t> SyncSteady(SyncorAudioEffectPlugin& track, double position, int32_t frames,
+                                       bool hostBlockStart);
     /// No cycle is open: the next block opens one.
     void ResetCycle() { BlockTime = kNoBlockTime; }
 
@@ -189,6 +195,9 @@ private:
     // The cycles.
 
     void CloseCycle(Syncor& closing, double position);
+    /// Counts the track's block in the open cycle, with the delay and polarity that it plays; returns the cycle. Writes
+    /// only the track.
+    uint32_t Count(Syncor& track, double position, int32_t frames, bool hostBlockStart);
     /// While the transport is stopped: a track that comes again begins the next host block, and results that are
     /// ready apply there, to every track at its next block.
     void PassStopped(Syncor& track);
@@ -264,7 +273,7 @@ private:
     static SyncorCorrelator::Track GetCorrelatorTrack(const Slot& slot);
 
     int32_t Index;
-    RLock& Lock;
+    RSynchronizer& Lock;
     RThread* Worker;
 
     Instances Tracks;
@@ -303,7 +312,7 @@ private:
 /// runs from the first instance to the last.
 class SyncorGroups {
 public:
-    explicit SyncorGroups(RLock& lock);
+    explicit SyncorGroups(RSynchronizer& lock);
     ~SyncorGroups();
 
     SyncorGroup& operator[](int32_t group) { return *Groups[std::clamp(group, 0, kGroupCount - 1)]; }

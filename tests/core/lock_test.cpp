@@ -1,4 +1,5 @@
 #include "core/lock.h"
+#include "core/read_mostly_lock.h"
 #include "core/rw_lock.h"
 #include "platform/clock.h"
 #include "support/core/printers.h"
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -136,6 +138,54 @@ TEST(Lock, LockersThrowWhenTheWaitFails) {
     other.Do([&] { lock.Acquire(); });
     std::jthread([&] { EXPECT_FALSE(RSynchronizer::TryLocker(lock)); });
     other.Do([&] { lock.Release(); });
+}
+
+TEST(ReadMostlyLock, ReadersPassSideBySideAndStepBackWhileItIsHeld) {
+    RReadMostlyLock lock;
+    using Reader = RReadMostlyLock::Reader;
+    Helper a, b;
+    std::optional<Reader> first, second;
+    a.Do([&] { EXPECT_TRUE(first.emplace(lock)); });
+    b.Do([&] { EXPECT_TRUE(second.emplace(lock)); });
+    a.Do([&] { first.reset(); });
+    b.Do([&] { second.reset(); });
+
+    // Held twice, on this thread: readers here and elsewhere step back until the last release.
+    ASSERT_EQ(lock.Acquire(), RWaitResult::Acquired);
+    ASSERT_EQ(lock.Acquire(0), RWaitResult::Acquired);
+    EXPECT_FALSE(Reader(lock));
+    lock.Release();
+    a.Do([&] { EXPECT_FALSE(Reader(lock)); });
+    EXPECT_EQ(lock.Acquire(0), RWaitResult::Acquired);
+    lock.Release();
+    lock.Release();
+    a.Do([&] { EXPECT_TRUE(Reader(lock)); });
+    EXPECT_TRUE(Reader(lock));
+}
+
+TEST(ReadMostlyLock, TheExclusiveSideWaitsForEarlierReadersAndKeepsLaterOnesOut) {
+    RReadMostlyLock lock;
+    Helper reader, writer, other;
+    std::optional<RReadMostlyLock::Reader> held;
+    reader.Do([&] { ASSERT_TRUE(held.emplace(lock)); });
+    // A try fails at once while anyone reads.
+    other.Do([&] { EXPECT_FALSE(RSynchronizer::TryLocker(lock)); });
+    writer.Begin([&] { lock.Acquire(); });
+    EXPECT_TRUE(writer.IsWaiting());
+    other.Do([&] { EXPECT_FALSE(RReadMostlyLock::Reader(lock)); });
+    reader.Do([&] { held.reset(); });
+    EXPECT_TRUE(writer.Finish());
+    other.Do([&] { EXPECT_FALSE(RReadMostlyLock::Reader(lock)); });
+    // One that may wait passes once the holder lets go.
+    other.Begin([&] { EXPECT_TRUE(RReadMostlyLock::Reader(lock, RReadMostlyLock::Wait::Once)); });
+    EXPECT_TRUE(other.IsWaiting());
+    writer.Do([&] { lock.Release(); });
+    EXPECT_TRUE(other.Finish());
+    other.Do([&] { EXPECT_TRUE(RReadMostlyLock::Reader(lock)); });
+    other.Do([&] { EXPECT_TRUE(RSynchronizer::TryLocker(lock)); });
+    // The holder's own thread fails even when it may wait.
+    const RSynchronizer::Locker locker(lock);
+    EXPECT_FALSE(RReadMostlyLock::Reader(lock, RReadMostlyLock::Wait::Once));
 }
 
 TEST(ReadWriteLock, AWaitingWriterHoldsBackNewReadersButNotOldOnes) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/read_mostly_lock.h"
 #include "plugin/effect/audio_effect_plugin.h"
 
 /// The base of an effect class `T` whose instances work together in groups. They get the host's time, by which they
@@ -17,8 +18,9 @@ public:
 
     /// What all instances of `T` in the process share.
     struct SharedState {
-        /// Guards the other members. Taken after an instance lock, never before.
-        RLock Lock;
+        /// Guards the other members. Taken after an instance lock, never before. A block that changes only its own
+        /// instance's share of them may read instead.
+        RReadMostlyLock Lock;
         /// The instances that registered themselves, in that order.
         std::vector<T*> Instances;
     };

@@ -1,0 +1,100 @@
+#include "core/read_mostly_lock.h"
+
+// A reader counts itself on its slot and then looks whether anyone wants the exclusive side; the exclusive side says so
+// and then looks at every slot. Both steps are sequentially consistent, so at least one of the two sees the other: a
+// reader that came first is waited for, one that came later steps back.
+
+namespace {
+
+/// Threads get their slots in the order in which they first read. A plain word: see the guest rules of the library.
+std::atomic<uint32_t> NextSlot = 0;
+thread_local uint32_t OwnSlot = 0;
+thread_local bool HasSlot = false;
+
+/// A reader stays for a few hundred cycles, so the exclusive side looks again a while before it sleeps.
+constexpr int32_t kLooksBeforeSleeping = 256;
+
+}  // namespace
+
+RReadMostlyLock::Slot& RReadMostlyLock::GetSlot(std::array<Slot, kSlots>& slots) {
+    if (!HasSlot) {
+        OwnSlot = NextSlot.fetch_add(1, std::memory_order_relaxed) % kSlots;
+        HasSlot = true;
+    }
+    return slots[OwnSlot];
+}
+
+bool RReadMostlyLock::BeginRead(Slot& slot) {
+    slot.Readers.fetch_add(1, std::memory_order_seq_cst);
+    if (!Writing.load(std::memory_order_seq_cst)) return true;
+    EndRead(slot);
+    return false;
+}
+
+void RReadMostlyLock::EndRead(Slot& slot) {
+    if (slot.Readers.fetch_sub(1, std::memory_order_seq_cst) != 1 || Sleeping.load(std::memory_order_seq_cst) == 0)
+        return;
+    // The exclusive side sleeps until this slot is empty: it looked at the slot under this section.
+    LeftSection.Enter();
+    Left.WakeAll();
+    LeftSection.Leave();
+}
+
+bool RReadMostlyLock::WaitForReaders(bool wait) {
+    for (Slot& slot : Slots) {
+        if (slot.Readers.load(std::memory_order_seq_cst) == 0) continue;
+        if (!wait) return false;
+        for (int32_t look = 0; look < kLooksBeforeSleeping && slot.Readers.load(std::memory_order_acquire) != 0;
+             ++look) {
+            __builtin_ia32_pause();
+        }
+        LeftSection.Enter();
+        Sleeping.store(true, std::memory_order_seq_cst);
+        while (slot.Readers.load(std::memory_order_seq_cst) != 0) Left.Wait(LeftSection, kWaitForever);
+        Sleeping.store(false, std::memory_order_relaxed);
+        LeftSection.Leave();
+    }
+    return true;
+}
+
+RWaitResult RReadMostlyLock::Acquire(int32_t timeout) {
+    if (timeout == 0) {
+        if (!Section.TryEnter()) return RWaitResult::Failed;
+    } else {
+        Section.Enter();
+    }
+    if (Depth == 0) {
+        Writing.store(true, std::memory_order_seq_cst);
+        if (!WaitForReaders(timeout != 0)) {
+            Writing.store(false, std::memory_order_release);
+            Section.Leave();
+            return RWaitResult::Failed;
+        }
+    }
+    ++Depth;
+    return RWaitResult::Acquired;
+}
+
+void RReadMostlyLock::Release() {
+    if (--Depth == 0) Writing.store(false, std::memory_order_release);
+    Section.Leave();
+}
+
+void RReadMostlyLock::WaitForWriter() {
+    // The holder clears `Writing` before it lets go. Waiting where it would take the lock, a reader neither keeps
+    // other readers out nor makes the holders after it wait for the readers.
+    Section.Enter();
+    Section.Leave();
+}
+
+RReadMostlyLock::Reader::Reader(RReadMostlyLock& lock, Wait wait)
+    : Lock(lock), Own(GetSlot(lock.Slots)), Reading(lock.BeginRead(Own)) {
+    if (Reading || wait == Wait::Never) return;
+    // Once only: a thread that holds the exclusive side itself passes at once, and fails again.
+    lock.WaitForWriter();
+    Reading = lock.BeginRead(Own);
+}
+
+RReadMostlyLock::Reader::~Reader() {
+    if (Reading) Lock.EndRead(Own);
+}
