@@ -180,6 +180,8 @@ private:
         std::atomic<Stage> Step = Stage::Idle;
         /// "Analyse" was pressed again while the worker ran: its results are dropped.
         bool Superseded = false;
+        /// The worker's analysis threw: its results measure nobody, and it did not finish.
+        bool Failed = false;
         std::vector<Slot> Members;
         size_t Count = 0;
         int32_t MaxLag = 0;

@@ -66,6 +66,7 @@ bool SyncorGroup::RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorre
 void SyncorGroup::Fail(std::unique_ptr<SyncorCorrelator>& correlator) {
     // A transform that failed while it was set up may be set up by halves: the next analysis makes one afresh.
     correlator.reset();
+    Job.Failed = true;
     // Nobody is measured, and the results say why, at the block that applies them as any others.
     for (Slot& slot : std::span(Job.Members).first(Job.Count)) {
         if (slot.Analysed) slot.Measured = {false, AnalysisReason::Failed, 0, false};

@@ -194,6 +194,7 @@ void SyncorGroup::HandOver(const Syncor& closing) {
         std::swap(slot.Capture, track.CaptureData);
     }
     Job.Count = members.size();
+    Job.Failed = false;
     Job.MaxLag = maxLag;
     Job.WithPhase = tracks.empty() || tracks.front()->AnalysisAlgorithm == Syncor::Algorithm::StandardWithPhase;
     Job.Draw = main ? 0 : RLibrary::NextRandom();
@@ -226,7 +227,8 @@ bool SyncorGroup::ApplyResults() {
     }
     // Of an analysis whose tracks have all gone since the hand-over, nothing is left to tell.
     if (std::none_of(members.begin(), members.end(), [](const Slot& slot) { return slot.Track; })) return false;
-    RDiagnosticLog("Analysis finished"_s);
+    // One that threw has its exception in the log already; it is not reported as done.
+    RDiagnosticLog(Job.Failed ? "Analysis failed"_s : "Analysis finished"_s);
     // The track that lags most gets no delay; the others wait for it.
     int32_t latest = INT32_MIN;
     for (const Slot& slot : members) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "core/entry_guard.h"
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
 #include "syncor/syncor_group.h"
@@ -88,6 +92,34 @@ private:
     int64_t At = 0;
 };
 
+/// The lines of the diagnostic log that tell of analyses, from any thread, while it lives.
+class AnalysisLog {
+public:
+    AnalysisLog() { RSetDiagnosticListener(&Listen); }
+    ~AnalysisLog() {
+        RSetDiagnosticListener(nullptr);
+        Take();
+    }
+    AnalysisLog(const AnalysisLog&) = delete;
+    AnalysisLog& operator=(const AnalysisLog&) = delete;
+
+    /// What was logged since the last call, one line after another.
+    std::vector<std::string> Take() {
+        const std::lock_guard<std::mutex> guard(Mutex);
+        return std::exchange(Lines, {});
+    }
+
+private:
+    static void Listen(const RString& text) {
+        // "Analysis started" comes from the process's own groups, which make the captures.
+        if (text.Find(RString("Analysis started")) >= 0) return;
+        const std::lock_guard<std::mutex> guard(Mutex);
+        Lines.push_back(text.ToUtf8());
+    }
+    static inline std::mutex Mutex;
+    static inline std::vector<std::string> Lines;
+};
+
 TEST(SyncorWorkerThreads, AnAnalysisThatFailsMeasuresNobodyAndTheWorkerGoesOn) {
     RLock lock;
     SyncorGroups groups(lock);
@@ -103,8 +135,11 @@ TEST(SyncorWorkerThreads, AnAnalysisThatFailsMeasuresNobodyAndTheWorkerGoesOn) {
     failing.Press();
     other.Press();
     // The worker cannot set up its transform.
+    AnalysisLog log;
     failing.Group.FailNextSetup();
     failing.PlayUntilApplied();
+    // The log says what went wrong, and no more that it finished.
+    EXPECT_EQ(log.Take(), (std::vector<std::string>{"SYSTEM EXCEPTION! SyncorGroup::RunAnalysis", "Analysis failed"}));
     // Every track keeps what it had, and says why.
     for (size_t j = 0; j < failing.Tracks.size(); ++j) {
         const Syncor& effect = failing.Effect(j);
@@ -126,6 +161,7 @@ TEST(SyncorWorkerThreads, AnAnalysisThatFailsMeasuresNobodyAndTheWorkerGoesOn) {
     failing.Press();
     failing.PlayUntilApplied();
     failing.ExpectMeasured({6, 3, 0});
+    EXPECT_EQ(log.Take(), (std::vector<std::string>{"Analysis finished", "Analysis finished"}));
     groups.RemoveInstance();
 }
 
