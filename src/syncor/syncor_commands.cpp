@@ -74,7 +74,7 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
     });
     const int32_t length = GetCaptureLength(SampleRate);
     std::unique_ptr<SyncorCorrelator> correlator;
-    if (groups.ClaimCorrelator(GetGroup(), length)) {
+    if (groups.ClaimCorrelator(GetGroup(), length, number)) {
         correlator = std::make_unique<SyncorCorrelator>();
         correlator->Setup(length);
         correlator = groups.InstallCorrelator(std::move(correlator));
@@ -113,7 +113,7 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
                 if (start < 0) {
                     RDiagnosticLog("Analysis started"_s);
                     start = static_cast<int32_t>(group.Record.Cycle);
-                    group.StartAnalysis(room);
+                    group.StartAnalysis(room, number);
                 }
                 if (needsCapture(instance)) install(instance, start, last);
                 instance.AnalysisAlgorithm = algorithm;

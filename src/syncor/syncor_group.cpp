@@ -224,15 +224,16 @@ void SyncorGroups::RemoveInstance() {
     {
         const RSynchronizer::Locker lent(CorrelatorLock);
         correlator = std::move(Correlator);
-        Claimed.fill(false);
+        Claimed.fill(0);
     }
     for (const auto& group : Groups) group->ReleaseAnalysis();
 }
 
-bool SyncorGroups::ClaimCorrelator(int32_t group, int32_t length) {
+bool SyncorGroups::ClaimCorrelator(int32_t group, int32_t length, uint32_t press) {
     const RSynchronizer::Locker lent(CorrelatorLock);
     // Claimed in the same step as it is found, so that the worker cannot free it in between.
-    Claimed[static_cast<size_t>(std::clamp(group, 0, kGroupCount - 1))] = true;
+    uint32_t& claim = Claimed[static_cast<size_t>(std::clamp(group, 0, kGroupCount - 1))];
+    claim = std::max(claim, press);
     return length > 0 && LentLength != length && !(Correlator && Correlator->GetLength() == length);
 }
 
@@ -285,13 +286,15 @@ bool SyncorGroups::AnalysisWorker::Analyse(SyncorGroup& group) {
         const RSynchronizer::Locker lent(Groups.CorrelatorLock);
         correlator = std::move(Groups.Correlator);
         Groups.LentLength = correlator ? correlator->GetLength() : 0;
-        // A press of the group from now on is one for later captures.
-        Groups.Claimed[static_cast<size_t>(group.GetIndex())] = false;
     }
     const bool worked = group.RunAnalysis(*this, correlator);
     {
         const RSynchronizer::Locker lent(Groups.CorrelatorLock);
         Groups.LentLength = 0;
+        // The presses whose captures these were wait no more. One that came after the hand-over, even before the
+        // worker took them, waits for later captures.
+        uint32_t& claim = Groups.Claimed[static_cast<size_t>(group.GetIndex())];
+        if (worked && claim <= group.GetTakenPress()) claim = 0;
         // One that "Analyse" installed meanwhile was made for the press after: it stays, and this one goes.
         if (!Groups.Correlator) Groups.Correlator = std::move(correlator);
     }
@@ -304,7 +307,7 @@ void SyncorGroups::AnalysisWorker::ReleaseCorrelator() {
     {
         const RSynchronizer::Locker lent(Groups.CorrelatorLock);
         const auto& claimed = Groups.Claimed;
-        if (std::none_of(claimed.begin(), claimed.end(), [](bool waits) { return waits; })) {
+        if (std::none_of(claimed.begin(), claimed.end(), [](uint32_t press) { return press != 0; })) {
             idle = std::move(Groups.Correlator);
         }
         Groups.Freeing = idle != nullptr;

@@ -81,8 +81,8 @@ public:
     static Room MakeRoom(size_t tracks);
     /// "Analyse" was pressed: the group's tracks capture from the next cycle on, each once its capture is sized. Takes
     /// `room` when the analysis has less and may change it, leaving what it had there; drops the results of an
-    /// analysis under way. GUI thread.
-    void StartAnalysis(Room& room);
+    /// analysis under way. `press` is the number with which the press claimed the transform, 0 for none. GUI thread.
+    void StartAnalysis(Room& room, uint32_t press = 0);
     /// The capture of one block of `track`. Audio thread.
     void Capture(SyncorAudioEffectPlugin& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
                  int32_t cycle);
@@ -100,6 +100,8 @@ public:
     /// and to hand the results back, and makes the correlator, when there is none, outside it. False when there was no
     /// work. An analysis that fails publishes results too: no track measured, for `AnalysisReason::Failed`.
     bool RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorrelator>& correlator);
+    /// The press whose captures the last `RunAnalysis` that had work took. On the thread that ran it.
+    uint32_t GetTakenPress() const { return TakenPress; }
     /// Frees any captures that no worker took: once no instance is left and the worker has stopped. Takes the lock.
     void ReleaseAnalysis();
     /// For tests: the next analysis of the group throws where it sets up its transform, as a lack of memory does
@@ -182,6 +184,8 @@ private:
         bool Superseded = false;
         /// The worker's analysis threw: its results measure nobody, and it did not finish.
         bool Failed = false;
+        /// The press of "Analyse" whose captures these are.
+        uint32_t Press = 0;
         std::vector<Slot> Members;
         size_t Count = 0;
         int32_t MaxLag = 0;
@@ -307,6 +311,10 @@ private:
     Analysis Job;
     /// The room of a press that came while the worker held the slots, for the hand-over after it.
     Room Spare;
+    /// The last press of "Analyse", whose captures the next hand-over takes. Under the lock.
+    uint32_t Press = 0;
+    /// The worker's: the press of the captures that it took last.
+    uint32_t TakenPress = 0;
     std::atomic<bool> FailingSetup = false;
 };
 
@@ -331,9 +339,10 @@ public:
 
     /// The delay analysis' transform, which the one worker uses for every group in turn: one for the process, made
     /// when "Analyse" is pressed and freed once the worker has no analysis left that waits for it. The press of
-    /// `group` claims it; when there is none for captures of `length` samples, the press makes one outside every lock
-    /// and installs it, and frees the one that it replaces, also outside. Any thread; takes a lock of their own.
-    bool ClaimCorrelator(int32_t group, int32_t length);
+    /// `group`, numbered `press` (above every earlier one), claims it until the worker has taken that press's
+    /// captures; when there is none for captures of `length` samples, the press makes one outside every lock and
+    /// installs it, and frees the one that it replaces, also outside. Any thread; takes a lock of their own.
+    bool ClaimCorrelator(int32_t group, int32_t length, uint32_t press);
     std::unique_ptr<SyncorCorrelator> InstallCorrelator(std::unique_ptr<SyncorCorrelator> correlator);
     /// Whether the process holds the transform, lent to the worker or not, or is still freeing it. Any thread.
     bool HoldsCorrelator() const;
@@ -373,11 +382,11 @@ private:
     int32_t Instances = 0;
 
     /// Guards the transform: installed by "Analyse", taken by the worker for one analysis and given back after it.
-    /// The length of the one that the worker holds meanwhile, 0 when it holds none, the groups pressed since the
-    /// worker last took their captures, and whether the worker is freeing one.
+    /// The length of the one that the worker holds meanwhile, 0 when it holds none, the last press of each group whose
+    /// captures the worker has not taken yet (0: none), and whether the worker is freeing one.
     mutable RLock CorrelatorLock;
     std::unique_ptr<SyncorCorrelator> Correlator;
     int32_t LentLength = 0;
-    std::array<bool, kGroupCount> Claimed{};
+    std::array<uint32_t, kGroupCount> Claimed{};
     bool Freeing = false;
 };

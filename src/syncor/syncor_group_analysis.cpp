@@ -32,6 +32,7 @@ bool SyncorGroup::RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorre
         // A worker that is asked to stop takes nothing more: the last instance frees what waits.
         if (Job.Step != Stage::HandedOver || worker.IsStopRequested()) return false;
         Job.Step = Stage::Running;
+        TakenPress = Job.Press;
         // Room for every track that may capture for the next analysis.
         if (Job.Members.size() < Tracks.size()) room = Tracks.size();
     }

@@ -27,8 +27,10 @@ constexpr double kStartTolerance = 0.25;
 
 }  // namespace
 
-void SyncorGroup::StartAnalysis(Room& room) {
+void SyncorGroup::StartAnalysis(Room& room, uint32_t press) {
     R_ASSERT_GUI_THREAD();
+    // The captures from now on are this press's, whether the present ones are or those after an analysis under way.
+    Press = press;
     SeamCount = 0;
     Line.Played = false;
     Line.Trouble = CaptureTrouble::None;
@@ -195,6 +197,7 @@ void SyncorGroup::HandOver(const Syncor& closing) {
     }
     Job.Count = members.size();
     Job.Failed = false;
+    Job.Press = Press;
     Job.MaxLag = maxLag;
     Job.WithPhase = tracks.empty() || tracks.front()->AnalysisAlgorithm == Syncor::Algorithm::StandardWithPhase;
     Job.Draw = main ? 0 : RLibrary::NextRandom();

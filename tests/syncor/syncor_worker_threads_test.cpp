@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,13 +21,15 @@ using Syncor = SyncorAudioEffectPlugin;
 
 constexpr double kRate = 48000;
 constexpr int32_t kBlock = 512;
+/// The length of a capture at that rate.
+constexpr int32_t kCaptureLength = 262144;
 
 /// Mono tracks of one source, each `lags` samples late, in one group of `groups` and in the same group of the
 /// process. The process's "Analyse" makes their captures; the test plays their blocks into its own group.
 class HandPlayedGroup {
 public:
     HandPlayedGroup(SyncorGroups& groups, int32_t group, const Signal& source, const std::vector<int32_t>& lags)
-        : Group(groups[group]), Length(std::ssize(source)) {
+        : Group(groups[group]), Groups(groups), Length(std::ssize(source)) {
         for (const int32_t lag : lags) {
             Tracks.push_back(
                 std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{MakeTrack(source, lag, 1.0f)}, group));
@@ -43,12 +46,18 @@ public:
 
     Syncor& Effect(size_t track) { return Tracks[track]->GetEffect(); }
 
-    /// "Analyse" on the first track.
-    void Press() {
+    /// "Analyse" on the first track; a press with a `number` claims the transform of the test's table, as the
+    /// plug-in's press claims the process's.
+    void Press(uint32_t number = 0) {
         Effect(0).StartAnalysis();
+        if (number != 0 && Groups.ClaimCorrelator(Group.GetIndex(), kCaptureLength, number)) {
+            auto correlator = std::make_unique<SyncorCorrelator>();
+            correlator->Setup(kCaptureLength);
+            Groups.InstallCorrelator(std::move(correlator));
+        }
         SyncorGroup::Room room = SyncorGroup::MakeRoom(Tracks.size());
         const RSynchronizer::Locker locker(Group.GetLock());
-        Group.StartAnalysis(room);
+        Group.StartAnalysis(room, number);
     }
 
     /// One block of every track, as the plug-in plays it into its group.
@@ -66,11 +75,19 @@ public:
         At += kBlock;
     }
 
+    /// Plays until the captures are handed over, each block after `before`.
+    void PlayUntilHandedOver(const std::function<void()>& before = {}) {
+        while (At + 2 * kBlock <= Length && !Group.IsAnalysisPending()) {
+            if (before) before();
+            Play();
+        }
+        ASSERT_TRUE(Group.IsAnalysisPending());
+    }
+
     /// Plays until the worker takes the captures, waits until it is done with them, and plays the block that applies
     /// what it found.
     void PlayUntilApplied() {
-        while (At + 2 * kBlock <= Length && !Group.IsAnalysisPending()) Play();
-        ASSERT_TRUE(Group.IsAnalysisPending());
+        PlayUntilHandedOver();
         ASSERT_TRUE(WaitUntil([&] { return !Group.IsAnalysing(); }));
         Play();
         EXPECT_FALSE(Group.IsAnalysisPending());
@@ -88,6 +105,7 @@ public:
     std::vector<std::unique_ptr<SyncorTrack>> Tracks;
 
 private:
+    SyncorGroups& Groups;
     int64_t Length;
     int64_t At = 0;
 };
@@ -162,6 +180,31 @@ TEST(SyncorWorkerThreads, AnAnalysisThatFailsMeasuresNobodyAndTheWorkerGoesOn) {
     failing.PlayUntilApplied();
     failing.ExpectMeasured({6, 3, 0});
     EXPECT_EQ(log.Take(), (std::vector<std::string>{"Analysis finished", "Analysis finished"}));
+    groups.RemoveInstance();
+}
+
+TEST(SyncorWorkerThreads, APressAfterTheHandOverKeepsTheTransformUntilItsOwnCapturesAreTaken) {
+    RLock lock;
+    SyncorGroups groups(lock);
+    const Signal source = Noise(static_cast<size_t>(kRate * 10), 11);
+    HandPlayedGroup tracks(groups, 0, source, {0, 4});
+    // The captures of the first press wait for a worker that has not started yet.
+    tracks.Press(1);
+    tracks.PlayUntilHandedOver();
+    // The second press comes before the worker takes them: its own captures are the next ones.
+    tracks.Press(2);
+    groups.AddInstance();
+    ASSERT_TRUE(WaitUntil([&] { return !tracks.Group.IsAnalysing(); }));
+    // The first block drops the superseded results; the transform waits for the second press's captures meanwhile.
+    tracks.Play();
+    bool held = true;
+    tracks.PlayUntilHandedOver([&] { held = held && groups.HoldsCorrelator(); });
+    EXPECT_TRUE(held);
+    ASSERT_TRUE(WaitUntil([&] { return !tracks.Group.IsAnalysing(); }));
+    tracks.Play();
+    tracks.ExpectMeasured({4, 0});
+    // Nobody waits for it any more: the idle worker frees it.
+    EXPECT_TRUE(WaitUntil([&] { return !groups.HoldsCorrelator(); }));
     groups.RemoveInstance();
 }
 
