@@ -1,6 +1,7 @@
 #include "syncor/syncor_group.h"
 
 #include "core/thread_checks.h"
+#include "dsp/vector/denormal_flush.h"
 
 #include <algorithm>
 #include <bit>
@@ -269,6 +270,8 @@ int32_t SyncorGroups::AnalysisWorker::Run() {
         std::atomic<bool>& Working;
         ~Ended() { Working = false; }
     } ended{Working};
+    // A capture that the noise floor does not gate may hold denormal samples, which slow the transforms down.
+    const RDenormalFlush flush;
     while (!IsStopRequested()) {
         bool worked = false;
         // A group that handed its captures over while another's were analysed is taken in the next round.
