@@ -6,10 +6,10 @@
 
 namespace {
 
-/// Threads get their slots in the order in which they first read. A plain word: see the guest rules of the library.
+/// Threads get their slots in the order in which they first read. A plain word, one more than the slot or 0 before the
+/// first read: a thread-local object with a destructor would hang a host thread that ends after the library went.
 std::atomic<uint32_t> NextSlot = 0;
 thread_local uint32_t OwnSlot = 0;
-thread_local bool HasSlot = false;
 
 /// A reader stays for a few hundred cycles, so the exclusive side looks again a while before it sleeps.
 constexpr int32_t kLooksBeforeSleeping = 256;
@@ -17,11 +17,8 @@ constexpr int32_t kLooksBeforeSleeping = 256;
 }  // namespace
 
 RReadMostlyLock::Slot& RReadMostlyLock::GetSlot(std::array<Slot, kSlots>& slots) {
-    if (!HasSlot) {
-        OwnSlot = NextSlot.fetch_add(1, std::memory_order_relaxed) % kSlots;
-        HasSlot = true;
-    }
-    return slots[OwnSlot];
+    if (OwnSlot == 0) OwnSlot = NextSlot.fetch_add(1, std::memory_order_relaxed) % kSlots + 1;
+    return slots[OwnSlot - 1];
 }
 
 bool RReadMostlyLock::BeginRead(Slot& slot) {
@@ -32,8 +29,7 @@ bool RReadMostlyLock::BeginRead(Slot& slot) {
 }
 
 void RReadMostlyLock::EndRead(Slot& slot) {
-    if (slot.Readers.fetch_sub(1, std::memory_order_seq_cst) != 1 || Sleeping.load(std::memory_order_seq_cst) == 0)
-        return;
+    if (slot.Readers.fetch_sub(1, std::memory_order_seq_cst) != 1 || !Sleeping.load(std::memory_order_seq_cst)) return;
     // The exclusive side sleeps until this slot is empty: it looked at the slot under this section.
     LeftSection.Enter();
     Left.WakeAll();

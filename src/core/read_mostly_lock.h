@@ -50,7 +50,7 @@ private:
     bool WaitForReaders(bool wait);
 
     std::array<Slot, kSlots> Slots;
-    /// Set while the exclusive side is held or waited for. Read at every reader's start and end.
+    /// Set while the exclusive side is held or waited for. Read at every reader's start.
     alignas(64) std::atomic<bool> Writing = false;
     /// The exclusive side; `Depth` counts its nested holds.
     platform::CriticalSection Section;

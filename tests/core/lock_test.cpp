@@ -172,7 +172,13 @@ TEST(ReadMostlyLock, TheExclusiveSideWaitsForEarlierReadersAndKeepsLaterOnesOut)
     other.Do([&] { EXPECT_FALSE(RSynchronizer::TryLocker(lock)); });
     writer.Begin([&] { lock.Acquire(); });
     EXPECT_TRUE(writer.IsWaiting());
-    other.Do([&] { EXPECT_FALSE(RReadMostlyLock::Reader(lock)); });
+    // Once the writer waits, later readers step back.
+    EXPECT_TRUE(WaitUntil([&] {
+        bool read = true;
+        other.Do([&] { read = static_cast<bool>(RReadMostlyLock::Reader(lock)); });
+        return !read;
+    }));
+    EXPECT_FALSE(writer.IsDone());
     reader.Do([&] { held.reset(); });
     EXPECT_TRUE(writer.Finish());
     other.Do([&] { EXPECT_FALSE(RReadMostlyLock::Reader(lock)); });

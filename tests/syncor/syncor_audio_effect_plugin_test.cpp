@@ -252,6 +252,29 @@ TEST(SyncorGroup, AnInstanceCalledFirstJoinsTheNewCycle) {
     }
 }
 
+TEST(SyncorGroup, OnlyABlockThatJoinsTheOpenCycleSyncsSteadily) {
+    // The blocks that may pass beside the others' on the shared side of the lock: none that opens or closes a cycle.
+    RLock lock;
+    SyncorGroup group(0, lock);
+    EffectPointer first = MakeEffect(), second = MakeEffect();
+    const RSynchronizer::Locker locker(group.GetLock());
+    group.Join(*first);
+    group.Join(*second);
+    // No cycle is open, and none opens steadily.
+    EXPECT_FALSE(group.SyncSteady(*first, 0, 512, true));
+    const uint32_t cycle = group.Sync(*first, 0, 512);
+    EXPECT_EQ(group.SyncSteady(*second, 0, 512, true), cycle);
+    // The track that played the cycle closes it with its next block; the other then joins the next one.
+    EXPECT_FALSE(group.SyncSteady(*first, 512, 512, true));
+    const uint32_t next = group.Sync(*first, 512, 512);
+    EXPECT_EQ(next, cycle + 1);
+    EXPECT_EQ(group.SyncSteady(*second, 512, 512, true), next);
+    EXPECT_FALSE(group.SyncSteady(*second, 1024, 512, true));
+    // Once the transport stops, the next block opens a cycle under the lock.
+    group.ResetCycle();
+    EXPECT_FALSE(group.SyncSteady(*first, -1, 512, true));
+}
+
 TEST(SyncorGroup, AFreshGroupMeasuresItsTracksWithTheAnalysisRunByHand) {
     // A group of its own, with no worker: the test runs the analysis where the worker would.
     RLock lock;
