@@ -252,6 +252,13 @@ TEST(SyncorGroup, AnInstanceCalledFirstJoinsTheNewCycle) {
     }
 }
 
+/// A press of "Analyse" starts the captures after the present cycle of the track's group in the process, which the
+/// tests before may have moved on: a group of a test's own counts on from there, as the process's group would, and
+/// never back.
+void ContinueCycles(SyncorGroup& group, Syncor& pressed) {
+    group.Record.Cycle = std::max(group.Record.Cycle, Syncor::GetGroupRecord(pressed.GetGroup()).Cycle);
+}
+
 TEST(SyncorGroup, OnlyABlockThatJoinsTheOpenCycleSyncsSteadily) {
     // The blocks that may pass beside the others' on the shared side of the lock: none that opens or closes a cycle.
     RLock lock;
@@ -289,6 +296,7 @@ TEST(SyncorGroup, AFreshGroupMeasuresItsTracksWithTheAnalysisRunByHand) {
     group.Join(*first);
     group.Join(*second);
     first->StartAnalysis();
+    ContinueCycles(group, *first);
     // The press gives the process's group its slots; this group gets its own.
     SyncorGroup::Room room = SyncorGroup::MakeRoom(2);
     group.StartAnalysis(room);
@@ -335,6 +343,7 @@ struct GroupAnalysedByHand {
     /// Plays both tracks until the captures are handed over.
     void PlayUntilHandedOver() {
         first->StartAnalysis();
+        ContinueCycles(group, *first);
         SyncorGroup::Room room = SyncorGroup::MakeRoom(2);
         group.StartAnalysis(room);
         for (int64_t at = 0; at + 512 <= std::ssize(source) && !group.IsAnalysing(); at += 512) {
