@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int32_t kFrameSize = SyncorCoherenceTrack::kFrameSize;
+constexpr size_t kLeastBlockCapacity = RPageAllocator<float>::kPageSize / sizeof(float);
 
 /// Windows the frame in `frame` into `spectrum`, which may be `frame`, and transforms it there.
 void TransformFrame(RFFT& transform, float* spectrum, const float* frame) {
@@ -72,7 +73,9 @@ void SyncorCoherenceTrack::Keep(const float* const* outputs, int32_t channels, i
     const Block& before = Blocks[1 - index];
     frames = std::max(frames, 0);
     if (std::ssize(block.Samples) < frames) {
-        block.Samples.reserve(std::bit_ceil(static_cast<uint32_t>(frames)));
+        // At least a page, as the delay lines hold: a block of a few hundred samples would share its lines with the
+        // buffers of the tracks made beside it, which other host threads write.
+        block.Samples.reserve(std::max(std::bit_ceil(static_cast<size_t>(frames)), kLeastBlockCapacity));
         block.Samples.resize(frames);
     }
     // Summed in the order in which the closing call summed the channels, so that the frames are the same.

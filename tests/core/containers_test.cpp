@@ -4,6 +4,7 @@
 #include "core/flags.h"
 #include "core/list.h"
 #include "core/object_slot_table.h"
+#include "core/page_allocator.h"
 #include "core/records.h"
 #include "core/string_list.h"
 #include "core/string_map.h"
@@ -64,6 +65,31 @@ TEST(Array, Rearranges) {
     EXPECT_EQ(more.GetCapacity(), 0);
     EXPECT_TRUE(list.Remove("b"));
     EXPECT_EQ(list.Join(","), "d,0,c,a,d,0,b,c,a");
+}
+
+TEST(PageAllocator, GivesEveryBufferPagesOfItsOwn) {
+    constexpr uintptr_t kPage = RPageAllocator<float>::kPageSize;
+    std::vector<RPageVector<float>> buffers;
+    for (const size_t samples : {1, 164, 1024, 1025, 4096}) buffers.emplace_back(samples, 1.0f);
+    // Grown past its pages, a buffer moves to new ones.
+    buffers[1].resize(3000, 2.0f);
+    std::vector<std::pair<uintptr_t, uintptr_t>> pages;
+    for (const RPageVector<float>& buffer : buffers) {
+        const auto begin = reinterpret_cast<uintptr_t>(buffer.data());
+        EXPECT_EQ(begin % kPage, 0u);
+        pages.emplace_back(begin / kPage, (begin + buffer.capacity() * sizeof(float) - 1) / kPage);
+    }
+    std::sort(pages.begin(), pages.end());
+    for (size_t i = 1; i < pages.size(); ++i) EXPECT_GT(pages[i].first, pages[i - 1].second);
+    EXPECT_EQ(buffers[1][163], 1.0f);
+    EXPECT_EQ(buffers[1][2999], 2.0f);
+}
+
+TEST(PageAllocator, RefusesACountWhoseSizeOverflows) {
+    RPageAllocator<double> allocator;
+    EXPECT_THROW(static_cast<void>(allocator.allocate(allocator.max_size() + 1)), std::bad_array_new_length);
+    EXPECT_EQ(RPageAllocator<double>::RoundUp(1), RPageAllocator<double>::kPageSize);
+    EXPECT_EQ(RPageAllocator<double>::RoundUp(4097), 2 * RPageAllocator<double>::kPageSize);
 }
 
 TEST(Sort, AgreesWithTheStandardSort) {

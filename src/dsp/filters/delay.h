@@ -14,7 +14,8 @@ public:
 
     /// Sets the delay to at least 1 sample. The samples under way are stretched or squeezed to the new length, so a
     /// change does not click. Returns false and changes nothing when the line has that delay already, or when `delay`
-    /// exceeds `kMaxDelay`. Moving back and forth among delays below 1,250,000 samples does not reallocate.
+    /// exceeds `kMaxDelay`. Moving back and forth among delays below 1,250,000 samples does not reallocate, nor among
+    /// delays up to a page of samples.
     bool SetDelay(int32_t delay);
 
     /// 0 until the first `SetDelay`; such a line passes its input through.

@@ -41,7 +41,7 @@ void RHostChannels::Silence(int32_t frames) const {
 void RBlockBuffers::EnsureScratchBuffers(const RChannelLayout& layout, int32_t frames) {
     const size_t capacity = std::bit_ceil(static_cast<size_t>(frames));
     ForEachSlot(layout.GetGroupCount(), layout.Width, [&](int32_t slot) {
-        std::vector<float>& storage = Storage[slot];
+        RPageVector<float>& storage = Storage[slot];
         if (storage.size() >= 2 * capacity) return;
         storage.resize(2 * capacity);
         Inputs[slot] = storage.data();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/page_allocator.h"
 #include "plugin/processing/channel_layout.h"
 
 /// The host's buffers for one direction of one block. The table and any of its slots may be null, and several slots
@@ -52,5 +53,5 @@ public:
 
 private:
     /// The input of a slot, then its output.
-    std::array<std::vector<float>, kChannelSlots> Storage;
+    std::array<RPageVector<float>, kChannelSlots> Storage;
 };

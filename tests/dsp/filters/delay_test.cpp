@@ -80,6 +80,14 @@ TEST(Delay, GivesMemoryBackOnlyWhenVeryLong) {
     }
 }
 
+TEST(Delay, HoldsAPageOfSamplesHoweverShort) {
+    Delay delay;
+    for (const auto& [length, capacity] : {std::pair{10, 1024}, {1000, 1024}, {1025, 2048}, {3, 2048}}) {
+        delay.SetDelay(length);
+        EXPECT_EQ(delay.GetCapacity(), capacity) << length;
+    }
+}
+
 TEST(ArrayQueue, DelaysByItsLength) {
     const Signal input = Noise(3000);
     for (const int32_t length : {0, 3, 500}) {
