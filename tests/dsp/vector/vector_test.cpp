@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
+#include "dsp/vector/denormal_flush.h"
 #include "dsp/vector/polynomial.h"
 #include "support/dsp/signals.h"
 
@@ -104,6 +106,22 @@ TEST(Polynomial, TabulatesCurves) {
     const double p[] = {1, -4, 2, 0.5};
     RVector::PolyBezier(c, p, floats.data(), 0, 2, 3);
     EXPECT_EQ(floats, (Signal{6, 6, 11}));
+}
+
+TEST(DenormalFlush, ReadsAndFlushesDenormalNumbersAsZeroInItsScopeAlone) {
+    // Volatile, so that the compiler leaves the arithmetic to the processor.
+    volatile float denormal = std::numeric_limits<float>::denorm_min() * 8;
+    volatile float smallest = std::numeric_limits<float>::min();
+    const unsigned mode = _mm_getcsr();
+    {
+        const RDenormalFlush flush;
+        EXPECT_EQ(denormal * 1.0f, 0.0f);
+        EXPECT_EQ(smallest * 0.5f, 0.0f);
+    }
+    // The thread's whole mode is as it was.
+    EXPECT_EQ(_mm_getcsr(), mode);
+    EXPECT_GT(denormal * 1.0f, 0.0f);
+    EXPECT_GT(smallest * 0.5f, 0.0f);
 }
 
 }  // namespace
