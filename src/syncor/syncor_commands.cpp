@@ -47,7 +47,9 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
     R_ASSERT_GUI_THREAD();
     const double maxDelay = Records[kMaxDelay].Float.Value;
     const auto algorithm = static_cast<Algorithm>(Records[kAlgorithm].Enum.Value.Get());
-    const uint32_t number = ++AnalysisCount;
+    // 0 is no press, which the count gives again once it wraps.
+    uint32_t number = ++AnalysisCount;
+    if (number == 0) number = ++AnalysisCount;
     SyncorGroups& groups = GetGroups();
 
     // What the analysis needs is made here, outside the lock that every track's block takes, and what it replaces is

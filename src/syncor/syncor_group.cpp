@@ -68,6 +68,13 @@ void SyncorGroup::Leave(SyncorAudioEffectPlugin& track) {
     for (size_t i = 0; i < Job.Count; ++i) {
         if (Job.Members[i].Track == &track) Job.Members[i].Track = nullptr;
     }
+    if (Worker && track.IsCapturing()) Worker->WakeUp();
+}
+
+bool SyncorGroup::AwaitsCaptures(uint32_t press) const {
+    const RSynchronizer::Locker locker(Lock);
+    if (IsLaterPress(press, Press) || Job.Step != Stage::Idle) return true;
+    return std::any_of(Tracks.begin(), Tracks.end(), [](const Syncor* track) { return track->IsCapturing(); });
 }
 
 uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position, int32_t frames, bool hostBlockStart) {
@@ -234,7 +241,7 @@ bool SyncorGroups::ClaimCorrelator(int32_t group, int32_t length, uint32_t press
     const RSynchronizer::Locker lent(CorrelatorLock);
     // Claimed in the same step as it is found, so that the worker cannot free it in between.
     uint32_t& claim = Claimed[static_cast<size_t>(std::clamp(group, 0, kGroupCount - 1))];
-    claim = std::max(claim, press);
+    if (claim == 0 || SyncorGroup::IsLaterPress(press, claim)) claim = press;
     return length > 0 && LentLength != length && !(Correlator && Correlator->GetLength() == length);
 }
 
@@ -297,7 +304,7 @@ bool SyncorGroups::AnalysisWorker::Analyse(SyncorGroup& group) {
         // The presses whose captures these were wait no more. One that came after the hand-over, even before the
         // worker took them, waits for later captures.
         uint32_t& claim = Groups.Claimed[static_cast<size_t>(group.GetIndex())];
-        if (worked && claim <= group.GetTakenPress()) claim = 0;
+        if (worked && !SyncorGroup::IsLaterPress(claim, group.GetTakenPress())) claim = 0;
         // One that "Analyse" installed meanwhile was made for the press after: it stays, and this one goes.
         if (!Groups.Correlator) Groups.Correlator = std::move(correlator);
     }
@@ -305,11 +312,24 @@ bool SyncorGroups::AnalysisWorker::Analyse(SyncorGroup& group) {
 }
 
 void SyncorGroups::AnalysisWorker::ReleaseCorrelator() {
+    // A press whose tracks have all left the group, or gone, before their captures were complete waits for nothing.
+    // Asked outside the transform's lock, which comes after the groups' lock; a claim that changed meanwhile stays.
+    std::array<uint32_t, kGroupCount> gone{};
+    {
+        const RSynchronizer::Locker lent(Groups.CorrelatorLock);
+        gone = Groups.Claimed;
+    }
+    for (size_t group = 0; group < gone.size(); ++group) {
+        if (gone[group] != 0 && Groups.Groups[group]->AwaitsCaptures(gone[group])) gone[group] = 0;
+    }
     // Several megabytes, which an idle process does not keep; the next press makes it again, outside every block.
     std::unique_ptr<SyncorCorrelator> idle;
     {
         const RSynchronizer::Locker lent(Groups.CorrelatorLock);
-        const auto& claimed = Groups.Claimed;
+        auto& claimed = Groups.Claimed;
+        for (size_t group = 0; group < gone.size(); ++group) {
+            if (gone[group] != 0 && claimed[group] == gone[group]) claimed[group] = 0;
+        }
         if (std::none_of(claimed.begin(), claimed.end(), [](uint32_t press) { return press != 0; })) {
             idle = std::move(Groups.Correlator);
         }

@@ -42,7 +42,8 @@ public:
     /// Room for this many tracks, so that a track that moves here from another group allocates nothing.
     void Reserve(size_t tracks);
     void Join(SyncorAudioEffectPlugin& track);
-    /// The track is forgotten, also by an analysis under way.
+    /// The track is forgotten, also by an analysis under way. A capture that leaves with it wakes the worker, which
+    /// lets the transform go once no capture of the group is left for it.
     void Leave(SyncorAudioEffectPlugin& track);
     const std::vector<SyncorAudioEffectPlugin*>& GetTracks() const { return Tracks; }
 
@@ -102,6 +103,11 @@ public:
     bool RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorrelator>& correlator);
     /// The press whose captures the last `RunAnalysis` that had work took. On the thread that ran it.
     uint32_t GetTakenPress() const { return TakenPress; }
+    /// Whether the captures of the press of "Analyse" numbered `press`, or of a later one, may still reach the worker:
+    /// that press has yet to start them, a track of the group captures, or the worker has them. Takes the lock.
+    bool AwaitsCaptures(uint32_t press) const;
+    /// Whether press `a` came after press `b`. The presses are counted in 32 bits, which wrap; 0 is none.
+    static bool IsLaterPress(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
     /// Frees any captures that no worker took: once no instance is left and the worker has stopped. Takes the lock.
     void ReleaseAnalysis();
     /// For tests: the next analysis of the group throws where it sets up its transform, as a lack of memory does
@@ -365,7 +371,8 @@ private:
         int32_t Run() override;
         /// Analyses the captures that `group` handed over, with the process's transform.
         bool Analyse(SyncorGroup& group);
-        /// With nothing left to analyse: frees the transform unless a press still waits for its captures.
+        /// With nothing left to analyse: frees the transform unless a press still waits for its captures. A press
+        /// whose captures left the group with their tracks waits for nothing.
         void ReleaseCorrelator();
         SyncorGroups& Groups;
         std::atomic<bool> Working = false;

@@ -184,26 +184,60 @@ TEST(SyncorWorkerThreads, AnAnalysisThatFailsMeasuresNobodyAndTheWorkerGoesOn) {
 }
 
 TEST(SyncorWorkerThreads, APressAfterTheHandOverKeepsTheTransformUntilItsOwnCapturesAreTaken) {
+    // The presses are counted in 32 bits: the count may wrap between the two.
+    for (const auto& [first, second] : {std::pair<uint32_t, uint32_t>{1, 2}, {UINT32_MAX, 1}}) {
+        RLock lock;
+        SyncorGroups groups(lock);
+        const Signal source = Noise(static_cast<size_t>(kRate * 10), 11);
+        HandPlayedGroup tracks(groups, 0, source, {0, 4});
+        // The captures of the first press wait for a worker that has not started yet.
+        tracks.Press(first);
+        tracks.PlayUntilHandedOver();
+        // The second press comes before the worker takes them: its own captures are the next ones.
+        tracks.Press(second);
+        groups.AddInstance();
+        ASSERT_TRUE(WaitUntil([&] { return !tracks.Group.IsAnalysing(); }));
+        // The first block drops the superseded results; the transform waits for the second press's captures
+        // meanwhile.
+        tracks.Play();
+        bool held = true;
+        tracks.PlayUntilHandedOver([&] { held = held && groups.HoldsCorrelator(); });
+        EXPECT_TRUE(held) << first;
+        ASSERT_TRUE(WaitUntil([&] { return !tracks.Group.IsAnalysing(); }));
+        tracks.Play();
+        tracks.ExpectMeasured({4, 0});
+        // Nobody waits for it any more: the idle worker frees it.
+        EXPECT_TRUE(WaitUntil([&] { return !groups.HoldsCorrelator(); })) << first;
+        groups.RemoveInstance();
+    }
+}
+
+TEST(SyncorWorkerThreads, APressWhoseTracksLeaveTheGroupBeforeTheirCapturesAreCompleteKeepsNoTransform) {
     RLock lock;
     SyncorGroups groups(lock);
-    const Signal source = Noise(static_cast<size_t>(kRate * 10), 11);
-    HandPlayedGroup tracks(groups, 0, source, {0, 4});
-    // The captures of the first press wait for a worker that has not started yet.
-    tracks.Press(1);
-    tracks.PlayUntilHandedOver();
-    // The second press comes before the worker takes them: its own captures are the next ones.
-    tracks.Press(2);
     groups.AddInstance();
-    ASSERT_TRUE(WaitUntil([&] { return !tracks.Group.IsAnalysing(); }));
-    // The first block drops the superseded results; the transform waits for the second press's captures meanwhile.
+    const Signal source = Noise(static_cast<size_t>(kRate * 10), 12);
+    HandPlayedGroup tracks(groups, 0, source, {0, 4});
+    tracks.Press(1);
     tracks.Play();
+    // One track is deleted: the other's capture still needs the transform.
+    {
+        const RSynchronizer::Locker locker(tracks.Group.GetLock());
+        tracks.Group.Leave(tracks.Effect(0));
+    }
+    tracks.Tracks.erase(tracks.Tracks.begin());
     bool held = true;
-    tracks.PlayUntilHandedOver([&] { held = held && groups.HoldsCorrelator(); });
+    for (int32_t block = 0; block < 8; ++block) {
+        tracks.Play();
+        held = held && groups.HoldsCorrelator();
+    }
     EXPECT_TRUE(held);
-    ASSERT_TRUE(WaitUntil([&] { return !tracks.Group.IsAnalysing(); }));
-    tracks.Play();
-    tracks.ExpectMeasured({4, 0});
-    // Nobody waits for it any more: the idle worker frees it.
+    // The other one goes to another group: no capture of the press is left.
+    ASSERT_TRUE(tracks.Effect(0).IsCapturing());
+    {
+        const RSynchronizer::Locker locker(tracks.Group.GetLock());
+        tracks.Group.Leave(tracks.Effect(0));
+    }
     EXPECT_TRUE(WaitUntil([&] { return !groups.HoldsCorrelator(); }));
     groups.RemoveInstance();
 }
