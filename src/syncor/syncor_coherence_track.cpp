@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "core/page_allocator.h"
 #include "dsp/vector/vector.h"
 
 namespace {

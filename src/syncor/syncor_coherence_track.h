@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/lock.h"
-#include "core/page_allocator.h"
 #include "dsp/filters/signal_window.h"
 #include "dsp/vector/fft.h"
 
@@ -117,9 +116,9 @@ private:
     /// The frame as the track fills it; it equals the closing calls' in every sample up to the fill while the track
     /// is in step. Once complete, it holds the frame's spectrum until the closing calls are done with it, with the
     /// spectrum's magnitudes over its first half, as a closing call leaves a frame that it added up.
-    RPageVector<float> Own;
+    std::vector<float> Own;
     /// The first half of the spectrum that the frame holds.
-    RPageVector<float> OwnLow;
+    std::vector<float> OwnLow;
     /// The spectrum is lent and not yet added up: a frame that completes meanwhile is left to the closing call.
     std::atomic<bool> Lent = false;
     int32_t OwnFill = 0;
@@ -133,7 +132,7 @@ private:
 
     // The closing calls'.
 
-    RPageVector<float> Frame;
+    std::vector<float> Frame;
     int32_t Fill = 0;
     /// Counts the moves of the frame that the track did not make itself.
     uint32_t Generation = 0;
