@@ -252,13 +252,6 @@ TEST(SyncorGroup, AnInstanceCalledFirstJoinsTheNewCycle) {
     }
 }
 
-/// A press of "Analyse" starts the captures after the present cycle of the track's group in the process, which the
-/// tests before may have moved on: a group of a test's own counts on from there, as the process's group would, and
-/// never back.
-void ContinueCycles(SyncorGroup& group, Syncor& pressed) {
-    group.Record.Cycle = std::max(group.Record.Cycle, Syncor::GetGroupRecord(pressed.GetGroup()).Cycle);
-}
-
 TEST(SyncorGroup, OnlyABlockThatJoinsTheOpenCycleSyncsSteadily) {
     // The blocks that may pass beside the others' on the shared side of the lock: none that opens or closes a cycle.
     RLock lock;

@@ -57,6 +57,7 @@ public:
         }
         SyncorGroup::Room room = SyncorGroup::MakeRoom(Tracks.size());
         const RSynchronizer::Locker locker(Group.GetLock());
+        ContinueCycles(Group, Effect(0));
         Group.StartAnalysis(room, number);
     }
 

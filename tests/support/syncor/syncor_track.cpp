@@ -1,5 +1,6 @@
 #include "support/syncor/syncor_track.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -13,6 +14,7 @@
 #include "plugin/effect/store_request.h"
 #include "support/scratch_folder.h"
 #include "support/wait.h"
+#include "syncor/syncor_group.h"
 
 namespace {
 
@@ -90,6 +92,11 @@ void SyncorTrack::ChangeSettings(const std::function<void(RXmlItem&)>& change) {
     Plugin->Store(RStoreRequest::Save(item));
     change(item);
     Plugin->Store(RStoreRequest::Load(item));
+}
+
+void ContinueCycles(SyncorGroup& group, const SyncorAudioEffectPlugin& pressed) {
+    group.Record.Cycle =
+        std::max(group.Record.Cycle, SyncorAudioEffectPlugin::GetGroupRecord(pressed.GetGroup()).Cycle);
 }
 
 Signal MakeTrack(const Signal& source, int32_t delay, float gain, float noise, uint32_t seed) {

@@ -9,6 +9,8 @@
 #include "support/dsp/signals.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
+class SyncorGroup;
+
 /// One track of a host: a plug-in with the effect, driven as a host adapter drives it. The track plays `Input` along
 /// the host's timeline and writes what comes out at the same places of `Output`.
 class SyncorTrack {
@@ -63,6 +65,11 @@ private:
     std::unique_ptr<RKorvaneAudioEffectPlugin> Plugin;
     std::vector<float> Stopped;
 };
+
+/// A press of "Analyse" starts the captures after the present cycle of the track's group in the process, which the
+/// tests before may have moved on: a group of a test's own, into which the test plays `pressed`'s blocks by hand,
+/// counts on from there, as the process's group would, and never back. Under the group's lock.
+void ContinueCycles(SyncorGroup& group, const SyncorAudioEffectPlugin& pressed);
 
 /// `source` delayed by `delay` samples (negative: earlier), times `gain`, plus `noise` times independent noise.
 Signal MakeTrack(const Signal& source, int32_t delay, float gain, float noise = 0, uint32_t seed = 0);

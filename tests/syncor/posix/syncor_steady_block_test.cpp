@@ -218,6 +218,7 @@ TEST(SyncorSteadyBlock, TheLastInstanceFreesTheTransformAndTheCapturesThatItHand
         {
             const RSynchronizer::Locker locker(lock);
             for (auto& track : tracks) group.Join(track->GetEffect());
+            ContinueCycles(group, tracks[0]->GetEffect());
             SyncorGroup::Room room = SyncorGroup::MakeRoom(tracks.size());
             group.StartAnalysis(room);
             for (int64_t at = 0; at + kBlock <= std::ssize(source) && !group.IsAnalysing(); at += kBlock) {
@@ -272,6 +273,7 @@ TEST(SyncorSteadyBlock, ATrackBeyondTheRoomOfThePressIsLeftOutOfTheAnalysis) {
     group.Join(tracks[0]->GetEffect());
     group.Join(tracks[1]->GetEffect());
     tracks[0]->GetEffect().StartAnalysis();
+    ContinueCycles(group, tracks[0]->GetEffect());
     SyncorGroup::Room room = SyncorGroup::MakeRoom(2);
     group.StartAnalysis(room);
     group.Join(tracks[2]->GetEffect());
