@@ -32,18 +32,6 @@ SyncorGroupRecord::Spectrum SyncorGroupRecord::CopySpectrum(int32_t index) {
     return index == 0 ? CoherenceSpectrum : WeightedCoherenceSpectrum;
 }
 
-void SyncorGroupRecord::StartAfresh() {
-    {
-        const RSynchronizer::Locker locker(Lock);
-        CoherenceSpectrum.fill(1.0f);
-        WeightedCoherenceSpectrum.fill(1.0f);
-    }
-    BandCoherence = 1.0;
-    MinCoherence = 1.0;
-    BandWeightedCoherence = 1.0;
-    MinWeightedCoherence = 1.0;
-}
-
 SyncorGroup::SyncorGroup(int32_t index, RSynchronizer& lock, RThread* worker, SyncorCoherenceSums* sums,
                          SyncorCoherenceCombiner* combiner)
     : Index(index),
@@ -66,9 +54,6 @@ void SyncorGroup::Reserve(size_t tracks) {
 
 void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
     Reserve(Tracks.size() + 1);
-    // What the record showed was of tracks that have all gone, as when a host that keeps the plug-in loaded opens its
-    // next project: a group used again shows only its new tracks.
-    if (Tracks.empty()) Record.StartAfresh();
     Tracks.push_back(&track);
     track.PassedStopped = false;
     // The place that it waited for belongs to the timeline of the group that it came from.

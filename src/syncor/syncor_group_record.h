@@ -35,7 +35,4 @@ struct SyncorGroupRecord {
 
     /// Copies one of the two spectra under the lock. GUI thread.
     Spectrum CopySpectrum(int32_t index);
-    /// How well the tracks add up before anything is measured: both spectra and every meter value at 1. Under the
-    /// group's lock.
-    void StartAfresh();
 };

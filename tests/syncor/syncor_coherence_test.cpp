@@ -195,37 +195,4 @@ TEST(SyncorCoherence, TracksTransformingTheirOwnFramesGiveTheSpectraOfTheClosing
     }
 }
 
-TEST(SyncorCoherence, AGroupThatItsTracksAllLeftShowsNoneOfThemToTheTracksThatComeNext) {
-    // As when a host that keeps the plug-in loaded closes a project and opens the next one.
-    constexpr int32_t kGroup = 3;
-    constexpr int32_t kBlocks = 40;
-    const Signal source = Noise(kBlocks * kHostBlock, 5);
-    SyncorGroupRecord& record = Syncor::GetGroupRecord(kGroup);
-    {
-        // Tracks that cancel in part bring every meter value down.
-        std::vector<std::unique_ptr<SyncorTrack>> gone;
-        for (const float gain : {1.0f, -0.8f}) {
-            const Signal input = MakeTrack(source, 0, gain, 0.3f, 1);
-            gone.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input}, kGroup));
-        }
-        for (int32_t block = 0; block < kBlocks; ++block) {
-            for (auto& track : gone) track->Process(int64_t{block} * kHostBlock, kHostBlock);
-        }
-        ASSERT_LT(record.BandCoherence, 0.9);
-        ASSERT_LT(record.MinWeightedCoherence, 0.9);
-    }
-    // The next track of the group joins it with its first block, which closes no cycle: the group has measured
-    // nothing yet.
-    SyncorTrack next(kRate, {source}, kGroup);
-    next.Process(0, kHostBlock);
-    EXPECT_EQ(record.BandCoherence, 1.0);
-    EXPECT_EQ(record.MinCoherence, 1.0);
-    EXPECT_EQ(record.BandWeightedCoherence, 1.0);
-    EXPECT_EQ(record.MinWeightedCoherence, 1.0);
-    for (const int32_t index : {0, 1}) {
-        const SyncorGroupRecord::Spectrum spectrum = record.CopySpectrum(index);
-        EXPECT_TRUE(std::all_of(spectrum.begin(), spectrum.end(), [](float value) { return value == 1.0f; })) << index;
-    }
-}
-
 }  // namespace

@@ -100,6 +100,8 @@ std::vector<Coherence> PlayCoherence(int32_t group, bool threaded) {
         tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{left, right}, group));
     }
     SyncorGroupRecord& record = SyncorAudioEffectPlugin::GetGroupRecord(group);
+    // The meters recover from where the group's last tracks left them: both plays start from the values at load.
+    record.BandCoherence = record.MinCoherence = record.BandWeightedCoherence = record.MinWeightedCoherence = 1.0;
     std::vector<Coherence> after;
     after.reserve(kBlocks);
     const auto read = [&] {
