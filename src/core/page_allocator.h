@@ -17,6 +17,8 @@ public:
     using value_type = T;
 
     static constexpr std::size_t kPageSize = 4096;
+    /// As many elements as one page holds.
+    static constexpr std::size_t kElementsPerPage = kPageSize / sizeof(T);
 
     RPageAllocator() = default;
     template <typename U>

@@ -4,12 +4,12 @@
 #include <bit>
 
 #include "core/page_allocator.h"
+#include "core/wrapping_count.h"
 #include "dsp/vector/vector.h"
 
 namespace {
 
 constexpr int32_t kFrameSize = SyncorCoherenceTrack::kFrameSize;
-constexpr size_t kLeastBlockCapacity = RPageAllocator<float>::kPageSize / sizeof(float);
 
 /// Windows the frame in `frame` into `spectrum`, which may be `frame`, and transforms it there.
 void TransformFrame(RFFT& transform, float* spectrum, const float* frame) {
@@ -46,11 +46,6 @@ TransformPool& GetTransforms() {
     return pool;
 }
 
-/// Whether `sequence` is `other` or later, across the wrap of the count.
-bool IsAtOrAfter(uint32_t sequence, uint32_t other) {
-    return static_cast<int32_t>(sequence - other) >= 0;
-}
-
 }  // namespace
 
 SyncorCoherenceTrack::SyncorCoherenceTrack() : Own(kFrameSize), OwnLow(kBins), Frame(kFrameSize) {
@@ -76,7 +71,8 @@ void SyncorCoherenceTrack::Keep(const float* const* outputs, int32_t channels, i
     if (std::ssize(block.Samples) < frames) {
         // At least a page, as the delay lines hold: a block of a few hundred samples would share its lines with the
         // buffers of the tracks made beside it, which other host threads write.
-        block.Samples.reserve(std::max(std::bit_ceil(static_cast<size_t>(frames)), kLeastBlockCapacity));
+        block.Samples.reserve(
+            std::max(std::bit_ceil(static_cast<size_t>(frames)), RPageAllocator<float>::kElementsPerPage));
         block.Samples.resize(frames);
     }
     // Summed in the order in which the closing call summed the channels, so that the frames are the same.
@@ -139,7 +135,7 @@ int32_t SyncorCoherenceTrack::FillOwn(const float* samples, int32_t count, Block
 }
 
 bool SyncorCoherenceTrack::IsOwnReleased() const {
-    return IsAtOrAfter(Released.load(std::memory_order_acquire), OwnHolds.load(std::memory_order_relaxed)) &&
+    return !RIsLaterCount(OwnHolds.load(std::memory_order_relaxed), Released.load(std::memory_order_acquire)) &&
            !Blended.load(std::memory_order_acquire);
 }
 

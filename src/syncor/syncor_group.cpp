@@ -1,6 +1,7 @@
 #include "syncor/syncor_group.h"
 
 #include "core/thread_checks.h"
+#include "core/wrapping_count.h"
 #include "dsp/vector/denormal_flush.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ void SyncorGroup::Leave(SyncorAudioEffectPlugin& track) {
 
 bool SyncorGroup::AwaitsCaptures(uint32_t press) const {
     const RSynchronizer::Locker locker(Lock);
-    if (IsLaterPress(press, Press) || Job.Step != Stage::Idle) return true;
+    if (RIsLaterCount(press, Press) || Job.Step != Stage::Idle) return true;
     return std::any_of(Tracks.begin(), Tracks.end(), [](const Syncor* track) { return track->IsCapturing(); });
 }
 
@@ -241,7 +242,7 @@ bool SyncorGroups::ClaimCorrelator(int32_t group, int32_t length, uint32_t press
     const RSynchronizer::Locker lent(CorrelatorLock);
     // Claimed in the same step as it is found, so that the worker cannot free it in between.
     uint32_t& claim = Claimed[static_cast<size_t>(std::clamp(group, 0, kGroupCount - 1))];
-    if (claim == 0 || SyncorGroup::IsLaterPress(press, claim)) claim = press;
+    if (claim == 0 || RIsLaterCount(press, claim)) claim = press;
     return length > 0 && LentLength != length && !(Correlator && Correlator->GetLength() == length);
 }
 
@@ -304,7 +305,7 @@ bool SyncorGroups::AnalysisWorker::Analyse(SyncorGroup& group) {
         // The presses whose captures these were wait no more. One that came after the hand-over, even before the
         // worker took them, waits for later captures.
         uint32_t& claim = Groups.Claimed[static_cast<size_t>(group.GetIndex())];
-        if (worked && !SyncorGroup::IsLaterPress(claim, group.GetTakenPress())) claim = 0;
+        if (worked && !RIsLaterCount(claim, group.GetTakenPress())) claim = 0;
         // One that "Analyse" installed meanwhile was made for the press after: it stays, and this one goes.
         if (!Groups.Correlator) Groups.Correlator = std::move(correlator);
     }

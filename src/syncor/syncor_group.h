@@ -106,8 +106,6 @@ public:
     /// Whether the captures of the press of "Analyse" numbered `press`, or of a later one, may still reach the worker:
     /// that press has yet to start them, a track of the group captures, or the worker has them. Takes the lock.
     bool AwaitsCaptures(uint32_t press) const;
-    /// Whether press `a` came after press `b`. The presses are counted in 32 bits, which wrap; 0 is none.
-    static bool IsLaterPress(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
     /// Frees any captures that no worker took: once no instance is left and the worker has stopped. Takes the lock.
     void ReleaseAnalysis();
     /// For tests: the next analysis of the group throws where it sets up its transform, as a lack of memory does

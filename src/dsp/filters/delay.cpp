@@ -13,12 +13,6 @@ namespace {
 /// From this length on, a line that gets shorter gives its spare memory back.
 constexpr int32_t kShrinkThreshold = 1'250'000;
 
-/// A line holds at least a page of samples, however short its delay. The lines of the tracks are made one after the
-/// other, by blocks on different host threads: shorter ones would lie side by side, and each block would take the lines
-/// around its own, which its core fetches along, from the thread of the track beside it.
-template <typename Sample>
-constexpr size_t kLeastCapacity = RPageAllocator<Sample>::kPageSize / sizeof(Sample);
-
 /// Below this many samples, exchanging them one by one beats three block copies.
 constexpr int32_t kShortRun = 16;
 
@@ -49,7 +43,11 @@ bool Delay<Sample>::SetDelay(int32_t delay) {
     std::rotate(Ring.begin(), Ring.begin() + Position, Ring.end());
     Position = 0;
 
-    const size_t capacity = std::max(std::bit_ceil(static_cast<size_t>(length)), kLeastCapacity<Sample>);
+    // At least a page of samples, however short the delay. The lines of the tracks are made one after the other, by
+    // blocks on different host threads: shorter ones would lie side by side, and each block would take the lines
+    // around its own, which its core fetches along, from the thread of the track beside it.
+    const size_t capacity =
+        std::max(std::bit_ceil(static_cast<size_t>(length)), RPageAllocator<Sample>::kElementsPerPage);
     Ring.reserve(capacity);
     Ring.resize(std::max(length, oldLength));
     RVector::ResizeLinear(Ring.data(), oldLength, length);
