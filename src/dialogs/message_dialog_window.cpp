@@ -7,6 +7,7 @@
 #include "gui_core/layout_side.h"
 #include "gui_core/style.h"
 #include "gui_core/windows.h"
+#include "io/clipboard.h"
 
 RMessageDialogWindow::RMessageDialogWindow(RControl* parent, const RString& title, RShared<RContentData> message,
                                            const RShared<RContentData>& picture, int32_t buttons, int32_t defaultButton)
@@ -51,6 +52,17 @@ RMessageDialogWindow::RMessageDialogWindow(RControl* parent, const RString& titl
     AddLayout<RLayoutLeft>().AddControlDefault(*Picture);
     SetCaptionButtons({});
     FitToMessage();
+    OnKeyboardShortcut.Connect({RKey{'C'}, RModifier::Ctrl}, this, [this] { CopyMessage(); });
+}
+
+void RMessageDialogWindow::CopyMessage() {
+    const RString text = Message->GetShownContent()->GetText();
+    if (text.IsEmpty()) return;
+    try {
+        RClipboard::SetText(text);
+    } catch (const RException& error) {
+        Error(RContentData::CreateFromText(error.Message), this);
+    }
 }
 
 void RMessageDialogWindow::FitToMessage() {

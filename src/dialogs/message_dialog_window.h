@@ -15,7 +15,8 @@ class RStatic;
 /// The message box: a picture on the left, the wrapped message beside it, and a row of buttons below. Everything that
 /// the user must be told or asked passes through its three entry points, which build a box, run it modally on the GUI
 /// thread and return the answer. A box keeps its quarter-screen width, grows downwards to show the whole message and
-/// cannot be resized.
+/// cannot be resized. Ctrl+C puts a plain message on the clipboard, as the system's own boxes do, for a user who passes
+/// it on; a rich text puts nothing there.
 class RMessageDialogWindow : public RControl {
 public:
     static constexpr int32_t kMaxButtons = 8;
@@ -39,6 +40,8 @@ public:
 
 private:
     void FitToMessage();
+    /// Shows an error box over this one when the clipboard refuses.
+    void CopyMessage();
 
     struct ButtonSpec {
         RShared<RContentData> Caption;

@@ -1,9 +1,13 @@
 #include "dialogs/message_dialog_window.h"
 
+#include <algorithm>
+
 #include "gui_controls/controls/button.h"
 #include "gui_core/control_content.h"
 #include "gui_core/windows.h"
+#include "io/clipboard.h"
 #include "support/gui_core/gui_fixture.h"
+#include "support/io/fake_clipboard.h"
 
 namespace {
 
@@ -15,6 +19,13 @@ protected:
             if (auto* box = dynamic_cast<RMessageDialogWindow*>(window)) return *box;
         }
         throw std::logic_error("no box is open");
+    }
+
+    int32_t CountBoxes() {
+        const auto windows = RWindows::Get().GetTopWindows();
+        return static_cast<int32_t>(std::count_if(windows.begin(), windows.end(), [](RControl* window) {
+            return dynamic_cast<RMessageDialogWindow*>(window) != nullptr;
+        }));
     }
 
     const RShared<RContentData> Message = RContentData::CreateFromText("Something happened.");
@@ -103,6 +114,38 @@ TEST_F(MessageBoxes, APlainLineWrapsAndTheBoxGrowsDownwards) {
         System.PressKey(RKey::Enter);
     });
     RMessageDialogWindow::Information(RContentData::CreateFromText(text, RTextFlags::SingleLine));
+}
+
+TEST_F(MessageBoxes, CtrlCCopiesAPlainMessageAndSaysWhenItCannot) {
+    FakeClipboard clipboard;
+    System.Script([this] { System.PressKey(RKey{'C'}, RModifier::Ctrl); });
+    System.Script([&] {
+        EXPECT_EQ(RClipboard::GetText(), "2 of 3 were measured.\nTrack 3: none.");
+        clipboard.Failure = platform::ClipboardResult::CannotOpen;
+        System.PressKey(RKey{'C'}, RModifier::Ctrl);
+    });
+    // The refusal shows over the box, which stays open.
+    System.Script([this] {
+        EXPECT_EQ(CountBoxes(), 2);
+        System.PressKey(RKey::Enter);
+    });
+    System.Script([this] {
+        EXPECT_EQ(CountBoxes(), 1);
+        System.PressKey(RKey::Enter);
+    });
+    RMessageDialogWindow::Information(RContentData::CreateFromText("2 of 3 were measured.\nTrack 3: none."));
+    EXPECT_EQ(System.GetPendingSteps(), 0u);
+
+    // A rich text has no plain text to give, and leaves the clipboard alone.
+    clipboard.Failure = platform::ClipboardResult::Done;
+    RClipboard::SetText("before");
+    System.Script([this] { System.PressKey(RKey{'C'}, RModifier::Ctrl); });
+    System.Script([this] {
+        EXPECT_EQ(RClipboard::GetText(), "before");
+        System.PressKey(RKey::Enter);
+    });
+    RMessageDialogWindow::Question(RContentData::CreateFromSTML("<b>Rich</b>"));
+    EXPECT_EQ(System.GetPendingSteps(), 0u);
 }
 
 TEST_F(MessageBoxes, AForcedCursorIsLiftedWhileABoxIsOpen) {
