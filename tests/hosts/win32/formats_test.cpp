@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "hosts/win32/host_program.h"
 #include "hosts/win32/packaged_library.h"
 #include "plugin_host.h"
 
@@ -20,6 +21,8 @@ namespace {
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
 constexpr uint32_t kBypassID = 32767;
+/// Far longer than the host takes to play a few blocks, on a busy machine.
+constexpr ULONGLONG kHostPatience = 300000;
 
 class Formats : public PackagedLibraryTest<testing::TestWithParam<Format>> {
 protected:
@@ -206,38 +209,6 @@ TEST_F(OneLibrary, Vst3SurvivesWhatHostsAndValidatorsDo) {
     EXPECT_EQ(instance->GetParameters().size(), parameters);
 }
 
-/// The other process's output.
-std::string RunHost(const std::wstring& arguments) {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring command = path;
-    command = L"\"" + command.substr(0, command.find_last_of(L"\\/") + 1) + L"syncor_host.exe\" " + arguments;
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE read = nullptr, write = nullptr;
-    if (!CreatePipe(&read, &write, &inherit, 0)) return {};
-    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = write;
-    PROCESS_INFORMATION process{};
-    const BOOL started =
-        CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-    CloseHandle(write);
-    std::string output;
-    char buffer[4096];
-    DWORD count = 0;
-    while (started && ReadFile(read, buffer, sizeof(buffer), &count, nullptr) && count > 0)
-        output.append(buffer, count);
-    CloseHandle(read);
-    if (started) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-    }
-    return output;
-}
-
 TEST_F(OneLibrary, AStateSavedInOneProcessRestoresInAnother) {
     std::unique_ptr<Instance> instance = Create(Format::Vst2);
     ASSERT_NE(instance, nullptr);
@@ -248,7 +219,8 @@ TEST_F(OneLibrary, AStateSavedInOneProcessRestoresInAnother) {
     const char* file = "saved_state.bin";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(state.data()), state.size());
 
-    const std::string shown = RunHost(L"--vst3 --tracks 1 --seconds 0.1 --load-state saved_state.bin");
+    const std::string shown =
+        RunHost("--vst3 --tracks 1 --seconds 0.1 --load-state saved_state.bin", kHostPatience).second;
     EXPECT_NE(shown.find("Delay " + text + ","), std::string::npos) << shown;
     std::remove(file);
 }
@@ -260,8 +232,8 @@ namespace {
 TEST(TestHost, PlaysWavFilesThroughEitherFormat) {
     const Channels input = Track(Noise(12000, 9), 0);
     WriteWav("host_input.wav", input, 44100.0);
-    for (const wchar_t* format : {L"--vst2", L"--vst3"}) {
-        RunHost(std::wstring(format) + L" --block 300 --out host_output.wav host_input.wav");
+    for (const char* format : {"--vst2", "--vst3"}) {
+        RunHost(std::string(format) + " --block 300 --out host_output.wav host_input.wav", kHostPatience);
         double rate = 0.0;
         const Channels output = ReadWav("host_output.wav", rate);
         EXPECT_EQ(rate, 44100.0);
