@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <regex>
+#include <sstream>
 
 #include "scenario.h"
 
@@ -111,6 +113,35 @@ std::vector<uint8_t> StartingState(const Scenario& scenario, size_t track) {
 Outcome FoundOutcome(Instance& instance) {
     const std::vector<uint8_t> state = instance.SaveState();
     return {std::atoi(StateValue(state, "RequestedDelay").c_str()), StateValue(state, "InvertPhase") == "1"};
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<Verdict> ReadVerdicts(const std::vector<ShownBox>& boxes, size_t tracks, bool ended) {
+    std::vector<Verdict> verdicts(tracks, Verdict{.Measured = ended && boxes.empty()});
+    // The pressed track's line may say so between its number and the colon.
+    static const std::regex counted(R"(^\d+ of \d+ )"), named(R"(^Track (\d+)[^:]*: (.*?)\.?$)");
+    for (const ShownBox& box : boxes) {
+        const std::vector<std::string> lines = SplitLines(box.Text);
+        if (std::none_of(lines.begin(), lines.end(), [](const auto& line) { return std::regex_search(line, counted); }))
+            continue;
+        for (Verdict& verdict : verdicts) verdict = {};
+        for (const std::string& line : lines) {
+            std::smatch match;
+            if (!std::regex_match(line, match, named)) continue;
+            const size_t number = std::strtoul(match[1].str().c_str(), nullptr, 10);
+            if (number >= 1 && number <= tracks) verdicts[number - 1] = {false, match[2].str()};
+        }
+    }
+    return verdicts;
 }
 
 }  // namespace TestHost

@@ -444,6 +444,40 @@ constexpr const char* kProgressTitle = "Wait please...";
 constexpr DWORD kBoxPaint = 500;
 constexpr int32_t kBoxTries = 20;
 
+/// The text on the clipboard in UTF-8; empty when there is none.
+std::string ReadClipboardText() {
+    // Another thread of the process may hold the clipboard open for a moment.
+    bool open = false;
+    for (int32_t tries = 0; tries < kBoxTries && !(open = OpenClipboard(nullptr)); ++tries) Sleep(50);
+    if (!open) return {};
+    std::string text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+            const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+            if (bytes > 1) {
+                text.resize(static_cast<size_t>(bytes));
+                WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), bytes, nullptr, nullptr);
+                text.pop_back();
+            }
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+/// What the box puts on the clipboard when a user presses Ctrl+C in it; empty when it puts nothing there.
+std::string CopyBoxText(HWND box) {
+    for (int32_t tries = 0; tries < kBoxTries && IsWindowVisible(box); ++tries) {
+        const DWORD before = GetClipboardSequenceNumber();
+        Desktop::Activate(box);
+        Desktop::PressKey('C', true);
+        for (DWORD waited = 0; waited < kBoxPaint && GetClipboardSequenceNumber() == before; waited += 20) Sleep(20);
+        if (GetClipboardSequenceNumber() != before) return ReadClipboardText();
+    }
+    return {};
+}
+
 }  // namespace
 
 AnalysisWatch::AnalysisWatch(void* host, std::string pictures)
@@ -460,7 +494,7 @@ bool AnalysisWatch::IsOver() const {
     return std::all_of(windows.begin(), windows.end(), [&](const Desktop::Window& w) { return w.Handle == Host; });
 }
 
-std::vector<std::string> AnalysisWatch::GetBoxes() const {
+std::vector<ShownBox> AnalysisWatch::GetBoxes() const {
     const std::lock_guard lock(BoxesLock);
     return Boxes;
 }
@@ -477,13 +511,14 @@ void AnalysisWatch::Watch() {
             }
             seen.insert(window.Handle);
             Sleep(kBoxPaint);
-            size_t number = 0;
+            // This thread alone adds boxes.
+            const size_t number = GetBoxes().size() + 1;
+            if (!Pictures.empty()) Desktop::Capture(window.Handle, Pictures + std::to_string(number) + ".bmp");
+            ShownBox box{window.Title, CopyBoxText(static_cast<HWND>(window.Handle))};
             {
                 const std::lock_guard lock(BoxesLock);
-                Boxes.push_back(window.Title);
-                number = Boxes.size();
+                Boxes.push_back(std::move(box));
             }
-            if (!Pictures.empty()) Desktop::Capture(window.Handle, Pictures + std::to_string(number) + ".bmp");
             for (int32_t tries = 0; tries < kBoxTries && IsWindowVisible(static_cast<HWND>(window.Handle)); ++tries) {
                 Desktop::Activate(window.Handle);
                 Desktop::PressKey(VK_ESCAPE);

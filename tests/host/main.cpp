@@ -14,8 +14,9 @@
 // --analyse does what a user does: it opens the first instance's editor in a window, plays all tracks, clicks the
 // editor's "Analyse" button (found on the screen by its picture in --button) and shows what each instance found. It
 // writes each aligned track to PREFIX<n>.wav and a picture of the editor to the screenshot file, and closes each
-// message box that the analysis shows, with its picture beside the screenshot. For generated tracks it fails unless
-// every delay and polarity is found exactly.
+// message box that the analysis shows, with its picture beside the screenshot, after printing its text. For generated
+// tracks it fails unless every delay and polarity is found exactly; for files it prints for each track the delay and
+// polarity that it was given, or the reason that the box gave for leaving it out.
 //
 // --scenario plays, in place of the generated tracks, a session of tests/host/host_scenarios.cpp: a track further
 // away than "Maximum delay" or one of other noise, which the analysis must leave as they were, or a host that ramps
@@ -184,6 +185,14 @@ Channels Mix(const std::vector<Channels>& tracks) {
     return mix;
 }
 
+/// What the analysis did with a track of the user's, as a line tells it.
+std::string Describe(const Verdict& verdict, const Outcome& found) {
+    const std::string samples = std::to_string(found.Delay) + " samples" + (found.Inverted ? ", inverted" : "");
+    if (verdict.Measured) return "measured, delayed by " + samples;
+    if (verdict.Reason.empty()) return "not measured, kept its delay of " + samples;
+    return "not measured: " + verdict.Reason;
+}
+
 /// Opens the first instance's editor while the tracks play, and takes its picture. The exit code of the program.
 int Show(const Options& options, const std::vector<Instance*>& instances, const std::vector<Channels>& tracks,
          double rate) {
@@ -231,7 +240,8 @@ int Analyse(const Options& options, const std::vector<Instance*>& instances, con
     window.Pump(1500, idle);
     std::printf("The editor is open: %d by %d pixels\n", width, height);
 
-    std::vector<std::string> boxes;
+    std::vector<ShownBox> boxes;
+    bool ended = false;
     {
         const Player player(instances, tracks, rate, options.Block, scenario ? scenario->Song : Timeline{});
         window.Pump(1000, idle);
@@ -250,10 +260,14 @@ int Analyse(const Options& options, const std::vector<Instance*>& instances, con
         // The analysis waits for about three seconds of audio, and may then tell what it left out.
         const auto end = std::chrono::steady_clock::now() + kAnalysisPatience;
         while (!watch.IsOver() && std::chrono::steady_clock::now() < end) window.Pump(200, idle);
-        if (!watch.IsOver()) std::fprintf(stderr, "The analysis did not end\n");
+        ended = watch.IsOver();
+        if (!ended) std::fprintf(stderr, "The analysis did not end\n");
         boxes = watch.GetBoxes();
     }
-    for (const std::string& box : boxes) std::printf("A message box showed: \"%s\"\n", box.c_str());
+    for (const ShownBox& box : boxes) {
+        std::printf("A message box showed: \"%s\"\n", box.Title.c_str());
+        for (const std::string& line : SplitLines(box.Text)) std::printf("    %s\n", line.c_str());
+    }
     window.Pump(1000, idle);
     if (!options.Screenshot.empty() && !window.Capture(options.Screenshot)) {
         std::fprintf(stderr, "No screenshot\n");
@@ -262,6 +276,7 @@ int Analyse(const Options& options, const std::vector<Instance*>& instances, con
 
     bool exact = true;
     const std::vector<Outcome> expected = scenario ? ExpectedOutcomes(*scenario) : std::vector<Outcome>();
+    const std::vector<Verdict> verdicts = ReadVerdicts(boxes, instances.size(), ended);
     for (size_t track = 0; track < instances.size(); ++track) {
         const Outcome found = FoundOutcome(*instances[track]);
         if (scenario) {
@@ -273,7 +288,9 @@ int Analyse(const Options& options, const std::vector<Instance*>& instances, con
                         truth.Inverted ? ", inverted" : "          ", found.Delay,
                         found.Inverted ? ", inverted" : "          ", right ? "exact" : "WRONG");
         } else {
-            std::printf("Track %zu: found %d samples%s\n", track + 1, found.Delay, found.Inverted ? ", inverted" : "");
+            std::printf("Track %zu (%s): %s\n", track + 1,
+                        std::filesystem::path(options.Files[track]).filename().string().c_str(),
+                        Describe(verdicts[track], found).c_str());
         }
     }
 

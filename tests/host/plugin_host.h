@@ -206,9 +206,16 @@ std::optional<std::pair<int32_t, int32_t>> Find(void* window, const std::string&
 
 }  // namespace Desktop
 
+/// A message box as a user saw it.
+struct ShownBox {
+    std::string Title;
+    /// What Ctrl+C put on the clipboard in the box, in UTF-8: its message where the box gives it, else empty.
+    std::string Text;
+};
+
 /// What a user does after clicking "Analyse", from a thread of its own while the plug-in runs its loops on the host's
-/// GUI thread: waits for the progress window to go, and takes a picture of each message box that opens meanwhile and
-/// closes it.
+/// GUI thread: waits for the progress window to go, and takes a picture and the text of each message box that opens
+/// meanwhile and closes it.
 class AnalysisWatch {
 public:
     /// Made on the host's GUI thread; `host` is the editor's window there. The boxes' pictures go to `pictures` + their
@@ -221,8 +228,8 @@ public:
     /// On the GUI thread, between its messages: true once the progress window has opened and no window besides the
     /// host's stands.
     bool IsOver() const;
-    /// The titles of the message boxes, in the order in which they opened.
-    std::vector<std::string> GetBoxes() const;
+    /// The message boxes, in the order in which they opened.
+    std::vector<ShownBox> GetBoxes() const;
 
 private:
     void Watch();
@@ -232,7 +239,7 @@ private:
     const std::string Pictures;
     std::atomic<bool> Stopping = false, Opened = false;
     mutable std::mutex BoxesLock;
-    std::vector<std::string> Boxes;
+    std::vector<ShownBox> Boxes;
     std::thread Thread;
 };
 

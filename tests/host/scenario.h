@@ -53,4 +53,18 @@ std::vector<uint8_t> StartingState(const Scenario& scenario, size_t track);
 /// What the instance's state holds.
 Outcome FoundOutcome(Instance& instance);
 
+/// What the analysis told of a track: measured, or left out with the reason that a box gave, empty where none did.
+struct Verdict {
+    bool Measured = true;
+    std::string Reason;
+};
+/// Read from the text of the boxes that an analysis of `tracks` tracks showed, the tracks numbered from 1 in the order
+/// in which the host made their instances. An analysis that ended without a box measured every track. A box that
+/// counts the tracks measured ("2 of 5 tracks ...") names on a line of its own each track that it left out ("Track 3:
+/// reason."), and those that it does not name were measured. After any other box, or none where the analysis did not
+/// end, every track kept its delay.
+std::vector<Verdict> ReadVerdicts(const std::vector<ShownBox>& boxes, size_t tracks, bool ended);
+/// Without their line ends, "\r\n" or "\n".
+std::vector<std::string> SplitLines(const std::string& text);
+
 }  // namespace TestHost

@@ -59,7 +59,7 @@ TEST_P(AnalysisScenariosDesktop, AppliesOnlyWhatTheAudioSupports) {
     const auto button = window.Find(kButton);
     ASSERT_TRUE(button) << "no \"Analyse\" on the screen";
 
-    std::vector<std::string> boxes;
+    std::vector<ShownBox> boxes;
     {
         const Player player(playing, tracks, kRate, kBlock, scenario->Song);
         window.Pump(1000, idle);
@@ -81,10 +81,17 @@ TEST_P(AnalysisScenariosDesktop, AppliesOnlyWhatTheAudioSupports) {
         EXPECT_EQ(found.Delay, expected[track].Delay) << "track " << track + 1;
         EXPECT_EQ(found.Inverted, expected[track].Inverted) << "track " << track + 1;
     }
-    // One box says which tracks were left out; an exact analysis says nothing.
+    // One box names each track that was left out, with its reason; an exact analysis says nothing.
     const bool leftOut = std::any_of(scenario->Tracks.begin(), scenario->Tracks.end(),
                                      [](const ScenarioTrack& track) { return !track.Measured; });
-    EXPECT_EQ(boxes, leftOut ? std::vector<std::string>{"Information"} : std::vector<std::string>{});
+    ASSERT_EQ(boxes.size(), leftOut ? 1u : 0u);
+    for (const ShownBox& box : boxes) EXPECT_EQ(box.Title, "Information");
+    const std::string text = leftOut ? boxes[0].Text : "";
+    const std::vector<Verdict> verdicts = ReadVerdicts(boxes, playing.size(), true);
+    for (size_t track = 0; track < playing.size(); ++track) {
+        EXPECT_EQ(verdicts[track].Measured, scenario->Tracks[track].Measured) << "track " << track + 1 << ": " << text;
+        EXPECT_EQ(verdicts[track].Reason.empty(), verdicts[track].Measured) << "track " << track + 1 << ": " << text;
+    }
 }
 
 std::string Name(const testing::TestParamInfo<Case>& info) {
