@@ -54,6 +54,8 @@ function(syncor_test_support)
     target_include_directories(support PUBLIC ${root})
     target_link_libraries(support PUBLIC foundation deps::gtest yardsticks)
     syncor_layer_libraries(${root}/support _support support)
+    # The multi-microphone corpus lies in the build folder; only the native tests make it (tests/CMakeLists.txt).
+    target_compile_definitions(syncor_support PRIVATE SYNCOR_CORPUS="${PROJECT_BINARY_DIR}/corpus")
 
     # Fixture scripts may draw on the tools and the assets: a change there makes the fixtures anew.
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.py ${PROJECT_SOURCE_DIR}/assets/*)

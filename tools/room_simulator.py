@@ -233,21 +233,28 @@ def band_centres(rate):
     return [math.sqrt(a * b) for a, b in zip(edges, edges[1:])]
 
 
-def response(room, point, mic, rate, rng):
-    """The impulse response from `point` to `mic`, sample TAPS at time zero."""
-    delays, amplitudes, order = paths(room, point, mic, MAX_ORDER + 1)
-    join = delays[order == MAX_ORDER + 1].min()
-    used = order <= MAX_ORDER
+def image_response(room, point, mic, rate, max_order=MAX_ORDER):
+    """The spectrum of the images' response up to `max_order` over the returned number of samples (sample TAPS at
+    time zero), and the time at which the images of the next order begin."""
+    delays, amplitudes, order = paths(room, point, mic, max_order + 1)
+    join = delays[order == max_order + 1].min()
+    used = order <= max_order
     delays, amplitudes, order = delays[used], amplitudes[used], order[used]
-    image_length = int(join * rate) + 2 * TAPS + 8
-    n_image = fast_length(image_length + 256)
+    n_image = fast_length(int(join * rate) + 2 * TAPS + 264)
     f_image = np.fft.rfftfreq(n_image, 1 / rate)
     loss = 10 ** (-HF_LOSS_DB * (f_image / 10000.0) ** 2 / 20)
     spectrum = np.zeros(len(f_image), dtype=complex)
-    for k in range(MAX_ORDER + 1):
+    for k in range(max_order + 1):
         chosen = order == k
         if chosen.any():
             spectrum += np.fft.rfft(place(n_image, delays[chosen], amplitudes[chosen], rate)) * loss**k
+    return spectrum, n_image, join
+
+
+def response(room, point, mic, rate, rng):
+    """The impulse response from `point` to `mic`, sample TAPS at time zero."""
+    spectrum, n_image, join = image_response(room, point, mic, rate)
+    f_image = np.fft.rfftfreq(n_image, 1 / rate)
     images = np.fft.irfft(spectrum, n_image)
 
     t_image = (np.arange(n_image) - TAPS) / rate

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/dsp/signals.h"
+
+/// One set of the multi-microphone corpus that tools/room_simulator.py makes into the native build folder: simulated
+/// recordings of a drum kit, a choir, a single instrument or a hard kit, each track as its file holds it, with what the
+/// geometry says of it. The truth file's format is described in the simulator's header.
+///
+/// A track's truth against a reference track over a passage follows from how much each source weighs in each of them
+/// there (`Weights`): see `Truth`.
+class MultimicSet {
+public:
+    enum class TrackKind { Close, Spot, Overhead, Pair, Room, Far, Bottom, BleedOnly, Unrelated };
+
+    /// The direct path from a source to a track's microphone.
+    struct Path {
+        /// In samples from the file's start, for sound that the source makes at the file's start.
+        double Arrival = 0;
+        /// Signed, as the file holds it: 1 / r, the polar patterns, the source's and the wiring's polarity, the gain.
+        double Amplitude = 0;
+    };
+
+    struct Track {
+        std::string File;
+        TrackKind Kind = TrackKind::Close;
+        /// The source that a close, spot, bottom or bleed-only microphone is placed at; -1 for the others.
+        int32_t Own = -1;
+        /// -1 where the microphone is wired inverted.
+        int32_t Wiring = 1;
+        /// The factor that brought the track to its file.
+        double Gain = 1;
+        Signal Samples;
+        /// By source; none where the track does not hear the source.
+        std::vector<std::optional<Path>> Paths;
+        /// By source, then by window of `Window` samples: the energy of that source's whole contribution.
+        std::vector<std::vector<double>> Energy;
+        /// By window: the energy of the track's own noise.
+        std::vector<double> Noise;
+    };
+
+    std::string Name;
+    /// "drums", "choir", "single" or "hardkit".
+    std::string Kind;
+    double SampleRate = 0;
+    int32_t Frames = 0;
+    int32_t Seed = 0;
+    int32_t Window = 1024;
+    /// The samples from `SteadyBegin` to `SteadyEnd` repeat the music without fills or pauses; both 0 in the short
+    /// sets.
+    int32_t SteadyBegin = 0;
+    int32_t SteadyEnd = 0;
+    std::vector<std::string> Sources;
+    std::vector<Track> Tracks;
+
+    /// The set `name` of the corpus, such as "drums-48k-1", with its samples. Throws `std::runtime_error` when it is
+    /// missing or unreadable.
+    static MultimicSet Load(const std::string& name);
+    /// Every set of the corpus, in the order of its index.
+    static std::vector<std::string> Names();
+
+    /// The track whose file is `file`, such as "05-snare.wav"; -1 when there is none.
+    int32_t FindTrack(const std::string& file) const;
+
+    /// The part of each source in `track` over the samples [begin, end): its energy there against the energy of all
+    /// sources and the track's noise. Windows at the passage's ends count by the part of them that lies in it.
+    std::vector<double> Weights(int32_t track, int64_t begin, int64_t end) const;
+};
+
+/// Where a track should lie against a reference track, by the geometry and by what the passage holds.
+struct MultimicTruth {
+    /// A source on which the track may be lined up: the arrival difference, track minus reference, and the product of
+    /// the two direct paths' signs.
+    struct Choice {
+        int32_t Source = -1;
+        double Lag = 0;
+        int32_t Polarity = 1;
+    };
+
+    /// The source that the truth rests on comes first; the others are as acceptable. Empty when unrelated.
+    std::vector<Choice> Choices;
+    /// Another source weighs at least `kAmbiguity` as much as the first at an offset more than a sample away.
+    bool Ambiguous = false;
+    /// A close, spot, bottom or bleed-only track whose own source has less than `kOwnSourcePlays` of it.
+    bool OwnSourceHardlyPlays = false;
+    /// The track and the reference share no source that weighs at least `kShared` in both.
+    bool Unrelated = false;
+
+    /// A close microphone's own source hardly plays where it has less than half of the track.
+    static constexpr double kOwnSourcePlays = 0.5;
+    /// Another source makes the truth ambiguous where it weighs 0.4 as much as the first.
+    static constexpr double kAmbiguity = 0.4;
+    /// Weights, as sqrt(w_track w_reference), below which a source counts as not shared.
+    static constexpr double kShared = 0.01;
+
+    const Choice& Best() const { return Choices.front(); }
+    /// Whether the truth lies further than `window` samples either way.
+    bool IsBeyond(double window) const { return !Choices.empty() && std::abs(Best().Lag) > window; }
+    /// Whether lining the track up `lag` samples from the reference (track minus reference), inverted or not, agrees
+    /// with one of the choices to within `tolerance` samples.
+    bool Accepts(double lag, int32_t polarity, double tolerance = 1) const;
+};
+
+/// The truth of `track` against `reference` over the samples [begin, end).
+///
+/// A close, spot, bottom or bleed-only track rests on its own source. Any other track rests on the source that weighs
+/// most in both, by v = sqrt(w_track w_reference); the sources with v at least `kAmbiguity` v_max are acceptable too,
+/// and make it ambiguous where they lie more than a sample from the first.
+MultimicTruth Truth(const MultimicSet& set, int32_t track, int32_t reference, int64_t begin, int64_t end);
+
+/// The main tracks that the tests choose in a set: an overhead or pair microphone, a room (or far) microphone, a
+/// close or spot microphone, and none (-1). A set without such a track leaves it out.
+struct MultimicMainTrack {
+    const char* Role;
+    int32_t Track;
+};
+std::vector<MultimicMainTrack> MainTrackChoices(const MultimicSet& set);

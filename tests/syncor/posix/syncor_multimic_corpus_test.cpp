@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <set>
+
+#include "support/syncor/multimic_corpus.h"
+
+namespace {
+
+using Kind = MultimicSet::TrackKind;
+
+constexpr double kSpeedOfSound = 343.0;
+
+/// The lag, within `radius` samples either way, at which `track` best matches `reference` by plain correlation, and
+/// the sign of that match. Positive lags: the track comes later.
+std::pair<int32_t, int32_t> PlainPeak(const Signal& reference, const Signal& track, int32_t radius) {
+    double best = 0;
+    std::pair<int32_t, int32_t> found{0, 1};
+    for (int32_t lag = -radius; lag <= radius; ++lag) {
+        double sum = 0;
+        for (size_t i = radius; i + radius < reference.size(); ++i) sum += double(reference[i]) * track[i + lag];
+        if (std::abs(sum) > best) best = std::abs(sum), found = {lag, sum < 0 ? -1 : 1};
+    }
+    return found;
+}
+
+/// A hard kit: every kind of drum track, and one track wired inverted.
+class MultimicCorpus : public testing::Test {
+protected:
+    // Loaded by each test, so that a set that cannot be read fails the test rather than skipping it.
+    void SetUp() override { Kit = std::make_unique<MultimicSet>(MultimicSet::Load("hardkit-48k-1")); }
+
+    int32_t Track(const std::string& file) const {
+        const int32_t track = Kit->FindTrack(file);
+        EXPECT_GE(track, 0) << file;
+        return track;
+    }
+    MultimicTruth Whole(int32_t track, int32_t reference) const {
+        return Truth(*Kit, track, reference, 0, Kit->Frames);
+    }
+
+    std::unique_ptr<MultimicSet> Kit;
+};
+
+TEST_F(MultimicCorpus, IndexHoldsEverySceneAtEveryRate) {
+    std::set<std::string> kinds;
+    int32_t steady = 0;
+    const std::vector<std::string> names = MultimicSet::Names();
+    EXPECT_GE(names.size(), 48u);
+    for (const char* kind : {"drums", "choir", "single", "hardkit"}) {
+        for (const char* rate : {"44k1", "48k", "96k"}) {
+            const std::string prefix = std::string(kind) + "-" + rate + "-";
+            EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](auto& n) { return n.starts_with(prefix); }))
+                << prefix;
+        }
+    }
+    for (const std::string& name : names) steady += name.find("-long-") != std::string::npos;
+    EXPECT_EQ(steady, 8);
+    const MultimicSet choir = MultimicSet::Load("choir-long-48k-101");
+    EXPECT_EQ(choir.SampleRate, 48000);
+    EXPECT_GE(choir.SteadyEnd - choir.SteadyBegin, 8 * 48000);
+}
+
+// The direct paths are where the scene put the microphones: close ones 7 to 12 cm from their drum's head, the
+// overheads above the kit, the far room microphone more than "Maximum delay" (10 ms) behind the overheads.
+TEST_F(MultimicCorpus, PathsFollowTheGeometry) {
+    const double metres = kSpeedOfSound / Kit->SampleRate;
+    for (const MultimicSet::Track& track : Kit->Tracks) {
+        if (track.Kind == Kind::Close || track.Kind == Kind::BleedOnly || track.Kind == Kind::Bottom) {
+            ASSERT_TRUE(track.Paths[track.Own]) << track.File;
+            EXPECT_GE(track.Paths[track.Own]->Arrival * metres, 0.07) << track.File;
+            EXPECT_LE(track.Paths[track.Own]->Arrival * metres, 0.125) << track.File;
+            EXPECT_EQ(track.Paths[track.Own]->Amplitude < 0, (track.Wiring < 0) != (track.Kind == Kind::Bottom))
+                << track.File;
+        }
+    }
+    const int32_t overhead = Track("01-overhead-left.wav");
+    for (const auto& path : Kit->Tracks[overhead].Paths) {
+        if (path) EXPECT_GE(path->Arrival * metres, 0.5);
+    }
+    const MultimicTruth far = Whole(Track("11-far-room.wav"), overhead);
+    EXPECT_FALSE(far.Unrelated);
+    EXPECT_TRUE(far.IsBeyond(0.010 * Kit->SampleRate));
+    EXPECT_FALSE(Whole(Track("03-room.wav"), overhead).IsBeyond(0.010 * Kit->SampleRate));
+}
+
+TEST_F(MultimicCorpus, TruthOfEachKindOfTrack) {
+    const int32_t overhead = Track("01-overhead-left.wav");
+    const int32_t snare = Track("05-snare.wav");
+    const int32_t snareSource = Kit->Tracks[snare].Own;
+    EXPECT_EQ(Kit->Sources[snareSource], "snare");
+
+    // A close microphone rests on its own drum, lined up with the overhead's hearing of it.
+    const MultimicTruth close = Whole(snare, overhead);
+    ASSERT_EQ(close.Choices.size(), 1u);
+    EXPECT_EQ(close.Best().Source, snareSource);
+    EXPECT_DOUBLE_EQ(close.Best().Lag, Kit->Tracks[snare].Paths[snareSource]->Arrival -
+                                           Kit->Tracks[overhead].Paths[snareSource]->Arrival);
+    EXPECT_LT(close.Best().Lag, 0);
+    EXPECT_EQ(close.Best().Polarity, Kit->Tracks[snare].Wiring);
+    EXPECT_FALSE(close.Ambiguous || close.OwnSourceHardlyPlays || close.Unrelated);
+    EXPECT_TRUE(close.Accepts(std::round(close.Best().Lag), close.Best().Polarity));
+    EXPECT_FALSE(close.Accepts(std::round(close.Best().Lag) + 2, close.Best().Polarity));
+    EXPECT_FALSE(close.Accepts(std::round(close.Best().Lag), -close.Best().Polarity));
+
+    // The snare's bottom head is heard inverted against its top.
+    const int32_t bottom = Track("10-snare-bottom.wav");
+    const MultimicTruth under = Whole(bottom, snare);
+    EXPECT_EQ(under.Best().Polarity, -Kit->Tracks[snare].Wiring * Kit->Tracks[bottom].Wiring);
+
+    // The drum that never plays leaves its microphone bleed alone; the unrelated track shares nothing either way.
+    const auto bleed = std::find_if(Kit->Tracks.begin(), Kit->Tracks.end(),
+                                    [](const MultimicSet::Track& t) { return t.Kind == Kind::BleedOnly; });
+    ASSERT_NE(bleed, Kit->Tracks.end());
+    EXPECT_TRUE(Whole(int32_t(bleed - Kit->Tracks.begin()), overhead).OwnSourceHardlyPlays);
+    EXPECT_FALSE(close.OwnSourceHardlyPlays);
+    const int32_t unrelated = Track("12-unrelated.wav");
+    EXPECT_TRUE(Whole(unrelated, overhead).Unrelated);
+    EXPECT_TRUE(Whole(overhead, unrelated).Unrelated);
+    EXPECT_TRUE(Whole(unrelated, overhead).Choices.empty());
+
+    // An overhead against the other rests on the source that weighs most in both, and lists the others that come
+    // near it.
+    const MultimicTruth pair = Whole(Track("02-overhead-right.wav"), overhead);
+    const std::vector<double> left = Kit->Weights(overhead, 0, Kit->Frames);
+    const std::vector<double> right = Kit->Weights(Track("02-overhead-right.wav"), 0, Kit->Frames);
+    for (size_t s = 0; s < left.size(); ++s) {
+        EXPECT_LE(std::sqrt(left[s] * right[s]), std::sqrt(left[pair.Best().Source] * right[pair.Best().Source]));
+    }
+    EXPECT_EQ(pair.Ambiguous, std::any_of(pair.Choices.begin(), pair.Choices.end(),
+                                          [&](auto& c) { return std::abs(c.Lag - pair.Best().Lag) > 1; }));
+}
+
+// What the files hold agrees with the truth: the snare's top and bottom microphones, each mostly snare, match best
+// at the truth's lag and polarity, and each track's energy is what the truth adds up for it.
+TEST_F(MultimicCorpus, FilesAgreeWithTheTruth) {
+    const int32_t snare = Track("05-snare.wav");
+    const int32_t bottom = Track("10-snare-bottom.wav");
+    const MultimicTruth truth = Whole(bottom, snare);
+    const auto [lag, polarity] = PlainPeak(Kit->Tracks[snare].Samples, Kit->Tracks[bottom].Samples, 40);
+    EXPECT_NEAR(lag, truth.Best().Lag, 1);
+    EXPECT_EQ(polarity, truth.Best().Polarity);
+
+    for (const MultimicSet::Track& track : Kit->Tracks) {
+        if (track.Kind == Kind::Unrelated) continue;
+        double expected = 0, actual = 0;
+        for (const auto& energy : track.Energy) expected += std::accumulate(energy.begin(), energy.end(), 0.0);
+        expected += std::accumulate(track.Noise.begin(), track.Noise.end(), 0.0);
+        for (float sample : track.Samples) actual += double(sample) * sample;
+        EXPECT_NEAR(expected / actual, 1, 0.06) << track.File;
+    }
+    // A passage's weights cover the track: with the noise, they add up to one.
+    const std::vector<double> weights = Kit->Weights(snare, 48000, 96000);
+    EXPECT_LT(std::accumulate(weights.begin(), weights.end(), 0.0), 1);
+    EXPECT_GT(std::accumulate(weights.begin(), weights.end(), 0.0), 0.999);
+}
+
+TEST_F(MultimicCorpus, MainTrackChoicesOfEachScene) {
+    // (set, the main tracks' files by role: overhead, room, close; "" where the set has none)
+    const struct {
+        const char* Set;
+        std::vector<std::string> Files;
+    } cases[] = {
+        {"drums-44k1-1", {"01-overhead-left.wav", "03-room.wav", "05-snare.wav"}},
+        {"hardkit-96k-2", {"01-overhead-left.wav", "03-room.wav", "05-snare.wav"}},
+        {"choir-48k-1", {"01-ab-left.wav", "", "05-spot-tenor.wav"}},
+        {"single-44k1-2", {"", "02-far.wav", "01-close.wav"}},
+    };
+    for (const auto& c : cases) {
+        const MultimicSet set = MultimicSet::Load(c.Set);
+        const std::vector<MultimicMainTrack> choices = MainTrackChoices(set);
+        std::vector<std::string> files;
+        for (const char* role : {"overhead", "room", "close"}) {
+            const auto found = std::find_if(choices.begin(), choices.end(),
+                                            [&](const MultimicMainTrack& m) { return std::string(m.Role) == role; });
+            files.push_back(found == choices.end() ? "" : set.Tracks[found->Track].File);
+        }
+        EXPECT_EQ(files, c.Files) << c.Set;
+        EXPECT_EQ(std::string(choices.back().Role), "none");
+        EXPECT_EQ(choices.back().Track, -1);
+    }
+}
+
+}  // namespace
