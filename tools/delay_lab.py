@@ -199,7 +199,7 @@ def top_peak(v, W, edge=0.5):
     y0, y1, y2 = a[m - 1], a[m], a[m + 1]
     d = y0 - 2 * y1 + y2
     frac = 0.5 * (y0 - y2) / d if d < 0 else 0.0
-    return dict(lag=m - W + frac, sign=int(s), h=h, clear=h / max(nxt, 1e-12))
+    return dict(lag=m - W + frac, sign=int(s), h=h, clear=h / max(nxt, 1e-12), snr=h / max(np.sqrt(np.mean(a * a)), 1e-30))
 
 
 def stft(x, F, hop):
@@ -264,6 +264,7 @@ class OwnInstrument:
     CLEAR = 1.4  # a peak stands this many times above the rest outside its lobe
     LEAD = 2.0  # samples by which a close microphone may lag another track on its own instrument
     AGREE = 1.5  # samples by which the pairs may disagree
+    SNR = 8.0  # a partner counts where the peak stands this many times above the correlation's spread
 
     def __init__(self, sig, rate, W):
         self.n, self.W = len(sig), W
@@ -280,18 +281,24 @@ class OwnInstrument:
 
     def is_close(self, i):
         good = [(j, self.own[(i, j)]) for j in range(self.n) if j != i]
-        good = [(j, p) for j, p in good if p and p["clear"] >= self.CLEAR]
-        if len(good) < max(1, (self.n - 1) // 2) or any(p["lag"] > self.LEAD for _, p in good):
+        good = [(j, p) for j, p in good if p and p["clear"] >= self.CLEAR and p["snr"] >= self.SNR]
+        if len(good) < min(2, self.n - 1) or any(p["lag"] > self.LEAD for _, p in good):
             return False
+        # The pairs of partners must see the same instrument between them, in the cells where this track is loud.
         good.sort(key=lambda jp: -jp[1]["h"])
-        for a in range(min(3, len(good))):
-            for b in range(a + 1, min(3, len(good))):
+        agree = disagree = 0
+        for a in range(min(5, len(good))):
+            for b in range(a + 1, min(5, len(good))):
                 (j, pj), (k, pk) = good[a], good[b]
-                w = self.weights[(i, j)] * self.weights[(i, k)]
+                w = np.maximum(self.weights[(i, j)], self.weights[(i, k)])
                 q = top_peak(self.tf.correlation(j, k, self.reach, 0.7, w), self.reach)
-                if q is None or abs(q["lag"] - (pj["lag"] - pk["lag"])) > self.AGREE or q["sign"] != pj["sign"] * pk["sign"]:
-                    return False
-        return True
+                if q is None or q["clear"] < self.CLEAR:
+                    continue
+                if abs(q["lag"] - (pj["lag"] - pk["lag"])) > self.AGREE or q["sign"] != pj["sign"] * pk["sign"]:
+                    disagree += 1
+                else:
+                    agree += 1
+        return (agree > 0 and agree >= 2 * disagree) or len(good) == 1
 
     def reference(self):
         counts = [sum(1 for i in range(self.n) if i != r and self.close[i] and self.own[(i, r)] and self.own[(i, r)]["clear"] >= self.CLEAR) for r in range(self.n)]
@@ -305,7 +312,13 @@ class OwnInstrument:
                 continue
             p = self.own[(i, ref)]
             if not self.close[i]:
-                res[i] = dict(lag=None, why="no own instrument")
+                # Without an instrument of its own, a track lines up with the reference only where both hear the same
+                # instrument loudest against each other.
+                q = self.own[(ref, i)]
+                if p and q and p["clear"] >= self.CLEAR and q["clear"] >= self.CLEAR and abs(p["lag"] + q["lag"]) <= self.AGREE and p["sign"] == q["sign"] and abs(p["lag"]) <= self.W + 1:
+                    res[i] = dict(lag=p["lag"], sign=p["sign"])
+                else:
+                    res[i] = dict(lag=None, why="no own instrument")
             elif not p or p["clear"] < self.CLEAR:
                 res[i] = dict(lag=None, why="own instrument unclear")
             elif abs(p["lag"]) > self.W + 1:
