@@ -328,11 +328,82 @@ class OwnInstrument:
         return ref, res
 
 
+class ExplainedAway(OwnInstrument):
+    """Close microphones one by one, the clearest first: the cells of an instrument that its close microphone claims
+    are set aside in every other track, so that what remains of a track is what no other track explains."""
+
+    OWN_SHARE = 0.7
+    TIE = 2.0  # samples
+
+    def __init__(self, sig, rate, W):
+        self.n, self.W = len(sig), W
+        self.lead = 0.0005 * rate
+        self.tf = TimeFrequency(sig, rate)
+        self.reach = 2 * W + 16
+        self.base = {(i, j): self.tf.loud_against(i, j) for i in range(self.n) for j in range(self.n) if i != j}
+        self.weights = dict(self.base)
+        self.close = [False] * self.n
+        self.own = {}
+        claimed = np.zeros_like(self.tf.P[0])
+        remaining = set(range(self.n))
+        while remaining:
+            self.measure_pairs(remaining, claimed)
+            # A close microphone's sound is mostly its own: what the close microphones found so far leave of it.
+            share = {i: float(np.sum((1 - claimed) * self.tf.P[i]) / np.sum(self.tf.P[i])) for i in remaining}
+            scores = {i: self.evidence(i) if share[i] >= self.OWN_SHARE else 0 for i in remaining}
+            best = max(scores, key=lambda i: scores[i])
+            if scores[best] <= 0:
+                break
+            self.close[best] = True
+            remaining.discard(best)
+            # The cells where the new close microphone stands above most others are its instrument's.
+            cells = np.mean([self.base[(best, j)] for j in range(self.n) if j != best], axis=0)
+            claimed = np.maximum(claimed, np.clip(2 * cells - 0.5, 0, 1))
+        self.measure_pairs(set(range(self.n)) - set(i for i in range(self.n) if self.close[i]), claimed)
+
+    def measure_pairs(self, tracks, claimed):
+        for i in tracks:
+            for j in range(self.n):
+                if i != j:
+                    w = self.base[(i, j)] * (1 - claimed)
+                    self.weights[(i, j)] = w
+                    self.own[(i, j)] = top_peak(self.tf.correlation(j, i, self.reach, 0.7, w), self.reach)
+
+    def evidence(self, i):
+        clear = [(j, self.own[(i, j)]) for j in range(self.n) if j != i]
+        clear = [(j, p) for j, p in clear if p and p["clear"] >= self.CLEAR]
+        ahead = [(j, p) for j, p in clear if p["lag"] <= self.TIE]
+        # One other microphone on the same instrument may hear it about as early.
+        tied = [(j, p) for j, p in clear if self.TIE < p["lag"] <= self.lead]
+        if len(ahead) < min(2, self.n - 1) or len(ahead) + min(len(tied), 1) < len(clear):
+            return 0
+        ahead.sort(key=lambda jp: -jp[1]["h"])
+        agree = disagree = 0
+        for a in range(min(4, len(ahead))):
+            for b in range(a + 1, min(4, len(ahead))):
+                (j, pj), (k, pk) = ahead[a], ahead[b]
+                w = np.maximum(self.weights[(i, j)], self.weights[(i, k)])
+                q = top_peak(self.tf.correlation(j, k, self.reach, 0.7, w), self.reach)
+                if q is None or q["clear"] < self.CLEAR:
+                    continue
+                if abs(q["lag"] - (pj["lag"] - pk["lag"])) > self.AGREE or q["sign"] != pj["sign"] * pk["sign"]:
+                    disagree += 1
+                else:
+                    agree += 1
+        if not (agree > 0 and agree >= 2 * disagree) and len(ahead) > 1:
+            return 0
+        return len(ahead) + np.mean([p["clear"] for _, p in ahead])
+
+
+def explained_away(sig, rate, W, main):
+    return ExplainedAway(sig, rate, W).measure(main)
+
+
 def own_instrument(sig, rate, W, main):
     return OwnInstrument(sig, rate, W).measure(main)
 
 
-ESTIMATORS = {"plain": baseline(0.0), "phat": baseline(1.0), "own": own_instrument}
+ESTIMATORS = {"plain": baseline(0.0), "phat": baseline(1.0), "own": own_instrument, "away": explained_away}
 
 # ---------------------------------------------------------------------------------------------------------------------
 # Judging
