@@ -18,7 +18,7 @@ The model
   per reflection, and from the first reflection on by a gentle high-frequency loss of 0.6 dB x (f / 10 kHz)^2 per
   reflection (walls and air).
 - Every path, the direct one included, is placed by a Kaiser-windowed sinc interpolator (64 taps, cut-off 0.94 of
-  Nyquist), so that it lands at exactly r / c x rate samples.
+  Nyquist), so that it lands at exactly r / c x rate samples (after the point's own delay, if it has one).
 - Microphones have first-order polar patterns g = a + (1 - a) cos(theta) about their axis (omni a = 1, cardioid 0.5,
   supercardioid 0.37, hypercardioid 0.25), applied to each image's direction of arrival. A source point may radiate
   with such a pattern too, applied to the direction in which the image leaves the real source.
@@ -29,8 +29,15 @@ The model
   are crossfaded over 5 ms.
 - Every microphone adds its own white noise, by default 75 dB below full scale in the written file.
 - Sources are points. A snare radiates from its top head and, inverted and with more of its wires, from its bottom
-  head, mostly downwards (the shell shades it above, g = 0.7 + 0.3 cos about the downward axis); a kick drum, a
+  head, mostly downwards (the shell shades it above, g = 0.7 + 0.3 cos about the downward axis). A kick drum radiates
+  from its batter head, which the beater strikes, towards the drummer and upwards (0.7 + 0.3 cos), with the click
+  and the body, and from its resonant head 35 to 45 cm in front of it, forwards (0.6 + 0.4 cos), with the body and a
+  fifth of the click, as much later as the air in the shell takes to cross it. Both heads radiate in one polarity:
+  the batter head's outer face moves the other way, but a point has one sign, and the microphone inside the shell,
+  which hears the head's inner face through the back of its pattern, keeps the sign that it has in a real kit. A
   guitar cabinet and a singer radiate mostly forwards.
+- Close microphones stand 7 to 12 cm from their drum's head; the kick's in front of its resonant head or, in about
+  half of the kits, inside the shell before the batter head ("kick-in"), where it hears the room as any other does.
 - Every dry sound is synthesised here from the set's seed; the same arguments give the same files, bit for bit. The
   performance starts before the file does, so that the files begin in the middle of the music, its reverberation
   included.
@@ -46,7 +53,12 @@ The truth file (truth.txt, one record a line, fields separated by single spaces)
     path TRACK SOURCE ARRIVAL AMPLITUDE
         for every source that the track hears: the direct path's arrival in samples from the file's start, for sound
         that the source makes at the file's start (fractional, as the geometry gives it), and its signed amplitude in
-        the file, 1 / r x pattern x radiation x wiring x gain. A source of two points gives the stronger point's path.
+        the file, 1 / r x pattern x radiation x wiring x gain. A source of several points gives the stronger point's
+        path here.
+    point TRACK SOURCE POINT ARRIVAL AMPLITUDE
+        for a source of several points, after its path: each point's direct path, as above. POINT counts from 0 in
+        the source's order: the kick's batter head 0 and resonant head 1, the snare's top head 0 and bottom head 1.
+        The arrival counts from the moment the source makes the sound, a resonant head's with the shell's crossing.
     energy TRACK SOURCE E0 E1 ...        that source's whole contribution's energy (direct, reflections, tail) in the
                                          file, per window of 1024 samples, the last window as long as the file leaves
     noise TRACK E0 E1 ...                the track's own noise's energy, per window
@@ -105,14 +117,16 @@ class Room:
 
 
 class Point:
-    """A place that radiates `polarity` x `signal`, with a first-order pattern about `axis` (omni by default)."""
+    """A place that radiates `polarity` x `signal`, with a first-order pattern about `axis` (omni by default),
+    `delay` seconds after its source makes the sound (a kick's front head, which the air in the shell moves)."""
 
-    def __init__(self, position, signal, axis=(0, 0, 1), pattern=OMNI, polarity=1):
+    def __init__(self, position, signal, axis=(0, 0, 1), pattern=OMNI, polarity=1, delay=0.0):
         self.position = np.asarray(position, dtype=float)
         self.signal = signal
         self.axis = unit(axis)
         self.pattern = pattern
         self.polarity = polarity
+        self.delay = float(delay)
 
 
 class Source:
@@ -172,7 +186,7 @@ def paths(room, point, mic, max_order=MAX_ORDER):
     u = d / r[:, None]
     heard = mic.pattern + (1 - mic.pattern) * (-u @ mic.axis)
     radiated = point.pattern + (1 - point.pattern) * ((u * signs) @ point.axis)
-    return r / C, gain * heard * radiated / np.maximum(r, 0.01), order
+    return point.delay + r / C, gain * heard * radiated / np.maximum(r, 0.01), order
 
 
 # ---------------------------------------------------------------------------------------------------------------------
@@ -283,13 +297,13 @@ def response(room, point, mic, rate, rng):
 
 
 def direct_path(point, mic):
-    """The direct path's delay in seconds and its amplitude."""
+    """The direct path's delay in seconds, from the moment the source makes the sound, and its amplitude."""
     d = mic.position - point.position
     r = np.linalg.norm(d)
     u = d / r
     heard = mic.pattern + (1 - mic.pattern) * (-u @ mic.axis)
     radiated = point.pattern + (1 - point.pattern) * (u @ point.axis)
-    return r / C, heard * radiated / max(r, 0.01)
+    return point.delay + r / C, heard * radiated / max(r, 0.01)
 
 
 def record(room, sources, mics, rate, frames, preroll, rng):
@@ -421,6 +435,8 @@ class DrumSounds:
         return np.arange(int(seconds * self.rate)) / self.rate
 
     def kick(self, velocity):
+        """The batter head's and the resonant head's signals: the beater's click comes from the head it strikes; the
+        air in the shell drives the front head with the body and little of the click."""
         f0, f1, fall, decay = self.kick_tune
         decay *= self.rng.uniform(0.92, 1.08)
         t = self.times(7 * decay)
@@ -430,7 +446,8 @@ class DrumSounds:
         body *= 1 - np.exp(-t / 0.0006)
         beater = self.segment(self.click, len(t)) * np.exp(-t / 0.0015) * 0.35
         thump = low_noise(self.rng, len(t), self.rate, 400) * np.exp(-t / 0.02) * 0.08
-        return velocity**1.3 * (body + (0.6 + 0.4 * velocity) * beater + thump)
+        click = (0.6 + 0.4 * velocity) * beater
+        return velocity**1.3 * (body + click + thump), velocity**1.3 * (body + 0.2 * click + thump)
 
     def snare(self, velocity):
         """The top head's and the bottom head's signals; the bottom head, which radiates them inverted, holds more of
@@ -538,10 +555,10 @@ def drum_performance(rng, begin, end, steady_from=None, silent=()):
 
 
 def render_drums(sounds, hits, rate, preroll, frames):
-    """The dry signal of each source point, the snare with its top and bottom heads, over preroll + frames."""
+    """The dry signal of each source point over preroll + frames: the kick's batter and resonant heads, the snare's
+    top and bottom heads, and one for every other drum."""
     length = preroll + frames
-    out = {name: np.zeros(length) for name in DRUMS}
-    out["snare-bottom"] = np.zeros(length)
+    out = {name: np.zeros(length) for name in DRUMS + ("kick-resonant", "snare-bottom")}
     hats = sorted(hits["hihat"])
     for i, (time, velocity, open_hat) in enumerate(hats):
         sound = sounds.hat(velocity, open_hat)
@@ -556,7 +573,10 @@ def render_drums(sounds, hits, rate, preroll, frames):
                 sound = sound * fade
         add_at(out["hihat"], preroll + int(round(time * rate)), sound)
     for time, velocity, _ in hits["kick"]:
-        add_at(out["kick"], preroll + int(round(time * rate)), sounds.kick(velocity))
+        batter, resonant = sounds.kick(velocity)
+        at = preroll + int(round(time * rate))
+        add_at(out["kick"], at, batter)
+        add_at(out["kick-resonant"], at, resonant)
     for time, velocity, _ in hits["snare"]:
         top, bottom = sounds.snare(velocity)
         at = preroll + int(round(time * rate))
@@ -570,7 +590,8 @@ def render_drums(sounds, hits, rate, preroll, frames):
 
 def kit_sources(rng, dry, origin):
     """The kit's sources on the floor of a room, the kick's centre at `origin` (x, y), the drummer behind it looking
-    towards +y. Gives the sources and each drum's head point, for placing the close microphones."""
+    towards +y. Gives the sources and each drum's head point, for placing the close microphones: the kick's front
+    (resonant) head, its batter head as "kick-batter" and the snare's bottom head as "snare-bottom"."""
     ox, oy = origin
 
     def at(x, y, z, spread=0.03):
@@ -587,12 +608,22 @@ def kit_sources(rng, dry, origin):
         "floor-tom": at(0.52, -0.3, rng.uniform(0.52, 0.6)),
     }
     bottom = snare - np.array([0, 0, 0.14])
+    # The batter head faces the drummer and the overheads; the air in the shell carries its push to the front head.
+    depth = rng.uniform(0.35, 0.45)
+    batter = kick - np.array([0, depth, 0])
     sources = [
-        Source("kick", [Point(kick, dry["kick"], (0, 1, 0), 0.6)]),
+        Source(
+            "kick",
+            [
+                Point(batter, dry["kick"], (0, -1, 0.6), 0.7),
+                Point(kick, dry["kick-resonant"], (0, 1, 0), 0.6, delay=depth / C),
+            ],
+        ),
         Source("snare", [Point(snare, dry["snare"]), Point(bottom, dry["snare-bottom"], (0, 0, -1), 0.7, -1)]),
     ]
     for name in DRUMS[2:]:
         sources.append(Source(name, [Point(heads[name], dry[name])]))
+    heads["kick-batter"] = batter
     heads["snare-bottom"] = bottom
     return sources, heads
 
@@ -603,8 +634,8 @@ CLOSE_AZIMUTHS = {"snare": 110, "hihat": 180, "rack-tom-1": 100, "rack-tom-2": 8
 
 
 def close_mic(rng, name, head, own, pattern=None, wiring=1, kind="close"):
-    """A microphone 7 to 12 cm from `head`, above its rim (the kick's in front of it, the snare-bottom's under it),
-    aimed at it."""
+    """A microphone 7 to 12 cm from `head`, above its rim (the kick's in front of it, the kick-in's inside the shell
+    before the batter head, the snare-bottom's under it), aimed at it."""
     distance = rng.uniform(0.07, 0.12)
     angle = math.radians(CLOSE_AZIMUTHS.get(name, 90)) + rng.uniform(-0.5, 0.5)
     elevation = rng.uniform(0.5, 1.0) if name != "hihat" else rng.uniform(1.1, 1.4)
@@ -612,6 +643,8 @@ def close_mic(rng, name, head, own, pattern=None, wiring=1, kind="close"):
     if name == "kick":
         angle = math.pi / 2 + rng.uniform(-0.35, 0.35)
         direction = np.array([math.cos(angle), math.sin(angle), rng.uniform(-0.1, 0.2)])
+    if name == "kick-in":
+        direction = np.array([rng.uniform(-0.3, 0.3), 1.0, rng.uniform(-0.1, 0.3)])
     if name == "snare-bottom":
         direction = np.array([rng.uniform(-0.4, 0.4), rng.uniform(-0.4, 0.4), -1.0])
     position = head + distance * unit(direction)
@@ -621,7 +654,8 @@ def close_mic(rng, name, head, own, pattern=None, wiring=1, kind="close"):
 
 
 def kit_mics(rng, heads, names, room_mic_distance=None):
-    """Close microphones on `names`, a spaced overhead pair and a room microphone about 3 m in front."""
+    """Close microphones on `names`, a spaced overhead pair and a room microphone about 3 m in front. The kick's
+    stands in front of its resonant head or, as often, inside the shell before the batter head ("kick-in")."""
     centre = np.mean([heads[n] for n in DRUMS], axis=0)
     mics = []
     height = rng.uniform(1.4, 1.8)
@@ -637,7 +671,10 @@ def kit_mics(rng, heads, names, room_mic_distance=None):
     mics.append(Mic("room", "room", position, aim, OMNI if rng.random() < 0.5 else CARDIOID))
     for name in names:
         own = DRUMS.index("snare") if name == "snare-bottom" else DRUMS.index(name)
-        mics.append(close_mic(rng, name, heads[name], own))
+        if name == "kick" and rng.random() < 0.5:
+            mics.append(close_mic(rng, "kick-in", heads["kick-batter"], own))
+        else:
+            mics.append(close_mic(rng, name, heads[name], own))
     return mics, centre
 
 
@@ -915,7 +952,7 @@ class Scene:
         self.room = room
         self.sources = sources
         self.mics = mics
-        self.steady = None
+        self.steady = None  # where the steady passage of a long set begins, in seconds
         self.extra = []  # (mic, [sources], room): tracks recorded elsewhere
 
 
@@ -926,6 +963,12 @@ def drum_room(rng, large=False):
     return np.array([4 + 4 * s + rng.uniform(-0.3, 0.3), 5 + 5 * s + rng.uniform(-0.3, 0.3), 3 + 1.5 * s])
 
 
+def kit_origin(rng, size):
+    """Where the kick stands: 1.2 m or more from the walls beside and behind the drummer, and 3.9 m or more from the
+    wall in front where the room allows it, for the room microphone. The shortest rooms leave it 1.2 m from the back."""
+    return rng.uniform(1.2, size[0] - 1.2), rng.uniform(1.2, max(1.2, size[1] - 3.9))
+
+
 RT60_STEPS = (0.05, 0.2, 0.35, 0.55, 0.8)
 
 
@@ -933,7 +976,7 @@ def scene_drums(rng, rate, seed, preroll, frames, steady_from):
     size = drum_room(rng)
     rt60 = RT60_STEPS[seed % len(RT60_STEPS)] * rng.uniform(0.9, 1.0)
     room = Room(size, rt60)
-    origin = (rng.uniform(1.2, size[0] - 1.2), rng.uniform(1.2, size[1] - 3.9))
+    origin = kit_origin(rng, size)
     sounds = DrumSounds(rng, rate)
     hits, _ = drum_performance(rng, -preroll / rate, frames / rate, steady_from)
     dry = render_drums(sounds, hits, rate, preroll, frames)
@@ -975,7 +1018,7 @@ def unrelated_track(rng, rate, preroll, frames):
     size = drum_room(rng)
     room = Room(size, rng.uniform(0.2, 0.6))
     if rng.random() < 0.6:
-        origin = (rng.uniform(1.2, size[0] - 1.2), rng.uniform(1.2, size[1] - 3.9))
+        origin = kit_origin(rng, size)
         sounds = DrumSounds(rng, rate)
         hits, _ = drum_performance(rng, -preroll / rate, frames / rate)
         dry = render_drums(sounds, hits, rate, preroll, frames)
@@ -1087,14 +1130,21 @@ def numbers(values):
     return " ".join(f"{v:.6g}" for v in values)
 
 
-def make_set(kind, rate, seed, seconds, out, name=None):
-    """Simulates one set and writes its WAV files and truth.txt into `out`."""
+def build_scene(kind, rate, seed, seconds):
+    """One set's scene, its random generator as the recording goes on to use it, its frames and its preroll. Long sets
+    hold a steady passage from `scene.steady` seconds on."""
     rng = np.random.default_rng([KIND_IDS[kind], rate, seed])
     frames = int(round(seconds * rate))
-    long = seconds >= 10
-    steady_from = 3.0 if long else None
+    steady_from = 3.0 if seconds >= 10 else None
     preroll = int(1.2 * rate)
     scene = SCENES[kind](rng, rate, seed, preroll, frames, steady_from)
+    scene.steady = steady_from
+    return scene, rng, frames, preroll
+
+
+def make_set(kind, rate, seed, seconds, out, name=None):
+    """Simulates one set and writes its WAV files and truth.txt into `out`."""
+    scene, rng, frames, preroll = build_scene(kind, rate, seed, seconds)
     name = name or set_name(kind, rate, seed, seconds)
 
     sources = list(scene.sources)
@@ -1112,8 +1162,8 @@ def make_set(kind, rate, seed, seconds, out, name=None):
     out.mkdir(parents=True, exist_ok=True)
     lines = [f"set {name}", f"kind {kind}", f"rate {rate}", f"frames {frames}", f"seed {seed}", f"window {WINDOW}"]
     lines.append("room " + numbers(list(scene.room.size) + [scene.room.rt60]))
-    if long:
-        lines.append(f"steady {int(steady_from * rate)} {frames}")
+    if scene.steady is not None:
+        lines.append(f"steady {int(scene.steady * rate)} {frames}")
     lines += [f"source {i} {source.name}" for i, source in enumerate(sources)]
     body = []
     for t, (mic, parts, room) in enumerate(tracks):
@@ -1126,10 +1176,15 @@ def make_set(kind, rate, seed, seconds, out, name=None):
         write_wav(out / file, (signal + noise) * gain, rate)
         lines.append(f"track {t} {file} {mic.kind} {mic.own} {mic.wiring} {gain:.9g}")
         for s, part in parts.items():
-            point = max(sources[s].points, key=lambda p: abs(direct_path(p, mic)[1]))
-            delay, amplitude = direct_path(point, mic)
-            amplitude *= point.polarity * mic.wiring * gain
-            body.append(f"path {t} {s} {delay * rate:.6f} {amplitude:.9g}")
+            heard = []
+            for point in sources[s].points:
+                delay, amplitude = direct_path(point, mic)
+                heard.append((delay * rate, amplitude * point.polarity * mic.wiring * gain))
+            arrival, amplitude = max(heard, key=lambda path: abs(path[1]))
+            body.append(f"path {t} {s} {arrival:.6f} {amplitude:.9g}")
+            if len(heard) > 1:
+                for p, (arrival, amplitude) in enumerate(heard):
+                    body.append(f"point {t} {s} {p} {arrival:.6f} {amplitude:.9g}")
             body.append(f"energy {t} {s} " + numbers(window_energy(part * gain)))
         body.append(f"noise {t} " + numbers(window_energy(noise * gain)))
     (out / "truth.txt").write_text("\n".join(lines + body) + "\n")

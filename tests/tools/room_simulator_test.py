@@ -192,6 +192,25 @@ class Sets(unittest.TestCase):
             heard.setdefault(source, set()).add(track)
         self.assertTrue(all((unrelated in tracks) == (tracks == {unrelated}) for tracks in heard.values()))
 
+    def test_points_of_the_drums_with_two_heads(self):
+        # The kick's and the snare's heads have a record each in every track that hears them, the path is the stronger
+        # one's, and the other sources have none.
+        for folder in ("a", "c"):
+            truth = read_truth(self.root / folder / "truth.txt")
+            names = {int(index): name for index, name in truth["source"]}
+            points = {}
+            for track, source, point, arrival, amplitude in truth["point"]:
+                points.setdefault((track, source), []).append((int(point), float(arrival), float(amplitude)))
+            for track, source, arrival, amplitude in truth["path"]:
+                with self.subTest(folder=folder, track=track, source=names[int(source)]):
+                    heads = points.get((track, source), [])
+                    if names[int(source)].split("-")[-1] not in ("kick", "snare"):
+                        self.assertEqual(heads, [])
+                        continue
+                    self.assertEqual([head[0] for head in heads], [0, 1])
+                    stronger = max(heads, key=lambda head: abs(head[2]))
+                    self.assertEqual((stronger[1], stronger[2]), (float(arrival), float(amplitude)))
+
     def test_sox_reads_the_files(self):
         path = self.root / "a" / "01-overhead-left.wav"
         info = subprocess.run(["sox", "--i", str(path)], capture_output=True, text=True, check=True)

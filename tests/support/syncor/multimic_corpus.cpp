@@ -139,12 +139,19 @@ MultimicSet MultimicSet::Load(const std::string& name) {
             track.Wiring = fields.Read<int32_t>();
             track.Gain = fields.Read<double>();
             track.Paths.resize(set.Sources.size());
+            track.Points.resize(set.Sources.size());
             track.Energy.assign(set.Sources.size(), {});
         } else if (record == "path") {
             Track& track = TrackAt(set, fields.Read<int32_t>());
             const int32_t source = SourceAt(set, fields.Read<int32_t>());
             const double arrival = fields.Read<double>();
             track.Paths[source] = Path{arrival, fields.Read<double>()};
+        } else if (record == "point") {
+            Track& track = TrackAt(set, fields.Read<int32_t>());
+            std::vector<Path>& points = track.Points[SourceAt(set, fields.Read<int32_t>())];
+            if (fields.Read<size_t>() != points.size()) Fail("points out of order in " + track.File);
+            const double arrival = fields.Read<double>();
+            points.push_back(Path{arrival, fields.Read<double>()});
         } else if (record == "energy") {
             // The right side of an assignment is read first: the indices come before the values.
             Track& track = TrackAt(set, fields.Read<int32_t>());
@@ -157,7 +164,15 @@ MultimicSet MultimicSet::Load(const std::string& name) {
     }
     if (set.Name != name || set.Tracks.empty()) Fail(folder + "truth.txt holds no set " + name);
     const size_t windows = (set.Frames + set.Window - 1) / set.Window;
+    // A source of several points has them all in every track that hears it.
+    std::vector<size_t> points(set.Sources.size(), 0);
+    for (const Track& track : set.Tracks) {
+        for (size_t s = 0; s < points.size(); ++s) points[s] = std::max(points[s], track.Points[s].size());
+    }
     for (Track& track : set.Tracks) {
+        for (size_t s = 0; s < points.size(); ++s) {
+            if (track.Paths[s] && track.Points[s].size() != points[s]) Fail(track.File + ": a point is missing");
+        }
         track.Samples = LoadSamples(folder + track.File, set.SampleRate);
         if (static_cast<int32_t>(track.Samples.size()) != set.Frames) Fail(track.File + " is not as long as its set");
         if (track.Noise.size() != windows) Fail(track.File + ": its noise has not one value per window");

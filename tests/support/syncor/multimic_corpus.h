@@ -18,9 +18,10 @@ class MultimicSet {
 public:
     enum class TrackKind { Close, Spot, Overhead, Pair, Room, Far, Bottom, BleedOnly, Unrelated };
 
-    /// The direct path from a source to a track's microphone.
+    /// The direct path from a source, or one of its points, to a track's microphone.
     struct Path {
-        /// In samples from the file's start, for sound that the source makes at the file's start.
+        /// In samples from the file's start, for sound that the source makes at the file's start (a kick's resonant
+        /// head speaks as much later as the air in the shell takes to cross it).
         double Arrival = 0;
         /// Signed, as the file holds it: 1 / r, the polar patterns, the source's and the wiring's polarity, the gain.
         double Amplitude = 0;
@@ -36,8 +37,12 @@ public:
         /// The factor that brought the track to its file.
         double Gain = 1;
         Signal Samples;
-        /// By source; none where the track does not hear the source.
+        /// By source; none where the track does not hear the source. Of a source of several points, the stronger
+        /// point's.
         std::vector<std::optional<Path>> Paths;
+        /// By source, then by point: each point's path, for the sources of several points that the track hears (a
+        /// kick's batter and resonant heads, a snare's top and bottom heads); empty for the others.
+        std::vector<std::vector<Path>> Points;
         /// By source, then by window of `Window` samples: the energy of that source's whole contribution.
         std::vector<std::vector<double>> Energy;
         /// By window: the energy of the track's own noise.

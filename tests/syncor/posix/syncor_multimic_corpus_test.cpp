@@ -27,7 +27,14 @@ std::pair<int32_t, int32_t> PlainPeak(const Signal& reference, const Signal& tra
     return found;
 }
 
-/// A hard kit: every kind of drum track, and one track wired inverted.
+/// The earliest of the direct paths by which `track` hears `source`, from any of its points.
+double Earliest(const MultimicSet::Track& track, int32_t source) {
+    double earliest = track.Paths[source]->Arrival;
+    for (const MultimicSet::Path& point : track.Points[source]) earliest = std::min(earliest, point.Arrival);
+    return earliest;
+}
+
+/// A hard kit: every kind of drum track, and one track wired inverted. Its kick microphone is inside the shell.
 class MultimicCorpus : public testing::Test {
 protected:
     // Loaded by each test, so that a set that cannot be read fails the test rather than skipping it.
@@ -64,17 +71,34 @@ TEST_F(MultimicCorpus, IndexHoldsEverySceneAtEveryRate) {
     EXPECT_GE(choir.SteadyEnd - choir.SteadyBegin, 8 * 48000);
 }
 
-// The direct paths are where the scene put the microphones: close ones 7 to 12 cm from their drum's head, the
-// overheads above the kit, the far room microphone more than "Maximum delay" (10 ms) behind the overheads.
+// The direct paths are where the scene put the microphones: close ones 7 to 12 cm from their drum's nearest head
+// (the kick's in front of its resonant head hears it once the air has crossed the shell, 35 to 45 cm deep), the
+// overheads above the kit, the far room microphone more than "Maximum delay" (10 ms) behind the overheads. The kick
+// radiates from both heads: the overheads above the drummer hear its batter head louder, the room microphone in
+// front of the kit its resonant head.
 TEST_F(MultimicCorpus, PathsFollowTheGeometry) {
     const double metres = kSpeedOfSound / Kit->SampleRate;
-    for (const MultimicSet::Track& track : Kit->Tracks) {
-        if (track.Kind == Kind::Close || track.Kind == Kind::BleedOnly || track.Kind == Kind::Bottom) {
-            ASSERT_TRUE(track.Paths[track.Own]) << track.File;
-            EXPECT_GE(track.Paths[track.Own]->Arrival * metres, 0.07) << track.File;
-            EXPECT_LE(track.Paths[track.Own]->Arrival * metres, 0.125) << track.File;
-            EXPECT_EQ(track.Paths[track.Own]->Amplitude < 0, (track.Wiring < 0) != (track.Kind == Kind::Bottom))
-                << track.File;
+    const MultimicSet front = MultimicSet::Load("hardkit-48k-2");
+    ASSERT_GE(Track("04-kick-in.wav"), 0);
+    ASSERT_GE(front.FindTrack("04-kick.wav"), 0);
+    for (const MultimicSet* set : {static_cast<const MultimicSet*>(Kit.get()), &front}) {
+        const int32_t kick = 0;
+        ASSERT_EQ(set->Sources[kick], "kick");
+        for (const MultimicSet::Track& track : set->Tracks) {
+            if (track.Kind == Kind::Close || track.Kind == Kind::BleedOnly || track.Kind == Kind::Bottom) {
+                const bool beforeTheShell = track.File == "04-kick.wav";
+                ASSERT_TRUE(track.Paths[track.Own]) << track.File;
+                EXPECT_GE(Earliest(track, track.Own) * metres, beforeTheShell ? 0.42 : 0.07) << track.File;
+                EXPECT_LE(Earliest(track, track.Own) * metres, beforeTheShell ? 0.575 : 0.125) << track.File;
+                EXPECT_EQ(track.Paths[track.Own]->Amplitude < 0, (track.Wiring < 0) != (track.Kind == Kind::Bottom))
+                    << track.File;
+            }
+            if (track.Kind == Kind::Overhead || track.Kind == Kind::Room) {
+                ASSERT_EQ(track.Points[kick].size(), 2u) << track.File;
+                const double batter = std::abs(track.Points[kick][0].Amplitude);
+                const double resonant = std::abs(track.Points[kick][1].Amplitude);
+                EXPECT_EQ(batter > resonant, track.Kind == Kind::Overhead) << set->Name << " " << track.File;
+            }
         }
     }
     const int32_t overhead = Track("01-overhead-left.wav");
