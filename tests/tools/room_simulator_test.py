@@ -1,6 +1,7 @@
 """The room simulator against the textbook: a single reflection's delay and level, the reverberation time by Schroeder's
 backward integration, the direct path's fractional arrival, the polar patterns, the truth file against the files it
-describes, and the same bits from the same seed. sox reads what the simulator writes."""
+describes, the heads of a drum sounding together, and the same bits from the same seed. sox reads what the simulator
+writes."""
 
 import math
 import pathlib
@@ -222,6 +223,76 @@ class Sets(unittest.TestCase):
         maximum = float(next(line for line in stat.splitlines() if line.startswith("Maximum amplitude")).split()[-1])
         minimum = float(next(line for line in stat.splitlines() if line.startswith("Minimum amplitude")).split()[-1])
         self.assertAlmostEqual(max(maximum, -minimum), 10 ** (rs.PEAK_DB / 20), places=4)
+
+
+def phat_peaks(track, reference, radius):
+    """The local peaks of the phase transform of `track` against `reference` within `radius` samples, as (lag, sign,
+    height against the largest), the largest first; positive lags: the track comes later."""
+    n = rs.fast_length(2 * len(track))
+    cross = np.fft.rfft(track, n) * np.conj(np.fft.rfft(reference, n))
+    c = np.fft.irfft(cross / np.maximum(np.abs(cross), 1e-30), n)
+    lags = np.arange(-radius, radius + 1)
+    v = np.abs(c[lags % n])
+    peaks = [k for k in range(1, len(v) - 1) if v[k] >= v[k - 1] and v[k] >= v[k + 1]]
+    peaks.sort(key=lambda k: -v[k])
+    return [(lags[k], int(np.sign(c[lags[k] % n])), v[k] / v[peaks[0]]) for k in peaks]
+
+
+class Heads(unittest.TestCase):
+    """A drum's heads make nearly the same sound at the same moment, so that its sound in one track lines up with its
+    sound in another where a head's arrival in the one meets a head's in the other, the same head or not: the
+    differences that the truth offers for a source of several points."""
+
+    @classmethod
+    def setUpClass(cls):
+        # A kit whose kick microphone stands in front of the drum.
+        scene, rng, frames, preroll = rs.build_scene("hardkit", 44100, 4, 2.0)
+        cls.mics = {mic.name: mic for mic in scene.mics}
+        names = ("snare-bottom", "snare", "kick", "overhead-left")
+        cls.sources = {s.name: s for s in scene.sources if s.name in ("kick", "snare")}
+        mics = [cls.mics[name] for name in names]
+        heard = rs.record(scene.room, list(cls.sources.values()), mics, 44100, frames, preroll, rng)
+        cls.alone = {(source, n): heard[s, m] for s, source in enumerate(cls.sources) for m, n in enumerate(names)}
+
+    def difference(self, source, track, p, reference, q):
+        """The lag at which head p of `source` in `track` meets head q in `reference`, and the sign there."""
+        heads = self.sources[source].points
+        (a, ga), (b, gb) = (rs.direct_path(heads[p], self.mics[track]), rs.direct_path(heads[q], self.mics[reference]))
+        return (a - b) * 44100, int(np.sign(ga * gb * heads[p].polarity * heads[q].polarity))
+
+    def peaks(self, source, track, reference):
+        return phat_peaks(self.alone[(source, track)], self.alone[(source, reference)], 441)
+
+    def assertPeakAt(self, peaks, difference, height):
+        lag, sign = difference
+        found = any(abs(at - lag) <= 1 and s == sign and h >= height for at, s, h in peaks)
+        self.assertTrue(found, (difference, peaks[:4]))
+
+    def test_snare_bottom_against_the_snare(self):
+        # Each microphone's louder head, the bottom one inverted, and not the same head in both.
+        peaks = self.peaks("snare", "snare-bottom", "snare")
+        self.assertPeakAt(peaks[:1], self.difference("snare", "snare-bottom", 1, "snare", 0), 1)
+        for head in (0, 1):
+            lag, _ = self.difference("snare", "snare-bottom", head, "snare", head)
+            self.assertFalse(any(abs(at - lag) <= 1 and h > 0.2 for at, _, h in peaks), (head, peaks[:4]))
+
+    def test_snare_bottom_against_the_kick_microphone(self):
+        # The kick microphone hears the snare's heads nearly alike: the bottom head's arrivals meet as well as each
+        # microphone's louder heads'.
+        peaks = self.peaks("snare", "snare-bottom", "kick")
+        self.assertPeakAt(peaks[:3], self.difference("snare", "snare-bottom", 1, "kick", 1), 0.3)
+        self.assertPeakAt(peaks[:3], self.difference("snare", "snare-bottom", 1, "kick", 0), 0.3)
+
+    def test_kick_in_front_against_the_overhead(self):
+        # The resonant head speaks in front of the drum when the batter head, which the overhead hears best, is heard
+        # straight through the shell.
+        peaks = self.peaks("kick", "kick", "overhead-left")
+        self.assertPeakAt(peaks[:1], self.difference("kick", "kick", 1, "overhead-left", 0), 1)
+        resonant, batter = (self.difference("kick", "kick", p, "overhead-left", 0)[0] for p in (1, 0))
+        self.assertAlmostEqual(resonant, batter, delta=2)
+        near = rs.direct_path(self.sources["kick"].points[1], self.mics["kick"])[1]
+        far = rs.direct_path(self.sources["kick"].points[0], self.mics["kick"])[1]
+        self.assertGreater(near, 5 * far)
 
 
 if __name__ == "__main__":

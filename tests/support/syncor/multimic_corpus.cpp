@@ -103,6 +103,35 @@ int32_t SignOf(double value) {
     return value < 0 ? -1 : 1;
 }
 
+/// Where `track` may lie against `reference` on `source`, heaviest first: one choice for a source of one point; for
+/// one of several, which sound together, each point in the track against each in the reference, those that weigh at
+/// least `kAmbiguity` as much as the heaviest (the stronger point in each, the paths' difference).
+std::vector<MultimicTruth::Choice> SourceChoices(const MultimicSet::Track& track, const MultimicSet::Track& reference,
+                                                 int32_t source) {
+    const auto choice = [&](int32_t p, int32_t q, const MultimicSet::Path& t, const MultimicSet::Path& r) {
+        return MultimicTruth::Choice{source, p, q, t.Arrival - r.Arrival, SignOf(t.Amplitude) * SignOf(r.Amplitude)};
+    };
+    const std::vector<MultimicSet::Path>& inTrack = track.Points[source];
+    const std::vector<MultimicSet::Path>& inReference = reference.Points[source];
+    if (inTrack.empty()) return {choice(0, 0, *track.Paths[source], *reference.Paths[source])};
+    struct Pair {
+        int32_t P, Q;
+        double Weight;
+    };
+    std::vector<Pair> pairs;
+    for (size_t p = 0; p < inTrack.size(); ++p) {
+        for (size_t q = 0; q < inReference.size(); ++q)
+            pairs.push_back({int32_t(p), int32_t(q), std::abs(inTrack[p].Amplitude * inReference[q].Amplitude)});
+    }
+    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.Weight > b.Weight; });
+    std::vector<MultimicTruth::Choice> choices;
+    for (const Pair& pair : pairs) {
+        if (pair.Weight >= MultimicTruth::kAmbiguity * pairs.front().Weight)
+            choices.push_back(choice(pair.P, pair.Q, inTrack[pair.P], inReference[pair.Q]));
+    }
+    return choices;
+}
+
 }  // namespace
 
 MultimicSet MultimicSet::Load(const std::string& name) {
@@ -234,28 +263,28 @@ MultimicTruth Truth(const MultimicSet& set, int32_t track, int32_t reference, in
     for (size_t s = 0; s < shared.size(); ++s) {
         if (t.Paths[s] && r.Paths[s]) shared[s] = std::sqrt(inTrack[s] * inReference[s]);
     }
-    const auto choice = [&](size_t s) {
-        return MultimicTruth::Choice{static_cast<int32_t>(s), t.Paths[s]->Arrival - r.Paths[s]->Arrival,
-                                     SignOf(t.Paths[s]->Amplitude) * SignOf(r.Paths[s]->Amplitude)};
-    };
 
     MultimicTruth truth;
+    const auto add = [&](size_t source) {
+        for (const MultimicTruth::Choice& choice : SourceChoices(t, r, int32_t(source))) {
+            truth.Choices.push_back(choice);
+            if (std::abs(choice.Lag - truth.Best().Lag) > 1) truth.Ambiguous = true;
+        }
+    };
     const auto strongest = std::max_element(shared.begin(), shared.end());
     truth.Unrelated = *strongest < MultimicTruth::kShared;
     if (truth.Unrelated) return truth;
     if (HearsItsOwnSource(t.Kind) && t.Own >= 0) {
         truth.OwnSourceHardlyPlays = inTrack[t.Own] < MultimicTruth::kOwnSourcePlays;
         if (r.Paths[t.Own]) {
-            truth.Choices.push_back(choice(t.Own));
+            add(t.Own);
             return truth;
         }
     }
     const size_t best = strongest - shared.begin();
-    truth.Choices.push_back(choice(best));
+    add(best);
     for (size_t s = 0; s < shared.size(); ++s) {
-        if (s == best || shared[s] < MultimicTruth::kAmbiguity * shared[best]) continue;
-        truth.Choices.push_back(choice(s));
-        if (std::abs(truth.Choices.back().Lag - truth.Best().Lag) > 1) truth.Ambiguous = true;
+        if (s != best && shared[s] >= MultimicTruth::kAmbiguity * shared[best]) add(s);
     }
     return truth;
 }

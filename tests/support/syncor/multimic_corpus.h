@@ -80,16 +80,21 @@ public:
 /// Where a track should lie against a reference track, by the geometry and by what the passage holds.
 struct MultimicTruth {
     /// A source on which the track may be lined up: the arrival difference, track minus reference, and the product of
-    /// the two direct paths' signs.
+    /// the two direct paths' signs; for a source of several points, of one point in the track and one in the
+    /// reference.
     struct Choice {
         int32_t Source = -1;
+        /// The source's points whose paths the lag compares; 0 for a source of one point.
+        int32_t TrackPoint = 0;
+        int32_t ReferencePoint = 0;
         double Lag = 0;
         int32_t Polarity = 1;
     };
 
     /// The source that the truth rests on comes first; the others are as acceptable. Empty when unrelated.
     std::vector<Choice> Choices;
-    /// Another source weighs at least `kAmbiguity` as much as the first at an offset more than a sample away.
+    /// Another source, or another pair of points of the first, weighs at least `kAmbiguity` as much as the first at an
+    /// offset more than a sample away.
     bool Ambiguous = false;
     /// A close, spot, bottom or bleed-only track whose own source has less than `kOwnSourcePlays` of it.
     bool OwnSourceHardlyPlays = false;
@@ -98,7 +103,7 @@ struct MultimicTruth {
 
     /// A close microphone's own source hardly plays where it has less than half of the track.
     static constexpr double kOwnSourcePlays = 0.5;
-    /// Another source makes the truth ambiguous where it weighs 0.4 as much as the first.
+    /// Another source or pair of points makes the truth ambiguous where it weighs 0.4 as much as the first.
     static constexpr double kAmbiguity = 0.4;
     /// Weights, as sqrt(w_track w_reference), below which a source counts as not shared.
     static constexpr double kShared = 0.01;
@@ -116,6 +121,13 @@ struct MultimicTruth {
 /// A close, spot, bottom or bleed-only track rests on its own source. Any other track rests on the source that weighs
 /// most in both, by v = sqrt(w_track w_reference); the sources with v at least `kAmbiguity` v_max are acceptable too,
 /// and make it ambiguous where they lie more than a sample from the first.
+///
+/// The points of a source of several make nearly the same sound at the same moment (a snare's heads, the bottom one
+/// inverted; a kick's, the front one as late as the shell makes it, which its arrival holds), so that the source's
+/// sound in one track lines up with its sound in another wherever any point's arrival in the one meets any point's in
+/// the other: each pair of points offers its difference, weighing |A_track A_reference| by their direct amplitudes.
+/// The heaviest, the stronger point's in each, stands for the source; the others that weigh at least `kAmbiguity` as
+/// much are acceptable too, and ambiguous in the same way.
 MultimicTruth Truth(const MultimicSet& set, int32_t track, int32_t reference, int64_t begin, int64_t end);
 
 /// The main tracks that the tests choose in a set: an overhead or pair microphone, a room (or far) microphone, a

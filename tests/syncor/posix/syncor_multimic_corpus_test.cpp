@@ -158,6 +158,59 @@ TEST_F(MultimicCorpus, TruthOfEachKindOfTrack) {
                                           [&](auto& c) { return std::abs(c.Lag - pair.Best().Lag) > 1; }));
 }
 
+// A drum with two heads offers the difference of each head in the track against each in the reference, the heaviest
+// by their direct amplitudes first: the stronger head's in each, as the paths give it.
+TEST_F(MultimicCorpus, TruthOfADrumWithTwoHeads) {
+    const MultimicSet front = MultimicSet::Load("hardkit-48k-2");
+    // (set, track, reference, the heads (track's, reference's) that the truth rests on, and others that it accepts
+    // or not)
+    const struct {
+        const MultimicSet& Set;
+        const char* Track;
+        const char* Reference;
+        std::pair<int32_t, int32_t> First;
+        std::vector<std::pair<int32_t, int32_t>> Accepted, Refused;
+    } cases[] = {
+        // The snare-bottom microphone against the snare's: each one's louder head, the bottom inverted against the
+        // top; the same head in both puts the louder heads apart.
+        {*Kit, "10-snare-bottom.wav", "05-snare.wav", {1, 0}, {}, {{0, 0}, {1, 1}}},
+        // Against a kick microphone in front of the drum, which hears the snare's heads nearly alike: the bottom
+        // head's arrival in both as well.
+        {front, "10-snare-bottom.wav", "04-kick.wav", {1, 0}, {{1, 1}}, {}},
+        // The kick inside the shell against the overhead, which hears the batter head and, half as loud and later,
+        // the resonant head.
+        {*Kit, "04-kick-in.wav", "01-overhead-left.wav", {0, 0}, {{0, 1}}, {{1, 1}}},
+        // In front of the drum: its resonant head against the overhead's batter head, and against its resonant one.
+        {front, "04-kick.wav", "01-overhead-left.wav", {1, 0}, {{1, 1}}, {}},
+    };
+    for (const auto& c : cases) {
+        const int32_t track = c.Set.FindTrack(c.Track);
+        const int32_t reference = c.Set.FindTrack(c.Reference);
+        ASSERT_GE(track, 0) << c.Track;
+        ASSERT_GE(reference, 0) << c.Reference;
+        const MultimicSet::Track& t = c.Set.Tracks[track];
+        const MultimicSet::Track& r = c.Set.Tracks[reference];
+        const int32_t own = t.Own;
+        const auto lag = [&](std::pair<int32_t, int32_t> heads) {
+            return t.Points[own][heads.first].Arrival - r.Points[own][heads.second].Arrival;
+        };
+        const auto polarity = [&](std::pair<int32_t, int32_t> heads) {
+            return (t.Points[own][heads.first].Amplitude < 0) == (r.Points[own][heads.second].Amplitude < 0) ? 1 : -1;
+        };
+        const MultimicTruth truth = Truth(c.Set, track, reference, 0, c.Set.Frames);
+        const std::string what = c.Set.Name + " " + c.Track + " against " + c.Reference;
+        ASSERT_FALSE(truth.Choices.empty()) << what;
+        EXPECT_EQ(truth.Best().Source, own) << what;
+        EXPECT_EQ(std::pair(truth.Best().TrackPoint, truth.Best().ReferencePoint), c.First) << what;
+        EXPECT_DOUBLE_EQ(truth.Best().Lag, t.Paths[own]->Arrival - r.Paths[own]->Arrival) << what;
+        EXPECT_DOUBLE_EQ(truth.Best().Lag, lag(c.First)) << what;
+        EXPECT_EQ(truth.Best().Polarity, polarity(c.First)) << what;
+        for (const auto& heads : c.Accepted) EXPECT_TRUE(truth.Accepts(lag(heads), polarity(heads))) << what;
+        for (const auto& heads : c.Refused) EXPECT_FALSE(truth.Accepts(lag(heads), polarity(heads))) << what;
+        EXPECT_EQ(truth.Ambiguous, !c.Accepted.empty()) << what;
+    }
+}
+
 // What the files hold agrees with the truth: the snare's top and bottom microphones, each mostly snare, match best
 // at the truth's lag and polarity, and each track's energy is what the truth adds up for it.
 TEST_F(MultimicCorpus, FilesAgreeWithTheTruth) {
