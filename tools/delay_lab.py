@@ -19,6 +19,10 @@ The truth of a track against the reference (the same rules as the native tests')
 microphone's truth is its own source's arrival difference, marked "hardly plays" where that source weighs less than
 0.5 in it over the passage; any other track's truth is the source that weighs most in both tracks, by
 v = sqrt(w_track w_reference), ambiguous where another source reaches 0.4 v at an offset more than a sample away.
+A source of several points (a kick's two heads, a snare's top and bottom), which make nearly the same sound at once,
+offers the difference of each point in the track against each point in the reference, weighing |A_track A_reference|
+by their direct amplitudes: the heaviest (the stronger point's in each, as the path records give it) stands for the
+source, and the others that weigh at least 0.4 as much are acceptable too, ambiguous where they lie a sample away.
 
 Estimators:
 - plain: the original search, the largest magnitude of the plain cross-correlation within the window;
@@ -75,6 +79,7 @@ class Set:
     def __init__(self, folder):
         self.folder = folder
         self.sources, self.tracks, self.paths, self.energy, self.noise = {}, [], {}, {}, {}
+        self.points = {}  # (track, source): [(arrival, amplitude)] by point, for sources of several points
         for line in open(os.path.join(folder, "truth.txt")):
             w = line.split()
             if not w:
@@ -96,6 +101,10 @@ class Set:
                 self.tracks.append(t)
             elif key == "path":
                 self.paths[(int(w[1]), int(w[2]))] = (float(w[3]), float(w[4]))
+            elif key == "point":
+                points = self.points.setdefault((int(w[1]), int(w[2])), [])
+                assert int(w[3]) == len(points), f"{folder}: points out of order"
+                points.append((float(w[4]), float(w[5])))
             elif key == "energy":
                 self.energy[(int(w[1]), int(w[2]))] = np.array([float(v) for v in w[3:]])
             elif key == "noise":
@@ -132,10 +141,19 @@ UNRELATED = 1e-3
 def truth(S, i, r, begin, end):
     wi, wr = S.weights(i, begin, end), S.weights(r, begin, end)
 
-    def diff(s):
-        ai, gi = S.paths[(i, s)]
-        ar, gr = S.paths[(r, s)]
-        return ai - ar, 1 if gi * gr > 0 else -1
+    def diffs(s):
+        """The source's differences, heaviest first: of a source of several points, which sound together, those of
+        every point in track i against every point in track r, each weighing |A_i A_r|, that weigh at least AMBIGUOUS
+        as much as the heaviest (the stronger point's in each, the paths' difference)."""
+        if (i, s) not in S.points:
+            return [diff(S.paths[(i, s)], S.paths[(r, s)])]
+        pairs = [(a, b) for a in S.points[(i, s)] for b in S.points[(r, s)]]
+        pairs.sort(key=lambda pair: -abs(pair[0][1] * pair[1][1]))
+        top = abs(pairs[0][0][1] * pairs[0][1][1])
+        return [diff(a, b) for a, b in pairs if abs(a[1] * b[1]) >= AMBIGUOUS * top]
+
+    def diff(a, b):
+        return a[0] - b[0], 1 if a[1] * b[1] > 0 else -1
 
     shared = [s for s in wi if s in wr and (i, s) in S.paths and (r, s) in S.paths]
     v = {s: np.sqrt(wi[s] * wr[s]) for s in shared}
@@ -145,16 +163,17 @@ def truth(S, i, r, begin, end):
     if t.kind in OWN_KINDS:
         if t.own not in v:
             return dict(kind="unrelated")
-        lag, sign = diff(t.own)
-        return dict(kind="lag", lag=lag, sign=sign, ambiguous=False, accept=[(lag, sign)], hardly=wi.get(t.own, 0) < HARDLY)
+        accept = diffs(t.own)
+        lag, sign = accept[0]
+        ambiguous = any(abs(other - lag) > 1 for other, _ in accept)
+        return dict(kind="lag", lag=lag, sign=sign, ambiguous=ambiguous, accept=accept, hardly=wi.get(t.own, 0) < HARDLY)
     first = max(v, key=v.get)
-    lag, sign = diff(first)
-    accept, ambiguous = [(lag, sign)], False
+    accept = diffs(first)
     for s in v:
         if s != first and v[s] >= AMBIGUOUS * v[first]:
-            other = diff(s)
-            ambiguous |= abs(other[0] - lag) > 1
-            accept.append(other)
+            accept += diffs(s)
+    lag, sign = accept[0]
+    ambiguous = any(abs(other - lag) > 1 for other, _ in accept)
     return dict(kind="lag", lag=lag, sign=sign, ambiguous=ambiguous, accept=accept, hardly=False)
 
 
