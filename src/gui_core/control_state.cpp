@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "gui_core/caption_button.h"
 #include "gui_core/control.h"
+#include "gui_core/style.h"
 #include "gui_core/window_system.h"
 #include "gui_core/windows.h"
 #include "gui_core/xml_attributes.h"
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr int32_t kAbsent = std::numeric_limits<int32_t>::max();
+/// The style's size factor goes into a window's state as the scaled length of this many design units.
+constexpr int32_t kScaleProbe = 1000;
 
 RXmlItem* FindSubItemNoCase(RXmlItem& item, const RString& name) {
     for (RXmlItem& sub : item.SubItems()) {
@@ -25,6 +28,18 @@ RXmlItem* FindSubItemNoCase(RXmlItem& item, const RString& name) {
 
 const RXmlItem* FindSubItemNoCase(const RXmlItem& item, const RString& name) {
     return FindSubItemNoCase(const_cast<RXmlItem&>(item), name);
+}
+
+/// One direction of a saved window rectangle, `start` and `length`, as the window gets it back: saved where the style
+/// scaled `kScaleProbe` units to `savedScale`, scaled to `scale` about its centre, and no shorter than `minimal`. A
+/// state without the scale keeps its length. 64 bits: the file may hold anything.
+void RestoreSpan(int64_t& start, int64_t& length, int64_t savedScale, int64_t scale, int64_t minimal) {
+    if (savedScale > 0 && savedScale != scale) {
+        const int64_t scaled = std::max((length * scale + savedScale / 2) / savedScale, minimal);
+        start += (length - scaled) / 2;
+        length = scaled;
+    }
+    length = std::max(length, minimal);
 }
 
 /// Moves `first`..`last` into `low`..`high` from the high end first, then the low end. 64 bits: the file may hold
@@ -63,6 +78,9 @@ bool RControl::SaveState(RXmlItem& item) {
                 item.RemoveAttribute("maximized");
                 item.SetAttribute("windowsizex", Geometry.Size.Width);
                 item.SetAttribute("windowsizey", Geometry.Size.Height);
+                // The size holds for the style's size factor of now: at another factor it is scaled.
+                item.SetAttribute("windowscalex", GetStyle().ScaleX(kScaleProbe));
+                item.SetAttribute("windowscaley", GetStyle().ScaleY(kScaleProbe));
             }
             worthKeeping = true;
         }
@@ -124,23 +142,29 @@ void RControl::LoadWindowRect(const RXmlItem& item) {
         HasFlag(RControlFlag::SaveWindowPos) && GetIntegerAttribute(item, "windowposx", kAbsent) != kAbsent;
     const bool hasSize = item.HasAttribute("windowsizex") || item.HasAttribute("windowsizey");
     if (!hasPosition && !hasSize) return;
-    const int64_t x = hasPosition ? GetIntegerAttribute(item, "windowposx", Geometry.Position.X) : Geometry.Position.X;
-    const int64_t y = hasPosition ? GetIntegerAttribute(item, "windowposy", Geometry.Position.Y) : Geometry.Position.Y;
+    int64_t left = hasPosition ? GetIntegerAttribute(item, "windowposx", Geometry.Position.X) : Geometry.Position.X;
+    int64_t top = hasPosition ? GetIntegerAttribute(item, "windowposy", Geometry.Position.Y) : Geometry.Position.Y;
     if (!GetWindowState().MinimalSizePassDone) RecalculateLayout();
     int64_t width = GetIntegerAttribute(item, "windowsizex", Geometry.Size.Width);
     int64_t height = GetIntegerAttribute(item, "windowsizey", Geometry.Size.Height);
     if (width < 1 || height < 1) return;
-    // A size saved at a smaller size factor, or before the window held more, would cut off its content.
-    width = std::max<int64_t>(width, Geometry.MinimalSize.Width);
-    height = std::max<int64_t>(height, Geometry.MinimalSize.Height);
+    const RRect work = GetWindowSystem().GetWorkArea(RPoint{static_cast<int32_t>(left), static_cast<int32_t>(top)});
+    // A size saved at another size factor comes back as large as it was there, at the factor of now. Neither that nor
+    // a size saved before the window held more may cut off its content.
+    const RStyle& style = GetStyle();
+    RestoreSpan(left, width, GetIntegerAttribute(item, "windowscalex", 0), style.ScaleX(kScaleProbe),
+                Geometry.MinimalSize.Width);
+    RestoreSpan(top, height, GetIntegerAttribute(item, "windowscaley", 0), style.ScaleY(kScaleProbe),
+                Geometry.MinimalSize.Height);
+    if (!hasPosition) {
+        left = Geometry.Position.X;
+        top = Geometry.Position.Y;
+    }
 
-    const RRect work = GetWindowSystem().GetWorkArea(RPoint{static_cast<int32_t>(x), static_cast<int32_t>(y)});
     const int64_t workWidth = work.GetWidth();
     const int64_t workHeight = work.GetHeight();
-    int64_t left = x;
-    int64_t top = y;
-    int64_t right = x + width - 1;
-    int64_t bottom = y + height - 1;
+    int64_t right = left + width - 1;
+    int64_t bottom = top + height - 1;
     if (left < -workWidth || top < -workHeight || right >= 2 * workWidth || bottom >= 2 * workHeight) return;
     ShiftInto(left, right, work.Left, work.Right);
     ShiftInto(top, bottom, work.Top, work.Bottom);

@@ -12,6 +12,17 @@
 
 namespace {
 
+/// A style whose size factor is `Factor`: it scales every length that it is asked to.
+class FactorStyle : public RFlatStyle {
+public:
+    explicit FactorStyle(int32_t factor) : Factor(factor) {}
+    int32_t ScaleX(int32_t length) const override { return length * Factor; }
+    int32_t ScaleY(int32_t length) const override { return length * Factor; }
+
+private:
+    const int32_t Factor;
+};
+
 class WindowStateTest : public RGuiTest {
 protected:
     /// Holds the data folder, where the state files go. Where it is the real one, each test has a file of its own and
@@ -120,6 +131,66 @@ TEST_F(WindowStateTest, StoredSizesAreNoSmallerThanTheWindowNeeds) {
          }) {
         Load(*window, state);
         EXPECT_EQ(window->GetSize(), expected) << state;
+    }
+}
+
+// A host run at one size factor and started again at another: the window comes back as large as it was, measured at
+// the factor of now, about its centre and inside the work area; a state saved before the factor was kept keeps its
+// pixels.
+TEST_F(WindowStateTest, StoredSizesFollowTheSizeFactor) {
+    FactorStyle doubled(2);
+    doubled.SetOwner(&RWindows::Get());
+    const auto open = [&](RStyle* style) {
+        auto window = MakeWindow<RTestWindow>(Id);
+        if (style) window->SetStyle(style);
+        window->SetFlag(RControlFlag::AutoDetectMinimalSize);
+        window->MinimalClientSize = {150, 100};
+        window->Show();
+        return window;
+    };
+    auto large = open(&doubled);
+    const RSize minimal = large->GetMinimalSize();
+    ASSERT_GE(minimal.Width, 300);
+    large->SetNativeRect(RRect::FromSize({100, 60}, {minimal.Width + 200, minimal.Height + 100}));
+    RXmlItem saved("ControlState");
+    large->SaveState(saved);
+    EXPECT_EQ(saved.GetAttribute("windowscalex"), "2000");
+    EXPECT_EQ(saved.GetAttribute("windowscaley"), "2000");
+    large.reset();
+
+    auto normal = open(nullptr);
+    const RSize normalMinimal = normal->GetMinimalSize();
+    const RRect work = System.GetWorkArea({});
+    const RSize half = RSize{(minimal.Width + 201) / 2, (minimal.Height + 101) / 2}.AtLeast(normalMinimal);
+    const int32_t right = work.Right - 10;
+    for (const auto& [state, expected] : {
+             // The size of twice the factor, halved, with the same centre.
+             std::pair{XmlTextOf(saved), RRect::FromSize({100 + (minimal.Width + 200 - half.Width) / 2,
+                                                          60 + (minimal.Height + 100 - half.Height) / 2},
+                                                         half)},
+             // Halved below what the window needs, it needs no less; at the factor of now it keeps its size.
+             std::pair{std::string(R"(<s windowposx="10" windowposy="10" windowsizex="20" windowsizey="400" )"
+                                   R"(windowscalex="2000" windowscaley="2000"/>)"),
+                       RRect::FromSize({std::max(work.Left, 10 + (20 - normalMinimal.Width) / 2), 110},
+                                       {normalMinimal.Width, 200})},
+             std::pair{std::string(R"(<s windowposx="10" windowposy="10" windowsizex="320" windowsizey="240" )"
+                                   R"(windowscalex="1000" windowscaley="1000"/>)"),
+                       RRect::FromSize({10, 10}, {320, 240})},
+             // Without the factor, or with none that a style has, the size is the one saved.
+             std::pair{std::string(R"(<s windowposx="10" windowposy="10" windowsizex="320" windowsizey="240"/>)"),
+                       RRect::FromSize({10, 10}, {320, 240})},
+             std::pair{std::string(R"(<s windowposx="10" windowposy="10" windowsizex="320" windowsizey="240" )"
+                                   R"(windowscalex="0" windowscaley="-3"/>)"),
+                       RRect::FromSize({10, 10}, {320, 240})},
+             // Scaled up from a smaller factor, it stays inside the work area.
+             std::pair{R"(<s windowposx=")" + std::to_string(right - 100) + R"(" windowposy="10" windowsizex=")" +
+                           std::to_string(work.GetWidth() / 3) +
+                           R"(" windowsizey="300" windowscalex="500" )"
+                           R"(windowscaley="1000"/>)",
+                       RRect{work.Right - work.GetWidth() / 3 * 2 + 1, 10, work.Right, 309}},
+         }) {
+        Load(*normal, state);
+        EXPECT_EQ(ScreenRect(*normal), expected) << state;
     }
 }
 
