@@ -102,7 +102,9 @@ bool HasModalLoop(const RControl& window) {
 
 RMIDISettingsWindow::RMIDISettingsWindow(RKorvaneAudioEffectPlugin& plugin, int32_t initialRow, bool learn)
     : RWindow(kId), Plugin(plugin), Settings(plugin.MIDIControl), SourceTexts(MakeSourceTexts()) {
-    Create(nullptr, RTranslate("MIDI settings"), {.Position = {0, 0}, .Size = {1, 1}});
+    // It has no owner, so a click on the editor may put the host's window over it: its button on the taskbar brings it
+    // back.
+    Create(nullptr, RTranslate("MIDI settings"), {.TaskBarButton = true, .Position = {0, 0}, .Size = {1, 1}});
     const auto lock = LockExclusive();
     PresetManager.KindWord = Plugin.PresetManager.KindWord + "Controllers"_s;
     PresetManager.Owner = this;
