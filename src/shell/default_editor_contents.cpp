@@ -15,6 +15,10 @@
 
 namespace {
 
+constexpr const char* kBypassHelp =
+    "<name>Bypass button</name> switches the plugin off while it is on: the audio of this track passes through "
+    "unprocessed, so that you can compare it with what the plugin makes of it. Click it again to switch the plugin "
+    "back on.";
 constexpr const char* kPanicHelp =
     "<name>! button</name> resets the plugin state. You can use it to force to plugin to rereport latency to the "
     "host and to avoid any audio problems.<p>For example, some plugins having a look-ahead feature report the size of "
@@ -53,6 +57,7 @@ void RDefaultEditorContents::BuildCaption() {
                                                    RValueStorage<bool>(Plugin.BypassFlag.load()));
     // The flag is the plug-in's state, which no window state may overwrite.
     bypass->EnableSaveState = false;
+    bypass->SetHelp(RTranslate(kBypassHelp));
     BypassButton = &Editor.AddCaptionButton(std::move(bypass));
     BypassButton->OnClick.Connect(this, &RDefaultEditorContents::OnBypassClicked);
 

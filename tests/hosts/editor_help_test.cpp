@@ -207,6 +207,7 @@ TEST_F(EditorHelp, TheManualOfTheEditorHasItsHeadingsAndEveryPictureItNames) {
          {"<title>" + title + "</title>", "<h1>" + title + "</h1>", std::string("<h2>Getting started</h2>"),
           std::string("AGC button</h3>"), std::string("Presets button</h3>"), std::string("Channel mode button</h3>"),
           std::string("Settings button</h3>"), std::string("Morph button</h3>"), std::string("Analyse button</h3>"),
+          std::string("Bypass button</h3>"), std::string("! button</h3>"),
           std::string("<h1>Control specification</h1>"), std::string("Press F1 over any control"),
           std::string("</body>\n")}) {
         EXPECT_NE(page.find(part), std::string::npos) << part;

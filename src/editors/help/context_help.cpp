@@ -136,7 +136,14 @@ RString RContextHelp::OpenManualInBrowser(RControl& control) {
     RFile::CreatePath(folder);
     RString file = RFileName::Combine(folder, name + "_documentation.htm");
     RDocumentation::GenerateDocumentation(control, file, RManualFolder::Own);
-    RFile::ExecuteWWW(file);
+    if (!RFile::ExecuteWWW(file)) {
+        // Where no program takes web pages, the user can still open the page by hand.
+        const RString message = RFormat(
+            RTranslate("The manual has been written, but no program opened it. To read it in your web browser, open "
+                       "the page \"{0}\"."),
+            RFileName::ToWindowsForm(file));
+        RMessageDialogWindow::Information(RContentData::CreateFromText(message), &control);
+    }
     return file;
 }
 

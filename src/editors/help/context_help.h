@@ -30,7 +30,8 @@ public:
     /// on the way there are shown in a message box.
     static void Show(RHelpMode mode, RControl& control);
     /// Writes the manual of `control` into "Documentations" of the module's data folder, named after the control's id
-    /// without "Korvane ", and opens it in the web browser. Returns the file's path.
+    /// without "Korvane ", and opens it in the web browser; where no program opens it, a box tells the user where
+    /// the page lies. Returns the file's path.
     static RString OpenManualInBrowser(RControl& control);
 };
 

@@ -257,8 +257,9 @@ void WritePageStart(RStream& out, const RModule& module) {
     out.WriteLine("<?xml version=\"1.0\" encoding=\"utf-8\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"_s);
     out.WriteLine("<head>"_s);
     out.WriteLine("<title>" + module.GetName() + "</title>");
+    // The page's look comes from that part: a link to a style sheet beside the page would name a file that nobody
+    // writes.
     out.WriteLine(module.LoadDocumentation("DTAGS"_s));
-    out.WriteLine("<link rel=\"stylesheet\" href=\"styles.css\" type=\"text/css\" />"_s);
     out.WriteLine("</head>"_s);
     out.WriteLine("<body>"_s);
 }

@@ -51,10 +51,12 @@ public:
     std::optional<int32_t> StartProgram(const platform::ShellRequest&) override { return std::nullopt; }
     std::optional<int32_t> Open(const platform::ShellRequest& request) override {
         Opened.emplace_back(request.File);
-        return 0;
+        return Refusing ? std::nullopt : std::optional<int32_t>(0);
     }
 
     std::vector<RString> Opened;
+    /// As where no program takes web pages.
+    bool Refusing = false;
 };
 
 /// The words of a document's paragraphs, cells left out.
@@ -311,6 +313,31 @@ TEST_F(ContextHelp, TheBrowserButtonWritesTheManualAndOpensIt) {
     System.Script([&] { HelpWindow().RequestClose(); });
     Service.ShowContextHelp(RHelpMode::Key, *window);
     EXPECT_EQ(Shell.Opened.size(), 1u);
+}
+
+// Where no program opens web pages, a box says where the manual lies, so that the user can open it by hand.
+TEST_F(ContextHelp, AManualThatNoProgramOpensIsPointedOut) {
+    auto window = MakeControls("Korvane Tester");
+    Shell.Refusing = true;
+    System.Script([&] {
+        System.Click(HelpWindow(), HelpWindow().GetBrowserButton()->GetWindowPosition() + RPoint{3, 3});
+    });
+    RString shown;
+    System.Script([&] {
+        RControl* box = nullptr;
+        for (RControl* open : RWindows::Get().GetTopWindows()) {
+            if (open->IsShown() && open != window.get()) box = open;
+        }
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetText(), RString("Information"));
+        shown = dynamic_cast<RStatic&>(*box->FindControl("Info")).GetShownContent()->GetText();
+        System.PressKey(RKey::Enter);
+    });
+    Service.ShowContextHelp(RHelpMode::Key, *window);
+    EXPECT_EQ(System.GetPendingSteps(), 0u);
+    ASSERT_EQ(Shell.Opened.size(), 1u);
+    EXPECT_TRUE(RFile::Exists(Shell.Opened.front()));
+    EXPECT_TRUE(shown.Contains(RFileName::ToWindowsForm(Shell.Opened.front()))) << shown.ToUtf8();
 }
 
 TEST_F(ContextHelp, AFailedManualIsReported) {

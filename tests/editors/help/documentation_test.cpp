@@ -110,7 +110,9 @@ TEST_F(Documentation, AMainWindowGetsItsSectionsPicturesAndCatalogue) {
         page.starts_with("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
                          "<?xml version=\"1.0\" encoding=\"utf-8\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">\n"
                          "<head>\n<title>"));
-    EXPECT_NE(page.find("\n<style>.name { color: red; }</style>\n<link rel=\"stylesheet\""), std::string::npos);
+    // The part gives the page its look; no style sheet beside the page is linked, as none is written.
+    EXPECT_NE(page.find("\n<style>.name { color: red; }</style>\n</head>\n"), std::string::npos);
+    EXPECT_EQ(page.find("styles.css"), std::string::npos);
     const std::string sections[] = {
         "<h1>The tester</h1>\n<img src=\"images/Tester0.png\" align=\"center\" />\n\n<p>\n"
         "<span class=\"name\">The tester</span> tests <span class=\"reference\">everything</span> at once.\n</p>",
@@ -233,7 +235,7 @@ TEST_F(Documentation, MissingPartsAndFoldersAndUnwritablePagesAreHandled) {
     RDocumentation::GenerateDocumentation(*window->FindControl("Meters"), Folder / "panel.htm", RManualFolder::Chosen);
     const std::string page = ScratchTest::ReadFile(Folder / "panel.htm");
     EXPECT_TRUE(RFile::IsDirectory(Folder / "images"));
-    EXPECT_NE(page.find("</title>\n\n<link"), std::string::npos);
+    EXPECT_NE(page.find("</title>\n\n</head>"), std::string::npos);
     EXPECT_NE(page.find("<body>\n\n"), std::string::npos);
 
     EXPECT_THROW(RDocumentation::GenerateDocumentation(*window, Folder / "no folder/manual.htm", RManualFolder::Chosen),
