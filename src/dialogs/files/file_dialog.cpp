@@ -86,6 +86,7 @@ void RFileDialog::Create(bool saveMode, const RString& title, const RString& roo
     AddLayout<RLayoutTop>();
     AddPathField(!options.Has(RFileSelectorOption::NoTree));
     AddSelector(rootPath, options);
+    if (CreatedRoot.IsEmpty()) StartInDocuments();
     AddButtons();
     CustomPanel = &AddLayout<RLayoutBottom>().Add<RContainer>("custom");
     CustomPanel->SetControlType(RControlType::Empty);
@@ -129,6 +130,12 @@ void RFileDialog::AddSelector(const RString& rootPath, RFileSelectorOptions opti
         FillNameField();
         EndWithResult(RModalValue::Ok);
     });
+}
+
+void RFileDialog::StartInDocuments() {
+    const RString documents = RFile::GetSystemPath(RSystemPath::UserDocuments);
+    if (documents.IsEmpty() || !RFile::IsDirectoryAccessible(documents)) return;
+    Selector->GetTree().SetRootPath(documents, false);
 }
 
 void RFileDialog::AddButtons() {

@@ -33,8 +33,8 @@ public:
                 const RString& rootPath, RFileSelectorOptions options);
     ~RFileDialog() override;
 
-    /// Builds the window, a third of the screen in each direction. An empty root is the whole computer; null filters
-    /// admit every file. `NoTree` hides the path field too.
+    /// Builds the window, a third of the screen in each direction. An empty root is the whole computer, shown from the
+    /// user's documents on; null filters admit every file. `NoTree` hides the path field too.
     void Create(bool saveMode, const RString& title, const RString& rootPath, const RFileFilterList* filters,
                 RFileSelectorOptions options);
 
@@ -83,6 +83,9 @@ private:
     // The parts that `Create` adds, from the top down and then from the bottom up.
     void AddPathField(bool shown);
     void AddSelector(const RString& rootPath, RFileSelectorOptions options);
+    /// A dialog of the whole computer opens in the user's documents, as the place "Documents" shows them, until it
+    /// remembers a folder of its own or its caller sets one.
+    void StartInDocuments();
     /// Ok and Cancel.
     void AddButtons();
     /// Applies the first filter; the button offers the others.

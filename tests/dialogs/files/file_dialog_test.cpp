@@ -248,6 +248,31 @@ TEST_F(FileDialog, FiltersComeFromAMenuAndAreRemembered) {
     EXPECT_EQ(none->GetSelector().GetList().GetCount(), 2);
 }
 
+// The first dialog of the whole computer, an export with nothing remembered, opens in the user's documents as the
+// place "Documents" shows them; the next one opens where the last one was left.
+TEST_F(FileDialog, ADialogWithNothingRememberedStartsInTheDocuments) {
+    const RString documents = RFile::GetSystemPath(RSystemPath::UserDocuments);
+    ASSERT_TRUE(RFile::IsDirectoryAccessible(documents));
+    auto first = Make(true, &Htm, {}, false);
+    EXPECT_EQ(first->GetPathEdit().GetText(), RFileName::ToWindowsForm(documents));
+    EXPECT_EQ(first->GetSelector().GetFullDirectory(), documents);
+    EXPECT_EQ(first->GetSelector().GetTree().GetRoot()->GetItemContent()->GetText(), RFile::GetFileName(documents));
+    EXPECT_EQ(first->GetSelector().GetList().IsEnabled(), true);
+    first->SetPath(Folder, false);
+    RXmlItem state("state");
+    first->SaveState(state);
+
+    auto second = Make(true, &Htm, {}, false);
+    second->LoadState(state);
+    EXPECT_EQ(second->GetSelector().GetFullDirectory(), Folder);
+    EXPECT_EQ(second->GetPathEdit().GetText(), RFileName::ToWindowsForm(Folder));
+
+    // A dialog that starts at a folder of its own stays there.
+    auto rooted = Make(true, &Htm, Folder, false);
+    EXPECT_EQ(rooted->GetSelector().GetFullDirectory(), Folder);
+    EXPECT_TRUE(Messages.empty());
+}
+
 TEST_F(FileDialog, TheRememberedFolderIsKeptBelowTheRootTheDialogStartedFrom) {
     RFile::CreatePath(At("Presets/Old"));
     Write(At("Presets/Old/kept.htm"));
