@@ -185,6 +185,28 @@ TEST_F(EditorHelp, F1ShowsTheShippedHelpOfEveryControlThatHasOne) {
     }
 }
 
+// The numbers under the cancellation meters keep the lowest level until they are clicked, also after an analysis
+// lined the tracks up and the bars rose: their help says so.
+TEST_F(EditorHelp, F1OverAMeterReadoutSaysThatItHoldsTheLowestLevel) {
+    for (const char* meter : {"C", "CM"}) {
+        RControl& readout = *Editor().FindControl(meter)->FindControl("Content");
+        const RPoint middle = readout.GetWindowPosition() + RPoint{readout.GetWidth() / 2, readout.GetHeight() / 2};
+        ASSERT_EQ(&Editor().FindControlAt(middle), &readout) << meter;
+        System->Script([&] {
+            ASSERT_NE(OpenHelp(), nullptr);
+            const std::string shown = ShownText(*OpenHelp());
+            for (const char* words :
+                 {"hold their extremes until you click them", "the lowest level", "start all three afresh"}) {
+                EXPECT_NE(shown.find(words), std::string::npos) << meter << ": " << words << " in " << shown;
+            }
+            if (meter == std::string("CM")) System->SavePicture(*OpenHelp(), "help-editor-meters");
+            OpenHelp()->RequestClose();
+        });
+        PressF1(middle);
+        ASSERT_EQ(System->GetPendingSteps(), 0u);
+    }
+}
+
 TEST_F(EditorHelp, TheManualOfTheEditorHasItsHeadingsAndEveryPictureItNames) {
     // The manual takes in the include files at the root of the drive, where other tests put theirs.
     const SharedPlaceLock driveRoot("DriveRoot");

@@ -65,7 +65,11 @@ constexpr const char* kMetersHelp =
     "0dB, the better, because then there is less cancellation between tracks. But note that you should always trust "
     "your ears. For example, in several cases you may smaller the cancellation using the <reference>Delay</reference> "
     "parameter, but this may cause decorellation between tracks, so that when panned to left and right, it creates an "
-    "illusion that the instrument is placed on one side instead of in the center.";
+    "illusion that the instrument is placed on one side instead of in the center.<p><p>The numbers under the meters "
+    "hold their extremes until you click them: under <value>In</value> the highest input level, under "
+    "<value>C</value> and <value>CM</value> the lowest level that the cancellation left. So they still tell how much "
+    "was cancelled before <reference>Analyse</reference> lined the tracks up, while the bars have risen to 0dB. Click "
+    "a number to start all three afresh, or hold Ctrl as you click to start only that one.";
 constexpr const char* kGraphHelp =
     "<name>Graph display</name> shows frequency cancellation. If this is not easy to read for you, you can watch the "
     "<reference>C and CM meters</reference> on the right instead. Graphs are computed using audio from all tracks in "
