@@ -42,6 +42,27 @@ std::string ReadText(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+RECT WindowRect(void* window) {
+    RECT rect{};
+    GetWindowRect(static_cast<HWND>(window), &rect);
+    return rect;
+}
+
+RECT WorkArea() {
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+/// Whether `front` stands before `behind` in the order in which the screen stacks its windows.
+bool StandsInFront(void* front, void* behind) {
+    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+        if (window == front) return true;
+        if (window == behind) return false;
+    }
+    return false;
+}
+
 /// The user: drives the editor from a thread of its own, while the host's thread runs the plug-in's message loops.
 class User {
 public:
@@ -50,17 +71,21 @@ public:
 
     /// Finds every button by its picture, before any of them shows the pointer over it, once the editor has painted.
     bool FindButtons() {
+        return FindButtons(
+            {"presets", "channel_mode", "settings", "help", "agc", "slot_b", "ab", "morph", "copy", "paste"});
+    }
+    /// Finds these buttons, each by its picture at the size factor of `suffix`: "_200" for twice the normal size.
+    bool FindButtons(std::initializer_list<const char*> names, const std::string& suffix = {}) {
         Desktop::MoveMouseAway();
         const auto end = std::chrono::steady_clock::now() + kPatience;
-        for (const char* name :
-             {"presets", "channel_mode", "settings", "help", "agc", "slot_b", "ab", "morph", "copy", "paste"}) {
+        for (const char* name : names) {
             std::optional<std::pair<int32_t, int32_t>> found;
-            while (!(found = Host.Find((kButtons / (std::string(name) + ".bmp")).string())) &&
+            while (!(found = Host.Find((kButtons / (std::string(name) + suffix + ".bmp")).string())) &&
                    std::chrono::steady_clock::now() < end) {
                 Sleep(100);
             }
             if (!found) {
-                ADD_FAILURE() << "The button \"" << name << "\" is not on the screen";
+                ADD_FAILURE() << "The button \"" << name << suffix << "\" is not on the screen";
                 Capture(Host.GetHandle(), "not-found");
                 return false;
             }
@@ -178,13 +203,28 @@ public:
     }
 
     /// Opens the main menu and chooses its entry at `index`, separators counted.
-    void Choose(int32_t index) {
-        const Desktop::Window menu = Opens([&] { Click("settings"); }, "*", "main-menu", 0);
+    void Choose(int32_t index, const std::string& picture = "main-menu") {
+        const Desktop::Window menu = Opens([&] { Click("settings"); }, "*", picture, 0);
         if (!menu.Handle) return;
         Desktop::Activate(menu.Handle);
         Desktop::PressKey(VK_HOME);
         for (int32_t step = 0; step < index; ++step) Desktop::PressKey(VK_DOWN);
         Desktop::PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitUntilGone(menu.Handle)) << "the main menu stayed open";
+    }
+
+    /// Opens the main menu and clicks its entry that shows `picture`, as where the keys would go another way than in
+    /// one column.
+    void ChooseShown(const std::string& picture, const std::string& menuPicture = "main-menu") {
+        const Desktop::Window menu = Opens([&] { Click("settings"); }, "*", menuPicture, 0);
+        if (!menu.Handle) return;
+        const auto entry = Desktop::Find(menu.Handle, (kButtons / picture).string());
+        if (!entry) {
+            ADD_FAILURE() << "The main menu shows no " << picture;
+            Close(menu);
+            return;
+        }
+        Desktop::Click(entry->first, entry->second);
         EXPECT_TRUE(WaitUntilGone(menu.Handle)) << "the main menu stayed open";
     }
 
@@ -252,6 +292,38 @@ enum Entry : int32_t {
     MailSupport = 16,
 };
 
+/// Opens the editor of a new instance of `library` in a window of the host, has `use` drive it from a thread of its
+/// own, and closes it. Without `topmost` the host's window may stand behind the editor's own windows. `find` tells
+/// the user where the buttons are; by default the user finds them by their pictures.
+void DriveEditor(Library& library, Format format, const std::function<void(User&)>& use, bool topmost = true,
+                 const std::function<bool(User&)>& find = {}) {
+    std::unique_ptr<Instance> instance = CreatePrepared(library, format);
+    ASSERT_NE(instance, nullptr);
+    const auto [width, height] = instance->GetEditorSize();
+    ASSERT_GT(width, 0);
+    HostWindow window("Host", width, height);
+    // Other windows may stand on the screen: the clicks must reach this one.
+    if (topmost) {
+        SetWindowPos(static_cast<HWND>(window.GetHandle()), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+    ASSERT_TRUE(instance->OpenEditor(window.GetHandle()));
+    const auto idle = [&] { instance->IdleEditor(); };
+    window.Pump(1500, idle);
+
+    const GuiCalls gui;
+    User user(*instance, window, gui, format == Format::Vst2 ? "vst2" : "vst3");
+    std::atomic<bool> done = false;
+    std::thread driver([&] {
+        if (find ? find(user) : user.FindButtons()) use(user);
+        done = true;
+    });
+    while (!done) window.Pump(50, idle);
+    driver.join();
+    EXPECT_TRUE(user.Windows().empty()) << "a window of the editor stayed open";
+    instance->CloseEditor();
+    window.Pump(300);
+}
+
 /// The editor of a new instance in a window of the host, with the shipped data installed and the addresses recorded.
 class EditorCommandsDesktop : public PackagedLibraryTest<testing::TestWithParam<Format>> {
 protected:
@@ -260,32 +332,8 @@ protected:
         PackagedLibraryTest::SetUp();
     }
 
-    /// Opens the editor, has `use` drive it from a thread of its own, and closes it.
-    void Drive(const std::function<void(User&)>& use) {
-        const std::string format = GetParam() == Format::Vst2 ? "vst2" : "vst3";
-        std::unique_ptr<Instance> instance = Create(GetParam());
-        ASSERT_NE(instance, nullptr);
-        const auto [width, height] = instance->GetEditorSize();
-        ASSERT_GT(width, 0);
-        HostWindow window("Host", width, height);
-        // Other windows may stand on the screen: the clicks must reach this one.
-        SetWindowPos(static_cast<HWND>(window.GetHandle()), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        ASSERT_TRUE(instance->OpenEditor(window.GetHandle()));
-        const auto idle = [&] { instance->IdleEditor(); };
-        window.Pump(1500, idle);
-
-        const GuiCalls gui;
-        User user(*instance, window, gui, format);
-        std::atomic<bool> done = false;
-        std::thread driver([&] {
-            if (user.FindButtons()) use(user);
-            done = true;
-        });
-        while (!done) window.Pump(50, idle);
-        driver.join();
-        EXPECT_TRUE(user.Windows().empty()) << "a window of the editor stayed open";
-        instance->CloseEditor();
-        window.Pump(300);
+    void Drive(const std::function<void(User&)>& use, bool topmost = true) {
+        DriveEditor(Library, GetParam(), use, topmost);
     }
 
     InstalledData Data{kPackagedData, "syncor-editor-commands-backup"};
@@ -490,7 +538,140 @@ TEST_P(EditorCommandsDesktop, TheLastInstanceTakesWhatItsWindowsMadeWithIt) {
     EXPECT_EQ(after.User, before.User);
 }
 
+/// The MIDI settings window has no owner, so a click on the editor puts the host's window over it. Its button on the
+/// taskbar brings it back, and so does choosing it again from the main menu.
+TEST_P(EditorCommandsDesktop, TheMIDISettingsWindowCanBeBroughtBack) {
+    Drive(
+        [&](User& user) {
+            const Desktop::Window first =
+                user.Opens([&] { user.Choose(MidiSettings); }, "MIDI settings", "midi-settings-first", 0);
+            if (!first.Handle) return;
+            const HWND handle = static_cast<HWND>(first.Handle);
+            EXPECT_EQ(GetWindow(handle, GW_OWNER), nullptr);
+            EXPECT_EQ(GetWindowLongW(handle, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0) << "no button on the taskbar";
+            // The click on the editor that opens the main menu puts the host in front of the window.
+            const Desktop::Window again =
+                user.Opens([&] { user.Choose(MidiSettings); }, "MIDI settings", "midi-settings-again", 0);
+            if (!again.Handle) return;
+            EXPECT_TRUE(StandsInFront(again.Handle, user.Host.GetHandle())) << "the window stays behind the host";
+            EXPECT_EQ(GetForegroundWindow(), again.Handle);
+            EXPECT_EQ(GetWindowLongW(static_cast<HWND>(again.Handle), GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+            user.Close(again);
+        },
+        false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, EditorCommandsDesktop, testing::Values(Format::Vst2, Format::Vst3),
+                         [](const auto& info) { return info.param == Format::Vst2 ? "Vst2" : "Vst3"; });
+
+/// The editor of the packaged library, loaded afresh for each run of the host, with the shipped data installed and no
+/// program for web pages.
+class EditorWindowsDesktop : public testing::TestWithParam<Format> {
+protected:
+    /// Runs the host once: loads the library, with the style at `factor` percent of its size, drives the editor and
+    /// unloads the library.
+    void RunHost(int32_t factor, const std::function<void(User&)>& use, const std::function<bool(User&)>& find = {}) {
+        const std::string scale = std::to_string(factor / 100) + "." + std::to_string(factor % 100 / 10);
+        fs::create_directories(Folder());
+        std::ofstream(Folder() / "Style.cfg") << "<StyleConfiguration Style=\"Silver (standard sliders)\" ResizeX=\""
+                                              << scale << "\" ResizeY=\"" << scale << "\"/>";
+        Library library;
+        ASSERT_EQ(library.Load(kPackagedLibrary), "");
+        DriveEditor(library, GetParam(), use, true, find);
+    }
+
+    /// The plug-in's own folder of the user's data: its style, its windows' states, its manual.
+    fs::path Folder() const { return Data.Folder / "Korvane Syncor"; }
+
+    InstalledData Data{kPackagedData, "syncor-editor-windows-backup"};
+};
+
+/// A host that ran once at twice the size and is started again at the normal size: the settings, the MIDI settings
+/// and the style window open at their normal size, not at the pixels they had at twice it, inside the work area.
+TEST_P(EditorWindowsDesktop, WindowsKeptAtTwiceTheSizeComeBackAtTheNormalSize) {
+    struct Shown {
+        Entry Command;
+        const char* Title;
+        /// The entry's picture at twice the size, where the menu has more than one column; none for the first entry.
+        const char* EntryPicture;
+        RECT Normal{}, Large{}, Again{};
+    };
+    Shown windows[] = {{Settings, "Settings", nullptr},
+                       {MidiSettings, "MIDI settings", "menu_midi_settings_200.bmp"},
+                       {Style, "Style configuration", "menu_style_200.bmp"}};
+    const auto measure = [&](int32_t factor, RECT Shown::*rect, const std::string& run) {
+        // The main menu is all that the user needs, and its button has a picture at each size.
+        const auto find = [&](User& user) {
+            return user.FindButtons({"settings"}, factor == 100 ? std::string() : "_" + std::to_string(factor));
+        };
+        RunHost(
+            factor,
+            [&](User& user) {
+                for (Shown& shown : windows) {
+                    const std::string picture = "remembered-" + run + "-" + shown.Title;
+                    const Desktop::Window window = user.Opens(
+                        [&] {
+                            if (factor == 100 || !shown.EntryPicture) {
+                                return user.Choose(shown.Command, picture + "-menu");
+                            }
+                            user.ChooseShown(shown.EntryPicture, picture + "-menu");
+                        },
+                        shown.Title, picture, 0);
+                    if (!window.Handle) continue;
+                    shown.*rect = WindowRect(window.Handle);
+                    user.Close(window);
+                }
+            },
+            find);
+    };
+    // What each window looks like at the normal size with nothing remembered; then the host at twice the size, which
+    // keeps the windows' states on closing them.
+    measure(100, &Shown::Normal, "first-100");
+    for (const auto& entry : fs::directory_iterator(Folder())) {
+        if (entry.path().extension() == ".winstate") fs::remove(entry.path());
+    }
+    measure(200, &Shown::Large, "200");
+    measure(100, &Shown::Again, "again-100");
+
+    const RECT work = WorkArea();
+    for (const Shown& shown : windows) {
+        SCOPED_TRACE(std::string(shown.Title) + ": " + std::to_string(shown.Normal.right - shown.Normal.left) + "x" +
+                     std::to_string(shown.Normal.bottom - shown.Normal.top) + " at first, " +
+                     std::to_string(shown.Again.right - shown.Again.left) + "x" +
+                     std::to_string(shown.Again.bottom - shown.Again.top) + " again");
+        const auto width = [](const RECT& rect) { return rect.right - rect.left; };
+        const auto height = [](const RECT& rect) { return rect.bottom - rect.top; };
+        // The factor took effect.
+        EXPECT_GT(width(shown.Large), width(shown.Normal) * 5 / 4);
+        // Text measured at one size is not quite half as wide as at twice it.
+        EXPECT_NEAR(width(shown.Again), width(shown.Normal), width(shown.Normal) / 25 + 4);
+        EXPECT_NEAR(height(shown.Again), height(shown.Normal), height(shown.Normal) / 25 + 4);
+        EXPECT_TRUE(shown.Again.left >= work.left && shown.Again.top >= work.top && shown.Again.right <= work.right &&
+                    shown.Again.bottom <= work.bottom)
+            << shown.Again.left << ", " << shown.Again.top << " to " << shown.Again.right << ", " << shown.Again.bottom;
+    }
+}
+
+/// "View in web browser" where no program opens web pages: a box says where the manual lies. The manual names the
+/// caption's buttons, "Bypass" among them, and links no style sheet that is not there.
+TEST_P(EditorWindowsDesktop, AManualThatNoProgramOpensIsPointedOut) {
+    RunHost(100, [&](User& user) {
+        const Desktop::Window help = user.Opens([&] { user.Click("help"); }, "Information", "manual-help", 0);
+        if (!help.Handle) return;
+        const auto browser = Desktop::Find(help.Handle, (kButtons / "view_in_browser.bmp").string());
+        ASSERT_TRUE(browser) << "no \"View in web browser\"";
+        const Desktop::Window box = user.Opens([&] { Desktop::Click(browser->first, browser->second); }, "Information",
+                                               "manual-not-opened", VK_RETURN);
+        EXPECT_NE(box.Handle, help.Handle);
+        EXPECT_FALSE(IsWindowVisible(static_cast<HWND>(help.Handle)));
+    });
+    const std::string page = ReadText(Folder() / "Documentations" / "Syncor_documentation.htm");
+    ASSERT_FALSE(page.empty());
+    EXPECT_NE(page.find("Bypass button</h3>"), std::string::npos);
+    EXPECT_EQ(page.find("styles.css"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, EditorWindowsDesktop, testing::Values(Format::Vst2, Format::Vst3),
                          [](const auto& info) { return info.param == Format::Vst2 ? "Vst2" : "Vst3"; });
 
 }  // namespace
