@@ -111,6 +111,8 @@ public:
     /// For `AnalysisReason::BeyondMaximumDelay`: by how many samples the track lags behind the reference there
     /// (negative: ahead of it).
     int32_t GetReasonLag() const { return ReasonLag; }
+    /// Whether the last analysis of the group measured the other tracks against this one. For tests.
+    bool IsAnalysisReference() const { return AnalysisReference; }
     /// The text of a reason, for the log view and the message box.
     RString GetReasonText() const;
     /// What kept the group of this instance from completing its captures.
@@ -288,6 +290,7 @@ private:
     std::atomic<AnalysisState> State = AnalysisState::Idle;
     std::atomic<AnalysisReason> Reason = AnalysisReason::None;
     std::atomic<int32_t> ReasonLag = 0;
+    std::atomic<bool> AnalysisReference = false;
     /// The delay that the track kept when it was left out: once "Delay" moves it, the log view shows the delay again.
     std::atomic<int32_t> NotDoneDelay = 0;
     /// The "Analyse" that the instance last took part in: one that joined later was added during it.

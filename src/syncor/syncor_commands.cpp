@@ -122,6 +122,7 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
                 instance.MaxDelaySeconds = maxDelay;
                 instance.AnalysisNumber = number;
                 instance.Reason = AnalysisReason::None;
+                instance.AnalysisReference = false;
                 instance.State = AnalysisState::Capturing;
             } else if (instance.AnalysisNumber == number &&
                        std::any_of(made.begin(), made.end(), [&](const Made& m) { return m.Track == &instance; })) {

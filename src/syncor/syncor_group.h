@@ -200,6 +200,8 @@ private:
         SyncorCorrelator* Correlator = nullptr;
         Slots Tracks;
         std::vector<Measurement> Results, FirstResults;
+        /// The track that the others were measured against, once the worker has chosen it.
+        const Slot* Reference = nullptr;
     };
 
     // The cycles.

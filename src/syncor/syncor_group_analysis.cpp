@@ -77,6 +77,7 @@ void SyncorGroup::Fail(std::unique_ptr<SyncorCorrelator>& correlator) {
 void SyncorGroup::Analyse(const RThread& worker) {
     Slots& tracks = Job.Tracks;
     tracks.clear();
+    Job.Reference = nullptr;
     SyncorCorrelator& correlator = *Job.Correlator;
     for (Slot& slot : std::span(Job.Members).first(Job.Count)) {
         if (!slot.Analysed) continue;
@@ -112,6 +113,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // A main track is the user's choice of reference: what it cannot measure is left out, with the reason.
     const auto main = std::find_if(tracks.rbegin(), tracks.rend(), [](const Slot* slot) { return slot->Main; });
     if (main != tracks.rend()) {
+        Job.Reference = *main;
         MeasureAgainst(**main);
         return CheckPairs(**main);
     }
@@ -144,6 +146,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         // Two references measured the same tracks: they check each other.
         if (best != first && firstResults[best].Found) CompareReferences(firstResults, firstResults[best]);
     }
+    Job.Reference = tracks[best];
     CheckPairs(*tracks[best]);
 }
 

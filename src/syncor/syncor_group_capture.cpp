@@ -244,6 +244,7 @@ bool SyncorGroup::ApplyResults() {
         if (!track) continue;
         number = std::max(number, track->AnalysisNumber.load());
         const Measurement& result = slot.Measured;
+        track->AnalysisReference = &slot == Job.Reference;
         if (!result.Found) {
             track->SetNotDone(result.Why, result.Lag);
             continue;
