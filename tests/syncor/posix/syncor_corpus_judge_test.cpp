@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+
+#include "support/syncor/corpus_yardsticks.h"
+
+// The judge of the delay analysis on a set of known lags, written where the corpus lies as the simulator writes one.
+
+namespace {
+
+constexpr double kRate = 48000;
+constexpr size_t kLength = static_cast<size_t>(3.2 * kRate);
+constexpr int64_t kPress = 4800;
+/// Two tracks of the first source behind the main track, one of them inverted, and one of another source.
+const std::vector<SyntheticTrack> kTracks = {{0}, {23, -1.0f}, {-40}, {.Lag = 0, .Source = 1}};
+
+std::string Text(double value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+void WriteWav(const std::string& path, const Signal& samples, double rate) {
+    std::ofstream file(path, std::ios::binary);
+    const auto put = [&](uint32_t value, int32_t bytes) {
+        for (int32_t b = 0; b < bytes; ++b) file.put(static_cast<char>(value >> (8 * b)));
+    };
+    const auto bytes = static_cast<uint32_t>(samples.size() * sizeof(float));
+    const auto hertz = static_cast<uint32_t>(rate);
+    file << "RIFF";
+    put(36 + bytes, 4);
+    file << "WAVEfmt ";
+    // 32-bit float, mono.
+    for (const auto& [value, size] :
+         {std::pair<uint32_t, int32_t>{16, 4}, {3, 2}, {1, 2}, {hertz, 4}, {hertz * 4, 4}, {4, 2}, {32, 2}}) {
+        put(value, size);
+    }
+    file << "data";
+    put(bytes, 4);
+    file.write(reinterpret_cast<const char*>(samples.data()), bytes);
+}
+
+/// A set written into the corpus's folder under a name of this process's, with its truth, and removed again. The
+/// truth of track `track` may lie `shift` samples off what its file holds.
+class WrittenSet {
+public:
+    explicit WrittenSet(const MultimicSet& set, int32_t track = -1, double shift = 0)
+        : Name("judge-" + std::to_string(getpid()) + "-" + set.Name), Folder(std::string(SYNCOR_CORPUS) + "/" + Name) {
+        std::filesystem::create_directories(Folder);
+        std::ofstream truth(Folder + "/truth.txt");
+        truth << "set " << Name << "\nkind " << set.Kind << "\nrate " << Text(set.SampleRate) << "\nframes "
+              << set.Frames << "\nseed 0\nwindow " << set.Window << "\n";
+        for (size_t s = 0; s < set.Sources.size(); ++s) truth << "source " << s << " " << set.Sources[s] << "\n";
+        for (size_t t = 0; t < set.Tracks.size(); ++t) {
+            const MultimicSet::Track& written = set.Tracks[t];
+            WriteWav(Folder + "/" + written.File, written.Samples, set.SampleRate);
+            truth << "track " << t << " " << written.File << " far -1 1 1\n";
+            for (size_t s = 0; s < set.Sources.size(); ++s) {
+                if (!written.Paths[s]) continue;
+                const double off = static_cast<int32_t>(t) == track ? shift : 0;
+                truth << "path " << t << " " << s << " " << Text(written.Paths[s]->Arrival + off) << " "
+                      << Text(written.Paths[s]->Amplitude) << "\nenergy " << t << " " << s;
+                for (const double energy : written.Energy[s]) truth << " " << Text(energy);
+                truth << "\n";
+            }
+            truth << "noise " << t;
+            for (const double energy : written.Noise) truth << " " << Text(energy);
+            truth << "\n";
+        }
+    }
+    ~WrittenSet() { std::filesystem::remove_all(Folder); }
+
+    const std::string Name;
+
+private:
+    const std::string Folder;
+};
+
+MultimicSet MakeSet(const std::string& name) {
+    return MakeSyntheticSet(name, kRate, {Noise(kLength, 1), Noise(kLength, 2)}, kTracks);
+}
+
+std::vector<CorpusVerdict> Verdicts(const std::vector<CorpusJudgement>& judged) {
+    std::vector<CorpusVerdict> verdicts;
+    for (const CorpusJudgement& track : judged) verdicts.push_back(track.Verdict);
+    return verdicts;
+}
+
+using enum CorpusVerdict;
+
+TEST(SyncorCorpusJudge, KnownLagsAreExactAndAnUnrelatedTrackIsLeftOutForATrueReason) {
+    const WrittenSet written(MakeSet("exact"));
+    const MultimicSet set = MultimicSet::Load(written.Name);
+    const CorpusAnalysis analysis = AnalyseSet(set, 0, kPress);
+    const CorpusPassage& passage = analysis.Passage;
+    EXPECT_EQ(passage.Reference, 0);
+    EXPECT_EQ(passage.Begin, kPress);
+    EXPECT_GE(passage.End - passage.Begin, kRate);
+    EXPECT_EQ(passage.Window, 480);
+
+    const std::vector<CorpusJudgement> judged = JudgeTracks(set, passage, analysis.GetEstimates());
+    EXPECT_EQ(Verdicts(judged), (std::vector{Exact, Exact, LeftOut}));
+    EXPECT_TRUE(judged[0].Clear && judged[1].Clear);
+    EXPECT_TRUE(judged[2].Truth.Unrelated);
+    EXPECT_EQ(analysis.Tracks[3].Reason, SyncorReason::NoCommonSignal);
+    EXPECT_TRUE(judged[2].ReasonTrue);
+
+    // Both yardsticks find the lags on the same passage, and line the unrelated track up somewhere.
+    CorpusYardsticks yardsticks(set, passage.Begin, passage.End);
+    for (const auto weighting : {CorpusYardsticks::Weighting::Plain, CorpusYardsticks::Weighting::Phase}) {
+        const auto estimates = yardsticks.Estimate(passage.Reference, passage.Window, weighting);
+        EXPECT_EQ(Verdicts(JudgeTracks(set, passage, estimates)), (std::vector{Exact, Exact, Wrong}));
+        EXPECT_EQ(estimates[1].Polarity, -1);
+    }
+
+    // What was applied is the truth's alignment, which adds the three related tracks up in phase, where before they
+    // combed each other.
+    const CorpusAlignment applied = GetAppliedAlignment(analysis), truth = GetTruthAlignment(set, passage);
+    EXPECT_EQ(applied.Delays, (std::vector{23, 0, 63, 0}));
+    EXPECT_EQ(applied.Delays, truth.Delays);
+    EXPECT_EQ(applied.Inverted, truth.Inverted);
+    CorpusSums sums(set, passage.Begin, passage.End);
+    const CorpusSums::Figures before = sums.Measure(GetRecordedAlignment(set)), after = sums.Measure(applied);
+    // Three of four equal tracks in phase: 10 log10 (9 + 1) / 4.
+    EXPECT_NEAR(after.Level, 3.98, 0.1);
+    EXPECT_NEAR(before.Level, 0, 0.3);
+    EXPECT_GT(after.Notch, before.Notch + 3);
+}
+
+TEST(SyncorCorpusJudge, ADelayOffTheTruthIsWrong) {
+    // The truth puts the third track 5 samples from where its file holds it.
+    const WrittenSet written(MakeSet("wrong"), 2, 5);
+    const MultimicSet set = MultimicSet::Load(written.Name);
+    const CorpusAnalysis analysis = AnalyseSet(set, 0, kPress);
+    EXPECT_EQ(Verdicts(JudgeTracks(set, analysis.Passage, analysis.GetEstimates())),
+              (std::vector{Exact, Wrong, LeftOut}));
+
+    // Presses that apply another delay, or leave a track out, do not agree with it.
+    CorpusAnalysis moved = analysis, left = analysis;
+    moved.Tracks[1].Delay += 1;
+    left.Tracks[2].Measured = false;
+    EXPECT_EQ(CountAgreeing({analysis, moved, analysis, left}), 2);
+    EXPECT_EQ(CountAgreeing({moved, left, analysis}), 1);
+}
+
+}  // namespace
