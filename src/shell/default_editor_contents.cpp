@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kBypassHelp =
-    "<name>Bypass button</name> switches the plugin off while it is on: the audio of this track passes through "
+    "<name>Bypass button</name> switches the plugin off: while it is on, the audio of this track passes through "
     "unprocessed, so that you can compare it with what the plugin makes of it. Click it again to switch the plugin "
     "back on.";
 constexpr const char* kPanicHelp =

@@ -3,6 +3,7 @@
 #include <climits>
 #include <optional>
 
+#include "core/exception.h"
 #include "core/weak_ptr.h"
 #include "dialogs/files/directory_tree.h"
 #include "dialogs/files/file_commands.h"
@@ -133,7 +134,13 @@ void RFileDialog::AddSelector(const RString& rootPath, RFileSelectorOptions opti
 }
 
 void RFileDialog::StartInDocuments() {
-    const RString documents = RFile::GetSystemPath(RSystemPath::UserDocuments);
+    // A system without a documents folder keeps the whole computer: where the dialog starts is only a convenience.
+    RString documents;
+    try {
+        documents = RFile::GetSystemPath(RSystemPath::UserDocuments);
+    } catch (const RException&) {
+        return;
+    }
     if (documents.IsEmpty() || !RFile::IsDirectoryAccessible(documents)) return;
     Selector->GetTree().SetRootPath(documents, false);
 }

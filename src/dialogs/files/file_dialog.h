@@ -83,8 +83,9 @@ private:
     // The parts that `Create` adds, from the top down and then from the bottom up.
     void AddPathField(bool shown);
     void AddSelector(const RString& rootPath, RFileSelectorOptions options);
-    /// A dialog of the whole computer opens in the user's documents, as the place "Documents" shows them, until it
-    /// remembers a folder of its own or its caller sets one.
+    /// A dialog of the whole computer opens in the user's documents, as the place "Documents" shows them. A folder
+    /// that it remembers, or that its caller sets, opens within them when it lies there, and from the whole computer
+    /// otherwise.
     void StartInDocuments();
     /// Ok and Cancel.
     void AddButtons();
