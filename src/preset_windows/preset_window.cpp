@@ -327,6 +327,24 @@ void RPresetWindow::Guard(const std::function<void()>& command) {
     }
 }
 
+void RPresetWindow::Commit(const std::function<void()>& change) {
+    const Selection before = CaptureSelection(true);
+    auto kept = std::make_unique<RXmlItem>();
+    kept->Assign(*Document);
+    try {
+        change();
+        SaveFile();
+    } catch (const RException&) {
+        // What the file does not hold must not stay on the screen: a folder added in vain would be added twice by the
+        // next try. The rows and items point into the changed document until they are built from the one kept.
+        const std::unique_ptr<RXmlItem> changed = std::exchange(Document, std::move(kept));
+        PendingPreset = nullptr;
+        bool found = false;
+        RebuildTree(before, found);
+        throw;
+    }
+}
+
 bool RPresetWindow::RefuseUnreadableFile() {
     if (LoadError.IsEmpty()) return false;
     ShowError(LoadError);
@@ -459,11 +477,13 @@ void RPresetWindow::OnAddPreset() {
         if (!Manager.SaveOwnerState(*preset, List->GetCount(), this, false)) return;
         const std::optional<Target> target = Resolve(selection, false);
         if (!target) return;
-        RXmlItem& folder = *target->Folder->Element;
-        RXmlItem& added = folder.InsertSubItem(folder.GetSubItemCount(), std::move(preset));
-        Refresh();
-        SaveFile();
-        Manager.CurrentIndex = IndexOf(added);
+        RXmlItem* added = nullptr;
+        Commit([&] {
+            RXmlItem& folder = *target->Folder->Element;
+            added = &folder.InsertSubItem(folder.GetSubItemCount(), std::move(preset));
+            Refresh();
+        });
+        Manager.CurrentIndex = IndexOf(*added);
         EndModal(RModalValue::Cancel);
     });
 }
@@ -480,13 +500,14 @@ void RPresetWindow::OnReplacePreset() {
         Manager.SaveOwnerState(*replacement, List->GetCount(), this, true);
         const std::optional<Target> target = Resolve(selection, true);
         if (!target) return;
-        RXmlItem& element = *target->Preset;
-        const RString* mark = element.FindAttribute(kExchangeIndexAttribute);
-        if (mark) replacement->SetAttribute(kExchangeIndexAttribute, *mark);
-        element.Assign(*replacement);
-        Refresh();
-        SaveFile();
-        Manager.CurrentIndex = IndexOf(element);
+        RXmlItem* element = target->Preset;
+        Commit([&] {
+            const RString* mark = element->FindAttribute(kExchangeIndexAttribute);
+            if (mark) replacement->SetAttribute(kExchangeIndexAttribute, *mark);
+            element->Assign(*replacement);
+            Refresh();
+        });
+        Manager.CurrentIndex = IndexOf(*element);
         EndModal(RModalValue::Cancel);
     });
 }
@@ -497,10 +518,10 @@ void RPresetWindow::OnDeletePreset() {
         if (!Ask("Are you sure you want to delete selected preset?", this)) return;
         const std::optional<Target> target = Resolve(CaptureSelection(true), true);
         if (!target) return;
-        std::unique_ptr<RXmlItem> gone = target->Preset->Detach();
-        Refresh();
-        gone.reset();
-        SaveFile();
+        Commit([&] {
+            std::unique_ptr<RXmlItem> gone = target->Preset->Detach();
+            Refresh();
+        });
     });
 }
 
@@ -513,14 +534,15 @@ void RPresetWindow::OnNewFolder() {
         if (!AskName("Enter name of the new folder", name, this)) return;
         const std::optional<Target> target = Resolve(CaptureSelection(false), false);
         if (!target) return;
-        RXmlItem& element = target->Folder->Element->AddSubItem(kDirectoryTag);
-        element.SetAttribute(kFolderNameAttribute, name);
-        RPresetTree& item = target->Folder->AppendChild(std::make_unique<RPresetTree>(name, &element));
-        Tree->InvalidateOnChange();
-        Tree->SetCurrentItem(&item, false);
-        Tree->EnsureVisible(&item);
-        Refresh();
-        SaveFile();
+        Commit([&] {
+            RXmlItem& element = target->Folder->Element->AddSubItem(kDirectoryTag);
+            element.SetAttribute(kFolderNameAttribute, name);
+            RPresetTree& item = target->Folder->AppendChild(std::make_unique<RPresetTree>(name, &element));
+            Tree->InvalidateOnChange();
+            Tree->SetCurrentItem(&item, false);
+            Tree->EnsureVisible(&item);
+            Refresh();
+        });
     });
 }
 
@@ -532,11 +554,12 @@ void RPresetWindow::OnRenameFolder() {
         if (!AskName("Enter new name of the folder", name, this)) return;
         const std::optional<Target> target = Resolve(CaptureSelection(false), false);
         if (!target || !target->Folder->GetParent()) return;
-        target->Folder->Element->SetAttribute(kFolderNameAttribute, name);
-        target->Folder->Name = name;
-        Tree->RepaintItem(*target->Folder);
-        Refresh();
-        SaveFile();
+        Commit([&] {
+            target->Folder->Element->SetAttribute(kFolderNameAttribute, name);
+            target->Folder->Name = name;
+            Tree->RepaintItem(*target->Folder);
+            Refresh();
+        });
     });
 }
 
@@ -549,13 +572,13 @@ void RPresetWindow::OnDeleteFolder() {
         }
         const std::optional<Target> target = Resolve(CaptureSelection(false), false);
         if (!target || !target->Folder->GetParent()) return;
-        RPresetTree* parent = target->Folder->GetParent();
-        std::unique_ptr<RXmlItem> gone = target->Folder->Element->Detach();
-        Tree->SetCurrentItem(parent, false);
-        Tree->RemoveItem(*target->Folder, false);
-        Refresh();
-        gone.reset();
-        SaveFile();
+        Commit([&] {
+            RPresetTree* parent = target->Folder->GetParent();
+            std::unique_ptr<RXmlItem> gone = target->Folder->Element->Detach();
+            Tree->SetCurrentItem(parent, false);
+            Tree->RemoveItem(*target->Folder, false);
+            Refresh();
+        });
     });
 }
 
@@ -595,13 +618,14 @@ void RPresetWindow::OnImportFolder() {
         }
         const std::optional<Target> target = Resolve(CaptureSelection(false), false);
         if (!target) return;
-        RXmlItem& element = *target->Folder->Element;
-        List->RemoveAllItems();
-        Tree->SetRoot(nullptr);
-        element.RemoveAllSubItems();
-        element.CopySubItems(loaded);
-        bool found = false;
-        RebuildTree({}, found);
-        SaveFile();
+        Commit([&] {
+            RXmlItem& element = *target->Folder->Element;
+            List->RemoveAllItems();
+            Tree->SetRoot(nullptr);
+            element.RemoveAllSubItems();
+            element.CopySubItems(loaded);
+            bool found = false;
+            RebuildTree({}, found);
+        });
     });
 }

@@ -46,8 +46,9 @@ public:
     RPresetWindow(RPresetManagerBase& manager, RControl* owner, const RPresetView& view);
     ~RPresetWindow() override;
 
-    // The commands of the buttons. Each shows its failure in an error box, after the tree and the list are made to
-    // match the document again.
+    // The commands of the buttons. Each changes the document and the file together or not at all: when the file
+    // cannot take a change, the document goes back to what the file holds, the tree and the list show that again,
+    // and an error box says why.
 
     void OnLoadPreset();
     /// Closes the window, with `Cancel`, once the preset is stored.
@@ -127,6 +128,9 @@ private:
 
     /// Runs a command; an `RException` is shown after the tree and the list were made to match the document.
     void Guard(const std::function<void()>& command);
+    /// Makes `change` to the document and writes the file. Should either fail, the document is put back as it was
+    /// before, with the folder and the row that were selected then, and the exception passes.
+    void Commit(const std::function<void()>& change);
     /// Shows why the file cannot be written, when it cannot; then the command is refused.
     bool RefuseUnreadableFile();
     void ShowError(const RString& message);

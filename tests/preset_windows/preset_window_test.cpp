@@ -1,5 +1,8 @@
 #include "preset_windows/preset_window.h"
 
+#include <functional>
+#include <string_view>
+
 #include "gui_controls/controls/button.h"
 #include "preset_windows/preset_window_fixture.h"
 
@@ -128,25 +131,59 @@ TEST_F(PresetWindow, ABrokenFileIsShownAsAnErrorAndNeverWritten) {
     EXPECT_EQ(PresetNames(), (std::vector<std::string>{"New"}));
 }
 
-TEST_F(PresetWindow, AFailedWriteKeepsTheFileAndTheRowsMatchTheDocument) {
-    WritePresets(R"(<Syncorpresets><preset name="A" Value="a"/><preset name="B" Value="b"/></Syncorpresets>)");
+TEST_F(PresetWindow, AFailedWriteKeepsTheFileAndShowsWhatItHolds) {
+    WritePresets(R"(<Syncorpresets><preset name="A" Value="a"/><preset name="B" Value="b"/>
+        <Directory Name="F"/></Syncorpresets>)");
+    Write(At("import.rpresets"), R"(<Directory Name="X"><preset name="I" Value="i"/></Directory>)");
     RPresetWindow& window = OpenWindow();
     const std::string before = PresetBytes();
     MakeReadOnly(PresetPath());
 
-    SelectRow(window, 0);
-    Answer(true);
-    Acknowledge();
-    window.OnDeletePreset();
-    EXPECT_EQ(PresetBytes(), before);
-    EXPECT_EQ(Messages.back().rfind("Error: ", 0), 0u) << Messages.back();
-    EXPECT_EQ(Rows(window), (std::vector<std::string>{"B"})) << "no row points at the deleted preset";
-
-    Type("C");
-    Acknowledge();
-    window.OnAddPreset();
-    EXPECT_EQ(PresetBytes(), before);
-    EXPECT_TRUE(window.IsShown()) << "a failed Add keeps the window open";
+    struct Case {
+        const char* What;
+        const char* Folder;
+        std::function<void()> Answers;
+        void (RPresetWindow::*Command)();
+    };
+    const Case cases[] = {
+        {"Add", "Default", [&] { Type("C"); }, &RPresetWindow::OnAddPreset},
+        {"Replace", "Default", [&] { Answer(true); }, &RPresetWindow::OnReplacePreset},
+        {"Delete", "Default", [&] { Answer(true); }, &RPresetWindow::OnDeletePreset},
+        {"New folder", "Default", [&] { Type("G"); }, &RPresetWindow::OnNewFolder},
+        {"the same new folder again", "Default", [&] { Type("G"); }, &RPresetWindow::OnNewFolder},
+        {"Rename", "F", [&] { Type("H"); }, &RPresetWindow::OnRenameFolder},
+        {"Delete folder", "F", [&] { Answer(true); }, &RPresetWindow::OnDeleteFolder},
+        {"Import", "F",
+         [&] {
+             ChooseFile("import.rpresets");
+             Answer(true);
+         },
+         &RPresetWindow::OnImportFolder},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.What);
+        SelectFolder(window, test.Folder);
+        if (window.GetList().GetCount() > 0) SelectRow(window, 1);
+        test.Answers();
+        Acknowledge();
+        (window.*test.Command)();
+        EXPECT_EQ(Messages.back().rfind("Error: ", 0), 0u) << Messages.back();
+        EXPECT_EQ(PresetBytes(), before);
+        EXPECT_TRUE(window.IsShown()) << "a failed command keeps the window open";
+        // The window shows what the file holds, with the folder and the row that were selected.
+        EXPECT_EQ(Folders(window), (std::vector<std::string>{"Default", "  F"}));
+        RPresetTree* current = window.GetTree().GetCurrentItem();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->GetParent() ? current->Name.ToUtf8() : "Default", test.Folder);
+        if (std::string_view(test.Folder) == "Default") {
+            EXPECT_EQ(Rows(window), (std::vector<std::string>{"A", "B"}));
+            EXPECT_EQ(window.GetList().GetCurrentIndex(), 1);
+        } else {
+            EXPECT_TRUE(Rows(window).empty());
+        }
+        EXPECT_EQ(System.GetPendingSteps(), 0u);
+    }
+    EXPECT_EQ(Manager.CurrentIndex, 0) << "a failed Add or Replace makes no preset current";
 }
 
 TEST_F(PresetWindow, ReplaceKeepsNameAndMarkAndDeleteAsksFirst) {
