@@ -95,6 +95,16 @@ void RPluginConfiguration::SetOnlinePresetExchange(bool enabled) {
     WriteSwitch("OnlinePresetExchange", enabled);
 }
 
+bool RPluginConfiguration::EnsureOnlinePresetExchange() {
+    if (const std::optional<bool> enabled = GetOnlinePresetExchange()) return *enabled;
+    try {
+        SetOnlinePresetExchange(false);
+    } catch (const RException&) {
+        // The preference is not worth an error, and a failed write must not cost the editor its frame.
+    }
+    return false;
+}
+
 RString RPluginConfiguration::GetGlobalConfigurationFileName() {
     const RModule* module = RModule::Get();
     return PathIn(module ? module->GetDataPath() : RString(), "GlobalConfiguration.xml");

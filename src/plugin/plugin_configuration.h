@@ -30,6 +30,10 @@ public:
     /// Whether the user takes part in the online preset exchange. Nothing when the file does not say.
     static std::optional<bool> GetOnlinePresetExchange();
     static void SetOnlinePresetExchange(bool enabled);
+    /// The same for the editor, which first tells a file that does not say it "no", so that the user finds the switch
+    /// there. Never throws: an entry that cannot take it, such as a folder of that name or a read-only data folder, is
+    /// left as it is, and "no" holds all the same.
+    static bool EnsureOnlinePresetExchange();
 
     // The product's file
 

@@ -55,10 +55,9 @@ void RHeaderBar::Build() {
 }
 
 void RHeaderBar::ApplyOnlinePresetExchange() {
-    const std::optional<bool> exchange = RPluginConfiguration::GetOnlinePresetExchange();
-    // The file says it from now on, so that the user finds the switch there.
-    if (!exchange) RPluginConfiguration::SetOnlinePresetExchange(false);
-    if (exchange.value_or(false)) Plugin.PresetManager.ExchangeURL = RPresetManagerBase::GetExchangeEndpoint();
+    if (RPluginConfiguration::EnsureOnlinePresetExchange()) {
+        Plugin.PresetManager.ExchangeURL = RPresetManagerBase::GetExchangeEndpoint();
+    }
 }
 
 void RHeaderBar::BuildTitle() {

@@ -118,6 +118,19 @@ TEST_F(ConfigurationTest, AFileThatCannotBeWrittenReachesTheMenu) {
     RFile::RemoveFolder(path);
 }
 
+TEST_F(ConfigurationTest, AFolderInPlaceOfTheMakersFileReadsAsDefaultsAndStays) {
+    const RString path = RPluginConfiguration::GetConfigurationFileName();
+    RFile::CreatePath(path);
+    EXPECT_TRUE(RPluginConfiguration::GetConfirmationEnabled());
+    EXPECT_FALSE(RPluginConfiguration::EnsureOnlinePresetExchange()) << "what the editor asks does not throw";
+    EXPECT_TRUE(RFile::IsDirectory(path));
+    EXPECT_THROW(RPluginConfiguration::SetOnlinePresetExchange(true), RException) << "what the user asks says why";
+    RFile::RemoveFolder(path);
+
+    EXPECT_FALSE(RPluginConfiguration::EnsureOnlinePresetExchange());
+    EXPECT_EQ(RPluginConfiguration::GetOnlinePresetExchange(), std::optional(false)) << "a file is told the default";
+}
+
 TEST_F(ConfigurationTest, DamagedDefaultSettingsLoadNothing) {
     RXmlItem configuration;
     RPluginConfiguration::LoadGlobalConfiguration(configuration);
