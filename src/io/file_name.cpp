@@ -78,6 +78,12 @@ bool RFileName::IsBareDrive(const RString& path) {
 }
 
 RString RFileName::ToWindowsForm(const RString& path) {
+    const int32_t colon = path.Find(u':');
+    if (colon > 1) {
+        bool scheme = true;
+        for (int32_t i = 0; i < colon && scheme; ++i) scheme = !IsSeparator(path[i]);
+        if (scheme) return path;
+    }
     RString shown = path;
     shown.ReplaceChar(u'/', u"\\"_s);
     if (IsBareDrive(shown)) shown += u'\\';

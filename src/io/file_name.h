@@ -24,6 +24,8 @@ public:
     static int32_t GetRootLength(const RString& path);
     /// Whether `path` is a drive alone, as "C:", with no separator after it.
     static bool IsBareDrive(const RString& path);
-    /// `path` as Windows writes it to its users: backslashes, and a drive alone with its backslash.
+    /// `path` as Windows writes it to its users: backslashes, and a drive alone with its backslash. Every text that
+    /// shows a user a path shows this form; what files store keeps the framework's. An address, whose first ":" comes
+    /// after a scheme ("http://", "mailto:") rather than a drive letter, stays as it is.
     static RString ToWindowsForm(const RString& path);
 };

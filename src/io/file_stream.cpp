@@ -4,6 +4,7 @@
 
 #include "core/exception.h"
 #include "core/flags.h"
+#include "io/file_name.h"
 #include "platform/files.h"
 
 namespace {
@@ -41,9 +42,9 @@ void RStdFileStream::Open(const RString& fileName, RFileMode mode) {
         if (Has(mode, ModeBit::Create)) {
             RThrow(RErrorCode::CannotOpen,
                    "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
-                   FileName);
+                   GetShownName());
         }
-        RThrow(RErrorCode::CannotOpen, "File \"{0}\" could not be open. Make sure it exists.", FileName);
+        RThrow(RErrorCode::CannotOpen, "File \"{0}\" could not be open. Make sure it exists.", GetShownName());
     }
     SizeAtOpen = GetSize();
 }
@@ -77,7 +78,7 @@ int32_t RStdFileStream::Read(void* data, int32_t size) {
     const size_t count = std::fread(data, 1, size, Input);
     if (count < static_cast<size_t>(size) && std::ferror(Input)) {
         std::clearerr(Input);
-        RThrow(RErrorCode::InvalidData, "Error reading from file \"{0}\".", FileName);
+        RThrow(RErrorCode::InvalidData, "Error reading from file \"{0}\".", GetShownName());
     }
     return static_cast<int32_t>(count);
 }
@@ -122,8 +123,12 @@ void RStdFileStream::CheckOpen() {
     if (!IsOpen()) RThrow(RErrorCode::NotInitialized, "File stream is not initialized.");
 }
 
+RString RStdFileStream::GetShownName() const {
+    return RFileName::ToWindowsForm(ReportedName.IsEmpty() ? FileName : ReportedName);
+}
+
 void RStdFileStream::ThrowWriteError() const {
-    RThrow(RErrorCode::InvalidData, "Error writing to file \"{0}\". Probably disk full.", FileName);
+    RThrow(RErrorCode::InvalidData, "Error writing to file \"{0}\". Probably disk full.", GetShownName());
 }
 
 void RStdFileStream::ThrowSeekError() const {

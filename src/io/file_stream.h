@@ -31,6 +31,9 @@ public:
     /// Writes the buffered bytes through to the disk, so that they survive a crash of the system.
     void Commit();
     const RString& GetFileName() const { return FileName; }
+    /// Names `name` in its messages from now on, instead of the file that it opened: a new file that is written to
+    /// take another one's place is that other one to the user.
+    void ReportAs(const RString& name) { ReportedName = name; }
 
     void Write(const void* data, int32_t size) override;
     int32_t Read(void* data, int32_t size) override;
@@ -59,7 +62,11 @@ protected:
     /// Returns false when buffered bytes could not be written.
     bool CloseHandles();
 
+    /// The name that messages show, as Windows writes it.
+    RString GetShownName() const;
+
     RString FileName;
+    RString ReportedName;
     std::FILE* Input = nullptr;
     std::FILE* Output = nullptr;
 

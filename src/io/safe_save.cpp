@@ -4,6 +4,7 @@
 
 #include "core/exception.h"
 #include "core/library.h"
+#include "io/file_name.h"
 #include "io/file_stream.h"
 #include "platform/files.h"
 
@@ -11,7 +12,8 @@ namespace {
 
 [[noreturn]] void ThrowCannotCreate(const RString& path) {
     RThrow(RErrorCode::CannotOpen,
-           "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", path);
+           "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
+           RFileName::ToWindowsForm(path));
 }
 
 /// A name beside `path` that nothing has, so that two savers of one file never write the same new file.
@@ -37,6 +39,8 @@ void RSaveFileSafely(const RString& path, const std::function<void(RStream& file
     } catch (const RException&) {
         ThrowCannotCreate(path);
     }
+    // The new file is the user's file, which is all that the user knows of.
+    file.ReportAs(path);
     try {
         write(file);
         file.Commit();

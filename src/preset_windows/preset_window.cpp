@@ -74,12 +74,14 @@ int32_t MeasureDepth(const RXmlItem& item) {
 /// A preset directory to import: read whole, its folders named, and not so deep that the preset file could not be
 /// read again once it holds it at `depth`.
 void ReadPresetDirectory(const RString& path, int32_t depth, RXmlItem& loaded) {
-    if (!loaded.LoadFromFile(path).IsComplete) RThrowInvalidFileContents(path);
+    if (!loaded.LoadFromFile(path).IsComplete) RThrowInvalidFileContents(RFileName::ToWindowsForm(path));
     RXmlTreeIterator walk(loaded);
     while (const RXmlItem* item = walk.Next()) {
-        if (IsFolder(*item) && !item->FindAttribute(kFolderNameAttribute)) RThrowInvalidFileContents(path);
+        if (IsFolder(*item) && !item->FindAttribute(kFolderNameAttribute))
+            RThrowInvalidFileContents(RFileName::ToWindowsForm(path));
     }
-    if (depth + MeasureDepth(loaded) >= RXmlItem::kMaxNesting) RThrowInvalidFileContents(path);
+    if (depth + MeasureDepth(loaded) >= RXmlItem::kMaxNesting)
+        RThrowInvalidFileContents(RFileName::ToWindowsForm(path));
 }
 
 /// A row of buttons along the bottom of `pane`, below its scroll bar rather than beside it.

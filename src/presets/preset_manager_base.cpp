@@ -183,7 +183,7 @@ std::unique_ptr<RXmlItem> RPresetManagerBase::ReadFileForChange(const RString& p
     RFile::CopyToStream(path, bytes);
     if (bytes.GetSize() == 0) return root;
     bytes.Seek(0);
-    if (!root->LoadFromStream(bytes).IsComplete) RThrowInvalidFileContents(path);
+    if (!root->LoadFromStream(bytes).IsComplete) RThrowInvalidFileContents(RFileName::ToWindowsForm(path));
     return root;
 }
 

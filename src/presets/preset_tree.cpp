@@ -37,7 +37,7 @@ int32_t CountPresets(const RXmlItem& folder) {
 
 /// A file that breaks off is refused: merged and written back, or deleted as taken over, it would lose the rest.
 void LoadWholeFile(RXmlItem& item, const RString& path) {
-    if (!item.LoadFromFile(path).IsComplete) RThrowInvalidFileContents(path);
+    if (!item.LoadFromFile(path).IsComplete) RThrowInvalidFileContents(RFileName::ToWindowsForm(path));
 }
 
 }  // namespace

@@ -80,6 +80,22 @@ TEST(FileName, NormalizesIntoOneForm) {
     EXPECT_EQ(RFile::NormalizePath(u"a\\b"), current + u"/a/b");
 }
 
+TEST(FileName, ShowsPathsAsWindowsWritesThemAndAddressesAsTheyAre) {
+    const TextCase cases[] = {
+        {u"C:/users/a/Syncorpresets.xml", u"C:\\users\\a\\Syncorpresets.xml"},
+        {u"C:", u"C:\\"},
+        {u"//server/share/x", u"\\\\server\\share\\x"},
+        {u"a/b", u"a\\b"},
+        {u"", u""},
+        {u"http://www.example.com/a/b", u"http://www.example.com/a/b"},
+        {u"mailto:someone@example.com", u"mailto:someone@example.com"},
+        // A colon behind a separator makes no address.
+        {u"folder/a:b", u"folder\\a:b"},
+    };
+    for (const TextCase& test : cases)
+        EXPECT_EQ(RFileName::ToWindowsForm(test.Input), test.Expected) << RString(test.Input);
+}
+
 TEST(FileName, WritesPathsRelativeToAFolder) {
     const PairCase cases[] = {
         {u"C:/a/b/c", u"C:/a/x", u"../b/c"},

@@ -56,7 +56,11 @@ TEST(FileShell, OpensWhatIsNoProgram) {
     shell.OpenResult.reset();
     const std::optional<RException> error = Thrown([] { RFile::Execute("C:/missing.txt"_s); });
     ASSERT_TRUE(error);
-    EXPECT_TRUE(error->Message.StartsWith("Could not execute file \"C:/missing.txt\". "_s)) << error->Message;
+    EXPECT_TRUE(error->Message.StartsWith("Could not execute file \"C:\\missing.txt\". "_s)) << error->Message;
+    const std::optional<RException> address = Thrown([] { RFile::Execute("http://www.example.com/a"_s); });
+    ASSERT_TRUE(address);
+    EXPECT_TRUE(address->Message.StartsWith("Could not execute file \"http://www.example.com/a\". "_s))
+        << address->Message;
 }
 
 TEST(FileShell, OnlyOpensAddresses) {

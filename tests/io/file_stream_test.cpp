@@ -1,4 +1,5 @@
 #include "io/file_stream.h"
+#include "io/file_name.h"
 
 #include <cstdio>
 
@@ -34,7 +35,8 @@ TEST(FileStream, OpensByMode) {
     const RString path = folder / "a.bin";
     const auto missing = Thrown([&] { RStdFileStream file(path); });
     ASSERT_TRUE(missing);
-    EXPECT_EQ(missing->Message, "File \"" + path + "\" could not be open. Make sure it exists.");
+    EXPECT_EQ(missing->Message,
+              "File \"" + RFileName::ToWindowsForm(path) + "\" could not be open. Make sure it exists.");
     EXPECT_EQ(missing->Code, RErrorCode::CannotOpen);
 
     WriteFile(path, "old content");
@@ -43,7 +45,7 @@ TEST(FileStream, OpensByMode) {
                   RErrorCode::CannotOpen);
     }
     EXPECT_EQ(Thrown([&] { RStdFileStream file(folder / "x/y.bin", RFileMode::Create); })->Message,
-              "File \"" + (folder / "x/y.bin") +
+              "File \"" + RFileName::ToWindowsForm(folder / "x/y.bin") +
                   "\" could not be created. Make sure there is no write-protected file already existing.");
 
     // Creating replaces the content, even when the stream still had the file open.
@@ -160,7 +162,7 @@ TEST(SafeSave, RefusesAFolder) {
     const auto error = Thrown([&] { RXmlItem("a").SaveToFile(folder / "a.xml"); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Code, RErrorCode::CannotOpen);
-    EXPECT_EQ(error->Message, "File \"" + (folder / "a.xml") +
+    EXPECT_EQ(error->Message, "File \"" + RFileName::ToWindowsForm(folder / "a.xml") +
                                   "\" could not be created. Make sure there is no write-protected file already "
                                   "existing.");
     EXPECT_EQ(CountEntries(folder), 1);

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "io/file.h"
+#include "io/file_name.h"
 #include "platform/files.h"
 #include "support/core/printers.h"
 #include "support/io/scratch.h"
@@ -59,7 +60,9 @@ TEST_F(Files, TestsAndCreatesFolders) {
     const std::optional<RException> error = Thrown([&] { RFile::CreatePath(At("file/sub")); });
     ASSERT_TRUE(error);
     // The first folder that cannot be made ends the attempt.
-    EXPECT_TRUE(error->Message.StartsWith(u"Could not create path \""_s + At("file") + u"\". "_s)) << error->Message;
+    EXPECT_TRUE(
+        error->Message.StartsWith(u"Could not create path \""_s + RFileName::ToWindowsForm(At("file")) + u"\". "_s))
+        << error->Message;
 }
 
 TEST_F(Files, RenamesDeletesAndRemoves) {
@@ -80,7 +83,8 @@ TEST_F(Files, RenamesDeletesAndRemoves) {
     EXPECT_FALSE(RFile::Exists(locked));
     const std::optional<RException> error = Thrown([&] { RFile::Delete(locked); });
     ASSERT_TRUE(error);
-    EXPECT_TRUE(error->Message.StartsWith(u"Could not delete file \""_s + locked + u"\". "_s)) << error->Message;
+    EXPECT_TRUE(error->Message.StartsWith(u"Could not delete file \""_s + RFileName::ToWindowsForm(locked) + u"\". "_s))
+        << error->Message;
     EXPECT_GT(error->Message.GetLength(), RString(u"Could not delete file \"\". ").GetLength() + locked.GetLength());
 
     EXPECT_TRUE(Thrown([&] { RFile::RemoveFolder(At("full")); }));
@@ -113,7 +117,8 @@ TEST_F(Files, EnumeratesWithFilters) {
 
     const std::optional<RException> error = Thrown([&] { RFileEnumerator(At("none"), RFileListing::Both); });
     ASSERT_TRUE(error);
-    EXPECT_TRUE(error->Message.StartsWith(u"Could not access path \""_s + At("none") + u"\" to get file list."_s));
+    EXPECT_TRUE(error->Message.StartsWith(u"Could not access path \""_s + RFileName::ToWindowsForm(At("none")) +
+                                          u"\" to get file list."_s));
 }
 
 TEST_F(Files, CollectsSortedOrInTheOrderOfTheWalk) {

@@ -225,7 +225,10 @@ TEST_F(PresetTest, AFileThatCannotBeReadIsNeverOverwritten) {
     for (const std::string_view damaged : {"<p><preset name=\"a\"><Band>", "<p><preset name=\"a\"/><", "\x01\x02"}) {
         WritePresets(damaged);
         Shell.Answers = {"New"_s};
-        EXPECT_TRUE(Thrown([&] { Manager.AddCurrentPreset(); })) << damaged;
+        const std::optional<RException> error = Thrown([&] { Manager.AddCurrentPreset(); });
+        ASSERT_TRUE(error) << damaged;
+        // Whatever it names of the file, it names as Windows writes it.
+        EXPECT_FALSE(error->Message.Contains(u'/')) << error->Message;
         EXPECT_EQ(ReadPresetBytes(), damaged);
         // Storing over the first preset would write back only the part that could be read.
         Manager.CurrentIndex = 0;

@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "dsp/files/audio_file.h"
 #include "io/file.h"
+#include "io/file_name.h"
 #include "io/file_stream.h"
 
 namespace {
@@ -63,7 +64,7 @@ void RAudioFile::Load(RAudioFile& file, const RString& path) {
             } catch (const RException&) {
             }
         }
-        if (!loaded) RThrow("Unknown audio format {0}.", path);
+        if (!loaded) RThrow("Unknown audio format {0}.", RFileName::ToWindowsForm(path));
     }
     if (file.Length < 1) throw RException(u"Empty audio file.");
 }

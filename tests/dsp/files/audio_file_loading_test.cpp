@@ -1,4 +1,5 @@
 #include "dsp/files/audio_file.h"
+#include "io/file_name.h"
 #include "io/file_stream.h"
 #include "support/core/printers.h"
 #include "support/fixtures.h"
@@ -55,9 +56,10 @@ TEST_F(AudioFileLoading, OtherExtensionsTryEveryReader) {
         EXPECT_GT(File.Length, 0) << fixture;
     }
     const RString path = Write({'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'}, u"x.ogg");
-    EXPECT_EQ(ThrownMessage([&] { RAudioFile::Load(File, path); }), "Unknown audio format " + path + ".");
+    EXPECT_EQ(ThrownMessage([&] { RAudioFile::Load(File, path); }),
+              "Unknown audio format " + RFileName::ToWindowsForm(path) + ".");
     EXPECT_EQ(ThrownMessage([&] { RAudioFile::Load(File, Folder / u"missing.ogg"); }),
-              "Unknown audio format " + (Folder / u"missing.ogg") + ".");
+              "Unknown audio format " + RFileName::ToWindowsForm(Folder / u"missing.ogg") + ".");
 }
 
 TEST_F(AudioFileLoading, AFileWithoutFramesIsEmpty) {

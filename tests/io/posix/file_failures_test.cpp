@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "io/file_name.h"
 #include "io/file_stream.h"
 #include "platform/posix/drive.h"
 #include "support/core/printers.h"
@@ -14,7 +15,7 @@ TEST(FileFailures, FullDiskIsReportedByFlushTruncateAndClose) {
     const ScratchFolder folder;
     const RString path = folder / "full";
     fs::create_symlink("/dev/full", platform::ToNativePath(path.View()));
-    const RString complaint = "Error writing to file \"" + path + "\". Probably disk full.";
+    const RString complaint = "Error writing to file \"" + RFileName::ToWindowsForm(path) + "\". Probably disk full.";
 
     RStdFileStream file(path, RFileMode::Update);
     WriteBytes(file, "abc");
@@ -26,6 +27,14 @@ TEST(FileFailures, FullDiskIsReportedByFlushTruncateAndClose) {
     EXPECT_EQ(error->Message, complaint);
     EXPECT_EQ(error->Code, RErrorCode::InvalidData);
     EXPECT_FALSE(file.IsOpen());
+
+    // A new file that is written to take another one's place names that other one.
+    RStdFileStream replacing(path, RFileMode::Update);
+    replacing.ReportAs(folder / "settings.xml");
+    WriteBytes(replacing, "abc");
+    EXPECT_EQ(
+        Thrown([&] { replacing.Close(); })->Message,
+        "Error writing to file \"" + RFileName::ToWindowsForm(folder / "settings.xml") + "\". Probably disk full.");
 
     // Only the destructor keeps silent.
     EXPECT_NO_THROW({
@@ -43,7 +52,7 @@ TEST(FileFailures, ReadOnlyFileIsNeitherReplacedNorDeleted) {
     const auto error = Thrown([&] { RXmlItem("new").SaveToFile(path); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Code, RErrorCode::CannotOpen);
-    EXPECT_EQ(error->Message, "File \"" + path +
+    EXPECT_EQ(error->Message, "File \"" + RFileName::ToWindowsForm(path) +
                                   "\" could not be created. Make sure there is no write-protected file already "
                                   "existing.");
     RXmlItem loaded;
