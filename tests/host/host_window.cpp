@@ -190,24 +190,31 @@ bool HostWindow::Capture(const std::string& path) {
 
 namespace {
 
-/// Where `picture` first shows in `screen`, row by row from the top: its centre.
-std::optional<std::pair<int32_t, int32_t>> FindIn(const Picture& screen, const std::string& path) {
+/// Where `picture` shows in `screen`, row by row from the top: the centre of each place, of the first `limit`.
+std::vector<std::pair<int32_t, int32_t>> FindIn(const Picture& screen, const std::string& path, size_t limit = 1) {
     const Picture picture = ReadBmp(path);
-    if (picture.Width <= 0 || picture.Width > screen.Width || picture.Height > screen.Height) return std::nullopt;
+    std::vector<std::pair<int32_t, int32_t>> found;
+    if (picture.Width <= 0 || picture.Width > screen.Width || picture.Height > screen.Height) return found;
     for (int32_t top = 0; top + picture.Height <= screen.Height; ++top) {
         for (int32_t left = 0; left + picture.Width <= screen.Width; ++left) {
-            if (Matches(screen, picture, left, top)) {
-                return std::pair(left + picture.Width / 2, top + picture.Height / 2);
-            }
+            if (!Matches(screen, picture, left, top)) continue;
+            found.emplace_back(left + picture.Width / 2, top + picture.Height / 2);
+            if (found.size() == limit) return found;
         }
     }
-    return std::nullopt;
+    return found;
+}
+
+std::optional<std::pair<int32_t, int32_t>> FindFirstIn(const Picture& screen, const std::string& path) {
+    const std::vector<std::pair<int32_t, int32_t>> found = FindIn(screen, path);
+    if (found.empty()) return std::nullopt;
+    return found.front();
 }
 
 }  // namespace
 
 std::optional<std::pair<int32_t, int32_t>> HostWindow::Find(const std::string& path) {
-    return FindIn(CaptureClient(static_cast<HWND>(Handle)), path);
+    return FindFirstIn(CaptureClient(static_cast<HWND>(Handle)), path);
 }
 
 Picture ReadBmp(const std::string& path) {
@@ -427,11 +434,20 @@ bool Capture(void* window, const std::string& path) {
 }
 
 std::optional<std::pair<int32_t, int32_t>> Find(void* window, const std::string& picture) {
+    const std::vector<std::pair<int32_t, int32_t>> found = FindAll(window, picture, 1);
+    if (found.empty()) return std::nullopt;
+    return found.front();
+}
+
+std::vector<std::pair<int32_t, int32_t>> FindAll(void* window, const std::string& picture, size_t limit) {
     RECT rect{};
-    if (!GetWindowRect(static_cast<HWND>(window), &rect)) return std::nullopt;
-    const auto found = FindIn(CaptureWindow(window), picture);
-    if (!found) return std::nullopt;
-    return std::pair(rect.left + found->first, rect.top + found->second);
+    if (!GetWindowRect(static_cast<HWND>(window), &rect)) return {};
+    std::vector<std::pair<int32_t, int32_t>> found = FindIn(CaptureWindow(window), picture, limit);
+    for (auto& [x, y] : found) {
+        x += rect.left;
+        y += rect.top;
+    }
+    return found;
 }
 
 }  // namespace Desktop

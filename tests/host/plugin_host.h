@@ -203,6 +203,8 @@ void PressKey(uint16_t key, bool control = false);
 bool Capture(void* window, const std::string& path);
 /// Where the screen shows the picture in a 24-bit BMP file inside the whole window: its centre, on the screen.
 std::optional<std::pair<int32_t, int32_t>> Find(void* window, const std::string& picture);
+/// The same for each place where it shows, of the first `limit`, row by row from the top and from the left in a row.
+std::vector<std::pair<int32_t, int32_t>> FindAll(void* window, const std::string& picture, size_t limit);
 
 }  // namespace Desktop
 
