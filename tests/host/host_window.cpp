@@ -482,19 +482,19 @@ std::string ReadClipboardText() {
     return text;
 }
 
-/// What the box puts on the clipboard when a user presses Ctrl+C in it; empty when it puts nothing there.
-std::string CopyBoxText(HWND box) {
-    for (int32_t tries = 0; tries < kBoxTries && IsWindowVisible(box); ++tries) {
+}  // namespace
+
+std::string Desktop::CopyText(void* box) {
+    const HWND handle = static_cast<HWND>(box);
+    for (int32_t tries = 0; tries < kBoxTries && IsWindowVisible(handle); ++tries) {
         const DWORD before = GetClipboardSequenceNumber();
-        Desktop::Activate(box);
-        Desktop::PressKey('C', true);
+        Activate(box);
+        PressKey('C', true);
         for (DWORD waited = 0; waited < kBoxPaint && GetClipboardSequenceNumber() == before; waited += 20) Sleep(20);
         if (GetClipboardSequenceNumber() != before) return ReadClipboardText();
     }
     return {};
 }
-
-}  // namespace
 
 AnalysisWatch::AnalysisWatch(void* host, std::string pictures)
     : Host(host), GuiThread(GetCurrentThreadId()), Pictures(std::move(pictures)), Thread([this] { Watch(); }) {}
@@ -530,7 +530,7 @@ void AnalysisWatch::Watch() {
             // This thread alone adds boxes.
             const size_t number = GetBoxes().size() + 1;
             if (!Pictures.empty()) Desktop::Capture(window.Handle, Pictures + std::to_string(number) + ".bmp");
-            ShownBox box{window.Title, CopyBoxText(static_cast<HWND>(window.Handle))};
+            ShownBox box{window.Title, Desktop::CopyText(window.Handle)};
             {
                 const std::lock_guard lock(BoxesLock);
                 Boxes.push_back(std::move(box));

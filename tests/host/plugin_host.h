@@ -205,6 +205,9 @@ bool Capture(void* window, const std::string& path);
 std::optional<std::pair<int32_t, int32_t>> Find(void* window, const std::string& picture);
 /// The same for each place where it shows, of the first `limit`, row by row from the top and from the left in a row.
 std::vector<std::pair<int32_t, int32_t>> FindAll(void* window, const std::string& picture, size_t limit);
+/// What a box of the plug-in puts on the clipboard when the user presses Ctrl+C in it: its message. Empty when it
+/// puts nothing there.
+std::string CopyText(void* box);
 
 }  // namespace Desktop
 

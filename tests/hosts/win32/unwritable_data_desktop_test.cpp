@@ -177,6 +177,7 @@ TEST_P(UnwritableDataDesktop, AFailedSaveShowsNothingThatLooksSaved) {
     if (!refusing.IsPermitted()) GTEST_SKIP() << "Only root may mount over the data folder";
     ASSERT_TRUE(refusing.IsMounted()) << "the data folder could not be mounted over: \"" << refusing.GetStatus() << '"';
     const std::map<std::string, std::string> before = Contents(Data.Folder);
+    const std::string shownPath = "\"" + (Data.Folder / "Syncorpresets.xml").make_preferred().string() + "\"";
 
     const std::string name = FormatName(format) + (refusal == Refusal::ReadOnly ? "-read-only" : "-full");
     DriveEditor(
@@ -204,12 +205,18 @@ TEST_P(UnwritableDataDesktop, AFailedSaveShowsNothingThatLooksSaved) {
                 const Desktop::Window prompt =
                     user.Opens([&] { click(button); }, "*", std::string(what) + "-prompt", 0);
                 if (!prompt.Handle) continue;
-                user.Opens(
+                const Desktop::Window box = user.Opens(
                     [&] {
                         Desktop::Activate(prompt.Handle);
                         Desktop::PressKey(VK_RETURN);
                     },
-                    "Error", std::string(what) + "-error", VK_RETURN);
+                    "Error", std::string(what) + "-error", 0);
+                if (!box.Handle) continue;
+                // It names the file, as Windows writes it.
+                const std::string message = Desktop::CopyText(box.Handle);
+                EXPECT_NE(message.find(shownPath), std::string::npos) << message;
+                EXPECT_EQ(message.find('/'), std::string::npos) << message;
+                user.Close(box, VK_RETURN);
                 EXPECT_TRUE(user.WaitUntilGone(prompt.Handle));
                 EXPECT_TRUE(IsWindowVisible(static_cast<HWND>(presets.Handle))) << "a failed " << what << " closed it";
                 const Picture look = AwaitLook(presets.Handle, shown);
