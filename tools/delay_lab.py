@@ -303,12 +303,16 @@ class OwnInstrument:
         good = [(j, p) for j, p in good if p and p["clear"] >= self.CLEAR and p["snr"] >= self.SNR]
         if len(good) < min(2, self.n - 1) or any(p["lag"] > self.LEAD for _, p in good):
             return False
-        # The pairs of partners must see the same instrument between them, in the cells where this track is loud.
-        good.sort(key=lambda jp: -jp[1]["h"])
+        return self.partners_agree(i, good, 5)
+
+    def partners_agree(self, i, partners, most):
+        """Whether pairs of the `most` strongest `partners` see the same instrument between them, in the cells where
+        track `i` is loud against either, at the difference of its two lags, by two pairs to one."""
+        partners = sorted(partners, key=lambda jp: -jp[1]["h"])[:most]
         agree = disagree = 0
-        for a in range(min(5, len(good))):
-            for b in range(a + 1, min(5, len(good))):
-                (j, pj), (k, pk) = good[a], good[b]
+        for a in range(len(partners)):
+            for b in range(a + 1, len(partners)):
+                (j, pj), (k, pk) = partners[a], partners[b]
                 w = np.maximum(self.weights[(i, j)], self.weights[(i, k)])
                 q = top_peak(self.tf.correlation(j, k, self.reach, 0.7, w), self.reach)
                 if q is None or q["clear"] < self.CLEAR:
@@ -317,7 +321,7 @@ class OwnInstrument:
                     disagree += 1
                 else:
                     agree += 1
-        return (agree > 0 and agree >= 2 * disagree) or len(good) == 1
+        return (agree > 0 and agree >= 2 * disagree) or len(partners) == 1
 
     def reference(self):
         counts = [sum(1 for i in range(self.n) if i != r and self.close[i] and self.own[(i, r)] and self.own[(i, r)]["clear"] >= self.CLEAR) for r in range(self.n)]
@@ -396,20 +400,7 @@ class ExplainedAway(OwnInstrument):
         tied = [(j, p) for j, p in clear if self.TIE < p["lag"] <= self.lead]
         if len(ahead) < min(2, self.n - 1) or len(ahead) + min(len(tied), 1) < len(clear):
             return 0
-        ahead.sort(key=lambda jp: -jp[1]["h"])
-        agree = disagree = 0
-        for a in range(min(4, len(ahead))):
-            for b in range(a + 1, min(4, len(ahead))):
-                (j, pj), (k, pk) = ahead[a], ahead[b]
-                w = np.maximum(self.weights[(i, j)], self.weights[(i, k)])
-                q = top_peak(self.tf.correlation(j, k, self.reach, 0.7, w), self.reach)
-                if q is None or q["clear"] < self.CLEAR:
-                    continue
-                if abs(q["lag"] - (pj["lag"] - pk["lag"])) > self.AGREE or q["sign"] != pj["sign"] * pk["sign"]:
-                    disagree += 1
-                else:
-                    agree += 1
-        if not (agree > 0 and agree >= 2 * disagree) and len(ahead) > 1:
+        if not self.partners_agree(i, ahead, 4):
             return 0
         return len(ahead) + np.mean([p["clear"] for _, p in ahead])
 
