@@ -30,7 +30,11 @@ RStdFileStream::~RStdFileStream() {
 
 void RStdFileStream::Open(const RString& fileName, RFileMode mode) {
     Close();
-    if (!fileName.IsEmpty()) FileName = fileName;
+    if (!fileName.IsEmpty()) {
+        FileName = fileName;
+        // The name that it reported stood for the file that it had open.
+        ReportedName = RString();
+    }
 
     const char* runtimeMode = RuntimeMode(mode);
     if (!FileName.IsEmpty() && *runtimeMode) {

@@ -31,8 +31,8 @@ public:
     /// Writes the buffered bytes through to the disk, so that they survive a crash of the system.
     void Commit();
     const RString& GetFileName() const { return FileName; }
-    /// Names `name` in its messages from now on, instead of the file that it opened: a new file that is written to
-    /// take another one's place is that other one to the user.
+    /// Names `name` in its messages from now on, instead of the file that it opened, until it opens another: a new file
+    /// that is written to take another one's place is that other one to the user.
     void ReportAs(const RString& name) { ReportedName = name; }
 
     void Write(const void* data, int32_t size) override;

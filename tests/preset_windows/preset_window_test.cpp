@@ -138,6 +138,14 @@ TEST_F(PresetWindow, AFailedWriteKeepsTheFileAndShowsWhatItHolds) {
     RPresetWindow& window = OpenWindow();
     const std::string before = PresetBytes();
     MakeReadOnly(PresetPath());
+    Owner.Value = "changed"_s;
+    // The window's own copy of the preset that Replace would change, as it reads the file.
+    const auto held = [&] {
+        return window.GetTree().GetCurrentItem()->Element->GetSubItem(1).GetAttribute("compressed"_s);
+    };
+    SelectFolder(window, "Default");
+    const RString opened = held();
+    ASSERT_FALSE(opened.IsEmpty());
 
     struct Case {
         const char* What;
@@ -178,6 +186,8 @@ TEST_F(PresetWindow, AFailedWriteKeepsTheFileAndShowsWhatItHolds) {
         if (std::string_view(test.Folder) == "Default") {
             EXPECT_EQ(Rows(window), (std::vector<std::string>{"A", "B"}));
             EXPECT_EQ(window.GetList().GetCurrentIndex(), 1);
+            // What the window holds of the preset is what it read, not what the failed command made of it.
+            EXPECT_EQ(held(), opened);
         } else {
             EXPECT_TRUE(Rows(window).empty());
         }

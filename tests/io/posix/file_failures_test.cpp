@@ -35,6 +35,10 @@ TEST(FileFailures, FullDiskIsReportedByFlushTruncateAndClose) {
     EXPECT_EQ(
         Thrown([&] { replacing.Close(); })->Message,
         "Error writing to file \"" + RFileName::ToWindowsForm(folder / "settings.xml") + "\". Probably disk full.");
+    // Opened on another file, it names that one again.
+    replacing.Open(path, RFileMode::Update);
+    WriteBytes(replacing, "abc");
+    EXPECT_EQ(Thrown([&] { replacing.Close(); })->Message, complaint);
 
     // Only the destructor keeps silent.
     EXPECT_NO_THROW({
