@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "gui_controls/controls/button.h"
+#include "io/file_name.h"
 #include "preset_windows/preset_window_fixture.h"
 
 namespace {
@@ -312,6 +313,7 @@ TEST_F(PresetWindow, RefusesABadImportBeforeTheQuestion) {
         {"nameless.rpresets", R"(<Directory Name="A"><Directory><preset name="P"/></Directory></Directory>)"},
         {"deep.rpresets", deep},
     };
+    int32_t named = 0;
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         Write(At(name), bytes);
@@ -320,9 +322,17 @@ TEST_F(PresetWindow, RefusesABadImportBeforeTheQuestion) {
         Acknowledge();
         window.OnImportFolder();
         EXPECT_EQ(Messages.back().rfind("Error: ", 0), 0u) << name << ": " << Messages.back();
+        // A box that names the file names it as Windows writes it; what the reader says of the text names none.
+        EXPECT_EQ(Messages.back().find(At(name).ToUtf8()), std::string::npos) << Messages.back();
+        if (Messages.back().find(name) != std::string::npos) {
+            ++named;
+            EXPECT_NE(Messages.back().find(RFileName::ToWindowsForm(At(name)).ToUtf8()), std::string::npos)
+                << Messages.back();
+        }
         EXPECT_EQ(PresetBytes(), before) << name;
         EXPECT_EQ(Rows(window), (std::vector<std::string>{"Kept"})) << name;
     }
+    EXPECT_EQ(named, 3) << "the empty, the cut and the nameless file are named";
 }
 
 TEST_F(PresetWindow, ButtonsStepThroughNestedFoldersAndOpenTheWindow) {
