@@ -283,6 +283,7 @@ class OwnInstrument:
     CLEAR = 1.4  # a peak stands this many times above the rest outside its lobe
     LEAD = 2.0  # samples by which a close microphone may lag another track on its own instrument
     AGREE = 1.5  # samples by which the pairs may disagree
+    AGREED_CLEAR = 1.4  # a peak that the other track's cells confirm: 1.15 places the far mic of a single instrument in all 27 sets, but aligns 7 more kit tracks wrongly
     SNR = 8.0  # a partner counts where the peak stands this many times above the correlation's spread
 
     def __init__(self, sig, rate, W):
@@ -338,7 +339,7 @@ class OwnInstrument:
                 # Without an instrument of its own, a track lines up with the reference only where both hear the same
                 # instrument loudest against each other.
                 q = self.own[(ref, i)]
-                if p and q and p["clear"] >= self.CLEAR and q["clear"] >= self.CLEAR and abs(p["lag"] + q["lag"]) <= self.AGREE and p["sign"] == q["sign"] and abs(p["lag"]) <= self.W + 1:
+                if p and q and p["clear"] >= self.AGREED_CLEAR and q["clear"] >= self.CLEAR and abs(p["lag"] + q["lag"]) <= self.AGREE and p["sign"] == q["sign"] and abs(p["lag"]) <= self.W + 1:
                     res[i] = dict(lag=p["lag"], sign=p["sign"])
                 else:
                     res[i] = dict(lag=None, why="no own instrument")
@@ -463,9 +464,11 @@ def judge_set(arguments):
                     continue
                 verdict, t, beyond = judge(S, i, ref, results.get(i), begin, end, W)
                 row = table[(S.kind, estimator)]
+                clear = t["kind"] == "lag" and not t["ambiguous"] and not t["hardly"] and not beyond
+                if verdict == "exact" and not clear:
+                    verdict = "exact-ambiguous"
                 row[verdict] += 1
-                if t["kind"] == "lag" and not t["ambiguous"] and not t["hardly"] and not beyond:
-                    row["clear"] += 1
+                row["clear"] += clear
                 if verdict == "left":
                     row["why: " + results[i].get("why", "?")] += 1
                 if verbose and verdict == "wrong":
