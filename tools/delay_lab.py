@@ -283,7 +283,9 @@ class OwnInstrument:
     CLEAR = 1.4  # a peak stands this many times above the rest outside its lobe
     LEAD = 2.0  # samples by which a close microphone may lag another track on its own instrument
     AGREE = 1.5  # samples by which the pairs may disagree
-    AGREED_CLEAR = 1.4  # a peak that the other track's cells confirm: 1.15 places the far mic of a single instrument in all 27 sets, but aligns 7 more kit tracks wrongly
+    # A peak that the other track's cells confirm: 1.15 places the far mic of a single instrument in all 27 sets, but
+    # aligns 7 more kit tracks wrongly.
+    AGREED_CLEAR = 1.4
     SNR = 8.0  # a partner counts where the peak stands this many times above the correlation's spread
 
     def __init__(self, sig, rate, W):
