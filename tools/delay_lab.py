@@ -370,6 +370,7 @@ class ExplainedAway(OwnInstrument):
         self.weights = dict(self.base)
         self.close = [False] * self.n
         self.own = {}
+        self.claims = {}
         claimed = np.zeros_like(self.tf.P[0])
         remaining = set(range(self.n))
         while remaining:
@@ -384,8 +385,24 @@ class ExplainedAway(OwnInstrument):
             remaining.discard(best)
             # The cells where the new close microphone stands above most others are its instrument's.
             cells = np.mean([self.base[(best, j)] for j in range(self.n) if j != best], axis=0)
-            claimed = np.maximum(claimed, np.clip(2 * cells - 0.5, 0, 1))
+            self.claims[best] = np.clip(2 * cells - 0.5, 0, 1)
+            claimed = np.maximum(claimed, self.claims[best])
         self.measure_pairs(set(range(self.n)) - set(i for i in range(self.n) if self.close[i]), claimed)
+
+    ALONE = 0.97  # of a track's sound that close microphones explain, the share that one of them must explain alone
+
+    def measure(self, main):
+        ref, res = OwnInstrument.measure(self, main)
+        # A track that hears only the reference's instrument lines up with it on the reference's cells.
+        for i, r in res.items():
+            q = self.own.get((ref, i))
+            if r.get("lag") is not None or not self.close[ref] or not q or q["clear"] < self.CLEAR:
+                continue
+            claimed = np.max(np.stack(list(self.claims.values())), axis=0) * self.tf.P[i]
+            alone = float(np.sum(self.claims[ref] * self.tf.P[i]) / max(np.sum(claimed), 1e-30))
+            if alone >= self.ALONE and abs(q["lag"]) <= self.W + 1:
+                res[i] = dict(lag=-q["lag"], sign=q["sign"])
+        return ref, res
 
     def measure_pairs(self, tracks, claimed):
         for i in tracks:
