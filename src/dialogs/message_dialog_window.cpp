@@ -2,18 +2,47 @@
 
 #include "core/translation.h"
 #include "gui_controls/controls/button.h"
+#include "gui_controls/controls/scroller.h"
 #include "gui_controls/controls/static.h"
 #include "gui_core/cursor.h"
 #include "gui_core/layout_side.h"
+#include "gui_core/panel.h"
 #include "gui_core/style.h"
 #include "gui_core/windows.h"
 #include "io/clipboard.h"
+
+namespace {
+
+/// The message of a box. It takes at least the width that the box leaves it, and more for a word that is wider, up to
+/// `Widest`, past which the word breaks. A text whose lines would run wider than that grows downwards instead.
+class RMessageText final : public RStatic {
+public:
+    using RStatic::RStatic;
+
+    /// In pixels.
+    int32_t Narrowest = 0;
+    int32_t Widest = INT32_MAX;
+
+    RSize ComputeContentSize() override {
+        const RSize minimal = RStatic::ComputeContentSize();
+        const int32_t width = std::clamp(minimal.Width, Narrowest, std::max(Narrowest, Widest));
+        const auto lock = LockShared();
+        const std::unique_ptr<RDrawer> drawer = CreateMeasuringDrawer();
+        const RShared<RContentData> content = GetShownContent();
+        if (content->ComputeWidthForHeight(*drawer, minimal.Height) <= Widest) return {width, minimal.Height};
+        return {width, std::max(minimal.Height, content->ComputeHeightForWidth(*drawer, width))};
+    }
+};
+
+}  // namespace
 
 RMessageDialogWindow::RMessageDialogWindow(RControl* parent, const RString& title, RShared<RContentData> message,
                                            const RShared<RContentData>& picture, int32_t buttons, int32_t defaultButton)
     : RControl(nullptr) {
     const RRect screen = ComputeScreenRect(parent ? &parent->GetTopWindow() : nullptr);
     Create(parent, title, {.Position = {0, 0}, .Size = {screen.GetWidth() / 4, 1}});
+    // The quarter of the screen grows with the size factor, but not past the screen.
+    if (GetWidth() > screen.GetWidth()) StoreSize({screen.GetWidth(), GetHeight()});
     ClearFlag(RControlFlag::ResizableX);
     ClearFlag(RControlFlag::ResizableY);
     ClearFlag(RControlFlag::AutoDetectMinimalSize);
@@ -27,13 +56,18 @@ RMessageDialogWindow::RMessageDialogWindow(RControl* parent, const RString& titl
     RContentData& text = message.MakeUnique();
     text.Alignment = RAlignment::Center;
     if (text.TextFlags == kCaptionTextFlags) text.TextFlags = RTextFlags::VCenter;
-    Message = &Add<RStatic>("Info", message);
+    // A message taller than the work area scrolls.
+    Scroller = &Add<RScroller>("Scroller", RScroller::VerticalBar);
+    Scroller->Placement.Ratio = {100, 100};
+    RContainer& container = Scroller->GetContainer();
+    Message = &container.Add<RMessageText>("Info", message);
     Message->SetFlag(RControlFlag::Plastic);
     Message->Placement.Ratio = {100, 100};
     Message->Placement.Border = {10, 10};
     {
         const auto lock = LockExclusive();
-        SetClientLayoutControl(Message);
+        container.SetClientLayoutControl(Message);
+        SetClientLayoutControl(Scroller);
     }
 
     auto& row = AddLayout<RLayoutBottom>();
@@ -51,7 +85,7 @@ RMessageDialogWindow::RMessageDialogWindow(RControl* parent, const RString& titl
     AddLayout<RLayoutBottom>();
     AddLayout<RLayoutLeft>().AddControlDefault(*Picture);
     SetCaptionButtons({});
-    FitToMessage();
+    FitToMessage(screen);
     OnKeyboardShortcut.Connect({RKey{'C'}, RModifier::Ctrl}, this, [this] { CopyMessage(); });
 }
 
@@ -65,19 +99,33 @@ void RMessageDialogWindow::CopyMessage() {
     }
 }
 
-void RMessageDialogWindow::FitToMessage() {
+void RMessageDialogWindow::FitToMessage(const RRect& screen) {
     // The message wraps at the width that the box leaves it, and the box keeps that width and grows downwards: there
-    // is no minimal-size pass at the first paint.
+    // is no minimal-size pass at the first paint. A long word widens the box up to three quarters of the work area,
+    // which leaves the box looking like one, and breaks past that.
     const RSize start = GetSize();
+    auto& text = static_cast<RMessageText&>(*Message);
+    // Measured while the message takes no width, so that a long word does not widen the box before its room is known.
+    text.Widest = 0;
     RecalculateLayout();
     const RStyle& style = GetStyle();
     const int32_t client = style.SubtractFrameSize(*this, RDirection::Horizontal, GetWidth());
     const RLayout& left = *GetLayouts().back();
     const int32_t room = client - Picture->GetWidth() - left.GetSpacing() - 2 * Message->Placement.Border.X;
-    const int32_t text = style.SubtractFrameSize(*Message, RDirection::Horizontal, room);
-    Message->MinimalClientSize.Width = std::max(text, 0);
-    StoreSize(start);
-    RecalculateLayout();
+    text.Narrowest = std::max(style.SubtractFrameSize(*Message, RDirection::Horizontal, room), 0);
+    text.Widest = text.Narrowest + std::max(screen.GetWidth() * 3 / 4 - GetWidth(), 0);
+    const auto layOut = [&] {
+        StoreSize(start);
+        Scroller->FitBarsToWorkArea();
+        RecalculateLayout();
+    };
+    layOut();
+    // What the vertical bar of a message taller than the work area takes.
+    if (const int32_t over = GetWidth() - screen.GetWidth(); over > 0) {
+        text.Widest = std::max(text.Widest - over, 0);
+        text.Narrowest = std::min(text.Narrowest, text.Widest);
+        layOut();
+    }
 }
 
 RButton& RMessageDialogWindow::GetButton(int32_t index) const {

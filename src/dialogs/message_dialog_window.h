@@ -10,13 +10,16 @@
 #include "gui_core/gui_services.h"
 
 class RButton;
+class RScroller;
 class RStatic;
 
 /// The message box: a picture on the left, the wrapped message beside it, and a row of buttons below. Everything that
 /// the user must be told or asked passes through its three entry points, which build a box, run it modally on the GUI
-/// thread and return the answer. A box keeps its quarter-screen width, grows downwards to show the whole message and
-/// cannot be resized. Ctrl+C puts a plain message on the clipboard, as the system's own boxes do, for a user who passes
-/// it on; a rich text puts nothing there.
+/// thread and return the answer. A box keeps its quarter-screen width, which a long word widens up to three quarters of
+/// the work area, grows downwards to show the whole message and cannot be resized. A word wider than that breaks after
+/// a backslash or slash, as a path or an address reads best, and a message taller than the work area scrolls. Ctrl+C
+/// puts a plain message on the clipboard, as the system's own boxes do, for a user who passes it on; a rich text puts
+/// nothing there.
 class RMessageDialogWindow : public RControl {
 public:
     static constexpr int32_t kMaxButtons = 8;
@@ -39,7 +42,8 @@ public:
     int32_t GetButtonCount() const { return ButtonCount; }
 
 private:
-    void FitToMessage();
+    /// Within the work area `screen`.
+    void FitToMessage(const RRect& screen);
     /// Shows an error box over this one when the clipboard refuses.
     void CopyMessage();
 
@@ -54,6 +58,7 @@ private:
                            const RShared<RContentData>& message, RStdBitmap picture,
                            std::initializer_list<ButtonSpec> buttons, int32_t defaultButton, bool closeOnEscape);
 
+    RScroller* Scroller = nullptr;
     RStatic* Message = nullptr;
     RStatic* Picture = nullptr;
     std::array<RButton*, kMaxButtons> Buttons{};

@@ -14,6 +14,7 @@ RLineBreak FindLineBreak(const RFont& font, std::u16string_view text, int32_t ma
             taken.Width = RRect::Saturate(width);
         }
         ++taken.Length;
+        if (IsSeparatorInWord(character)) found.AfterSeparator = taken;
     }
     found.ReachedEnd = true;
     return found;

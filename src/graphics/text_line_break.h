@@ -10,6 +10,11 @@ constexpr bool IsLineBreakCharacter(char16_t character) {
     return character <= u' ';
 }
 
+/// A word that is wider than its line breaks after the last of these that fits, as a path or an address reads best.
+constexpr bool IsSeparatorInWord(char16_t character) {
+    return character == u'\\' || character == u'/';
+}
+
 /// Of the control characters only the tab is drawn and measured in a line.
 constexpr bool TakesRoomInLine(char16_t character) {
     return character >= u' ' || character == u'\t';
@@ -27,11 +32,16 @@ struct RLineBreak {
     RTextPrefix Fitting;
     /// Up to the last break character met, which counts in the length but not in the width. Empty when there is none.
     RTextPrefix AtBreak;
+    /// Up to the last separator in a word that fits, which is shown and counts in the width. Empty when there is none.
+    RTextPrefix AfterSeparator;
     bool ReachedEnd = false;
 
     bool EndsAtBreak() const { return !ReachedEnd && AtBreak.Length > 0; }
-    /// The line that word wrapping makes.
-    RTextPrefix GetWrapped() const { return EndsAtBreak() ? AtBreak : Fitting; }
+    /// The line that word wrapping makes: a word that does not fit breaks after a separator, or else wherever it must.
+    RTextPrefix GetWrapped() const {
+        if (EndsAtBreak()) return AtBreak;
+        return !ReachedEnd && AfterSeparator.Length > 0 ? AfterSeparator : Fitting;
+    }
 };
 
 RLineBreak FindLineBreak(const RFont& font, std::u16string_view text, int32_t maxWidth);

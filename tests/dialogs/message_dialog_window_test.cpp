@@ -1,13 +1,21 @@
 #include "dialogs/message_dialog_window.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
+#include "graphics/drawer.h"
+#include "graphics/font.h"
+#include "graphics/text_line_layout.h"
 #include "gui_controls/controls/button.h"
+#include "gui_controls/controls/scroll_bar.h"
+#include "gui_controls/controls/scroller.h"
 #include "gui_core/control_content.h"
 #include "gui_core/windows.h"
 #include "io/clipboard.h"
 #include "support/gui_core/gui_fixture.h"
 #include "support/io/fake_clipboard.h"
+#include "support/styles/shipped_style_test.h"
 
 namespace {
 
@@ -173,6 +181,106 @@ TEST_F(MessageBoxes, TheParentsWindowOwnsTheBoxAndMayDieMeanwhile) {
     });
     RMessageDialogService service;
     EXPECT_FALSE(service.Question(Message, owner.get(), true, {}));
+}
+
+}  // namespace
+
+namespace {
+
+/// Boxes at twice the size on a screen of 1024 x 768.
+class MessageBoxesOnASmallScreen : public testing::Test {
+protected:
+    MessageBoxesOnASmallScreen() : System(*StartWithShippedStyle("Silver (standard sliders)", 200, kWorkArea)) {}
+    ~MessageBoxesOnASmallScreen() override { RWindows::Stop(); }
+
+    static constexpr RRect kWorkArea{0, 0, 1023, 767};
+
+    /// Lays the message out in its control as it is drawn, and checks that every character that shows lies inside the
+    /// control, and the control inside the part of the box that shows it.
+    static void ExpectWholeMessage(RMessageDialogWindow& box, const std::string& name) {
+        RControl& info = *box.FindControl("Info");
+        const RShared<RContentData> content = dynamic_cast<RControlContent&>(info).GetShownContent();
+        const std::unique_ptr<RDrawer> drawer = info.CreateMeasuringDrawer();
+        const RFont& font = *drawer->GetFont(content->Font);
+        const RPoint margins{drawer->GetMetric(RStyleMetric::XBorderInRContent),
+                             drawer->GetMetric(RStyleMetric::YBorderInRContent)};
+        const RRect shown = RRect::FromSize(info.GetWindowPosition(), info.GetSize());
+        const RRect text = shown.Inflated(-margins.X, -margins.Y);
+        const RTextLineLayout layout(font, content->GetText(), text, content->TextFlags);
+        EXPECT_LE(layout.GetTotalHeight(), text.GetHeight()) << name << ": " << layout.GetLineCount() << " lines";
+        EXPECT_LE(layout.GetWidestLine(), text.GetWidth()) << name;
+        int32_t glyphs = 0;
+        RRect reach{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        layout.PlaceGlyphs([&](const RFontGlyph& glyph, RPoint pen) {
+            if (glyph.Mask) ++glyphs;
+            reach.Left = std::min(reach.Left, pen.X);
+            reach.Top = std::min(reach.Top, pen.Y);
+            reach.Right = std::max(reach.Right, pen.X + glyph.Advance.X - 1);
+            reach.Bottom = std::max(reach.Bottom, pen.Y + font.GetLineHeight() - 1);
+        });
+        const RString whole = content->GetText();
+        EXPECT_EQ(glyphs, std::count_if(whole.begin(), whole.end(), [](char16_t c) { return c > u' '; })) << name;
+        EXPECT_TRUE(text.Contains(reach)) << name << ": " << reach << " in " << text;
+        // The scroller shows the message, or scrolls it.
+        const auto* scroller = dynamic_cast<RScroller*>(box.FindControl("Scroller"));
+        ASSERT_NE(scroller, nullptr) << name;
+        const RRect view = RRect::FromSize(scroller->GetWindowPosition(), scroller->GetSize());
+        EXPECT_TRUE(RRect::FromSize({}, box.GetSize()).Contains(view)) << name << ": " << view;
+        if (!scroller->GetVerticalBar().IsVisible()) EXPECT_TRUE(view.Contains(shown)) << name << ": " << shown;
+    }
+
+    ROffscreenWindowSystem& System;
+};
+
+TEST_F(MessageBoxesOnASmallScreen, EachLineShowsInsideTheWorkArea) {
+    RString lines;
+    for (int32_t i = 1; i <= 12; ++i) lines += "Track " + RString::Number(i) + ": no partner was found.\n";
+    RString tall;
+    for (int32_t i = 1; i <= 60; ++i) tall += "Track " + RString::Number(i) + ": no partner was found.\n";
+    RString word = "A";
+    for (int32_t i = 0; i < 200; ++i) word += "x";
+    const struct {
+        const char* Name;
+        RString Text;
+        bool Scrolls;
+    } cases[] = {
+        {"a path",
+         "The manual has been written, but no program opened it. To read it in your web browser, open the page "
+         "\"C:\\users\\somebody\\AppData\\Roaming\\Korvane\\Korvane Syncor\\Documentations\\Syncor_"
+         "documentation.htm\".",
+         false},
+        {"a word without a separator", word + " and some more words after it.", false},
+        {"many lines", lines, false},
+        {"more lines than the screen holds", tall, true},
+    };
+    for (const auto& test : cases) {
+        RMessageDialogWindow box(nullptr, "Information", RContentData::CreateFromText(test.Text),
+                                 RContentData::CreateFromStdBitmap(RStdBitmap::Notice), 1, 0);
+        box.GetButton(0).SetContent(RContentData::CreateFromIcon(RStdIcon::Ok));
+        box.Show();
+        System.ProcessMessages();
+        System.SavePicture(box, std::string("message-on-small-screen-") + test.Name);
+        const RRect onScreen = System.GetWindowRect(box);
+        EXPECT_TRUE(kWorkArea.Contains(onScreen)) << test.Name << ": " << onScreen;
+        EXPECT_EQ(onScreen.GetSize(), box.GetSize()) << test.Name;
+        ExpectWholeMessage(box, test.Name);
+        const auto* scroller = dynamic_cast<RScroller*>(box.FindControl("Scroller"));
+        if (!scroller) continue;
+        const RScrollBar& bar = scroller->GetVerticalBar();
+        EXPECT_EQ(bar.IsVisible(), test.Scrolls) << test.Name;
+        if (test.Scrolls) {
+            // The wheel reaches the last line.
+            RControl& info = *box.FindControl("Info");
+            const RRect view = RRect::FromSize(scroller->GetWindowPosition(), scroller->GetSize());
+            for (int32_t turn = 0; turn < 1000 && bar.GetPosition() < bar.GetMaximum() - bar.GetPage() + 1; ++turn) {
+                System.Wheel(box, {view.Left + view.GetWidth() / 2, view.Top + view.GetHeight() / 2}, -120);
+            }
+            const int32_t bottom = info.GetWindowPosition().Y + info.GetHeight() - 1;
+            EXPECT_LE(bottom, view.Bottom) << test.Name;
+            EXPECT_GT(bottom, view.Bottom - info.GetHeight() / 10) << test.Name;
+        }
+        box.CloseWindow();
+    }
 }
 
 }  // namespace

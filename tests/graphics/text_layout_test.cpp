@@ -51,6 +51,15 @@ TEST_F(TextLayout, BreaksAtBlanksAndAligns) {
     // A word wider than the line is split between characters.
     const auto split = Pens(u"aaaaaaaaaaaa"_s, rect, RTextFlags::Left);
     EXPECT_EQ(split.size(), 3u);
+    // A path or an address breaks after its last separator that fits, which stays at the end of the line; a blank
+    // comes first.
+    for (const auto& [text, counts] : {std::pair(u"a\\bbb\\cc"_s, std::vector<size_t>{2, 4, 2}),
+                                       std::pair(u"aa/bbbbbbb"_s, std::vector<size_t>{3, 5, 2}),
+                                       std::pair(u"a/b cc"_s, std::vector<size_t>{3, 2})}) {
+        std::vector<size_t> lengths;
+        for (const auto& line : Pens(text, rect, RTextFlags::Left)) lengths.push_back(line.size());
+        EXPECT_EQ(lengths, counts) << text.ToUtf8();
+    }
 
     // Two line feeds give an empty line; a final one gives none.
     const RTextLineLayout feeds(Font, u"a\n\nb\n"_s, {0, 0, 500, 500}, RTextFlags::Left);

@@ -405,13 +405,9 @@ protected:
             }
             ASSERT_NE(box, nullptr);
             shown.second = box->GetWindowState().GetOwner();
-            // The longest text of the box is its message.
-            for (const RControl* child : box->GetChildren()) {
-                const auto* content = dynamic_cast<const RControlContent*>(child);
-                if (!content || !content->GetShownContent()) continue;
-                const std::string text = content->GetShownContent()->GetText().ToUtf8();
-                if (text.size() > shown.first.size()) shown.first = text;
-            }
+            const auto* info = dynamic_cast<const RControlContent*>(box->FindControl("Info"));
+            ASSERT_NE(info, nullptr);
+            shown.first = info->GetShownContent()->GetText().ToUtf8();
             box->EndModal(RModalValue::Cancel);
         });
         dynamic_cast<RButton&>(*window.FindControl("onlinepresetexchangenow"_s)).Press({});

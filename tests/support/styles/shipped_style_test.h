@@ -15,8 +15,9 @@
 #include "support/gui_core/offscreen_window_system.h"
 
 /// Starts the windows with the shipped style `name` ("Default" or "Silver (standard sliders)") at a size factor, and
-/// the off-screen window system, which it returns.
-inline ROffscreenWindowSystem* StartWithShippedStyle(const std::string& name, int32_t percent = 100) {
+/// the off-screen window system with the work area `workArea`, which it returns.
+inline ROffscreenWindowSystem* StartWithShippedStyle(const std::string& name, int32_t percent = 100,
+                                                     RRect workArea = {0, 0, 1279, 1023}) {
     auto style = std::make_unique<RTexturedStyle>();
     const std::vector<uint8_t> bytes = ReadFixture("styles/" + name + ".rrf");
     RMemoryStream stream(bytes);
@@ -26,7 +27,7 @@ inline ROffscreenWindowSystem* StartWithShippedStyle(const std::string& name, in
         style->GetResources().SetAttribute("ResizeX"_s, percent / 100.0);
         style->GetResources().SetAttribute("ResizeY"_s, percent / 100.0);
     }
-    auto system = std::make_unique<ROffscreenWindowSystem>();
+    auto system = std::make_unique<ROffscreenWindowSystem>(workArea);
     ROffscreenWindowSystem* started = system.get();
     RWindows::Start(*RModule::EnsureGlobalResources(), std::move(style), std::move(system));
     return started;
