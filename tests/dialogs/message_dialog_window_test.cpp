@@ -226,7 +226,9 @@ protected:
         ASSERT_NE(scroller, nullptr) << name;
         const RRect view = RRect::FromSize(scroller->GetWindowPosition(), scroller->GetSize());
         EXPECT_TRUE(RRect::FromSize({}, box.GetSize()).Contains(view)) << name << ": " << view;
-        if (!scroller->GetVerticalBar().IsVisible()) EXPECT_TRUE(view.Contains(shown)) << name << ": " << shown;
+        if (!scroller->GetVerticalBar().IsVisible()) {
+            EXPECT_TRUE(view.Contains(shown)) << name << ": " << shown;
+        }
     }
 
     ROffscreenWindowSystem& System;

@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,26 @@ RECT WorkArea() {
     RECT area{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     return area;
+}
+
+/// Turns the mouse wheel by `notches` towards the user, with the pointer at this point of the screen.
+void Wheel(int32_t x, int32_t y, int32_t notches) {
+    SetCursorPos(x, y);
+    Sleep(100);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    input.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA * notches);
+    SendInput(1, &input, sizeof(INPUT));
+}
+
+/// Where `look` finds a picture once the screen shows it; nothing when it does not before a hang is certain.
+std::optional<std::pair<int32_t, int32_t>> AwaitShown(
+    const std::function<std::optional<std::pair<int32_t, int32_t>>()>& look) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    std::optional<std::pair<int32_t, int32_t>> found;
+    while (!(found = look()) && std::chrono::steady_clock::now() < end) Sleep(100);
+    return found;
 }
 
 /// Whether `front` stands before `behind` in the order in which the screen stacks its windows.
@@ -409,6 +431,123 @@ TEST_P(EditorWindowsDesktop, AManualThatNoProgramOpensIsPointedOut) {
     ASSERT_FALSE(page.empty());
     EXPECT_NE(page.find("Bypass button</h3>"), std::string::npos);
     EXPECT_EQ(page.find("styles.css"), std::string::npos);
+}
+
+/// The windows that follow the size factor or open from the help, at the normal size and at twice it, each inside the
+/// work area, with their pictures in "pictures/editor" for a person to look at. At twice the size on a small screen the
+/// box that points to the manual is not cut to the screen, and its message names the page as Windows writes it.
+TEST_P(EditorWindowsDesktop, TheChangedWindowsFitAtEachSize) {
+    const RECT work = WorkArea();
+    const auto expectInside = [&](const Desktop::Window& window, const std::string& name) {
+        if (!window.Handle) return;
+        const RECT rect = WindowRect(window.Handle);
+        EXPECT_TRUE(rect.left >= work.left && rect.top >= work.top && rect.right <= work.right &&
+                    rect.bottom <= work.bottom)
+            << name << ": " << rect.left << ", " << rect.top << " to " << rect.right << ", " << rect.bottom;
+    };
+    for (const int32_t factor : {100, 200}) {
+        const std::string suffix = factor == 100 ? "" : "_200";
+        const auto picture = [&](const char* what) { return "walk-" + std::to_string(factor) + "-" + what; };
+        const auto button = [&](const char* name) { return (kButtons / (name + suffix + ".bmp")).string(); };
+        // Opens a window and checks that it lies inside the work area, leaving it open.
+        const auto opens = [&](User& user, const std::function<void()>& action, const char* title, const char* name) {
+            const Desktop::Window window = user.Opens(action, title, picture(name), 0);
+            expectInside(window, name);
+            return window;
+        };
+
+        // The main menu's windows; at twice the size the menu has more than one column.
+        const auto mainMenuWindows = [&](User& user) {
+            for (const auto& [entry, shown, title, name] :
+                 {std::tuple(Settings, "", "Settings", "settings"),
+                  std::tuple(MidiSettings, "menu_midi_settings_200.bmp", "MIDI settings", "midi-settings"),
+                  std::tuple(Style, "menu_style_200.bmp", "Style configuration", "style")}) {
+                const auto choose = [&] {
+                    if (factor == 100 || !*shown) return user.Choose(entry, picture("menu"));
+                    user.ChooseShown(shown, picture("menu"));
+                };
+                if (const Desktop::Window window = opens(user, choose, title, name); window.Handle) user.Close(window);
+            }
+        };
+
+        // The box that points to the manual which no program opens.
+        const auto manual = [&](User& user) {
+            const Desktop::Window help = opens(
+                user, [&] { user.Click("help"); }, "Information", "help");
+            if (!help.Handle) return;
+            const auto browser = Desktop::Find(help.Handle, button("view_in_browser"));
+            EXPECT_TRUE(browser) << "no \"View in web browser\"";
+            if (!browser) return user.Close(help);
+            const Desktop::Window box = opens(
+                user, [&] { Desktop::Click(browser->first, browser->second); }, "Information", "manual-not-opened");
+            if (!box.Handle) return;
+            const RECT rect = WindowRect(box.Handle);
+            EXPECT_LT(rect.right - rect.left, work.right - work.left) << "cut to the screen";
+            const std::string message = Desktop::CopyText(box.Handle);
+            EXPECT_NE(message.find("\\Documentations\\Syncor_documentation.htm"), std::string::npos) << message;
+            user.Close(box, VK_RETURN);
+        };
+
+        // The first Export of the presets. At twice the size the presets' window is larger than the screen, and the
+        // wheel over its vertical bar scrolls down to the folders' buttons.
+        const auto firstExport = [&](User& user) {
+            const Desktop::Window presets =
+                user.Opens([&] { user.Click("presets"); }, "Presets", picture("presets"), 0);
+            if (!presets.Handle) return;
+            if (factor != 100) {
+                const RECT rect = WindowRect(presets.Handle);
+                Desktop::Activate(presets.Handle);
+                Wheel(rect.right - 14, (rect.top + rect.bottom) / 2, 20);
+            }
+            const auto exporting = AwaitShown([&] { return Desktop::Find(presets.Handle, button("export")); });
+            EXPECT_TRUE(exporting) << "no \"Export\"";
+            if (exporting) {
+                user.Capture(presets.Handle, picture("presets-at-export"));
+                const Desktop::Window dialog = opens(
+                    user, [&] { Desktop::Click(exporting->first, exporting->second); }, "*", "export");
+                if (dialog.Handle) user.Close(dialog);
+            }
+            user.Close(presets);
+        };
+
+        // The coherence meters' help: F1 with the pointer over the bar under "C". At twice the size the editor is
+        // larger than the screen, and the wheel over its vertical bar scrolls down to the meters.
+        const auto metersHelp = [&](User& user) {
+            if (factor != 100) {
+                RECT client{};
+                GetClientRect(static_cast<HWND>(user.Host.GetHandle()), &client);
+                Desktop::Activate(user.Host.GetHandle());
+                user.Host.Wheel(client.right - 4, client.bottom / 2, 20);
+            }
+            const auto label = AwaitShown([&] { return user.Host.Find(button("meter_c")); });
+            EXPECT_TRUE(label) << "no meter \"C\"";
+            if (!label) return;
+            user.Capture(user.Host.GetHandle(), picture("editor-at-meters"));
+            const auto pressF1 = [&] {
+                Desktop::Activate(user.Host.GetHandle());
+                const auto [x, y] = user.Host.ToScreen(label->first, label->second + factor * 3 / 5);
+                SetCursorPos(x, y);
+                Sleep(300);
+                Desktop::PressKey(VK_F1);
+            };
+            if (const Desktop::Window help = opens(user, pressF1, "Information", "meters-help"); help.Handle) {
+                user.Close(help);
+            }
+        };
+
+        RunHost(
+            factor,
+            [&](User& user) {
+                user.Capture(user.Host.GetHandle(), picture("editor"));
+                mainMenuWindows(user);
+                manual(user);
+                firstExport(user);
+                metersHelp(user);
+            },
+            [&](User& user) {
+                return user.FindButtons({"settings", "help", "presets"}, suffix);
+            });
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, EditorWindowsDesktop, testing::Values(Format::Vst2, Format::Vst3),
