@@ -105,13 +105,7 @@ void HostWindow::Click(int32_t x, int32_t y) {
 void HostWindow::Wheel(int32_t x, int32_t y, int32_t notches) {
     POINT point{x, y};
     ClientToScreen(static_cast<HWND>(Handle), &point);
-    SetCursorPos(point.x, point.y);
-    Pump(50);
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
-    input.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA * notches);
-    SendInput(1, &input, sizeof(INPUT));
+    Desktop::Wheel(point.x, point.y, notches);
     Pump(50);
 }
 
@@ -357,10 +351,11 @@ BOOL CALLBACK AddVisible(HWND window, LPARAM list) {
     return TRUE;
 }
 
-void SendMouse(DWORD flags) {
+void SendMouse(DWORD flags, int32_t data = 0) {
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;
+    input.mi.mouseData = static_cast<DWORD>(data);
     SendInput(1, &input, sizeof(INPUT));
 }
 
@@ -386,6 +381,12 @@ void Click(int32_t x, int32_t y, bool right) {
     SendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
     Sleep(100);
     SendMouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+}
+
+void Wheel(int32_t x, int32_t y, int32_t notches) {
+    SetCursorPos(x, y);
+    Sleep(100);
+    SendMouse(MOUSEEVENTF_WHEEL, -WHEEL_DELTA * notches);
 }
 
 void Drag(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {

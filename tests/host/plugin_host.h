@@ -191,6 +191,8 @@ struct Window {
 std::vector<Window> VisibleWindows(uint32_t thread);
 /// A left click, or a right one, at a point of the screen, through the system's own mouse input.
 void Click(int32_t x, int32_t y, bool right = false);
+/// Turns the mouse wheel by `notches` towards the user, with the pointer at a point of the screen.
+void Wheel(int32_t x, int32_t y, int32_t notches);
 /// Presses the left button at one point of the screen, moves the pointer to another in small steps and lets go.
 void Drag(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
 /// Puts the pointer where no window of a test stands, so that nothing shows as hovered.

@@ -40,17 +40,6 @@ RECT WorkArea() {
     return area;
 }
 
-/// Turns the mouse wheel by `notches` towards the user, with the pointer at this point of the screen.
-void Wheel(int32_t x, int32_t y, int32_t notches) {
-    SetCursorPos(x, y);
-    Sleep(100);
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
-    input.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA * notches);
-    SendInput(1, &input, sizeof(INPUT));
-}
-
 /// Where `look` finds a picture once the screen shows it; nothing when it does not before a hang is certain.
 std::optional<std::pair<int32_t, int32_t>> AwaitShown(
     const std::function<std::optional<std::pair<int32_t, int32_t>>()>& look) {
@@ -497,7 +486,7 @@ TEST_P(EditorWindowsDesktop, TheChangedWindowsFitAtEachSize) {
             if (factor != 100) {
                 const RECT rect = WindowRect(presets.Handle);
                 Desktop::Activate(presets.Handle);
-                Wheel(rect.right - 14, (rect.top + rect.bottom) / 2, 20);
+                Desktop::Wheel(rect.right - 14, (rect.top + rect.bottom) / 2, 20);
             }
             const auto exporting = AwaitShown([&] { return Desktop::Find(presets.Handle, button("export")); });
             EXPECT_TRUE(exporting) << "no \"Export\"";
