@@ -55,7 +55,8 @@ RMessageDialogWindow::RMessageDialogWindow(RControl* parent, const RString& titl
 
     RContentData& text = message.MakeUnique();
     text.Alignment = RAlignment::Center;
-    if (text.TextFlags == kCaptionTextFlags) text.TextFlags = RTextFlags::VCenter;
+    // A plain text wraps, and a path too long for a line breaks where it stays readable.
+    if (text.TextFlags == kCaptionTextFlags) text.TextFlags = RTextFlags::VCenter | RTextFlags::BreakAfterSeparator;
     // A message taller than the work area scrolls.
     Scroller = &Add<RScroller>("Scroller", RScroller::VerticalBar);
     Scroller->Placement.Ratio = {100, 100};

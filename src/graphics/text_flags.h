@@ -17,6 +17,9 @@ enum class RTextFlags : uint8_t {
 
     /// No wrapping: the text up to its first line feed is the only line.
     SingleLine = 16,
+    /// A word wider than its line breaks after its last backslash or slash that fits, as a path or an address reads
+    /// best, rather than between any two characters. Only the message box asks for it.
+    BreakAfterSeparator = 32,
 };
 
 constexpr RTextFlags operator|(RTextFlags a, RTextFlags b) {
@@ -36,4 +39,8 @@ constexpr RTextFlags VerticalPart(RTextFlags flags) {
 
 constexpr bool IsSingleLine(RTextFlags flags) {
     return (uint8_t(flags) & uint8_t(RTextFlags::SingleLine)) != 0;
+}
+
+constexpr bool BreaksAfterSeparator(RTextFlags flags) {
+    return (uint8_t(flags) & uint8_t(RTextFlags::BreakAfterSeparator)) != 0;
 }

@@ -10,7 +10,7 @@ constexpr bool IsLineBreakCharacter(char16_t character) {
     return character <= u' ';
 }
 
-/// A word that is wider than its line breaks after the last of these that fits, as a path or an address reads best.
+/// Where asked, a word that is wider than its line breaks after the last of these that fits.
 constexpr bool IsSeparatorInWord(char16_t character) {
     return character == u'\\' || character == u'/';
 }
@@ -37,10 +37,11 @@ struct RLineBreak {
     bool ReachedEnd = false;
 
     bool EndsAtBreak() const { return !ReachedEnd && AtBreak.Length > 0; }
-    /// The line that word wrapping makes: a word that does not fit breaks after a separator, or else wherever it must.
-    RTextPrefix GetWrapped() const {
+    /// The line that word wrapping makes: a word that does not fit breaks wherever it must, or after a separator when
+    /// `afterSeparator` and it has one.
+    RTextPrefix GetWrapped(bool afterSeparator = false) const {
         if (EndsAtBreak()) return AtBreak;
-        return !ReachedEnd && AfterSeparator.Length > 0 ? AfterSeparator : Fitting;
+        return afterSeparator && !ReachedEnd && AfterSeparator.Length > 0 ? AfterSeparator : Fitting;
     }
 };
 

@@ -69,7 +69,7 @@ RTextLineLayout::RTextLineLayout(const RFont& font, const RString& text, const R
 RTextLineLayout::Line RTextLineLayout::MeasureLine(size_t start) const {
     const std::u16string_view rest = Text.View().substr(start);
     const RLineBreak found = FindLineBreak(Font, rest, IsSingleLine(Flags) ? INT32_MAX : Rect.GetWidth());
-    RTextPrefix wrapped = found.GetWrapped();
+    RTextPrefix wrapped = found.GetWrapped(BreaksAfterSeparator(Flags));
     // A single line leaves out a blank or control character that ends the text, in its width too.
     const bool endsWithBreak = found.ReachedEnd && found.AtBreak.Length == found.Fitting.Length;
     if (IsSingleLine(Flags) && endsWithBreak) wrapped = found.AtBreak;

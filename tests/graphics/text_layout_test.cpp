@@ -51,14 +51,24 @@ TEST_F(TextLayout, BreaksAtBlanksAndAligns) {
     // A word wider than the line is split between characters.
     const auto split = Pens(u"aaaaaaaaaaaa"_s, rect, RTextFlags::Left);
     EXPECT_EQ(split.size(), 3u);
-    // A path or an address breaks after its last separator that fits, which stays at the end of the line; a blank
-    // comes first.
-    for (const auto& [text, counts] : {std::pair(u"a\\bbb\\cc"_s, std::vector<size_t>{2, 4, 2}),
-                                       std::pair(u"aa/bbbbbbb"_s, std::vector<size_t>{3, 5, 2}),
-                                       std::pair(u"a/b cc"_s, std::vector<size_t>{3, 2})}) {
-        std::vector<size_t> lengths;
-        for (const auto& line : Pens(text, rect, RTextFlags::Left)) lengths.push_back(line.size());
-        EXPECT_EQ(lengths, counts) << text.ToUtf8();
+    // Where asked, a path or an address breaks after its last separator that fits, which stays at the end of the
+    // line, and a blank comes first; otherwise it splits like any word.
+    const struct {
+        RString Text;
+        std::vector<size_t> AfterSeparator;
+        std::vector<size_t> Plain;
+    } paths[] = {
+        {u"a\\bbb\\cc"_s, {2, 4, 2}, {5, 3}},
+        {u"aa/bbbbbbb"_s, {3, 5, 2}, {5, 5}},
+        {u"a/b cc"_s, {3, 2}, {3, 2}},
+    };
+    for (const auto& path : paths) {
+        for (const bool afterSeparator : {true, false}) {
+            std::vector<size_t> lengths;
+            const RTextFlags flags = afterSeparator ? RTextFlags::BreakAfterSeparator : RTextFlags::Left;
+            for (const auto& line : Pens(path.Text, rect, flags)) lengths.push_back(line.size());
+            EXPECT_EQ(lengths, afterSeparator ? path.AfterSeparator : path.Plain) << path.Text.ToUtf8();
+        }
     }
 
     // Two line feeds give an empty line; a final one gives none.

@@ -636,6 +636,9 @@ TEST_F(Edit, WrappingHidesOnlyTheBlankItBrokeAtAndAlwaysAdvances) {
     edit.SetText("abcdefghijklmnopqrstuvwxyz");
     EXPECT_EQ(edit.GetLines(), (Lines{{0, 10}, {10, 10}, {20, 6}}));
     ExpectEveryCharacterShownOnce(edit);
+    // A path too, at the last character that fits and not at a separator.
+    edit.SetText("ab\\cdefghijklmn");
+    EXPECT_EQ(edit.GetLines(), (Lines{{0, 10}, {10, 5}}));
 
     // Narrower than one character: one a line.
     auto& thin = MakeMultiLine(Advance() / 2, "abc de");
