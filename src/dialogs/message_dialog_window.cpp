@@ -13,6 +13,10 @@
 
 namespace {
 
+/// A long word widens a box up to this part of the work area, which leaves the box looking like one.
+constexpr int32_t kWidestNumerator = 3;
+constexpr int32_t kWidestDenominator = 4;
+
 /// The message of a box. It takes at least the width that the box leaves it, and more for a word that is wider, up to
 /// `Widest`, past which the word breaks. A text whose lines would run wider than that grows downwards instead.
 class RMessageText final : public RStatic {
@@ -102,8 +106,8 @@ void RMessageDialogWindow::CopyMessage() {
 
 void RMessageDialogWindow::FitToMessage(const RRect& screen) {
     // The message wraps at the width that the box leaves it, and the box keeps that width and grows downwards: there
-    // is no minimal-size pass at the first paint. A long word widens the box up to three quarters of the work area,
-    // which leaves the box looking like one, and breaks past that.
+    // is no minimal-size pass at the first paint. A long word widens the box up to its widest part of the work area,
+    // and breaks past that.
     const RSize start = GetSize();
     auto& text = static_cast<RMessageText&>(*Message);
     // Measured while the message takes no width, so that a long word does not widen the box before its room is known.
@@ -114,7 +118,7 @@ void RMessageDialogWindow::FitToMessage(const RRect& screen) {
     const RLayout& left = *GetLayouts().back();
     const int32_t room = client - Picture->GetWidth() - left.GetSpacing() - 2 * Message->Placement.Border.X;
     text.Narrowest = std::max(style.SubtractFrameSize(*Message, RDirection::Horizontal, room), 0);
-    text.Widest = text.Narrowest + std::max(screen.GetWidth() * 3 / 4 - GetWidth(), 0);
+    text.Widest = text.Narrowest + std::max(screen.GetWidth() * kWidestNumerator / kWidestDenominator - GetWidth(), 0);
     const auto layOut = [&] {
         StoreSize(start);
         Scroller->FitBarsToWorkArea();
