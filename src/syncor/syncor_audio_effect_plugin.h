@@ -61,6 +61,8 @@ public:
         Alone,                ///< no other track of the group could be measured with it
         Imprecise,            ///< it shares too little with the reference to place its delay to the sample
         Failed,               ///< the analysis itself failed, as when memory ran out; another "Analyse" may succeed
+        OwnSourceQuiet,       ///< its own instrument hardly plays in the captured passage
+        SeveralSources,       ///< it hears several instruments at several distances, and none stands out
     };
     /// What stopped the group's captures from completing, when something did.
     enum class CaptureTrouble : int32_t {

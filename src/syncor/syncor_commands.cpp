@@ -227,6 +227,13 @@ RString SyncorAudioEffectPlugin::GetReasonText() const {
         case AnalysisReason::Alone: return RTranslate("no other track to compare with");
         case AnalysisReason::Imprecise: return RTranslate("too little signal in common to align it exactly");
         case AnalysisReason::Failed: return RTranslate("the analysis failed");
+        case AnalysisReason::OwnSourceQuiet:
+            return RTranslate(
+                "its own instrument hardly plays in the captured passage: press \"Analyse\" where it plays");
+        case AnalysisReason::SeveralSources:
+            return RTranslate(
+                "it hears several instruments at different distances and none stands out: choose a main track nearer "
+                "to it");
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dsp/vector/fft.h"
+#include "syncor/syncor_source_map.h"
 
 /// Finds by how much one captured track lags behind another, and whether the audio supports that at all. It works
 /// on captures of one length L: the first half holds the signal, the second half zeros; `Transform` turns one into
@@ -105,6 +106,9 @@ public:
 
     /// Samples per value of a track's running energy.
     static constexpr int32_t kEnergyStep = 64;
+
+    /// The work space of the analysis of a group whose tracks hear several instruments.
+    SyncorSourceMap Sources;
 
     /// Sizes the transform and the work space for captures of `length` samples. May allocate.
     void Setup(int32_t length);

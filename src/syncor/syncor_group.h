@@ -159,22 +159,13 @@ public:
         float NoiseFloor = 0;
         /// Where the capture started on the group's timeline, against the first track of the analysis.
         int32_t StartOffset = 0;
+        /// How the track plays when the captures are handed over, and the user's "Delay" on top of the analysis'.
+        SyncorSourceMap::Shift Played;
+        int32_t UserDelay = 0;
         Measurement Measured;
     };
 
 private:
-    /// How well a reference measures the other tracks: how many are measured, itself included, and the sum of their
-    /// peaks' heights. Both come from the audio alone, never from the order in which references are tried.
-    struct ReferenceScore {
-        int32_t Count = 0;
-        double Heights = 0;
-        bool Beats(const ReferenceScore& other) const {
-            return Count != other.Count ? Count > other.Count : Heights > other.Heights;
-        }
-    };
-    /// What the correlation of two measured tracks says of the delays found for them.
-    enum class PairCheck : int32_t { Confirmed, Disagrees, NoEvidence };
-
     /// Handed over to the worker, correlated by it, results waiting for the next cycle.
     enum class Stage : int32_t { Idle, HandedOver, Running, Done };
     using Slots = std::vector<Slot*>;
@@ -199,7 +190,7 @@ private:
         /// The worker's while it runs.
         SyncorCorrelator* Correlator = nullptr;
         Slots Tracks;
-        std::vector<Measurement> Results, FirstResults;
+        std::vector<SyncorSourceMap::Placement> Placements;
         /// The track that the others were measured against, once the worker has chosen it.
         const Slot* Reference = nullptr;
     };
@@ -270,20 +261,11 @@ private:
     void Fail(std::unique_ptr<SyncorCorrelator>& correlator);
     /// Gates the capture by the noise floor and sums its energy; false when nothing is left.
     static bool PrepareCaptureSignal(Slot& slot);
-    /// Measures every track against the best reference, checks pairs of them, and applies what was found.
+    /// Measures every track against the main track, or against the one that measures most of them.
     void MeasureTracks(const RThread& worker);
-    /// Correlates every track with `reference` into its `Measured`.
-    ReferenceScore MeasureAgainst(Slot& reference);
-    /// Compares a few pairs of measured tracks, other than the reference, with each other: a pair that disagrees with
-    /// the delays found is measured no more. A pair that shows no common signal confirms nothing; the next pair is
-    /// tried in its place. Pairs of verified tracks are passed over.
-    void CheckPairs(Slot& reference);
-    PairCheck CheckPair(const Slot& first, const Slot& second);
-    /// After a second reference: each track measured against both must lie where the first measurement says, once the
-    /// lag of the second reference behind the first, `second`, is taken off, and with the polarity that both say.
-    void CompareReferences(const std::vector<Measurement>& before, const Measurement& second);
-    static SyncorCorrelator::Track GetCorrelatorTrack(const Slot& slot);
-
+    /// Leaves out measured tracks, one by one, for as long as what was measured would make the comb filtering of the
+    /// group's sum deeper than it was before.
+    void KeepTheSum(SyncorSourceMap& map, int32_t reference);
     int32_t Index;
     RSynchronizer& Lock;
     RThread* Worker;

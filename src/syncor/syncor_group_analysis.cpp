@@ -10,15 +10,6 @@ namespace {
 
 using Syncor = SyncorAudioEffectPlugin;
 
-/// Pairs of tracks checked against each other, how many pairs are tried for them, and by how many samples they may
-/// disagree.
-constexpr int32_t kPairChecks = 3;
-constexpr int32_t kPairTries = 2 * kPairChecks;
-constexpr int32_t kPairTolerance = 1;
-
-/// The lag, behind the reference, about which "Maximum delay" is searched.
-constexpr int32_t kWindowCentre = 1;
-
 }  // namespace
 
 // The delay analysis, on the worker: each track is cross-correlated with a reference track. The captures need not
@@ -78,7 +69,6 @@ void SyncorGroup::Analyse(const RThread& worker) {
     Slots& tracks = Job.Tracks;
     tracks.clear();
     Job.Reference = nullptr;
-    SyncorCorrelator& correlator = *Job.Correlator;
     for (Slot& slot : std::span(Job.Members).first(Job.Count)) {
         if (!slot.Analysed) continue;
         // The last instance is going: its analysis goes with it.
@@ -88,13 +78,9 @@ void SyncorGroup::Analyse(const RThread& worker) {
             slot.Measured.Why = AnalysisReason::BelowNoiseFloor;
             continue;
         }
-        // Transformed at once, while the samples that were just gated are still in the cache.
-        CaptureBuffer& capture = slot.Capture;
-        if (FailingSetup.exchange(false)) throw std::bad_alloc();
-        correlator.Setup(capture.GetLength());
-        correlator.Transform(capture.Samples.data(), capture.Sampled);
         tracks.push_back(&slot);
     }
+    if (FailingSetup.exchange(false)) throw std::bad_alloc();
     if (tracks.size() >= 2) {
         MeasureTracks(worker);
     } else {
@@ -109,146 +95,98 @@ bool SyncorGroup::PrepareCaptureSignal(Slot& slot) {
 }
 
 void SyncorGroup::MeasureTracks(const RThread& worker) {
-    Slots& tracks = Job.Tracks;
-    // A main track is the user's choice of reference: what it cannot measure is left out, with the reason.
+    const Slots& tracks = Job.Tracks;
+    SyncorSourceMap& map = Job.Correlator->Sources;
+    int32_t earliest = INT32_MAX, latest = INT32_MIN;
+    for (const Slot* slot : tracks) {
+        earliest = std::min(earliest, slot->StartOffset);
+        latest = std::max(latest, slot->StartOffset);
+    }
+    const CaptureBuffer& first = tracks.front()->Capture;
+    map.Start(static_cast<int32_t>(tracks.size()), first.GetHalf(), first.Rate, Job.MaxLag, earliest, latest);
+    for (const Slot* slot : tracks) {
+        if (worker.IsStopRequested()) return;
+        map.AddTrack(slot->Capture.Samples.data(), slot->StartOffset);
+    }
+    if (worker.IsStopRequested()) return;
+    map.Map();
+
+    // A main track is the user's choice of reference: what it cannot measure is left out, with the reason. Else the
+    // one that measures most tracks, the fewest of them inverted.
     const auto main = std::find_if(tracks.rbegin(), tracks.rend(), [](const Slot* slot) { return slot->Main; });
-    if (main != tracks.rend()) {
-        Job.Reference = *main;
-        MeasureAgainst(**main);
-        return CheckPairs(**main);
-    }
-
-    // Else one drawn at random, and the others when it leaves tracks out. The one that measures most wins; then the
-    // one whose peaks stand highest, then the first in the list: the draw decides nothing.
-    const size_t first = Job.Draw % tracks.size();
-    size_t best = first;
-    ReferenceScore bestScore = MeasureAgainst(*tracks[first]);
-    std::vector<Measurement>& firstResults = Job.FirstResults;
-    std::vector<Measurement>& bestResults = Job.Results;
-    const auto all = static_cast<int32_t>(tracks.size());
-    if (bestScore.Count < all) {
-        const auto keep = [&](std::vector<Measurement>& results) {
-            results.resize(tracks.size());
-            for (size_t j = 0; j < tracks.size(); ++j) results[j] = tracks[j]->Measured;
-        };
-        keep(firstResults);
-        keep(bestResults);
-        for (size_t candidate = 0; candidate < tracks.size() && bestScore.Count < all; ++candidate) {
-            if (candidate == first) continue;
-            if (worker.IsStopRequested()) return;
-            const ReferenceScore score = MeasureAgainst(*tracks[candidate]);
-            if (!score.Beats(bestScore) && (bestScore.Beats(score) || candidate > best)) continue;
-            best = candidate;
-            bestScore = score;
-            keep(bestResults);
-        }
-        for (size_t j = 0; j < tracks.size(); ++j) tracks[j]->Measured = bestResults[j];
-        // Two references measured the same tracks: they check each other.
-        if (best != first && firstResults[best].Found) CompareReferences(firstResults, firstResults[best]);
-    }
-    Job.Reference = tracks[best];
-    CheckPairs(*tracks[best]);
-}
-
-void SyncorGroup::CompareReferences(const std::vector<Measurement>& before, const Measurement& second) {
-    const Slots& tracks = Job.Tracks;
-    // A track that lags `before` behind the first reference lags that less the second's lag behind the second; it is
-    // inverted against the second when exactly one of the two is inverted against the first.
-    int32_t measured = 0;
+    const auto reference =
+        main != tracks.rend() ? static_cast<int32_t>(tracks.rend() - main - 1) : map.ChooseReference();
+    std::vector<SyncorSourceMap::Placement>& placements = Job.Placements;
+    map.Measure(reference, placements);
+    using Verdict = SyncorSourceMap::Verdict;
     for (size_t j = 0; j < tracks.size(); ++j) {
-        Measurement& now = tracks[j]->Measured;
-        if (now.Found && before[j].Found &&
-            (std::abs(before[j].Lag - second.Lag - now.Lag) > kPairTolerance ||
-             now.Inverted != (before[j].Inverted != second.Inverted))) {
-            now = {false, AnalysisReason::Inconsistent, 0, false};
-        }
-        now.Verified = now.Found && before[j].Found;
-        measured += now.Found;
-    }
-    if (measured >= 2) return;
-    for (Slot* track : tracks) {
-        if (track->Measured.Found) track->Measured = {false, AnalysisReason::Inconsistent, 0, false};
-    }
-}
-
-SyncorGroup::ReferenceScore SyncorGroup::MeasureAgainst(Slot& reference) {
-    SyncorCorrelator& correlator = *Job.Correlator;
-    const SyncorCorrelator::Track base = GetCorrelatorTrack(reference);
-    ReferenceScore score;
-    for (Slot* track : Job.Tracks) {
-        Measurement& result = track->Measured;
-        result = {};
-        if (track == &reference) continue;
-        // "Maximum delay" reaches from one sample less ahead of the reference to one sample more behind it.
-        const SyncorCorrelator::Result peak =
-            correlator.Correlate(base, GetCorrelatorTrack(*track), kWindowCentre, Job.MaxLag);
-        if (peak.Kind == SyncorCorrelator::Verdict::Found) {
-            result = {true, AnalysisReason::None, peak.Lag, peak.Inverted, peak.Height};
-            ++score.Count;
-            score.Heights += peak.Height;
-        } else if (peak.Kind == SyncorCorrelator::Verdict::Beyond) {
-            result = {false, AnalysisReason::BeyondMaximumDelay, peak.Lag, false};
-        } else if (peak.Kind == SyncorCorrelator::Verdict::Imprecise) {
-            result = {false, AnalysisReason::Imprecise, 0, false};
-        } else {
-            result = {false, AnalysisReason::NoCommonSignal, 0, false};
+        const SyncorSourceMap::Placement& placed = placements[j];
+        Measurement& result = tracks[j]->Measured;
+        switch (placed.Kind) {
+            case Verdict::Measured: result = {true, AnalysisReason::None, placed.Lag, placed.Inverted}; break;
+            case Verdict::Beyond: result = {false, AnalysisReason::BeyondMaximumDelay, placed.Lag, false}; break;
+            case Verdict::OwnSourceQuiet: result = {false, AnalysisReason::OwnSourceQuiet, 0, false}; break;
+            case Verdict::SeveralSources: result = {false, AnalysisReason::SeveralSources, 0, false}; break;
+            case Verdict::NoCommonSignal: result = {false, AnalysisReason::NoCommonSignal, 0, false}; break;
+            case Verdict::Inconsistent: result = {false, AnalysisReason::Inconsistent, 0, false}; break;
         }
     }
-    // The reference counts when anything was measured against it.
-    const bool found = score.Count > 0;
-    reference.Measured = {found, found ? AnalysisReason::None : AnalysisReason::NoCommonSignal, 0, false};
-    score.Count += found;
-    return score;
+    Job.Reference = tracks[static_cast<size_t>(reference)];
+    KeepTheSum(map, reference);
 }
 
-void SyncorGroup::CheckPairs(Slot& reference) {
+void SyncorGroup::KeepTheSum(SyncorSourceMap& map, int32_t reference) {
     const Slots& tracks = Job.Tracks;
-    // Each measured track against the next one: their delays found against the reference must agree with what they
-    // show against each other.
-    Slot* previous = nullptr;
-    int32_t checks = 0, tries = 0;
-    for (Slot* track : tracks) {
-        if (track == &reference || !track->Measured.Found) continue;
-        const bool needed = previous && !(previous->Measured.Verified && track->Measured.Verified);
-        if (needed && checks < kPairChecks && tries++ < kPairTries) {
-            switch (CheckPair(*previous, *track)) {
-                case PairCheck::Confirmed: ++checks; break;
-                case PairCheck::Disagrees:
-                    ++checks;
-                    previous->Measured.Why = track->Measured.Why = AnalysisReason::Inconsistent;
-                    break;
-                case PairCheck::NoEvidence:
-                    RDiagnosticLog("Analysis: a pair of tracks shares too little signal to check their delays");
-                    break;
+    // Where every track lines up, nothing stays where it was to comb the others.
+    if (std::all_of(tracks.begin(), tracks.end(), [](const Slot* slot) { return slot->Measured.Found; })) return;
+    std::vector<SyncorSourceMap::Shift> before, after;
+    for (const Slot* slot : tracks) {
+        before.push_back(slot->Played);
+        // Without the polarity, a track that is inverted against the others cancels them wherever it lies: only the
+        // comb filter that the delays make is compared.
+        if (!Job.WithPhase && slot->Measured.Found) before.back().Inverted = slot->Measured.Inverted;
+    }
+    const double notch = map.MeasureNotch(before);
+    // How the tracks play with what is measured of them: the one that lags most without a delay, the others waiting
+    // for it, and the rest as they were.
+    const auto measured = [&] {
+        after = before;
+        int32_t latest = INT32_MIN, count = 0;
+        for (const Slot* slot : tracks) {
+            if (slot->Measured.Found) latest = std::max(latest, slot->Measured.Lag);
+            count += slot->Measured.Found;
+        }
+        for (size_t j = 0; j < tracks.size(); ++j) {
+            const Measurement& result = tracks[j]->Measured;
+            if (!result.Found) continue;
+            after[j] = {std::max(latest - result.Lag + tracks[j]->UserDelay, 0), result.Inverted};
+        }
+        return count;
+    };
+    constexpr double kTolerance = 0.05;
+    while (measured() >= 2 && map.MeasureNotch(after) < notch - kTolerance) {
+        // The track without which the sum's deepest notch is least deep goes.
+        size_t worst = tracks.size();
+        double best = -INFINITY;
+        for (size_t j = 0; j < tracks.size(); ++j) {
+            Measurement& result = tracks[j]->Measured;
+            if (!result.Found || j == static_cast<size_t>(reference)) continue;
+            result.Found = false;
+            measured();
+            const double without = map.MeasureNotch(after);
+            result.Found = true;
+            if (without > best) {
+                best = without;
+                worst = j;
             }
         }
-        previous = track;
+        if (worst == tracks.size()) break;
+        tracks[worst]->Measured = {false, AnalysisReason::Inconsistent, 0, false};
     }
-    for (Slot* track : tracks) {
-        if (track->Measured.Why == AnalysisReason::Inconsistent) track->Measured.Found = false;
-    }
-    const auto measured =
-        std::count_if(tracks.begin(), tracks.end(), [](const Slot* slot) { return slot->Measured.Found; });
-    if (measured < 2 && reference.Measured.Found) reference.Measured = {false, AnalysisReason::Inconsistent, 0, false};
-}
-
-SyncorGroup::PairCheck SyncorGroup::CheckPair(const Slot& first, const Slot& second) {
-    SyncorCorrelator& correlator = *Job.Correlator;
-    const int32_t expected = second.Measured.Lag - first.Measured.Lag;
-    // Looking beyond the window as well: a pair whose clearly strongest peak lies out there disagrees.
-    const SyncorCorrelator::Result pair =
-        correlator.Correlate(GetCorrelatorTrack(first), GetCorrelatorTrack(second), expected, Job.MaxLag, true);
-    switch (pair.Kind) {
-        case SyncorCorrelator::Verdict::Found: {
-            const bool inverted = first.Measured.Inverted != second.Measured.Inverted;
-            const bool agrees = std::abs(pair.Lag - expected) <= kPairTolerance && pair.Inverted == inverted;
-            return agrees ? PairCheck::Confirmed : PairCheck::Disagrees;
+    // A reference that measures nobody is not measured either.
+    if (measured() < 2) {
+        for (Slot* slot : tracks) {
+            if (slot->Measured.Found) slot->Measured = {false, AnalysisReason::Inconsistent, 0, false};
         }
-        case SyncorCorrelator::Verdict::Beyond: return PairCheck::Disagrees;
-        default: return PairCheck::NoEvidence;
     }
-}
-
-SyncorCorrelator::Track SyncorGroup::GetCorrelatorTrack(const Slot& slot) {
-    return {slot.Capture.Samples.data(), slot.Capture.Sampled.data(), &slot.Capture.Energy, slot.StartOffset};
 }

@@ -185,6 +185,8 @@ void SyncorGroup::HandOver(const Syncor& closing) {
         main |= slot.Analysed && slot.Main;
         slot.NoiseFloor = static_cast<float>(track.GetNoiseFloorAmplitude());
         slot.StartOffset = track.StartOffset;
+        slot.UserDelay = track.Records[Syncor::kDelay].Int.Value;
+        slot.Played = {std::max(track.ComputedDelay + slot.UserDelay, 0), track.InvertPhase};
         slot.Measured = {};
         if (!slot.Analysed) {
             const std::atomic<bool>* bypass = track.Description.HostBypass;

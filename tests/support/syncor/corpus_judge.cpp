@@ -54,6 +54,9 @@ bool OthersSilent(const CorpusReasonFacts& facts) {
 bool Unclear(const CorpusReasonFacts& facts) {
     return !facts.Truth.Unrelated && (facts.Truth.Ambiguous || facts.Truth.OwnSourceHardlyPlays);
 }
+bool HardlyPlays(const CorpusReasonFacts& facts) {
+    return !facts.Truth.Unrelated && facts.Truth.OwnSourceHardlyPlays;
+}
 bool Never(const CorpusReasonFacts&) {
     return false;
 }
@@ -66,6 +69,8 @@ constexpr CorpusReason kReasons[] = {
     // Several sources at several offsets, or a drum that hardly plays, are what keeps a track from lining up.
     {SyncorReason::Inconsistent, "inconsistent", Unclear},
     {SyncorReason::Imprecise, "imprecise", Unclear},
+    {SyncorReason::SeveralSources, "several sources", Unclear},
+    {SyncorReason::OwnSourceQuiet, "own source quiet", HardlyPlays},
     {SyncorReason::Bypassed, "bypassed", Never},
     {SyncorReason::NotPlayed, "not played", Never},
     {SyncorReason::OtherSampleRate, "other rate", Never},

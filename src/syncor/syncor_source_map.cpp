@@ -1,0 +1,559 @@
+#include "syncor/syncor_source_map.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+/// Keeps an empty cell's power, and with it its level, finite.
+constexpr float kLeastPower = 1e-24f;
+/// 10 log10(2): decibels per doubling of power.
+constexpr float kDecibelsPerOctave = 3.0103f;
+/// The level ratios that the top of a pair is looked for in, and the steps of that search, in dB.
+constexpr float kLowestRatio = -160.0f;
+constexpr float kRatioStep = 0.25f;
+constexpr int32_t kRatioSteps = 1280;
+
+/// log2 of a positive, normal float, to about 1e-6: the exponent, and the series of the inverse hyperbolic tangent
+/// for the mantissa.
+float FastLog2(float x) {
+    const auto bits = std::bit_cast<uint32_t>(x);
+    const auto exponent = static_cast<float>(static_cast<int32_t>(bits >> 23) - 127);
+    const float mantissa = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
+    const float t = (mantissa - 1.0f) / (mantissa + 1.0f);
+    const float t2 = t * t;
+    const float series = t * (2.0f + t2 * (2.0f / 3.0f + t2 * (2.0f / 5.0f + t2 * (2.0f / 7.0f + t2 * (2.0f / 9.0f)))));
+    return exponent + series * std::numbers::log2e_v<float>;
+}
+
+/// 2 to the power `y`, to about 2e-7 relatively, for `y` within the range of normal floats.
+float FastExp2(float y) {
+    y = std::clamp(y, -126.0f, 126.0f);
+    const float whole = std::floor(y);
+    const float f = y - whole;
+    // The Taylor series of 2^f = e^(f ln 2), to the seventh power.
+    constexpr float ln2 = std::numbers::ln2_v<float>;
+    float p = 1.0f / 5040.0f;
+    p = p * f * ln2 + 1.0f / 720.0f;
+    p = p * f * ln2 + 1.0f / 120.0f;
+    p = p * f * ln2 + 1.0f / 24.0f;
+    p = p * f * ln2 + 1.0f / 6.0f;
+    p = p * f * ln2 + 0.5f;
+    p = p * f * ln2 + 1.0f;
+    p = p * f * ln2 + 1.0f;
+    const auto scale = std::bit_cast<float>(static_cast<uint32_t>(static_cast<int32_t>(whole) + 127) << 23);
+    return p * scale;
+}
+
+}  // namespace
+
+void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t window, int32_t earliest,
+                            int32_t latest) {
+    Count = std::max(tracks, 0);
+    Added = 0;
+    Half = std::max(half, 2);
+    Latest = latest;
+    // The part of the timeline that every capture holds.
+    const int32_t common = std::max(Half - std::max(latest - earliest, 0), 2);
+    Window = std::max(window, 1);
+    // The search reaches twice as far as "Maximum delay", to tell a track that lies beyond it where.
+    Reach = 2 * Window + 16;
+    // Frames of about 85 ms, long enough that a lag within reach leaves most of a frame in common.
+    FrameLength = rate < 90000 ? 4096 : 8192;
+    while (FrameLength < 4 * Reach && FrameLength < common) FrameLength *= 2;
+    FrameLength = std::min(FrameLength, static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(common))));
+    // Where the frames are too short for the reach, they are padded, so that no lag wraps round.
+    Size = Reach <= FrameLength / 4 ? FrameLength : 2 * FrameLength;
+    Reach = std::min(Reach, Size / 2 - 1);
+    Hop = std::max(FrameLength / 4, 1);
+    Frames = 1 + std::max(common - FrameLength, 0) / Hop;
+    Bins = Size / 2;
+    Lead = kLeadSeconds * rate;
+    SampleRate = rate;
+    Fft.Setup(Size);
+    Fft.DivideInverse = true;
+    Hann.resize(static_cast<size_t>(FrameLength));
+    for (int32_t n = 0; n < FrameLength; ++n) {
+        Hann[static_cast<size_t>(n)] =
+            static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / FrameLength));
+    }
+    Frame.assign(static_cast<size_t>(Size), 0.0f);
+    const auto cells = static_cast<size_t>(Frames) * static_cast<size_t>(Bins);
+    Tracks.resize(static_cast<size_t>(Count));
+    for (Spectra& track : Tracks) {
+        for (std::vector<float>* part : {&track.Real, &track.Imaginary, &track.Level, &track.Power, &track.Rest}) {
+            part->resize(cells);
+        }
+        track.TotalPower = 0;
+    }
+    Claimed.assign(cells, 0.0f);
+    for (Weights* work : {&WorkA, &WorkB, &WorkC}) work->resize(cells);
+    for (std::vector<float>* sum : {&SumReal, &SumImaginary, &SumNorm}) sum->resize(static_cast<size_t>(Bins));
+    Correlation.resize(static_cast<size_t>(2 * Reach + 1));
+    Histogram.resize(kRatioSteps);
+    const auto pairs = static_cast<size_t>(Count) * static_cast<size_t>(Count);
+    Own.assign(pairs, Peak{});
+    Tops.assign(pairs, 0.0f);
+    ClaimPower.assign(pairs, 0.0);
+    ClaimedPower.assign(static_cast<size_t>(Count), 0.0);
+    Close.assign(static_cast<size_t>(Count), false);
+}
+
+void SyncorSourceMap::AddTrack(const float* samples, int32_t start) {
+    if (Added >= Count) return;
+    Spectra& track = Tracks[static_cast<size_t>(Added++)];
+    double total = 0;
+    for (int32_t f = 0; f < Frames; ++f) {
+        const int32_t begin = std::max(Latest - start, 0) + f * Hop;
+        const int32_t count = std::clamp(Half - begin, 0, FrameLength);
+        for (int32_t n = 0; n < count; ++n) {
+            Frame[static_cast<size_t>(n)] = samples[begin + n] * Hann[static_cast<size_t>(n)];
+        }
+        std::fill(Frame.begin() + count, Frame.end(), 0.0f);
+        Fft.Forward(Frame.data());
+        const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
+        float* real = track.Real.data() + row;
+        float* imaginary = track.Imaginary.data() + row;
+        float* level = track.Level.data() + row;
+        float* power = track.Power.data() + row;
+        float* rest = track.Rest.data() + row;
+        // The first bin holds the frame's mean and the last frequency: neither tells a delay.
+        real[0] = imaginary[0] = rest[0] = 0.0f;
+        power[0] = kLeastPower;
+        level[0] = kDecibelsPerOctave * FastLog2(kLeastPower);
+        for (int32_t k = 1; k < Bins; ++k) {
+            const float re = Frame[static_cast<size_t>(2 * k)], im = Frame[static_cast<size_t>(2 * k + 1)];
+            const float p = re * re + im * im + kLeastPower;
+            const float octaves = FastLog2(p);
+            power[k] = p;
+            level[k] = kDecibelsPerOctave * octaves;
+            // The spectrum divided by its magnitude to the power of the whitening, and the rest of the magnitude.
+            const float scale = FastExp2(static_cast<float>(-0.5 * kWhitening) * octaves);
+            real[k] = re * scale;
+            imaginary[k] = im * scale;
+            rest[k] = FastExp2(static_cast<float>(0.5 * (1.0 - kWhitening)) * octaves);
+        }
+        for (int32_t k = 1; k < Bins; ++k) total += power[k];
+    }
+    track.TotalPower = total;
+}
+
+float SyncorSourceMap::FindTop(int32_t i, int32_t other) const {
+    const Spectra& a = Tracks[static_cast<size_t>(i)];
+    const Spectra& b = Tracks[static_cast<size_t>(other)];
+    std::vector<double>& histogram = const_cast<std::vector<double>&>(Histogram);
+    std::fill(histogram.begin(), histogram.end(), 0.0);
+    const size_t cells = a.Level.size();
+    for (size_t c = 0; c < cells; ++c) {
+        const float step = (a.Level[c] - b.Level[c] - kLowestRatio) * (1.0f / kRatioStep);
+        const auto at = static_cast<size_t>(std::clamp(step, 0.0f, static_cast<float>(kRatioSteps - 1)));
+        histogram[at] += a.Power[c];
+    }
+    const auto quantile = [&](double share) {
+        const double target = share * a.TotalPower;
+        double sum = 0;
+        for (int32_t s = 0; s < kRatioSteps; ++s) {
+            sum += histogram[static_cast<size_t>(s)];
+            if (sum >= target) return kLowestRatio + (static_cast<float>(s) + 0.5f) * kRatioStep;
+        }
+        return kLowestRatio + kRatioSteps * kRatioStep;
+    };
+    return quantile(kTopShare);
+}
+
+void SyncorSourceMap::LoudAgainst(int32_t i, int32_t other, bool unclaimed, Weights& weights) const {
+    const Spectra& a = Tracks[static_cast<size_t>(i)];
+    const Spectra& b = Tracks[static_cast<size_t>(other)];
+    // The ratio is 1 from `kBelowTop` - `kRamp` / 2 below the top on, 0 from `kBelowTop` + `kRamp` / 2 down.
+    const float zero = Tops[PairIndex(i, other)] - kBelowTop - 0.5f * kRamp;
+    const size_t cells = weights.size();
+    const float* la = a.Level.data();
+    const float* lb = b.Level.data();
+    float* w = weights.data();
+    for (size_t c = 0; c < cells; ++c) w[c] = std::clamp((la[c] - lb[c] - zero) * (1.0f / kRamp), 0.0f, 1.0f);
+    if (!unclaimed) return;
+    const float* claimed = Claimed.data();
+    for (size_t c = 0; c < cells; ++c) w[c] *= 1.0f - claimed[c];
+}
+
+SyncorSourceMap::Peak SyncorSourceMap::Correlate(int32_t behind, int32_t ahead, const Weights& weights) {
+    const Spectra& b = Tracks[static_cast<size_t>(behind)];
+    const Spectra& a = Tracks[static_cast<size_t>(ahead)];
+    std::fill(SumReal.begin(), SumReal.end(), 0.0f);
+    std::fill(SumImaginary.begin(), SumImaginary.end(), 0.0f);
+    std::fill(SumNorm.begin(), SumNorm.end(), 0.0f);
+    float* sumReal = SumReal.data();
+    float* sumImaginary = SumImaginary.data();
+    float* sumNorm = SumNorm.data();
+    for (int32_t f = 0; f < Frames; ++f) {
+        const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
+        const float* w = weights.data() + row;
+        const float* ar = a.Real.data() + row;
+        const float* ai = a.Imaginary.data() + row;
+        const float* br = b.Real.data() + row;
+        const float* bi = b.Imaginary.data() + row;
+        const float* am = a.Rest.data() + row;
+        const float* bm = b.Rest.data() + row;
+        // The cross spectrum of the track behind against the one ahead: the conjugate of the one ahead times it.
+        for (int32_t k = 0; k < Bins; ++k) {
+            sumReal[k] += w[k] * (ar[k] * br[k] + ai[k] * bi[k]);
+            sumImaginary[k] += w[k] * (ar[k] * bi[k] - ai[k] * br[k]);
+            sumNorm[k] += w[k] * am[k] * bm[k];
+        }
+    }
+    double norm = 0;
+    for (int32_t k = 0; k < Bins; ++k) norm += sumNorm[k];
+    if (!(norm > 0)) return {};
+    Frame[0] = Frame[1] = 0.0f;
+    for (int32_t k = 1; k < Bins; ++k) {
+        Frame[static_cast<size_t>(2 * k)] = sumReal[k];
+        Frame[static_cast<size_t>(2 * k + 1)] = sumImaginary[k];
+    }
+    Fft.Inverse(Frame.data());
+    const auto scale = static_cast<float>(1.0 / norm);
+    for (int32_t m = 0; m <= 2 * Reach; ++m) {
+        const int32_t lag = m - Reach;
+        Correlation[static_cast<size_t>(m)] = Frame[static_cast<size_t>((lag + Size) % Size)] * scale;
+    }
+    return FindPeak(Correlation);
+}
+
+SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values) const {
+    const auto count = static_cast<int32_t>(values.size());
+    int32_t top = 0;
+    for (int32_t m = 1; m < count; ++m) {
+        if (std::fabs(values[static_cast<size_t>(m)]) > std::fabs(values[static_cast<size_t>(top)])) top = m;
+    }
+    Peak peak;
+    if (top == 0 || top == count - 1) return peak;
+    const auto at = [&](int32_t m) { return static_cast<double>(values[static_cast<size_t>(m)]); };
+    const double sign = at(top) < 0 ? -1.0 : 1.0;
+    const double height = std::fabs(at(top));
+    // The lobe: where the correlation keeps the peak's sign and half its height.
+    constexpr double edge = 0.5;
+    int32_t low = top, high = top;
+    while (low > 0 && sign * at(low - 1) > edge * height) --low;
+    while (high < count - 1 && sign * at(high + 1) > edge * height) ++high;
+    double next = 0;
+    for (int32_t m = 0; m < count; ++m) {
+        if (m < low - 1 || m > high + 1) next = std::max(next, std::fabs(at(m)));
+    }
+    const auto place = [&](int32_t m) {
+        const double y0 = std::fabs(at(m - 1)), y1 = std::fabs(at(m)), y2 = std::fabs(at(m + 1));
+        const double curve = y0 - 2 * y1 + y2;
+        return m - Reach + (curve < 0 ? 0.5 * (y0 - y2) / curve : 0.0);
+    };
+    peak.Valid = true;
+    peak.Lag = place(top);
+    peak.Inverted = sign < 0;
+    peak.Height = height;
+    peak.Clearance = height / std::max(next, 1e-12);
+    return peak;
+}
+
+void SyncorSourceMap::MeasurePairs(const std::vector<int32_t>& tracks) {
+    for (const int32_t i : tracks) {
+        for (int32_t j = 0; j < Count; ++j) {
+            if (j == i) continue;
+            LoudAgainst(i, j, true, WorkA);
+            Own[PairIndex(i, j)] = Correlate(i, j, WorkA);
+        }
+    }
+}
+
+double SyncorSourceMap::Evidence(int32_t i) const {
+    int32_t clear = 0, ahead = 0, tied = 0;
+    double clearance = 0;
+    for (int32_t j = 0; j < Count; ++j) {
+        const Peak& p = Own[PairIndex(i, j)];
+        if (j == i || !p.Valid || p.Clearance < kClear) continue;
+        ++clear;
+        if (p.Lag <= kTie) {
+            ++ahead;
+            clearance += p.Clearance;
+        } else if (p.Lag <= Lead) {
+            // One other microphone of the same instrument may hear it about as early.
+            ++tied;
+        }
+    }
+    if (ahead < std::min(2, Count - 1) || ahead + std::min(tied, 1) < clear) return 0;
+    return ahead + clearance / ahead;
+}
+
+bool SyncorSourceMap::PartnersAgree(int32_t i) {
+    std::vector<int32_t> partners;
+    for (int32_t j = 0; j < Count; ++j) {
+        const Peak& p = Own[PairIndex(i, j)];
+        if (j != i && p.Valid && p.Clearance >= kClear && p.Lag <= kTie) partners.push_back(j);
+    }
+    if (partners.size() == 1) return true;
+    std::sort(partners.begin(), partners.end(),
+              [&](int32_t x, int32_t y) { return Own[PairIndex(i, x)].Height > Own[PairIndex(i, y)].Height; });
+    if (partners.size() > kPartners) partners.resize(kPartners);
+    int32_t agree = 0, disagree = 0;
+    for (size_t x = 0; x < partners.size(); ++x) {
+        for (size_t y = x + 1; y < partners.size(); ++y) {
+            const int32_t j = partners[x], k = partners[y];
+            LoudAgainst(i, j, true, WorkA);
+            LoudAgainst(i, k, true, WorkB);
+            for (size_t c = 0; c < WorkC.size(); ++c) WorkC[c] = std::max(WorkA[c], WorkB[c]);
+            const Peak q = Correlate(k, j, WorkC);
+            if (!q.Valid || q.Clearance < kClear) continue;
+            const Peak& pj = Own[PairIndex(i, j)];
+            const Peak& pk = Own[PairIndex(i, k)];
+            const bool same =
+                std::fabs(q.Lag - (pj.Lag - pk.Lag)) <= kAgreement && q.Inverted == (pj.Inverted != pk.Inverted);
+            ++(same ? agree : disagree);
+        }
+    }
+    return agree > 0 && agree >= 2 * disagree;
+}
+
+void SyncorSourceMap::Claim(int32_t i) {
+    // The cells where the close microphone stands above most other tracks are its instrument's.
+    std::fill(WorkC.begin(), WorkC.end(), 0.0f);
+    for (int32_t j = 0; j < Count; ++j) {
+        if (j == i) continue;
+        LoudAgainst(i, j, false, WorkA);
+        for (size_t c = 0; c < WorkC.size(); ++c) WorkC[c] += WorkA[c];
+    }
+    const float mean = 1.0f / static_cast<float>(std::max(Count - 1, 1));
+    for (float& c : WorkC) c = std::clamp(2.0f * c * mean - 0.5f, 0.0f, 1.0f);
+    for (int32_t t = 0; t < Count; ++t) {
+        const std::vector<float>& power = Tracks[static_cast<size_t>(t)].Power;
+        double sum = 0;
+        for (size_t c = 0; c < WorkC.size(); ++c) sum += WorkC[c] * power[c];
+        ClaimPower[PairIndex(i, t)] = sum;
+    }
+    for (size_t c = 0; c < Claimed.size(); ++c) Claimed[c] = std::max(Claimed[c], WorkC[c]);
+}
+
+void SyncorSourceMap::Map() {
+    for (int32_t i = 0; i < Count; ++i) {
+        for (int32_t j = 0; j < Count; ++j) {
+            if (i != j) Tops[PairIndex(i, j)] = FindTop(i, j);
+        }
+    }
+    std::vector<int32_t> remaining(static_cast<size_t>(Count));
+    for (int32_t i = 0; i < Count; ++i) remaining[static_cast<size_t>(i)] = i;
+    std::vector<std::pair<double, int32_t>> candidates;
+    while (!remaining.empty()) {
+        MeasurePairs(remaining);
+        // A close microphone's sound is mostly its own: what the close microphones found so far leave of it.
+        candidates.clear();
+        for (const int32_t i : remaining) {
+            const Spectra& track = Tracks[static_cast<size_t>(i)];
+            double left = 0;
+            for (size_t c = 0; c < Claimed.size(); ++c) left += (1.0f - Claimed[c]) * track.Power[c];
+            if (!(track.TotalPower > 0) || left < kOwnShare * track.TotalPower) continue;
+            const double score = Evidence(i);
+            if (score > 0) candidates.emplace_back(score, i);
+        }
+        std::sort(candidates.begin(), candidates.end(), [](const auto& x, const auto& y) {
+            return x.first != y.first ? x.first > y.first : x.second < y.second;
+        });
+        int32_t best = -1;
+        for (const auto& [score, i] : candidates) {
+            if (PartnersAgree(i)) {
+                best = i;
+                break;
+            }
+        }
+        if (best < 0) break;
+        Close[static_cast<size_t>(best)] = true;
+        remaining.erase(std::find(remaining.begin(), remaining.end(), best));
+        Claim(best);
+    }
+    for (int32_t t = 0; t < Count; ++t) {
+        const std::vector<float>& power = Tracks[static_cast<size_t>(t)].Power;
+        double sum = 0;
+        for (size_t c = 0; c < Claimed.size(); ++c) sum += Claimed[c] * power[c];
+        ClaimedPower[static_cast<size_t>(t)] = sum;
+    }
+}
+
+bool SyncorSourceMap::InWindow(double lag) const {
+    const auto whole = std::lround(lag);
+    return whole >= -(Window - 1) && whole <= Window + 1;
+}
+
+bool SyncorSourceMap::Agree(const Peak& forth, const Peak& back) {
+    return forth.Valid && back.Valid && forth.Clearance >= kClear && back.Clearance >= kClear &&
+           std::fabs(forth.Lag + back.Lag) <= kAgreement && forth.Inverted == back.Inverted;
+}
+
+bool SyncorSourceMap::SharesAnything(int32_t i, int32_t reference) const {
+    // Shared with the reference itself, or with a track that shares with it, and so on.
+    const auto shares = [&](int32_t x, int32_t y) {
+        const Peak& p = Own[PairIndex(x, y)];
+        const Peak& q = Own[PairIndex(y, x)];
+        return (p.Valid && p.Clearance >= kClear) || (q.Valid && q.Clearance >= kClear);
+    };
+    std::vector<bool> reached(static_cast<size_t>(Count), false);
+    std::vector<int32_t> next = {reference};
+    reached[static_cast<size_t>(reference)] = true;
+    while (!next.empty()) {
+        const int32_t x = next.back();
+        next.pop_back();
+        for (int32_t y = 0; y < Count; ++y) {
+            if (reached[static_cast<size_t>(y)] || !shares(x, y)) continue;
+            if (y == i) return true;
+            reached[static_cast<size_t>(y)] = true;
+            next.push_back(y);
+        }
+    }
+    return false;
+}
+
+SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference) const {
+    const Peak& p = Own[PairIndex(i, reference)];
+    const Peak& q = Own[PairIndex(reference, i)];
+    const auto at = [&](const Peak& peak, double lag) {
+        return Placement{InWindow(lag) ? Verdict::Measured : Verdict::Beyond, static_cast<int32_t>(std::lround(lag)),
+                         peak.Inverted, peak.Height, peak.Clearance};
+    };
+    // A close microphone lines up on its own instrument; a track without one where both hear the same instrument
+    // loudest against each other.
+    if (Close[static_cast<size_t>(i)]) {
+        if (p.Valid && p.Clearance >= kClear) return at(p, p.Lag);
+    } else if (Agree(p, q)) {
+        return at(p, p.Lag);
+    }
+
+    // A track that hears nothing but the reference's instrument, of all the instruments that close microphones
+    // claimed, lines up with it on the reference's cells.
+    const double claimed = ClaimedPower[static_cast<size_t>(i)];
+    if (Close[static_cast<size_t>(reference)] && q.Valid && q.Clearance >= kClear && claimed > 0 &&
+        ClaimPower[PairIndex(reference, i)] >= kAlone * claimed) {
+        return at(q, -q.Lag);
+    }
+    return {SharesAnything(i, reference) ? Verdict::SeveralSources : Verdict::NoCommonSignal};
+}
+
+void SyncorSourceMap::Measure(int32_t reference, std::vector<Placement>& placements) const {
+    placements.assign(static_cast<size_t>(Count), Placement{});
+    bool any = false;
+    for (int32_t i = 0; i < Count; ++i) {
+        if (i == reference) continue;
+        placements[static_cast<size_t>(i)] = Place(i, reference);
+        any |= placements[static_cast<size_t>(i)].Kind == Verdict::Measured;
+    }
+    // Two tracks without an instrument of their own that hear one instrument loudest against each other must lie
+    // there against each other too; where they do not, the one that the reference placed less clearly goes.
+    for (int32_t i = 0; i < Count; ++i) {
+        for (int32_t k = i + 1; k < Count; ++k) {
+            Placement& a = placements[static_cast<size_t>(i)];
+            Placement& b = placements[static_cast<size_t>(k)];
+            if (i == reference || k == reference || a.Kind != Verdict::Measured || b.Kind != Verdict::Measured ||
+                Close[static_cast<size_t>(i)] || Close[static_cast<size_t>(k)]) {
+                continue;
+            }
+            const Peak& forth = Own[PairIndex(i, k)];
+            if (!Agree(forth, Own[PairIndex(k, i)])) continue;
+            if (std::fabs(forth.Lag - (a.Lag - b.Lag)) > kAgreement || forth.Inverted != (a.Inverted != b.Inverted)) {
+                (a.Clearance < b.Clearance ? a : b) = {Verdict::Inconsistent};
+            }
+        }
+    }
+    any = std::any_of(placements.begin(), placements.end(), [&](const Placement& placed) {
+        return &placed != &placements[static_cast<size_t>(reference)] && placed.Kind == Verdict::Measured;
+    });
+    if (reference >= 0 && reference < Count) {
+        placements[static_cast<size_t>(reference)] = {any ? Verdict::Measured : Verdict::NoCommonSignal, 0, false};
+    }
+}
+
+int32_t SyncorSourceMap::ChooseReference() const {
+    struct Score {
+        int32_t Measured = -1;
+        int32_t Inverted = 0;
+        double Heights = 0;
+        std::vector<bool> Tracks;
+    };
+    int32_t best = 0;
+    Score top;
+    std::vector<Placement> placements;
+    for (int32_t r = 0; r < Count; ++r) {
+        Measure(r, placements);
+        Score score{0, 0, 0, std::vector<bool>(static_cast<size_t>(Count), false)};
+        for (int32_t i = 0; i < Count; ++i) {
+            const Placement& placed = placements[static_cast<size_t>(i)];
+            if (placed.Kind != Verdict::Measured) continue;
+            score.Tracks[static_cast<size_t>(i)] = true;
+            if (i == r) continue;
+            ++score.Measured;
+            score.Inverted += placed.Inverted;
+            score.Heights += placed.Height;
+        }
+        // The same tracks measured give the same sum, whichever of them is the reference.
+        const bool better = score.Measured != top.Measured ? score.Measured > top.Measured
+                            : score.Tracks == top.Tracks   ? score.Inverted < top.Inverted
+                                                           : score.Heights > top.Heights;
+        if (better) {
+            best = r;
+            top = std::move(score);
+        }
+    }
+    return best;
+}
+
+double SyncorSourceMap::MeasureNotch(const std::vector<Shift>& shifts) {
+    constexpr double lowest = 40, highest = 1000, bandsPerOctave = 12;
+    const double bin = SampleRate / Size;
+    const double half = std::exp2(0.5 / bandsPerOctave);
+    const auto first = std::max(static_cast<int32_t>(std::floor(lowest / half / bin)) - 1, 1);
+    const auto last = std::min(static_cast<int32_t>(std::ceil(highest * half / bin)) + 1, Bins - 1);
+    if (last < first || shifts.size() != static_cast<size_t>(Count)) return 0;
+    const auto bins = static_cast<size_t>(last - first + 1);
+    SumPower.assign(bins, 0.0);
+    TrackPower.assign(bins, 0.0);
+    std::vector<double> turnReal(bins * static_cast<size_t>(Count)), turnImaginary(turnReal.size());
+    for (int32_t t = 0; t < Count; ++t) {
+        const Shift& shift = shifts[static_cast<size_t>(t)];
+        for (size_t k = 0; k < bins; ++k) {
+            // A delay of d samples turns bin k by -2 pi k d / size.
+            const double angle =
+                -2.0 * std::numbers::pi * static_cast<double>(first + static_cast<int32_t>(k)) * shift.Delay / Size;
+            const double sign = shift.Inverted ? -1.0 : 1.0;
+            turnReal[static_cast<size_t>(t) * bins + k] = sign * std::cos(angle);
+            turnImaginary[static_cast<size_t>(t) * bins + k] = sign * std::sin(angle);
+        }
+    }
+    for (int32_t f = 0; f < Frames; ++f) {
+        const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins) + static_cast<size_t>(first);
+        for (size_t k = 0; k < bins; ++k) {
+            double real = 0, imaginary = 0, power = 0;
+            for (int32_t t = 0; t < Count; ++t) {
+                const Spectra& track = Tracks[static_cast<size_t>(t)];
+                // The spectrum itself: the whitened one times the part of the magnitude that the whitening took.
+                const float magnitude =
+                    FastExp2(static_cast<float>(0.5 * kWhitening / kDecibelsPerOctave) * track.Level[row + k]);
+                const double re = track.Real[row + k] * magnitude, im = track.Imaginary[row + k] * magnitude;
+                const double cr = turnReal[static_cast<size_t>(t) * bins + k];
+                const double ci = turnImaginary[static_cast<size_t>(t) * bins + k];
+                real += re * cr - im * ci;
+                imaginary += re * ci + im * cr;
+                power += track.Power[row + k];
+            }
+            SumPower[k] += real * real + imaginary * imaginary;
+            TrackPower[k] += power;
+        }
+    }
+    double notch = INFINITY;
+    for (double centre = lowest; centre <= highest * (1 + 1e-9); centre *= std::exp2(1 / bandsPerOctave)) {
+        const auto middle = static_cast<int32_t>(std::lround(centre / bin));
+        const int32_t from =
+            std::clamp(std::min(static_cast<int32_t>(std::floor(centre / half / bin)), middle - 1), first, last);
+        const int32_t to =
+            std::clamp(std::max(static_cast<int32_t>(std::ceil(centre * half / bin)), middle + 1), first, last);
+        double sum = 0, tracks = 0;
+        for (int32_t k = from; k <= to; ++k) {
+            sum += SumPower[static_cast<size_t>(k - first)];
+            tracks += TrackPower[static_cast<size_t>(k - first)];
+        }
+        if (tracks > 0) notch = std::min(notch, 10.0 * std::log10(std::max(sum, 1e-30) / tracks));
+    }
+    return std::isfinite(notch) ? notch : 0.0;
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "dsp/vector/fft.h"
+
+/// Where the tracks of a group lie against each other when every microphone hears several instruments, each from
+/// its own distance, as the microphones of a drum kit or a choir do.
+///
+/// One correlation of two such tracks holds a peak for every instrument that both hear, at that instrument's offset
+/// between them, and no peak says which instrument it belongs to. So the tracks are compared in short-time spectra,
+/// cell by cell of time and frequency: a track is compared with another only in the cells where it is loudest against
+/// that other one, which are the cells of the instrument that it stands nearest to. A close microphone is the track
+/// that hears its instrument before every other track that hears it; the cells where it stands above most others are
+/// its instrument's, and they are set aside in every other track, so that what remains of a track is what no close
+/// microphone explains. A track without an instrument of its own, such as an overhead or a room microphone, lines up
+/// with another only where both hear the same instrument loudest against each other, or where it hears nothing but
+/// the other's instrument. Anything else is left out, with what kept it out.
+///
+/// `Start` sizes it for one analysis, `AddTrack` transforms each capture, `Map` finds the close microphones, and
+/// `Measure` then places every track against any reference at little cost. An object serves one thread at a time.
+class SyncorSourceMap {
+public:
+    /// What the analysis says of a track against the reference.
+    enum class Verdict {
+        Measured,        ///< `Lag` and `Inverted` hold
+        NoCommonSignal,  ///< it shares no sound with the others
+        OwnSourceQuiet,  ///< its own instrument hardly plays in the passage
+        SeveralSources,  ///< it hears several instruments at several distances, and none stands out
+        Beyond,          ///< it lies `Lag` samples from the reference, further than the search reaches
+        Inconsistent,    ///< it lines up with the reference, but not with another track that does
+    };
+    struct Placement {
+        Verdict Kind = Verdict::NoCommonSignal;
+        /// Samples by which the track lags behind the reference on the timeline (negative: it is ahead).
+        int32_t Lag = 0;
+        bool Inverted = false;
+        /// The height and the clearance of the peak that placed it.
+        double Height = 0;
+        double Clearance = 0;
+    };
+
+    /// A peak of the correlation of two tracks in the cells of one or two weights.
+    struct Peak {
+        bool Valid = false;
+        /// Samples by which the track lags behind the other on the timeline, with the top's fraction between two
+        /// samples, and the peak's sign.
+        double Lag = 0;
+        bool Inverted = false;
+        /// Its height, normalised by what the cells weigh, and how many times it stands above every value of the
+        /// search outside its own lobe.
+        double Height = 0;
+        double Clearance = 0;
+    };
+
+    /// A peak stands out where it stands this many times above the rest. (On the simulated recordings, pairs that
+    /// hear one instrument loudest stand at least ... times above the rest; pairs of two instruments at most ...)
+    static constexpr double kClear = 1.4;
+
+    /// Sizes the map for `tracks` captures of `half` samples at `rate`, whose delays are searched `window` samples
+    /// either way of the reference: from `window` - 1 ahead of it to `window` + 1 behind. The captures start from
+    /// `earliest` to `latest` samples into the group's timeline. May allocate.
+    void Start(int32_t tracks, int32_t half, double rate, int32_t window, int32_t earliest = 0, int32_t latest = 0);
+    /// Transforms the next track's `half` samples, whose first sample lies `start` samples into the group's timeline:
+    /// the frames of every track cover the same places of the timeline.
+    void AddTrack(const float* samples, int32_t start);
+    /// Finds the close microphones and the peaks of every pair, once every track was added.
+    void Map();
+    /// The track that measures most others; of those that measure as many, the one whose peaks stand highest, and of
+    /// those that measure the same tracks, the one that inverts the fewest.
+    int32_t ChooseReference() const;
+    /// Every track against `reference`, into `placements`, one per track; the reference's own says whether any
+    /// other track was measured against it.
+    void Measure(int32_t reference, std::vector<Placement>& placements) const;
+
+    /// How a track plays: delayed by `Delay` samples, and inverted or not.
+    struct Shift {
+        int32_t Delay = 0;
+        bool Inverted = false;
+    };
+    /// The deepest notch that the comb filtering of the tracks' sum cuts from 40 Hz to 1 kHz, where each track plays
+    /// as `shifts` says: the least, over bands of a twelfth of an octave, of the sum's power against the tracks' own,
+    /// in dB.
+    double MeasureNotch(const std::vector<Shift>& shifts);
+
+    /// For tests: whether track `i` was found to be a close microphone, and its peak against `other`.
+    bool IsClose(int32_t i) const { return Close.at(static_cast<size_t>(i)); }
+    const Peak& GetPeak(int32_t i, int32_t other) const { return Own.at(PairIndex(i, other)); }
+
+private:
+    /// One track's short-time spectra, cell by cell (frame after frame, bin after bin): its spectrum whitened by
+    /// `kWhitening`, its level in dB, its power, and the part of its magnitude that the whitening took off.
+    struct Spectra {
+        std::vector<float> Real, Imaginary, Level, Power, Rest;
+        double TotalPower = 0;
+    };
+    /// Of each cell, 1 to leave it in a correlation, 0 to leave it out, or anything between.
+    using Weights = std::vector<float>;
+
+    size_t PairIndex(int32_t i, int32_t other) const {
+        return static_cast<size_t>(i) * static_cast<size_t>(Count) + static_cast<size_t>(other);
+    }
+    /// How loud track `i` stands against `other`, cell by cell: 1 within `kBelowTop` dB of the top of their level
+    /// ratio, falling to 0 over `kRamp` dB further down; times what the close microphones have not claimed yet.
+    void LoudAgainst(int32_t i, int32_t other, bool unclaimed, Weights& weights) const;
+    /// The top of the level ratio of track `i` to `other`: the ratio that `kTopShare` of the power of `i` lies below.
+    float FindTop(int32_t i, int32_t other) const;
+    /// The peak of `behind` behind `ahead` in the cells that `weights` weighs.
+    Peak Correlate(int32_t behind, int32_t ahead, const Weights& weights);
+    Peak FindPeak(const std::vector<float>& values) const;
+    /// Peaks of each track of `tracks` against every other track, in the cells that nobody claimed.
+    void MeasurePairs(const std::vector<int32_t>& tracks);
+    /// How well the peaks of track `i` say that it hears its instrument first: 0 where they do not.
+    double Evidence(int32_t i) const;
+    /// Whether the strongest partners of `i` hear one instrument between them where `i` is loud, at the difference
+    /// of their lags behind `i`, by two pairs to one.
+    bool PartnersAgree(int32_t i);
+    /// Claims the cells of the instrument of close microphone `i`.
+    void Claim(int32_t i);
+    /// Whether a lag lies within the search, and whether two peaks say that two tracks lie where each other says.
+    bool InWindow(double lag) const;
+    static bool Agree(const Peak& forth, const Peak& back);
+    Placement Place(int32_t i, int32_t reference) const;
+    /// Whether track `i` shows a peak that stands out, either way, against the reference or against a track that
+    /// shares sound with the reference.
+    bool SharesAnything(int32_t i, int32_t reference) const;
+
+    static constexpr double kWhitening = 0.7;
+    static constexpr double kTopShare = 0.9;
+    static constexpr float kBelowTop = 6.0f;
+    static constexpr float kRamp = 6.0f;
+    static constexpr double kTie = 2.0;
+    static constexpr double kLeadSeconds = 0.0005;
+    static constexpr double kAgreement = 1.5;
+    static constexpr double kOwnShare = 0.7;
+    /// Of what close microphones claimed of a track, the part that one of them must claim for the track to line up
+    /// with it alone.
+    static constexpr double kAlone = 0.97;
+    static constexpr size_t kPartners = 4;
+
+    int32_t Count = 0;
+    int32_t Added = 0;
+    int32_t Half = 0;
+    /// Where on the timeline the first frame of every track starts.
+    int32_t Latest = 0;
+    int32_t Window = 0;
+    int32_t FrameLength = 0;
+    int32_t Size = 0;
+    int32_t Hop = 0;
+    int32_t Frames = 0;
+    int32_t Bins = 0;
+    int32_t Reach = 0;
+    double Lead = 0;
+    RFFT Fft;
+    std::vector<float> Hann, Frame;
+    std::vector<Spectra> Tracks;
+    /// What the close microphones claimed so far, cell by cell.
+    Weights Claimed;
+    /// Of each close microphone's claim, the power of each track in it; of each track, its power in all claims.
+    std::vector<double> ClaimPower, ClaimedPower;
+    std::vector<bool> Close;
+    std::vector<Peak> Own;
+    std::vector<float> Tops;
+    /// Work space of the correlations.
+    Weights WorkA, WorkB, WorkC;
+    std::vector<float> SumReal, SumImaginary, SumNorm, Correlation;
+    std::vector<double> Histogram;
+    /// Per bin from the lowest notch frequency on, the power of the sum and of the tracks.
+    std::vector<double> SumPower, TrackPower;
+    double SampleRate = 0;
+};
