@@ -461,7 +461,12 @@ void SyncorSourceMap::Measure(int32_t reference, std::vector<Placement>& placeme
         return &placed != &placements[static_cast<size_t>(reference)] && placed.Kind == Verdict::Measured;
     });
     if (reference >= 0 && reference < Count) {
-        placements[static_cast<size_t>(reference)] = {any ? Verdict::Measured : Verdict::NoCommonSignal, 0, false};
+        // A reference that measured nobody shares no sound with the others, or hears several sources as they do.
+        const bool shares = std::any_of(placements.begin(), placements.end(),
+                                        [](const Placement& placed) { return placed.Kind != Verdict::NoCommonSignal; });
+        placements[static_cast<size_t>(reference)] = {any      ? Verdict::Measured
+                                                      : shares ? Verdict::SeveralSources
+                                                               : Verdict::NoCommonSignal};
     }
 }
 
