@@ -263,6 +263,7 @@ private:
     static bool PrepareCaptureSignal(Slot& slot);
     /// Measures every track against the main track, or against the one that measures most of them.
     void MeasureTracks(const RThread& worker);
+    static SyncorCorrelator::Track GetCorrelatorTrack(const Slot& slot);
     /// Leaves out measured tracks, one by one, for as long as what was measured would make the comb filtering of the
     /// group's sum deeper than it was before.
     void KeepTheSum(SyncorSourceMap& map, int32_t reference);

@@ -10,6 +10,9 @@ namespace {
 
 using Syncor = SyncorAudioEffectPlugin;
 
+/// How far from the lag that the short frames found the whole capture may place it.
+constexpr int32_t kPlacementReach = 3;
+
 }  // namespace
 
 // The delay analysis, on the worker: each track is cross-correlated with a reference track. The captures need not
@@ -104,9 +107,14 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     }
     const CaptureBuffer& first = tracks.front()->Capture;
     map.Start(static_cast<int32_t>(tracks.size()), first.GetHalf(), first.Rate, Job.MaxLag, earliest, latest);
-    for (const Slot* slot : tracks) {
+    SyncorCorrelator& correlator = *Job.Correlator;
+    for (Slot* slot : tracks) {
         if (worker.IsStopRequested()) return;
-        map.AddTrack(slot->Capture.Samples.data(), slot->StartOffset);
+        CaptureBuffer& capture = slot->Capture;
+        map.AddTrack(capture.Samples.data(), slot->StartOffset);
+        // The whole capture's spectrum places a lag to the sample where the short frames find it.
+        correlator.Setup(capture.GetLength());
+        correlator.Transform(capture.Samples.data(), capture.Sampled);
     }
     if (worker.IsStopRequested()) return;
     map.Map();
@@ -119,8 +127,18 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     std::vector<SyncorSourceMap::Placement>& placements = Job.Placements;
     map.Measure(reference, placements);
     using Verdict = SyncorSourceMap::Verdict;
+    const Slot& base = *tracks[static_cast<size_t>(reference)];
     for (size_t j = 0; j < tracks.size(); ++j) {
-        const SyncorSourceMap::Placement& placed = placements[j];
+        SyncorSourceMap::Placement& placed = placements[j];
+        if (placed.Kind == Verdict::Measured && j != static_cast<size_t>(reference)) {
+            const SyncorCorrelator::Result exact = correlator.Correlate(
+                GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), placed.Lag, kPlacementReach, false);
+            if (exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted) {
+                placed.Lag = exact.Lag;
+            } else if (exact.Kind == SyncorCorrelator::Verdict::Imprecise) {
+                placed.Kind = Verdict::Imprecise;
+            }
+        }
         Measurement& result = tracks[j]->Measured;
         switch (placed.Kind) {
             case Verdict::Measured: result = {true, AnalysisReason::None, placed.Lag, placed.Inverted}; break;
@@ -129,6 +147,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             case Verdict::SeveralSources: result = {false, AnalysisReason::SeveralSources, 0, false}; break;
             case Verdict::NoCommonSignal: result = {false, AnalysisReason::NoCommonSignal, 0, false}; break;
             case Verdict::Inconsistent: result = {false, AnalysisReason::Inconsistent, 0, false}; break;
+            case Verdict::Imprecise: result = {false, AnalysisReason::Imprecise, 0, false}; break;
         }
     }
     Job.Reference = tracks[static_cast<size_t>(reference)];
@@ -189,4 +208,8 @@ void SyncorGroup::KeepTheSum(SyncorSourceMap& map, int32_t reference) {
             if (slot->Measured.Found) slot->Measured = {false, AnalysisReason::Inconsistent, 0, false};
         }
     }
+}
+
+SyncorCorrelator::Track SyncorGroup::GetCorrelatorTrack(const Slot& slot) {
+    return {slot.Capture.Samples.data(), slot.Capture.Sampled.data(), &slot.Capture.Energy, slot.StartOffset};
 }

@@ -30,6 +30,7 @@ public:
         SeveralSources,  ///< it hears several instruments at several distances, and none stands out
         Beyond,          ///< it lies `Lag` samples from the reference, further than the search reaches
         Inconsistent,    ///< it lines up with the reference, but not with another track that does
+        Imprecise,       ///< what it shares with the reference cannot place it to the sample
     };
     struct Placement {
         Verdict Kind = Verdict::NoCommonSignal;
