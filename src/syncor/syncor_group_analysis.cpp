@@ -12,6 +12,8 @@ using Syncor = SyncorAudioEffectPlugin;
 
 /// How far from the lag that the short frames found the whole capture may place it.
 constexpr int32_t kPlacementReach = 3;
+/// The lag, behind the reference, about which "Maximum delay" is searched.
+constexpr int32_t kWindowCentre = 1;
 
 }  // namespace
 
@@ -136,6 +138,14 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             if (exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted) {
                 placed.Lag = exact.Lag;
             } else if (exact.Kind == SyncorCorrelator::Verdict::Imprecise) {
+                placed.Kind = Verdict::Imprecise;
+            }
+        } else if (placed.Kind == Verdict::NoCommonSignal && j != static_cast<size_t>(reference)) {
+            // A peak of the whole capture that the short frames could not confirm: something is shared, too little
+            // to line the track up.
+            const SyncorCorrelator::Result whole = correlator.Correlate(
+                GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), kWindowCentre, Job.MaxLag, false);
+            if (whole.Kind == SyncorCorrelator::Verdict::Found || whole.Kind == SyncorCorrelator::Verdict::Imprecise) {
                 placed.Kind = Verdict::Imprecise;
             }
         }

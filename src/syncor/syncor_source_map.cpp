@@ -145,14 +145,22 @@ float SyncorSourceMap::FindTop(int32_t i, int32_t other) const {
     const Spectra& b = Tracks[static_cast<size_t>(other)];
     std::vector<double>& histogram = const_cast<std::vector<double>&>(Histogram);
     std::fill(histogram.begin(), histogram.end(), 0.0);
-    const size_t cells = a.Level.size();
-    for (size_t c = 0; c < cells; ++c) {
-        const float step = (a.Level[c] - b.Level[c] - kLowestRatio) * (1.0f / kRatioStep);
-        const auto at = static_cast<size_t>(std::clamp(step, 0.0f, static_cast<float>(kRatioSteps - 1)));
-        histogram[at] += a.Power[c];
+    // Near the top of the band a fractional delay's filter rolls off, which makes a track that lies nearer a whole
+    // sample look louder there than its copy: the top is found below it.
+    const auto bins = std::clamp(static_cast<int32_t>(kTopOfRatios * Size), 2, Bins);
+    double total = 0;
+    for (int32_t f = 0; f < Frames; ++f) {
+        const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
+        for (int32_t k = 1; k < bins; ++k) {
+            const size_t c = row + static_cast<size_t>(k);
+            const float step = (a.Level[c] - b.Level[c] - kLowestRatio) * (1.0f / kRatioStep);
+            const auto at = static_cast<size_t>(std::clamp(step, 0.0f, static_cast<float>(kRatioSteps - 1)));
+            histogram[at] += a.Power[c];
+            total += a.Power[c];
+        }
     }
     const auto quantile = [&](double share) {
-        const double target = share * a.TotalPower;
+        const double target = share * total;
         double sum = 0;
         for (int32_t s = 0; s < kRatioSteps; ++s) {
             sum += histogram[static_cast<size_t>(s)];

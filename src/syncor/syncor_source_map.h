@@ -128,6 +128,8 @@ private:
     bool SharesAnything(int32_t i, int32_t reference) const;
 
     static constexpr double kWhitening = 0.7;
+    /// The part of the sample rate up to which the level ratios of two tracks set their top.
+    static constexpr double kTopOfRatios = 0.4;
     static constexpr double kTopShare = 0.9;
     static constexpr float kBelowTop = 6.0f;
     static constexpr float kRamp = 6.0f;
