@@ -10,8 +10,18 @@ namespace {
 
 using Syncor = SyncorAudioEffectPlugin;
 
-/// How far from the lag that the short frames found the whole capture may place it.
+/// How far from the lag that the short frames found the whole captures may place it: a sample either way in any
+/// case, further only where the short frames' peak is broad or the whole captures' bands agree on one delay.
 constexpr int32_t kPlacementReach = 3;
+/// A lobe of the short frames' correlation this wide, at half its height, comes of a narrow band shared, such as a
+/// kick drum's or a low-passed track's, whose top noise moves: the whole captures' checks of its precision decide.
+/// (On the simulated kits, 30 samples at 48 kHz left out fewest tracks that the frames placed exactly; a track
+/// low-passed at 2 kHz at 96 kHz spreads over 90 to 140.)
+constexpr double kBroadLobeSeconds = 30.0 / 48000.0;
+/// How well the bands of the whole captures must agree that theirs is one delay for every frequency to move a lag
+/// by more than a sample: on one sound heard by every track they agree by 0.97 even at equal noise, on the simulated
+/// kits by at most 0.8.
+constexpr double kOneDelay = 0.9;
 /// The lag, behind the reference, about which "Maximum delay" is searched.
 constexpr int32_t kWindowCentre = 1;
 
@@ -133,11 +143,15 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
         if (placed.Kind == Verdict::Measured && j != static_cast<size_t>(reference)) {
+            // The whole captures place a lag that the short frames found; where its lobe is broad, a peak that they
+            // cannot place to the sample leaves the track out.
             const SyncorCorrelator::Result exact = correlator.Correlate(
                 GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), placed.Lag, kPlacementReach, false);
+            const bool broad = placed.Width >= kBroadLobeSeconds * base.Capture.Rate;
             if (exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted) {
-                placed.Lag = exact.Lag;
-            } else if (exact.Kind == SyncorCorrelator::Verdict::Imprecise) {
+                if (broad || exact.Agreement >= kOneDelay || std::abs(exact.Lag - placed.Lag) <= 1)
+                    placed.Lag = exact.Lag;
+            } else if (exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad) {
                 placed.Kind = Verdict::Imprecise;
             }
         } else if (placed.Kind == Verdict::NoCommonSignal && j != static_cast<size_t>(reference)) {

@@ -99,6 +99,7 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     ClaimPower.assign(pairs, 0.0);
     ClaimedPower.assign(static_cast<size_t>(Count), 0.0);
     Close.assign(static_cast<size_t>(Count), false);
+    Contradicted.assign(static_cast<size_t>(Count), false);
 }
 
 void SyncorSourceMap::AddTrack(const float* samples, int32_t start) {
@@ -244,9 +245,12 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
     int32_t low = top, high = top;
     while (low > 0 && sign * at(low - 1) > edge * height) --low;
     while (high < count - 1 && sign * at(high + 1) > edge * height) ++high;
-    double next = 0;
+    // The highest value outside the lobe, and of those, the highest within the window.
+    double next = 0, nextInWindow = 0;
     for (int32_t m = 0; m < count; ++m) {
-        if (m < low - 1 || m > high + 1) next = std::max(next, std::fabs(at(m)));
+        if (m >= low - 1 && m <= high + 1) continue;
+        next = std::max(next, std::fabs(at(m)));
+        if (InWindow(m - Reach)) nextInWindow = std::max(nextInWindow, std::fabs(at(m)));
     }
     const auto place = [&](int32_t m) {
         const double y0 = std::fabs(at(m - 1)), y1 = std::fabs(at(m)), y2 = std::fabs(at(m + 1));
@@ -258,6 +262,8 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
     peak.Inverted = sign < 0;
     peak.Height = height;
     peak.Clearance = height / std::max(next, 1e-12);
+    peak.Width = high - low + 1;
+    peak.WindowClearance = height / std::max(nextInWindow, 1e-12);
     return peak;
 }
 
@@ -380,11 +386,20 @@ void SyncorSourceMap::Map() {
         for (size_t c = 0; c < Claimed.size(); ++c) sum += Claimed[c] * power[c];
         ClaimedPower[static_cast<size_t>(t)] = sum;
     }
+    Contradicted.assign(static_cast<size_t>(Count), false);
+    std::vector<Placement> placements;
+    for (int32_t r = 0; r < Count; ++r) PlaceAll(r, placements, &Contradicted);
 }
 
 bool SyncorSourceMap::InWindow(double lag) const {
     const auto whole = std::lround(lag);
     return whole >= -(Window - 1) && whole <= Window + 1;
+}
+
+double SyncorSourceMap::Clearance(int32_t i, int32_t k) const {
+    const Peak& forth = Own[PairIndex(i, k)];
+    const Peak& back = Own[PairIndex(k, i)];
+    return std::max(forth.Valid ? forth.Clearance : 0.0, back.Valid ? back.Clearance : 0.0);
 }
 
 bool SyncorSourceMap::Agree(const Peak& forth, const Peak& back) {
@@ -419,8 +434,12 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference) 
     const Peak& p = Own[PairIndex(i, reference)];
     const Peak& q = Own[PairIndex(reference, i)];
     const auto at = [&](const Peak& peak, double lag) {
-        return Placement{InWindow(lag) ? Verdict::Measured : Verdict::Beyond, static_cast<int32_t>(std::lround(lag)),
-                         peak.Inverted, peak.Height, peak.Clearance};
+        return Placement{InWindow(lag) ? Verdict::Measured : Verdict::Beyond,
+                         static_cast<int32_t>(std::lround(lag)),
+                         peak.Inverted,
+                         peak.Height,
+                         peak.Clearance,
+                         peak.Width};
     };
     // A close microphone lines up on its own instrument; a track without one where both hear the same instrument
     // loudest against each other.
@@ -430,23 +449,41 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference) 
         return at(p, p.Lag);
     }
 
-    // A track that hears nothing but the reference's instrument, of all the instruments that close microphones
-    // claimed, lines up with it on the reference's cells.
-    const double claimed = ClaimedPower[static_cast<size_t>(i)];
-    if (Close[static_cast<size_t>(reference)] && q.Valid && q.Clearance >= kClear && claimed > 0 &&
-        ClaimPower[PairIndex(reference, i)] >= kAlone * claimed) {
-        return at(q, -q.Lag);
+    // A track that hears nothing but one close microphone's instrument, of all the instruments that close
+    // microphones claimed, lines up with it on that microphone's cells: with the reference itself where it is that
+    // microphone, else where the reference too hears nothing but that instrument.
+    const auto alone = [&](int32_t track, int32_t close) {
+        const double claimed = ClaimedPower[static_cast<size_t>(track)];
+        const Peak& peak = Own[PairIndex(close, track)];
+        return peak.Valid && peak.Clearance >= kClear && claimed > 0 &&
+               ClaimPower[PairIndex(close, track)] >= kAlone * claimed;
+    };
+    for (int32_t c = 0; c < Count; ++c) {
+        if (c == i || !Close[static_cast<size_t>(c)] || !alone(i, c)) continue;
+        if (c == reference) return at(q, -q.Lag);
+        if (!alone(reference, c)) continue;
+        const Peak& track = Own[PairIndex(c, i)];
+        const Peak& base = Own[PairIndex(c, reference)];
+        Placement placed = at(track, base.Lag - track.Lag);
+        placed.Inverted = track.Inverted != base.Inverted;
+        placed.Clearance = std::min(track.Clearance, base.Clearance);
+        return placed;
+    }
+    // A track that lines up with the reference beyond doubt within the search, and as well somewhere beyond it,
+    // hears the same sound twice, as from a reflection: it lines up in two places.
+    for (const Peak* peak : {&p, &q}) {
+        if (peak->Valid && InWindow(peak->Lag) && peak->Clearance < kClear && peak->WindowClearance >= kBeyondDoubt) {
+            return {Verdict::Inconsistent};
+        }
     }
     return {SharesAnything(i, reference) ? Verdict::SeveralSources : Verdict::NoCommonSignal};
 }
 
-void SyncorSourceMap::Measure(int32_t reference, std::vector<Placement>& placements) const {
+void SyncorSourceMap::PlaceAll(int32_t reference, std::vector<Placement>& placements,
+                               std::vector<bool>* contradicted) const {
     placements.assign(static_cast<size_t>(Count), Placement{});
-    bool any = false;
     for (int32_t i = 0; i < Count; ++i) {
-        if (i == reference) continue;
-        placements[static_cast<size_t>(i)] = Place(i, reference);
-        any |= placements[static_cast<size_t>(i)].Kind == Verdict::Measured;
+        if (i != reference) placements[static_cast<size_t>(i)] = Place(i, reference);
     }
     // Two tracks without an instrument of their own that hear one instrument loudest against each other must lie
     // there against each other too; where they do not, the one that the reference placed less clearly goes.
@@ -465,16 +502,63 @@ void SyncorSourceMap::Measure(int32_t reference, std::vector<Placement>& placeme
             }
         }
     }
-    any = std::any_of(placements.begin(), placements.end(), [&](const Placement& placed) {
+    // Two tracks that hear one instrument loudest where they lie against each other must hear it with the polarity
+    // that the reference gave them. Where they do not, one of the three is odd, whichever track is the reference.
+    for (int32_t i = 0; i < Count; ++i) {
+        for (int32_t k = 0; k < Count; ++k) {
+            Placement& a = placements[static_cast<size_t>(i)];
+            Placement& b = placements[static_cast<size_t>(k)];
+            const bool placedA = i == reference || a.Kind == Verdict::Measured;
+            const bool placedB = k == reference || b.Kind == Verdict::Measured;
+            if (i == k || !placedA || !placedB) continue;
+            const Peak& forth = Own[PairIndex(i, k)];
+            const double lagA = i == reference ? 0.0 : a.Lag, lagB = k == reference ? 0.0 : b.Lag;
+            const bool invertedA = i != reference && a.Inverted, invertedB = k != reference && b.Inverted;
+            if (!forth.Valid || forth.Clearance < kClear || std::fabs(forth.Lag - (lagA - lagB)) > kAgreement ||
+                forth.Inverted == (invertedA != invertedB)) {
+                continue;
+            }
+            // A track whose two peaks with the reference differ goes. Of three tracks, the one off the pair that
+            // stands out most is the odd one; where that is the reference, the other two keep the clearer of them.
+            int32_t odd = i == reference ? k : i;
+            if (i != reference && k != reference) {
+                const double ik = Clearance(i, k), ir = Clearance(i, reference), kr = Clearance(k, reference);
+                odd = ik >= std::max(ir, kr) ? reference : ir >= kr ? k : i;
+            }
+            if (contradicted) (*contradicted)[static_cast<size_t>(odd)] = true;
+            const int32_t drop = odd != reference ? odd : Clearance(i, reference) < Clearance(k, reference) ? i : k;
+            placements[static_cast<size_t>(drop)] = {Verdict::Inconsistent};
+        }
+    }
+}
+
+void SyncorSourceMap::Measure(int32_t reference, std::vector<Placement>& placements) const {
+    PlaceAll(reference, placements, nullptr);
+    // A track whose polarity contradicts another's against any reference contradicts it against this one too, even
+    // where the track that shows it cannot be placed here.
+    for (int32_t i = 0; i < Count; ++i) {
+        Placement& placed = placements[static_cast<size_t>(i)];
+        if (i != reference && placed.Kind == Verdict::Measured && Contradicted[static_cast<size_t>(i)]) {
+            placed = {Verdict::Inconsistent};
+        }
+    }
+    const bool any = std::any_of(placements.begin(), placements.end(), [&](const Placement& placed) {
         return &placed != &placements[static_cast<size_t>(reference)] && placed.Kind == Verdict::Measured;
     });
     if (reference >= 0 && reference < Count) {
-        // A reference that measured nobody shares no sound with the others, or hears several sources as they do.
+        // A reference that measured nobody shares no sound with the others, lines up with them in several places, or
+        // hears several sources as they do.
+        const auto any_is = [&](Verdict kind) {
+            return std::any_of(placements.begin(), placements.end(),
+                               [&](const Placement& placed) { return placed.Kind == kind; });
+        };
         const bool shares = std::any_of(placements.begin(), placements.end(),
                                         [](const Placement& placed) { return placed.Kind != Verdict::NoCommonSignal; });
-        placements[static_cast<size_t>(reference)] = {any      ? Verdict::Measured
-                                                      : shares ? Verdict::SeveralSources
-                                                               : Verdict::NoCommonSignal};
+        placements[static_cast<size_t>(reference)] = {any                               ? Verdict::Measured
+                                                      : any_is(Verdict::SeveralSources) ? Verdict::SeveralSources
+                                                      : any_is(Verdict::Inconsistent)   ? Verdict::Inconsistent
+                                                      : shares                          ? Verdict::SeveralSources
+                                                                                        : Verdict::NoCommonSignal};
     }
 }
 

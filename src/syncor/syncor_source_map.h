@@ -29,7 +29,7 @@ public:
         OwnSourceQuiet,  ///< its own instrument hardly plays in the passage
         SeveralSources,  ///< it hears several instruments at several distances, and none stands out
         Beyond,          ///< it lies `Lag` samples from the reference, further than the search reaches
-        Inconsistent,    ///< it lines up with the reference, but not with another track that does
+        Inconsistent,    ///< it lines up with the reference, but not with another track that does, or in two places
         Imprecise,       ///< what it shares with the reference cannot place it to the sample
     };
     struct Placement {
@@ -37,9 +37,10 @@ public:
         /// Samples by which the track lags behind the reference on the timeline (negative: it is ahead).
         int32_t Lag = 0;
         bool Inverted = false;
-        /// The height and the clearance of the peak that placed it.
+        /// The height, the clearance and the lobe's width of the peak that placed it.
         double Height = 0;
         double Clearance = 0;
+        int32_t Width = 0;
     };
 
     /// A peak of the correlation of two tracks in the cells of one or two weights.
@@ -53,6 +54,10 @@ public:
         /// search outside its own lobe.
         double Height = 0;
         double Clearance = 0;
+        /// The samples of its lobe, where the correlation keeps the peak's sign and half its height.
+        int32_t Width = 0;
+        /// How many times it stands above the values within the window outside its lobe.
+        double WindowClearance = 0;
     };
 
     /// A peak stands out where it stands this many times above the rest. (On the simulated recordings, pairs that
@@ -122,11 +127,19 @@ private:
     /// Whether a lag lies within the search, and whether two peaks say that two tracks lie where each other says.
     bool InWindow(double lag) const;
     static bool Agree(const Peak& forth, const Peak& back);
+    /// How far the clearer of the peaks of two tracks, either way, stands out.
+    double Clearance(int32_t i, int32_t k) const;
     Placement Place(int32_t i, int32_t reference) const;
+    /// Every track against `reference`, and the tracks that contradict another's polarity there, into
+    /// `contradicted` where given.
+    void PlaceAll(int32_t reference, std::vector<Placement>& placements, std::vector<bool>* contradicted) const;
     /// Whether track `i` shows a peak that stands out, either way, against the reference or against a track that
     /// shares sound with the reference.
     bool SharesAnything(int32_t i, int32_t reference) const;
 
+    /// A peak stands beyond doubt where it stands this many times above the rest: the correlation of unrelated
+    /// noise, low-passed, reaches 1.6 within the window; one sound heard twice, 50.
+    static constexpr double kBeyondDoubt = 4.0;
     static constexpr double kWhitening = 0.7;
     /// The part of the sample rate up to which the level ratios of two tracks set their top.
     static constexpr double kTopOfRatios = 0.4;
@@ -163,6 +176,9 @@ private:
     /// Of each close microphone's claim, the power of each track in it; of each track, its power in all claims.
     std::vector<double> ClaimPower, ClaimedPower;
     std::vector<bool> Close;
+    /// The tracks that, against some reference, hear an instrument with another polarity than a track they line up
+    /// with.
+    std::vector<bool> Contradicted;
     std::vector<Peak> Own;
     std::vector<float> Tops;
     /// Work space of the correlations.
