@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "dsp/vector/float4.h"
+
 namespace {
 
 /// Keeps an empty cell's power, and with it its level, finite.
@@ -16,9 +18,14 @@ constexpr float kLowestRatio = -160.0f;
 constexpr float kRatioStep = 0.25f;
 constexpr int32_t kRatioSteps = 1280;
 
+// The loops over every cell are written so that the compiler vectorises them: their functions are inline, their
+// arrays `__restrict` (without it, the compiler gives up checking six or more arrays for overlap and the loop stays
+// scalar) and they branch on nothing. So the transforms and the whitening of 8 tracks at 48 kHz take about 20 ms,
+// where a cell at a time took about 80.
+
 /// log2 of a positive, normal float, to about 1e-6: the exponent, and the series of the inverse hyperbolic tangent
 /// for the mantissa.
-float FastLog2(float x) {
+inline float FastLog2(float x) {
     const auto bits = std::bit_cast<uint32_t>(x);
     const auto exponent = static_cast<float>(static_cast<int32_t>(bits >> 23) - 127);
     const float mantissa = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
@@ -28,10 +35,13 @@ float FastLog2(float x) {
     return exponent + series * std::numbers::log2e_v<float>;
 }
 
-/// 2 to the power `y`, to about 2e-7 relatively, for `y` within the range of normal floats.
-float FastExp2(float y) {
-    y = std::clamp(y, -126.0f, 126.0f);
-    const float whole = std::floor(y);
+/// 2 to the power `y`, to about 2e-7 relatively, for `y` within +-126: the whitening's powers of a cell's power stay
+/// within +-45. (No clamp: the compiler does not vectorise a clamp whose result is turned into a whole number.)
+inline float FastExp2(float y) {
+    // floor(y), without the library's call: the whole number towards zero, less one where that lies above y.
+    const auto truncated = static_cast<int32_t>(y);
+    const int32_t floor = truncated - static_cast<int32_t>(static_cast<float>(truncated) > y);
+    const auto whole = static_cast<float>(floor);
     const float f = y - whole;
     // The Taylor series of 2^f = e^(f ln 2), to the seventh power.
     constexpr float ln2 = std::numbers::ln2_v<float>;
@@ -43,8 +53,45 @@ float FastExp2(float y) {
     p = p * f * ln2 + 0.5f;
     p = p * f * ln2 + 1.0f;
     p = p * f * ln2 + 1.0f;
-    const auto scale = std::bit_cast<float>(static_cast<uint32_t>(static_cast<int32_t>(whole) + 127) << 23);
+    const auto scale = std::bit_cast<float>(static_cast<uint32_t>(floor + 127) << 23);
     return p * scale;
+}
+
+/// The spectrum of bins 1 to `bins` - 1 of a packed `spectrum` whitened by `whitening`, as `SyncorSourceMap::Spectra`
+/// holds it.
+inline void Whiten(const float* __restrict spectrum, int32_t bins, double whitening, float* __restrict real,
+                   float* __restrict imaginary, float* __restrict level, float* __restrict power,
+                   float* __restrict rest) {
+    const auto toScale = static_cast<float>(-0.5 * whitening), toRest = static_cast<float>(0.5 * (1.0 - whitening));
+    for (int32_t k = 1; k < bins; ++k) {
+        const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
+        const float p = re * re + im * im + kLeastPower;
+        const float octaves = FastLog2(p);
+        power[k] = p;
+        level[k] = kDecibelsPerOctave * octaves;
+        // The spectrum divided by its magnitude to the power of the whitening, and the rest of the magnitude.
+        const float scale = FastExp2(toScale * octaves);
+        real[k] = re * scale;
+        imaginary[k] = im * scale;
+        rest[k] = FastExp2(toRest * octaves);
+    }
+}
+
+/// The sum, in double, of `term(c)` for every c below `count`. Eight running sums side by side let the compiler
+/// vectorise what one running sum makes a chain of dependent additions, which cost a third of a millisecond for each
+/// track's cells at 48 kHz, and such sums are made dozens of times in an analysis.
+template <typename Term>
+double SumCells(size_t count, const Term& term) {
+    constexpr size_t lanes = 8;
+    double sums[lanes] = {};
+    size_t c = 0;
+    for (; c + lanes <= count; c += lanes) {
+        for (size_t lane = 0; lane < lanes; ++lane) sums[lane] += static_cast<double>(term(c + lane));
+    }
+    for (; c < count; ++c) sums[0] += static_cast<double>(term(c));
+    double sum = 0;
+    for (const double lane : sums) sum += lane;
+    return sum;
 }
 
 }  // namespace
@@ -89,10 +136,8 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
         track.TotalPower = 0;
     }
     Claimed.assign(cells, 0.0f);
-    for (Weights* work : {&WorkA, &WorkB, &WorkC}) work->resize(cells);
-    for (std::vector<float>* sum : {&SumReal, &SumImaginary, &SumNorm}) sum->resize(static_cast<size_t>(Bins));
+    Claiming.resize(cells);
     Correlation.resize(static_cast<size_t>(2 * Reach + 1));
-    Histogram.resize(kRatioSteps);
     const auto pairs = static_cast<size_t>(Count) * static_cast<size_t>(Count);
     Own.assign(pairs, Peak{});
     Tops.assign(pairs, 0.0f);
@@ -124,109 +169,172 @@ void SyncorSourceMap::AddTrack(const float* samples, int32_t start) {
         real[0] = imaginary[0] = rest[0] = 0.0f;
         power[0] = kLeastPower;
         level[0] = kDecibelsPerOctave * FastLog2(kLeastPower);
-        for (int32_t k = 1; k < Bins; ++k) {
-            const float re = Frame[static_cast<size_t>(2 * k)], im = Frame[static_cast<size_t>(2 * k + 1)];
-            const float p = re * re + im * im + kLeastPower;
-            const float octaves = FastLog2(p);
-            power[k] = p;
-            level[k] = kDecibelsPerOctave * octaves;
-            // The spectrum divided by its magnitude to the power of the whitening, and the rest of the magnitude.
-            const float scale = FastExp2(static_cast<float>(-0.5 * kWhitening) * octaves);
-            real[k] = re * scale;
-            imaginary[k] = im * scale;
-            rest[k] = FastExp2(static_cast<float>(0.5 * (1.0 - kWhitening)) * octaves);
-        }
-        for (int32_t k = 1; k < Bins; ++k) total += power[k];
+        Whiten(Frame.data(), Bins, kWhitening, real, imaginary, level, power, rest);
+        total += SumCells(static_cast<size_t>(Bins - 1), [&](size_t k) { return power[k + 1]; });
     }
     track.TotalPower = total;
 }
 
-float SyncorSourceMap::FindTop(int32_t i, int32_t other) const {
-    const Spectra& a = Tracks[static_cast<size_t>(i)];
-    const Spectra& b = Tracks[static_cast<size_t>(other)];
-    std::vector<double>& histogram = const_cast<std::vector<double>&>(Histogram);
-    std::fill(histogram.begin(), histogram.end(), 0.0);
+void SyncorSourceMap::FindTops() {
     // Near the top of the band a fractional delay's filter rolls off, which makes a track that lies nearer a whole
     // sample look louder there than its copy: the top is found below it.
     const auto bins = std::clamp(static_cast<int32_t>(kTopOfRatios * Size), 2, Bins);
-    double total = 0;
-    for (int32_t f = 0; f < Frames; ++f) {
-        const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
-        for (int32_t k = 1; k < bins; ++k) {
-            const size_t c = row + static_cast<size_t>(k);
-            const float step = (a.Level[c] - b.Level[c] - kLowestRatio) * (1.0f / kRatioStep);
-            const auto at = static_cast<size_t>(std::clamp(step, 0.0f, static_cast<float>(kRatioSteps - 1)));
-            histogram[at] += a.Power[c];
-            total += a.Power[c];
+    std::vector<double> targets;
+    for (const Spectra& track : Tracks) {
+        double total = 0;
+        for (int32_t f = 0; f < Frames; ++f) {
+            const float* power = track.Power.data() + static_cast<size_t>(f) * static_cast<size_t>(Bins);
+            for (int32_t k = 1; k < bins; ++k) total += power[k];
         }
+        targets.push_back(kTopShare * total);
     }
-    const auto quantile = [&](double share) {
-        const double target = share * total;
-        double sum = 0;
-        for (int32_t s = 0; s < kRatioSteps; ++s) {
-            sum += histogram[static_cast<size_t>(s)];
-            if (sum >= target) return kLowestRatio + (static_cast<float>(s) + 0.5f) * kRatioStep;
-        }
-        return kLowestRatio + kRatioSteps * kRatioStep;
+    // Each two tracks' histograms, one of each against the other, in one pass over the cells, and every pair's over a
+    // few frames before the next few: the spectra stay in the cache while each pair reads them, where they came from
+    // memory for each pair. Each histogram still adds up its cells in their order.
+    const auto pairs = static_cast<size_t>(Count) * static_cast<size_t>(Count - 1) / 2;
+    Histograms.assign(2 * kRatioSteps * pairs, 0.0);
+    const auto step = [](float ratio) {
+        // Through a signed whole number, which the processor converts in one instruction.
+        return static_cast<int32_t>(
+            std::clamp((ratio - kLowestRatio) * (1.0f / kRatioStep), 0.0f, static_cast<float>(kRatioSteps - 1)));
     };
-    return quantile(kTopShare);
-}
-
-void SyncorSourceMap::LoudAgainst(int32_t i, int32_t other, bool unclaimed, Weights& weights) const {
-    const Spectra& a = Tracks[static_cast<size_t>(i)];
-    const Spectra& b = Tracks[static_cast<size_t>(other)];
-    // The ratio is 1 from `kBelowTop` - `kRamp` / 2 below the top on, 0 from `kBelowTop` + `kRamp` / 2 down.
-    const float zero = Tops[PairIndex(i, other)] - kBelowTop - 0.5f * kRamp;
-    const size_t cells = weights.size();
-    const float* la = a.Level.data();
-    const float* lb = b.Level.data();
-    float* w = weights.data();
-    for (size_t c = 0; c < cells; ++c) w[c] = std::clamp((la[c] - lb[c] - zero) * (1.0f / kRamp), 0.0f, 1.0f);
-    if (!unclaimed) return;
-    const float* claimed = Claimed.data();
-    for (size_t c = 0; c < cells; ++c) w[c] *= 1.0f - claimed[c];
-}
-
-SyncorSourceMap::Peak SyncorSourceMap::Correlate(int32_t behind, int32_t ahead, const Weights& weights) {
-    const Spectra& b = Tracks[static_cast<size_t>(behind)];
-    const Spectra& a = Tracks[static_cast<size_t>(ahead)];
-    std::fill(SumReal.begin(), SumReal.end(), 0.0f);
-    std::fill(SumImaginary.begin(), SumImaginary.end(), 0.0f);
-    std::fill(SumNorm.begin(), SumNorm.end(), 0.0f);
-    float* sumReal = SumReal.data();
-    float* sumImaginary = SumImaginary.data();
-    float* sumNorm = SumNorm.data();
-    for (int32_t f = 0; f < Frames; ++f) {
-        const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
-        const float* w = weights.data() + row;
-        const float* ar = a.Real.data() + row;
-        const float* ai = a.Imaginary.data() + row;
-        const float* br = b.Real.data() + row;
-        const float* bi = b.Imaginary.data() + row;
-        const float* am = a.Rest.data() + row;
-        const float* bm = b.Rest.data() + row;
-        // The cross spectrum of the track behind against the one ahead: the conjugate of the one ahead times it.
-        for (int32_t k = 0; k < Bins; ++k) {
-            sumReal[k] += w[k] * (ar[k] * br[k] + ai[k] * bi[k]);
-            sumImaginary[k] += w[k] * (ar[k] * bi[k] - ai[k] * br[k]);
-            sumNorm[k] += w[k] * am[k] * bm[k];
+    for (int32_t firstFrame = 0; firstFrame < Frames; firstFrame += kTopFrames) {
+        const int32_t lastFrame = std::min(firstFrame + kTopFrames, Frames);
+        double* forth = Histograms.data();
+        for (int32_t i = 0; i < Count; ++i) {
+            for (int32_t j = i + 1; j < Count; ++j, forth += 2 * kRatioSteps) {
+                double* back = forth + kRatioSteps;
+                const Spectra& a = Tracks[static_cast<size_t>(i)];
+                const Spectra& b = Tracks[static_cast<size_t>(j)];
+                for (int32_t f = firstFrame; f < lastFrame; ++f) {
+                    const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
+                    for (auto c = row + 1; c < row + static_cast<size_t>(bins); ++c) {
+                        forth[step(a.Level[c] - b.Level[c])] += a.Power[c];
+                        back[step(b.Level[c] - a.Level[c])] += b.Power[c];
+                    }
+                }
+            }
         }
     }
-    double norm = 0;
-    for (int32_t k = 0; k < Bins; ++k) norm += sumNorm[k];
-    if (!(norm > 0)) return {};
-    Frame[0] = Frame[1] = 0.0f;
-    for (int32_t k = 1; k < Bins; ++k) {
-        Frame[static_cast<size_t>(2 * k)] = sumReal[k];
-        Frame[static_cast<size_t>(2 * k + 1)] = sumImaginary[k];
+    const double* forth = Histograms.data();
+    for (int32_t i = 0; i < Count; ++i) {
+        for (int32_t j = i + 1; j < Count; ++j, forth += 2 * kRatioSteps) {
+            Tops[PairIndex(i, j)] = Quantile(forth, targets[static_cast<size_t>(i)]);
+            Tops[PairIndex(j, i)] = Quantile(forth + kRatioSteps, targets[static_cast<size_t>(j)]);
+        }
     }
-    Fft.Inverse(Frame.data());
-    const auto scale = static_cast<float>(1.0 / norm);
-    for (int32_t m = 0; m <= 2 * Reach; ++m) {
-        const int32_t lag = m - Reach;
-        Correlation[static_cast<size_t>(m)] = Frame[static_cast<size_t>((lag + Size) % Size)] * scale;
+}
+
+float SyncorSourceMap::Quantile(const double* histogram, double target) {
+    double sum = 0;
+    for (int32_t s = 0; s < kRatioSteps; ++s) {
+        sum += histogram[s];
+        if (sum >= target) return kLowestRatio + (static_cast<float>(s) + 0.5f) * kRatioStep;
     }
-    return FindPeak(Correlation);
+    return kLowestRatio + kRatioSteps * kRatioStep;
+}
+
+float SyncorSourceMap::ZeroOfRatio(int32_t i, int32_t other) const {
+    // The ratio is 1 from `kBelowTop` - `kRamp` / 2 below the top on, 0 from `kBelowTop` + `kRamp` / 2 down.
+    return Tops[PairIndex(i, other)] - kBelowTop - 0.5f * kRamp;
+}
+
+float SyncorSourceMap::Loudness(float level, float otherLevel, float zero) {
+    return std::clamp((level - otherLevel - zero) * (1.0f / kRamp), 0.0f, 1.0f);
+}
+
+void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block, float* sums) const {
+    const Spectra& b = Tracks[static_cast<size_t>(pairing.Behind)];
+    const Spectra& a = Tracks[static_cast<size_t>(pairing.Ahead)];
+    const bool twoRatios = pairing.Also != pairing.Against;
+    const float zero = ZeroOfRatio(pairing.Loud, pairing.Against), alsoZero = ZeroOfRatio(pairing.Loud, pairing.Also);
+    const int32_t count = block.LastBin - block.FirstBin;
+    float* sumReal = sums + block.FirstBin;
+    float* sumImaginary = sums + Bins + block.FirstBin;
+    float* sumNorm = sums + 2 * Bins + block.FirstBin;
+    // Four cells at a time: the same operations as the cell at a time below, in the same order, so the same bits. (Min
+    // and Max take the second operand where the first does not compare, as std::clamp and std::max do.)
+    const auto loudness = [](Float4 level, Float4 other, Float4 zero) {
+        return Min(Float4(1.0f), Max(Float4(0.0f), (level - other - zero) * Float4(1.0f / kRamp)));
+    };
+    for (int32_t f = block.FirstFrame; f < block.LastFrame; ++f) {
+        // Plain pointers: the stores of four floats may alias anything, and would make the compiler load every
+        // vector's address again after each.
+        const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins) + static_cast<size_t>(block.FirstBin);
+        const float* claimed = Claimed.data() + row;
+        const float* loud = Tracks[static_cast<size_t>(pairing.Loud)].Level.data() + row;
+        const float* against = Tracks[static_cast<size_t>(pairing.Against)].Level.data() + row;
+        const float* also = Tracks[static_cast<size_t>(pairing.Also)].Level.data() + row;
+        const float *ar = a.Real.data() + row, *ai = a.Imaginary.data() + row, *am = a.Rest.data() + row;
+        const float *br = b.Real.data() + row, *bi = b.Imaginary.data() + row, *bm = b.Rest.data() + row;
+        int32_t k = 0;
+        for (; k + 4 <= count; k += 4) {
+            const Float4 unclaimed = Float4(1.0f) - Float4::Load(claimed + k);
+            const Float4 level = Float4::Load(loud + k);
+            Float4 w = loudness(level, Float4::Load(against + k), Float4(zero)) * unclaimed;
+            if (twoRatios) w = Max(loudness(level, Float4::Load(also + k), Float4(alsoZero)) * unclaimed, w);
+            // Cells that weigh nothing add nothing, not even a sign: no sum is ever -0, so adding 0 leaves each alone.
+            // Most cells weigh nothing in most pairings, and in every pairing where a close microphone claimed them.
+            if (_mm_movemask_ps(_mm_cmpneq_ps(w.Lanes, _mm_setzero_ps())) == 0) continue;
+            const Float4 ar4 = Float4::Load(ar + k), ai4 = Float4::Load(ai + k);
+            const Float4 br4 = Float4::Load(br + k), bi4 = Float4::Load(bi + k);
+            (Float4::Load(sumReal + k) + w * (ar4 * br4 + ai4 * bi4)).Store(sumReal + k);
+            (Float4::Load(sumImaginary + k) + w * (ar4 * bi4 - ai4 * br4)).Store(sumImaginary + k);
+            const Float4 norm = w * Float4::Load(am + k) * Float4::Load(bm + k);
+            (Float4::Load(sumNorm + k) + norm).Store(sumNorm + k);
+        }
+        for (; k < count; ++k) {
+            const float unclaimed = 1.0f - claimed[k];
+            float w = Loudness(loud[k], against[k], zero) * unclaimed;
+            if (twoRatios) w = std::max(w, Loudness(loud[k], also[k], alsoZero) * unclaimed);
+            // The cross spectrum of the track behind against the one ahead: the conjugate of the one ahead times it.
+            sumReal[k] += w * (ar[k] * br[k] + ai[k] * bi[k]);
+            sumImaginary[k] += w * (ar[k] * bi[k] - ai[k] * br[k]);
+            sumNorm[k] += w * am[k] * bm[k];
+        }
+    }
+}
+
+void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks) {
+    const auto bins = static_cast<size_t>(Bins);
+    CrossSums.assign(3 * bins * pairings.size(), 0.0f);
+    // Each pairing reads two tracks' spectra. Taken a block of frames and bins at a time, the spectra of every track
+    // stay in the cache while all pairings read them, where the whole spectra, a megabyte a track at 48 kHz, came from
+    // memory for each. The sums come out the same: each bin still adds up the frames in their order.
+    for (int32_t firstBin = 0; firstBin < Bins; firstBin += kBlockBins) {
+        for (int32_t firstFrame = 0; firstFrame < Frames; firstFrame += kBlockFrames) {
+            const Block block{firstFrame, std::min(firstFrame + kBlockFrames, Frames), firstBin,
+                              std::min(firstBin + kBlockBins, Bins)};
+            for (size_t p = 0; p < pairings.size(); ++p) {
+                AddCrossSpectra(pairings[p], block, CrossSums.data() + 3 * bins * p);
+            }
+        }
+    }
+    peaks.resize(pairings.size());
+    for (size_t p = 0; p < pairings.size(); ++p) {
+        const float* sumReal = CrossSums.data() + 3 * bins * p;
+        const float* sumImaginary = sumReal + bins;
+        const float* sumNorm = sumReal + 2 * bins;
+        double norm = 0;
+        for (size_t k = 0; k < bins; ++k) norm += sumNorm[k];
+        if (!(norm > 0)) {
+            peaks[p] = {};
+            continue;
+        }
+        Frame[0] = Frame[1] = 0.0f;
+        for (size_t k = 1; k < bins; ++k) {
+            Frame[2 * k] = sumReal[k];
+            Frame[2 * k + 1] = sumImaginary[k];
+        }
+        // Only the lags within reach, round the end of the frame.
+        Fft.InverseRange(Frame.data(), Size - Reach, 2 * Reach + 1);
+        const auto scale = static_cast<float>(1.0 / norm);
+        for (int32_t m = 0; m <= 2 * Reach; ++m) {
+            const int32_t lag = m - Reach;
+            Correlation[static_cast<size_t>(m)] = Frame[static_cast<size_t>((lag + Size) % Size)] * scale;
+        }
+        peaks[p] = FindPeak(Correlation);
+    }
 }
 
 SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values) const {
@@ -268,13 +376,14 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
 }
 
 void SyncorSourceMap::MeasurePairs(const std::vector<int32_t>& tracks) {
+    Pairings.clear();
     for (const int32_t i : tracks) {
         for (int32_t j = 0; j < Count; ++j) {
-            if (j == i) continue;
-            LoudAgainst(i, j, true, WorkA);
-            Own[PairIndex(i, j)] = Correlate(i, j, WorkA);
+            if (j != i) Pairings.push_back({i, j, i, j, j});
         }
     }
+    Correlate(Pairings, Peaks);
+    for (size_t p = 0; p < Pairings.size(); ++p) Own[PairIndex(Pairings[p].Behind, Pairings[p].Ahead)] = Peaks[p];
 }
 
 double SyncorSourceMap::Evidence(int32_t i) const {
@@ -306,50 +415,48 @@ bool SyncorSourceMap::PartnersAgree(int32_t i) {
     std::sort(partners.begin(), partners.end(),
               [&](int32_t x, int32_t y) { return Own[PairIndex(i, x)].Height > Own[PairIndex(i, y)].Height; });
     if (partners.size() > kPartners) partners.resize(kPartners);
-    int32_t agree = 0, disagree = 0;
+    // Each two partners, where `i` stands loud against either.
+    Pairings.clear();
     for (size_t x = 0; x < partners.size(); ++x) {
-        for (size_t y = x + 1; y < partners.size(); ++y) {
-            const int32_t j = partners[x], k = partners[y];
-            LoudAgainst(i, j, true, WorkA);
-            LoudAgainst(i, k, true, WorkB);
-            for (size_t c = 0; c < WorkC.size(); ++c) WorkC[c] = std::max(WorkA[c], WorkB[c]);
-            const Peak q = Correlate(k, j, WorkC);
-            if (!q.Valid || q.Clearance < kClear) continue;
-            const Peak& pj = Own[PairIndex(i, j)];
-            const Peak& pk = Own[PairIndex(i, k)];
-            const bool same =
-                std::fabs(q.Lag - (pj.Lag - pk.Lag)) <= kAgreement && q.Inverted == (pj.Inverted != pk.Inverted);
-            ++(same ? agree : disagree);
-        }
+        for (size_t y = x + 1; y < partners.size(); ++y)
+            Pairings.push_back({partners[y], partners[x], i, partners[x], partners[y]});
+    }
+    Correlate(Pairings, Peaks);
+    int32_t agree = 0, disagree = 0;
+    for (size_t p = 0; p < Pairings.size(); ++p) {
+        const int32_t j = Pairings[p].Ahead, k = Pairings[p].Behind;
+        const Peak& q = Peaks[p];
+        if (!q.Valid || q.Clearance < kClear) continue;
+        const Peak& pj = Own[PairIndex(i, j)];
+        const Peak& pk = Own[PairIndex(i, k)];
+        const bool same =
+            std::fabs(q.Lag - (pj.Lag - pk.Lag)) <= kAgreement && q.Inverted == (pj.Inverted != pk.Inverted);
+        ++(same ? agree : disagree);
     }
     return agree > 0 && agree >= 2 * disagree;
 }
 
 void SyncorSourceMap::Claim(int32_t i) {
     // The cells where the close microphone stands above most other tracks are its instrument's.
-    std::fill(WorkC.begin(), WorkC.end(), 0.0f);
+    std::fill(Claiming.begin(), Claiming.end(), 0.0f);
+    const float* level = Tracks[static_cast<size_t>(i)].Level.data();
     for (int32_t j = 0; j < Count; ++j) {
         if (j == i) continue;
-        LoudAgainst(i, j, false, WorkA);
-        for (size_t c = 0; c < WorkC.size(); ++c) WorkC[c] += WorkA[c];
+        const float* other = Tracks[static_cast<size_t>(j)].Level.data();
+        const float zero = ZeroOfRatio(i, j);
+        for (size_t c = 0; c < Claiming.size(); ++c) Claiming[c] += Loudness(level[c], other[c], zero);
     }
     const float mean = 1.0f / static_cast<float>(std::max(Count - 1, 1));
-    for (float& c : WorkC) c = std::clamp(2.0f * c * mean - 0.5f, 0.0f, 1.0f);
+    for (float& c : Claiming) c = std::clamp(2.0f * c * mean - 0.5f, 0.0f, 1.0f);
     for (int32_t t = 0; t < Count; ++t) {
-        const std::vector<float>& power = Tracks[static_cast<size_t>(t)].Power;
-        double sum = 0;
-        for (size_t c = 0; c < WorkC.size(); ++c) sum += WorkC[c] * power[c];
-        ClaimPower[PairIndex(i, t)] = sum;
+        const float* power = Tracks[static_cast<size_t>(t)].Power.data();
+        ClaimPower[PairIndex(i, t)] = SumCells(Claiming.size(), [&](size_t c) { return Claiming[c] * power[c]; });
     }
-    for (size_t c = 0; c < Claimed.size(); ++c) Claimed[c] = std::max(Claimed[c], WorkC[c]);
+    for (size_t c = 0; c < Claimed.size(); ++c) Claimed[c] = std::max(Claimed[c], Claiming[c]);
 }
 
 void SyncorSourceMap::Map() {
-    for (int32_t i = 0; i < Count; ++i) {
-        for (int32_t j = 0; j < Count; ++j) {
-            if (i != j) Tops[PairIndex(i, j)] = FindTop(i, j);
-        }
-    }
+    FindTops();
     std::vector<int32_t> remaining(static_cast<size_t>(Count));
     for (int32_t i = 0; i < Count; ++i) remaining[static_cast<size_t>(i)] = i;
     std::vector<std::pair<double, int32_t>> candidates;
@@ -359,8 +466,8 @@ void SyncorSourceMap::Map() {
         candidates.clear();
         for (const int32_t i : remaining) {
             const Spectra& track = Tracks[static_cast<size_t>(i)];
-            double left = 0;
-            for (size_t c = 0; c < Claimed.size(); ++c) left += (1.0f - Claimed[c]) * track.Power[c];
+            const float* power = track.Power.data();
+            const double left = SumCells(Claimed.size(), [&](size_t c) { return (1.0f - Claimed[c]) * power[c]; });
             if (!(track.TotalPower > 0) || left < kOwnShare * track.TotalPower) continue;
             const double score = Evidence(i);
             if (score > 0) candidates.emplace_back(score, i);
@@ -381,10 +488,9 @@ void SyncorSourceMap::Map() {
         Claim(best);
     }
     for (int32_t t = 0; t < Count; ++t) {
-        const std::vector<float>& power = Tracks[static_cast<size_t>(t)].Power;
-        double sum = 0;
-        for (size_t c = 0; c < Claimed.size(); ++c) sum += Claimed[c] * power[c];
-        ClaimedPower[static_cast<size_t>(t)] = sum;
+        const float* power = Tracks[static_cast<size_t>(t)].Power.data();
+        ClaimedPower[static_cast<size_t>(t)] =
+            SumCells(Claimed.size(), [&](size_t c) { return Claimed[c] * power[c]; });
     }
     Contradicted.assign(static_cast<size_t>(Count), false);
     std::vector<Placement> placements;

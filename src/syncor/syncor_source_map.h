@@ -104,16 +104,34 @@ private:
     /// Of each cell, 1 to leave it in a correlation, 0 to leave it out, or anything between.
     using Weights = std::vector<float>;
 
+    /// One correlation to make: of `Behind` behind `Ahead`, in the cells where `Loud` stands loud against `Against`
+    /// or against `Also` (the same track where only one counts), less what the close microphones claimed.
+    struct Pairing {
+        int32_t Behind = 0, Ahead = 0, Loud = 0, Against = 0, Also = 0;
+    };
+
     size_t PairIndex(int32_t i, int32_t other) const {
         return static_cast<size_t>(i) * static_cast<size_t>(Count) + static_cast<size_t>(other);
     }
-    /// How loud track `i` stands against `other`, cell by cell: 1 within `kBelowTop` dB of the top of their level
-    /// ratio, falling to 0 over `kRamp` dB further down; times what the close microphones have not claimed yet.
-    void LoudAgainst(int32_t i, int32_t other, bool unclaimed, Weights& weights) const;
-    /// The top of the level ratio of track `i` to `other`: the ratio that `kTopShare` of the power of `i` lies below.
-    float FindTop(int32_t i, int32_t other) const;
-    /// The peak of `behind` behind `ahead` in the cells that `weights` weighs.
-    Peak Correlate(int32_t behind, int32_t ahead, const Weights& weights);
+    /// The level ratio of track `i` to `other` below which a cell weighs nothing: see `Loudness`.
+    float ZeroOfRatio(int32_t i, int32_t other) const;
+    /// How loud a cell of a track stands against the same cell of another: 1 within `kBelowTop` dB of the top of
+    /// their level ratio, falling to 0 over `kRamp` dB further down, where 0 lies at the ratio `zero`.
+    static float Loudness(float level, float otherLevel, float zero);
+    /// The top of the level ratio of every track to every other, into `Tops`: the ratio that `kTopShare` of the power
+    /// of the first lies below.
+    void FindTops();
+    /// The first ratio at which the sum of `histogram` of `kRatioSteps` reaches `target`.
+    static float Quantile(const double* histogram, double target);
+    /// The peak of every pairing, into `peaks`, one for each.
+    void Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks);
+    /// The frames and bins that a correlation sums at a time, from the first to before the last.
+    struct Block {
+        int32_t FirstFrame = 0, LastFrame = 0, FirstBin = 0, LastBin = 0;
+    };
+    /// Adds the cross spectra of the cells of `block`, weighed as `pairing` says, into `sums`: the real parts, the
+    /// imaginary parts and the norms, `Bins` floats each.
+    void AddCrossSpectra(const Pairing& pairing, const Block& block, float* sums) const;
     Peak FindPeak(const std::vector<float>& values) const;
     /// Peaks of each track of `tracks` against every other track, in the cells that nobody claimed.
     void MeasurePairs(const std::vector<int32_t>& tracks);
@@ -154,6 +172,13 @@ private:
     /// with it alone.
     static constexpr double kAlone = 0.97;
     static constexpr size_t kPartners = 4;
+    /// The frames and bins that the correlations sum at a time: in blocks of this many, the spectra of 8 tracks take
+    /// a quarter of a megabyte, which stays in the cache of a core.
+    static constexpr int32_t kBlockFrames = 16;
+    static constexpr int32_t kBlockBins = 128;
+    /// The frames that the level ratios of every pair of tracks are counted over at a time: of 8 tracks, the levels and
+    /// powers of this many frames take half a megabyte.
+    static constexpr int32_t kTopFrames = 4;
 
     int32_t Count = 0;
     int32_t Added = 0;
@@ -181,10 +206,15 @@ private:
     std::vector<bool> Contradicted;
     std::vector<Peak> Own;
     std::vector<float> Tops;
-    /// Work space of the correlations.
-    Weights WorkA, WorkB, WorkC;
-    std::vector<float> SumReal, SumImaginary, SumNorm, Correlation;
-    std::vector<double> Histogram;
+    /// The cells that the close microphone being found claims.
+    Weights Claiming;
+    /// Work space of the correlations: the cross spectra that they sum, three rows of `Bins` for each pairing.
+    std::vector<float> CrossSums, Correlation;
+    std::vector<Pairing> Pairings;
+    std::vector<Peak> Peaks;
+    /// Of each two tracks, the power of the first in each step of its level ratio to the second, and of the second in
+    /// each step of the other ratio.
+    std::vector<double> Histograms;
     /// Per bin from the lowest notch frequency on, the power of the sum and of the tracks.
     std::vector<double> SumPower, TrackPower;
     double SampleRate = 0;
