@@ -18,6 +18,10 @@ constexpr int32_t kPlacementReach = 3;
 /// (On the simulated kits, 30 samples at 48 kHz left out fewest tracks that the frames placed exactly; a track
 /// low-passed at 2 kHz at 96 kHz spreads over 90 to 140.)
 constexpr double kBroadLobeSeconds = 30.0 / 48000.0;
+/// A lobe this wide places the track to the sample only where the whole captures find its peak too. (On the simulated
+/// kits, kick drums and floor toms with lobes of 110 to 175 samples at 48 kHz lay 1.3 to 7.5 samples off where the
+/// whole captures found no peak within reach; 90 kept all of those out and lost fewest that lay within a sample.)
+constexpr double kVeryBroadLobeSeconds = 90.0 / 48000.0;
 /// How well the bands of the whole captures must agree that theirs is one delay for every frequency to move a lag
 /// by more than a sample: on one sound heard by every track they agree by 0.97 even at equal noise, on the simulated
 /// kits by at most 0.8.
@@ -151,7 +155,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             if (exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted) {
                 if (broad || exact.Agreement >= kOneDelay || std::abs(exact.Lag - placed.Lag) <= 1)
                     placed.Lag = exact.Lag;
-            } else if (exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad) {
+            } else if ((exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad) ||
+                       placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate) {
                 placed.Kind = Verdict::Imprecise;
             }
         } else if (placed.Kind == Verdict::NoCommonSignal && j != static_cast<size_t>(reference)) {

@@ -372,6 +372,33 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
     peak.Clearance = height / std::max(next, 1e-12);
     peak.Width = high - low + 1;
     peak.WindowClearance = height / std::max(nextInWindow, 1e-12);
+
+    // The highest peak, of either sign, at which the other track hears the sound sooner: beyond the top's own
+    // ringing, and within the window.
+    const int32_t ringing = std::max(4, 2 * peak.Width);
+    int32_t earlier = -1;
+    for (int32_t m = top + ringing + 1; m < count - 1; ++m) {
+        const double y = std::fabs(at(m));
+        if (InWindow(m - Reach) && y >= std::fabs(at(m - 1)) && y >= std::fabs(at(m + 1)) &&
+            (earlier < 0 || y > std::fabs(at(earlier)))) {
+            earlier = m;
+        }
+    }
+    if (earlier >= 0) {
+        const double earlierHeight = std::fabs(at(earlier));
+        const double earlierSign = at(earlier) < 0 ? -1.0 : 1.0;
+        int32_t earlierLow = earlier, earlierHigh = earlier;
+        while (earlierLow > 0 && earlierSign * at(earlierLow - 1) > edge * earlierHeight) --earlierLow;
+        while (earlierHigh < count - 1 && earlierSign * at(earlierHigh + 1) > edge * earlierHeight) ++earlierHigh;
+        // The same distance the other way, give or take the earlier peak's lobe.
+        const int32_t mirror = 2 * top - earlier;
+        const int32_t span = std::max(2, earlierHigh - earlierLow + 1);
+        double across = mirror < 0 ? earlierHeight : 0.0;
+        for (int32_t m = std::max(mirror - span, 0); m <= std::min(mirror + span, count - 1); ++m) {
+            across = std::max(across, std::fabs(at(m)));
+        }
+        if (across < kMirror * earlierHeight) peak.Earlier = earlierHeight / height;
+    }
     return peak;
 }
 
@@ -429,8 +456,9 @@ bool SyncorSourceMap::PartnersAgree(int32_t i) {
         if (!q.Valid || q.Clearance < kClear) continue;
         const Peak& pj = Own[PairIndex(i, j)];
         const Peak& pk = Own[PairIndex(i, k)];
+        const double tolerance = std::max(kAgreement, kLobeAgreement * std::min({pj.Width, pk.Width, q.Width}));
         const bool same =
-            std::fabs(q.Lag - (pj.Lag - pk.Lag)) <= kAgreement && q.Inverted == (pj.Inverted != pk.Inverted);
+            std::fabs(q.Lag - (pj.Lag - pk.Lag)) <= tolerance && q.Inverted == (pj.Inverted != pk.Inverted);
         ++(same ? agree : disagree);
     }
     return agree > 0 && agree >= 2 * disagree;
@@ -550,6 +578,11 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference) 
     // A close microphone lines up on its own instrument; a track without one where both hear the same instrument
     // loudest against each other.
     if (Close[static_cast<size_t>(i)]) {
+        // A close microphone that the reference, another close microphone, hears sooner than where it lines up may be
+        // heard there by a reflection: which is direct, nothing tells.
+        if (p.Valid && p.Clearance >= kClear && Close[static_cast<size_t>(reference)] && p.Earlier >= kEarlier) {
+            return {Verdict::Inconsistent};
+        }
         if (p.Valid && p.Clearance >= kClear) return at(p, p.Lag);
     } else if (Agree(p, q)) {
         return at(p, p.Lag);

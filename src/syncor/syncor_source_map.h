@@ -58,6 +58,10 @@ public:
         int32_t Width = 0;
         /// How many times it stands above the values within the window outside its lobe.
         double WindowClearance = 0;
+        /// The height, against the peak's, of the highest peak within the window at which the other track hears the
+        /// sound sooner, as it hears a direct sound that a louder reflection follows; 0 where a peak about as high
+        /// lies as far the other way, as a periodic sound shows.
+        double Earlier = 0;
     };
 
     /// A peak stands out where it stands this many times above the rest. (On the simulated recordings, pairs that
@@ -158,6 +162,13 @@ private:
     /// A peak stands beyond doubt where it stands this many times above the rest: the correlation of unrelated
     /// noise, low-passed, reaches 1.6 within the window; one sound heard twice, 50.
     static constexpr double kBeyondDoubt = 4.0;
+    /// A close microphone's instrument heard by another close microphone at least this high, against the peak, where
+    /// that microphone hears it sooner, may be the direct sound of which the peak is a reflection; a peak about as high
+    /// as far the other way, at least `kMirror` of it, comes of a period instead. (On the simulated kits the snare
+    /// microphone hears the hi-hat beside it, in its polar pattern's null, at 0.36 to 0.57 of a reflection from the
+    /// floor, with at most 0.67 of that the other way; a voice's period shows 0.8 to 0.97 on both sides.)
+    static constexpr double kEarlier = 0.3;
+    static constexpr double kMirror = 0.7;
     static constexpr double kWhitening = 0.7;
     /// The part of the sample rate up to which the level ratios of two tracks set their top.
     static constexpr double kTopOfRatios = 0.4;
@@ -167,6 +178,11 @@ private:
     static constexpr double kTie = 2.0;
     static constexpr double kLeadSeconds = 0.0005;
     static constexpr double kAgreement = 1.5;
+    /// Of the narrowest lobe of three peaks, the part by which two partners of a close microphone may miss the
+    /// difference of their lags and still agree. The top of a broad lobe, such as a kick drum's or a floor tom's, moves
+    /// with the paths by which each microphone hears the drum: on the simulated kits partners of such microphones
+    /// missed by up to 0.24 of it, tracks that hear only bleed by 10 times it and more.
+    static constexpr double kLobeAgreement = 0.25;
     static constexpr double kOwnShare = 0.7;
     /// Of what close microphones claimed of a track, the part that one of them must claim for the track to line up
     /// with it alone.
