@@ -148,10 +148,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             const SyncorCorrelator::Result exact = correlator.Correlate(
                 GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), placed.Lag, kPlacementReach, false);
             const bool broad = placed.Width >= kBroadLobeSeconds * base.Capture.Rate;
+            // A close microphone among others lines up on its own instrument's cells, where the whole captures mix
+            // every instrument: that their bands disagree on one delay says nothing of its lag.
+            const bool ownInstrument = map.IsClose(static_cast<int32_t>(j)) && map.CountClose() > 1;
             if (exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted) {
                 if (broad || exact.Agreement >= kOneDelay || std::abs(exact.Lag - placed.Lag) <= 1)
                     placed.Lag = exact.Lag;
-            } else if (exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad) {
+            } else if (exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad && !ownInstrument) {
                 placed.Kind = Verdict::Imprecise;
             }
         } else if (placed.Kind == Verdict::NoCommonSignal && j != static_cast<size_t>(reference)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -90,9 +91,11 @@ public:
     /// in dB.
     double MeasureNotch(const std::vector<Shift>& shifts);
 
-    /// For tests: whether track `i` was found to be a close microphone, and its peak against `other`.
+    /// Whether track `i` was found to be a close microphone, and for tests, its peak against `other`.
     bool IsClose(int32_t i) const { return Close.at(static_cast<size_t>(i)); }
     const Peak& GetPeak(int32_t i, int32_t other) const { return Own.at(PairIndex(i, other)); }
+    /// The close microphones found.
+    int32_t CountClose() const { return static_cast<int32_t>(std::count(Close.begin(), Close.end(), true)); }
 
 private:
     /// One track's short-time spectra, cell by cell (frame after frame, bin after bin): its spectrum whitened by
