@@ -245,7 +245,7 @@ void SyncorCorrelator::FindLobe(int32_t peak, int32_t count, int32_t& begin, int
 }
 
 SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, const Track& track, int32_t expected,
-                                                     int32_t window, bool lookBeyond) {
+                                                     int32_t window, bool lookBeyond, bool oneSource) {
     Result result;
     const int32_t half = Length / 2;
     if (half < 2) return result;
@@ -282,26 +282,30 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
                        (peak + 1 == inEnd && peak + 1 < count && std::fabs(Heights[peak + 1]) > result.Height);
     const bool beaten = result.Outside >= kBeatenBy * result.Height;
 
-    if (!flank && !beaten && StandsOut(result.Height, result.Clearance)) {
+    const bool stands = StandsOut(result.Height, result.Clearance) || (oneSource && result.Clearance >= kMinClearance);
+    if (!flank && !beaten && stands) {
         result.Inverted = Heights[peak] < 0;
         const int32_t top = peak + first;
         result.Spread = MeasureCoherence(reference, track, top);
         const double sign = result.Inverted ? -1.0 : 1.0;
         int32_t lag = top;
         double fraction = 0.5;
-        if (result.Spread <= kMaxSpread) {
+        const double maxSpread = oneSource ? kOneSpread : kMaxSpread;
+        if (result.Spread <= maxSpread) {
             lag = PlaceLag(reference, track, top, static_cast<float>(sign), windowFirst, windowLast, fraction);
         }
         // A lag that moves far when the bands of weak coherence are left out depends on what they hold: a
         // reverberated kick drum's lobe, for example, leans towards its reflections.
-        bool placed = result.Spread <= kMaxSpread && std::abs(lag - top) <= kPlaceReach;
+        bool placed = result.Spread <= maxSpread && std::abs(lag - top) <= kPlaceReach;
         if (placed) {
             // The band sums are those of the lag placed.
             if (lag != top) MeasureCoherence(reference, track, lag);
             result.Agreement = MeasureAgreement(sign);
             const double placement = MeasurePlacement(reference, track, lag, sign);
             result.Margin = (0.5 - std::fabs(fraction)) / placement;
-            placed = result.Agreement >= kMinAgreement && (result.Margin >= kMinMargin || placement <= kSurePlacement);
+            // Within a sample either way, the top may lie anywhere between two samples.
+            placed = result.Agreement >= kMinAgreement &&
+                     (oneSource || result.Margin >= kMinMargin || placement <= kSurePlacement);
         }
         result.Kind = placed ? Verdict::Found : Verdict::Imprecise;
         result.Lag = (placed ? lag : top) + offset;

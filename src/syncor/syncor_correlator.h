@@ -134,9 +134,15 @@ public:
     }
 
     /// Correlates `track` with `reference` and looks for the lag within `window` samples of `expected`; also beyond
-    /// the window, up to a quarter of the capture, unless told not to.
+    /// the window, up to a quarter of the capture, unless told not to. A lag is placed to the sample; where the caller
+    /// knows that both tracks hear `oneSource`, within a sample either way (see `kOneSpread`), and a peak that stands
+    /// `kMinClearance` times above the rest is theirs at any height (unrelated tracks stand at most 1.49 times above
+    /// it, and the caller has three pairs agree).
     Result Correlate(const Track& reference, const Track& track, int32_t expected, int32_t window,
-                     bool lookBeyond = true);
+                     bool lookBeyond = true, bool oneSource = false);
+    /// The largest spread of a lag placed within a sample either way: three spreads from its top. (Tracks of one
+    /// source that lie a sample apart put the first notch of their sum at half the sample rate, above what is heard.)
+    static constexpr double kOneSpread = 1.0 / 3.0;
     static constexpr int32_t kBeyondReach = 4;
 
     /// How many transforms of a capture's length the correlators of the process have made so far, each way: what

@@ -264,6 +264,9 @@ private:
     /// Measures every track against the main track, or against the one that measures most of them.
     void MeasureTracks(const RThread& worker);
     static SyncorCorrelator::Track GetCorrelatorTrack(const Slot& slot);
+    /// Where no track hears a source first and the short frames left tracks out, whether the whole captures say
+    /// that every track hears one source, and if so, places those tracks on it.
+    void PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements);
     /// Leaves out measured tracks, one by one, for as long as what was measured would make the comb filtering of the
     /// group's sum deeper than it was before.
     void KeepTheSum(SyncorSourceMap& map, int32_t reference);

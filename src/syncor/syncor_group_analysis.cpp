@@ -142,6 +142,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         main != tracks.rend() ? static_cast<int32_t>(tracks.rend() - main - 1) : map.ChooseReference();
     std::vector<SyncorSourceMap::Placement>& placements = Job.Placements;
     map.Measure(reference, placements);
+    if (map.CountClose() == 0 && !map.IsOneSource()) PlaceOnOneSource(reference, placements);
     using Verdict = SyncorSourceMap::Verdict;
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     for (size_t j = 0; j < tracks.size(); ++j) {
@@ -152,10 +153,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             const SyncorCorrelator::Result exact = correlator.Correlate(
                 GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), placed.Lag, kPlacementReach, false);
             const bool broad = placed.Width >= kBroadLobeSeconds * base.Capture.Rate;
+            // A close microphone among others lines up on its own instrument's cells, where the whole captures mix
+            // every instrument: that their bands disagree on one delay says nothing of its lag.
+            const bool ownInstrument = map.IsClose(static_cast<int32_t>(j)) && map.CountClose() > 1;
             if (exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted) {
                 if (broad || exact.Agreement >= kOneDelay || std::abs(exact.Lag - placed.Lag) <= 1)
                     placed.Lag = exact.Lag;
-            } else if ((exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad) ||
+            } else if ((exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad && !ownInstrument) ||
                        placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate) {
                 placed.Kind = Verdict::Imprecise;
             }
@@ -181,6 +185,62 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     }
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(map, reference);
+}
+
+void SyncorGroup::PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements) {
+    using Verdict = SyncorSourceMap::Verdict;
+    using Found = SyncorCorrelator::Verdict;
+    const Slots& tracks = Job.Tracks;
+    SyncorCorrelator& correlator = *Job.Correlator;
+    const auto count = static_cast<int32_t>(tracks.size());
+    const auto leftOut = [&](int32_t j) {
+        const Verdict kind = placements[static_cast<size_t>(j)].Kind;
+        return j != reference && (kind == Verdict::NoCommonSignal || kind == Verdict::SeveralSources);
+    };
+    // Of two tracks, the loudest of several sources would look like one: three tracks must lie where their pairs say.
+    bool any = false;
+    for (int32_t j = 0; j < count; ++j) any = any || leftOut(j);
+    if (count < 3 || !any) return;
+    const auto stands = [](const SyncorCorrelator::Result& result) {
+        return result.Kind == Found::Found || result.Kind == Found::Imprecise;
+    };
+    const auto track = [&](int32_t j) { return GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]); };
+    std::vector<SyncorCorrelator::Result> against(tracks.size());
+    for (int32_t j = 0; j < count; ++j) {
+        if (j == reference) continue;
+        SyncorCorrelator::Result& result = against[static_cast<size_t>(j)];
+        result = correlator.Correlate(track(reference), track(j), kWindowCentre, Job.MaxLag, false, true);
+        if (!stands(result)) return;
+        // A track that the short frames placed elsewhere hears another source.
+        const SyncorSourceMap::Placement& placed = placements[static_cast<size_t>(j)];
+        if (placed.Kind == Verdict::Measured &&
+            (std::abs(placed.Lag - result.Lag) > 1 || placed.Inverted != result.Inverted))
+            return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        for (int32_t k = i + 1; k < count; ++k) {
+            if (i == reference || k == reference) continue;
+            const SyncorCorrelator::Result& a = against[static_cast<size_t>(i)];
+            const SyncorCorrelator::Result& b = against[static_cast<size_t>(k)];
+            const int32_t expected = a.Lag - b.Lag;
+            const SyncorCorrelator::Result pair =
+                correlator.Correlate(track(k), track(i), expected, Job.MaxLag, false, true);
+            if (!stands(pair) || std::abs(pair.Lag - expected) > 1 || pair.Inverted != (a.Inverted != b.Inverted))
+                return;
+        }
+    }
+    for (int32_t j = 0; j < count; ++j) {
+        if (!leftOut(j)) continue;
+        const SyncorCorrelator::Result& result = against[static_cast<size_t>(j)];
+        placements[static_cast<size_t>(j)] =
+            result.Kind == Found::Found ? SyncorSourceMap::Placement{Verdict::Measured, result.Lag, result.Inverted}
+                                        : SyncorSourceMap::Placement{Verdict::Imprecise};
+    }
+    // The reference measures what was placed against it.
+    const bool placed = std::any_of(placements.begin(), placements.end(), [&](const SyncorSourceMap::Placement& p) {
+        return &p != &placements[static_cast<size_t>(reference)] && p.Kind == Verdict::Measured;
+    });
+    if (placed) placements[static_cast<size_t>(reference)] = {Verdict::Measured};
 }
 
 void SyncorGroup::KeepTheSum(SyncorSourceMap& map, int32_t reference) {

@@ -145,6 +145,7 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     ClaimedPower.assign(static_cast<size_t>(Count), 0.0);
     Close.assign(static_cast<size_t>(Count), false);
     Contradicted.assign(static_cast<size_t>(Count), false);
+    OneSource = false;
 }
 
 void SyncorSourceMap::AddTrack(const float* samples, int32_t start) {
@@ -520,9 +521,42 @@ void SyncorSourceMap::Map() {
         ClaimedPower[static_cast<size_t>(t)] =
             SumCells(Claimed.size(), [&](size_t c) { return Claimed[c] * power[c]; });
     }
+    OneSource = CountClose() == 0 && HearsOneSource();
     Contradicted.assign(static_cast<size_t>(Count), false);
     std::vector<Placement> placements;
     for (int32_t r = 0; r < Count; ++r) PlaceAll(r, placements, &Contradicted);
+}
+
+bool SyncorSourceMap::HearsOneSource() {
+    // A track loud against itself weighs every cell that no close microphone claimed, and none is claimed here. The
+    // correlation of two tracks is the same either way, mirrored.
+    Pairings.clear();
+    for (int32_t i = 0; i < Count; ++i) {
+        for (int32_t k = i + 1; k < Count; ++k) Pairings.push_back({k, i, k, k, k});
+    }
+    Correlate(Pairings, Peaks);
+    Everywhere.assign(Own.size(), Peak{});
+    for (size_t p = 0; p < Pairings.size(); ++p) {
+        const Peak& peak = Peaks[p];
+        if (!peak.Valid || peak.Clearance < kClear) return false;
+        Peak back = peak;
+        back.Lag = -peak.Lag;
+        Everywhere[PairIndex(Pairings[p].Behind, Pairings[p].Ahead)] = peak;
+        Everywhere[PairIndex(Pairings[p].Ahead, Pairings[p].Behind)] = back;
+    }
+    for (int32_t i = 0; i < Count; ++i) {
+        for (int32_t k = i + 1; k < Count; ++k) {
+            for (int32_t l = k + 1; l < Count; ++l) {
+                const Peak& ki = Everywhere[PairIndex(k, i)];
+                const Peak& lk = Everywhere[PairIndex(l, k)];
+                const Peak& li = Everywhere[PairIndex(l, i)];
+                if (std::fabs(ki.Lag + lk.Lag - li.Lag) > kAgreement || (ki.Inverted != lk.Inverted) != li.Inverted) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
 }
 
 bool SyncorSourceMap::InWindow(double lag) const {
@@ -615,6 +649,8 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference) 
             return {Verdict::Inconsistent};
         }
     }
+    // Where every track hears one source, every cell places it.
+    if (OneSource) return at(Everywhere[PairIndex(i, reference)], Everywhere[PairIndex(i, reference)].Lag);
     return {SharesAnything(i, reference) ? Verdict::SeveralSources : Verdict::NoCommonSignal};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -94,9 +95,13 @@ public:
     /// in dB.
     double MeasureNotch(const std::vector<Shift>& shifts);
 
-    /// For tests: whether track `i` was found to be a close microphone, and its peak against `other`.
+    /// Whether track `i` was found to be a close microphone, and for tests, its peak against `other`.
     bool IsClose(int32_t i) const { return Close.at(static_cast<size_t>(i)); }
     const Peak& GetPeak(int32_t i, int32_t other) const { return Own.at(PairIndex(i, other)); }
+    /// Whether every track hears one and the same source, which no track hears clearly first: see `HearsOneSource`.
+    bool IsOneSource() const { return OneSource; }
+    /// The close microphones found.
+    int32_t CountClose() const { return static_cast<int32_t>(std::count(Close.begin(), Close.end(), true)); }
 
 private:
     /// One track's short-time spectra, cell by cell (frame after frame, bin after bin): its spectrum whitened by
@@ -158,6 +163,11 @@ private:
     /// Whether track `i` shows a peak that stands out, either way, against the reference or against a track that
     /// shares sound with the reference.
     bool SharesAnything(int32_t i, int32_t reference) const;
+    /// Whether the peaks of every pair in every cell, into `Everywhere`, say that all tracks hear one source: each
+    /// stands out, and each three tracks lie where their pairs say. Where no close microphone was found, the cells
+    /// where a track stands loud against another are those where its own noise is loud, if all hear one source
+    /// through independent noise; every cell then tells its lag better.
+    bool HearsOneSource();
 
     /// A peak stands beyond doubt where it stands this many times above the rest: the correlation of unrelated
     /// noise, low-passed, reaches 1.6 within the window; one sound heard twice, 50.
@@ -221,6 +231,9 @@ private:
     /// with.
     std::vector<bool> Contradicted;
     std::vector<Peak> Own;
+    /// Of each two tracks, the peak in every cell, where every track hears one source.
+    std::vector<Peak> Everywhere;
+    bool OneSource = false;
     std::vector<float> Tops;
     /// The cells that the close microphone being found claims.
     Weights Claiming;

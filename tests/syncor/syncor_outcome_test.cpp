@@ -275,6 +275,11 @@ std::span<const OutcomeCase> GetCases() {
         {.Name = "drums, 0 dB", .Tracks = three, .Source = OutcomeCase::Drums, .Snr = 0},
         // A kick drum's broad peak, low-passed on one track and at this noise, cannot be placed to the sample.
         {.Name = "drums, 0 dB, one track low-passed", .Tracks = blurred, .Source = OutcomeCase::Drums, .Snr = 0},
+        // Three tracks of one source, each through noise louder than it: no track hears it first, and every cell of
+        // the passage, or the whole captures, line them up.
+        {.Name = "drums, -6 dB", .Tracks = three, .Source = OutcomeCase::Drums, .Snr = -6},
+        {.Name = "speech, -10 dB", .Tracks = three, .Source = OutcomeCase::Speech, .Snr = -10},
+        {.Name = "noise, -10 dB", .Tracks = three, .Snr = -10},
         {.Name = "speech, 20 dB", .Tracks = filtered, .Source = OutcomeCase::Speech, .Snr = 20},
         {.Name = "speech, 0 dB", .Tracks = filtered, .Source = OutcomeCase::Speech, .Snr = 0},
         {.Name = "drums, a reverberated track beyond the window",
