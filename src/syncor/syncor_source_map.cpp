@@ -438,20 +438,11 @@ bool SyncorSourceMap::PartnersAgree(int32_t i) {
 
 bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i) {
     // The cells that `i` would claim, of those that nobody claimed yet.
-    std::fill(Claiming.begin(), Claiming.end(), 0.0f);
+    FindClaim(i);
     const float* level = Tracks[static_cast<size_t>(i)].Level.data();
-    for (int32_t j = 0; j < Count; ++j) {
-        if (j == i) continue;
-        const float* other = Tracks[static_cast<size_t>(j)].Level.data();
-        const float zero = ZeroOfRatio(i, j);
-        for (size_t c = 0; c < Claiming.size(); ++c) Claiming[c] += Loudness(level[c], other[c], zero);
-    }
-    const float mean = 1.0f / static_cast<float>(std::max(Count - 1, 1));
-    for (size_t c = 0; c < Claiming.size(); ++c) {
-        Claiming[c] = std::clamp(2.0f * Claiming[c] * mean - 0.5f, 0.0f, 1.0f) * (1.0f - Claimed[c]);
-    }
     const float* power = Tracks[static_cast<size_t>(i)].Power.data();
-    const double claims = SumCells(Claiming.size(), [&](size_t c) { return Claiming[c] * power[c]; });
+    const double claims =
+        SumCells(Claiming.size(), [&](size_t c) { return Claiming[c] * (1.0f - Claimed[c]) * power[c]; });
     if (!(claims > 0)) return false;
     // Of those, the part where a track that hears them before `i` stands loud against it.
     for (int32_t j = 0; j < Count; ++j) {
@@ -459,14 +450,15 @@ bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i) {
         if (j == i || !p.Valid || p.Clearance < kClear || p.Lag >= -Lead) continue;
         const float* other = Tracks[static_cast<size_t>(j)].Level.data();
         const float zero = ZeroOfRatio(j, i);
-        const double louder = SumCells(
-            Claiming.size(), [&](size_t c) { return Claiming[c] * Loudness(other[c], level[c], zero) * power[c]; });
+        const double louder = SumCells(Claiming.size(), [&](size_t c) {
+            return Claiming[c] * (1.0f - Claimed[c]) * Loudness(other[c], level[c], zero) * power[c];
+        });
         if (louder >= kHeardFirst * claims) return true;
     }
     return false;
 }
 
-void SyncorSourceMap::Claim(int32_t i) {
+void SyncorSourceMap::FindClaim(int32_t i) {
     // The cells where the close microphone stands above most other tracks are its instrument's.
     std::fill(Claiming.begin(), Claiming.end(), 0.0f);
     const float* level = Tracks[static_cast<size_t>(i)].Level.data();
@@ -478,6 +470,10 @@ void SyncorSourceMap::Claim(int32_t i) {
     }
     const float mean = 1.0f / static_cast<float>(std::max(Count - 1, 1));
     for (float& c : Claiming) c = std::clamp(2.0f * c * mean - 0.5f, 0.0f, 1.0f);
+}
+
+void SyncorSourceMap::Claim(int32_t i) {
+    FindClaim(i);
     for (int32_t t = 0; t < Count; ++t) {
         const float* power = Tracks[static_cast<size_t>(t)].Power.data();
         ClaimPower[PairIndex(i, t)] = SumCells(Claiming.size(), [&](size_t c) { return Claiming[c] * power[c]; });

@@ -144,6 +144,8 @@ private:
     /// same instrument would, stands loud against it in the cells that it would claim: it is not that instrument's
     /// close microphone, but one beside it, as an overhead above a hi-hat is.
     bool IsHeardFirstElsewhere(int32_t i);
+    /// The cells that track `i` would claim as its instrument's, into `Claiming`.
+    void FindClaim(int32_t i);
     /// Claims the cells of the instrument of close microphone `i`.
     void Claim(int32_t i);
     /// Whether a track without an instrument of its own that hears a close microphone's instrument `behind` samples
