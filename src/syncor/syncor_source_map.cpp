@@ -465,7 +465,29 @@ bool SyncorSourceMap::PartnersAgree(int32_t i) {
     return agree > 0 && agree >= 2 * disagree;
 }
 
-void SyncorSourceMap::Claim(int32_t i) {
+bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i) {
+    // The cells that `i` would claim, of those that nobody claimed yet.
+    FindClaim(i);
+    const float* level = Tracks[static_cast<size_t>(i)].Level.data();
+    const float* power = Tracks[static_cast<size_t>(i)].Power.data();
+    const double claims =
+        SumCells(Claiming.size(), [&](size_t c) { return Claiming[c] * (1.0f - Claimed[c]) * power[c]; });
+    if (!(claims > 0)) return false;
+    // Of those, the part where a track that hears them before `i` stands loud against it.
+    for (int32_t j = 0; j < Count; ++j) {
+        const Peak& p = Own[PairIndex(j, i)];
+        if (j == i || !p.Valid || p.Clearance < kClear || p.Lag >= -Lead) continue;
+        const float* other = Tracks[static_cast<size_t>(j)].Level.data();
+        const float zero = ZeroOfRatio(j, i);
+        const double louder = SumCells(Claiming.size(), [&](size_t c) {
+            return Claiming[c] * (1.0f - Claimed[c]) * Loudness(other[c], level[c], zero) * power[c];
+        });
+        if (louder >= kHeardFirst * claims) return true;
+    }
+    return false;
+}
+
+void SyncorSourceMap::FindClaim(int32_t i) {
     // The cells where the close microphone stands above most other tracks are its instrument's.
     std::fill(Claiming.begin(), Claiming.end(), 0.0f);
     const float* level = Tracks[static_cast<size_t>(i)].Level.data();
@@ -477,6 +499,10 @@ void SyncorSourceMap::Claim(int32_t i) {
     }
     const float mean = 1.0f / static_cast<float>(std::max(Count - 1, 1));
     for (float& c : Claiming) c = std::clamp(2.0f * c * mean - 0.5f, 0.0f, 1.0f);
+}
+
+void SyncorSourceMap::Claim(int32_t i) {
+    FindClaim(i);
     for (int32_t t = 0; t < Count; ++t) {
         const float* power = Tracks[static_cast<size_t>(t)].Power.data();
         ClaimPower[PairIndex(i, t)] = SumCells(Claiming.size(), [&](size_t c) { return Claiming[c] * power[c]; });
@@ -506,7 +532,7 @@ void SyncorSourceMap::Map() {
         });
         int32_t best = -1;
         for (const auto& [score, i] : candidates) {
-            if (PartnersAgree(i)) {
+            if (!IsHeardFirstElsewhere(i) && PartnersAgree(i)) {
                 best = i;
                 break;
             }
@@ -557,6 +583,10 @@ bool SyncorSourceMap::HearsOneSource() {
         }
     }
     return true;
+}
+
+bool SyncorSourceMap::IsBeside(double behind) const {
+    return behind > Lead && behind <= kBesideSeconds * SampleRate;
 }
 
 bool SyncorSourceMap::InWindow(double lag) const {
@@ -610,7 +640,7 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference) 
                          peak.Width};
     };
     // A close microphone lines up on its own instrument; a track without one where both hear the same instrument
-    // loudest against each other.
+    // loudest against each other, unless that is the instrument of a close microphone that it stands beside.
     if (Close[static_cast<size_t>(i)]) {
         // A close microphone that the reference, another close microphone, hears sooner than where it lines up may be
         // heard there by a reflection: which is direct, nothing tells.
@@ -619,6 +649,7 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference) 
         }
         if (p.Valid && p.Clearance >= kClear) return at(p, p.Lag);
     } else if (Agree(p, q)) {
+        if (Close[static_cast<size_t>(reference)] && IsBeside(p.Lag)) return {Verdict::OwnSourceQuiet};
         return at(p, p.Lag);
     }
 
@@ -633,10 +664,11 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference) 
     };
     for (int32_t c = 0; c < Count; ++c) {
         if (c == i || !Close[static_cast<size_t>(c)] || !alone(i, c)) continue;
-        if (c == reference) return at(q, -q.Lag);
+        if (c == reference) return IsBeside(-q.Lag) ? Placement{Verdict::OwnSourceQuiet} : at(q, -q.Lag);
         if (!alone(reference, c)) continue;
         const Peak& track = Own[PairIndex(c, i)];
         const Peak& base = Own[PairIndex(c, reference)];
+        if (IsBeside(-track.Lag)) return {Verdict::OwnSourceQuiet};
         Placement placed = at(track, base.Lag - track.Lag);
         placed.Inverted = track.Inverted != base.Inverted;
         placed.Clearance = std::min(track.Clearance, base.Clearance);

@@ -149,8 +149,19 @@ private:
     /// Whether the strongest partners of `i` hear one instrument between them where `i` is loud, at the difference
     /// of their lags behind `i`, by two pairs to one.
     bool PartnersAgree(int32_t i);
+    /// Whether a track that hears the instrument of candidate `i` before it, by more than a second microphone of the
+    /// same instrument would, stands loud against it in the cells that it would claim: it is not that instrument's
+    /// close microphone, but one beside it, as an overhead above a hi-hat is.
+    bool IsHeardFirstElsewhere(int32_t i);
+    /// The cells that track `i` would claim as its instrument's, into `Claiming`.
+    void FindClaim(int32_t i);
     /// Claims the cells of the instrument of close microphone `i`.
     void Claim(int32_t i);
+    /// Whether a track without an instrument of its own that hears a close microphone's instrument `behind` samples
+    /// after that microphone stands beside that instrument: later than a second microphone of the same instrument
+    /// hears it, sooner than one above or before the kit. Such a track is the microphone of another instrument, one
+    /// that hardly plays, and lines up with nothing.
+    bool IsBeside(double behind) const;
     /// Whether a lag lies within the search, and whether two peaks say that two tracks lie where each other says.
     bool InWindow(double lag) const;
     static bool Agree(const Peak& forth, const Peak& back);
@@ -187,6 +198,13 @@ private:
     static constexpr float kRamp = 6.0f;
     static constexpr double kTie = 2.0;
     static constexpr double kLeadSeconds = 0.0005;
+    /// A microphone at another drum of the kit hears a drum from 0.7 ms after the drum's own close microphone on (on
+    /// the simulated kits, a snare 0.7 to 1.2 ms); an overhead hears a snare 2.1 ms after its microphone or later.
+    static constexpr double kBesideSeconds = 0.0015;
+    /// Of the cells that a candidate would claim, the part where a track that hears it earlier stands loud against it
+    /// that makes it no close microphone: on the simulated recordings, at most 0.02 of a close or spot microphone's;
+    /// 0.37 of an overhead's that hears a hi-hat 1.25 ms after the hi-hat's microphone.
+    static constexpr double kHeardFirst = 0.1;
     static constexpr double kAgreement = 1.5;
     /// Of the narrowest lobe of three peaks, the part by which two partners of a close microphone may miss the
     /// difference of their lags and still agree. The top of a broad lobe, such as a kick drum's or a floor tom's, moves
