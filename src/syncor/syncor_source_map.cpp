@@ -550,7 +550,7 @@ void SyncorSourceMap::Map() {
     OneSource = CountClose() == 0 && HearsOneSource();
     Contradicted.assign(static_cast<size_t>(Count), false);
     std::vector<Placement> placements;
-    for (int32_t r = 0; r < Count; ++r) PlaceAll(r, placements, &Contradicted);
+    for (int32_t r = 0; r < Count; ++r) PlaceAll(r, placements, &Contradicted, Ways::AlsoByReference);
 }
 
 bool SyncorSourceMap::HearsOneSource() {
@@ -628,7 +628,7 @@ bool SyncorSourceMap::SharesAnything(int32_t i, int32_t reference) const {
     return false;
 }
 
-SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference) const {
+SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, Ways ways) const {
     const Peak& p = Own[PairIndex(i, reference)];
     const Peak& q = Own[PairIndex(reference, i)];
     const auto at = [&](const Peak& peak, double lag) {
@@ -651,6 +651,11 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference) 
     } else if (Agree(p, q)) {
         if (Close[static_cast<size_t>(reference)] && IsBeside(p.Lag)) return {Verdict::OwnSourceQuiet};
         return at(p, p.Lag);
+    } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && q.Valid &&
+               q.Clearance >= kClearByReference && !(p.Valid && p.Clearance >= kClear)) {
+        // A track that hears no instrument clearly where it stands loud against a close microphone, such as an
+        // overhead against the snare's, lines up on that microphone's instrument as it hears it.
+        return IsBeside(-q.Lag) ? Placement{Verdict::OwnSourceQuiet} : at(q, -q.Lag);
     }
 
     // A track that hears nothing but one close microphone's instrument, of all the instruments that close
@@ -686,11 +691,11 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference) 
     return {SharesAnything(i, reference) ? Verdict::SeveralSources : Verdict::NoCommonSignal};
 }
 
-void SyncorSourceMap::PlaceAll(int32_t reference, std::vector<Placement>& placements,
-                               std::vector<bool>* contradicted) const {
+void SyncorSourceMap::PlaceAll(int32_t reference, std::vector<Placement>& placements, std::vector<bool>* contradicted,
+                               Ways ways) const {
     placements.assign(static_cast<size_t>(Count), Placement{});
     for (int32_t i = 0; i < Count; ++i) {
-        if (i != reference) placements[static_cast<size_t>(i)] = Place(i, reference);
+        if (i != reference) placements[static_cast<size_t>(i)] = Place(i, reference, ways);
     }
     // Two tracks without an instrument of their own that hear one instrument loudest against each other must lie
     // there against each other too; where they do not, the one that the reference placed less clearly goes.
@@ -740,7 +745,11 @@ void SyncorSourceMap::PlaceAll(int32_t reference, std::vector<Placement>& placem
 }
 
 void SyncorSourceMap::Measure(int32_t reference, std::vector<Placement>& placements) const {
-    PlaceAll(reference, placements, nullptr);
+    Measure(reference, placements, Ways::AlsoByReference);
+}
+
+void SyncorSourceMap::Measure(int32_t reference, std::vector<Placement>& placements, Ways ways) const {
+    PlaceAll(reference, placements, nullptr, ways);
     // A track whose polarity contradicts another's against any reference contradicts it against this one too, even
     // where the track that shows it cannot be placed here.
     for (int32_t i = 0; i < Count; ++i) {
@@ -780,7 +789,9 @@ int32_t SyncorSourceMap::ChooseReference() const {
     Score top;
     std::vector<Placement> placements;
     for (int32_t r = 0; r < Count; ++r) {
-        Measure(r, placements);
+        // By the tracks that line up with it both ways: those that hear a close microphone's instrument alone line
+        // up with whichever close microphone is the reference, and make none of them a better one.
+        Measure(r, placements, Ways::Both);
         Score score{0, 0, 0, std::vector<bool>(static_cast<size_t>(Count), false)};
         for (int32_t i = 0; i < Count; ++i) {
             const Placement& placed = placements[static_cast<size_t>(i)];

@@ -167,10 +167,15 @@ private:
     static bool Agree(const Peak& forth, const Peak& back);
     /// How far the clearer of the peaks of two tracks, either way, stands out.
     double Clearance(int32_t i, int32_t k) const;
-    Placement Place(int32_t i, int32_t reference) const;
+    /// Which tracks line up: those that hear one instrument loudest against the reference both ways, or besides them
+    /// those that hear the instrument of a close reference and nothing clear of their own.
+    enum class Ways { Both, AlsoByReference };
+    Placement Place(int32_t i, int32_t reference, Ways ways) const;
     /// Every track against `reference`, and the tracks that contradict another's polarity there, into
     /// `contradicted` where given.
-    void PlaceAll(int32_t reference, std::vector<Placement>& placements, std::vector<bool>* contradicted) const;
+    void PlaceAll(int32_t reference, std::vector<Placement>& placements, std::vector<bool>* contradicted,
+                  Ways ways) const;
+    void Measure(int32_t reference, std::vector<Placement>& placements, Ways ways) const;
     /// Whether track `i` shows a peak that stands out, either way, against the reference or against a track that
     /// shares sound with the reference.
     bool SharesAnything(int32_t i, int32_t reference) const;
@@ -183,6 +188,11 @@ private:
     /// A peak stands beyond doubt where it stands this many times above the rest: the correlation of unrelated
     /// noise, low-passed, reaches 1.6 within the window; one sound heard twice, 50.
     static constexpr double kBeyondDoubt = 4.0;
+    /// A track that hears nothing clear of its own lines up on a close reference's instrument where that stands this
+    /// many times above the rest. (On the simulated kits and choirs, microphones of drums that hardly play heard the
+    /// snare at up to 1.6 times the rest, a spot microphone that was not found to be one its neighbour at 1.7; of the
+    /// overheads, pairs and room microphones that lined up exactly so, few stood below 1.8.)
+    static constexpr double kClearByReference = 1.8;
     /// A close microphone's instrument heard by another close microphone at least this high, against the peak, where
     /// that microphone hears it sooner, may be the direct sound of which the peak is a reflection; a peak about as high
     /// as far the other way, at least `kMirror` of it, comes of a period instead. (On the simulated kits the snare

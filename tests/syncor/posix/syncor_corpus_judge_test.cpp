@@ -149,20 +149,22 @@ TEST(SyncorCorpusJudge, ADelayOffTheTruthIsWrong) {
 
 TEST(SyncorCorpusJudge, TheMicrophoneOfADrumThatHardlyPlaysSaysSo) {
     // The tom hardly plays, and its microphone hears the snare about a millisecond after the snare's own: lined up on
-    // it, as an overhead is, it lay 80 to 180 samples off its tom.
+    // it, as an overhead is, it lay 80 to 180 samples off its tom. In the second kit its microphone hears several
+    // drums there, none of them clearly, and says that instead: either reason is true of it.
     struct Case {
         const char* Set;
         const char* Main;
         const char* Quiet;
+        SyncorReason Reason;
     };
-    for (const Case& c : {Case{"hardkit-48k-4", "05-snare.wav", "07-rack-tom-1.wav"},
-                          Case{"drums-96k-4", "05-snare.wav", "07-rack-tom-1.wav"}}) {
+    for (const Case& c : {Case{"hardkit-48k-4", "05-snare.wav", "07-rack-tom-1.wav", SyncorReason::OwnSourceQuiet},
+                          Case{"drums-96k-4", "05-snare.wav", "07-rack-tom-1.wav", SyncorReason::SeveralSources}}) {
         SCOPED_TRACE(c.Set);
         const MultimicSet set = MultimicSet::Load(c.Set);
         const int32_t main = set.FindTrack(c.Main), quiet = set.FindTrack(c.Quiet);
         const CorpusAnalysis analysis = AnalyseSet(set, main, static_cast<int64_t>(0.3 * set.SampleRate));
         EXPECT_FALSE(analysis.Tracks[quiet].Measured);
-        EXPECT_EQ(analysis.Tracks[quiet].Reason, SyncorReason::OwnSourceQuiet);
+        EXPECT_EQ(analysis.Tracks[quiet].Reason, c.Reason);
         const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
         const auto found = std::find_if(judged.begin(), judged.end(), [&](const auto& j) { return j.Track == quiet; });
         ASSERT_NE(found, judged.end());
