@@ -586,7 +586,9 @@ bool SyncorSourceMap::HearsOneSource() {
 }
 
 bool SyncorSourceMap::IsBeside(double behind) const {
-    return behind > Lead && behind <= kBesideSeconds * SampleRate;
+    // Of one instrument heard by two microphones, the second one may stand as near: beside an instrument is where
+    // several of them stand close together, as the drums of a kit do.
+    return CountClose() > 1 && behind > Lead && behind <= kBesideSeconds * SampleRate;
 }
 
 bool SyncorSourceMap::InWindow(double lag) const {

@@ -235,6 +235,13 @@ std::span<const OutcomeCase> GetCases() {
          .Tracks =
              {{T::Source, 0}, {T::Source, 481}, {T::Source, -479, -1.0f}, {T::Source, -480, 1, T::None, beyond, -480}},
          .Main = 0},
+        // Two microphones of one instrument may stand a few centimetres apart, as close as a kit's drums do.
+        {.Name = "a second microphone beside the first, an unrelated track and one beyond the window",
+         .Tracks = {{T::Source, 0},
+                    {T::Source, 37, -1.0f},
+                    {T::Unrelated, 0, 1, T::None, Reason::NoCommonSignal},
+                    {T::Source, 720, 1, T::None, beyond, 720}},
+         .Main = 0},
         {.Name = "an unrelated track",
          .Tracks = {{T::Source, 0}, {T::Source, 14}, {T::Unrelated, 0, 1, T::None, Reason::NoCommonSignal}}},
         {.Name = "a silent track",
