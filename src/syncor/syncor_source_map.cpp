@@ -296,9 +296,90 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
     }
 }
 
+bool SyncorSourceMap::IsReverse(const Pairing& forth, const Pairing& back) {
+    const auto plain = [](const Pairing& p) { return p.Loud == p.Behind && p.Against == p.Ahead && p.Also == p.Ahead; };
+    return plain(forth) && plain(back) && forth.Behind == back.Ahead && forth.Ahead == back.Behind;
+}
+
+void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Block& block, float* forth,
+                                              float* back) const {
+    const Spectra& b = Tracks[static_cast<size_t>(pairing.Behind)];
+    const Spectra& a = Tracks[static_cast<size_t>(pairing.Ahead)];
+    const float zero = ZeroOfRatio(pairing.Behind, pairing.Ahead),
+                backZero = ZeroOfRatio(pairing.Ahead, pairing.Behind);
+    const int32_t count = block.LastBin - block.FirstBin;
+    float* sumReal = forth + block.FirstBin;
+    float* sumImaginary = forth + Bins + block.FirstBin;
+    float* sumNorm = forth + 2 * Bins + block.FirstBin;
+    float* backReal = back + block.FirstBin;
+    float* backImaginary = back + Bins + block.FirstBin;
+    float* backNorm = back + 2 * Bins + block.FirstBin;
+    // The other way round, the level ratio is the negative of this one (0 - x and a - b are exact), the cross
+    // spectrum the conjugate (b - a is exactly -(a - b)) and the norm the same product, taken in the order that
+    // `AddCrossSpectra` takes it: so both sums hold the bits of their own passes.
+    const auto loudness = [](Float4 ratio, Float4 zero) {
+        return Min(Float4(1.0f), Max(Float4(0.0f), (ratio - zero) * Float4(1.0f / kRamp)));
+    };
+    for (int32_t f = block.FirstFrame; f < block.LastFrame; ++f) {
+        const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins) + static_cast<size_t>(block.FirstBin);
+        const float* claimed = Claimed.data() + row;
+        const float *ar = a.Real.data() + row, *ai = a.Imaginary.data() + row, *am = a.Rest.data() + row;
+        const float *br = b.Real.data() + row, *bi = b.Imaginary.data() + row, *bm = b.Rest.data() + row;
+        const float *al = a.Level.data() + row, *bl = b.Level.data() + row;
+        int32_t k = 0;
+        for (; k + 4 <= count; k += 4) {
+            const Float4 unclaimed = Float4(1.0f) - Float4::Load(claimed + k);
+            const Float4 ratio = Float4::Load(bl + k) - Float4::Load(al + k);
+            const Float4 w = loudness(ratio, Float4(zero)) * unclaimed;
+            const Float4 v = loudness(Float4(0.0f) - ratio, Float4(backZero)) * unclaimed;
+            const __m128 zeros = _mm_setzero_ps();
+            const bool forthWeighs = _mm_movemask_ps(_mm_cmpneq_ps(w.Lanes, zeros)) != 0;
+            const bool backWeighs = _mm_movemask_ps(_mm_cmpneq_ps(v.Lanes, zeros)) != 0;
+            if (!forthWeighs && !backWeighs) continue;
+            const Float4 ar4 = Float4::Load(ar + k), ai4 = Float4::Load(ai + k);
+            const Float4 br4 = Float4::Load(br + k), bi4 = Float4::Load(bi + k);
+            const Float4 am4 = Float4::Load(am + k), bm4 = Float4::Load(bm + k);
+            const Float4 real = ar4 * br4 + ai4 * bi4, imaginary = ar4 * bi4 - ai4 * br4;
+            if (forthWeighs) {
+                (Float4::Load(sumReal + k) + w * real).Store(sumReal + k);
+                (Float4::Load(sumImaginary + k) + w * imaginary).Store(sumImaginary + k);
+                (Float4::Load(sumNorm + k) + w * am4 * bm4).Store(sumNorm + k);
+            }
+            if (backWeighs) {
+                (Float4::Load(backReal + k) + v * real).Store(backReal + k);
+                (Float4::Load(backImaginary + k) - v * imaginary).Store(backImaginary + k);
+                (Float4::Load(backNorm + k) + v * bm4 * am4).Store(backNorm + k);
+            }
+        }
+        for (; k < count; ++k) {
+            const float unclaimed = 1.0f - claimed[k];
+            const float ratio = bl[k] - al[k];
+            const float w = std::clamp((ratio - zero) * (1.0f / kRamp), 0.0f, 1.0f) * unclaimed;
+            const float v = std::clamp((0.0f - ratio - backZero) * (1.0f / kRamp), 0.0f, 1.0f) * unclaimed;
+            const float real = ar[k] * br[k] + ai[k] * bi[k], imaginary = ar[k] * bi[k] - ai[k] * br[k];
+            sumReal[k] += w * real;
+            sumImaginary[k] += w * imaginary;
+            sumNorm[k] += w * am[k] * bm[k];
+            backReal[k] += v * real;
+            backImaginary[k] -= v * imaginary;
+            backNorm[k] += v * bm[k] * am[k];
+        }
+    }
+}
+
 void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks) {
     const auto bins = static_cast<size_t>(Bins);
     CrossSums.assign(3 * bins * pairings.size(), 0.0f);
+    // Each pairing whose reverse is among them shares that one's pass over the cells.
+    Reverses.assign(pairings.size(), kNoReverse);
+    for (size_t p = 0; p < pairings.size(); ++p) {
+        for (size_t q = p + 1; q < pairings.size() && Reverses[p] == kNoReverse; ++q) {
+            if (Reverses[q] == kNoReverse && IsReverse(pairings[p], pairings[q])) {
+                Reverses[p] = q;
+                Reverses[q] = p;
+            }
+        }
+    }
     // Each pairing reads two tracks' spectra. Taken a block of frames and bins at a time, the spectra of every track
     // stay in the cache while all pairings read them, where the whole spectra, a megabyte a track at 48 kHz, came from
     // memory for each. The sums come out the same: each bin still adds up the frames in their order.
@@ -307,7 +388,12 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
             const Block block{firstFrame, std::min(firstFrame + kBlockFrames, Frames), firstBin,
                               std::min(firstBin + kBlockBins, Bins)};
             for (size_t p = 0; p < pairings.size(); ++p) {
-                AddCrossSpectra(pairings[p], block, CrossSums.data() + 3 * bins * p);
+                float* sums = CrossSums.data() + 3 * bins * p;
+                if (Reverses[p] == kNoReverse) {
+                    AddCrossSpectra(pairings[p], block, sums);
+                } else if (Reverses[p] > p) {
+                    AddCrossSpectraBothWays(pairings[p], block, sums, CrossSums.data() + 3 * bins * Reverses[p]);
+                }
             }
         }
     }

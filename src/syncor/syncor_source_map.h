@@ -141,6 +141,12 @@ private:
     /// Adds the cross spectra of the cells of `block`, weighed as `pairing` says, into `sums`: the real parts, the
     /// imaginary parts and the norms, `Bins` floats each.
     void AddCrossSpectra(const Pairing& pairing, const Block& block, float* sums) const;
+    /// Whether `back` is `forth` the other way round, each track loud against the other alone: one cross spectrum
+    /// serves both, its conjugate the second.
+    static bool IsReverse(const Pairing& forth, const Pairing& back);
+    /// `AddCrossSpectra` of a pairing into `forth`, and of its reverse into `back`, in one pass over the cells, with
+    /// the same bits as two passes.
+    void AddCrossSpectraBothWays(const Pairing& pairing, const Block& block, float* forth, float* back) const;
     Peak FindPeak(const std::vector<float>& values) const;
     /// Peaks of each track of `tracks` against every other track, in the cells that nobody claimed.
     void MeasurePairs(const std::vector<int32_t>& tracks);
@@ -268,6 +274,9 @@ private:
     /// Work space of the correlations: the cross spectra that they sum, three rows of `Bins` for each pairing.
     std::vector<float> CrossSums, Correlation;
     std::vector<Pairing> Pairings;
+    /// Of each pairing that a correlation makes, the one that is its reverse, or `kNoReverse`.
+    std::vector<size_t> Reverses;
+    static constexpr size_t kNoReverse = SIZE_MAX;
     std::vector<Peak> Peaks;
     /// Of each two tracks, the power of the first in each step of its level ratio to the second, and of the second in
     /// each step of the other ratio.
