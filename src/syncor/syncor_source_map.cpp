@@ -137,6 +137,7 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     }
     Claimed.assign(cells, 0.0f);
     Claiming.resize(cells);
+    NewlyClaimed.resize(cells);
     Correlation.resize(static_cast<size_t>(2 * Reach + 1));
     const auto pairs = static_cast<size_t>(Count) * static_cast<size_t>(Count);
     Own.assign(pairs, Peak{});
@@ -146,6 +147,8 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     Close.assign(static_cast<size_t>(Count), false);
     Contradicted.assign(static_cast<size_t>(Count), false);
     OneSource = false;
+    PairSums.resize(pairs * 3 * static_cast<size_t>(Bins));
+    Summed = Correctable = false;
 }
 
 void SyncorSourceMap::AddTrack(const float* samples, int32_t start) {
@@ -244,7 +247,8 @@ float SyncorSourceMap::Loudness(float level, float otherLevel, float zero) {
     return std::clamp((level - otherLevel - zero) * (1.0f / kRamp), 0.0f, 1.0f);
 }
 
-void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block, float* sums) const {
+void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block, const Claims& claims,
+                                      float* sums) const {
     const Spectra& b = Tracks[static_cast<size_t>(pairing.Behind)];
     const Spectra& a = Tracks[static_cast<size_t>(pairing.Ahead)];
     const bool twoRatios = pairing.Also != pairing.Against;
@@ -262,7 +266,7 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
         // Plain pointers: the stores of four floats may alias anything, and would make the compiler load every
         // vector's address again after each.
         const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins) + static_cast<size_t>(block.FirstBin);
-        const float* claimed = Claimed.data() + row;
+        const float* claimed = claims.Cells + row;
         const float* loud = Tracks[static_cast<size_t>(pairing.Loud)].Level.data() + row;
         const float* against = Tracks[static_cast<size_t>(pairing.Against)].Level.data() + row;
         const float* also = Tracks[static_cast<size_t>(pairing.Also)].Level.data() + row;
@@ -270,7 +274,9 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
         const float *br = b.Real.data() + row, *bi = b.Imaginary.data() + row, *bm = b.Rest.data() + row;
         int32_t k = 0;
         for (; k + 4 <= count; k += 4) {
-            const Float4 unclaimed = Float4(1.0f) - Float4::Load(claimed + k);
+            const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);
+            // A cell that weighs nothing for its claim weighs nothing at all.
+            if (_mm_movemask_ps(_mm_cmpneq_ps(unclaimed.Lanes, _mm_setzero_ps())) == 0) continue;
             const Float4 level = Float4::Load(loud + k);
             Float4 w = loudness(level, Float4::Load(against + k), Float4(zero)) * unclaimed;
             if (twoRatios) w = Max(loudness(level, Float4::Load(also + k), Float4(alsoZero)) * unclaimed, w);
@@ -285,7 +291,7 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
             (Float4::Load(sumNorm + k) + norm).Store(sumNorm + k);
         }
         for (; k < count; ++k) {
-            const float unclaimed = 1.0f - claimed[k];
+            const float unclaimed = claims.Base - claimed[k];
             float w = Loudness(loud[k], against[k], zero) * unclaimed;
             if (twoRatios) w = std::max(w, Loudness(loud[k], also[k], alsoZero) * unclaimed);
             // The cross spectrum of the track behind against the one ahead: the conjugate of the one ahead times it.
@@ -301,8 +307,8 @@ bool SyncorSourceMap::IsReverse(const Pairing& forth, const Pairing& back) {
     return plain(forth) && plain(back) && forth.Behind == back.Ahead && forth.Ahead == back.Behind;
 }
 
-void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Block& block, float* forth,
-                                              float* back) const {
+void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Block& block, const Claims& claims,
+                                              float* forth, float* back) const {
     const Spectra& b = Tracks[static_cast<size_t>(pairing.Behind)];
     const Spectra& a = Tracks[static_cast<size_t>(pairing.Ahead)];
     const float zero = ZeroOfRatio(pairing.Behind, pairing.Ahead),
@@ -322,13 +328,15 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
     };
     for (int32_t f = block.FirstFrame; f < block.LastFrame; ++f) {
         const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins) + static_cast<size_t>(block.FirstBin);
-        const float* claimed = Claimed.data() + row;
+        const float* claimed = claims.Cells + row;
         const float *ar = a.Real.data() + row, *ai = a.Imaginary.data() + row, *am = a.Rest.data() + row;
         const float *br = b.Real.data() + row, *bi = b.Imaginary.data() + row, *bm = b.Rest.data() + row;
         const float *al = a.Level.data() + row, *bl = b.Level.data() + row;
         int32_t k = 0;
         for (; k + 4 <= count; k += 4) {
-            const Float4 unclaimed = Float4(1.0f) - Float4::Load(claimed + k);
+            const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);
+            // A cell that weighs nothing for its claim weighs nothing at all.
+            if (_mm_movemask_ps(_mm_cmpneq_ps(unclaimed.Lanes, _mm_setzero_ps())) == 0) continue;
             const Float4 ratio = Float4::Load(bl + k) - Float4::Load(al + k);
             const Float4 w = loudness(ratio, Float4(zero)) * unclaimed;
             const Float4 v = loudness(Float4(0.0f) - ratio, Float4(backZero)) * unclaimed;
@@ -352,7 +360,7 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
             }
         }
         for (; k < count; ++k) {
-            const float unclaimed = 1.0f - claimed[k];
+            const float unclaimed = claims.Base - claimed[k];
             const float ratio = bl[k] - al[k];
             const float w = std::clamp((ratio - zero) * (1.0f / kRamp), 0.0f, 1.0f) * unclaimed;
             const float v = std::clamp((0.0f - ratio - backZero) * (1.0f / kRamp), 0.0f, 1.0f) * unclaimed;
@@ -367,9 +375,11 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
     }
 }
 
-void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks) {
+void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks, bool correct) {
     const auto bins = static_cast<size_t>(Bins);
-    CrossSums.assign(3 * bins * pairings.size(), 0.0f);
+    if (!correct) CrossSums.assign(3 * bins * pairings.size(), 0.0f);
+    // The sums of every cell that nobody claimed, or what the newest claim takes off sums made before it.
+    const Claims claims = correct ? Claims{NewlyClaimed.data(), 0.0f} : Claims{Claimed.data(), 1.0f};
     // Each pairing whose reverse is among them shares that one's pass over the cells.
     Reverses.assign(pairings.size(), kNoReverse);
     for (size_t p = 0; p < pairings.size(); ++p) {
@@ -390,9 +400,10 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
             for (size_t p = 0; p < pairings.size(); ++p) {
                 float* sums = CrossSums.data() + 3 * bins * p;
                 if (Reverses[p] == kNoReverse) {
-                    AddCrossSpectra(pairings[p], block, sums);
+                    AddCrossSpectra(pairings[p], block, claims, sums);
                 } else if (Reverses[p] > p) {
-                    AddCrossSpectraBothWays(pairings[p], block, sums, CrossSums.data() + 3 * bins * Reverses[p]);
+                    AddCrossSpectraBothWays(pairings[p], block, claims, sums,
+                                            CrossSums.data() + 3 * bins * Reverses[p]);
                 }
             }
         }
@@ -496,7 +507,20 @@ void SyncorSourceMap::MeasurePairs(const std::vector<int32_t>& tracks) {
             if (j != i) Pairings.push_back({i, j, i, j, j});
         }
     }
-    Correlate(Pairings, Peaks);
+    // After the first round, each pair's sums are those of the round before less what the claim since took: the
+    // cells of one instrument, where the first round summed every cell.
+    const auto bins = 3 * static_cast<size_t>(Bins);
+    const auto stored = [&](size_t p) {
+        return PairSums.data() + bins * PairIndex(Pairings[p].Behind, Pairings[p].Ahead);
+    };
+    const bool correct = Summed && Correctable;
+    if (correct) {
+        CrossSums.resize(bins * Pairings.size());
+        for (size_t p = 0; p < Pairings.size(); ++p) std::copy_n(stored(p), bins, CrossSums.data() + bins * p);
+    }
+    Correlate(Pairings, Peaks, correct);
+    for (size_t p = 0; p < Pairings.size(); ++p) std::copy_n(CrossSums.data() + bins * p, bins, stored(p));
+    Summed = true;
     for (size_t p = 0; p < Pairings.size(); ++p) Own[PairIndex(Pairings[p].Behind, Pairings[p].Ahead)] = Peaks[p];
 }
 
@@ -593,7 +617,15 @@ void SyncorSourceMap::Claim(int32_t i) {
         const float* power = Tracks[static_cast<size_t>(t)].Power.data();
         ClaimPower[PairIndex(i, t)] = SumCells(Claiming.size(), [&](size_t c) { return Claiming[c] * power[c]; });
     }
-    for (size_t c = 0; c < Claimed.size(); ++c) Claimed[c] = std::max(Claimed[c], Claiming[c]);
+    size_t grown = 0;
+    for (size_t c = 0; c < Claimed.size(); ++c) {
+        const float claimed = std::max(Claimed[c], Claiming[c]);
+        NewlyClaimed[c] = claimed - Claimed[c];
+        grown += NewlyClaimed[c] > 0.0f;
+        Claimed[c] = claimed;
+    }
+    // Where the claim grew in most cells, a whole pass costs less than its correction.
+    Correctable = grown < kCorrectableShare * static_cast<double>(Claimed.size());
 }
 
 void SyncorSourceMap::Map() {

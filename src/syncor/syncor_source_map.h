@@ -132,21 +132,28 @@ private:
     void FindTops();
     /// The first ratio at which the sum of `histogram` of `kRatioSteps` reaches `target`.
     static float Quantile(const double* histogram, double target);
-    /// The peak of every pairing, into `peaks`, one for each.
-    void Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks);
+    /// The peak of every pairing, into `peaks`, one for each; with `correct`, of the sums in `CrossSums` less the cells
+    /// of the newest claim.
+    void Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks, bool correct = false);
     /// The frames and bins that a correlation sums at a time, from the first to before the last.
     struct Block {
         int32_t FirstFrame = 0, LastFrame = 0, FirstBin = 0, LastBin = 0;
     };
-    /// Adds the cross spectra of the cells of `block`, weighed as `pairing` says, into `sums`: the real parts, the
-    /// imaginary parts and the norms, `Bins` floats each.
-    void AddCrossSpectra(const Pairing& pairing, const Block& block, float* sums) const;
+    /// Of each cell, what a correlation weighs it by besides its loudness: `Base` less `Cells`.
+    struct Claims {
+        const float* Cells = nullptr;
+        float Base = 1.0f;
+    };
+    /// Adds the cross spectra of the cells of `block`, weighed as `pairing` and `claims` say, into `sums`: the real
+    /// parts, the imaginary parts and the norms, `Bins` floats each.
+    void AddCrossSpectra(const Pairing& pairing, const Block& block, const Claims& claims, float* sums) const;
     /// Whether `back` is `forth` the other way round, each track loud against the other alone: one cross spectrum
     /// serves both, its conjugate the second.
     static bool IsReverse(const Pairing& forth, const Pairing& back);
     /// `AddCrossSpectra` of a pairing into `forth`, and of its reverse into `back`, in one pass over the cells, with
     /// the same bits as two passes.
-    void AddCrossSpectraBothWays(const Pairing& pairing, const Block& block, float* forth, float* back) const;
+    void AddCrossSpectraBothWays(const Pairing& pairing, const Block& block, const Claims& claims, float* forth,
+                                 float* back) const;
     Peak FindPeak(const std::vector<float>& values) const;
     /// Peaks of each track of `tracks` against every other track, in the cells that nobody claimed.
     void MeasurePairs(const std::vector<int32_t>& tracks);
@@ -269,8 +276,17 @@ private:
     std::vector<Peak> Everywhere;
     bool OneSource = false;
     std::vector<float> Tops;
-    /// The cells that the close microphone being found claims.
-    Weights Claiming;
+    /// The cells that the close microphone being found claims, and what it added to `Claimed`.
+    Weights Claiming, NewlyClaimed;
+    /// Of each two tracks, the cross spectra of their latest correlation in `MeasurePairs`, as `CrossSums` holds them;
+    /// whether that made any yet.
+    std::vector<float> PairSums;
+    bool Summed = false;
+    /// Whether the newest claim grew in few enough cells to correct the sums by, rather than sum again: in fewer than
+    /// `kCorrectableShare` of them. (On the simulated kits and choirs 51 of 62 claims grew in under 30 % of the cells,
+    /// none in over 90 %; over eight copies of one sound, in 96 to 100 %.)
+    bool Correctable = false;
+    static constexpr double kCorrectableShare = 0.5;
     /// Work space of the correlations: the cross spectra that they sum, three rows of `Bins` for each pairing.
     std::vector<float> CrossSums, Correlation;
     std::vector<Pairing> Pairings;
