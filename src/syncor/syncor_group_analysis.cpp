@@ -156,11 +156,18 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             // A close microphone among others lines up on its own instrument's cells, where the whole captures mix
             // every instrument: that their bands disagree on one delay says nothing of its lag.
             const bool ownInstrument = map.IsClose(static_cast<int32_t>(j)) && map.CountClose() > 1;
+            // Two tracks without an instrument of their own, among close microphones, line up where each stands loud
+            // against the other: that is one instrument heard loudest by both only where the whole captures find the
+            // peak too. (On the simulated kits and choirs, none of the tracks so placed that the whole captures could
+            // not place lay on a truth that is not ambiguous; one was a kick drum's microphone placed against a floor
+            // tom's, neither of them found to be a close microphone, 22 samples off either drum.)
+            const bool noInstrument =
+                map.CountClose() > 0 && !map.IsClose(static_cast<int32_t>(j)) && !map.IsClose(reference);
             if (exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted) {
                 if (broad || exact.Agreement >= kOneDelay || std::abs(exact.Lag - placed.Lag) <= 1)
                     placed.Lag = exact.Lag;
             } else if ((exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad && !ownInstrument) ||
-                       placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate) {
+                       noInstrument || placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate) {
                 placed.Kind = Verdict::Imprecise;
             }
         } else if (placed.Kind == Verdict::NoCommonSignal && j != static_cast<size_t>(reference)) {

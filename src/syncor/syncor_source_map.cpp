@@ -767,6 +767,13 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         if (p.Valid && p.Clearance >= kClear && Close[static_cast<size_t>(reference)] && p.Earlier >= kEarlier) {
             return {Verdict::Inconsistent};
         }
+        // A close reference that hears another close microphone's instrument far below that microphone, in the
+        // instrument's cells, may hear it by a reflection more than directly, as a microphone whose null faces the
+        // instrument does: unless the peak stands out well, nothing tells.
+        if (p.Valid && p.Clearance >= kClear && p.Clearance < kWellClear && Close[static_cast<size_t>(reference)] &&
+            ClaimPower[PairIndex(i, reference)] < kFaintlyHeard * ClaimPower[PairIndex(i, i)]) {
+            return {Verdict::SeveralSources};
+        }
         if (p.Valid && p.Clearance >= kClear) return at(p, p.Lag);
     } else if (Agree(p, q)) {
         if (Close[static_cast<size_t>(reference)] && IsBeside(p.Lag)) return {Verdict::OwnSourceQuiet};

@@ -212,6 +212,13 @@ private:
     /// microphone hears the hi-hat beside it, in its polar pattern's null, at 0.36 to 0.57 of a reflection from the
     /// floor, with at most 0.67 of that the other way; a voice's period shows 0.8 to 0.97 on both sides.)
     static constexpr double kEarlier = 0.3;
+    /// A close reference hears another close microphone's instrument faintly where its power in the instrument's
+    /// cells lies this far below the microphone's own, 30 dB; a peak stands out well this many times above the rest.
+    /// (On the simulated kits, of the close microphones placed against a close reference, three were heard more than
+    /// 30 dB down with peaks below 2: a tom that a snare microphone's null faced, placed on its reflection from the
+    /// floor 4 ms late, and two that were exact, 31 and 33 dB down. The next lay 29.6 and 30.0 dB down, both exact.)
+    static constexpr double kFaintlyHeard = 0.001;
+    static constexpr double kWellClear = 2.0;
     static constexpr double kMirror = 0.7;
     static constexpr double kWhitening = 0.7;
     /// The part of the sample rate up to which the level ratios of two tracks set their top.
