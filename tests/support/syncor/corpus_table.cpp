@@ -202,10 +202,9 @@ std::vector<std::string> CorpusTable::CheckCoverage() const {
     int32_t shortSets = 0;
     for (const auto& [name, set] : sets) {
         shortSets += name.find("-long-") == std::string::npos;
-        const size_t least = set.first == "single" ? kRoles - 1 : kRoles;
-        if (set.second.size() < least) {
-            lines.push_back(name + ": analysed with " + std::to_string(set.second.size()) + " main tracks, not " +
-                            std::to_string(least));
+        // A set may lack an overhead or pair, or a room mic, but none lacks a close one.
+        if (set.second.size() < kRoles - 1) {
+            lines.push_back(name + ": analysed with " + std::to_string(set.second.size()) + " main tracks");
         }
     }
     if (shortSets < kLeastSets) {
@@ -213,8 +212,12 @@ std::vector<std::string> CorpusTable::CheckCoverage() const {
                         std::to_string(kLeastSets));
     }
     for (const char* kind : kCorpusKinds) {
-        if (Get({kind, kAllRoles, kCorpusMethods[0], "tracks"}) == 0)
-            lines.push_back(std::string("no ") + kind + " set");
+        // Each kind of main track, and "all"; the single instrument has no overhead or pair.
+        const size_t roles = Roles(kind).size(), wanted = (std::string_view(kind) == "single" ? kRoles - 1 : kRoles);
+        if (roles < wanted + 1) {
+            lines.push_back(std::string(kind) + ": analysed with " + std::to_string(roles > 0 ? roles - 1 : 0) +
+                            " of the " + std::to_string(wanted) + " kinds of main track");
+        }
     }
     std::map<std::string, int32_t> pressed;
     const auto steady = Rows.find("steady");

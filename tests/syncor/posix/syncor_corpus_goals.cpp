@@ -1,11 +1,12 @@
 // What the delay analysis must reach on the multi-microphone corpus, asserted on the judge's own figures. Each job of
 // the judge (corpus_jobs.h) is a test of its own, `Jobs/SyncorCorpusJob.Records/<job>`, that writes its records into
-// the build folder; each goal is a test, `SyncorCorpus.<goal>`, that reads them all and lists what falls short of it.
-// The jobs are the goals' fixture: ctest runs them first whichever goal it is asked for, and spreads them over its
-// processes as it does every test.
+// the build folder; each goal is a test, `Goals/SyncorCorpus.Reached/<goal>`, that reads them all and lists what falls
+// short of it. The jobs are the goals' fixture: ctest runs them first whichever goal it is asked for, and spreads them
+// over its processes as it does every test.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,7 +76,23 @@ const Corpus& GetCorpus() {
     return corpus;
 }
 
-void ExpectReached(Goal goal) {
+/// The goals by the names of their tests.
+constexpr std::pair<Goal, const char*> kGoals[] = {
+    {Goal::Coverage, "EverySetWithEveryMainTrackAndTheNoiseRows"},
+    {Goal::NoWrongDelay, "NoWrongDelay"},
+    {Goal::ExactOnMost, "ExactOnAtLeast60PercentOfTheClearTracks"},
+    {Goal::MoreThanTextbook, "ExactOnMoreTracksThanGccPhatAndThePlainPeak"},
+    {Goal::TrueReasons, "EveryReasonTrueAndEveryTrackBeyondMaximumDelayToldItsDistance"},
+    {Goal::SumNeverDeeper, "TheSumsNotchNeverDeeper"},
+    {Goal::DrumSumNearTruth, "TheDrumSumsNotchNearTheTruthsAlignment"},
+    {Goal::SameAnswer, "TheSameAnswerWhereverAnalyseIsPressed"},
+    {Goal::Noise, "ExactAgainstNoiseDownToWhereThePlainPeakIsAndNeverWrong"},
+};
+
+class SyncorCorpus : public testing::TestWithParam<Goal> {};
+
+TEST_P(SyncorCorpus, Reached) {
+    const Goal goal = GetParam();
     const Corpus& corpus = GetCorpus();
     std::string missing;
     for (const std::string& name : corpus.Missing) missing += "\n    " + name;
@@ -87,40 +104,9 @@ void ExpectReached(Goal goal) {
                                     << (shortfalls.size() == 1 ? " shortfall:" : " shortfalls:") << lines;
 }
 
-TEST(SyncorCorpus, EverySetWithEveryMainTrackAndTheNoiseRows) {
-    ExpectReached(Goal::Coverage);
-}
-
-TEST(SyncorCorpus, NoWrongDelay) {
-    ExpectReached(Goal::NoWrongDelay);
-}
-
-TEST(SyncorCorpus, ExactOnAtLeast60PercentOfTheClearTracks) {
-    ExpectReached(Goal::ExactOnMost);
-}
-
-TEST(SyncorCorpus, ExactOnMoreTracksThanGccPhatAndThePlainPeak) {
-    ExpectReached(Goal::MoreThanTextbook);
-}
-
-TEST(SyncorCorpus, EveryReasonTrueAndEveryTrackBeyondMaximumDelayToldItsDistance) {
-    ExpectReached(Goal::TrueReasons);
-}
-
-TEST(SyncorCorpus, TheSumsNotchNeverDeeper) {
-    ExpectReached(Goal::SumNeverDeeper);
-}
-
-TEST(SyncorCorpus, TheDrumSumsNotchNearTheTruthsAlignment) {
-    ExpectReached(Goal::DrumSumNearTruth);
-}
-
-TEST(SyncorCorpus, TheSameAnswerWhereverAnalyseIsPressed) {
-    ExpectReached(Goal::SameAnswer);
-}
-
-TEST(SyncorCorpus, ExactAgainstNoiseDownToWhereThePlainPeakIsAndNeverWrong) {
-    ExpectReached(Goal::Noise);
-}
+INSTANTIATE_TEST_SUITE_P(Goals, SyncorCorpus, testing::ValuesIn(CorpusTable::GetGoals()), [](const auto& info) {
+    return std::string(
+        std::find_if(std::begin(kGoals), std::end(kGoals), [&](auto& g) { return g.first == info.param; })->second);
+});
 
 }  // namespace
