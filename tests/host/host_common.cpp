@@ -162,8 +162,8 @@ void Song::Advance(int32_t frames) {
 }
 
 Player::Player(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate, int32_t block,
-               const Timeline& timeline)
-    : Thread([=, this] { Play(instances, tracks, rate, block, timeline); }) {}
+               const Timeline& timeline, PlayerHold hold)
+    : Thread([=, this] { Play(instances, tracks, rate, block, timeline, hold); }) {}
 
 Player::~Player() {
     Stopping = true;
@@ -171,13 +171,17 @@ Player::~Player() {
 }
 
 void Player::Play(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate,
-                  int32_t block, const Timeline& timeline) {
+                  int32_t block, const Timeline& timeline, const PlayerHold& hold) {
     Song song(timeline, rate);
     const size_t length = tracks[0][0].size();
     std::vector<Channels> pieces(tracks.size());
     while (!Stopping) {
         Transport transport;
         const int32_t frames = song.Next(block, transport);
+        if (hold.At >= 0 && HeldAt < 0 && transport.Sample >= hold.At) {
+            HeldAt = transport.Sample;
+            while (!Stopping && !hold.Released()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         Transport jumped = transport;
         if (timeline.JumpAt >= 0 && transport.Sample >= timeline.JumpAt) {
             jumped.Sample += timeline.JumpBy;

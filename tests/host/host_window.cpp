@@ -497,8 +497,12 @@ std::string Desktop::CopyText(void* box) {
     return {};
 }
 
-AnalysisWatch::AnalysisWatch(void* host, std::string pictures)
-    : Host(host), GuiThread(GetCurrentThreadId()), Pictures(std::move(pictures)), Thread([this] { Watch(); }) {}
+AnalysisWatch::AnalysisWatch(void* host, std::string pictures, std::function<void()> opened)
+    : Host(host),
+      GuiThread(GetCurrentThreadId()),
+      Pictures(std::move(pictures)),
+      OnOpened(std::move(opened)),
+      Thread([this] { Watch(); }) {}
 
 AnalysisWatch::~AnalysisWatch() {
     Stopping = true;
@@ -523,7 +527,7 @@ void AnalysisWatch::Watch() {
         for (const Desktop::Window& window : Desktop::VisibleWindows(GuiThread)) {
             if (window.Handle == Host || seen.contains(window.Handle)) continue;
             if (window.Title == kProgressTitle) {
-                Opened = true;
+                if (!Opened.exchange(true) && OnOpened) OnOpened();
                 continue;
             }
             seen.insert(window.Handle);
@@ -544,7 +548,7 @@ void AnalysisWatch::Watch() {
             if (IsWindowVisible(static_cast<HWND>(window.Handle)))
                 PostMessageW(static_cast<HWND>(window.Handle), WM_CLOSE, 0, 0);
             // A box stands over the progress window, which may have been too quick to see.
-            Opened = true;
+            if (!Opened.exchange(true) && OnOpened) OnOpened();
         }
     }
 }

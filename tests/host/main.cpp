@@ -3,6 +3,7 @@
 //   syncor_host [--vst2|--vst3] [--library PATH] [--tracks N] [--rate HZ] [--block N] [--seconds S]
 //               [--delay VALUE] [--align] [--save-state FILE] [--load-state FILE] [--out FILE.wav]
 //               [--analyse] [--scenario NAME] [--button FILE.bmp] [--screenshot FILE.bmp] [--aligned PREFIX]
+//               [--press-at SECONDS]
 //               [--show WIDTHxHEIGHT [--hold SECONDS]] [--mixed VST3PATH] [TRACK.wav ...]
 //   syncor_host --record FILE ADDRESS
 //   syncor_host --soak SECONDS [--seed N] [--verbose] [--export-once] [--library PATH]
@@ -16,7 +17,9 @@
 // writes each aligned track to PREFIX<n>.wav and a picture of the editor to the screenshot file, and closes each
 // message box that the analysis shows, with its picture beside the screenshot, after printing its text. For generated
 // tracks it fails unless every delay and polarity is found exactly; for files it prints for each track the delay and
-// polarity that it was given, or the reason that the box gave for leaving it out.
+// polarity that it was given, or the reason that the box gave for leaving it out. With --press-at the song waits at
+// that place, or at the first block after it, until "Analyse" has been clicked, so that the captures start there; it
+// prints that place.
 //
 // --scenario plays, in place of the generated tracks, a session of tests/host/host_scenarios.cpp: a track further
 // away than "Maximum delay" or one of other noise, which the analysis must leave as they were, or a host that ramps
@@ -76,6 +79,8 @@ struct Options {
     double Seconds = 2.0;
     double Delay = -1.0;
     double Hold = 0.0;
+    /// Of --press-at; negative without it.
+    double PressAt = -1.0;
     bool Align = false;
     bool Analyse = false;
     /// Of --show; empty without it.
@@ -117,6 +122,8 @@ Options Parse(int argc, char** argv) {
             options.Align = true;
         } else if (option == "--analyse") {
             options.Analyse = true;
+        } else if (option == "--press-at") {
+            options.PressAt = std::max(0.0, std::atof(next().c_str()));
         } else if (option == "--scenario") {
             options.Scenario = next();
         } else if (option == "--show") {
@@ -242,8 +249,12 @@ int Analyse(const Options& options, const std::vector<Instance*>& instances, con
 
     std::vector<ShownBox> boxes;
     bool ended = false;
+    std::atomic<bool> pressed = false;
+    int64_t heldAt = -1;
     {
-        const Player player(instances, tracks, rate, options.Block, scenario ? scenario->Song : Timeline{});
+        PlayerHold hold;
+        if (options.PressAt >= 0) hold = {static_cast<int64_t>(options.PressAt * rate), [&] { return pressed.load(); }};
+        const Player player(instances, tracks, rate, options.Block, scenario ? scenario->Song : Timeline{}, hold);
         window.Pump(1000, idle);
         const auto button = window.Find(options.Button);
         if (!button) {
@@ -255,7 +266,9 @@ int Analyse(const Options& options, const std::vector<Instance*>& instances, con
         std::printf("Clicking \"Analyse\" at %d, %d\n", button->first, button->second);
         std::string pictures = options.Screenshot;
         if (const size_t dot = pictures.rfind('.'); dot != std::string::npos) pictures.resize(dot);
-        const AnalysisWatch watch(window.GetHandle(), pictures.empty() ? "" : pictures + "-box");
+        // The press has reached the plug-in once its progress window shows.
+        const AnalysisWatch watch(window.GetHandle(), pictures.empty() ? "" : pictures + "-box",
+                                  [&] { pressed = true; });
         window.Click(button->first, button->second);
         // The analysis waits for about three seconds of audio, and may then tell what it left out.
         const auto end = std::chrono::steady_clock::now() + kAnalysisPatience;
@@ -263,7 +276,9 @@ int Analyse(const Options& options, const std::vector<Instance*>& instances, con
         ended = watch.IsOver();
         if (!ended) std::fprintf(stderr, "The analysis did not end\n");
         boxes = watch.GetBoxes();
+        heldAt = player.GetHeldAt();
     }
+    if (heldAt >= 0) std::printf("\"Analyse\" was clicked with the song held at sample %lld\n", (long long)heldAt);
     for (const ShownBox& box : boxes) {
         std::printf("A message box showed: \"%s\"\n", box.Title.c_str());
         for (const std::string& line : SplitLines(box.Text)) std::printf("    %s\n", line.c_str());

@@ -227,7 +227,8 @@ class AnalysisWatch {
 public:
     /// Made on the host's GUI thread; `host` is the editor's window there. The boxes' pictures go to `pictures` + their
     /// number + ".bmp", when it is given.
-    explicit AnalysisWatch(void* host, std::string pictures = {});
+    /// `opened`, where given, is called on the watch's thread once it has seen the progress window.
+    explicit AnalysisWatch(void* host, std::string pictures = {}, std::function<void()> opened = {});
     ~AnalysisWatch();
     AnalysisWatch(const AnalysisWatch&) = delete;
     AnalysisWatch& operator=(const AnalysisWatch&) = delete;
@@ -244,6 +245,7 @@ private:
     void* const Host;
     const uint32_t GuiThread;
     const std::string Pictures;
+    const std::function<void()> OnOpened;
     std::atomic<bool> Stopping = false, Opened = false;
     mutable std::mutex BoxesLock;
     std::vector<ShownBox> Boxes;
@@ -336,20 +338,31 @@ void ReleaseFactory(void* factory);
 
 /// Plays the tracks over and over on a thread of its own, as a host's audio thread does, until it is destroyed: about
 /// twice as fast as real time, so that an analysis sees a steady stream and the GUI keeps up.
+/// Where a `Player` waits, before the first block that starts there or later, until `Released` is true: so that what a
+/// user does meanwhile meets the song at a place chosen beforehand. None while `At` is negative.
+struct PlayerHold {
+    int64_t At = -1;
+    std::function<bool()> Released;
+};
+
 class Player {
 public:
     /// The tracks play at the song's positions, and repeat from their start when they end.
     Player(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate, int32_t block,
-           const Timeline& timeline = {});
+           const Timeline& timeline = {}, PlayerHold hold = {});
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
+    /// The song's sample where the player waited; -1 while it has not. Any thread.
+    int64_t GetHeldAt() const { return HeldAt; }
+
 private:
     void Play(const std::vector<Instance*>& instances, const std::vector<Channels>& tracks, double rate, int32_t block,
-              const Timeline& timeline);
+              const Timeline& timeline, const PlayerHold& hold);
 
     std::atomic<bool> Stopping = false;
+    std::atomic<int64_t> HeldAt = -1;
     std::thread Thread;
 };
 
