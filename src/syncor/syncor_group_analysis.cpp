@@ -163,8 +163,12 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             // tom's, neither of them found to be a close microphone, 22 samples off either drum.)
             const bool noInstrument =
                 map.CountClose() > 0 && !map.IsClose(static_cast<int32_t>(j)) && !map.IsClose(reference);
+            // Where the whole captures' top lies about half-way between two samples, either neighbour serves, and
+            // which one it rounds to moves with the passage captured: the short frames' neighbour stays.
+            const bool halfway =
+                !broad && exact.Margin < SyncorCorrelator::kMinMargin && std::abs(exact.Lag - placed.Lag) == 1;
             if (exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted) {
-                if (broad || exact.Agreement >= kOneDelay || std::abs(exact.Lag - placed.Lag) <= 1)
+                if ((broad || exact.Agreement >= kOneDelay || std::abs(exact.Lag - placed.Lag) <= 1) && !halfway)
                     placed.Lag = exact.Lag;
             } else if ((exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad && !ownInstrument) ||
                        noInstrument || placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate) {
