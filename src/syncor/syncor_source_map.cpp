@@ -137,6 +137,7 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     }
     Claimed.assign(cells, 0.0f);
     Claiming.resize(cells);
+    ClaimingTrack = -1;
     NewlyClaimed.resize(cells);
     Correlation.resize(static_cast<size_t>(2 * Reach + 1));
     const auto pairs = static_cast<size_t>(Count) * static_cast<size_t>(Count);
@@ -598,6 +599,10 @@ bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i) {
 }
 
 void SyncorSourceMap::FindClaim(int32_t i) {
+    // The levels and the tops they are measured against stay as they are once mapped: the claim of the candidate that
+    // was just checked is the one that it makes.
+    if (ClaimingTrack == i) return;
+    ClaimingTrack = i;
     // The cells where the close microphone stands above most other tracks are its instrument's.
     std::fill(Claiming.begin(), Claiming.end(), 0.0f);
     const float* level = Tracks[static_cast<size_t>(i)].Level.data();

@@ -246,10 +246,13 @@ private:
     /// with it alone.
     static constexpr double kAlone = 0.97;
     static constexpr size_t kPartners = 4;
-    /// The frames and bins that the correlations sum at a time: in blocks of this many, the spectra of 8 tracks take
-    /// a quarter of a megabyte, which stays in the cache of a core.
-    static constexpr int32_t kBlockFrames = 16;
-    static constexpr int32_t kBlockBins = 128;
+    /// The frames and bins that the correlations sum at a time: two frames of every bin at 96 kHz and below. Each
+    /// row of a spectrum is read from end to end, which the processor fetches ahead of the reads best, and what 8
+    /// tracks read of two frames at 48 kHz, half a megabyte, mostly stays in the cache of a core while every pairing
+    /// reads it. (Over eight copies of one noise at 48 kHz, blocks of 16 frames and 128 bins took 22 to 27 ms, rows of
+    /// 1, 2 or 4 frames 17 ms.)
+    static constexpr int32_t kBlockFrames = 2;
+    static constexpr int32_t kBlockBins = 4096;
     /// The frames that the level ratios of every pair of tracks are counted over at a time: of 8 tracks, the levels and
     /// powers of this many frames take half a megabyte.
     static constexpr int32_t kTopFrames = 4;
@@ -283,8 +286,10 @@ private:
     std::vector<Peak> Everywhere;
     bool OneSource = false;
     std::vector<float> Tops;
-    /// The cells that the close microphone being found claims, and what it added to `Claimed`.
+    /// The cells that the close microphone being found claims, and what it added to `Claimed`; the track whose claim
+    /// `Claiming` holds, or -1.
     Weights Claiming, NewlyClaimed;
+    int32_t ClaimingTrack = -1;
     /// Of each two tracks, the cross spectra of their latest correlation in `MeasurePairs`, as `CrossSums` holds them;
     /// whether that made any yet.
     std::vector<float> PairSums;
