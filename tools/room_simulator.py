@@ -775,8 +775,8 @@ def sing(rng, rate, length, notes, formants_of, open_quotient=0.6, breath=0.04, 
 
 
 def choir_score(rng, rate, begin, end, steady_from=None):
-    """Five voices' notes over a chord progression: phrases with pauses, or, from `steady_from` on, one long phrase in
-    which each singer breathes alone."""
+    """Five voices' notes over a chord progression: phrases with pauses, or, from `steady_from` on, one chord held in
+    one long phrase in which each singer breathes alone."""
     key = int(rng.integers(0, 12))
     progressions = ((0, 9, 5, 7), (0, 5, 7, 0), (9, 5, 0, 7), (0, 7, 9, 5))
     progression = progressions[int(rng.integers(0, len(progressions)))]
@@ -789,13 +789,17 @@ def choir_score(rng, rate, begin, end, steady_from=None):
         times.append(t)
         t += chord_length
     phrase_chords = int(rng.integers(2, 4))
+    # From the steady passage on, the choir holds one chord on one vowel, so that every passage of it holds each voice
+    # as loud as the next does.
+    held = next((i for i, t in enumerate(times) if steady_from is not None and t + chord_length > steady_from), None)
     scores = [[] for _ in VOICES]
     for v, (name, _, low, high) in enumerate(VOICES):
         loud = rng.uniform(0.7, 1.0)
         last = None
         for i, t in enumerate(times):
-            root = 48 + key + progression[i % len(progression)]
-            tones = [root + step for step in (0, 4, 7)] if progression[i % len(progression)] in (0, 5, 7) else [
+            chord = i if held is None else min(i, held)
+            root = 48 + key + progression[chord % len(progression)]
+            tones = [root + step for step in (0, 4, 7)] if progression[chord % len(progression)] in (0, 5, 7) else [
                 root + step for step in (0, 3, 7)
             ]
             candidates = [n + 12 * o for n in tones for o in range(-2, 4) if low <= n + 12 * o <= high]
@@ -810,7 +814,7 @@ def choir_score(rng, rate, begin, end, steady_from=None):
             steady = steady_from is not None and t + chord_length > steady_from
             if not steady and i % phrase_chords == phrase_chords - 1:
                 stop = t + chord_length - rng.uniform(0.4, 0.8)
-            scores[v].append([start, stop, midi_hz(note), vowel_order[i % len(vowel_order)], loud])
+            scores[v].append([start, stop, midi_hz(note), vowel_order[chord % len(vowel_order)], loud])
         # Legato inside a phrase: each note runs into the next one.
         for a, b in zip(scores[v], scores[v][1:]):
             if b[0] - a[1] < 0.2:

@@ -183,6 +183,12 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 placed.Kind = Verdict::Imprecise;
             }
         }
+        // A track that lines up with nothing within the search may lie further away: as far as the frames reach.
+        if ((placed.Kind == Verdict::SeveralSources || placed.Kind == Verdict::NoCommonSignal) &&
+            j != static_cast<size_t>(reference)) {
+            const SyncorSourceMap::Placement far = map.FindBeyond(static_cast<int32_t>(j), reference);
+            if (far.Kind == Verdict::Beyond) placed = far;
+        }
         Measurement& result = tracks[j]->Measured;
         switch (placed.Kind) {
             case Verdict::Measured: result = {true, AnalysisReason::None, placed.Lag, placed.Inverted}; break;

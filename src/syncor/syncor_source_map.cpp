@@ -714,6 +714,54 @@ bool SyncorSourceMap::IsBeside(double behind) const {
     return CountClose() > 1 && behind > Lead && behind <= kBesideSeconds * SampleRate;
 }
 
+SyncorSourceMap::Placement SyncorSourceMap::FindBeyond(int32_t i, int32_t reference) {
+    Placement found;
+    if (!Summed || i == reference) return found;
+    const auto bins = static_cast<size_t>(Bins);
+    // The pair's sums as the map last made them, turned into the whole correlation, but for the lags at which the
+    // frames hardly overlap any more.
+    const int32_t farthest = Size / 2 - Size / 8;
+    std::vector<float> values(static_cast<size_t>(2 * farthest + 1));
+    for (const bool forth : {true, false}) {
+        const int32_t behind = forth ? i : reference, ahead = forth ? reference : i;
+        const float* sumReal = PairSums.data() + 3 * bins * PairIndex(behind, ahead);
+        const float* sumImaginary = sumReal + bins;
+        const float* sumNorm = sumReal + 2 * bins;
+        double norm = 0;
+        for (size_t k = 0; k < bins; ++k) norm += sumNorm[k];
+        if (!(norm > 0)) continue;
+        Frame[0] = Frame[1] = 0.0f;
+        for (size_t k = 1; k < bins; ++k) {
+            Frame[2 * k] = sumReal[k];
+            Frame[2 * k + 1] = sumImaginary[k];
+        }
+        Fft.Inverse(Frame.data());
+        for (int32_t m = 0; m <= 2 * farthest; ++m) {
+            values[static_cast<size_t>(m)] = Frame[static_cast<size_t>((m - farthest + Size) % Size)];
+        }
+        int32_t top = 1;
+        for (int32_t m = 1; m < 2 * farthest; ++m) {
+            if (std::fabs(values[static_cast<size_t>(m)]) > std::fabs(values[static_cast<size_t>(top)])) top = m;
+        }
+        const double height = std::fabs(values[static_cast<size_t>(top)]);
+        const double sign = values[static_cast<size_t>(top)] < 0 ? -1.0 : 1.0;
+        int32_t low = top, high = top;
+        while (low > 0 && sign * values[static_cast<size_t>(low - 1)] > 0.5 * height) --low;
+        while (high < 2 * farthest && sign * values[static_cast<size_t>(high + 1)] > 0.5 * height) ++high;
+        double next = 0;
+        for (int32_t m = 0; m <= 2 * farthest; ++m) {
+            if (m < low - 1 || m > high + 1)
+                next = std::max(next, static_cast<double>(std::fabs(values[static_cast<size_t>(m)])));
+        }
+        const int32_t lag = (top - farthest) * (forth ? 1 : -1);
+        const double clearance = height / std::max(next, 1e-30);
+        if (!InWindow(lag) && clearance >= kClearByReference && clearance > found.Clearance) {
+            found = {Verdict::Beyond, lag, sign < 0, height, clearance, high - low + 1};
+        }
+    }
+    return found;
+}
+
 bool SyncorSourceMap::InWindow(double lag) const {
     const auto whole = std::lround(lag);
     return whole >= -(Window - 1) && whole <= Window + 1;
@@ -784,9 +832,10 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         if (Close[static_cast<size_t>(reference)] && IsBeside(p.Lag)) return {Verdict::OwnSourceQuiet};
         return at(p, p.Lag);
     } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && q.Valid &&
-               q.Clearance >= kClearByReference && !(p.Valid && p.Clearance >= kClear)) {
-        // A track that hears no instrument clearly where it stands loud against a close microphone, such as an
-        // overhead against the snare's, lines up on that microphone's instrument as it hears it.
+               q.Clearance >= kClearByReference) {
+        // A track without an instrument of its own, such as an overhead against the snare's microphone, shares with a
+        // close microphone that microphone's instrument most, whatever it hears loudest of its own: it lines up on
+        // that instrument as it hears it.
         return IsBeside(-q.Lag) ? Placement{Verdict::OwnSourceQuiet} : at(q, -q.Lag);
     }
 

@@ -85,6 +85,13 @@ public:
     /// other track was measured against it.
     void Measure(int32_t reference, std::vector<Placement>& placements) const;
 
+    /// Where track `i` lies against `reference` if it lies beyond the search, as far as the frames reach: the peak
+    /// of their correlation, in the cells of either, that stands `kClearByReference` times above the rest outside
+    /// the window; else a placement of no kind. (On the simulated recordings, with 1.4 instead, a track of another
+    /// kit was said to lie 15 ms away; 1.8 told 26 of the 188 tracks beyond "Maximum delay" so, where 11 were before,
+    /// and none that was not.)
+    Placement FindBeyond(int32_t i, int32_t reference);
+
     /// How a track plays: delayed by `Delay` samples, and inverted or not.
     struct Shift {
         int32_t Delay = 0;
@@ -204,7 +211,9 @@ private:
     /// A track that hears nothing clear of its own lines up on a close reference's instrument where that stands this
     /// many times above the rest. (On the simulated kits and choirs, microphones of drums that hardly play heard the
     /// snare at up to 1.6 times the rest, a spot microphone that was not found to be one its neighbour at 1.7; of the
-    /// overheads, pairs and room microphones that lined up exactly so, few stood below 1.8.)
+    /// overheads, pairs and room microphones that lined up exactly so, few stood below 1.8. Overheads that hear
+    /// another drum clearly where they stand loud against the snare's microphone still share the snare with it most:
+    /// lined up on it too, 20 more tracks were exact, none wrong.)
     static constexpr double kClearByReference = 1.8;
     /// A close microphone's instrument heard by another close microphone at least this high, against the peak, where
     /// that microphone hears it sooner, may be the direct sound of which the peak is a reflection; a peak about as high
