@@ -158,11 +158,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             const bool ownInstrument = map.IsClose(static_cast<int32_t>(j)) && map.CountClose() > 1;
             // Two tracks without an instrument of their own, among close microphones, line up where each stands loud
             // against the other: that is one instrument heard loudest by both only where the whole captures find the
-            // peak too. (On the simulated kits and choirs, none of the tracks so placed that the whole captures could
-            // not place lay on a truth that is not ambiguous; one was a kick drum's microphone placed against a floor
-            // tom's, neither of them found to be a close microphone, 22 samples off either drum.)
+            // peak too. (One close microphone alone may be just the clearest of tracks that hear one source through
+            // noise of their own, which the whole captures place less well than the cells do.) (On the simulated kits
+            // and choirs, none of the tracks so placed that the whole captures could not place lay on a truth that is
+            // not ambiguous; one was a kick drum's microphone placed against a floor tom's, neither of them found to be
+            // a close microphone, 22 samples off either drum.)
             const bool noInstrument =
-                map.CountClose() > 0 && !map.IsClose(static_cast<int32_t>(j)) && !map.IsClose(reference);
+                map.CountClose() > 1 && !map.IsClose(static_cast<int32_t>(j)) && !map.IsClose(reference);
             // Where the whole captures' top lies about half-way between two samples, either neighbour serves, and
             // which one it rounds to moves with the passage captured: the short frames' neighbour stays.
             const bool halfway =
