@@ -6,8 +6,8 @@
 //
 // Usage: syncor_corpus_judge [FILTER] [--jobs N] [--start SECONDS] [--verbose]
 //     FILTER: texts separated by commas; only the sets whose names hold one of them, and the noise rows only where
-//     one of them is "noise". --start: where the captures start in each set (0.3 s). --verbose: every wrong delay
-//     and every untrue reason.
+//     one of them is "noise". --start: where the captures start in each set (0.3 s). --verbose: every wrong delay,
+//     every untrue reason and each run's sum.
 //
 // The plug-in's groups belong to the process: each set runs in a process of its own, N at a time (4).
 
@@ -127,9 +127,9 @@ bool OnAnotherSource(const MultimicSet& set, const CorpusJudgement& judged, int3
 
 void TallyJudgements(Worker& out, const MultimicSet& set, const std::string& role, const std::string& method,
                      const CorpusPassage& passage, const std::vector<CorpusEstimate>& estimates,
-                     const std::vector<std::string>& reasonTexts) {
+                     const std::vector<std::string>& reasonTexts, const CorpusCombCheck& combs = {}) {
     const auto count = [&](const std::string& name) { out.Count({set.Kind, role, method, name}); };
-    for (const CorpusJudgement& judged : JudgeTracks(set, passage, estimates)) {
+    for (const CorpusJudgement& judged : JudgeTracks(set, passage, estimates, combs)) {
         const CorpusEstimate& estimate = estimates[judged.Track];
         const std::string where = set.Name + " main " + role + ", " + method + ": " + set.Tracks[judged.Track].File +
                                   " against " + set.Tracks[passage.Reference].File;
@@ -168,15 +168,18 @@ void JudgeAnalysis(Worker& out, const MultimicSet& set, const std::string& role,
     }
     std::vector<std::string> texts;
     for (const CorpusTrackOutcome& track : analysis.Tracks) texts.push_back(track.ReasonText);
-    TallyJudgements(out, set, role, kMethods[0], passage, analysis.GetEstimates(), texts);
+    const CorpusAlignment applied = GetAppliedAlignment(analysis);
+    const CorpusCombCheck combs = [&](int32_t track, const MultimicTruth& truth) {
+        return CombsTheSum(sums, applied, passage.Reference, track, truth);
+    };
+    TallyJudgements(out, set, role, kMethods[0], passage, analysis.GetEstimates(), texts, combs);
     const std::vector<std::string> none(set.Tracks.size());
     TallyJudgements(out, set, role, kMethods[1], passage,
                     yardsticks.Estimate(passage.Reference, passage.Window, CorpusYardsticks::Weighting::Phase), none);
     TallyJudgements(out, set, role, kMethods[2], passage,
                     yardsticks.Estimate(passage.Reference, passage.Window, CorpusYardsticks::Weighting::Plain), none);
 
-    const CorpusSums::Figures before = sums.Measure(GetRecordedAlignment(set)),
-                              after = sums.Measure(GetAppliedAlignment(analysis)),
+    const CorpusSums::Figures before = sums.Measure(GetRecordedAlignment(set)), after = sums.Measure(applied),
                               truth = sums.Measure(GetTruthAlignment(set, passage));
     out.Line({"sums", set.Kind, role, set.Name, Number(before.Notch), Number(after.Notch), Number(truth.Notch),
               Number(before.Level), Number(after.Level), Number(truth.Level)});
@@ -293,6 +296,9 @@ public:
                 Tally[{key[0], kAllRoles, key[2], key[3]}] += count;
             } else if (f[0] == "sums" && f.size() == 10) {
                 for (const std::string& role : {f[2], std::string(kAllRoles)}) AddSums(Sums[{f[1], role}], f);
+                // Each run's notch, so that one deeper after than before can be named.
+                Notes.push_back(f[3] + " main " + f[2] + ", sum: notch before " + f[4] + ", after " + f[5] +
+                                ", truth " + f[6] + (ToNumber(f[5]) < ToNumber(f[4]) ? ", deeper after" : ""));
             } else if (f[0] == "steady" || f[0] == "noise") {
                 Rows[f[0]].push_back(f);
             } else if (f[0] == "note") {
