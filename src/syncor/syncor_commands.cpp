@@ -234,6 +234,10 @@ RString SyncorAudioEffectPlugin::GetReasonText() const {
             return RTranslate(
                 "it hears several instruments at different distances and none stands out: choose a main track nearer "
                 "to it");
+        case AnalysisReason::CombsTheSum:
+            return RTranslate(
+                "lined up while the tracks that could not be measured stay where they are, it would comb the sum with "
+                "them: press \"Analyse\" where more of the group can be measured");
     }
     return {};
 }

@@ -7,6 +7,7 @@
 
 #include "dsp/vector/fft.h"
 #include "syncor/syncor_source_map.h"
+#include "syncor/syncor_sum_notch.h"
 
 /// Finds by how much one captured track lags behind another, and whether the audio supports that at all. It works
 /// on captures of one length L: the first half holds the signal, the second half zeros; `Transform` turns one into
@@ -109,6 +110,8 @@ public:
 
     /// The work space of the analysis of a group whose tracks hear several instruments.
     SyncorSourceMap Sources;
+    /// The work space that weighs what the analysis would apply against the group's sum.
+    SyncorSumNotch SumNotch;
 
     /// Sizes the transform and the work space for captures of `length` samples. May allocate.
     void Setup(int32_t length);

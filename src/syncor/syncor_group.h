@@ -269,7 +269,7 @@ private:
     void PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements);
     /// Leaves out measured tracks, one by one, for as long as what was measured would make the comb filtering of the
     /// group's sum deeper than it was before.
-    void KeepTheSum(SyncorSourceMap& map, int32_t reference);
+    void KeepTheSum(int32_t reference);
     int32_t Index;
     RSynchronizer& Lock;
     RThread* Worker;

@@ -5,6 +5,7 @@
 
 #include "core/entry_guard.h"
 #include "syncor/syncor_group.h"
+#include "syncor/syncor_sum_notch.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ constexpr double kVeryBroadLobeSeconds = 90.0 / 48000.0;
 constexpr double kOneDelay = 0.9;
 /// The lag, behind the reference, about which "Maximum delay" is searched.
 constexpr int32_t kWindowCentre = 1;
+/// What is applied must leave the sum's deepest notch at least this much less deep than it was. The captures lack
+/// the samples before them that a delay brings in: on the simulated recordings, where lining tracks up moved the
+/// notch by less than 0.1 dB, it moved by at most 0.018 dB more, or less, on the captures than on the tracks as they
+/// play (0.042 dB where it moved further).
+constexpr double kMargin = 0.02;
 
 }  // namespace
 
@@ -203,7 +209,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         }
     }
     Job.Reference = tracks[static_cast<size_t>(reference)];
-    KeepTheSum(map, reference);
+    KeepTheSum(reference);
 }
 
 void SyncorGroup::PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements) {
@@ -262,10 +268,15 @@ void SyncorGroup::PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMa
     if (placed) placements[static_cast<size_t>(reference)] = {Verdict::Measured};
 }
 
-void SyncorGroup::KeepTheSum(SyncorSourceMap& map, int32_t reference) {
+void SyncorGroup::KeepTheSum(int32_t reference) {
     const Slots& tracks = Job.Tracks;
-    // Where every track lines up, nothing stays where it was to comb the others.
+    // Where every track lines up, nothing stays where it was to comb the others. (A far microphone's room may still
+    // deepen one band's notch where both line up on their truth; the sum as a whole comes out louder.)
     if (std::all_of(tracks.begin(), tracks.end(), [](const Slot* slot) { return slot->Measured.Found; })) return;
+    // The sum as the tracks will play, delayed in time.
+    SyncorSumNotch& sums = Job.Correlator->SumNotch;
+    sums.Start(tracks.front()->Capture.GetLength(), tracks.front()->Capture.Rate);
+    for (const Slot* slot : tracks) sums.AddTrack(slot->Capture.Samples.data(), slot->StartOffset);
     std::vector<SyncorSourceMap::Shift> before, after;
     for (const Slot* slot : tracks) {
         before.push_back(slot->Played);
@@ -273,7 +284,7 @@ void SyncorGroup::KeepTheSum(SyncorSourceMap& map, int32_t reference) {
         // comb filter that the delays make is compared.
         if (!Job.WithPhase && slot->Measured.Found) before.back().Inverted = slot->Measured.Inverted;
     }
-    const double notch = map.MeasureNotch(before);
+    const double notch = sums.Measure(before);
     // How the tracks play with what is measured of them: the one that lags most without a delay, the others waiting
     // for it, and the rest as they were.
     const auto measured = [&] {
@@ -290,8 +301,13 @@ void SyncorGroup::KeepTheSum(SyncorSourceMap& map, int32_t reference) {
         }
         return count;
     };
-    constexpr double kTolerance = 0.05;
-    while (measured() >= 2 && map.MeasureNotch(after) < notch - kTolerance) {
+    // Tracks that play as they did already change nothing of the sum.
+    const auto moves = [&] {
+        return !std::equal(before.begin(), before.end(), after.begin(),
+                           [](const auto& a, const auto& b) { return a.Delay == b.Delay && a.Inverted == b.Inverted; });
+    };
+    const Measurement kept = {false, AnalysisReason::CombsTheSum, 0, false};
+    while (measured() >= 2 && moves() && sums.Measure(after) < notch + kMargin) {
         // The track without which the sum's deepest notch is least deep goes.
         size_t worst = tracks.size();
         double best = -INFINITY;
@@ -300,7 +316,7 @@ void SyncorGroup::KeepTheSum(SyncorSourceMap& map, int32_t reference) {
             if (!result.Found || j == static_cast<size_t>(reference)) continue;
             result.Found = false;
             measured();
-            const double without = map.MeasureNotch(after);
+            const double without = sums.Measure(after);
             result.Found = true;
             if (without > best) {
                 best = without;
@@ -308,12 +324,12 @@ void SyncorGroup::KeepTheSum(SyncorSourceMap& map, int32_t reference) {
             }
         }
         if (worst == tracks.size()) break;
-        tracks[worst]->Measured = {false, AnalysisReason::Inconsistent, 0, false};
+        tracks[worst]->Measured = kept;
     }
     // A reference that measures nobody is not measured either.
     if (measured() < 2) {
         for (Slot* slot : tracks) {
-            if (slot->Measured.Found) slot->Measured = {false, AnalysisReason::Inconsistent, 0, false};
+            if (slot->Measured.Found) slot->Measured = kept;
         }
     }
 }

@@ -97,10 +97,6 @@ public:
         int32_t Delay = 0;
         bool Inverted = false;
     };
-    /// The deepest notch that the comb filtering of the tracks' sum cuts from 40 Hz to 1 kHz, where each track plays
-    /// as `shifts` says: the least, over bands of a twelfth of an octave, of the sum's power against the tracks' own,
-    /// in dB.
-    double MeasureNotch(const std::vector<Shift>& shifts);
 
     /// Whether track `i` was found to be a close microphone, and for tests, its peak against `other`.
     bool IsClose(int32_t i) const { return Close.at(static_cast<size_t>(i)); }
@@ -318,7 +314,5 @@ private:
     /// Of each two tracks, the power of the first in each step of its level ratio to the second, and of the second in
     /// each step of the other ratio.
     std::vector<double> Histograms;
-    /// Per bin from the lowest notch frequency on, the power of the sum and of the tracks.
-    std::vector<double> SumPower, TrackPower;
     double SampleRate = 0;
 };

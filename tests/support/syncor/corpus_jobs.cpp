@@ -84,10 +84,10 @@ bool OnAnotherSource(const MultimicSet& set, const CorpusJudgement& judged, int3
 
 void TallyJudgements(Records& out, const MultimicSet& set, const std::string& role, const std::string& method,
                      const CorpusPassage& passage, const std::vector<CorpusEstimate>& estimates,
-                     const std::vector<std::string>& reasonTexts) {
+                     const std::vector<std::string>& reasonTexts, const CorpusCombCheck& combs = {}) {
     const auto count = [&](const std::string& name) { out.Count({set.Kind, role, method, name}); };
     const bool analysis = method == kCorpusMethods[0];
-    for (const CorpusJudgement& judged : JudgeTracks(set, passage, estimates)) {
+    for (const CorpusJudgement& judged : JudgeTracks(set, passage, estimates, combs)) {
         const CorpusEstimate& estimate = estimates[judged.Track];
         const std::string where = set.Name + " main " + role + ", " + method + ": " + set.Tracks[judged.Track].File +
                                   " against " + set.Tracks[passage.Reference].File;
@@ -142,15 +142,18 @@ void JudgeAnalysis(Records& out, const MultimicSet& set, const std::string& role
     }
     std::vector<std::string> texts;
     for (const CorpusTrackOutcome& track : analysis.Tracks) texts.push_back(track.ReasonText);
-    TallyJudgements(out, set, role, kCorpusMethods[0], passage, analysis.GetEstimates(), texts);
+    const CorpusAlignment applied = GetAppliedAlignment(analysis);
+    const CorpusCombCheck combs = [&](int32_t track, const MultimicTruth& truth) {
+        return CombsTheSum(sums, applied, passage.Reference, track, truth);
+    };
+    TallyJudgements(out, set, role, kCorpusMethods[0], passage, analysis.GetEstimates(), texts, combs);
     const std::vector<std::string> none(set.Tracks.size());
     TallyJudgements(out, set, role, kCorpusMethods[1], passage,
                     yardsticks.Estimate(passage.Reference, passage.Window, CorpusYardsticks::Weighting::Phase), none);
     TallyJudgements(out, set, role, kCorpusMethods[2], passage,
                     yardsticks.Estimate(passage.Reference, passage.Window, CorpusYardsticks::Weighting::Plain), none);
 
-    const CorpusSums::Figures before = sums.Measure(GetRecordedAlignment(set)),
-                              after = sums.Measure(GetAppliedAlignment(analysis)),
+    const CorpusSums::Figures before = sums.Measure(GetRecordedAlignment(set)), after = sums.Measure(applied),
                               truth = sums.Measure(GetTruthAlignment(set, passage));
     out.Line({"sums", set.Kind, role, set.Name, RecordNumber(before.Notch), RecordNumber(after.Notch),
               RecordNumber(truth.Notch), RecordNumber(before.Level), RecordNumber(after.Level),

@@ -57,6 +57,9 @@ bool Unclear(const CorpusReasonFacts& facts) {
 bool HardlyPlays(const CorpusReasonFacts& facts) {
     return !facts.Truth.Unrelated && facts.Truth.OwnSourceHardlyPlays;
 }
+bool Combs(const CorpusReasonFacts& facts) {
+    return facts.CombsTheSum;
+}
 bool Never(const CorpusReasonFacts&) {
     return false;
 }
@@ -71,6 +74,7 @@ constexpr CorpusReason kReasons[] = {
     {SyncorReason::Imprecise, "imprecise", Unclear},
     {SyncorReason::SeveralSources, "several sources", Unclear},
     {SyncorReason::OwnSourceQuiet, "own source quiet", HardlyPlays},
+    {SyncorReason::CombsTheSum, "combs the sum", Combs},
     {SyncorReason::Bypassed, "bypassed", Never},
     {SyncorReason::NotPlayed, "not played", Never},
     {SyncorReason::OtherSampleRate, "other rate", Never},
@@ -159,7 +163,7 @@ std::vector<CorpusEstimate> CorpusAnalysis::GetEstimates() const {
 }
 
 std::vector<CorpusJudgement> JudgeTracks(const MultimicSet& set, const CorpusPassage& passage,
-                                         const std::vector<CorpusEstimate>& estimates) {
+                                         const std::vector<CorpusEstimate>& estimates, const CorpusCombCheck& combs) {
     std::vector<bool> silent;
     for (const MultimicSet::Track& track : set.Tracks) silent.push_back(IsSilent(track.Samples, passage));
     const auto audible = std::count(silent.begin(), silent.end(), false);
@@ -175,8 +179,15 @@ std::vector<CorpusJudgement> JudgeTracks(const MultimicSet& set, const CorpusPas
         j.Clear = !truth.Unrelated && !truth.Ambiguous && !truth.OwnSourceHardlyPlays && !j.Beyond;
         const CorpusEstimate& estimate = estimates.at(i);
         if (!estimate.Found) {
-            const CorpusReasonFacts facts{truth, j.Beyond, j.Beyond ? estimate.ReasonLag / truth.Best().Lag : 0.0,
-                                          silent[i], audible - !silent[i] < 1};
+            // Only a track left out for the sum asks what lining it up would do to the sum.
+            const bool combing =
+                estimate.Reason == SyncorReason::CombsTheSum && combs && !truth.Unrelated && combs(i, truth);
+            const CorpusReasonFacts facts{truth,
+                                          j.Beyond,
+                                          j.Beyond ? estimate.ReasonLag / truth.Best().Lag : 0.0,
+                                          silent[i],
+                                          audible - !silent[i] < 1,
+                                          combing};
             const CorpusReason* reason = FindReason(estimate.Reason);
             j.ReasonTrue = reason && reason->IsTrue(facts);
             continue;

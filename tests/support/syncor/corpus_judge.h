@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -93,9 +94,15 @@ struct CorpusJudgement {
     bool ReasonTrue = false;
 };
 
-/// Judges every track but the reference; `estimates` holds one per track of the set.
+/// Whether track `track`, lined up on `truth`'s first choice while the other tracks play as the analysis left them,
+/// would make the deepest comb notch of their sum deeper than it is.
+using CorpusCombCheck = std::function<bool(int32_t track, const MultimicTruth& truth)>;
+
+/// Judges every track but the reference; `estimates` holds one per track of the set. Without `combs`, no track is
+/// found to comb the sum.
 std::vector<CorpusJudgement> JudgeTracks(const MultimicSet& set, const CorpusPassage& passage,
-                                         const std::vector<CorpusEstimate>& estimates);
+                                         const std::vector<CorpusEstimate>& estimates,
+                                         const CorpusCombCheck& combs = {});
 
 /// What the truth and the passage say of a track left out, for its reason to be true of it.
 struct CorpusReasonFacts {
@@ -106,6 +113,8 @@ struct CorpusReasonFacts {
     /// Nothing of the track's passage rises above "Noise floor"; nothing of any other track's does.
     bool Silent = false;
     bool OthersSilent = false;
+    /// Lined up on its truth, with the other tracks as the analysis left them, it combs their sum deeper.
+    bool CombsTheSum = false;
 };
 
 /// Of each reason that the analysis gives, its name in the judge's tables and when it is true of a track. The one

@@ -163,3 +163,12 @@ CorpusSums::Figures CorpusSums::Measure(const CorpusAlignment& alignment) {
         figures.Notch = std::min(figures.Notch, Decibels(powers[b] / TrackPowers[b]));
     return figures;
 }
+
+bool CombsTheSum(CorpusSums& sums, const CorpusAlignment& applied, int32_t reference, int32_t track,
+                 const MultimicTruth& truth) {
+    // A track that lags the reference by `lag` plays `lag` samples less delayed than it.
+    CorpusAlignment moved = applied;
+    moved.Delays[track] = applied.Delays[reference] - static_cast<int32_t>(std::lround(truth.Best().Lag));
+    moved.Inverted[track] = applied.Inverted[reference] != (truth.Best().Polarity < 0);
+    return sums.Measure(moved).Notch < sums.Measure(applied).Notch;
+}

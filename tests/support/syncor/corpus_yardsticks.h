@@ -72,3 +72,8 @@ private:
     std::vector<double> TrackPowers;
     double TrackLevel = 0;
 };
+
+/// Whether track `track`, lined up with `reference` on `truth`'s first choice while every other track plays as
+/// `applied` says, makes the deepest comb notch of the sum deeper than `applied` leaves it.
+bool CombsTheSum(CorpusSums& sums, const CorpusAlignment& applied, int32_t reference, int32_t track,
+                 const MultimicTruth& truth);

@@ -173,4 +173,36 @@ TEST(SyncorCorpusJudge, TheMicrophoneOfADrumThatHardlyPlaysSaysSo) {
     }
 }
 
+TEST(SyncorCorpusJudge, TracksThatWouldCombTheSumWithOneThatStaysAreLeftOutAndSaySo) {
+    // The second track lies 300 samples behind the main track, and the third, twice as loud, 600: further than
+    // "Maximum delay", so it stays where it is. Lined up alone, the first two would add up in phase against it and
+    // cut the sum's comb notches about 7 dB deeper than they were.
+    const MultimicSet set = MakeSyntheticSet("combing", kRate, {Noise(kLength, 1)}, {{0}, {300}, {600, 2.0f}});
+    const CorpusAnalysis analysis = AnalyseSet(set, 0, kPress);
+    const CorpusPassage& passage = analysis.Passage;
+    EXPECT_EQ(analysis.Tracks[2].Reason, SyncorReason::BeyondMaximumDelay);
+    for (const int32_t track : {0, 1}) {
+        EXPECT_FALSE(analysis.Tracks[track].Measured);
+        EXPECT_EQ(analysis.Tracks[track].Reason, SyncorReason::CombsTheSum);
+    }
+    EXPECT_NE(analysis.Report.find("Track 2: lined up while the tracks that could not be measured stay where they are, "
+                                   "it would comb the sum with them"),
+              std::string::npos)
+        << analysis.Report;
+
+    // Nothing moved, and the reason is true: the second track on its truth deepens the sum's notch.
+    const CorpusAlignment applied = GetAppliedAlignment(analysis);
+    EXPECT_EQ(applied.Delays, (std::vector{0, 0, 0}));
+    CorpusSums sums(set, passage.Begin, passage.End);
+    const CorpusCombCheck combs = [&](int32_t track, const MultimicTruth& truth) {
+        return CombsTheSum(sums, applied, passage.Reference, track, truth);
+    };
+    const std::vector<CorpusJudgement> judged = JudgeTracks(set, passage, analysis.GetEstimates(), combs);
+    ASSERT_EQ(judged.size(), 2u);
+    EXPECT_EQ(judged[0].Track, 1);
+    EXPECT_TRUE(judged[0].ReasonTrue);
+    // Without the sum to weigh it, the judge finds no track that combs it.
+    EXPECT_FALSE(JudgeTracks(set, passage, analysis.GetEstimates())[0].ReasonTrue);
+}
+
 }  // namespace
