@@ -29,11 +29,10 @@ constexpr double kVeryBroadLobeSeconds = 90.0 / 48000.0;
 constexpr double kOneDelay = 0.9;
 /// The lag, behind the reference, about which "Maximum delay" is searched.
 constexpr int32_t kWindowCentre = 1;
-/// What is applied must leave the sum's deepest notch at least this much less deep than it was. The captures lack
-/// the samples before them that a delay brings in: on the simulated recordings, where lining tracks up moved the
-/// notch by less than 0.1 dB, it moved by at most 0.018 dB more, or less, on the captures than on the tracks as they
-/// play (0.042 dB where it moved further).
-constexpr double kMargin = 0.02;
+/// What is applied may leave the sum's deepest notch this much deeper than it was, and no more: less than the
+/// measure can tell. The captures lack the samples before them that a delay brings in: on the simulated recordings,
+/// the notch measured on them moved by up to 0.042 dB more, or less, than on the tracks as they play.
+constexpr double kTolerance = 0.05;
 
 }  // namespace
 
@@ -307,7 +306,7 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
                            [](const auto& a, const auto& b) { return a.Delay == b.Delay && a.Inverted == b.Inverted; });
     };
     const Measurement kept = {false, AnalysisReason::CombsTheSum, 0, false};
-    while (measured() >= 2 && moves() && sums.Measure(after) < notch + kMargin) {
+    while (measured() >= 2 && moves() && sums.Measure(after) < notch - kTolerance) {
         // The track without which the sum's deepest notch is least deep goes.
         size_t worst = tracks.size();
         double best = -INFINITY;
