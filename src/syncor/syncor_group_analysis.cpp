@@ -153,8 +153,11 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
         if (placed.Kind == Verdict::Measured && j != static_cast<size_t>(reference)) {
-            // The whole captures place a lag that the short frames found; where its lobe is broad, a peak that they
-            // cannot place to the sample leaves the track out.
+            // The whole captures confirm a lag that the short frames found, and place it where its lobe is broad or
+            // where every band agrees on one delay; where its lobe is broad, a peak that they cannot place to the
+            // sample leaves the track out. (They mix every source: on the simulated kits and single instruments, each
+            // of the 19 times that they put a lag one sample off the short frames', the short frames' lay nearer to
+            // the truth.)
             const SyncorCorrelator::Result exact = correlator.Correlate(
                 GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), placed.Lag, kPlacementReach, false);
             const bool broad = placed.Width >= kBroadLobeSeconds * base.Capture.Rate;
@@ -175,8 +178,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             const bool halfway =
                 !broad && exact.Margin < SyncorCorrelator::kMinMargin && std::abs(exact.Lag - placed.Lag) == 1;
             if (exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted) {
-                if ((broad || exact.Agreement >= kOneDelay || std::abs(exact.Lag - placed.Lag) <= 1) && !halfway)
-                    placed.Lag = exact.Lag;
+                if ((broad || exact.Agreement >= kOneDelay) && !halfway) placed.Lag = exact.Lag;
             } else if ((exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad && !ownInstrument) ||
                        noInstrument || placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate) {
                 placed.Kind = Verdict::Imprecise;

@@ -471,6 +471,10 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
     peak.Clearance = height / std::max(next, 1e-12);
     peak.Width = high - low + 1;
     peak.WindowClearance = height / std::max(nextInWindow, 1e-12);
+    constexpr int32_t beside = 4;
+    for (int32_t m = std::max(low - beside, 0); m <= std::min(high + beside, count - 1); ++m) {
+        if (sign * at(m) < 0) peak.Opposite = std::max(peak.Opposite, std::fabs(at(m)) / height);
+    }
 
     // The highest peak, of either sign, at which the other track hears the sound sooner: beyond the top's own
     // ringing, and within the window.
@@ -810,7 +814,8 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
                          peak.Inverted,
                          peak.Height,
                          peak.Clearance,
-                         peak.Width};
+                         peak.Width,
+                         peak.Opposite};
     };
     // A close microphone lines up on its own instrument; a track without one where both hear the same instrument
     // loudest against each other, unless that is the instrument of a close microphone that it stands beside.
@@ -826,6 +831,9 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         if (p.Valid && p.Clearance >= kClear && p.Clearance < kWellClear && Close[static_cast<size_t>(reference)] &&
             ClaimPower[PairIndex(i, reference)] < kFaintlyHeard * ClaimPower[PairIndex(i, i)]) {
             return {Verdict::SeveralSources};
+        }
+        if (p.Valid && p.Clearance >= kClear && p.Opposite >= kOppositeLobe && p.Clearance < kClearOfOpposite) {
+            return {Verdict::Imprecise};
         }
         if (p.Valid && p.Clearance >= kClear) return at(p, p.Lag);
     } else if (Agree(p, q)) {

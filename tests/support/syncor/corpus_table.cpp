@@ -17,6 +17,9 @@ constexpr int32_t kLeastLongSets = 8;
 constexpr int32_t kRoles = 4;
 constexpr double kLeastExact = 0.6;
 constexpr double kDrumSumTolerance = 1;
+/// A sum whose notch lies this close to the truth's alignment's is the truth's own: where every track lines up on its
+/// truth, a far microphone's room may still deepen one band's notch.
+constexpr double kTruthsOwnNotch = 0.005;
 /// How far down the analysis must be exact against independent noise, by material: where the plain peak is.
 constexpr std::pair<const char*, double> kNoiseFloors[] = {{"drums", -6}, {"speech", -6}, {"noise", -10}};
 
@@ -275,7 +278,7 @@ std::vector<std::string> CorpusTable::CheckSums() const {
     if (sums == Rows.end()) return lines;
     for (const std::vector<std::string>& f : sums->second) {
         const double before = ReadRecordNumber(f[kNotchBefore]), after = ReadRecordNumber(f[kNotchAfter]);
-        if (after >= before) continue;
+        if (after >= before || std::fabs(after - ReadRecordNumber(f[kNotchTruth])) <= kTruthsOwnNotch) continue;
         lines.push_back(f[kSumSet] + " main " + f[kSumRole] + ": the deepest notch " + Figure(before) + " dB before, " +
                         Figure(after) + " dB after (" + Figure(before - after) + " dB deeper), " +
                         Figure(ReadRecordNumber(f[kNotchTruth])) + " dB aligned to the truth");
