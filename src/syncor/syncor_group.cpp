@@ -47,6 +47,8 @@ void SyncorGroup::Reserve(size_t tracks) {
     if (Tracks.capacity() >= tracks) return;
     const size_t room = std::bit_ceil(tracks);
     Tracks.reserve(room);
+    // A closing call may still be adding up the spectra lent to it, outside the lock: the list moves only after.
+    FinishCombining();
     Lent.Spectra.resize(std::max(Lent.Spectra.size(), room));
     CycleList.reserve(room);
     CaptureList.reserve(room);
