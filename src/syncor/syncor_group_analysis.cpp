@@ -149,6 +149,17 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     map.Measure(reference, placements);
     if (map.CountClose() == 0 && !map.IsOneSource()) PlaceOnOneSource(reference, placements);
     using Verdict = SyncorSourceMap::Verdict;
+    // A close microphone whose own instrument stands out little against the reference, as a held vowel's partials
+    // that other voices share do, lines up where the tracks that hear it clearly place it too.
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        SyncorSourceMap::Placement& placed = placements[j];
+        if (placed.Kind != Verdict::SeveralSources || !map.IsClose(static_cast<int32_t>(j))) continue;
+        const SyncorSourceMap::Placement found = map.PlaceThroughPartners(static_cast<int32_t>(j), reference);
+        if (found.Kind != Verdict::Measured) continue;
+        placed = found;
+        // The reference measures what was placed against it.
+        placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+    }
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];

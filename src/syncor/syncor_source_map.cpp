@@ -376,11 +376,13 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
     }
 }
 
-void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks, bool correct) {
+void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks, bool correct,
+                                const Weights* claimed) {
     const auto bins = static_cast<size_t>(Bins);
     if (!correct) CrossSums.assign(3 * bins * pairings.size(), 0.0f);
     // The sums of every cell that nobody claimed, or what the newest claim takes off sums made before it.
-    const Claims claims = correct ? Claims{NewlyClaimed.data(), 0.0f} : Claims{Claimed.data(), 1.0f};
+    const Claims claims =
+        correct ? Claims{NewlyClaimed.data(), 0.0f} : Claims{(claimed ? *claimed : Claimed).data(), 1.0f};
     // Each pairing whose reverse is among them shares that one's pass over the cells.
     Reverses.assign(pairings.size(), kNoReverse);
     for (size_t p = 0; p < pairings.size(); ++p) {
@@ -578,6 +580,51 @@ bool SyncorSourceMap::PartnersAgree(int32_t i) {
         ++(same ? agree : disagree);
     }
     return agree > 0 && agree >= 2 * disagree;
+}
+
+SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int32_t reference) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return {};
+    const Peak& p = Own[PairIndex(i, reference)];
+    if (!Close[static_cast<size_t>(i)] || Contradicted[static_cast<size_t>(i)] || !p.Valid || p.Clearance >= kClear ||
+        !InWindow(p.Lag)) {
+        return {};
+    }
+    // Every path ends at the reference: where that, a close microphone, may hear the instrument by a reflection more
+    // than directly, the partners say so too. (On the simulated kits, a snare's microphone heard the hi-hat beside it
+    // 3.8 ms late that way, and every partner agreed.)
+    if (Close[static_cast<size_t>(reference)] &&
+        (p.Earlier >= kEarlier || ClaimPower[PairIndex(i, reference)] < kFaintlyHeard * ClaimPower[PairIndex(i, i)])) {
+        return {};
+    }
+    // The tracks that hear the instrument of `i` clearly, the strongest first.
+    std::vector<int32_t> partners;
+    for (int32_t j = 0; j < Count; ++j) {
+        const Peak& own = Own[PairIndex(i, j)];
+        if (j != i && j != reference && own.Valid && own.Clearance >= kClear) partners.push_back(j);
+    }
+    std::sort(partners.begin(), partners.end(),
+              [&](int32_t x, int32_t y) { return Own[PairIndex(i, x)].Height > Own[PairIndex(i, y)].Height; });
+    if (partners.size() > kPartners) partners.resize(kPartners);
+    if (partners.empty()) return {};
+    // The reference behind each partner, where `i` stands loud against either, in every cell: the cells of `i` are
+    // claimed by now.
+    Unclaimed.assign(Claimed.size(), 0.0f);
+    Pairings.clear();
+    for (const int32_t j : partners) Pairings.push_back({reference, j, i, j, reference});
+    Correlate(Pairings, Peaks, false, &Unclaimed);
+    int32_t agree = 0, disagree = 0;
+    double clearance = p.Clearance;
+    for (size_t n = 0; n < Pairings.size(); ++n) {
+        const Peak& own = Own[PairIndex(i, Pairings[n].Ahead)];
+        const Peak& q = Peaks[n];
+        if (!q.Valid || q.Clearance < kClear) continue;
+        const double tolerance = std::max(kAgreement, kLobeAgreement * std::min({p.Width, own.Width, q.Width}));
+        const bool same = std::fabs(own.Lag - q.Lag - p.Lag) <= tolerance && p.Inverted == (own.Inverted != q.Inverted);
+        ++(same ? agree : disagree);
+        if (same) clearance = std::max(clearance, std::min(own.Clearance, q.Clearance));
+    }
+    if (agree == 0 || agree < 2 * disagree) return {};
+    return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, clearance, p.Width};
 }
 
 bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i) {

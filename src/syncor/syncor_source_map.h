@@ -97,6 +97,13 @@ public:
     /// and none that was not.)
     Placement FindBeyond(int32_t i, int32_t reference);
 
+    /// Where close microphone `i`, which `Measure` could not place against `reference` because its peak there stands
+    /// out too little, lies after all: at that peak, where the tracks that hear its instrument clearly say so too. Of
+    /// each such track, the reference's correlation with it in the cells where `i` is loud, with the lag of `i`
+    /// behind it, must make the peak's lag: `i` behind the partner and the partner behind the reference. Else a
+    /// placement of no kind. May allocate.
+    Placement PlaceThroughPartners(int32_t i, int32_t reference);
+
     /// How a track plays: delayed by `Delay` samples, and inverted or not.
     struct Shift {
         int32_t Delay = 0;
@@ -140,9 +147,10 @@ private:
     void FindTops();
     /// The first ratio at which the sum of `histogram` of `kRatioSteps` reaches `target`.
     static float Quantile(const double* histogram, double target);
-    /// The peak of every pairing, into `peaks`, one for each; with `correct`, of the sums in `CrossSums` less the cells
-    /// of the newest claim.
-    void Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks, bool correct = false);
+    /// The peak of every pairing, into `peaks`, one for each; with `correct`, of the sums in `CrossSums` less of the
+    /// newest claim; with `claimed`, less those cells instead of what the close microphones claimed.
+    void Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks, bool correct = false,
+                   const Weights* claimed = nullptr);
     /// The frames and bins that a correlation sums at a time, from the first to before the last.
     struct Block {
         int32_t FirstFrame = 0, LastFrame = 0, FirstBin = 0, LastBin = 0;
@@ -323,6 +331,8 @@ private:
     std::vector<size_t> Reverses;
     static constexpr size_t kNoReverse = SIZE_MAX;
     std::vector<Peak> Peaks;
+    /// Of each cell, nothing claimed: the correlations through a close microphone's partners weigh its own cells.
+    Weights Unclaimed;
     /// Of each two tracks, the power of the first in each step of its level ratio to the second, and of the second in
     /// each step of the other ratio.
     std::vector<double> Histograms;
