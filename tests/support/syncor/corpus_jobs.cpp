@@ -133,6 +133,32 @@ void TallyJudgements(Records& out, const MultimicSet& set, const std::string& ro
     }
 }
 
+/// Each track's delay, or why it was left out; how the judge finds it (= exact, ~ ambiguous and right, ! wrong, with
+/// the truth, or an untrue reason); and the reference that the analysis measured against. Adds the wrong delays and
+/// the untrue reasons to `wrong` and `untrue`.
+std::string DescribeOutcome(const MultimicSet& set, const CorpusAnalysis& run, int32_t& wrong, int32_t& untrue) {
+    std::vector<std::string> marks(run.Tracks.size(), "");
+    for (const CorpusJudgement& judged : JudgeTracks(set, run.Passage, run.GetEstimates())) {
+        const bool untold = judged.Verdict == CorpusVerdict::LeftOut && !judged.ReasonTrue;
+        wrong += judged.Verdict == CorpusVerdict::Wrong;
+        untrue += untold;
+        marks[judged.Track] = judged.Verdict == CorpusVerdict::Exact            ? "="
+                              : judged.Verdict == CorpusVerdict::ExactAmbiguous ? "~"
+                              : judged.Verdict == CorpusVerdict::Wrong ? "! (truth " + DescribeTruth(judged.Truth) + ")"
+                              : untold                                 ? "!"
+                                                                       : "";
+    }
+    std::string outcome = "against " + std::to_string(run.Passage.Reference + 1) + ":";
+    for (size_t i = 0; i < run.Tracks.size(); ++i) {
+        const CorpusTrackOutcome& track = run.Tracks[i];
+        outcome += " " + std::to_string(i + 1) + ":" +
+                   (track.Measured ? std::to_string(track.Delay) + (track.Inverted ? " inverted" : "")
+                                   : "left (" + GetReasonName(track.Reason) + ")") +
+                   marks[i];
+    }
+    return outcome;
+}
+
 void JudgeAnalysis(Records& out, const MultimicSet& set, const std::string& role, const CorpusAnalysis& analysis,
                    CorpusYardsticks& yardsticks, CorpusSums& sums) {
     const CorpusPassage& passage = analysis.Passage;
@@ -140,6 +166,9 @@ void JudgeAnalysis(Records& out, const MultimicSet& set, const std::string& role
         out.Note(CorpusNote::kReference, set.Name,
                  set.Name + " main " + role + ": measured against " + set.Tracks[passage.Reference].File);
     }
+    int32_t wrong = 0, untrue = 0;
+    out.Note(CorpusNote::kOutcome, set.Name,
+             set.Name + " main " + role + ", outcome " + DescribeOutcome(set, analysis, wrong, untrue));
     std::vector<std::string> texts;
     for (const CorpusTrackOutcome& track : analysis.Tracks) texts.push_back(track.ReasonText);
     const CorpusAlignment applied = GetAppliedAlignment(analysis);
@@ -189,17 +218,16 @@ void JudgeSteadiness(Records& out, const std::string& name, size_t which) {
         runs.push_back(AnalyseSet(set, choices[which].Track,
                                   set.SteadyBegin + k * (last - set.SteadyBegin) / (kSteadyStarts - 1)));
     }
-    out.Line({"steady", set.Name, role, std::to_string(CountAgreeing(runs)), std::to_string(runs.size())});
+    // The verdicts count only one press of a set; a wrong delay or an untrue reason at any press counts here.
+    int32_t wrong = 0, untrue = 0;
+    std::vector<std::string> lines;
     for (const CorpusAnalysis& run : runs) {
-        std::string outcome;
-        for (size_t i = 0; i < run.Tracks.size(); ++i) {
-            const CorpusTrackOutcome& track = run.Tracks[i];
-            outcome += " " + std::to_string(i + 1) + ":" +
-                       (track.Measured ? std::to_string(track.Delay) + (track.Inverted ? " inverted" : "") : "left");
-        }
-        out.Note(CorpusNote::kPress, set.Name + " " + role,
-                 set.Name + " main " + role + ", pressed at " + std::to_string(run.Passage.Begin) + ":" + outcome);
+        lines.push_back(set.Name + " main " + role + ", pressed at " + std::to_string(run.Passage.Begin) + ", " +
+                        DescribeOutcome(set, run, wrong, untrue));
     }
+    out.Line({"steady", set.Name, role, std::to_string(CountAgreeing(runs)), std::to_string(runs.size()),
+              std::to_string(wrong), std::to_string(untrue)});
+    for (const std::string& line : lines) out.Note(CorpusNote::kPress, set.Name + " " + role, line);
 }
 
 Signal MakeMaterial(const std::string& material, size_t length) {

@@ -14,7 +14,8 @@
 /// A job gives its findings as records, one a line, fields separated by tabs, which `CorpusTable` adds up:
 ///     count KIND ROLE METHOD NAME N      N more of what NAME counts, such as "exact" or "left: beyond"
 ///     sums KIND ROLE SET NOTCH... LEVEL...   the sum's deepest notch and level before, after and aligned to the truth
-///     steady SET ROLE AGREEING PRESSES   how many of the presses over a steady passage agree
+///     steady SET ROLE AGREEING PRESSES WRONG UNTRUE   how many of the presses over a steady passage agree, and
+///                                        the wrong delays and untrue reasons over all of them
 ///     noise MATERIAL DB METHOD EXACT WRONG TRACKS REASONS
 ///     note TOPIC KEY TEXT                what --verbose prints; TOPIC says which criterion it belongs to, KEY where
 using CorpusJob = std::vector<std::string>;
@@ -36,6 +37,8 @@ inline constexpr const char* kUntrue = "untrue";
 inline constexpr const char* kBeyondUnsaid = "beyond unsaid";
 /// What one press over a steady passage applied; KEY is the set and the role.
 inline constexpr const char* kPress = "press";
+/// What one analysis of a set applied, track by track; KEY is the set.
+inline constexpr const char* kOutcome = "outcome";
 /// The reference that an analysis without a main track chose.
 inline constexpr const char* kReference = "reference";
 }  // namespace CorpusNote

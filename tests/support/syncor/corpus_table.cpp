@@ -42,6 +42,16 @@ enum SumField {
     kLevelTruth,
     kSumFields
 };
+// Of a "steady" record.
+enum SteadyField {
+    kSteadySet = 1,
+    kSteadyRole,
+    kSteadyAgreeing,
+    kSteadyPresses,
+    kSteadyWrong,
+    kSteadyUntrue,
+    kSteadyFields
+};
 // And of a "noise" record.
 enum NoiseField {
     kNoiseMaterial = 1,
@@ -427,8 +437,15 @@ void CorpusTable::PrintSteadiness() const {
     std::map<std::string, std::pair<int32_t, int32_t>> sets;
     std::vector<std::vector<std::string>> rows = found->second;
     std::sort(rows.begin(), rows.end());
+    // Over every press, not only the one that the verdicts judge.
+    int64_t wrong = 0, untrue = 0;
     for (const std::vector<std::string>& f : rows) {
-        std::printf("%-22s %-9s %s of %s\n", f[1].c_str(), f[2].c_str(), f[3].c_str(), f[4].c_str());
+        const bool judged = f.size() >= kSteadyFields;
+        std::printf("%-22s %-9s %s of %s", f[1].c_str(), f[2].c_str(), f[3].c_str(), f[4].c_str());
+        if (judged) std::printf(", %s wrong, %s untrue", f[kSteadyWrong].c_str(), f[kSteadyUntrue].c_str());
+        std::printf("\n");
+        wrong += judged ? std::stoll(f[kSteadyWrong]) : 0;
+        untrue += judged ? std::stoll(f[kSteadyUntrue]) : 0;
         auto& [steady, all] = sets[f[2]];
         steady += f[3] == f[4];
         ++all;
@@ -436,6 +453,8 @@ void CorpusTable::PrintSteadiness() const {
     for (const auto& [role, counts] : sets) {
         std::printf("main %-9s all agree in %d of %d sets\n", role.c_str(), counts.first, counts.second);
     }
+    std::printf("over all presses: %lld wrong delays, %lld untrue reasons\n", static_cast<long long>(wrong),
+                static_cast<long long>(untrue));
 }
 
 void CorpusTable::PrintNoise() const {
