@@ -24,9 +24,16 @@ constexpr double kTruthsOwnNotch = 0.005;
 constexpr std::pair<const char*, double> kNoiseFloors[] = {{"drums", -6}, {"speech", -6}, {"noise", -10}};
 
 constexpr CorpusTable::Goal kGoals[] = {
-    CorpusTable::Goal::Coverage,         CorpusTable::Goal::NoWrongDelay, CorpusTable::Goal::ExactOnMost,
-    CorpusTable::Goal::MoreThanTextbook, CorpusTable::Goal::TrueReasons,  CorpusTable::Goal::SumNeverDeeper,
-    CorpusTable::Goal::DrumSumNearTruth, CorpusTable::Goal::SameAnswer,   CorpusTable::Goal::Noise,
+    CorpusTable::Goal::Coverage,
+    CorpusTable::Goal::NoWrongDelay,
+    CorpusTable::Goal::ExactOnMost,
+    CorpusTable::Goal::MoreThanTextbook,
+    CorpusTable::Goal::TrueReasons,
+    CorpusTable::Goal::SumNeverDeeper,
+    CorpusTable::Goal::DrumSumNearTruth,
+    CorpusTable::Goal::SameAnswer,
+    CorpusTable::Goal::NoWrongDelayAtAnyPress,
+    CorpusTable::Goal::Noise,
 };
 
 // The fields of a "sums" record.
@@ -137,6 +144,7 @@ const char* CorpusTable::GetGoalName(Goal goal) {
         case Goal::SumNeverDeeper: return "the sum's deepest notch never deeper after the analysis";
         case Goal::DrumSumNearTruth: return "the drum sets' notch within 1 dB of the truth's alignment on average";
         case Goal::SameAnswer: return "the same answer wherever \"Analyse\" is pressed";
+        case Goal::NoWrongDelayAtAnyPress: return "no wrong delay wherever \"Analyse\" is pressed";
         case Goal::Noise: return "exact against noise down to -6 dB (white noise -10 dB), never wrong";
     }
     return "";
@@ -157,6 +165,7 @@ std::vector<std::string> CorpusTable::Check(Goal goal) const {
         case Goal::SumNeverDeeper: return CheckSums();
         case Goal::DrumSumNearTruth: return CheckDrumSums();
         case Goal::SameAnswer: return CheckSameAnswer();
+        case Goal::NoWrongDelayAtAnyPress: return CheckWrongAtPresses();
         case Goal::Noise: return CheckNoise();
     }
     return {};
@@ -168,7 +177,7 @@ void CorpusTable::PrintGoals(bool whole, bool verbose) const {
         const bool partial = goal == Goal::Coverage || goal == Goal::ExactOnMost || goal == Goal::MoreThanTextbook ||
                              goal == Goal::DrumSumNearTruth;
         if (!whole && partial) continue;
-        if (goal == Goal::SameAnswer && !Rows.contains("steady")) continue;
+        if ((goal == Goal::SameAnswer || goal == Goal::NoWrongDelayAtAnyPress) && !Rows.contains("steady")) continue;
         if (goal == Goal::Noise && !Rows.contains("noise")) continue;
         const std::vector<std::string> shortfalls = Check(goal);
         std::printf("%-76s %s\n", GetGoalName(goal),
@@ -322,6 +331,23 @@ std::vector<std::string> CorpusTable::CheckSameAnswer() const {
         std::string line = f[1] + " main " + f[2] + ": " + f[3] + " of " + f[4] + " presses agree";
         for (const std::string& press : GetNotes(CorpusNote::kPress, f[1] + " " + f[2])) line += "\n        " + press;
         lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> CorpusTable::CheckWrongAtPresses() const {
+    std::vector<std::string> lines;
+    const auto steady = Rows.find("steady");
+    if (steady == Rows.end()) return {"no presses over a steady passage"};
+    std::vector<std::vector<std::string>> rows = steady->second;
+    std::sort(rows.begin(), rows.end());
+    // A line for every wrong delay, so that one fewer shows.
+    for (const std::vector<std::string>& f : rows) {
+        const int64_t wrong = f.size() >= kSteadyFields ? std::stoll(f[kSteadyWrong]) : 0;
+        for (int64_t i = 0; i < wrong; ++i) {
+            lines.push_back(f[kSteadySet] + " main " + f[kSteadyRole] + ": wrong delay " + std::to_string(i + 1) +
+                            " of " + std::to_string(wrong) + " over " + f[kSteadyPresses] + " presses");
+        }
     }
     return lines;
 }

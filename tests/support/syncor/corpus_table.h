@@ -35,6 +35,9 @@ public:
         DrumSumNearTruth,
         /// The same delays and polarities, or the same tracks left out, wherever "Analyse" is pressed.
         SameAnswer,
+        /// No wrong delay at any of the presses over the steady passages either, not only the one that the verdicts
+        /// judge.
+        NoWrongDelayAtAnyPress,
         /// With independent noise on every track: exact at every level down to where the plain peak search is exact
         /// (-6 dB for drums and speech, -10 dB for white noise), and never wrong below it.
         Noise,
@@ -59,6 +62,7 @@ private:
     std::vector<std::string> CheckSums() const;
     std::vector<std::string> CheckDrumSums() const;
     std::vector<std::string> CheckSameAnswer() const;
+    std::vector<std::string> CheckWrongAtPresses() const;
     std::vector<std::string> CheckNoise() const;
 
     void PrintVerdicts() const;

@@ -86,6 +86,7 @@ constexpr std::pair<Goal, const char*> kGoals[] = {
     {Goal::SumNeverDeeper, "TheSumsNotchNeverDeeper"},
     {Goal::DrumSumNearTruth, "TheDrumSumsNotchNearTheTruthsAlignment"},
     {Goal::SameAnswer, "TheSameAnswerWhereverAnalyseIsPressed"},
+    {Goal::NoWrongDelayAtAnyPress, "NoWrongDelayWhereverAnalyseIsPressed"},
     {Goal::Noise, "ExactAgainstNoiseDownToWhereThePlainPeakIsAndNeverWrong"},
 };
 
@@ -95,6 +96,7 @@ constexpr std::pair<Goal, size_t> kOpenGoals[] = {
     {Goal::TrueReasons, 322},
     {Goal::DrumSumNearTruth, 1},
     {Goal::SameAnswer, 20},
+    {Goal::NoWrongDelayAtAnyPress, 46},
 };
 
 /// The shortfalls that `goal` may have today.
