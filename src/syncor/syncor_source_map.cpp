@@ -837,6 +837,12 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // close microphone that microphone's instrument most, whatever it hears loudest of its own: it lines up on
         // that instrument as it hears it.
         return IsBeside(-q.Lag) ? Placement{Verdict::OwnSourceQuiet} : at(q, -q.Lag);
+    } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && p.Valid &&
+               p.Clearance >= kClearByReference && p.Lag < -Lead) {
+        // A track that hears a sound clearly before a close reference, in the cells where it stands loud against it,
+        // is that sound's close microphone, even where its peaks against the others stood too low to find it one, as
+        // a microphone inside a kick drum's shell against the overheads: it lines up on its own sound.
+        return at(p, p.Lag);
     }
 
     // A track that hears nothing but one close microphone's instrument, of all the instruments that close

@@ -209,7 +209,11 @@ private:
     /// snare at up to 1.6 times the rest, a spot microphone that was not found to be one its neighbour at 1.7; of the
     /// overheads, pairs and room microphones that lined up exactly so, few stood below 1.8. Overheads that hear
     /// another drum clearly where they stand loud against the snare's microphone still share the snare with it most:
-    /// lined up on it too, 20 more tracks were exact, none wrong.)
+    /// lined up on it too, 20 more tracks were exact, none wrong.) A track that no close microphone explains lines up
+    /// on what it hears before a close reference where that stands as high: of such tracks on the simulated kits,
+    /// microphones inside a kick drum's shell stood 1.79 to 2.47 times above the rest, each within a sample of its
+    /// truth; overheads that heard a drum before the snare's microphone, and a tom's microphone, at most 1.70, none
+    /// of them within a sample of its truth.
     static constexpr double kClearByReference = 1.8;
     /// A close microphone's instrument heard by another close microphone at least this high, against the peak, where
     /// that microphone hears it sooner, may be the direct sound of which the peak is a reflection; a peak about as high
