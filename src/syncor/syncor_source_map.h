@@ -63,6 +63,10 @@ public:
         /// sound sooner, as it hears a direct sound that a louder reflection follows; 0 where a peak about as high
         /// lies as far the other way, as a periodic sound shows.
         double Earlier = 0;
+        /// Where that earlier peak lies, its sign and its lobe's width, where `Earlier` is not 0.
+        double EarlierLag = 0;
+        bool EarlierInverted = false;
+        int32_t EarlierWidth = 0;
     };
 
     /// A peak stands out where it stands this many times above the rest. (On the simulated recordings, pairs that
@@ -219,7 +223,11 @@ private:
     /// that microphone hears it sooner, may be the direct sound of which the peak is a reflection; a peak about as high
     /// as far the other way, at least `kMirror` of it, comes of a period instead. (On the simulated kits the snare
     /// microphone hears the hi-hat beside it, in its polar pattern's null, at 0.36 to 0.57 of a reflection from the
-    /// floor, with at most 0.67 of that the other way; a voice's period shows 0.8 to 0.97 on both sides.)
+    /// floor, with at most 0.67 of that the other way; a voice's period shows 0.8 to 0.97 on both sides.) Of such
+    /// pairs, where the snare stood out ahead of the snare's microphone in the hi-hat's, the peak nearer to the snare's
+    /// lag was within a sample of the hi-hat's truth in all 8. Where the reference's instrument did not stand out, or
+    /// lay behind, as a snare's bottom microphone hears it, the top was within a sample of the truth in 10 of 11, the
+    /// earlier peak in none.
     static constexpr double kEarlier = 0.3;
     /// A close reference hears another close microphone's instrument faintly where its power in the instrument's
     /// cells lies this far below the microphone's own, 30 dB; a peak stands out well this many times above the rest.
