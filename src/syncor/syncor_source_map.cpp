@@ -502,7 +502,12 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
         for (int32_t m = std::max(mirror - span, 0); m <= std::min(mirror + span, count - 1); ++m) {
             across = std::max(across, std::fabs(at(m)));
         }
-        if (across < kMirror * earlierHeight) peak.Earlier = earlierHeight / height;
+        if (across < kMirror * earlierHeight) {
+            peak.Earlier = earlierHeight / height;
+            peak.EarlierLag = place(earlier);
+            peak.EarlierInverted = earlierSign < 0;
+            peak.EarlierWidth = earlierHigh - earlierLow + 1;
+        }
     }
     return peak;
 }
@@ -868,9 +873,19 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
     // loudest against each other, unless that is the instrument of a close microphone that it stands beside.
     if (Close[static_cast<size_t>(i)]) {
         // A close microphone that the reference, another close microphone, hears sooner than where it lines up may be
-        // heard there by a reflection: which is direct, nothing tells.
+        // heard there by a reflection: which is direct, the pair alone does not tell. Two microphones that each stand
+        // beside their own instrument hear each other's about equally late, so where the reference's instrument
+        // stands out ahead of the reference, the one of the two that lies nearer to it is direct.
         if (p.Valid && p.Clearance >= kClear && Close[static_cast<size_t>(reference)] && p.Earlier >= kEarlier) {
-            return {Verdict::Inconsistent};
+            if (ways != Ways::AlsoByReference || !q.Valid || q.Clearance < kClear || q.Lag >= -Lead) {
+                return {Verdict::Inconsistent};
+            }
+            if (std::fabs(p.EarlierLag - q.Lag) >= std::fabs(p.Lag - q.Lag)) return at(p, p.Lag);
+            Placement placed = at(p, p.EarlierLag);
+            placed.Inverted = p.EarlierInverted;
+            placed.Height = p.Earlier * p.Height;
+            placed.Width = p.EarlierWidth;
+            return placed;
         }
         // A close reference that hears another close microphone's instrument far below that microphone, in the
         // instrument's cells, may hear it by a reflection more than directly, as a microphone whose null faces the
@@ -892,6 +907,12 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // close microphone that microphone's instrument most, whatever it hears loudest of its own: it lines up on
         // that instrument as it hears it.
         return IsBeside(-q.Lag) ? Placement{Verdict::OwnSourceQuiet} : at(q, -q.Lag);
+    } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && p.Valid &&
+               p.Clearance >= kClearByReference && p.Lag < -Lead) {
+        // A track that hears a sound clearly before a close reference, in the cells where it stands loud against it,
+        // is that sound's close microphone, even where its peaks against the others stood too low to find it one, as
+        // a microphone inside a kick drum's shell against the overheads: it lines up on its own sound.
+        return at(p, p.Lag);
     }
 
     // A track that hears nothing but one close microphone's instrument, of all the instruments that close

@@ -67,6 +67,10 @@ public:
         /// The height, against the peak's, of the highest value of the other sign within a few samples of its lobe:
         /// two arrivals of one sound in opposite polarities, closer than the lobe is wide, as of a drum's two heads.
         double Opposite = 0;
+        /// Where that earlier peak lies, its sign and its lobe's width, where `Earlier` is not 0.
+        double EarlierLag = 0;
+        bool EarlierInverted = false;
+        int32_t EarlierWidth = 0;
     };
 
     /// A peak stands out where it stands this many times above the rest. (On the simulated kits and choirs, of the
@@ -222,13 +226,21 @@ private:
     /// snare at up to 1.6 times the rest, a spot microphone that was not found to be one its neighbour at 1.7; of the
     /// overheads, pairs and room microphones that lined up exactly so, few stood below 1.8. Overheads that hear
     /// another drum clearly where they stand loud against the snare's microphone still share the snare with it most:
-    /// lined up on it too, 20 more tracks were exact, none wrong.)
+    /// lined up on it too, 20 more tracks were exact, none wrong.) A track that no close microphone explains lines up
+    /// on what it hears before a close reference where that stands as high: of such tracks on the simulated kits,
+    /// microphones inside a kick drum's shell stood 1.79 to 2.47 times above the rest, each within a sample of its
+    /// truth; overheads that heard a drum before the snare's microphone, and a tom's microphone, at most 1.70, none
+    /// of them within a sample of its truth.
     static constexpr double kClearByReference = 1.8;
     /// A close microphone's instrument heard by another close microphone at least this high, against the peak, where
     /// that microphone hears it sooner, may be the direct sound of which the peak is a reflection; a peak about as high
     /// as far the other way, at least `kMirror` of it, comes of a period instead. (On the simulated kits the snare
     /// microphone hears the hi-hat beside it, in its polar pattern's null, at 0.36 to 0.57 of a reflection from the
-    /// floor, with at most 0.67 of that the other way; a voice's period shows 0.8 to 0.97 on both sides.)
+    /// floor, with at most 0.67 of that the other way; a voice's period shows 0.8 to 0.97 on both sides.) Of such
+    /// pairs, where the snare stood out ahead of the snare's microphone in the hi-hat's, the peak nearer to the snare's
+    /// lag was within a sample of the hi-hat's truth in all 8. Where the reference's instrument did not stand out, or
+    /// lay behind, as a snare's bottom microphone hears it, the top was within a sample of the truth in 10 of 11, the
+    /// earlier peak in none.
     static constexpr double kEarlier = 0.3;
     /// A close reference hears another close microphone's instrument faintly where its power in the instrument's
     /// cells lies this far below the microphone's own, 30 dB; a peak stands out well this many times above the rest.
