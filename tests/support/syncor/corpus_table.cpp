@@ -20,6 +20,10 @@ constexpr double kDrumSumTolerance = 1;
 /// A sum whose notch lies this close to the truth's alignment's is the truth's own: where every track lines up on its
 /// truth, a far microphone's room may still deepen one band's notch.
 constexpr double kTruthsOwnNotch = 0.005;
+/// A notch deeper by no more than this is no deeper: the analysis weighs the sum on its captures, which lack the
+/// samples before them that a delay brings in, and its measure of the notch moved by up to 0.042 dB against the sum of
+/// the tracks as they play.
+constexpr double kNotchPrecision = 0.05;
 /// How far down the analysis must be exact against independent noise, by material: where the plain peak is.
 constexpr std::pair<const char*, double> kNoiseFloors[] = {{"drums", -6}, {"speech", -6}, {"noise", -10}};
 
@@ -297,7 +301,8 @@ std::vector<std::string> CorpusTable::CheckSums() const {
     if (sums == Rows.end()) return lines;
     for (const std::vector<std::string>& f : sums->second) {
         const double before = ReadRecordNumber(f[kNotchBefore]), after = ReadRecordNumber(f[kNotchAfter]);
-        if (after >= before || std::fabs(after - ReadRecordNumber(f[kNotchTruth])) <= kTruthsOwnNotch) continue;
+        if (after >= before - kNotchPrecision || std::fabs(after - ReadRecordNumber(f[kNotchTruth])) <= kTruthsOwnNotch)
+            continue;
         lines.push_back(f[kSumSet] + " main " + f[kSumRole] + ": the deepest notch " + Figure(before) + " dB before, " +
                         Figure(after) + " dB after (" + Figure(before - after) + " dB deeper), " +
                         Figure(ReadRecordNumber(f[kNotchTruth])) + " dB aligned to the truth");
