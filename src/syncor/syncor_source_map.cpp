@@ -23,6 +23,13 @@ constexpr int32_t kRatioSteps = 1280;
 // scalar) and they branch on nothing. So the transforms and the whitening of 8 tracks at 48 kHz take about 20 ms,
 // where a cell at a time took about 80.
 
+/// The steps of the level ratios that the top of a pair is looked for in, four at a time: the ratio's distance from
+/// the lowest in steps, clamped to the steps and cut to a whole number.
+inline __m128i Steps(Float4 ratios) {
+    const Float4 distance = (ratios - Float4(kLowestRatio)) * Float4(1.0f / kRatioStep);
+    return _mm_cvttps_epi32(Min(Float4(static_cast<float>(kRatioSteps - 1)), Max(Float4(0.0f), distance)).Lanes);
+}
+
 /// log2 of a positive, normal float, to about 1e-6: the exponent, and the series of the inverse hyperbolic tangent
 /// for the mantissa.
 inline float FastLog2(float x) {
@@ -195,9 +202,11 @@ void SyncorSourceMap::FindTops() {
     }
     // Each two tracks' histograms, one of each against the other, in one pass over the cells, and every pair's over a
     // few frames before the next few: the spectra stay in the cache while each pair reads them, where they came from
-    // memory for each pair. Each histogram still adds up its cells in their order.
+    // memory for each pair. Neighbouring cells mostly fall into the same step, and each addition to a step waited for
+    // the one before: so each of `kCopies` neighbours adds into a histogram of its own, and the quantile adds them up.
     const auto pairs = static_cast<size_t>(Count) * static_cast<size_t>(Count - 1) / 2;
-    Histograms.assign(2 * kRatioSteps * pairs, 0.0);
+    constexpr size_t steps = kRatioSteps, copies = kCopies;
+    Histograms.assign(2 * copies * steps * pairs, 0.0);
     const auto step = [](float ratio) {
         // Through a signed whole number, which the processor converts in one instruction.
         return static_cast<int32_t>(
@@ -207,15 +216,29 @@ void SyncorSourceMap::FindTops() {
         const int32_t lastFrame = std::min(firstFrame + kTopFrames, Frames);
         double* forth = Histograms.data();
         for (int32_t i = 0; i < Count; ++i) {
-            for (int32_t j = i + 1; j < Count; ++j, forth += 2 * kRatioSteps) {
-                double* back = forth + kRatioSteps;
+            for (int32_t j = i + 1; j < Count; ++j, forth += 2 * copies * steps) {
+                double* back = forth + copies * steps;
                 const Spectra& a = Tracks[static_cast<size_t>(i)];
                 const Spectra& b = Tracks[static_cast<size_t>(j)];
                 for (int32_t f = firstFrame; f < lastFrame; ++f) {
                     const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
-                    for (auto c = row + 1; c < row + static_cast<size_t>(bins); ++c) {
-                        forth[step(a.Level[c] - b.Level[c])] += a.Power[c];
-                        back[step(b.Level[c] - a.Level[c])] += b.Power[c];
+                    const float *al = a.Level.data() + row, *bl = b.Level.data() + row;
+                    const float *ap = a.Power.data() + row, *bp = b.Power.data() + row;
+                    size_t k = 1;
+                    for (; k + copies <= static_cast<size_t>(bins); k += copies) {
+                        // The steps of four cells at once, as `step` finds them one at a time.
+                        const Float4 a4 = Float4::Load(al + k), b4 = Float4::Load(bl + k);
+                        alignas(16) int32_t forthSteps[copies], backSteps[copies];
+                        _mm_store_si128(reinterpret_cast<__m128i*>(forthSteps), Steps(a4 - b4));
+                        _mm_store_si128(reinterpret_cast<__m128i*>(backSteps), Steps(b4 - a4));
+                        for (size_t copy = 0; copy < copies; ++copy) {
+                            forth[copy * steps + static_cast<size_t>(forthSteps[copy])] += ap[k + copy];
+                            back[copy * steps + static_cast<size_t>(backSteps[copy])] += bp[k + copy];
+                        }
+                    }
+                    for (; k < static_cast<size_t>(bins); ++k) {
+                        forth[step(al[k] - bl[k])] += ap[k];
+                        back[step(bl[k] - al[k])] += bp[k];
                     }
                 }
             }
@@ -223,9 +246,9 @@ void SyncorSourceMap::FindTops() {
     }
     const double* forth = Histograms.data();
     for (int32_t i = 0; i < Count; ++i) {
-        for (int32_t j = i + 1; j < Count; ++j, forth += 2 * kRatioSteps) {
+        for (int32_t j = i + 1; j < Count; ++j, forth += 2 * copies * steps) {
             Tops[PairIndex(i, j)] = Quantile(forth, targets[static_cast<size_t>(i)]);
-            Tops[PairIndex(j, i)] = Quantile(forth + kRatioSteps, targets[static_cast<size_t>(j)]);
+            Tops[PairIndex(j, i)] = Quantile(forth + copies * steps, targets[static_cast<size_t>(j)]);
         }
     }
 }
@@ -233,7 +256,9 @@ void SyncorSourceMap::FindTops() {
 float SyncorSourceMap::Quantile(const double* histogram, double target) {
     double sum = 0;
     for (int32_t s = 0; s < kRatioSteps; ++s) {
-        sum += histogram[s];
+        double all = histogram[s];
+        for (int32_t copy = 1; copy < kCopies; ++copy) all += histogram[copy * kRatioSteps + s];
+        sum += all;
         if (sum >= target) return kLowestRatio + (static_cast<float>(s) + 0.5f) * kRatioStep;
     }
     return kLowestRatio + kRatioSteps * kRatioStep;
@@ -273,8 +298,8 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
         const float* also = Tracks[static_cast<size_t>(pairing.Also)].Level.data() + row;
         const float *ar = a.Real.data() + row, *ai = a.Imaginary.data() + row, *am = a.Rest.data() + row;
         const float *br = b.Real.data() + row, *bi = b.Imaginary.data() + row, *bm = b.Rest.data() + row;
-        int32_t k = 0;
-        for (; k + 4 <= count; k += 4) {
+        const auto [begin, end] = GetWeighed(block, f);
+        for (int32_t k = begin; k < end; k += 4) {
             const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);
             // A cell that weighs nothing for its claim weighs nothing at all.
             if (_mm_movemask_ps(_mm_cmpneq_ps(unclaimed.Lanes, _mm_setzero_ps())) == 0) continue;
@@ -291,7 +316,7 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
             const Float4 norm = w * Float4::Load(am + k) * Float4::Load(bm + k);
             (Float4::Load(sumNorm + k) + norm).Store(sumNorm + k);
         }
-        for (; k < count; ++k) {
+        for (int32_t k = count - count % 4; k < count; ++k) {
             const float unclaimed = claims.Base - claimed[k];
             float w = Loudness(loud[k], against[k], zero) * unclaimed;
             if (twoRatios) w = std::max(w, Loudness(loud[k], also[k], alsoZero) * unclaimed);
@@ -301,6 +326,27 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
             sumNorm[k] += w * am[k] * bm[k];
         }
     }
+}
+
+void SyncorSourceMap::FindWeighed(const Claims& claims) {
+    Weighed.resize(static_cast<size_t>(Frames));
+    for (int32_t f = 0; f < Frames; ++f) {
+        const float* row = claims.Cells + static_cast<size_t>(f) * static_cast<size_t>(Bins);
+        int32_t first = 0, last = Bins;
+        while (first < Bins && claims.Base - row[first] == 0.0f) ++first;
+        while (last > first && claims.Base - row[last - 1] == 0.0f) --last;
+        Weighed[static_cast<size_t>(f)] = {first, last};
+    }
+}
+
+std::pair<int32_t, int32_t> SyncorSourceMap::GetWeighed(const Block& block, int32_t f) const {
+    // The groups of four cells of the block's row, from its first bin on, that hold a cell that weighs anything for
+    // its claim: the others are passed over one by one otherwise, and add nothing.
+    const int32_t count = block.LastBin - block.FirstBin, whole = count - count % 4;
+    const auto [first, last] = Weighed[static_cast<size_t>(f)];
+    const int32_t begin = std::clamp(first - block.FirstBin, 0, whole) / 4 * 4;
+    const int32_t end = std::clamp(last - block.FirstBin, 0, whole);
+    return {begin, end};
 }
 
 bool SyncorSourceMap::IsReverse(const Pairing& forth, const Pairing& back) {
@@ -333,8 +379,8 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
         const float *ar = a.Real.data() + row, *ai = a.Imaginary.data() + row, *am = a.Rest.data() + row;
         const float *br = b.Real.data() + row, *bi = b.Imaginary.data() + row, *bm = b.Rest.data() + row;
         const float *al = a.Level.data() + row, *bl = b.Level.data() + row;
-        int32_t k = 0;
-        for (; k + 4 <= count; k += 4) {
+        const auto [begin, end] = GetWeighed(block, f);
+        for (int32_t k = begin; k < end; k += 4) {
             const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);
             // A cell that weighs nothing for its claim weighs nothing at all.
             if (_mm_movemask_ps(_mm_cmpneq_ps(unclaimed.Lanes, _mm_setzero_ps())) == 0) continue;
@@ -360,7 +406,7 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
                 (Float4::Load(backNorm + k) + v * bm4 * am4).Store(backNorm + k);
             }
         }
-        for (; k < count; ++k) {
+        for (int32_t k = count - count % 4; k < count; ++k) {
             const float unclaimed = claims.Base - claimed[k];
             const float ratio = bl[k] - al[k];
             const float w = std::clamp((ratio - zero) * (1.0f / kRamp), 0.0f, 1.0f) * unclaimed;
@@ -381,6 +427,7 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
     if (!correct) CrossSums.assign(3 * bins * pairings.size(), 0.0f);
     // The sums of every cell that nobody claimed, or what the newest claim takes off sums made before it.
     const Claims claims = correct ? Claims{NewlyClaimed.data(), 0.0f} : Claims{Claimed.data(), 1.0f};
+    FindWeighed(claims);
     // Each pairing whose reverse is among them shares that one's pass over the cells.
     Reverses.assign(pairings.size(), kNoReverse);
     for (size_t p = 0; p < pairings.size(); ++p) {

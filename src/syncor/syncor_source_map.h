@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "dsp/vector/fft.h"
@@ -138,8 +139,10 @@ private:
     /// The top of the level ratio of every track to every other, into `Tops`: the ratio that `kTopShare` of the power
     /// of the first lies below.
     void FindTops();
-    /// The first ratio at which the sum of `histogram` of `kRatioSteps` reaches `target`.
+    /// The first ratio at which the sum of the `kCopies` histograms of `kRatioSteps` from `histogram` on reaches
+    /// `target`.
     static float Quantile(const double* histogram, double target);
+    static constexpr int32_t kCopies = 4;
     /// The peak of every pairing, into `peaks`, one for each; with `correct`, of the sums in `CrossSums` less the cells
     /// of the newest claim.
     void Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks, bool correct = false);
@@ -155,6 +158,10 @@ private:
     /// Adds the cross spectra of the cells of `block`, weighed as `pairing` and `claims` say, into `sums`: the real
     /// parts, the imaginary parts and the norms, `Bins` floats each.
     void AddCrossSpectra(const Pairing& pairing, const Block& block, const Claims& claims, float* sums) const;
+    /// Of each frame, the first bin and the bin after the last whose cell weighs anything for `claims`, into
+    /// `Weighed`; and of those, the groups of four cells of a block's row that the correlations read.
+    void FindWeighed(const Claims& claims);
+    std::pair<int32_t, int32_t> GetWeighed(const Block& block, int32_t f) const;
     /// Whether `back` is `forth` the other way round, each track loud against the other alone: one cross spectrum
     /// serves both, its conjugate the second.
     static bool IsReverse(const Pairing& forth, const Pairing& back);
@@ -323,6 +330,8 @@ private:
     std::vector<size_t> Reverses;
     static constexpr size_t kNoReverse = SIZE_MAX;
     std::vector<Peak> Peaks;
+    /// Of each frame, where the cells that weigh anything for the claims of the present correlations lie.
+    std::vector<std::pair<int32_t, int32_t>> Weighed;
     /// Of each two tracks, the power of the first in each step of its level ratio to the second, and of the second in
     /// each step of the other ratio.
     std::vector<double> Histograms;
