@@ -67,20 +67,18 @@ inline float FastExp2(float y) {
 /// The spectrum of bins 1 to `bins` - 1 of a packed `spectrum` whitened by `whitening`, as `SyncorSourceMap::Spectra`
 /// holds it.
 inline void Whiten(const float* __restrict spectrum, int32_t bins, double whitening, float* __restrict real,
-                   float* __restrict imaginary, float* __restrict level, float* __restrict power,
-                   float* __restrict rest) {
-    const auto toScale = static_cast<float>(-0.5 * whitening), toRest = static_cast<float>(0.5 * (1.0 - whitening));
+                   float* __restrict imaginary, float* __restrict level, float* __restrict power) {
+    const auto toScale = static_cast<float>(-0.5 * whitening);
     for (int32_t k = 1; k < bins; ++k) {
         const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
         const float p = re * re + im * im + kLeastPower;
         const float octaves = FastLog2(p);
         power[k] = p;
         level[k] = kDecibelsPerOctave * octaves;
-        // The spectrum divided by its magnitude to the power of the whitening, and the rest of the magnitude.
+        // The spectrum divided by its magnitude to the power of the whitening.
         const float scale = FastExp2(toScale * octaves);
         real[k] = re * scale;
         imaginary[k] = im * scale;
-        rest[k] = FastExp2(toRest * octaves);
     }
 }
 
@@ -137,9 +135,7 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     const auto cells = static_cast<size_t>(Frames) * static_cast<size_t>(Bins);
     Tracks.resize(static_cast<size_t>(Count));
     for (Spectra& track : Tracks) {
-        for (std::vector<float>* part : {&track.Real, &track.Imaginary, &track.Level, &track.Power, &track.Rest}) {
-            part->resize(cells);
-        }
+        track.Resize(cells);
         track.TotalPower = 0;
     }
     Claimed.assign(cells, 0.0f);
@@ -172,16 +168,15 @@ void SyncorSourceMap::AddTrack(const float* samples, int32_t start) {
         std::fill(Frame.begin() + count, Frame.end(), 0.0f);
         Fft.Forward(Frame.data());
         const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
-        float* real = track.Real.data() + row;
-        float* imaginary = track.Imaginary.data() + row;
-        float* level = track.Level.data() + row;
-        float* power = track.Power.data() + row;
-        float* rest = track.Rest.data() + row;
+        float* real = track.Real.get() + row;
+        float* imaginary = track.Imaginary.get() + row;
+        float* level = track.Level.get() + row;
+        float* power = track.Power.get() + row;
         // The first bin holds the frame's mean and the last frequency: neither tells a delay.
-        real[0] = imaginary[0] = rest[0] = 0.0f;
+        real[0] = imaginary[0] = 0.0f;
         power[0] = kLeastPower;
         level[0] = kDecibelsPerOctave * FastLog2(kLeastPower);
-        Whiten(Frame.data(), Bins, kWhitening, real, imaginary, level, power, rest);
+        Whiten(Frame.data(), Bins, kWhitening, real, imaginary, level, power);
         total += SumCells(static_cast<size_t>(Bins - 1), [&](size_t k) { return power[k + 1]; });
     }
     track.TotalPower = total;
@@ -195,7 +190,7 @@ void SyncorSourceMap::FindTops() {
     for (const Spectra& track : Tracks) {
         double total = 0;
         for (int32_t f = 0; f < Frames; ++f) {
-            const float* power = track.Power.data() + static_cast<size_t>(f) * static_cast<size_t>(Bins);
+            const float* power = track.Power.get() + static_cast<size_t>(f) * static_cast<size_t>(Bins);
             for (int32_t k = 1; k < bins; ++k) total += power[k];
         }
         targets.push_back(kTopShare * total);
@@ -222,8 +217,8 @@ void SyncorSourceMap::FindTops() {
                 const Spectra& b = Tracks[static_cast<size_t>(j)];
                 for (int32_t f = firstFrame; f < lastFrame; ++f) {
                     const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
-                    const float *al = a.Level.data() + row, *bl = b.Level.data() + row;
-                    const float *ap = a.Power.data() + row, *bp = b.Power.data() + row;
+                    const float *al = a.Level.get() + row, *bl = b.Level.get() + row;
+                    const float *ap = a.Power.get() + row, *bp = b.Power.get() + row;
                     size_t k = 1;
                     for (; k + copies <= static_cast<size_t>(bins); k += copies) {
                         // The steps of four cells at once, as `step` finds them one at a time.
@@ -293,11 +288,11 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
         // vector's address again after each.
         const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins) + static_cast<size_t>(block.FirstBin);
         const float* claimed = claims.Cells + row;
-        const float* loud = Tracks[static_cast<size_t>(pairing.Loud)].Level.data() + row;
-        const float* against = Tracks[static_cast<size_t>(pairing.Against)].Level.data() + row;
-        const float* also = Tracks[static_cast<size_t>(pairing.Also)].Level.data() + row;
-        const float *ar = a.Real.data() + row, *ai = a.Imaginary.data() + row, *am = a.Rest.data() + row;
-        const float *br = b.Real.data() + row, *bi = b.Imaginary.data() + row, *bm = b.Rest.data() + row;
+        const float* loud = Tracks[static_cast<size_t>(pairing.Loud)].Level.get() + row;
+        const float* against = Tracks[static_cast<size_t>(pairing.Against)].Level.get() + row;
+        const float* also = Tracks[static_cast<size_t>(pairing.Also)].Level.get() + row;
+        const float *ar = a.Real.get() + row, *ai = a.Imaginary.get() + row;
+        const float *br = b.Real.get() + row, *bi = b.Imaginary.get() + row;
         const auto [begin, end] = GetWeighed(block, f);
         for (int32_t k = begin; k < end; k += 4) {
             const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);
@@ -311,19 +306,20 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
             if (_mm_movemask_ps(_mm_cmpneq_ps(w.Lanes, _mm_setzero_ps())) == 0) continue;
             const Float4 ar4 = Float4::Load(ar + k), ai4 = Float4::Load(ai + k);
             const Float4 br4 = Float4::Load(br + k), bi4 = Float4::Load(bi + k);
-            (Float4::Load(sumReal + k) + w * (ar4 * br4 + ai4 * bi4)).Store(sumReal + k);
-            (Float4::Load(sumImaginary + k) + w * (ar4 * bi4 - ai4 * br4)).Store(sumImaginary + k);
-            const Float4 norm = w * Float4::Load(am + k) * Float4::Load(bm + k);
-            (Float4::Load(sumNorm + k) + norm).Store(sumNorm + k);
+            const Float4 real = ar4 * br4 + ai4 * bi4, imaginary = ar4 * bi4 - ai4 * br4;
+            (Float4::Load(sumReal + k) + w * real).Store(sumReal + k);
+            (Float4::Load(sumImaginary + k) + w * imaginary).Store(sumImaginary + k);
+            (Float4::Load(sumNorm + k) + w * Sqrt(real * real + imaginary * imaginary)).Store(sumNorm + k);
         }
         for (int32_t k = count - count % 4; k < count; ++k) {
             const float unclaimed = claims.Base - claimed[k];
             float w = Loudness(loud[k], against[k], zero) * unclaimed;
             if (twoRatios) w = std::max(w, Loudness(loud[k], also[k], alsoZero) * unclaimed);
             // The cross spectrum of the track behind against the one ahead: the conjugate of the one ahead times it.
-            sumReal[k] += w * (ar[k] * br[k] + ai[k] * bi[k]);
-            sumImaginary[k] += w * (ar[k] * bi[k] - ai[k] * br[k]);
-            sumNorm[k] += w * am[k] * bm[k];
+            const float real = ar[k] * br[k] + ai[k] * bi[k], imaginary = ar[k] * bi[k] - ai[k] * br[k];
+            sumReal[k] += w * real;
+            sumImaginary[k] += w * imaginary;
+            sumNorm[k] += w * std::sqrt(real * real + imaginary * imaginary);
         }
     }
 }
@@ -368,17 +364,17 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
     float* backImaginary = back + Bins + block.FirstBin;
     float* backNorm = back + 2 * Bins + block.FirstBin;
     // The other way round, the level ratio is the negative of this one (0 - x and a - b are exact), the cross
-    // spectrum the conjugate (b - a is exactly -(a - b)) and the norm the same product, taken in the order that
-    // `AddCrossSpectra` takes it: so both sums hold the bits of their own passes.
+    // spectrum the conjugate (b - a is exactly -(a - b)) and the norm the same magnitude of it, worked out as
+    // `AddCrossSpectra` works it out: so both sums hold the bits of their own passes.
     const auto loudness = [](Float4 ratio, Float4 zero) {
         return Min(Float4(1.0f), Max(Float4(0.0f), (ratio - zero) * Float4(1.0f / kRamp)));
     };
     for (int32_t f = block.FirstFrame; f < block.LastFrame; ++f) {
         const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins) + static_cast<size_t>(block.FirstBin);
         const float* claimed = claims.Cells + row;
-        const float *ar = a.Real.data() + row, *ai = a.Imaginary.data() + row, *am = a.Rest.data() + row;
-        const float *br = b.Real.data() + row, *bi = b.Imaginary.data() + row, *bm = b.Rest.data() + row;
-        const float *al = a.Level.data() + row, *bl = b.Level.data() + row;
+        const float *ar = a.Real.get() + row, *ai = a.Imaginary.get() + row;
+        const float *br = b.Real.get() + row, *bi = b.Imaginary.get() + row;
+        const float *al = a.Level.get() + row, *bl = b.Level.get() + row;
         const auto [begin, end] = GetWeighed(block, f);
         for (int32_t k = begin; k < end; k += 4) {
             const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);
@@ -393,17 +389,17 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
             if (!forthWeighs && !backWeighs) continue;
             const Float4 ar4 = Float4::Load(ar + k), ai4 = Float4::Load(ai + k);
             const Float4 br4 = Float4::Load(br + k), bi4 = Float4::Load(bi + k);
-            const Float4 am4 = Float4::Load(am + k), bm4 = Float4::Load(bm + k);
             const Float4 real = ar4 * br4 + ai4 * bi4, imaginary = ar4 * bi4 - ai4 * br4;
+            const Float4 magnitude = Sqrt(real * real + imaginary * imaginary);
             if (forthWeighs) {
                 (Float4::Load(sumReal + k) + w * real).Store(sumReal + k);
                 (Float4::Load(sumImaginary + k) + w * imaginary).Store(sumImaginary + k);
-                (Float4::Load(sumNorm + k) + w * am4 * bm4).Store(sumNorm + k);
+                (Float4::Load(sumNorm + k) + w * magnitude).Store(sumNorm + k);
             }
             if (backWeighs) {
                 (Float4::Load(backReal + k) + v * real).Store(backReal + k);
                 (Float4::Load(backImaginary + k) - v * imaginary).Store(backImaginary + k);
-                (Float4::Load(backNorm + k) + v * bm4 * am4).Store(backNorm + k);
+                (Float4::Load(backNorm + k) + v * magnitude).Store(backNorm + k);
             }
         }
         for (int32_t k = count - count % 4; k < count; ++k) {
@@ -412,12 +408,13 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
             const float w = std::clamp((ratio - zero) * (1.0f / kRamp), 0.0f, 1.0f) * unclaimed;
             const float v = std::clamp((0.0f - ratio - backZero) * (1.0f / kRamp), 0.0f, 1.0f) * unclaimed;
             const float real = ar[k] * br[k] + ai[k] * bi[k], imaginary = ar[k] * bi[k] - ai[k] * br[k];
+            const float magnitude = std::sqrt(real * real + imaginary * imaginary);
             sumReal[k] += w * real;
             sumImaginary[k] += w * imaginary;
-            sumNorm[k] += w * am[k] * bm[k];
+            sumNorm[k] += w * magnitude;
             backReal[k] += v * real;
             backImaginary[k] -= v * imaginary;
-            backNorm[k] += v * bm[k] * am[k];
+            backNorm[k] += v * magnitude;
         }
     }
 }
@@ -630,8 +627,8 @@ bool SyncorSourceMap::PartnersAgree(int32_t i) {
 bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i) {
     // The cells that `i` would claim, of those that nobody claimed yet.
     FindClaim(i);
-    const float* level = Tracks[static_cast<size_t>(i)].Level.data();
-    const float* power = Tracks[static_cast<size_t>(i)].Power.data();
+    const float* level = Tracks[static_cast<size_t>(i)].Level.get();
+    const float* power = Tracks[static_cast<size_t>(i)].Power.get();
     const double claims =
         SumCells(Claiming.size(), [&](size_t c) { return Claiming[c] * (1.0f - Claimed[c]) * power[c]; });
     if (!(claims > 0)) return false;
@@ -639,7 +636,7 @@ bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i) {
     for (int32_t j = 0; j < Count; ++j) {
         const Peak& p = Own[PairIndex(j, i)];
         if (j == i || !p.Valid || p.Clearance < kClear || p.Lag >= -Lead) continue;
-        const float* other = Tracks[static_cast<size_t>(j)].Level.data();
+        const float* other = Tracks[static_cast<size_t>(j)].Level.get();
         const float zero = ZeroOfRatio(j, i);
         const double louder = SumCells(Claiming.size(), [&](size_t c) {
             return Claiming[c] * (1.0f - Claimed[c]) * Loudness(other[c], level[c], zero) * power[c];
@@ -656,10 +653,10 @@ void SyncorSourceMap::FindClaim(int32_t i) {
     ClaimingTrack = i;
     // The cells where the close microphone stands above most other tracks are its instrument's.
     std::fill(Claiming.begin(), Claiming.end(), 0.0f);
-    const float* level = Tracks[static_cast<size_t>(i)].Level.data();
+    const float* level = Tracks[static_cast<size_t>(i)].Level.get();
     for (int32_t j = 0; j < Count; ++j) {
         if (j == i) continue;
-        const float* other = Tracks[static_cast<size_t>(j)].Level.data();
+        const float* other = Tracks[static_cast<size_t>(j)].Level.get();
         const float zero = ZeroOfRatio(i, j);
         for (size_t c = 0; c < Claiming.size(); ++c) Claiming[c] += Loudness(level[c], other[c], zero);
     }
@@ -670,7 +667,7 @@ void SyncorSourceMap::FindClaim(int32_t i) {
 void SyncorSourceMap::Claim(int32_t i) {
     FindClaim(i);
     for (int32_t t = 0; t < Count; ++t) {
-        const float* power = Tracks[static_cast<size_t>(t)].Power.data();
+        const float* power = Tracks[static_cast<size_t>(t)].Power.get();
         ClaimPower[PairIndex(i, t)] = SumCells(Claiming.size(), [&](size_t c) { return Claiming[c] * power[c]; });
     }
     size_t grown = 0;
@@ -695,7 +692,7 @@ void SyncorSourceMap::Map() {
         candidates.clear();
         for (const int32_t i : remaining) {
             const Spectra& track = Tracks[static_cast<size_t>(i)];
-            const float* power = track.Power.data();
+            const float* power = track.Power.get();
             const double left = SumCells(Claimed.size(), [&](size_t c) { return (1.0f - Claimed[c]) * power[c]; });
             if (!(track.TotalPower > 0) || left < kOwnShare * track.TotalPower) continue;
             const double score = Evidence(i);
@@ -717,7 +714,7 @@ void SyncorSourceMap::Map() {
         Claim(best);
     }
     for (int32_t t = 0; t < Count; ++t) {
-        const float* power = Tracks[static_cast<size_t>(t)].Power.data();
+        const float* power = Tracks[static_cast<size_t>(t)].Power.get();
         ClaimedPower[static_cast<size_t>(t)] =
             SumCells(Claimed.size(), [&](size_t c) { return Claimed[c] * power[c]; });
     }

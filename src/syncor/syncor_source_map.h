@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -114,10 +115,20 @@ public:
 
 private:
     /// One track's short-time spectra, cell by cell (frame after frame, bin after bin): its spectrum whitened by
-    /// `kWhitening`, its level in dB, its power, and the part of its magnitude that the whitening took off.
+    /// `kWhitening`, its level in dB and its power. (The magnitude that the whitening leaves, which a correlation's
+    /// norm sums, is that of the cross spectrum of two cells: it is worked out where it is read.) `AddTrack` writes
+    /// every cell: they are left as the system gives them, whose pages it would otherwise fill twice.
     struct Spectra {
-        std::vector<float> Real, Imaginary, Level, Power, Rest;
+        std::unique_ptr<float[]> Real, Imaginary, Level, Power;
+        size_t Cells = 0;
         double TotalPower = 0;
+        void Resize(size_t cells) {
+            if (cells == Cells) return;
+            Cells = cells;
+            for (std::unique_ptr<float[]>* part : {&Real, &Imaginary, &Level, &Power}) {
+                *part = std::make_unique_for_overwrite<float[]>(cells);
+            }
+        }
     };
     /// Of each cell, 1 to leave it in a correlation, 0 to leave it out, or anything between.
     using Weights = std::vector<float>;
