@@ -115,19 +115,22 @@ public:
 
 private:
     /// One track's short-time spectra, cell by cell (frame after frame, bin after bin): its spectrum whitened by
-    /// `kWhitening`, its level in dB and its power. (The magnitude that the whitening leaves, which a correlation's
-    /// norm sums, is that of the cross spectrum of two cells: it is worked out where it is read.) `AddTrack` writes
-    /// every cell: they are left as the system gives them, whose pages it would otherwise fill twice.
+    /// `kWhitening` and its power, each in the upper half of a float, and its level in steps of 1/64 dB. (The magnitude
+    /// that the whitening leaves, which a correlation's norm sums, is that of the cross spectrum of two cells: it is
+    /// worked out where it is read.) `AddTrack` writes every cell: they are left as the system gives them, whose pages
+    /// it would otherwise fill twice.
     struct Spectra {
-        std::unique_ptr<float[]> Real, Imaginary, Level, Power;
+        std::unique_ptr<uint16_t[]> Real, Imaginary, Power;
+        std::unique_ptr<int16_t[]> Level;
         size_t Cells = 0;
         double TotalPower = 0;
         void Resize(size_t cells) {
             if (cells == Cells) return;
             Cells = cells;
-            for (std::unique_ptr<float[]>* part : {&Real, &Imaginary, &Level, &Power}) {
-                *part = std::make_unique_for_overwrite<float[]>(cells);
+            for (std::unique_ptr<uint16_t[]>* part : {&Real, &Imaginary, &Power}) {
+                *part = std::make_unique_for_overwrite<uint16_t[]>(cells);
             }
+            Level = std::make_unique_for_overwrite<int16_t[]>(cells);
         }
     };
     /// Of each cell, 1 to leave it in a correlation, 0 to leave it out, or anything between.
