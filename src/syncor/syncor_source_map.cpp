@@ -79,7 +79,7 @@ inline float FastLog2(float x) {
     return exponent + series * std::numbers::log2e_v<float>;
 }
 
-/// 2 to the power `y`, to about 2e-7 relatively, for `y` within +-126: the whitening's powers of a cell's power stay
+/// 2 to the power `y`, to about 3e-5 relatively, for `y` within +-126: the whitening's powers of a cell's power stay
 /// within +-45. (No clamp: the compiler does not vectorise a clamp whose result is turned into a whole number.)
 inline float FastExp2(float y) {
     // floor(y), without the library's call: the whole number towards zero, less one where that lies above y.
@@ -87,16 +87,16 @@ inline float FastExp2(float y) {
     const int32_t floor = truncated - static_cast<int32_t>(static_cast<float>(truncated) > y);
     const auto whole = static_cast<float>(floor);
     const float f = y - whole;
-    // The Taylor series of 2^f = e^(f ln 2), to the seventh power.
-    constexpr float ln2 = std::numbers::ln2_v<float>;
-    float p = 1.0f / 5040.0f;
-    p = p * f * ln2 + 1.0f / 720.0f;
-    p = p * f * ln2 + 1.0f / 120.0f;
-    p = p * f * ln2 + 1.0f / 24.0f;
-    p = p * f * ln2 + 1.0f / 6.0f;
-    p = p * f * ln2 + 0.5f;
-    p = p * f * ln2 + 1.0f;
-    p = p * f * ln2 + 1.0f;
+    // The Taylor series of 2^f = e^(f ln 2), to the sixth power: to 3e-5, where the whitened spectrum is kept to a
+    // 512th.
+    const float x = f * std::numbers::ln2_v<float>;
+    float p = 1.0f / 720.0f;
+    p = p * x + 1.0f / 120.0f;
+    p = p * x + 1.0f / 24.0f;
+    p = p * x + 1.0f / 6.0f;
+    p = p * x + 0.5f;
+    p = p * x + 1.0f;
+    p = p * x + 1.0f;
     const auto scale = std::bit_cast<float>(static_cast<uint32_t>(floor + 127) << 23);
     return p * scale;
 }
