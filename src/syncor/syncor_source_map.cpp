@@ -17,11 +17,55 @@ constexpr float kDecibelsPerOctave = 3.0103f;
 constexpr float kLowestRatio = -160.0f;
 constexpr float kRatioStep = 0.25f;
 constexpr int32_t kRatioSteps = 1280;
+/// A cell's level is kept in steps of 1/64 dB: a level ratio so rounded is off by a step at most, which moves a
+/// cell's weight, over a ramp of `SyncorSourceMap::kRamp`, by less than a 300th.
+constexpr float kLevelStep = 1.0f / 64.0f;
+
+// A cell's whitened spectrum and its power are kept in 16 bits each, the upper half of a float rounded to the nearest:
+// 8 bits of mantissa, the error at most a 512th, 0.0085 dB of power, and its level in 16 bits of `kLevelStep`.
+// So the spectra of a track take 8 bytes a cell, where floats took 16: the pages of a fresh map, which cost the system
+// far more than writing them, and what each pass reads, are halved. (Eight copies of one noise at 48 kHz: a fresh
+// map took 95 ms with floats, 82 so. On the simulated recordings, spectra so rounded changed the answer for one track
+// of the whole corpus, a rack tom's microphone left out before and placed exactly after.)
+
+/// A float's upper half, rounded to the nearest, and back.
+inline uint16_t ToHalf(float value) {
+    const auto bits = std::bit_cast<uint32_t>(value);
+    return static_cast<uint16_t>((bits + 0x7FFFu + ((bits >> 16) & 1u)) >> 16);
+}
+inline float FromHalf(uint16_t half) {
+    return std::bit_cast<float>(static_cast<uint32_t>(half) << 16);
+}
+inline Float4 LoadHalves(const uint16_t* halves) {
+    const __m128i bits = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(halves));
+    return _mm_castsi128_ps(_mm_unpacklo_epi16(_mm_setzero_si128(), bits));
+}
+/// A level in dB to its steps, rounded to the nearest, and back.
+inline int16_t ToLevel(float decibels) {
+    const float steps = decibels * (1.0f / kLevelStep);
+    return static_cast<int16_t>(static_cast<int32_t>(steps + (steps < 0 ? -0.5f : 0.5f)));
+}
+inline float FromLevel(int16_t level) {
+    return static_cast<float>(level) * kLevelStep;
+}
+inline Float4 LoadLevels(const int16_t* levels) {
+    const __m128i steps = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(levels));
+    // The steps in the upper halves, shifted down with their sign.
+    const __m128i wide = _mm_srai_epi32(_mm_unpacklo_epi16(_mm_setzero_si128(), steps), 16);
+    return Float4(_mm_cvtepi32_ps(wide)) * Float4(kLevelStep);
+}
 
 // The loops over every cell are written so that the compiler vectorises them: their functions are inline, their
 // arrays `__restrict` (without it, the compiler gives up checking six or more arrays for overlap and the loop stays
 // scalar) and they branch on nothing. So the transforms and the whitening of 8 tracks at 48 kHz take about 20 ms,
 // where a cell at a time took about 80.
+
+/// The steps of the level ratios that the top of a pair is looked for in, four at a time: the ratio's distance from
+/// the lowest in steps, clamped to the steps and cut to a whole number.
+inline __m128i Steps(Float4 ratios) {
+    const Float4 distance = (ratios - Float4(kLowestRatio)) * Float4(1.0f / kRatioStep);
+    return _mm_cvttps_epi32(Min(Float4(static_cast<float>(kRatioSteps - 1)), Max(Float4(0.0f), distance)).Lanes);
+}
 
 /// log2 of a positive, normal float, to about 1e-6: the exponent, and the series of the inverse hyperbolic tangent
 /// for the mantissa.
@@ -35,7 +79,7 @@ inline float FastLog2(float x) {
     return exponent + series * std::numbers::log2e_v<float>;
 }
 
-/// 2 to the power `y`, to about 2e-7 relatively, for `y` within +-126: the whitening's powers of a cell's power stay
+/// 2 to the power `y`, to about 3e-5 relatively, for `y` within +-126: the whitening's powers of a cell's power stay
 /// within +-45. (No clamp: the compiler does not vectorise a clamp whose result is turned into a whole number.)
 inline float FastExp2(float y) {
     // floor(y), without the library's call: the whole number towards zero, less one where that lies above y.
@@ -43,37 +87,35 @@ inline float FastExp2(float y) {
     const int32_t floor = truncated - static_cast<int32_t>(static_cast<float>(truncated) > y);
     const auto whole = static_cast<float>(floor);
     const float f = y - whole;
-    // The Taylor series of 2^f = e^(f ln 2), to the seventh power.
-    constexpr float ln2 = std::numbers::ln2_v<float>;
-    float p = 1.0f / 5040.0f;
-    p = p * f * ln2 + 1.0f / 720.0f;
-    p = p * f * ln2 + 1.0f / 120.0f;
-    p = p * f * ln2 + 1.0f / 24.0f;
-    p = p * f * ln2 + 1.0f / 6.0f;
-    p = p * f * ln2 + 0.5f;
-    p = p * f * ln2 + 1.0f;
-    p = p * f * ln2 + 1.0f;
+    // The Taylor series of 2^f = e^(f ln 2), to the sixth power: to 3e-5, where the whitened spectrum is kept to a
+    // 512th.
+    const float x = f * std::numbers::ln2_v<float>;
+    float p = 1.0f / 720.0f;
+    p = p * x + 1.0f / 120.0f;
+    p = p * x + 1.0f / 24.0f;
+    p = p * x + 1.0f / 6.0f;
+    p = p * x + 0.5f;
+    p = p * x + 1.0f;
+    p = p * x + 1.0f;
     const auto scale = std::bit_cast<float>(static_cast<uint32_t>(floor + 127) << 23);
     return p * scale;
 }
 
 /// The spectrum of bins 1 to `bins` - 1 of a packed `spectrum` whitened by `whitening`, as `SyncorSourceMap::Spectra`
 /// holds it.
-inline void Whiten(const float* __restrict spectrum, int32_t bins, double whitening, float* __restrict real,
-                   float* __restrict imaginary, float* __restrict level, float* __restrict power,
-                   float* __restrict rest) {
-    const auto toScale = static_cast<float>(-0.5 * whitening), toRest = static_cast<float>(0.5 * (1.0 - whitening));
+inline void Whiten(const float* __restrict spectrum, int32_t bins, double whitening, uint16_t* __restrict real,
+                   uint16_t* __restrict imaginary, int16_t* __restrict level, uint16_t* __restrict power) {
+    const auto toScale = static_cast<float>(-0.5 * whitening);
     for (int32_t k = 1; k < bins; ++k) {
         const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
         const float p = re * re + im * im + kLeastPower;
         const float octaves = FastLog2(p);
-        power[k] = p;
-        level[k] = kDecibelsPerOctave * octaves;
-        // The spectrum divided by its magnitude to the power of the whitening, and the rest of the magnitude.
+        power[k] = ToHalf(p);
+        level[k] = ToLevel(kDecibelsPerOctave * octaves);
+        // The spectrum divided by its magnitude to the power of the whitening.
         const float scale = FastExp2(toScale * octaves);
-        real[k] = re * scale;
-        imaginary[k] = im * scale;
-        rest[k] = FastExp2(toRest * octaves);
+        real[k] = ToHalf(re * scale);
+        imaginary[k] = ToHalf(im * scale);
     }
 }
 
@@ -130,9 +172,7 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     const auto cells = static_cast<size_t>(Frames) * static_cast<size_t>(Bins);
     Tracks.resize(static_cast<size_t>(Count));
     for (Spectra& track : Tracks) {
-        for (std::vector<float>* part : {&track.Real, &track.Imaginary, &track.Level, &track.Power, &track.Rest}) {
-            part->resize(cells);
-        }
+        track.Resize(cells);
         track.TotalPower = 0;
     }
     Claimed.assign(cells, 0.0f);
@@ -165,17 +205,16 @@ void SyncorSourceMap::AddTrack(const float* samples, int32_t start) {
         std::fill(Frame.begin() + count, Frame.end(), 0.0f);
         Fft.Forward(Frame.data());
         const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
-        float* real = track.Real.data() + row;
-        float* imaginary = track.Imaginary.data() + row;
-        float* level = track.Level.data() + row;
-        float* power = track.Power.data() + row;
-        float* rest = track.Rest.data() + row;
+        uint16_t* real = track.Real.get() + row;
+        uint16_t* imaginary = track.Imaginary.get() + row;
+        int16_t* level = track.Level.get() + row;
+        uint16_t* power = track.Power.get() + row;
         // The first bin holds the frame's mean and the last frequency: neither tells a delay.
-        real[0] = imaginary[0] = rest[0] = 0.0f;
-        power[0] = kLeastPower;
-        level[0] = kDecibelsPerOctave * FastLog2(kLeastPower);
-        Whiten(Frame.data(), Bins, kWhitening, real, imaginary, level, power, rest);
-        total += SumCells(static_cast<size_t>(Bins - 1), [&](size_t k) { return power[k + 1]; });
+        real[0] = imaginary[0] = ToHalf(0.0f);
+        power[0] = ToHalf(kLeastPower);
+        level[0] = ToLevel(kDecibelsPerOctave * FastLog2(kLeastPower));
+        Whiten(Frame.data(), Bins, kWhitening, real, imaginary, level, power);
+        total += SumCells(static_cast<size_t>(Bins - 1), [&](size_t k) { return FromHalf(power[k + 1]); });
     }
     track.TotalPower = total;
 }
@@ -188,16 +227,18 @@ void SyncorSourceMap::FindTops() {
     for (const Spectra& track : Tracks) {
         double total = 0;
         for (int32_t f = 0; f < Frames; ++f) {
-            const float* power = track.Power.data() + static_cast<size_t>(f) * static_cast<size_t>(Bins);
-            for (int32_t k = 1; k < bins; ++k) total += power[k];
+            const uint16_t* power = track.Power.get() + static_cast<size_t>(f) * static_cast<size_t>(Bins);
+            for (int32_t k = 1; k < bins; ++k) total += FromHalf(power[k]);
         }
         targets.push_back(kTopShare * total);
     }
     // Each two tracks' histograms, one of each against the other, in one pass over the cells, and every pair's over a
     // few frames before the next few: the spectra stay in the cache while each pair reads them, where they came from
-    // memory for each pair. Each histogram still adds up its cells in their order.
+    // memory for each pair. Neighbouring cells mostly fall into the same step, and each addition to a step waited for
+    // the one before: so each of `kCopies` neighbours adds into a histogram of its own, and the quantile adds them up.
     const auto pairs = static_cast<size_t>(Count) * static_cast<size_t>(Count - 1) / 2;
-    Histograms.assign(2 * kRatioSteps * pairs, 0.0);
+    constexpr size_t steps = kRatioSteps, copies = kCopies;
+    Histograms.assign(2 * copies * steps * pairs, 0.0);
     const auto step = [](float ratio) {
         // Through a signed whole number, which the processor converts in one instruction.
         return static_cast<int32_t>(
@@ -207,15 +248,30 @@ void SyncorSourceMap::FindTops() {
         const int32_t lastFrame = std::min(firstFrame + kTopFrames, Frames);
         double* forth = Histograms.data();
         for (int32_t i = 0; i < Count; ++i) {
-            for (int32_t j = i + 1; j < Count; ++j, forth += 2 * kRatioSteps) {
-                double* back = forth + kRatioSteps;
+            for (int32_t j = i + 1; j < Count; ++j, forth += 2 * copies * steps) {
+                double* back = forth + copies * steps;
                 const Spectra& a = Tracks[static_cast<size_t>(i)];
                 const Spectra& b = Tracks[static_cast<size_t>(j)];
                 for (int32_t f = firstFrame; f < lastFrame; ++f) {
                     const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
-                    for (auto c = row + 1; c < row + static_cast<size_t>(bins); ++c) {
-                        forth[step(a.Level[c] - b.Level[c])] += a.Power[c];
-                        back[step(b.Level[c] - a.Level[c])] += b.Power[c];
+                    const int16_t *al = a.Level.get() + row, *bl = b.Level.get() + row;
+                    const uint16_t *ap = a.Power.get() + row, *bp = b.Power.get() + row;
+                    size_t k = 1;
+                    for (; k + copies <= static_cast<size_t>(bins); k += copies) {
+                        // The steps of four cells at once, as `step` finds them one at a time.
+                        const Float4 a4 = LoadLevels(al + k), b4 = LoadLevels(bl + k);
+                        alignas(16) int32_t forthSteps[copies], backSteps[copies];
+                        _mm_store_si128(reinterpret_cast<__m128i*>(forthSteps), Steps(a4 - b4));
+                        _mm_store_si128(reinterpret_cast<__m128i*>(backSteps), Steps(b4 - a4));
+                        for (size_t copy = 0; copy < copies; ++copy) {
+                            forth[copy * steps + static_cast<size_t>(forthSteps[copy])] += FromHalf(ap[k + copy]);
+                            back[copy * steps + static_cast<size_t>(backSteps[copy])] += FromHalf(bp[k + copy]);
+                        }
+                    }
+                    for (; k < static_cast<size_t>(bins); ++k) {
+                        const float ratio = FromLevel(al[k]) - FromLevel(bl[k]);
+                        forth[step(ratio)] += FromHalf(ap[k]);
+                        back[step(0.0f - ratio)] += FromHalf(bp[k]);
                     }
                 }
             }
@@ -223,9 +279,9 @@ void SyncorSourceMap::FindTops() {
     }
     const double* forth = Histograms.data();
     for (int32_t i = 0; i < Count; ++i) {
-        for (int32_t j = i + 1; j < Count; ++j, forth += 2 * kRatioSteps) {
+        for (int32_t j = i + 1; j < Count; ++j, forth += 2 * copies * steps) {
             Tops[PairIndex(i, j)] = Quantile(forth, targets[static_cast<size_t>(i)]);
-            Tops[PairIndex(j, i)] = Quantile(forth + kRatioSteps, targets[static_cast<size_t>(j)]);
+            Tops[PairIndex(j, i)] = Quantile(forth + copies * steps, targets[static_cast<size_t>(j)]);
         }
     }
 }
@@ -233,7 +289,9 @@ void SyncorSourceMap::FindTops() {
 float SyncorSourceMap::Quantile(const double* histogram, double target) {
     double sum = 0;
     for (int32_t s = 0; s < kRatioSteps; ++s) {
-        sum += histogram[s];
+        double all = histogram[s];
+        for (int32_t copy = 1; copy < kCopies; ++copy) all += histogram[copy * kRatioSteps + s];
+        sum += all;
         if (sum >= target) return kLowestRatio + (static_cast<float>(s) + 0.5f) * kRatioStep;
     }
     return kLowestRatio + kRatioSteps * kRatioStep;
@@ -268,39 +326,62 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
         // vector's address again after each.
         const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins) + static_cast<size_t>(block.FirstBin);
         const float* claimed = claims.Cells + row;
-        const float* loud = Tracks[static_cast<size_t>(pairing.Loud)].Level.data() + row;
-        const float* against = Tracks[static_cast<size_t>(pairing.Against)].Level.data() + row;
-        const float* also = Tracks[static_cast<size_t>(pairing.Also)].Level.data() + row;
-        const float *ar = a.Real.data() + row, *ai = a.Imaginary.data() + row, *am = a.Rest.data() + row;
-        const float *br = b.Real.data() + row, *bi = b.Imaginary.data() + row, *bm = b.Rest.data() + row;
-        int32_t k = 0;
-        for (; k + 4 <= count; k += 4) {
+        const int16_t* loud = Tracks[static_cast<size_t>(pairing.Loud)].Level.get() + row;
+        const int16_t* against = Tracks[static_cast<size_t>(pairing.Against)].Level.get() + row;
+        const int16_t* also = Tracks[static_cast<size_t>(pairing.Also)].Level.get() + row;
+        const uint16_t *ar = a.Real.get() + row, *ai = a.Imaginary.get() + row;
+        const uint16_t *br = b.Real.get() + row, *bi = b.Imaginary.get() + row;
+        const auto [begin, end] = GetWeighed(block, f);
+        for (int32_t k = begin; k < end; k += 4) {
             const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);
             // A cell that weighs nothing for its claim weighs nothing at all.
             if (_mm_movemask_ps(_mm_cmpneq_ps(unclaimed.Lanes, _mm_setzero_ps())) == 0) continue;
-            const Float4 level = Float4::Load(loud + k);
-            Float4 w = loudness(level, Float4::Load(against + k), Float4(zero)) * unclaimed;
-            if (twoRatios) w = Max(loudness(level, Float4::Load(also + k), Float4(alsoZero)) * unclaimed, w);
+            const Float4 level = LoadLevels(loud + k);
+            Float4 w = loudness(level, LoadLevels(against + k), Float4(zero)) * unclaimed;
+            if (twoRatios) w = Max(loudness(level, LoadLevels(also + k), Float4(alsoZero)) * unclaimed, w);
             // Cells that weigh nothing add nothing, not even a sign: no sum is ever -0, so adding 0 leaves each alone.
             // Most cells weigh nothing in most pairings, and in every pairing where a close microphone claimed them.
             if (_mm_movemask_ps(_mm_cmpneq_ps(w.Lanes, _mm_setzero_ps())) == 0) continue;
-            const Float4 ar4 = Float4::Load(ar + k), ai4 = Float4::Load(ai + k);
-            const Float4 br4 = Float4::Load(br + k), bi4 = Float4::Load(bi + k);
-            (Float4::Load(sumReal + k) + w * (ar4 * br4 + ai4 * bi4)).Store(sumReal + k);
-            (Float4::Load(sumImaginary + k) + w * (ar4 * bi4 - ai4 * br4)).Store(sumImaginary + k);
-            const Float4 norm = w * Float4::Load(am + k) * Float4::Load(bm + k);
-            (Float4::Load(sumNorm + k) + norm).Store(sumNorm + k);
+            const Float4 ar4 = LoadHalves(ar + k), ai4 = LoadHalves(ai + k);
+            const Float4 br4 = LoadHalves(br + k), bi4 = LoadHalves(bi + k);
+            const Float4 real = ar4 * br4 + ai4 * bi4, imaginary = ar4 * bi4 - ai4 * br4;
+            (Float4::Load(sumReal + k) + w * real).Store(sumReal + k);
+            (Float4::Load(sumImaginary + k) + w * imaginary).Store(sumImaginary + k);
+            (Float4::Load(sumNorm + k) + w * Sqrt(real * real + imaginary * imaginary)).Store(sumNorm + k);
         }
-        for (; k < count; ++k) {
+        for (int32_t k = count - count % 4; k < count; ++k) {
             const float unclaimed = claims.Base - claimed[k];
-            float w = Loudness(loud[k], against[k], zero) * unclaimed;
-            if (twoRatios) w = std::max(w, Loudness(loud[k], also[k], alsoZero) * unclaimed);
+            float w = Loudness(FromLevel(loud[k]), FromLevel(against[k]), zero) * unclaimed;
+            if (twoRatios) w = std::max(w, Loudness(FromLevel(loud[k]), FromLevel(also[k]), alsoZero) * unclaimed);
             // The cross spectrum of the track behind against the one ahead: the conjugate of the one ahead times it.
-            sumReal[k] += w * (ar[k] * br[k] + ai[k] * bi[k]);
-            sumImaginary[k] += w * (ar[k] * bi[k] - ai[k] * br[k]);
-            sumNorm[k] += w * am[k] * bm[k];
+            const float are = FromHalf(ar[k]), aim = FromHalf(ai[k]), bre = FromHalf(br[k]), bim = FromHalf(bi[k]);
+            const float real = are * bre + aim * bim, imaginary = are * bim - aim * bre;
+            sumReal[k] += w * real;
+            sumImaginary[k] += w * imaginary;
+            sumNorm[k] += w * std::sqrt(real * real + imaginary * imaginary);
         }
     }
+}
+
+void SyncorSourceMap::FindWeighed(const Claims& claims) {
+    Weighed.resize(static_cast<size_t>(Frames));
+    for (int32_t f = 0; f < Frames; ++f) {
+        const float* row = claims.Cells + static_cast<size_t>(f) * static_cast<size_t>(Bins);
+        int32_t first = 0, last = Bins;
+        while (first < Bins && claims.Base - row[first] == 0.0f) ++first;
+        while (last > first && claims.Base - row[last - 1] == 0.0f) --last;
+        Weighed[static_cast<size_t>(f)] = {first, last};
+    }
+}
+
+std::pair<int32_t, int32_t> SyncorSourceMap::GetWeighed(const Block& block, int32_t f) const {
+    // The groups of four cells of the block's row, from its first bin on, that hold a cell that weighs anything for
+    // its claim: the others are passed over one by one otherwise, and add nothing.
+    const int32_t count = block.LastBin - block.FirstBin, whole = count - count % 4;
+    const auto [first, last] = Weighed[static_cast<size_t>(f)];
+    const int32_t begin = std::clamp(first - block.FirstBin, 0, whole) / 4 * 4;
+    const int32_t end = std::clamp(last - block.FirstBin, 0, whole);
+    return {begin, end};
 }
 
 bool SyncorSourceMap::IsReverse(const Pairing& forth, const Pairing& back) {
@@ -322,56 +403,58 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
     float* backImaginary = back + Bins + block.FirstBin;
     float* backNorm = back + 2 * Bins + block.FirstBin;
     // The other way round, the level ratio is the negative of this one (0 - x and a - b are exact), the cross
-    // spectrum the conjugate (b - a is exactly -(a - b)) and the norm the same product, taken in the order that
-    // `AddCrossSpectra` takes it: so both sums hold the bits of their own passes.
+    // spectrum the conjugate (b - a is exactly -(a - b)) and the norm the same magnitude of it, worked out as
+    // `AddCrossSpectra` works it out: so both sums hold the bits of their own passes.
     const auto loudness = [](Float4 ratio, Float4 zero) {
         return Min(Float4(1.0f), Max(Float4(0.0f), (ratio - zero) * Float4(1.0f / kRamp)));
     };
     for (int32_t f = block.FirstFrame; f < block.LastFrame; ++f) {
         const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins) + static_cast<size_t>(block.FirstBin);
         const float* claimed = claims.Cells + row;
-        const float *ar = a.Real.data() + row, *ai = a.Imaginary.data() + row, *am = a.Rest.data() + row;
-        const float *br = b.Real.data() + row, *bi = b.Imaginary.data() + row, *bm = b.Rest.data() + row;
-        const float *al = a.Level.data() + row, *bl = b.Level.data() + row;
-        int32_t k = 0;
-        for (; k + 4 <= count; k += 4) {
+        const uint16_t *ar = a.Real.get() + row, *ai = a.Imaginary.get() + row;
+        const uint16_t *br = b.Real.get() + row, *bi = b.Imaginary.get() + row;
+        const int16_t *al = a.Level.get() + row, *bl = b.Level.get() + row;
+        const auto [begin, end] = GetWeighed(block, f);
+        for (int32_t k = begin; k < end; k += 4) {
             const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);
             // A cell that weighs nothing for its claim weighs nothing at all.
             if (_mm_movemask_ps(_mm_cmpneq_ps(unclaimed.Lanes, _mm_setzero_ps())) == 0) continue;
-            const Float4 ratio = Float4::Load(bl + k) - Float4::Load(al + k);
+            const Float4 ratio = LoadLevels(bl + k) - LoadLevels(al + k);
             const Float4 w = loudness(ratio, Float4(zero)) * unclaimed;
             const Float4 v = loudness(Float4(0.0f) - ratio, Float4(backZero)) * unclaimed;
             const __m128 zeros = _mm_setzero_ps();
             const bool forthWeighs = _mm_movemask_ps(_mm_cmpneq_ps(w.Lanes, zeros)) != 0;
             const bool backWeighs = _mm_movemask_ps(_mm_cmpneq_ps(v.Lanes, zeros)) != 0;
             if (!forthWeighs && !backWeighs) continue;
-            const Float4 ar4 = Float4::Load(ar + k), ai4 = Float4::Load(ai + k);
-            const Float4 br4 = Float4::Load(br + k), bi4 = Float4::Load(bi + k);
-            const Float4 am4 = Float4::Load(am + k), bm4 = Float4::Load(bm + k);
+            const Float4 ar4 = LoadHalves(ar + k), ai4 = LoadHalves(ai + k);
+            const Float4 br4 = LoadHalves(br + k), bi4 = LoadHalves(bi + k);
             const Float4 real = ar4 * br4 + ai4 * bi4, imaginary = ar4 * bi4 - ai4 * br4;
+            const Float4 magnitude = Sqrt(real * real + imaginary * imaginary);
             if (forthWeighs) {
                 (Float4::Load(sumReal + k) + w * real).Store(sumReal + k);
                 (Float4::Load(sumImaginary + k) + w * imaginary).Store(sumImaginary + k);
-                (Float4::Load(sumNorm + k) + w * am4 * bm4).Store(sumNorm + k);
+                (Float4::Load(sumNorm + k) + w * magnitude).Store(sumNorm + k);
             }
             if (backWeighs) {
                 (Float4::Load(backReal + k) + v * real).Store(backReal + k);
                 (Float4::Load(backImaginary + k) - v * imaginary).Store(backImaginary + k);
-                (Float4::Load(backNorm + k) + v * bm4 * am4).Store(backNorm + k);
+                (Float4::Load(backNorm + k) + v * magnitude).Store(backNorm + k);
             }
         }
-        for (; k < count; ++k) {
+        for (int32_t k = count - count % 4; k < count; ++k) {
             const float unclaimed = claims.Base - claimed[k];
-            const float ratio = bl[k] - al[k];
+            const float ratio = FromLevel(bl[k]) - FromLevel(al[k]);
             const float w = std::clamp((ratio - zero) * (1.0f / kRamp), 0.0f, 1.0f) * unclaimed;
             const float v = std::clamp((0.0f - ratio - backZero) * (1.0f / kRamp), 0.0f, 1.0f) * unclaimed;
-            const float real = ar[k] * br[k] + ai[k] * bi[k], imaginary = ar[k] * bi[k] - ai[k] * br[k];
+            const float are = FromHalf(ar[k]), aim = FromHalf(ai[k]), bre = FromHalf(br[k]), bim = FromHalf(bi[k]);
+            const float real = are * bre + aim * bim, imaginary = are * bim - aim * bre;
+            const float magnitude = std::sqrt(real * real + imaginary * imaginary);
             sumReal[k] += w * real;
             sumImaginary[k] += w * imaginary;
-            sumNorm[k] += w * am[k] * bm[k];
+            sumNorm[k] += w * magnitude;
             backReal[k] += v * real;
             backImaginary[k] -= v * imaginary;
-            backNorm[k] += v * bm[k] * am[k];
+            backNorm[k] += v * magnitude;
         }
     }
 }
@@ -383,6 +466,7 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
     // The sums of every cell that nobody claimed, or what the newest claim takes off sums made before it.
     const Claims claims =
         correct ? Claims{NewlyClaimed.data(), 0.0f} : Claims{(claimed ? *claimed : Claimed).data(), 1.0f};
+    FindWeighed(claims);
     // Each pairing whose reverse is among them shares that one's pass over the cells.
     Reverses.assign(pairings.size(), kNoReverse);
     for (size_t p = 0; p < pairings.size(); ++p) {
@@ -635,19 +719,20 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int3
 bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i) {
     // The cells that `i` would claim, of those that nobody claimed yet.
     FindClaim(i);
-    const float* level = Tracks[static_cast<size_t>(i)].Level.data();
-    const float* power = Tracks[static_cast<size_t>(i)].Power.data();
+    const int16_t* level = Tracks[static_cast<size_t>(i)].Level.get();
+    const uint16_t* power = Tracks[static_cast<size_t>(i)].Power.get();
     const double claims =
-        SumCells(Claiming.size(), [&](size_t c) { return Claiming[c] * (1.0f - Claimed[c]) * power[c]; });
+        SumCells(Claiming.size(), [&](size_t c) { return Claiming[c] * (1.0f - Claimed[c]) * FromHalf(power[c]); });
     if (!(claims > 0)) return false;
     // Of those, the part where a track that hears them before `i` stands loud against it.
     for (int32_t j = 0; j < Count; ++j) {
         const Peak& p = Own[PairIndex(j, i)];
         if (j == i || !p.Valid || p.Clearance < kClear || p.Lag >= -Lead) continue;
-        const float* other = Tracks[static_cast<size_t>(j)].Level.data();
+        const int16_t* other = Tracks[static_cast<size_t>(j)].Level.get();
         const float zero = ZeroOfRatio(j, i);
         const double louder = SumCells(Claiming.size(), [&](size_t c) {
-            return Claiming[c] * (1.0f - Claimed[c]) * Loudness(other[c], level[c], zero) * power[c];
+            return Claiming[c] * (1.0f - Claimed[c]) * Loudness(FromLevel(other[c]), FromLevel(level[c]), zero) *
+                   FromHalf(power[c]);
         });
         if (louder >= kHeardFirst * claims) return true;
     }
@@ -661,12 +746,14 @@ void SyncorSourceMap::FindClaim(int32_t i) {
     ClaimingTrack = i;
     // The cells where the close microphone stands above most other tracks are its instrument's.
     std::fill(Claiming.begin(), Claiming.end(), 0.0f);
-    const float* level = Tracks[static_cast<size_t>(i)].Level.data();
+    const int16_t* level = Tracks[static_cast<size_t>(i)].Level.get();
     for (int32_t j = 0; j < Count; ++j) {
         if (j == i) continue;
-        const float* other = Tracks[static_cast<size_t>(j)].Level.data();
+        const int16_t* other = Tracks[static_cast<size_t>(j)].Level.get();
         const float zero = ZeroOfRatio(i, j);
-        for (size_t c = 0; c < Claiming.size(); ++c) Claiming[c] += Loudness(level[c], other[c], zero);
+        for (size_t c = 0; c < Claiming.size(); ++c) {
+            Claiming[c] += Loudness(FromLevel(level[c]), FromLevel(other[c]), zero);
+        }
     }
     const float mean = 1.0f / static_cast<float>(std::max(Count - 1, 1));
     for (float& c : Claiming) c = std::clamp(2.0f * c * mean - 0.5f, 0.0f, 1.0f);
@@ -675,8 +762,9 @@ void SyncorSourceMap::FindClaim(int32_t i) {
 void SyncorSourceMap::Claim(int32_t i) {
     FindClaim(i);
     for (int32_t t = 0; t < Count; ++t) {
-        const float* power = Tracks[static_cast<size_t>(t)].Power.data();
-        ClaimPower[PairIndex(i, t)] = SumCells(Claiming.size(), [&](size_t c) { return Claiming[c] * power[c]; });
+        const uint16_t* power = Tracks[static_cast<size_t>(t)].Power.get();
+        ClaimPower[PairIndex(i, t)] =
+            SumCells(Claiming.size(), [&](size_t c) { return Claiming[c] * FromHalf(power[c]); });
     }
     size_t grown = 0;
     for (size_t c = 0; c < Claimed.size(); ++c) {
@@ -700,8 +788,9 @@ void SyncorSourceMap::Map() {
         candidates.clear();
         for (const int32_t i : remaining) {
             const Spectra& track = Tracks[static_cast<size_t>(i)];
-            const float* power = track.Power.data();
-            const double left = SumCells(Claimed.size(), [&](size_t c) { return (1.0f - Claimed[c]) * power[c]; });
+            const uint16_t* power = track.Power.get();
+            const double left =
+                SumCells(Claimed.size(), [&](size_t c) { return (1.0f - Claimed[c]) * FromHalf(power[c]); });
             if (!(track.TotalPower > 0) || left < kOwnShare * track.TotalPower) continue;
             const double score = Evidence(i);
             if (score > 0) candidates.emplace_back(score, i);
@@ -722,9 +811,9 @@ void SyncorSourceMap::Map() {
         Claim(best);
     }
     for (int32_t t = 0; t < Count; ++t) {
-        const float* power = Tracks[static_cast<size_t>(t)].Power.data();
+        const uint16_t* power = Tracks[static_cast<size_t>(t)].Power.get();
         ClaimedPower[static_cast<size_t>(t)] =
-            SumCells(Claimed.size(), [&](size_t c) { return Claimed[c] * power[c]; });
+            SumCells(Claimed.size(), [&](size_t c) { return Claimed[c] * FromHalf(power[c]); });
     }
     OneSource = CountClose() == 0 && HearsOneSource();
     Contradicted.assign(static_cast<size_t>(Count), false);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "dsp/vector/fft.h"
@@ -124,10 +126,23 @@ public:
 
 private:
     /// One track's short-time spectra, cell by cell (frame after frame, bin after bin): its spectrum whitened by
-    /// `kWhitening`, its level in dB, its power, and the part of its magnitude that the whitening took off.
+    /// `kWhitening` and its power, each in the upper half of a float, and its level in steps of 1/64 dB. (The magnitude
+    /// that the whitening leaves, which a correlation's norm sums, is that of the cross spectrum of two cells: it is
+    /// worked out where it is read.) `AddTrack` writes every cell: they are left as the system gives them, whose pages
+    /// it would otherwise fill twice.
     struct Spectra {
-        std::vector<float> Real, Imaginary, Level, Power, Rest;
+        std::unique_ptr<uint16_t[]> Real, Imaginary, Power;
+        std::unique_ptr<int16_t[]> Level;
+        size_t Cells = 0;
         double TotalPower = 0;
+        void Resize(size_t cells) {
+            if (cells == Cells) return;
+            Cells = cells;
+            for (std::unique_ptr<uint16_t[]>* part : {&Real, &Imaginary, &Power}) {
+                *part = std::make_unique_for_overwrite<uint16_t[]>(cells);
+            }
+            Level = std::make_unique_for_overwrite<int16_t[]>(cells);
+        }
     };
     /// Of each cell, 1 to leave it in a correlation, 0 to leave it out, or anything between.
     using Weights = std::vector<float>;
@@ -149,8 +164,10 @@ private:
     /// The top of the level ratio of every track to every other, into `Tops`: the ratio that `kTopShare` of the power
     /// of the first lies below.
     void FindTops();
-    /// The first ratio at which the sum of `histogram` of `kRatioSteps` reaches `target`.
+    /// The first ratio at which the sum of the `kCopies` histograms of `kRatioSteps` from `histogram` on reaches
+    /// `target`.
     static float Quantile(const double* histogram, double target);
+    static constexpr int32_t kCopies = 4;
     /// The peak of every pairing, into `peaks`, one for each; with `correct`, of the sums in `CrossSums` less of the
     /// newest claim; with `claimed`, less those cells instead of what the close microphones claimed.
     void Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks, bool correct = false,
@@ -167,6 +184,10 @@ private:
     /// Adds the cross spectra of the cells of `block`, weighed as `pairing` and `claims` say, into `sums`: the real
     /// parts, the imaginary parts and the norms, `Bins` floats each.
     void AddCrossSpectra(const Pairing& pairing, const Block& block, const Claims& claims, float* sums) const;
+    /// Of each frame, the first bin and the bin after the last whose cell weighs anything for `claims`, into
+    /// `Weighed`; and of those, the groups of four cells of a block's row that the correlations read.
+    void FindWeighed(const Claims& claims);
+    std::pair<int32_t, int32_t> GetWeighed(const Block& block, int32_t f) const;
     /// Whether `back` is `forth` the other way round, each track loud against the other alone: one cross spectrum
     /// serves both, its conjugate the second.
     static bool IsReverse(const Pairing& forth, const Pairing& back);
@@ -345,6 +366,8 @@ private:
     std::vector<Peak> Peaks;
     /// Of each cell, nothing claimed: the correlations through a close microphone's partners weigh its own cells.
     Weights Unclaimed;
+    /// Of each frame, where the cells that weigh anything for the claims of the present correlations lie.
+    std::vector<std::pair<int32_t, int32_t>> Weighed;
     /// Of each two tracks, the power of the first in each step of its level ratio to the second, and of the second in
     /// each step of the other ratio.
     std::vector<double> Histograms;
