@@ -205,4 +205,23 @@ TEST(SyncorCorpusJudge, TracksThatWouldCombTheSumWithOneThatStaysAreLeftOutAndSa
     EXPECT_FALSE(JudgeTracks(set, passage, analysis.GetEstimates())[0].ReasonTrue);
 }
 
+TEST(SyncorCorpusJudge, AFarRoomMicrophoneSaysHowFarItLiesAndAnUnrelatedKitDoesNot) {
+    // The far room microphone lies 16 to 23 ms behind the kit's: a room's drums at about the distance, none of them
+    // clearly first. The unrelated kit's frames show a far peak 15 ms away that stands out nearly as well, but the
+    // whole captures put theirs elsewhere.
+    for (const char* main : {"01-overhead-left.wav", "05-snare.wav"}) {
+        SCOPED_TRACE(main);
+        const MultimicSet set = MultimicSet::Load("hardkit-48k-1");
+        const int32_t far = set.FindTrack("11-far-room.wav"), unrelated = set.FindTrack("12-unrelated.wav");
+        const CorpusAnalysis analysis =
+            AnalyseSet(set, set.FindTrack(main), static_cast<int64_t>(0.3 * set.SampleRate));
+        EXPECT_EQ(analysis.Tracks[far].Reason, SyncorReason::BeyondMaximumDelay);
+        EXPECT_NE(analysis.Tracks[unrelated].Reason, SyncorReason::BeyondMaximumDelay);
+        EXPECT_FALSE(analysis.Tracks[unrelated].Measured);
+        for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
+            if (judged.Track == far) EXPECT_TRUE(judged.Beyond && judged.ReasonTrue);
+        }
+    }
+}
+
 }  // namespace
