@@ -365,6 +365,19 @@ SyncorCorrelator::Far SyncorCorrelator::FindFar(const Track& reference, const Tr
     return far;
 }
 
+double SyncorCorrelator::PeakHeight(const Track& reference, const Track& track, int32_t reach) {
+    const int32_t half = Length / 2;
+    if (half < 2) return 0;
+    const int32_t offset = track.Start - reference.Start;
+    const int32_t farthest = half - 1;
+    const int32_t first = std::clamp(-reach - offset, -farthest, farthest);
+    const int32_t last = std::clamp(reach - offset, first, farthest);
+    RFFT::CorrelateSpectra(Correlation.data(), reference.Spectrum, track.Spectrum, Length);
+    Fft.InverseRange(Correlation.data(), (first + Length) % Length, last - first + 1);
+    Normalise(reference, track, first, last);
+    return PeakBetween(0, last - first + 1);
+}
+
 bool SyncorCorrelator::StandsOut(double height, double clearance) {
     return height >= kSureHeight || (height >= kMinHeight && clearance >= kMinClearance);
 }

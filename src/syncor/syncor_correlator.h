@@ -153,6 +153,11 @@ public:
     };
     Far FindFar(const Track& reference, const Track& track, int32_t window, int32_t reach);
 
+    /// The largest magnitude of the normalised correlation of `track` with `reference` within `reach` samples either
+    /// way on the timeline: how much of their sound the two share at any one offset, however unclear its peak. Works
+    /// out only those lags of the inverse transform.
+    double PeakHeight(const Track& reference, const Track& track, int32_t reach);
+
     /// The largest spread of a lag placed within a sample either way: three spreads from its top. (Tracks of one
     /// source that lie a sample apart put the first notch of their sum at half the sample rate, above what is heard.)
     static constexpr double kOneSpread = 1.0 / 3.0;

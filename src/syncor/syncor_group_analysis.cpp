@@ -38,6 +38,12 @@ constexpr double kOneDelay = 0.9;
 constexpr double kFarByFrames = 1.8;
 constexpr double kFarHint = 1.1;
 constexpr double kFarTogether = 1.4;
+/// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
+/// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached
+/// at most 0.15 against any track of the set; of the tracks that share the set's sound and were left out for several
+/// sources or no common signal, none stayed below 0.25 against every other, choir microphones in a hall that were
+/// told they share nothing reached 0.28 to 0.52.)
+constexpr double kShared = 0.2;
 /// The lag, behind the reference, about which "Maximum delay" is searched.
 constexpr int32_t kWindowCentre = 1;
 /// What is applied may leave the sum's deepest notch this much deeper than it was, and no more: less than the
@@ -161,6 +167,10 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     if (map.CountClose() == 0 && !map.IsOneSource()) PlaceOnOneSource(reference, placements);
     using Verdict = SyncorSourceMap::Verdict;
     const Slot& base = *tracks[static_cast<size_t>(reference)];
+    // The tracks with which another may share sound: not those that the short frames found to share none with the
+    // reference's, as a second pair of tracks of their own does.
+    std::vector<bool> partners(tracks.size());
+    for (size_t k = 0; k < tracks.size(); ++k) partners[k] = placements[k].Kind != Verdict::NoCommonSignal;
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
         if (placed.Kind == Verdict::Measured && j != static_cast<size_t>(reference)) {
@@ -209,6 +219,14 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 placed.Kind = Verdict::Imprecise;
             }
         }
+        // A track that lines up with nothing shares no sound with the others only where it correlates with none of
+        // them.
+        if ((placed.Kind == Verdict::SeveralSources || placed.Kind == Verdict::NoCommonSignal) &&
+            j != static_cast<size_t>(reference)) {
+            placed.Kind = SharesSound(reference, static_cast<int32_t>(j), map.GetFarthest(), partners)
+                              ? Verdict::SeveralSources
+                              : Verdict::NoCommonSignal;
+        }
         Measurement& result = tracks[j]->Measured;
         switch (placed.Kind) {
             case Verdict::Measured: result = {true, AnalysisReason::None, placed.Lag, placed.Inverted}; break;
@@ -247,6 +265,20 @@ SyncorSourceMap::Placement SyncorGroup::FindBeyond(SyncorSourceMap& map, int32_t
     const bool highest = whole.Clearance >= 1.0;
     if (highest && near(whole.Lag, far.Lag) && std::sqrt(whole.Clearance * far.Clearance) >= kFarTogether) return far;
     return otherwise;
+}
+
+bool SyncorGroup::SharesSound(int32_t reference, int32_t j, int32_t reach, const std::vector<bool>& partners) {
+    const Slots& tracks = Job.Tracks;
+    const SyncorCorrelator::Track track = GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]);
+    const auto shares = [&](size_t k) {
+        return Job.Correlator->PeakHeight(GetCorrelatorTrack(*tracks[k]), track, reach) >= kShared;
+    };
+    // The reference first: most tracks share with it, and the others need not be asked.
+    if (shares(static_cast<size_t>(reference))) return true;
+    for (size_t k = 0; k < tracks.size(); ++k) {
+        if (k != static_cast<size_t>(j) && k != static_cast<size_t>(reference) && partners[k] && shares(k)) return true;
+    }
+    return false;
 }
 
 void SyncorGroup::PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements) {
