@@ -318,6 +318,66 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
     return result;
 }
 
+SyncorCorrelator::Far SyncorCorrelator::FindFar(const Track& reference, const Track& track, int32_t window,
+                                                int32_t reach) {
+    Far far;
+    const int32_t half = Length / 2;
+    if (half < 2) return far;
+    RFFT::CorrelateSpectra(Correlation.data(), reference.Spectrum, track.Spectrum, Length);
+    Correlation[0] = Correlation[1] = 0.0f;
+    for (int32_t k = 1; k < half; ++k) {
+        float& real = Correlation[static_cast<size_t>(2 * k)];
+        float& imaginary = Correlation[static_cast<size_t>(2 * k + 1)];
+        const float magnitude = std::sqrt(real * real + imaginary * imaginary);
+        const float weight = magnitude > 0 ? std::pow(magnitude, static_cast<float>(-kFarWhitening)) : 0.0f;
+        real *= weight;
+        imaginary *= weight;
+    }
+    Fft.Inverse(Correlation.data());
+    InverseTransforms.fetch_add(1, std::memory_order_relaxed);
+
+    const int32_t offset = track.Start - reference.Start;
+    const int32_t farthest = half - 1;
+    const int32_t first = std::clamp(-reach - offset, -farthest, farthest);
+    const int32_t last = std::clamp(reach - offset, first, farthest);
+    Normalise(reference, track, first, last);
+    const int32_t count = last - first + 1;
+    const auto isFar = [&](int32_t i) {
+        const int32_t lag = i + first + offset;
+        return lag < -(window - 1) || lag > window + 1;
+    };
+    int32_t top = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (isFar(i) && (top < 0 || std::fabs(Heights[i]) > std::fabs(Heights[top]))) top = i;
+    }
+    if (top < 0) return far;
+    int32_t lobeBegin = 0, lobeEnd = 0;
+    FindLobe(top, count, lobeBegin, lobeEnd);
+    // As in the short frames: the peaks of one room's instruments belong together.
+    const auto zone = static_cast<int32_t>(SyncorSourceMap::kFarZone * std::abs(top + first + offset));
+    float next = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if ((i >= lobeBegin - 1 && i <= lobeEnd + 1) || (std::abs(i - top) <= zone && isFar(i))) continue;
+        next = std::max(next, std::fabs(Heights[i]));
+    }
+    far.Lag = top + first + offset;
+    far.Clearance = next > 0 ? std::fabs(Heights[top]) / static_cast<double>(next) : INFINITY;
+    return far;
+}
+
+double SyncorCorrelator::PeakHeight(const Track& reference, const Track& track, int32_t reach) {
+    const int32_t half = Length / 2;
+    if (half < 2) return 0;
+    const int32_t offset = track.Start - reference.Start;
+    const int32_t farthest = half - 1;
+    const int32_t first = std::clamp(-reach - offset, -farthest, farthest);
+    const int32_t last = std::clamp(reach - offset, first, farthest);
+    RFFT::CorrelateSpectra(Correlation.data(), reference.Spectrum, track.Spectrum, Length);
+    Fft.InverseRange(Correlation.data(), (first + Length) % Length, last - first + 1);
+    Normalise(reference, track, first, last);
+    return PeakBetween(0, last - first + 1);
+}
+
 bool SyncorCorrelator::StandsOut(double height, double clearance) {
     return height >= kSureHeight || (height >= kMinHeight && clearance >= kMinClearance);
 }

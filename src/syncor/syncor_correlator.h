@@ -143,6 +143,21 @@ public:
     /// it, and the caller has three pairs agree).
     Result Correlate(const Track& reference, const Track& track, int32_t expected, int32_t window,
                      bool lookBeyond = true, bool oneSource = false);
+    /// The peak of the whitened correlation of `track` with `reference` that lies outside the window of `window`
+    /// samples, up to `reach`, as `SyncorSourceMap::FindBeyond` looks for one in the short frames: its lag on the
+    /// timeline, and how many times it stands above every value within the window and beyond a tenth of its lag from
+    /// it. The whole captures keep the far lags that the frames' window tapers off. Costs one inverse transform.
+    struct Far {
+        int32_t Lag = 0;
+        double Clearance = 0;
+    };
+    Far FindFar(const Track& reference, const Track& track, int32_t window, int32_t reach);
+
+    /// The largest magnitude of the normalised correlation of `track` with `reference` within `reach` samples either
+    /// way on the timeline: how much of their sound the two share at any one offset, however unclear its peak. Works
+    /// out only those lags of the inverse transform.
+    double PeakHeight(const Track& reference, const Track& track, int32_t reach);
+
     /// The largest spread of a lag placed within a sample either way: three spreads from its top. (Tracks of one
     /// source that lie a sample apart put the first notch of their sum at half the sample rate, above what is heard.)
     static constexpr double kOneSpread = 1.0 / 3.0;
@@ -188,6 +203,9 @@ private:
     double MeasureClearance(int32_t peak, int32_t count, int32_t begin, int32_t end) const;
     /// The first and last place in `Heights` of the lobe around `peak`, which falls off on both sides.
     void FindLobe(int32_t peak, int32_t count, int32_t& begin, int32_t& end) const;
+    /// `FindFar` weighs each bin of the cross spectrum by its magnitude to this power less one, as the short frames
+    /// weigh theirs: every band counts more alike, and each instrument's peak stands sharper.
+    static constexpr double kFarWhitening = 0.7;
     /// A lobe ends where the correlation falls below this part of its peak.
     static constexpr double kLobeEdge = 0.5;
 

@@ -264,6 +264,14 @@ private:
     /// Measures every track against the main track, or against the one that measures most of them.
     void MeasureTracks(const RThread& worker);
     static SyncorCorrelator::Track GetCorrelatorTrack(const Slot& slot);
+    /// Where track `j`, which lines up with nothing within the search or was `placed` beyond it, lies against
+    /// `reference` beyond the search, if the short frames, or they and the whole captures together, say so clearly;
+    /// else `placed`, or several sources where that was beyond.
+    SyncorSourceMap::Placement FindBeyond(SyncorSourceMap& map, int32_t reference, int32_t j,
+                                          const SyncorSourceMap::Placement& placed);
+    /// Whether the whole capture of track `j` shares sound with `reference`'s, or with that of any track of `partners`,
+    /// within `reach` samples either way.
+    bool SharesSound(int32_t reference, int32_t j, int32_t reach, const std::vector<bool>& partners);
     /// Where no track hears a source first and the short frames left tracks out, whether the whole captures say
     /// that every track hears one source, and if so, places those tracks on it.
     void PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements);

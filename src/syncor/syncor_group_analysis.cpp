@@ -27,6 +27,23 @@ constexpr double kVeryBroadLobeSeconds = 90.0 / 48000.0;
 /// by more than a sample: on one sound heard by every track they agree by 0.97 even at equal noise, on the simulated
 /// kits by at most 0.8.
 constexpr double kOneDelay = 0.9;
+/// A track that lies further than "Maximum delay" says so where the short frames' far peak stands this many times
+/// above the rest, or where the whole captures find it too, in the frames at least `kFarHint` times above the rest,
+/// and the two stand `kFarTogether` times above it, by the root of their product. (On the short simulated sets, 138
+/// tracks beyond "Maximum delay" were left out for several sources or no common signal: the frames alone at 1.8 told
+/// 44 of them, at 1.6 an unrelated kit 15 ms away too, whose peak stands 1.64 times above the rest in the frames and
+/// nowhere near it in the whole captures. Together at 1.4 they tell 64, each within a tenth of its distance and none
+/// that lies within reach; a tom's microphone whose room microphone hears another drum beyond the window stood at
+/// 1.33, the unrelated track at most 1.13.)
+constexpr double kFarByFrames = 1.8;
+constexpr double kFarHint = 1.1;
+constexpr double kFarTogether = 1.4;
+/// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
+/// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached
+/// at most 0.15 against any track of the set; of the tracks that share the set's sound and were left out for several
+/// sources or no common signal, none stayed below 0.25 against every other, choir microphones in a hall that were
+/// told they share nothing reached 0.28 to 0.52.)
+constexpr double kShared = 0.2;
 /// The lag, behind the reference, about which "Maximum delay" is searched.
 constexpr int32_t kWindowCentre = 1;
 /// What is applied may leave the sum's deepest notch this much deeper than it was, and no more: less than the
@@ -161,6 +178,10 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         placements[static_cast<size_t>(reference)] = {Verdict::Measured};
     }
     const Slot& base = *tracks[static_cast<size_t>(reference)];
+    // The tracks with which another may share sound: not those that the short frames found to share none with the
+    // reference's, as a second pair of tracks of their own does.
+    std::vector<bool> partners(tracks.size());
+    for (size_t k = 0; k < tracks.size(); ++k) partners[k] = placements[k].Kind != Verdict::NoCommonSignal;
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
         if (placed.Kind == Verdict::Measured && j != static_cast<size_t>(reference)) {
@@ -194,7 +215,15 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                        noInstrument || placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate) {
                 placed.Kind = Verdict::Imprecise;
             }
-        } else if (placed.Kind == Verdict::NoCommonSignal && j != static_cast<size_t>(reference)) {
+        }
+        // A track that lines up with nothing within the search may lie further away, and one that the pairs' peaks
+        // place beyond it must lie where the far search finds it.
+        if ((placed.Kind == Verdict::SeveralSources || placed.Kind == Verdict::NoCommonSignal ||
+             placed.Kind == Verdict::Beyond) &&
+            j != static_cast<size_t>(reference)) {
+            placed = FindBeyond(map, reference, static_cast<int32_t>(j), placed);
+        }
+        if (placed.Kind == Verdict::NoCommonSignal && j != static_cast<size_t>(reference)) {
             // A peak of the whole capture that the short frames could not confirm: something is shared, too little
             // to line the track up.
             const SyncorCorrelator::Result whole = correlator.Correlate(
@@ -203,11 +232,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 placed.Kind = Verdict::Imprecise;
             }
         }
-        // A track that lines up with nothing within the search may lie further away: as far as the frames reach.
+        // A track that lines up with nothing shares no sound with the others only where it correlates with none of
+        // them.
         if ((placed.Kind == Verdict::SeveralSources || placed.Kind == Verdict::NoCommonSignal) &&
             j != static_cast<size_t>(reference)) {
-            const SyncorSourceMap::Placement far = map.FindBeyond(static_cast<int32_t>(j), reference);
-            if (far.Kind == Verdict::Beyond) placed = far;
+            placed.Kind = SharesSound(reference, static_cast<int32_t>(j), map.GetFarthest(), partners)
+                              ? Verdict::SeveralSources
+                              : Verdict::NoCommonSignal;
         }
         Measurement& result = tracks[j]->Measured;
         switch (placed.Kind) {
@@ -222,6 +253,45 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     }
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
+}
+
+SyncorSourceMap::Placement SyncorGroup::FindBeyond(SyncorSourceMap& map, int32_t reference, int32_t j,
+                                                   const SyncorSourceMap::Placement& placed) {
+    using Verdict = SyncorSourceMap::Verdict;
+    const SyncorSourceMap::Placement far = map.FindBeyond(j, reference);
+    const auto near = [](int32_t lag, int32_t other) {
+        return std::abs(lag - other) <= SyncorSourceMap::kFarZone * std::abs(other);
+    };
+    // The pairs' peaks reach twice as far as "Maximum delay": one there that is not the far search's peak may be
+    // another instrument's, or the flank of one further still.
+    if (placed.Kind == Verdict::Beyond && far.Kind == Verdict::Beyond && near(far.Lag, placed.Lag)) return placed;
+    const SyncorSourceMap::Placement otherwise =
+        placed.Kind == Verdict::Beyond ? SyncorSourceMap::Placement{Verdict::SeveralSources} : placed;
+    if (far.Kind != Verdict::Beyond || far.Clearance < kFarHint) return otherwise;
+    if (far.Clearance >= kFarByFrames) return far;
+    // Where the frames' far peak stands out less, the whole captures must find it too, within a tenth of its
+    // distance, and the two together stand out well.
+    const Slot& base = *Job.Tracks[static_cast<size_t>(reference)];
+    const SyncorCorrelator::Far whole =
+        Job.Correlator->FindFar(GetCorrelatorTrack(base), GetCorrelatorTrack(*Job.Tracks[static_cast<size_t>(j)]),
+                                Job.MaxLag, map.GetFarthest());
+    const bool highest = whole.Clearance >= 1.0;
+    if (highest && near(whole.Lag, far.Lag) && std::sqrt(whole.Clearance * far.Clearance) >= kFarTogether) return far;
+    return otherwise;
+}
+
+bool SyncorGroup::SharesSound(int32_t reference, int32_t j, int32_t reach, const std::vector<bool>& partners) {
+    const Slots& tracks = Job.Tracks;
+    const SyncorCorrelator::Track track = GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]);
+    const auto shares = [&](size_t k) {
+        return Job.Correlator->PeakHeight(GetCorrelatorTrack(*tracks[k]), track, reach) >= kShared;
+    };
+    // The reference first: most tracks share with it, and the others need not be asked.
+    if (shares(static_cast<size_t>(reference))) return true;
+    for (size_t k = 0; k < tracks.size(); ++k) {
+        if (k != static_cast<size_t>(j) && k != static_cast<size_t>(reference) && partners[k] && shares(k)) return true;
+    }
+    return false;
 }
 
 void SyncorGroup::PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements) {

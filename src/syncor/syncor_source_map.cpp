@@ -865,8 +865,9 @@ SyncorSourceMap::Placement SyncorSourceMap::FindBeyond(int32_t i, int32_t refere
     const auto bins = static_cast<size_t>(Bins);
     // The pair's sums as the map last made them, turned into the whole correlation, but for the lags at which the
     // frames hardly overlap any more.
-    const int32_t farthest = Size / 2 - Size / 8;
+    const int32_t farthest = GetFarthest();
     std::vector<float> values(static_cast<size_t>(2 * farthest + 1));
+    const auto at = [&](int32_t m) { return static_cast<double>(values[static_cast<size_t>(m)]); };
     for (const bool forth : {true, false}) {
         const int32_t behind = forth ? i : reference, ahead = forth ? reference : i;
         const float* sumReal = PairSums.data() + 3 * bins * PairIndex(behind, ahead);
@@ -884,25 +885,29 @@ SyncorSourceMap::Placement SyncorSourceMap::FindBeyond(int32_t i, int32_t refere
         for (int32_t m = 0; m <= 2 * farthest; ++m) {
             values[static_cast<size_t>(m)] = Frame[static_cast<size_t>((m - farthest + Size) % Size)];
         }
-        int32_t top = 1;
+        // The highest value that lies further than "Maximum delay" either way.
+        int32_t top = -1;
         for (int32_t m = 1; m < 2 * farthest; ++m) {
-            if (std::fabs(values[static_cast<size_t>(m)]) > std::fabs(values[static_cast<size_t>(top)])) top = m;
+            if (!InWindow(m - farthest) && (top < 0 || std::fabs(at(m)) > std::fabs(at(top)))) top = m;
         }
-        const double height = std::fabs(values[static_cast<size_t>(top)]);
-        const double sign = values[static_cast<size_t>(top)] < 0 ? -1.0 : 1.0;
+        if (top < 0) continue;
+        const double height = std::fabs(at(top));
+        const double sign = at(top) < 0 ? -1.0 : 1.0;
         int32_t low = top, high = top;
-        while (low > 0 && sign * values[static_cast<size_t>(low - 1)] > 0.5 * height) --low;
-        while (high < 2 * farthest && sign * values[static_cast<size_t>(high + 1)] > 0.5 * height) ++high;
+        while (low > 0 && sign * at(low - 1) > 0.5 * height) --low;
+        while (high < 2 * farthest && sign * at(high + 1) > 0.5 * height) ++high;
+        // A room's instruments reach a far microphone from about as far: their peaks stand within a tenth of the
+        // distance of each other, and only what lies further, or within the window, competes.
+        const int32_t zone = static_cast<int32_t>(kFarZone * std::abs(top - farthest));
         double next = 0;
         for (int32_t m = 0; m <= 2 * farthest; ++m) {
-            if (m < low - 1 || m > high + 1)
-                next = std::max(next, static_cast<double>(std::fabs(values[static_cast<size_t>(m)])));
+            if (m >= low - 1 && m <= high + 1) continue;
+            if (std::abs(m - top) <= zone && !InWindow(m - farthest)) continue;
+            next = std::max(next, std::fabs(at(m)));
         }
         const int32_t lag = (top - farthest) * (forth ? 1 : -1);
         const double clearance = height / std::max(next, 1e-30);
-        if (!InWindow(lag) && clearance >= kClearByReference && clearance > found.Clearance) {
-            found = {Verdict::Beyond, lag, sign < 0, height, clearance, high - low + 1};
-        }
+        if (clearance > found.Clearance) found = {Verdict::Beyond, lag, sign < 0, height, clearance, high - low + 1};
     }
     return found;
 }

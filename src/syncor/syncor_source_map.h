@@ -96,12 +96,15 @@ public:
     /// other track was measured against it.
     void Measure(int32_t reference, std::vector<Placement>& placements) const;
 
-    /// Where track `i` lies against `reference` if it lies beyond the search, as far as the frames reach: the peak
-    /// of their correlation, in the cells of either, that stands `kClearByReference` times above the rest outside
-    /// the window; else a placement of no kind. (On the simulated recordings, with 1.4 instead, a track of another
-    /// kit was said to lie 15 ms away; 1.8 told 26 of the 188 tracks beyond "Maximum delay" so, where 11 were before,
-    /// and none that was not.)
+    /// Where track `i` would lie against `reference` if it lies beyond the search, as far as the frames reach
+    /// (`GetFarthest`): the peak of their correlation, in the cells of either, outside the window, and how many times
+    /// it stands above every value within the window and beyond a tenth of its lag from it; of the two ways, the
+    /// clearer. A placement of no kind where the frames hold none. Whether that says enough is the caller's to weigh.
     Placement FindBeyond(int32_t i, int32_t reference);
+    /// The farthest lag, either way, that `FindBeyond` reads.
+    int32_t GetFarthest() const { return Size / 2 - Size / 8; }
+    /// Of the distance of a far peak, the part within which other peaks belong to it.
+    static constexpr double kFarZone = 0.1;
 
     /// Where close microphone `i`, which `Measure` could not place against `reference` because its peak there stands
     /// out too little, lies after all: at that peak, where the tracks that hear its instrument clearly say so too. Of

@@ -205,4 +205,38 @@ TEST(SyncorCorpusJudge, TracksThatWouldCombTheSumWithOneThatStaysAreLeftOutAndSa
     EXPECT_FALSE(JudgeTracks(set, passage, analysis.GetEstimates())[0].ReasonTrue);
 }
 
+TEST(SyncorCorpusJudge, AFarRoomMicrophoneSaysHowFarItLiesAndAnUnrelatedKitThatItSharesNothing) {
+    // The far room microphone lies 16 to 23 ms behind the kit's: a room's drums at about the distance, none of them
+    // clearly first. The unrelated kit's frames show a far peak 15 ms away that stands out nearly as well, but the
+    // whole captures put theirs elsewhere, and they hardly correlate with any track of the kit.
+    for (const char* main : {"01-overhead-left.wav", "05-snare.wav"}) {
+        SCOPED_TRACE(main);
+        const MultimicSet set = MultimicSet::Load("hardkit-48k-1");
+        const int32_t far = set.FindTrack("11-far-room.wav"), unrelated = set.FindTrack("12-unrelated.wav");
+        const CorpusAnalysis analysis =
+            AnalyseSet(set, set.FindTrack(main), static_cast<int64_t>(0.3 * set.SampleRate));
+        EXPECT_EQ(analysis.Tracks[far].Reason, SyncorReason::BeyondMaximumDelay);
+        EXPECT_EQ(analysis.Tracks[unrelated].Reason, SyncorReason::NoCommonSignal);
+        for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
+            if (judged.Track == far) EXPECT_TRUE(judged.Beyond && judged.ReasonTrue);
+        }
+    }
+}
+
+TEST(SyncorCorpusJudge, MicrophonesInAHallThatShareTheChoirWithoutAClearPeakDoNotSayTheyShareNothing) {
+    // Against the room pair, 13 to 22 ms behind the others in a hall of 0.9 s, no track lines up; all of them share
+    // the choir with it, the A-B pair with several voices at several offsets.
+    const MultimicSet set = MultimicSet::Load("choir-44k1-3");
+    const CorpusAnalysis analysis =
+        AnalyseSet(set, set.FindTrack("08-room-left.wav"), static_cast<int64_t>(0.3 * set.SampleRate));
+    for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
+        SCOPED_TRACE(set.Tracks[judged.Track].File);
+        EXPECT_NE(analysis.Tracks[judged.Track].Reason, SyncorReason::NoCommonSignal);
+        if (set.Tracks[judged.Track].File == "01-ab-left.wav") {
+            EXPECT_EQ(analysis.Tracks[judged.Track].Reason, SyncorReason::SeveralSources);
+            EXPECT_TRUE(judged.ReasonTrue);
+        }
+    }
+}
+
 }  // namespace
