@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -94,6 +95,16 @@ struct SumRow {
         AgainstTruth += levelAfter - levelTruth;
     }
 };
+
+/// The records of one kind, in order; none where there are none.
+template <typename Records>
+std::optional<std::vector<std::vector<std::string>>> GetSortedRows(const Records& records, const std::string& kind) {
+    const auto found = records.find(kind);
+    if (found == records.end()) return std::nullopt;
+    std::vector<std::vector<std::string>> rows = found->second;
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
 
 std::string Figure(double value, int32_t decimals = 2) {
     char text[32];
@@ -326,28 +337,26 @@ std::vector<std::string> CorpusTable::CheckDrumSums() const {
 }
 
 std::vector<std::string> CorpusTable::CheckSameAnswer() const {
+    const std::optional<std::vector<std::vector<std::string>>> rows = GetSortedRows(Rows, "steady");
+    if (!rows) return {"no presses over a steady passage"};
     std::vector<std::string> lines;
-    const auto steady = Rows.find("steady");
-    if (steady == Rows.end()) return {"no presses over a steady passage"};
-    std::vector<std::vector<std::string>> rows = steady->second;
-    std::sort(rows.begin(), rows.end());
-    for (const std::vector<std::string>& f : rows) {
-        if (f[3] == f[4]) continue;
-        std::string line = f[1] + " main " + f[2] + ": " + f[3] + " of " + f[4] + " presses agree";
-        for (const std::string& press : GetNotes(CorpusNote::kPress, f[1] + " " + f[2])) line += "\n        " + press;
+    for (const std::vector<std::string>& f : *rows) {
+        if (f[kSteadyAgreeing] == f[kSteadyPresses]) continue;
+        std::string line = f[kSteadySet] + " main " + f[kSteadyRole] + ": " + f[kSteadyAgreeing] + " of " +
+                           f[kSteadyPresses] + " presses agree";
+        for (const std::string& press : GetNotes(CorpusNote::kPress, f[kSteadySet] + " " + f[kSteadyRole]))
+            line += "\n        " + press;
         lines.push_back(line);
     }
     return lines;
 }
 
 std::vector<std::string> CorpusTable::CheckWrongAtPresses() const {
+    const std::optional<std::vector<std::vector<std::string>>> rows = GetSortedRows(Rows, "steady");
+    if (!rows) return {"no presses over a steady passage"};
     std::vector<std::string> lines;
-    const auto steady = Rows.find("steady");
-    if (steady == Rows.end()) return {"no presses over a steady passage"};
-    std::vector<std::vector<std::string>> rows = steady->second;
-    std::sort(rows.begin(), rows.end());
     // A line for every wrong delay, so that one fewer shows.
-    for (const std::vector<std::string>& f : rows) {
+    for (const std::vector<std::string>& f : *rows) {
         const int64_t wrong = f.size() >= kSteadyFields ? std::stoll(f[kSteadyWrong]) : 0;
         for (int64_t i = 0; i < wrong; ++i) {
             lines.push_back(f[kSteadySet] + " main " + f[kSteadyRole] + ": wrong delay " + std::to_string(i + 1) +
