@@ -1011,11 +1011,13 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
 
     // A track that hears nothing but one close microphone's instrument, of all the instruments that close
     // microphones claimed, lines up with it on that microphone's cells: with the reference itself where it is that
-    // microphone, else where the reference too hears nothing but that instrument.
+    // microphone, else where the reference too hears nothing but that instrument. Most of what it hears must lie in
+    // the claims: else it hears sources that no close microphone explains, as its own.
     const auto alone = [&](int32_t track, int32_t close) {
         const double claimed = ClaimedPower[static_cast<size_t>(track)];
         const Peak& peak = Own[PairIndex(close, track)];
         return peak.Valid && peak.Clearance >= kClear && claimed > 0 &&
+               claimed >= kExplained * Tracks[static_cast<size_t>(track)].TotalPower &&
                ClaimPower[PairIndex(close, track)] >= kAlone * claimed;
     };
     for (int32_t c = 0; c < Count; ++c) {

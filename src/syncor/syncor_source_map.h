@@ -306,6 +306,11 @@ private:
     /// Of what close microphones claimed of a track, the part that one of them must claim for the track to line up
     /// with it alone.
     static constexpr double kAlone = 0.97;
+    /// Of a track's power, the part that the close microphones' claims must hold for it to hear nothing but their
+    /// instruments. (Over copies of one sound, the one close microphone found claims all of every other track. On the
+    /// simulated choirs, where one spot microphone alone was found close, its claim held 6 to 14 % of each other track;
+    /// lined up with it alone, 23 of 27 such tracks lay on another singer's offset.)
+    static constexpr double kExplained = 0.5;
     static constexpr size_t kPartners = 4;
     /// The frames and bins that the correlations sum at a time: two frames of every bin at 96 kHz and below. Each
     /// row of a spectrum is read from end to end, which the processor fetches ahead of the reads best, and what 8
