@@ -265,10 +265,11 @@ private:
     void MeasureTracks(const RThread& worker);
     static SyncorCorrelator::Track GetCorrelatorTrack(const Slot& slot);
     /// Where track `j`, which lines up with nothing within the search or was `placed` beyond it, lies against
-    /// `reference` beyond the search, if the short frames, or they and the whole captures together, say so clearly;
-    /// else `placed`, or several sources where that was beyond.
+    /// `reference` beyond the search, if the short frames, or they and the whole captures together, say so clearly,
+    /// or the frames' correlations arrive there and `j` shares sound with `reference` or a track of `partners`; else
+    /// `placed`, or several sources where that was beyond.
     SyncorSourceMap::Placement FindBeyond(SyncorSourceMap& map, int32_t reference, int32_t j,
-                                          const SyncorSourceMap::Placement& placed);
+                                          const SyncorSourceMap::Placement& placed, const std::vector<bool>& partners);
     /// Whether the whole capture of track `j` shares sound with `reference`'s, or with that of any track of `partners`,
     /// within `reach` samples either way.
     bool SharesSound(int32_t reference, int32_t j, int32_t reach, const std::vector<bool>& partners);

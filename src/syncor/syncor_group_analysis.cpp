@@ -38,6 +38,20 @@ constexpr double kOneDelay = 0.9;
 constexpr double kFarByFrames = 1.8;
 constexpr double kFarHint = 1.1;
 constexpr double kFarTogether = 1.4;
+/// Where no far peak stands out so, a track lies beyond "Maximum delay" where the envelope of the frames'
+/// correlations, both ways, peaks within a tenth of the far peak's distance and stands this many times above the
+/// envelope within the window: a far microphone in a hall hears every singer from about as far, smeared by the
+/// hall, so that the energy of its correlation arrives together where no single peak clears. The far peak must lie a
+/// tenth of the window beyond it, where the flank of a peak within reach no longer does, and the track must share
+/// sound with the others. (On the short simulated sets, of the tracks beyond "Maximum delay" that the peaks did not
+/// place, 23 stood 1.41 to 4.18 times above the window so, each within a tenth of its distance: spot microphones
+/// against a hall's and the other way, a hall's against the pair, far room microphones. Those that do not lie there
+/// stood at most 1.32 times above: hall microphones whose correlation with the pair peaks at a reflection a quarter
+/// further than the singers. Tracks within reach, at most 1.22, an overhead against a room microphone; without the
+/// two conditions, 2.19 where the envelope peaked far from the peak, and 1.40 to 1.43 at the window's edge, a snare
+/// 480.7 samples from a room microphone with a window of 480. The unrelated track stood up to 3.36 times above, and
+/// shares no sound.)
+constexpr double kFarArrival = 1.4;
 /// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
 /// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached
 /// at most 0.15 against any track of the set; of the tracks that share the set's sound and were left out for several
@@ -221,7 +235,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         if ((placed.Kind == Verdict::SeveralSources || placed.Kind == Verdict::NoCommonSignal ||
              placed.Kind == Verdict::Beyond) &&
             j != static_cast<size_t>(reference)) {
-            placed = FindBeyond(map, reference, static_cast<int32_t>(j), placed);
+            placed = FindBeyond(map, reference, static_cast<int32_t>(j), placed, partners);
         }
         if (placed.Kind == Verdict::NoCommonSignal && j != static_cast<size_t>(reference)) {
             // A peak of the whole capture that the short frames could not confirm: something is shared, too little
@@ -256,9 +270,11 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
 }
 
 SyncorSourceMap::Placement SyncorGroup::FindBeyond(SyncorSourceMap& map, int32_t reference, int32_t j,
-                                                   const SyncorSourceMap::Placement& placed) {
+                                                   const SyncorSourceMap::Placement& placed,
+                                                   const std::vector<bool>& partners) {
     using Verdict = SyncorSourceMap::Verdict;
-    const SyncorSourceMap::Placement far = map.FindBeyond(j, reference);
+    SyncorSourceMap::Arrival arrival;
+    const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
     const auto near = [](int32_t lag, int32_t other) {
         return std::abs(lag - other) <= SyncorSourceMap::kFarZone * std::abs(other);
     };
@@ -267,16 +283,26 @@ SyncorSourceMap::Placement SyncorGroup::FindBeyond(SyncorSourceMap& map, int32_t
     if (placed.Kind == Verdict::Beyond && far.Kind == Verdict::Beyond && near(far.Lag, placed.Lag)) return placed;
     const SyncorSourceMap::Placement otherwise =
         placed.Kind == Verdict::Beyond ? SyncorSourceMap::Placement{Verdict::SeveralSources} : placed;
-    if (far.Kind != Verdict::Beyond || far.Clearance < kFarHint) return otherwise;
+    if (far.Kind != Verdict::Beyond) return otherwise;
     if (far.Clearance >= kFarByFrames) return far;
-    // Where the frames' far peak stands out less, the whole captures must find it too, within a tenth of its
-    // distance, and the two together stand out well.
-    const Slot& base = *Job.Tracks[static_cast<size_t>(reference)];
-    const SyncorCorrelator::Far whole =
-        Job.Correlator->FindFar(GetCorrelatorTrack(base), GetCorrelatorTrack(*Job.Tracks[static_cast<size_t>(j)]),
-                                Job.MaxLag, map.GetFarthest());
-    const bool highest = whole.Clearance >= 1.0;
-    if (highest && near(whole.Lag, far.Lag) && std::sqrt(whole.Clearance * far.Clearance) >= kFarTogether) return far;
+    if (far.Clearance >= kFarHint) {
+        // Where the frames' far peak stands out less, the whole captures must find it too, within a tenth of its
+        // distance, and the two together stand out well.
+        const Slot& base = *Job.Tracks[static_cast<size_t>(reference)];
+        const SyncorCorrelator::Far whole =
+            Job.Correlator->FindFar(GetCorrelatorTrack(base), GetCorrelatorTrack(*Job.Tracks[static_cast<size_t>(j)]),
+                                    Job.MaxLag, map.GetFarthest());
+        const bool highest = whole.Clearance >= 1.0;
+        if (highest && near(whole.Lag, far.Lag) && std::sqrt(whole.Clearance * far.Clearance) >= kFarTogether) {
+            return far;
+        }
+    }
+    // Or where the energy of the frames' correlations arrives there together.
+    const bool outside = std::abs(far.Lag) >= (1 + SyncorSourceMap::kFarZone) * Job.MaxLag;
+    if (outside && arrival.Clearance >= kFarArrival && near(arrival.Lag, far.Lag) &&
+        SharesSound(reference, j, map.GetFarthest(), partners)) {
+        return far;
+    }
     return otherwise;
 }
 

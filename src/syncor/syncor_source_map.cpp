@@ -859,8 +859,9 @@ bool SyncorSourceMap::IsBeside(double behind) const {
     return CountClose() > 1 && behind > Lead && behind <= kBesideSeconds * SampleRate;
 }
 
-SyncorSourceMap::Placement SyncorSourceMap::FindBeyond(int32_t i, int32_t reference) {
+SyncorSourceMap::Placement SyncorSourceMap::FindBeyond(int32_t i, int32_t reference, Arrival& arrival) {
     Placement found;
+    arrival = {};
     if (!Summed || i == reference) return found;
     const auto bins = static_cast<size_t>(Bins);
     // The pair's sums as the map last made them, turned into the whole correlation, but for the lags at which the
@@ -868,6 +869,7 @@ SyncorSourceMap::Placement SyncorSourceMap::FindBeyond(int32_t i, int32_t refere
     const int32_t farthest = GetFarthest();
     std::vector<float> values(static_cast<size_t>(2 * farthest + 1));
     const auto at = [&](int32_t m) { return static_cast<double>(values[static_cast<size_t>(m)]); };
+    Envelope.assign(values.size(), 0.0);
     for (const bool forth : {true, false}) {
         const int32_t behind = forth ? i : reference, ahead = forth ? reference : i;
         const float* sumReal = PairSums.data() + 3 * bins * PairIndex(behind, ahead);
@@ -876,14 +878,26 @@ SyncorSourceMap::Placement SyncorSourceMap::FindBeyond(int32_t i, int32_t refere
         double norm = 0;
         for (size_t k = 0; k < bins; ++k) norm += sumNorm[k];
         if (!(norm > 0)) continue;
-        Frame[0] = Frame[1] = 0.0f;
-        for (size_t k = 1; k < bins; ++k) {
-            Frame[2 * k] = sumReal[k];
-            Frame[2 * k + 1] = sumImaginary[k];
-        }
-        Fft.Inverse(Frame.data());
-        for (int32_t m = 0; m <= 2 * farthest; ++m) {
-            values[static_cast<size_t>(m)] = Frame[static_cast<size_t>((m - farthest + Size) % Size)];
+        // The correlation's quadrature first, the sums turned by a quarter of a period, then the correlation.
+        for (const bool quadrature : {true, false}) {
+            Frame[0] = Frame[1] = 0.0f;
+            for (size_t k = 1; k < bins; ++k) {
+                Frame[2 * k] = quadrature ? sumImaginary[k] : sumReal[k];
+                Frame[2 * k + 1] = quadrature ? -sumReal[k] : sumImaginary[k];
+            }
+            Fft.Inverse(Frame.data());
+            for (int32_t m = 0; m <= 2 * farthest; ++m) {
+                const float value = Frame[static_cast<size_t>((m - farthest + Size) % Size)];
+                if (quadrature) {
+                    values[static_cast<size_t>(m)] = value;
+                    continue;
+                }
+                // The envelope on the timeline, each way by what its cells weigh.
+                const double other = at(m);
+                const int32_t lag = forth ? m : 2 * farthest - m;
+                Envelope[static_cast<size_t>(lag)] += std::sqrt(value * value + other * other) / norm;
+                values[static_cast<size_t>(m)] = value;
+            }
         }
         // The highest value that lies further than "Maximum delay" either way.
         int32_t top = -1;
@@ -909,7 +923,32 @@ SyncorSourceMap::Placement SyncorSourceMap::FindBeyond(int32_t i, int32_t refere
         const double clearance = height / std::max(next, 1e-30);
         if (clearance > found.Clearance) found = {Verdict::Beyond, lag, sign < 0, height, clearance, high - low + 1};
     }
+    arrival = FindArrival();
     return found;
+}
+
+SyncorSourceMap::Arrival SyncorSourceMap::FindArrival() const {
+    // Two frames of a Hann window that lie `lag` samples apart share this part of what they share at no lag: the far
+    // lags of a correlation of frames are tapered by it, and so divided again.
+    const auto overlap = [&](int32_t lag) {
+        const double x = std::abs(lag) / static_cast<double>(FrameLength), turn = 2 * std::numbers::pi * x;
+        return ((1 - x) * (1 + 0.5 * std::cos(turn)) + 0.75 / std::numbers::pi * std::sin(turn)) / 1.5;
+    };
+    const int32_t farthest = GetFarthest();
+    const int32_t reach = std::min(farthest, static_cast<int32_t>((1 - kArrivalOverlap) * FrameLength));
+    Arrival arrival;
+    double top = 0, within = 0;
+    for (int32_t lag = -reach; lag <= reach; ++lag) {
+        const double value = Envelope[static_cast<size_t>(lag + farthest)] / overlap(lag);
+        if (InWindow(lag)) {
+            within = std::max(within, value);
+        } else if (value > top) {
+            top = value;
+            arrival.Lag = lag;
+        }
+    }
+    arrival.Clearance = top > 0 ? top / std::max(within, 1e-30) : 0;
+    return arrival;
 }
 
 bool SyncorSourceMap::InWindow(double lag) const {

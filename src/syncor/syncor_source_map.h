@@ -100,11 +100,21 @@ public:
     /// (`GetFarthest`): the peak of their correlation, in the cells of either, outside the window, and how many times
     /// it stands above every value within the window and beyond a tenth of its lag from it; of the two ways, the
     /// clearer. A placement of no kind where the frames hold none. Whether that says enough is the caller's to weigh.
-    Placement FindBeyond(int32_t i, int32_t reference);
+    /// Into `arrival`, where the energy of the two correlations arrives together outside the window.
+    struct Arrival {
+        /// The lag, on the timeline, at which the envelope of both correlations peaks outside the window, and how
+        /// many times it stands above the envelope's highest value within the window.
+        int32_t Lag = 0;
+        double Clearance = 0;
+    };
+    Placement FindBeyond(int32_t i, int32_t reference, Arrival& arrival);
     /// The farthest lag, either way, that `FindBeyond` reads.
     int32_t GetFarthest() const { return Size / 2 - Size / 8; }
     /// Of the distance of a far peak, the part within which other peaks belong to it.
     static constexpr double kFarZone = 0.1;
+    /// The envelope of a correlation is read only where the frames overlap by at least this part of a frame at the
+    /// lag: further out, what little they share is raised to the level of the rest.
+    static constexpr double kArrivalOverlap = 0.625;
 
     /// Where close microphone `i`, which `Measure` could not place against `reference` because its peak there stands
     /// out too little, lies after all: at that peak, where the tracks that hear its instrument clearly say so too. Of
@@ -219,6 +229,8 @@ private:
     /// hears it, sooner than one above or before the kit. Such a track is the microphone of another instrument, one
     /// that hardly plays, and lines up with nothing.
     bool IsBeside(double behind) const;
+    /// Of `Envelope`, as `FindBeyond` made it, where it peaks outside the window.
+    Arrival FindArrival() const;
     /// Whether a lag lies within the search, and whether two peaks say that two tracks lie where each other says.
     bool InWindow(double lag) const;
     static bool Agree(const Peak& forth, const Peak& back);
@@ -338,6 +350,8 @@ private:
     double Lead = 0;
     RFFT Fft;
     std::vector<float> Hann, Frame;
+    /// Work space of `FindBeyond`: the envelope of both ways' correlations, lag by lag from -`GetFarthest`.
+    std::vector<double> Envelope;
     std::vector<Spectra> Tracks;
     /// What the close microphones claimed so far, cell by cell.
     Weights Claimed;

@@ -338,4 +338,37 @@ TEST(SyncorCorrelator, PreparesACaptureAsGateAndRunningEnergy) {
     EXPECT_EQ(energy.back(), 0.0);
 }
 
+// Where the energy of two tracks' correlation arrives outside the window: a far microphone hears its source smeared
+// by the room, so the arrival, not a single peak, says how far it lies. It must land where the copy lies, either
+// way of the reference, and a copy within reach must not seem to arrive outside.
+TEST(SyncorSourceMap, FindsWhereAFarCopysEnergyArrives) {
+    struct Case {
+        int32_t Lag;
+        bool Beyond;
+    };
+    const Case cases[] = {{700, true}, {-650, true}, {1200, true}, {300, false}, {-470, false}};
+    const Signal source = DrumsLike(kSkip + kHalf + 4096, kRate, 5);
+    SyncorSourceMap map;
+    for (const Case& test : cases) {
+        SCOPED_TRACE("lag " + std::to_string(test.Lag));
+        // The copy heard directly and through a room: the same passage smeared over 30 ms.
+        Signal far = Reverberated(MakeTrack(source, test.Lag, 1.0f), kRate);
+        const Signal direct = MakeTrack(source, test.Lag, 0.5f);
+        for (size_t t = 0; t < far.size(); ++t) far[t] += direct[t];
+        const Signal tracks[] = {source, MakeTrack(source, 0, 1.0f, 0.1f, 2), far};
+        map.Start(3, kHalf, kRate, kWindow);
+        for (const Signal& track : tracks) map.AddTrack(track.data() + kSkip, 0);
+        map.Map();
+        SyncorSourceMap::Arrival arrival;
+        map.FindBeyond(2, 0, arrival);
+        std::printf("lag %5d: arrival at %5d, %.2f times above the window\n", test.Lag, arrival.Lag, arrival.Clearance);
+        if (test.Beyond) {
+            EXPECT_LE(std::abs(arrival.Lag - test.Lag), SyncorSourceMap::kFarZone * std::abs(test.Lag));
+            EXPECT_GE(arrival.Clearance, 2.0);
+        } else {
+            EXPECT_LT(arrival.Clearance, 1.0);
+        }
+    }
+}
+
 }  // namespace
