@@ -63,7 +63,7 @@ public:
         Failed,               ///< the analysis itself failed, as when memory ran out; another "Analyse" may succeed
         OwnSourceQuiet,       ///< its own instrument hardly plays in the captured passage
         SeveralSources,       ///< it hears several instruments at several distances, and none stands out
-        CombsTheSum,          ///< lined up while the tracks that were not measured stay, it would comb the sum
+        CombsTheSum,          ///< lining it up would comb the sum with the tracks that were not measured
     };
     /// What stopped the group's captures from completing, when something did.
     enum class CaptureTrouble : int32_t {

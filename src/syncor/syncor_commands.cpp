@@ -215,8 +215,10 @@ RString SyncorAudioEffectPlugin::GetReasonText() const {
         case AnalysisReason::BeyondMaximumDelay: {
             const double milliseconds =
                 SampleRate > 0.0 ? std::abs(ReasonLag.load()) / (SampleRate * kSecondsPerMillisecond) : 0.0;
-            return RFormat(RTranslate("lies {0} ms from the reference track, further than \"Maximum delay\""),
-                           RFormat("{0;.2}", milliseconds));
+            // The far search places a track to within a tenth of its distance: two figures say no more than that.
+            return RFormat(RTranslate("lies about {0} ms from the reference track, further than \"Maximum delay\""),
+                           milliseconds < 10.0 ? RFormat("{0;.1}", milliseconds)
+                                               : RFormat("{0}", static_cast<int32_t>(std::lround(milliseconds))));
         }
         case AnalysisReason::Bypassed: return RTranslate("bypassed");
         case AnalysisReason::NotPlayed: return RTranslate("not played to the end of the capture");
@@ -236,8 +238,8 @@ RString SyncorAudioEffectPlugin::GetReasonText() const {
                 "to it");
         case AnalysisReason::CombsTheSum:
             return RTranslate(
-                "lined up while the tracks that could not be measured stay where they are, it would comb the sum with "
-                "them: press \"Analyse\" where more of the group can be measured");
+                "lining it up would comb the sum with the tracks that could not be measured: press \"Analyse\" where "
+                "more of the group can be measured");
     }
     return {};
 }

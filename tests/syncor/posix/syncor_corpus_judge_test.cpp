@@ -185,8 +185,8 @@ TEST(SyncorCorpusJudge, TracksThatWouldCombTheSumWithOneThatStaysAreLeftOutAndSa
         EXPECT_FALSE(analysis.Tracks[track].Measured);
         EXPECT_EQ(analysis.Tracks[track].Reason, SyncorReason::CombsTheSum);
     }
-    EXPECT_NE(analysis.Report.find("Track 2: lined up while the tracks that could not be measured stay where they are, "
-                                   "it would comb the sum with them"),
+    EXPECT_NE(analysis.Report.find("Track 2: lining it up would comb the sum with the tracks that could "
+                                   "not be measured"),
               std::string::npos)
         << analysis.Report;
 
