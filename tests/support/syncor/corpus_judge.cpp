@@ -43,7 +43,10 @@ bool Unrelated(const CorpusReasonFacts& facts) {
     return facts.Truth.Unrelated;
 }
 bool BeyondAsNamed(const CorpusReasonFacts& facts) {
-    return facts.Beyond && std::fabs(facts.NamedLagRatio - 1) <= kNamedLagTolerance;
+    // A track that hears several sources at about the same distance lies as far as any of them.
+    return facts.Beyond && std::any_of(facts.Truth.Choices.begin(), facts.Truth.Choices.end(), [&](auto& choice) {
+               return std::fabs(facts.NamedLag / choice.Lag - 1) <= kNamedLagTolerance;
+           });
 }
 bool Silent(const CorpusReasonFacts& facts) {
     return facts.Silent;
@@ -175,18 +178,14 @@ std::vector<CorpusJudgement> JudgeTracks(const MultimicSet& set, const CorpusPas
         j.Track = i;
         j.Truth = Truth(set, i, passage.Reference, passage.Begin, passage.End);
         const MultimicTruth& truth = j.Truth;
-        j.Beyond = !truth.Unrelated && truth.IsBeyond(passage.Window + 1);
+        j.Beyond = !truth.Unrelated && truth.IsBeyond(passage.Window - 1, passage.Window + 1);
         j.Clear = !truth.Unrelated && !truth.Ambiguous && !truth.OwnSourceHardlyPlays && !j.Beyond;
         const CorpusEstimate& estimate = estimates.at(i);
         if (!estimate.Found) {
             // Only a track left out for the sum asks what lining it up would do to the sum.
             const bool combing =
                 estimate.Reason == SyncorReason::CombsTheSum && combs && !truth.Unrelated && combs(i, truth);
-            const CorpusReasonFacts facts{truth,
-                                          j.Beyond,
-                                          j.Beyond ? estimate.ReasonLag / truth.Best().Lag : 0.0,
-                                          silent[i],
-                                          audible - !silent[i] < 1,
+            const CorpusReasonFacts facts{truth,  j.Beyond, estimate.ReasonLag, silent[i], audible - !silent[i] < 1,
                                           combing};
             const CorpusReason* reason = FindReason(estimate.Reason);
             j.ReasonTrue = reason && reason->IsTrue(facts);

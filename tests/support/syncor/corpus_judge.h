@@ -108,8 +108,8 @@ std::vector<CorpusJudgement> JudgeTracks(const MultimicSet& set, const CorpusPas
 struct CorpusReasonFacts {
     const MultimicTruth& Truth;
     bool Beyond = false;
-    /// For the truth's lag: the lag that the reason names, against it (1: the same).
-    double NamedLagRatio = 0;
+    /// The lag that the reason names, track minus reference; 0 where it names none.
+    double NamedLag = 0;
     /// Nothing of the track's passage rises above "Noise floor"; nothing of any other track's does.
     bool Silent = false;
     bool OthersSilent = false;

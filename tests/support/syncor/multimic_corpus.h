@@ -109,8 +109,13 @@ struct MultimicTruth {
     static constexpr double kShared = 0.01;
 
     const Choice& Best() const { return Choices.front(); }
-    /// Whether the truth lies further than `window` samples either way.
-    bool IsBeyond(double window) const { return !Choices.empty() && std::abs(Best().Lag) > window; }
+    /// Whether the truth, to the sample, lies more than `ahead` samples ahead of the reference or `behind` behind it.
+    bool IsBeyond(double ahead, double behind) const {
+        if (Choices.empty()) return false;
+        // The whole-sample lag nearest to it.
+        const double lag = std::round(Best().Lag);
+        return lag < -ahead || lag > behind;
+    }
     /// Whether lining the track up `lag` samples from the reference (track minus reference), inverted or not, agrees
     /// with one of the choices to within `tolerance` samples.
     bool Accepts(double lag, int32_t polarity, double tolerance = 1) const;

@@ -107,8 +107,8 @@ TEST_F(MultimicCorpus, PathsFollowTheGeometry) {
     }
     const MultimicTruth far = Whole(Track("11-far-room.wav"), overhead);
     EXPECT_FALSE(far.Unrelated);
-    EXPECT_TRUE(far.IsBeyond(0.010 * Kit->SampleRate));
-    EXPECT_FALSE(Whole(Track("03-room.wav"), overhead).IsBeyond(0.010 * Kit->SampleRate));
+    EXPECT_TRUE(far.IsBeyond(0.010 * Kit->SampleRate, 0.010 * Kit->SampleRate));
+    EXPECT_FALSE(Whole(Track("03-room.wav"), overhead).IsBeyond(0.010 * Kit->SampleRate, 0.010 * Kit->SampleRate));
 }
 
 TEST_F(MultimicCorpus, TruthOfEachKindOfTrack) {
