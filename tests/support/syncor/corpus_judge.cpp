@@ -185,8 +185,8 @@ std::vector<CorpusJudgement> JudgeTracks(const MultimicSet& set, const CorpusPas
             // Only a track left out for the sum asks what lining it up would do to the sum.
             const bool combing =
                 estimate.Reason == SyncorReason::CombsTheSum && combs && !truth.Unrelated && combs(i, truth);
-            const CorpusReasonFacts facts{truth,  j.Beyond, estimate.ReasonLag, silent[i], audible - !silent[i] < 1,
-                                          combing};
+            const CorpusReasonFacts facts{
+                truth, j.Beyond, static_cast<double>(estimate.ReasonLag), silent[i], audible - !silent[i] < 1, combing};
             const CorpusReason* reason = FindReason(estimate.Reason);
             j.ReasonTrue = reason && reason->IsTrue(facts);
             continue;
