@@ -136,9 +136,10 @@ void TallyJudgements(Records& out, const MultimicSet& set, const std::string& ro
 /// Each track's delay, or why it was left out; how the judge finds it (= exact, ~ ambiguous and right, ! wrong, with
 /// the truth, or an untrue reason); and the reference that the analysis measured against. Adds the wrong delays and
 /// the untrue reasons to `wrong` and `untrue`.
-std::string DescribeOutcome(const MultimicSet& set, const CorpusAnalysis& run, int32_t& wrong, int32_t& untrue) {
+std::string DescribeOutcome(const MultimicSet& set, const CorpusAnalysis& run, const CorpusCombCheck& combs,
+                            int32_t& wrong, int32_t& untrue) {
     std::vector<std::string> marks(run.Tracks.size(), "");
-    for (const CorpusJudgement& judged : JudgeTracks(set, run.Passage, run.GetEstimates())) {
+    for (const CorpusJudgement& judged : JudgeTracks(set, run.Passage, run.GetEstimates(), combs)) {
         const bool untold = judged.Verdict == CorpusVerdict::LeftOut && !judged.ReasonTrue;
         wrong += judged.Verdict == CorpusVerdict::Wrong;
         untrue += untold;
@@ -166,15 +167,15 @@ void JudgeAnalysis(Records& out, const MultimicSet& set, const std::string& role
         out.Note(CorpusNote::kReference, set.Name,
                  set.Name + " main " + role + ": measured against " + set.Tracks[passage.Reference].File);
     }
-    int32_t wrong = 0, untrue = 0;
-    out.Note(CorpusNote::kOutcome, set.Name,
-             set.Name + " main " + role + ", outcome " + DescribeOutcome(set, analysis, wrong, untrue));
-    std::vector<std::string> texts;
-    for (const CorpusTrackOutcome& track : analysis.Tracks) texts.push_back(track.ReasonText);
     const CorpusAlignment applied = GetAppliedAlignment(analysis);
     const CorpusCombCheck combs = [&](int32_t track, const MultimicTruth& truth) {
         return CombsTheSum(sums, applied, passage.Reference, track, truth);
     };
+    int32_t wrong = 0, untrue = 0;
+    out.Note(CorpusNote::kOutcome, set.Name,
+             set.Name + " main " + role + ", outcome " + DescribeOutcome(set, analysis, combs, wrong, untrue));
+    std::vector<std::string> texts;
+    for (const CorpusTrackOutcome& track : analysis.Tracks) texts.push_back(track.ReasonText);
     TallyJudgements(out, set, role, kCorpusMethods[0], passage, analysis.GetEstimates(), texts, combs);
     const std::vector<std::string> none(set.Tracks.size());
     TallyJudgements(out, set, role, kCorpusMethods[1], passage,
@@ -222,8 +223,14 @@ void JudgeSteadiness(Records& out, const std::string& name, size_t which) {
     int32_t wrong = 0, untrue = 0;
     std::vector<std::string> lines;
     for (const CorpusAnalysis& run : runs) {
+        // Whether a track left out for the sum would comb it depends on the passage that the press captured.
+        CorpusSums sums(set, run.Passage.Begin, run.Passage.End);
+        const CorpusAlignment applied = GetAppliedAlignment(run);
+        const CorpusCombCheck combs = [&](int32_t track, const MultimicTruth& truth) {
+            return CombsTheSum(sums, applied, run.Passage.Reference, track, truth);
+        };
         lines.push_back(set.Name + " main " + role + ", pressed at " + std::to_string(run.Passage.Begin) + ", " +
-                        DescribeOutcome(set, run, wrong, untrue));
+                        DescribeOutcome(set, run, combs, wrong, untrue));
     }
     out.Line({"steady", set.Name, role, std::to_string(CountAgreeing(runs)), std::to_string(runs.size()),
               std::to_string(wrong), std::to_string(untrue)});
