@@ -101,16 +101,16 @@ bool IsAvailable() {
     constexpr int32_t copies = 4;
     for (; k + 8 <= end; k += 8) {
         const __m256i difference = _mm256_sub_epi32(LoadWide(aLevel + k), LoadWide(bLevel + k));
-        alignas(32) int32_t forthSteps[8], backSteps[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(forthSteps), RatioSteps(difference, steps));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(backSteps),
-                           RatioSteps(_mm256_sub_epi32(_mm256_setzero_si256(), difference), steps));
-        alignas(32) double aPowers[8], bPowers[8];
+        int32_t forthSteps[8], backSteps[8];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(forthSteps), RatioSteps(difference, steps));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(backSteps),
+                            RatioSteps(_mm256_sub_epi32(_mm256_setzero_si256(), difference), steps));
+        double aPowers[8], bPowers[8];
         const __m256 a = LoadHalves(aPower + k), b = LoadHalves(bPower + k);
-        _mm256_store_pd(aPowers, _mm256_cvtps_pd(_mm256_castps256_ps128(a)));
-        _mm256_store_pd(aPowers + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)));
-        _mm256_store_pd(bPowers, _mm256_cvtps_pd(_mm256_castps256_ps128(b)));
-        _mm256_store_pd(bPowers + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(b, 1)));
+        _mm256_storeu_pd(aPowers, _mm256_cvtps_pd(_mm256_castps256_ps128(a)));
+        _mm256_storeu_pd(aPowers + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)));
+        _mm256_storeu_pd(bPowers, _mm256_cvtps_pd(_mm256_castps256_ps128(b)));
+        _mm256_storeu_pd(bPowers + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(b, 1)));
         for (int32_t cell = 0; cell < 8; ++cell) {
             const int32_t copy = (cell % copies) * steps;
             forth[copy + forthSteps[cell]] += aPowers[cell];
