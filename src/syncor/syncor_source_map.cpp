@@ -243,13 +243,12 @@ void SyncorSourceMap::FindTops() {
         }
         targets.push_back(kTopShare * total);
     }
-    // Each two tracks' histograms, one of each against the other, in one pass over the cells, and every pair's over a
-    // few frames before the next few: the spectra stay in the cache while each pair reads them, where they came from
-    // memory for each pair. Neighbouring cells mostly fall into the same step, and each addition to a step waited for
-    // the one before: so each of `kCopies` neighbours adds into a histogram of its own, and the quantile adds them up.
-    const auto pairs = static_cast<size_t>(Count) * static_cast<size_t>(Count - 1) / 2;
+    // Each two tracks' histograms, one of each against the other, in one pass over the cells, a pair after another: the
+    // pages of one pair's histograms serve every pair. (Over eight copies of one noise at 48 kHz, every pair's counted
+    // over four frames before the next four took as long, and the histograms of all pairs were 2.3 fresh megabytes of
+    // every analysis.) Neighbouring cells mostly fall into the same step, and each addition to a step waited for the
+    // one before: so each of `kCopies` neighbours adds into a histogram of its own, and the quantile adds them up.
     constexpr size_t steps = kRatioSteps, copies = kCopies;
-    Histograms.assign(2 * copies * steps * pairs, 0.0);
     const auto step = [](float ratio) {
         // Through a signed whole number, which the processor converts in one instruction.
         return static_cast<int32_t>(
@@ -258,48 +257,40 @@ void SyncorSourceMap::FindTops() {
     // Eight cells at a time where the processor can, with the same bits. (Eight copies of one noise at 48 kHz, on a
     // busy machine: the histograms took 28 ms, so 15 to 22.)
     static const bool wide = syncor_wide::IsAvailable();
-    for (int32_t firstFrame = 0; firstFrame < Frames; firstFrame += kTopFrames) {
-        const int32_t lastFrame = std::min(firstFrame + kTopFrames, Frames);
-        double* forth = Histograms.data();
-        for (int32_t i = 0; i < Count; ++i) {
-            for (int32_t j = i + 1; j < Count; ++j, forth += 2 * copies * steps) {
-                double* back = forth + copies * steps;
-                const Spectra& a = Tracks[static_cast<size_t>(i)];
-                const Spectra& b = Tracks[static_cast<size_t>(j)];
-                for (int32_t f = firstFrame; f < lastFrame; ++f) {
-                    const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
-                    const int16_t *al = a.Level.get() + row, *bl = b.Level.get() + row;
-                    const uint16_t *ap = a.Power.get() + row, *bp = b.Power.get() + row;
-                    size_t k = 1;
-                    if (wide) {
-                        k = static_cast<size_t>(
-                            syncor_wide::AddRatios(al, bl, ap, bp, forth, back, kRatioSteps, 1, bins));
-                    }
-                    for (; k + copies <= static_cast<size_t>(bins); k += copies) {
-                        // The steps of four cells at once, as `step` finds them one at a time.
-                        const Float4 a4 = LoadLevels(al + k), b4 = LoadLevels(bl + k);
-                        alignas(16) int32_t forthSteps[copies], backSteps[copies];
-                        _mm_store_si128(reinterpret_cast<__m128i*>(forthSteps), Steps(a4 - b4));
-                        _mm_store_si128(reinterpret_cast<__m128i*>(backSteps), Steps(b4 - a4));
-                        for (size_t copy = 0; copy < copies; ++copy) {
-                            forth[copy * steps + static_cast<size_t>(forthSteps[copy])] += FromHalf(ap[k + copy]);
-                            back[copy * steps + static_cast<size_t>(backSteps[copy])] += FromHalf(bp[k + copy]);
-                        }
-                    }
-                    for (; k < static_cast<size_t>(bins); ++k) {
-                        const float ratio = FromLevel(al[k]) - FromLevel(bl[k]);
-                        forth[step(ratio)] += FromHalf(ap[k]);
-                        back[step(0.0f - ratio)] += FromHalf(bp[k]);
+    for (int32_t i = 0; i < Count; ++i) {
+        for (int32_t j = i + 1; j < Count; ++j) {
+            Histograms.assign(2 * copies * steps, 0.0);
+            double* forth = Histograms.data();
+            double* back = forth + copies * steps;
+            const Spectra& a = Tracks[static_cast<size_t>(i)];
+            const Spectra& b = Tracks[static_cast<size_t>(j)];
+            for (int32_t f = 0; f < Frames; ++f) {
+                const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
+                const int16_t *al = a.Level.get() + row, *bl = b.Level.get() + row;
+                const uint16_t *ap = a.Power.get() + row, *bp = b.Power.get() + row;
+                size_t k = 1;
+                if (wide) {
+                    k = static_cast<size_t>(syncor_wide::AddRatios(al, bl, ap, bp, forth, back, kRatioSteps, 1, bins));
+                }
+                for (; k + copies <= static_cast<size_t>(bins); k += copies) {
+                    // The steps of four cells at once, as `step` finds them one at a time.
+                    const Float4 a4 = LoadLevels(al + k), b4 = LoadLevels(bl + k);
+                    alignas(16) int32_t forthSteps[copies], backSteps[copies];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(forthSteps), Steps(a4 - b4));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(backSteps), Steps(b4 - a4));
+                    for (size_t copy = 0; copy < copies; ++copy) {
+                        forth[copy * steps + static_cast<size_t>(forthSteps[copy])] += FromHalf(ap[k + copy]);
+                        back[copy * steps + static_cast<size_t>(backSteps[copy])] += FromHalf(bp[k + copy]);
                     }
                 }
+                for (; k < static_cast<size_t>(bins); ++k) {
+                    const float ratio = FromLevel(al[k]) - FromLevel(bl[k]);
+                    forth[step(ratio)] += FromHalf(ap[k]);
+                    back[step(0.0f - ratio)] += FromHalf(bp[k]);
+                }
             }
-        }
-    }
-    const double* forth = Histograms.data();
-    for (int32_t i = 0; i < Count; ++i) {
-        for (int32_t j = i + 1; j < Count; ++j, forth += 2 * copies * steps) {
             Tops[PairIndex(i, j)] = Quantile(forth, targets[static_cast<size_t>(i)]);
-            Tops[PairIndex(j, i)] = Quantile(forth + copies * steps, targets[static_cast<size_t>(j)]);
+            Tops[PairIndex(j, i)] = Quantile(back, targets[static_cast<size_t>(j)]);
         }
     }
 }
