@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "dsp/vector/float4.h"
+#include "syncor/syncor_source_map_wide.h"
 
 namespace {
 
@@ -103,8 +104,9 @@ inline float FastExp2(float y) {
 
 /// The spectrum of bins 1 to `bins` - 1 of a packed `spectrum` whitened by `whitening`, as `SyncorSourceMap::Spectra`
 /// holds it.
-inline void Whiten(const float* __restrict spectrum, int32_t bins, double whitening, uint16_t* __restrict real,
-                   uint16_t* __restrict imaginary, int16_t* __restrict level, uint16_t* __restrict power) {
+[[gnu::always_inline]] inline void Whiten(const float* __restrict spectrum, int32_t bins, double whitening,
+                                          uint16_t* __restrict real, uint16_t* __restrict imaginary,
+                                          int16_t* __restrict level, uint16_t* __restrict power) {
     const auto toScale = static_cast<float>(-0.5 * whitening);
     for (int32_t k = 1; k < bins; ++k) {
         const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
@@ -117,6 +119,14 @@ inline void Whiten(const float* __restrict spectrum, int32_t bins, double whiten
         real[k] = ToHalf(re * scale);
         imaginary[k] = ToHalf(im * scale);
     }
+}
+
+/// `Whiten` in registers of eight floats, where the processor has them: the compiler vectorises the same loop twice as
+/// wide, with the same operations, so the same bits. (Eight copies of one noise at 48 kHz, on a busy machine: the
+/// short-time spectra of the tracks took 19 ms, so 11 to 14.)
+[[gnu::target("avx2")]] void WhitenWide(const float* spectrum, int32_t bins, double whitening, uint16_t* real,
+                                        uint16_t* imaginary, int16_t* level, uint16_t* power) {
+    Whiten(spectrum, bins, whitening, real, imaginary, level, power);
 }
 
 /// The sum, in double, of `term(c)` for every c below `count`. Eight running sums side by side let the compiler
@@ -195,6 +205,7 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
 void SyncorSourceMap::AddTrack(const float* samples, int32_t start) {
     if (Added >= Count) return;
     Spectra& track = Tracks[static_cast<size_t>(Added++)];
+    static const bool wide = syncor_wide::IsAvailable();
     double total = 0;
     for (int32_t f = 0; f < Frames; ++f) {
         const int32_t begin = std::max(Latest - start, 0) + f * Hop;
@@ -213,7 +224,7 @@ void SyncorSourceMap::AddTrack(const float* samples, int32_t start) {
         real[0] = imaginary[0] = ToHalf(0.0f);
         power[0] = ToHalf(kLeastPower);
         level[0] = ToLevel(kDecibelsPerOctave * FastLog2(kLeastPower));
-        Whiten(Frame.data(), Bins, kWhitening, real, imaginary, level, power);
+        (wide ? WhitenWide : Whiten)(Frame.data(), Bins, kWhitening, real, imaginary, level, power);
         total += SumCells(static_cast<size_t>(Bins - 1), [&](size_t k) { return FromHalf(power[k + 1]); });
     }
     track.TotalPower = total;
@@ -232,56 +243,54 @@ void SyncorSourceMap::FindTops() {
         }
         targets.push_back(kTopShare * total);
     }
-    // Each two tracks' histograms, one of each against the other, in one pass over the cells, and every pair's over a
-    // few frames before the next few: the spectra stay in the cache while each pair reads them, where they came from
-    // memory for each pair. Neighbouring cells mostly fall into the same step, and each addition to a step waited for
-    // the one before: so each of `kCopies` neighbours adds into a histogram of its own, and the quantile adds them up.
-    const auto pairs = static_cast<size_t>(Count) * static_cast<size_t>(Count - 1) / 2;
+    // Each two tracks' histograms, one of each against the other, in one pass over the cells, a pair after another: the
+    // pages of one pair's histograms serve every pair. (Over eight copies of one noise at 48 kHz, every pair's counted
+    // over four frames before the next four took as long, and the histograms of all pairs were 2.3 fresh megabytes of
+    // every analysis.) Neighbouring cells mostly fall into the same step, and each addition to a step waited for the
+    // one before: so each of `kCopies` neighbours adds into a histogram of its own, and the quantile adds them up.
     constexpr size_t steps = kRatioSteps, copies = kCopies;
-    Histograms.assign(2 * copies * steps * pairs, 0.0);
     const auto step = [](float ratio) {
         // Through a signed whole number, which the processor converts in one instruction.
         return static_cast<int32_t>(
             std::clamp((ratio - kLowestRatio) * (1.0f / kRatioStep), 0.0f, static_cast<float>(kRatioSteps - 1)));
     };
-    for (int32_t firstFrame = 0; firstFrame < Frames; firstFrame += kTopFrames) {
-        const int32_t lastFrame = std::min(firstFrame + kTopFrames, Frames);
-        double* forth = Histograms.data();
-        for (int32_t i = 0; i < Count; ++i) {
-            for (int32_t j = i + 1; j < Count; ++j, forth += 2 * copies * steps) {
-                double* back = forth + copies * steps;
-                const Spectra& a = Tracks[static_cast<size_t>(i)];
-                const Spectra& b = Tracks[static_cast<size_t>(j)];
-                for (int32_t f = firstFrame; f < lastFrame; ++f) {
-                    const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
-                    const int16_t *al = a.Level.get() + row, *bl = b.Level.get() + row;
-                    const uint16_t *ap = a.Power.get() + row, *bp = b.Power.get() + row;
-                    size_t k = 1;
-                    for (; k + copies <= static_cast<size_t>(bins); k += copies) {
-                        // The steps of four cells at once, as `step` finds them one at a time.
-                        const Float4 a4 = LoadLevels(al + k), b4 = LoadLevels(bl + k);
-                        alignas(16) int32_t forthSteps[copies], backSteps[copies];
-                        _mm_store_si128(reinterpret_cast<__m128i*>(forthSteps), Steps(a4 - b4));
-                        _mm_store_si128(reinterpret_cast<__m128i*>(backSteps), Steps(b4 - a4));
-                        for (size_t copy = 0; copy < copies; ++copy) {
-                            forth[copy * steps + static_cast<size_t>(forthSteps[copy])] += FromHalf(ap[k + copy]);
-                            back[copy * steps + static_cast<size_t>(backSteps[copy])] += FromHalf(bp[k + copy]);
-                        }
-                    }
-                    for (; k < static_cast<size_t>(bins); ++k) {
-                        const float ratio = FromLevel(al[k]) - FromLevel(bl[k]);
-                        forth[step(ratio)] += FromHalf(ap[k]);
-                        back[step(0.0f - ratio)] += FromHalf(bp[k]);
+    // Eight cells at a time where the processor can, with the same bits. (Eight copies of one noise at 48 kHz, on a
+    // busy machine: the histograms took 28 ms, so 15 to 22.)
+    static const bool wide = syncor_wide::IsAvailable();
+    for (int32_t i = 0; i < Count; ++i) {
+        for (int32_t j = i + 1; j < Count; ++j) {
+            Histograms.assign(2 * copies * steps, 0.0);
+            double* forth = Histograms.data();
+            double* back = forth + copies * steps;
+            const Spectra& a = Tracks[static_cast<size_t>(i)];
+            const Spectra& b = Tracks[static_cast<size_t>(j)];
+            for (int32_t f = 0; f < Frames; ++f) {
+                const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
+                const int16_t *al = a.Level.get() + row, *bl = b.Level.get() + row;
+                const uint16_t *ap = a.Power.get() + row, *bp = b.Power.get() + row;
+                size_t k = 1;
+                if (wide) {
+                    k = static_cast<size_t>(syncor_wide::AddRatios(al, bl, ap, bp, forth, back, kRatioSteps, 1, bins));
+                }
+                for (; k + copies <= static_cast<size_t>(bins); k += copies) {
+                    // The steps of four cells at once, as `step` finds them one at a time.
+                    const Float4 a4 = LoadLevels(al + k), b4 = LoadLevels(bl + k);
+                    alignas(16) int32_t forthSteps[copies], backSteps[copies];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(forthSteps), Steps(a4 - b4));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(backSteps), Steps(b4 - a4));
+                    for (size_t copy = 0; copy < copies; ++copy) {
+                        forth[copy * steps + static_cast<size_t>(forthSteps[copy])] += FromHalf(ap[k + copy]);
+                        back[copy * steps + static_cast<size_t>(backSteps[copy])] += FromHalf(bp[k + copy]);
                     }
                 }
+                for (; k < static_cast<size_t>(bins); ++k) {
+                    const float ratio = FromLevel(al[k]) - FromLevel(bl[k]);
+                    forth[step(ratio)] += FromHalf(ap[k]);
+                    back[step(0.0f - ratio)] += FromHalf(bp[k]);
+                }
             }
-        }
-    }
-    const double* forth = Histograms.data();
-    for (int32_t i = 0; i < Count; ++i) {
-        for (int32_t j = i + 1; j < Count; ++j, forth += 2 * copies * steps) {
             Tops[PairIndex(i, j)] = Quantile(forth, targets[static_cast<size_t>(i)]);
-            Tops[PairIndex(j, i)] = Quantile(forth + copies * steps, targets[static_cast<size_t>(j)]);
+            Tops[PairIndex(j, i)] = Quantile(back, targets[static_cast<size_t>(j)]);
         }
     }
 }
@@ -408,6 +417,9 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
     const auto loudness = [](Float4 ratio, Float4 zero) {
         return Min(Float4(1.0f), Max(Float4(0.0f), (ratio - zero) * Float4(1.0f / kRamp)));
     };
+    // Eight cells at a time where the processor can, with the same bits. (Eight copies of one noise at 48 kHz, on a
+    // busy machine: the sums of the pairs of every track took 31 ms, so 15 to 21.)
+    static const bool wide = syncor_wide::IsAvailable();
     for (int32_t f = block.FirstFrame; f < block.LastFrame; ++f) {
         const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins) + static_cast<size_t>(block.FirstBin);
         const float* claimed = claims.Cells + row;
@@ -415,7 +427,13 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
         const uint16_t *br = b.Real.get() + row, *bi = b.Imaginary.get() + row;
         const int16_t *al = a.Level.get() + row, *bl = b.Level.get() + row;
         const auto [begin, end] = GetWeighed(block, f);
-        for (int32_t k = begin; k < end; k += 4) {
+        int32_t k = begin;
+        if (wide) {
+            k = syncor_wide::AddBothWays({claimed, ar, ai, br, bi, al, bl, sumReal, sumImaginary, sumNorm, backReal,
+                                          backImaginary, backNorm, claims.Base, zero, backZero},
+                                         k, end);
+        }
+        for (; k < end; k += 4) {
             const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);
             // A cell that weighs nothing for its claim weighs nothing at all.
             if (_mm_movemask_ps(_mm_cmpneq_ps(unclaimed.Lanes, _mm_setzero_ps())) == 0) continue;

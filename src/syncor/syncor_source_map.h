@@ -331,9 +331,6 @@ private:
     /// 1, 2 or 4 frames 17 ms.)
     static constexpr int32_t kBlockFrames = 2;
     static constexpr int32_t kBlockBins = 4096;
-    /// The frames that the level ratios of every pair of tracks are counted over at a time: of 8 tracks, the levels and
-    /// powers of this many frames take half a megabyte.
-    static constexpr int32_t kTopFrames = 4;
 
     int32_t Count = 0;
     int32_t Added = 0;
@@ -390,8 +387,8 @@ private:
     Weights Unclaimed;
     /// Of each frame, where the cells that weigh anything for the claims of the present correlations lie.
     std::vector<std::pair<int32_t, int32_t>> Weighed;
-    /// Of each two tracks, the power of the first in each step of its level ratio to the second, and of the second in
-    /// each step of the other ratio.
+    /// Of the two tracks whose level ratios are counted, the power of the first in each step of its ratio to the
+    /// second, and of the second in each step of the other ratio.
     std::vector<double> Histograms;
     double SampleRate = 0;
 };

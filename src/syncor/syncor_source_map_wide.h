@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+// The correlations' sums of `SyncorSourceMap` over registers of eight floats, which only these functions use: the
+// rest of the program runs on any x86-64 processor.
+
+namespace syncor_wide {
+
+/// Whether the processor has registers of eight floats and the whole-number operations on them.
+bool IsAvailable();
+
+/// One row of cells of a pairing and its reverse, as `SyncorSourceMap::AddCrossSpectraBothWays` reads and adds them
+/// from the block's first bin on.
+struct BothWaysRow {
+    const float* Claimed;
+    const uint16_t *AheadReal, *AheadImaginary, *BehindReal, *BehindImaginary;
+    const int16_t *AheadLevel, *BehindLevel;
+    float *Real, *Imaginary, *Norm, *BackReal, *BackImaginary, *BackNorm;
+    float Base, Zero, BackZero;
+};
+
+/// Adds the cells of `row` from `k` on, eight at a time, while two groups of four from `k` lie before `end`; returns
+/// the first cell that it left. The operations are the four-float loop's, lane by lane, so the sums get the same bits.
+int32_t AddBothWays(const BothWaysRow& row, int32_t k, int32_t end);
+
+/// Adds the power of each cell of a row of two tracks from `k` on, `a`'s into `forth` at the step of its level ratio
+/// to `b` and `b`'s into `back` at the step of the other ratio, as `SyncorSourceMap::FindTops` does: each of four
+/// neighbours into its own copy of `steps` steps, eight cells at a time while they lie before `end`. Returns the first
+/// cell that it left. The steps come out as the four-float loop finds them, and each step adds the same powers in
+/// the same order, so the histograms get the same bits.
+int32_t AddRatios(const int16_t* aLevel, const int16_t* bLevel, const uint16_t* aPower, const uint16_t* bPower,
+                  double* forth, double* back, int32_t steps, int32_t k, int32_t end);
+
+}  // namespace syncor_wide

@@ -1,0 +1,134 @@
+#include "syncor/syncor_source_map_wide.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The wide loops against the same operations written a cell at a time, on random cells: the sums must have the same
+// bits, since the analysis' answers depend on them and the wide loops run only where the processor has them.
+
+constexpr int32_t kBins = 2048;
+constexpr int32_t kSteps = 1280;
+constexpr int32_t kCopies = 4;
+constexpr float kLevelStep = 1.0f / 64.0f;
+constexpr float kRamp = 6.0f;
+
+float FromHalf(uint16_t half) {
+    return std::bit_cast<float>(static_cast<uint32_t>(half) << 16);
+}
+
+uint16_t RandomHalf(std::mt19937& random, float low, float high) {
+    return static_cast<uint16_t>(std::bit_cast<uint32_t>(std::uniform_real_distribution<float>(low, high)(random)) >>
+                                 16);
+}
+
+/// Levels that reach past both ends of the ratios' steps against each other, and powers over many octaves.
+struct Row {
+    std::vector<int16_t> Levels;
+    std::vector<uint16_t> Powers;
+};
+
+Row RandomRow(std::mt19937& random) {
+    Row row{std::vector<int16_t>(kBins), std::vector<uint16_t>(kBins)};
+    std::uniform_int_distribution<int32_t> level(-12000, 6000);
+    for (int32_t k = 0; k < kBins; ++k) {
+        row.Levels[k] = static_cast<int16_t>(level(random));
+        row.Powers[k] = RandomHalf(random, 1e-6f, 1e3f);
+    }
+    return row;
+}
+
+/// The step of a level ratio, as the source map finds it a cell at a time.
+int32_t Step(int16_t level, int16_t other) {
+    const float ratio = static_cast<float>(level) * kLevelStep - static_cast<float>(other) * kLevelStep;
+    return static_cast<int32_t>(std::clamp((ratio - -160.0f) * 4.0f, 0.0f, static_cast<float>(kSteps - 1)));
+}
+
+TEST(SyncorSourceMapWide, RatioHistogramsHaveTheBitsOfOneCellAtATime) {
+    if (!syncor_wide::IsAvailable()) GTEST_SKIP() << "no registers of eight floats";
+    std::mt19937 random(7);
+    const Row a = RandomRow(random);
+    Row others[2] = {RandomRow(random), RandomRow(random)};
+    // Runs of equal levels, as copies of one sound give, add to one step one after another.
+    std::copy_n(a.Levels.begin() + 100, 64, others[0].Levels.begin() + 100);
+    for (const Row& b : others) {
+        std::vector<double> wide(2 * kCopies * kSteps, 0.0), plain(wide.size(), 0.0);
+        const int32_t end = syncor_wide::AddRatios(a.Levels.data(), b.Levels.data(), a.Powers.data(), b.Powers.data(),
+                                                   wide.data(), wide.data() + kCopies * kSteps, kSteps, 1, kBins);
+        EXPECT_EQ(end, 1 + (kBins - 1) / 8 * 8);
+        double* forth = plain.data();
+        double* back = forth + kCopies * kSteps;
+        for (int32_t k = 1; k < end; ++k) {
+            const int32_t copy = (k - 1) % kCopies * kSteps;
+            forth[copy + Step(a.Levels[k], b.Levels[k])] += FromHalf(a.Powers[k]);
+            back[copy + Step(b.Levels[k], a.Levels[k])] += FromHalf(b.Powers[k]);
+        }
+        EXPECT_EQ(std::memcmp(wide.data(), plain.data(), wide.size() * sizeof(double)), 0) << &b - others;
+    }
+}
+
+TEST(SyncorSourceMapWide, CrossSpectraBothWaysHaveTheBitsOfOneCellAtATime) {
+    if (!syncor_wide::IsAvailable()) GTEST_SKIP() << "no registers of eight floats";
+    std::mt19937 random(11);
+    const Row ahead = RandomRow(random), behind = RandomRow(random);
+    std::vector<uint16_t> parts[4];
+    for (std::vector<uint16_t>& part : parts) {
+        part.resize(kBins);
+        for (uint16_t& half : part) half = RandomHalf(random, -2.0f, 2.0f);
+    }
+    // Claims that leave whole groups of cells out, some cells of a group, or part of a cell's weight.
+    std::vector<float> claimed(kBins);
+    for (int32_t k = 0; k < kBins; ++k) claimed[k] = k % 96 < 24 ? 1.0f : k % 7 == 0 ? 1.0f : k % 5 == 0 ? 0.4f : 0.0f;
+    std::vector<float> wide(6 * kBins);
+    for (float& sum : wide) sum = std::uniform_real_distribution<float>(0.5f, 4.0f)(random);
+    std::vector<float> plain = wide;
+    const auto sums = [&](std::vector<float>& all, int32_t part) { return all.data() + part * kBins; };
+    for (const float base : {1.0f, 0.0f}) {
+        const float zero = -3.0f, backZero = 2.0f;
+        const syncor_wide::BothWaysRow row{claimed.data(),
+                                           parts[0].data(),
+                                           parts[1].data(),
+                                           parts[2].data(),
+                                           parts[3].data(),
+                                           ahead.Levels.data(),
+                                           behind.Levels.data(),
+                                           sums(wide, 0),
+                                           sums(wide, 1),
+                                           sums(wide, 2),
+                                           sums(wide, 3),
+                                           sums(wide, 4),
+                                           sums(wide, 5),
+                                           base,
+                                           zero,
+                                           backZero};
+        const int32_t end = syncor_wide::AddBothWays(row, 0, kBins - 2);
+        EXPECT_EQ(end, kBins);
+        for (int32_t k = 0; k < end; ++k) {
+            const float unclaimed = base - claimed[k];
+            const float ratio =
+                static_cast<float>(behind.Levels[k]) * kLevelStep - static_cast<float>(ahead.Levels[k]) * kLevelStep;
+            const float w = std::clamp((ratio - zero) * (1.0f / kRamp), 0.0f, 1.0f) * unclaimed;
+            const float v = std::clamp((0.0f - ratio - backZero) * (1.0f / kRamp), 0.0f, 1.0f) * unclaimed;
+            const float are = FromHalf(parts[0][k]), aim = FromHalf(parts[1][k]);
+            const float bre = FromHalf(parts[2][k]), bim = FromHalf(parts[3][k]);
+            const float real = are * bre + aim * bim, imaginary = are * bim - aim * bre;
+            const float magnitude = std::sqrt(real * real + imaginary * imaginary);
+            sums(plain, 0)[k] += w * real;
+            sums(plain, 1)[k] += w * imaginary;
+            sums(plain, 2)[k] += w * magnitude;
+            sums(plain, 3)[k] += v * real;
+            sums(plain, 4)[k] -= v * imaginary;
+            sums(plain, 5)[k] += v * magnitude;
+        }
+        EXPECT_EQ(std::memcmp(wide.data(), plain.data(), wide.size() * sizeof(float)), 0) << "base " << base;
+    }
+}
+
+}  // namespace
