@@ -996,7 +996,11 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // heard there by a reflection: which is direct, the pair alone does not tell. Two microphones that each stand
         // beside their own instrument hear each other's about equally late, so where the reference's instrument
         // stands out ahead of the reference, the one of the two that lies nearer to it is direct.
-        if (p.Valid && p.Clearance >= kClear && Close[static_cast<size_t>(reference)] && p.Earlier >= kEarlier) {
+        // A reference that hears the instrument about as loud as the microphone itself, as a snare's top and bottom
+        // microphones hear one drum, hears it directly.
+        const bool alike = ClaimPower[PairIndex(i, reference)] >= kHeardAlike * ClaimPower[PairIndex(i, i)];
+        if (p.Valid && p.Clearance >= kClear && Close[static_cast<size_t>(reference)] && p.Earlier >= kEarlier &&
+            !alike) {
             if (ways != Ways::AlsoByReference || !q.Valid || q.Clearance < kClear || q.Lag >= -Lead) {
                 return {Verdict::Inconsistent};
             }

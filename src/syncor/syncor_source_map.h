@@ -273,6 +273,11 @@ private:
     /// lay behind, as a snare's bottom microphone hears it, the top was within a sample of the truth in 10 of 11, the
     /// earlier peak in none.
     static constexpr double kEarlier = 0.3;
+    /// A close reference hears another close microphone's instrument about as loud as that microphone does where its
+    /// power in the instrument's cells lies within 10 dB of the microphone's own. (On the simulated kits, a snare's top
+    /// microphone heard its bottom one's cells 0.9 to 3.8 dB down, a hi-hat's, a kick drum's or a tom's 16.2 dB down or
+    /// more.)
+    static constexpr double kHeardAlike = 0.1;
     /// A close reference hears another close microphone's instrument faintly where its power in the instrument's
     /// cells lies this far below the microphone's own, 30 dB; a peak stands out well this many times above the rest.
     /// (On the simulated kits, of the close microphones placed against a close reference, three were heard more than
