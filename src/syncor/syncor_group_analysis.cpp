@@ -226,7 +226,11 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             if (exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted) {
                 if ((broad || exact.Agreement >= kOneDelay) && !halfway) placed.Lag = exact.Lag;
             } else if ((exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad && !ownInstrument) ||
-                       noInstrument || placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate) {
+                       noInstrument) {
+                placed.Kind = Verdict::Imprecise;
+            } else if (placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate &&
+                       !(ownInstrument && map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed))) {
+                // A close microphone's own instrument may still place it by its attack, in the higher bands.
                 placed.Kind = Verdict::Imprecise;
             }
         }

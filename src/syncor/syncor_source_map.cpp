@@ -734,6 +734,32 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int3
     return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, clearance, p.Width};
 }
 
+bool SyncorSourceMap::IsPlacedByAttack(int32_t i, int32_t reference, const Placement& placed) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
+        !Close[static_cast<size_t>(i)]) {
+        return false;
+    }
+    const auto near = [&](double lag) { return std::fabs(lag - placed.Lag) <= kNearSample; };
+    if (!near(Own[PairIndex(i, reference)].Lag)) return false;
+    // The cells where `i` stands loud against the reference, as its peak was found in, in every frame above the band's
+    // lowest bin: the cells of `i` are claimed by now.
+    Pairings.assign(1, {i, reference, i, reference, reference});
+    for (const double lowest : kAttackBands) {
+        const auto first = std::min(static_cast<int32_t>(std::ceil(lowest * Size / SampleRate)), Bins);
+        Unclaimed.assign(Claimed.size(), 0.0f);
+        for (int32_t f = 0; f < Frames; ++f) {
+            float* row = Unclaimed.data() + static_cast<size_t>(f) * static_cast<size_t>(Bins);
+            std::fill(row, row + first, 1.0f);
+        }
+        Correlate(Pairings, Peaks, false, &Unclaimed);
+        const Peak& band = Peaks.front();
+        if (!band.Valid || band.Clearance < kAttackClear || band.Inverted != placed.Inverted || !near(band.Lag)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i) {
     // The cells that `i` would claim, of those that nobody claimed yet.
     FindClaim(i);
@@ -1027,7 +1053,11 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // heard there by a reflection: which is direct, the pair alone does not tell. Two microphones that each stand
         // beside their own instrument hear each other's about equally late, so where the reference's instrument
         // stands out ahead of the reference, the one of the two that lies nearer to it is direct.
-        if (p.Valid && p.Clearance >= kClear && Close[static_cast<size_t>(reference)] && p.Earlier >= kEarlier) {
+        // A reference that hears the instrument about as loud as the microphone itself, as a snare's top and bottom
+        // microphones hear one drum, hears it directly.
+        const bool alike = ClaimPower[PairIndex(i, reference)] >= kHeardAlike * ClaimPower[PairIndex(i, i)];
+        if (p.Valid && p.Clearance >= kClear && Close[static_cast<size_t>(reference)] && p.Earlier >= kEarlier &&
+            !alike) {
             if (ways != Ways::AlsoByReference || !q.Valid || q.Clearance < kClear || q.Lag >= -Lead) {
                 return {Verdict::Inconsistent};
             }

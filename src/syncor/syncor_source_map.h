@@ -123,6 +123,13 @@ public:
     /// placement of no kind. May allocate.
     Placement PlaceThroughPartners(int32_t i, int32_t reference);
 
+    /// Whether close microphone `i`, placed against `reference` on a lobe too broad to place it to the sample, as a
+    /// kick drum's or a floor tom's, lies on that sample after all: where its peak, and the peaks of the same cells
+    /// above each of `kAttackBands`, each standing `kAttackClear` times above the rest with the same sign, all lie
+    /// within `kNearSample` of it. A drum's attack sounds in the higher bands, where a room's early reflections, which
+    /// move the top of the broad lobe, leave peaks of their own. May allocate.
+    bool IsPlacedByAttack(int32_t i, int32_t reference, const Placement& placed);
+
     /// How a track plays: delayed by `Delay` samples, and inverted or not.
     struct Shift {
         int32_t Delay = 0;
@@ -278,6 +285,11 @@ private:
     /// lay behind, as a snare's bottom microphone hears it, the top was within a sample of the truth in 10 of 11, the
     /// earlier peak in none.
     static constexpr double kEarlier = 0.3;
+    /// A close reference hears another close microphone's instrument about as loud as that microphone does where its
+    /// power in the instrument's cells lies within 10 dB of the microphone's own. (On the simulated kits, a snare's top
+    /// microphone heard its bottom one's cells 0.9 to 3.8 dB down, a hi-hat's, a kick drum's or a tom's 16.2 dB down or
+    /// more.)
+    static constexpr double kHeardAlike = 0.1;
     /// A close reference hears another close microphone's instrument faintly where its power in the instrument's
     /// cells lies this far below the microphone's own, 30 dB; a peak stands out well this many times above the rest.
     /// (On the simulated kits, of the close microphones placed against a close reference, three were heard more than
@@ -324,6 +336,19 @@ private:
     /// lined up with it alone, 23 of 27 such tracks lay on another singer's offset.)
     static constexpr double kExplained = 0.5;
     static constexpr size_t kPartners = 4;
+    /// The lowest frequencies of the bands that place a broad lobe's close microphone, how far their peaks must stand
+    /// out, and how near to a whole sample all its peaks must lie. (On the simulated kits, of the kick drums' and floor
+    /// toms' microphones whose lobes were too broad to place them and whose whole captures found no peak, 13 lay within
+    /// a sample of their truth where the cells above 500 Hz and above 1 kHz placed them within a sample of the lag,
+    /// each standing 1.11 to 2.81 times above the rest. Of those that lay 1.3 to 7 samples off, a floor tom's
+    /// microphone that the snare's hears by a reflection was placed so by both bands, its peak above 1 kHz standing
+    /// 1.00 times above the rest; the others' bands lay further apart. A lag whose peaks lie about half-way between two
+    /// samples rounds to either as the passage moves: over the ten presses of a long set, a kick drum's microphone at
+    /// 96 kHz, whose farthest peak lay 0.38 to 0.9 samples from its lag at each press, took both neighbours in turn.
+    /// Within 0.3, 7 of the 13 stay, and the floor tom's peaks lie up to 0.96 off.)
+    static constexpr double kAttackBands[] = {500.0, 1000.0};
+    static constexpr double kAttackClear = 1.1;
+    static constexpr double kNearSample = 0.3;
     /// The frames and bins that the correlations sum at a time: two frames of every bin at 96 kHz and below. Each
     /// row of a spectrum is read from end to end, which the processor fetches ahead of the reads best, and what 8
     /// tracks read of two frames at 48 kHz, half a megabyte, mostly stays in the cache of a core while every pairing
