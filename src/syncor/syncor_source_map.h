@@ -247,6 +247,11 @@ private:
     /// those that hear the instrument of a close reference and nothing clear of their own.
     enum class Ways { Both, AlsoByReference };
     Placement Place(int32_t i, int32_t reference, Ways ways) const;
+    /// Where track `i`, which hears several instruments and has none of its own, lies against `reference` on the
+    /// instrument of the close microphone whose claim weighs most in both: where it hears that instrument from above
+    /// the kit, as an overhead does, and the claim weighs enough against what no close microphone explains. Else a
+    /// placement of no kind.
+    Placement PlaceOnLoudestClaim(int32_t i, int32_t reference) const;
     /// Every track against `reference`, and the tracks that contradict another's polarity there, into
     /// `contradicted` where given.
     void PlaceAll(int32_t reference, std::vector<Placement>& placements, std::vector<bool>* contradicted,
@@ -335,6 +340,23 @@ private:
     /// simulated choirs, where one spot microphone alone was found close, its claim held 6 to 14 % of each other track;
     /// lined up with it alone, 23 of 27 such tracks lay on another singer's offset.)
     static constexpr double kExplained = 0.5;
+    /// A track that hears several instruments may line up on any that weighs at least 0.4 as much in it and in the
+    /// reference as the one that weighs most. A close microphone's instrument weighs there, at most, the part of the
+    /// power of both that its claim holds, and any instrument that no claim explains at most what no claim holds: a
+    /// claim that holds this much of that lines the track up on its instrument. (On the simulated kits, choirs and hard
+    /// kits, against every main track, of the tracks so placed that kept their place, all 11 whose claim held 0.4 of
+    /// the rest or more and that heard the instrument 2 ms or more after its microphone lay on their truth or one of
+    /// its choices, 6 of them exact; of the 28 between 0.2 and 0.4, 5 lay elsewhere, among them an overhead and a
+    /// choir's spot microphone.)
+    static constexpr double kLoudestClaim = 0.4;
+    /// The lags behind a close microphone at which a track hears that microphone's instrument from above the kit, as
+    /// an overhead does: on the simulated kits 2.4 to 3.1 ms. A tom's microphone whose drum hardly plays heard another
+    /// drum 1.6 to 2.23 ms after that drum's own, and lined up on it, it lies off its own drum's truth. A room
+    /// microphone, 7.6 to 10.5 ms away, hears every instrument through reflections about as loud as the direct sound:
+    /// of those so placed, 11 of 24 lay elsewhere, and in a long set one lay 2 ms early at 7 of 10 presses with its
+    /// claim above 0.4.
+    static constexpr double kAboveKitSeconds = 0.0023;
+    static constexpr double kOverKitSeconds = 0.005;
     static constexpr size_t kPartners = 4;
     /// The lowest frequencies of the bands that place a broad lobe's close microphone, how far their peaks must stand
     /// out, and how near to a whole sample all its peaks must lie. (On the simulated kits, of the kick drums' and floor
