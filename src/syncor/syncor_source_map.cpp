@@ -1129,48 +1129,35 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
     // Where every track hears one source, every cell places it.
     if (OneSource) return at(Everywhere[PairIndex(i, reference)], Everywhere[PairIndex(i, reference)].Lag);
     // A track without an instrument of its own that hears several, as an overhead does, may line up on any of them
-    // that weighs enough in both tracks: on the one that a close microphone claims and that weighs most.
+    // that weighs enough in both tracks: on a close reference's own instrument.
     if (ways == Ways::AlsoByReference && !Close[static_cast<size_t>(i)]) {
-        const Placement placed = PlaceOnLoudestClaim(i, reference);
+        const Placement placed = PlaceOnReferencesClaim(i, reference);
         if (placed.Kind == Verdict::Measured) return placed;
     }
     return {SharesAnything(i, reference) ? Verdict::SeveralSources : Verdict::NoCommonSignal};
 }
 
-SyncorSourceMap::Placement SyncorSourceMap::PlaceOnLoudestClaim(int32_t i, int32_t reference) const {
-    // The part of a track's power that a close microphone's claim holds, and that none holds.
-    const auto share = [&](int32_t close, int32_t t) {
+SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesClaim(int32_t i, int32_t reference) const {
+    if (!Close[static_cast<size_t>(reference)]) return {};
+    // The part of a track's power that the reference's claim holds, and that none holds.
+    const auto share = [&](int32_t t) {
         const double total = Tracks[static_cast<size_t>(t)].TotalPower;
-        return total > 0 ? ClaimPower[PairIndex(close, t)] / total : 0.0;
+        return total > 0 ? ClaimPower[PairIndex(reference, t)] / total : 0.0;
     };
     const auto unexplained = [&](int32_t t) {
         const double total = Tracks[static_cast<size_t>(t)].TotalPower;
         return total > 0 ? std::max(0.0, 1.0 - ClaimedPower[static_cast<size_t>(t)] / total) : 1.0;
     };
-    // Of the close microphones whose instrument both tracks hear clearly, the one that weighs most in both.
-    int32_t best = -1;
-    double top = 0;
-    for (int32_t c = 0; c < Count; ++c) {
-        if (c == i || !Close[static_cast<size_t>(c)]) continue;
-        const Peak& track = Own[PairIndex(c, i)];
-        const Peak& base = Own[PairIndex(c, reference)];
-        if (!track.Valid || track.Clearance < kClear) continue;
-        if (c != reference && (!base.Valid || base.Clearance < kClear)) continue;
-        const double weight = std::sqrt(share(c, i) * share(c, reference));
-        if (weight > top) {
-            top = weight;
-            best = c;
-        }
+    const Peak& track = Own[PairIndex(reference, i)];
+    if (!track.Valid || track.Clearance < kClear) return {};
+    if (std::sqrt(share(i) * share(reference)) < kLoudestClaim * std::sqrt(unexplained(i) * unexplained(reference))) {
+        return {};
     }
-    if (best < 0 || top < kLoudestClaim * std::sqrt(unexplained(i) * unexplained(reference))) return {};
-    const Peak& track = Own[PairIndex(best, i)];
-    const Peak& base = Own[PairIndex(best, reference)];
     if (-track.Lag < kAboveKitSeconds * SampleRate || -track.Lag > kOverKitSeconds * SampleRate) return {};
-    const double lag = best == reference ? -track.Lag : base.Lag - track.Lag;
-    if (!InWindow(lag)) return {};
-    const bool inverted = best == reference ? track.Inverted : track.Inverted != base.Inverted;
-    const double clearance = best == reference ? track.Clearance : std::min(track.Clearance, base.Clearance);
-    return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), inverted, track.Height, clearance, track.Width};
+    if (!InWindow(-track.Lag)) return {};
+    return {Verdict::Measured, static_cast<int32_t>(std::lround(-track.Lag)),
+            track.Inverted,    track.Height,
+            track.Clearance,   track.Width};
 }
 
 void SyncorSourceMap::PlaceAll(int32_t reference, std::vector<Placement>& placements, std::vector<bool>* contradicted,

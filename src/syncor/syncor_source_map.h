@@ -247,11 +247,12 @@ private:
     /// those that hear the instrument of a close reference and nothing clear of their own.
     enum class Ways { Both, AlsoByReference };
     Placement Place(int32_t i, int32_t reference, Ways ways) const;
-    /// Where track `i`, which hears several instruments and has none of its own, lies against `reference` on the
-    /// instrument of the close microphone whose claim weighs most in both: where it hears that instrument from above
-    /// the kit, as an overhead does, and the claim weighs enough against what no close microphone explains. Else a
-    /// placement of no kind.
-    Placement PlaceOnLoudestClaim(int32_t i, int32_t reference) const;
+    /// Where track `i`, which hears several instruments and has none of its own, lies against a close `reference` on
+    /// the reference's own instrument: where it hears that instrument from above the kit, as an overhead does, and the
+    /// reference's claim weighs enough in both against what no close microphone explains. Else a placement of no kind.
+    /// (Between two tracks that are not close microphones, the claim that weighed most in both placed an overhead of a
+    /// kit that no rule was chosen on 8 samples off its truth.)
+    Placement PlaceOnReferencesClaim(int32_t i, int32_t reference) const;
     /// Every track against `reference`, and the tracks that contradict another's polarity there, into
     /// `contradicted` where given.
     void PlaceAll(int32_t reference, std::vector<Placement>& placements, std::vector<bool>* contradicted,
