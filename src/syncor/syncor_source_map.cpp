@@ -674,19 +674,23 @@ bool SyncorSourceMap::PartnersAgree(int32_t i) {
             Pairings.push_back({partners[y], partners[x], i, partners[x], partners[y]});
     }
     Correlate(Pairings, Peaks);
-    int32_t agree = 0, disagree = 0;
+    int32_t agree = 0, disagree = 0, faint = 0;
     for (size_t p = 0; p < Pairings.size(); ++p) {
         const int32_t j = Pairings[p].Ahead, k = Pairings[p].Behind;
         const Peak& q = Peaks[p];
-        if (!q.Valid || q.Clearance < kClear) continue;
+        if (!q.Valid) continue;
         const Peak& pj = Own[PairIndex(i, j)];
         const Peak& pk = Own[PairIndex(i, k)];
         const double tolerance = std::max(kAgreement, kLobeAgreement * std::min({pj.Width, pk.Width, q.Width}));
         const bool same =
             std::fabs(q.Lag - (pj.Lag - pk.Lag)) <= tolerance && q.Inverted == (pj.Inverted != pk.Inverted);
+        if (q.Clearance < kClear) {
+            faint += same && q.Clearance >= kFaintPeak;
+            continue;
+        }
         ++(same ? agree : disagree);
     }
-    return agree > 0 && agree >= 2 * disagree;
+    return (agree > 0 || faint >= kFaintAgreement) && agree >= 2 * disagree;
 }
 
 SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int32_t reference) {

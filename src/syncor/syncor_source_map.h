@@ -332,6 +332,14 @@ private:
     /// with the paths by which each microphone hears the drum: on the simulated kits partners of such microphones
     /// missed by up to 0.24 of it, tracks that hear only bleed by 10 times it and more.
     static constexpr double kLobeAgreement = 0.25;
+    /// Where no pair of partners' peaks stands out, this many that lie where the partners' lags say agree instead,
+    /// each standing `kFaintPeak` times above the rest: the peak of a pair that shares no sound lands within the
+    /// tolerance by chance about once in a thousand lags. (On the simulated choirs, a bass voice's spot microphone
+    /// whose three partners' pairs all stood below `kClear` had two of them within 0.05 samples of the lags that its
+    /// own peaks said, at 1.18 and 1.34, and was no close microphone without them. Pairs that stood lower than 1.15
+    /// found no further spot microphone and made a long choir's answers differ between presses in three more rows.)
+    static constexpr int32_t kFaintAgreement = 2;
+    static constexpr double kFaintPeak = 1.15;
     static constexpr double kOwnShare = 0.7;
     /// Of what close microphones claimed of a track, the part that one of them must claim for the track to line up
     /// with it alone.
