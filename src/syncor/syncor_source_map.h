@@ -360,11 +360,12 @@ private:
     static constexpr double kLoudestClaim = 0.4;
     /// The lags behind a close microphone at which a track hears that microphone's instrument from above the kit, as
     /// an overhead does: on the simulated kits 2.4 to 3.1 ms. A tom's microphone whose drum hardly plays heard another
-    /// drum 1.6 to 2.23 ms after that drum's own, and lined up on it, it lies off its own drum's truth. A room
+    /// drum 1.6 to 2.23 ms after that drum's own, and lined up on it, it lies off its own drum's truth; on a kit that
+    /// no rule was chosen on, one heard the snare 2.36 ms late, so the rule starts at 2.5 ms (one overhead fewer). A room
     /// microphone, 7.6 to 10.5 ms away, hears every instrument through reflections about as loud as the direct sound:
     /// of those so placed, 11 of 24 lay elsewhere, and in a long set one lay 2 ms early at 7 of 10 presses with its
     /// claim above 0.4.
-    static constexpr double kAboveKitSeconds = 0.0023;
+    static constexpr double kAboveKitSeconds = 0.0025;
     static constexpr double kOverKitSeconds = 0.005;
     static constexpr size_t kPartners = 4;
     /// The lowest frequencies of the bands that place a broad lobe's close microphone, how far their peaks must stand
