@@ -266,6 +266,14 @@ private:
     /// lay behind, as a snare's bottom microphone hears it, the top was within a sample of the truth in 10 of 11, the
     /// earlier peak in none.
     static constexpr double kEarlier = 0.3;
+    /// An earlier peak this high, against the peak, is the direct sound where the reference's instrument says so, as
+    /// for `kEarlier`, but leaves the peak alone where it says nothing. (On the simulated kits and the sets that the
+    /// thresholds were not chosen on, a snare microphone heard a hi-hat in its null by a reflection 4.3 ms late at
+    /// 0.21 to 0.25 of it, and so placed it wrongly 3 times; of every close microphone placed against a close
+    /// reference whose earlier peak lay nearer to the reference's instrument than the top, the earlier peak was within
+    /// a sample of the truth in 10 of 11, at 0.21 to 0.70 of the top, and the eleventh, faintly heard, is left out as
+    /// `kFaintlyHeard` says. No earlier peak below 0.21 lay nearer: half of that leaves a margin.)
+    static constexpr double kFainterEarlier = 0.1;
     /// A close reference hears another close microphone's instrument faintly where its power in the instrument's
     /// cells lies this far below the microphone's own, 30 dB; a peak stands out well this many times above the rest.
     /// (On the simulated kits, of the close microphones placed against a close reference, three were heard more than
