@@ -996,6 +996,12 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         if (p.Valid && p.Clearance >= kClear) return at(p, p.Lag);
     } else if (Agree(p, q)) {
         if (Close[static_cast<size_t>(reference)] && IsBeside(p.Lag)) return {Verdict::OwnSourceQuiet};
+        // Two tracks without an instrument of their own that each hear another sound before the other track does,
+        // about as loud as the one they share most, hear two instruments at two offsets, one nearer to each: the
+        // one they share most stands out of neither.
+        if (!Close[static_cast<size_t>(reference)] && std::min(p.Earlier, q.Earlier) >= kBothEarlier) {
+            return {Verdict::SeveralSources};
+        }
         return at(p, p.Lag);
     } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && q.Valid &&
                q.Clearance >= kClearByReference) {

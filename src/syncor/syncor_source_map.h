@@ -274,6 +274,11 @@ private:
     /// a sample of the truth in 10 of 11, at 0.21 to 0.70 of the top, and the eleventh, faintly heard, is left out as
     /// `kFaintlyHeard` says. No earlier peak below 0.21 lay nearer: half of that leaves a margin.)
     static constexpr double kFainterEarlier = 0.1;
+    /// Two tracks without an instrument of their own that each hear an earlier sound this high against the peak that
+    /// they share hear two instruments at two offsets. (On the simulated recordings, a room microphone and an
+    /// overhead at 96 kHz that lined up on neither instrument's offset, 9 samples off the nearest, each heard such a
+    /// sound at 0.53 and 0.54 of their peak; of the tracks so placed exactly, none heard one above 0.36 both ways.)
+    static constexpr double kBothEarlier = 0.4;
     /// A close reference hears another close microphone's instrument faintly where its power in the instrument's
     /// cells lies this far below the microphone's own, 30 dB; a peak stands out well this many times above the rest.
     /// (On the simulated kits, of the close microphones placed against a close reference, three were heard more than
