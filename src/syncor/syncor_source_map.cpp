@@ -978,8 +978,8 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // beside their own instrument hear each other's about equally late, so where the reference's instrument
         // stands out ahead of the reference, the one of the two that lies nearer to it is direct. An earlier peak
         // below `kEarlier` leaves the top where the reference's instrument says nothing.
-        const bool earlier = p.Valid && p.Clearance >= kClear && Close[static_cast<size_t>(reference)] &&
-                             p.Earlier >= kFainterEarlier;
+        const bool earlier =
+            p.Valid && p.Clearance >= kClear && Close[static_cast<size_t>(reference)] && p.Earlier >= kFainterEarlier;
         const bool told = ways == Ways::AlsoByReference && q.Valid && q.Clearance >= kClear && q.Lag < -Lead;
         if (earlier && p.Earlier >= kEarlier && !told) return {Verdict::Inconsistent};
         if (earlier && told) {
