@@ -1053,18 +1053,26 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
     // A close microphone lines up on its own instrument; a track without one where both hear the same instrument
     // loudest against each other, unless that is the instrument of a close microphone that it stands beside.
     if (Close[static_cast<size_t>(i)]) {
+        // A close reference that hears another close microphone's instrument far below that microphone, in the
+        // instrument's cells, may hear it by a reflection more than directly, as a microphone whose null faces the
+        // instrument does: unless the peak stands out well, nothing tells, neither the peak nor an earlier one.
+        if (p.Valid && p.Clearance >= kClear && p.Clearance < kWellClear && Close[static_cast<size_t>(reference)] &&
+            ClaimPower[PairIndex(i, reference)] < kFaintlyHeard * ClaimPower[PairIndex(i, i)]) {
+            return {Verdict::SeveralSources};
+        }
         // A close microphone that the reference, another close microphone, hears sooner than where it lines up may be
         // heard there by a reflection: which is direct, the pair alone does not tell. Two microphones that each stand
         // beside their own instrument hear each other's about equally late, so where the reference's instrument
-        // stands out ahead of the reference, the one of the two that lies nearer to it is direct.
-        // A reference that hears the instrument about as loud as the microphone itself, as a snare's top and bottom
-        // microphones hear one drum, hears it directly.
+        // stands out ahead of the reference, the one of the two that lies nearer to it is direct. An earlier peak
+        // below `kEarlier` leaves the top where the reference's instrument says nothing. A reference that hears the
+        // instrument about as loud as the microphone itself, as a snare's top and bottom microphones hear one drum,
+        // hears it directly.
         const bool alike = ClaimPower[PairIndex(i, reference)] >= kHeardAlike * ClaimPower[PairIndex(i, i)];
-        if (p.Valid && p.Clearance >= kClear && Close[static_cast<size_t>(reference)] && p.Earlier >= kEarlier &&
-            !alike) {
-            if (ways != Ways::AlsoByReference || !q.Valid || q.Clearance < kClear || q.Lag >= -Lead) {
-                return {Verdict::Inconsistent};
-            }
+        const bool earlier = p.Valid && p.Clearance >= kClear && Close[static_cast<size_t>(reference)] &&
+                             p.Earlier >= kFainterEarlier && !alike;
+        const bool told = ways == Ways::AlsoByReference && q.Valid && q.Clearance >= kClear && q.Lag < -Lead;
+        if (earlier && p.Earlier >= kEarlier && !told) return {Verdict::Inconsistent};
+        if (earlier && told) {
             if (std::fabs(p.EarlierLag - q.Lag) >= std::fabs(p.Lag - q.Lag)) return at(p, p.Lag);
             Placement placed = at(p, p.EarlierLag);
             placed.Inverted = p.EarlierInverted;
@@ -1072,19 +1080,18 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
             placed.Width = p.EarlierWidth;
             return placed;
         }
-        // A close reference that hears another close microphone's instrument far below that microphone, in the
-        // instrument's cells, may hear it by a reflection more than directly, as a microphone whose null faces the
-        // instrument does: unless the peak stands out well, nothing tells.
-        if (p.Valid && p.Clearance >= kClear && p.Clearance < kWellClear && Close[static_cast<size_t>(reference)] &&
-            ClaimPower[PairIndex(i, reference)] < kFaintlyHeard * ClaimPower[PairIndex(i, i)]) {
-            return {Verdict::SeveralSources};
-        }
         if (p.Valid && p.Clearance >= kClear && p.Opposite >= kOppositeLobe && p.Clearance < kClearOfOpposite) {
             return {Verdict::Imprecise};
         }
         if (p.Valid && p.Clearance >= kClear) return at(p, p.Lag);
     } else if (Agree(p, q)) {
         if (Close[static_cast<size_t>(reference)] && IsBeside(p.Lag)) return {Verdict::OwnSourceQuiet};
+        // Two tracks without an instrument of their own that each hear another sound before the other track does,
+        // about as loud as the one they share most, hear two instruments at two offsets, one nearer to each: the
+        // one they share most stands out of neither.
+        if (!Close[static_cast<size_t>(reference)] && std::min(p.Earlier, q.Earlier) >= kBothEarlier) {
+            return {Verdict::SeveralSources};
+        }
         return at(p, p.Lag);
     } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && q.Valid &&
                q.Clearance >= kClearByReference) {

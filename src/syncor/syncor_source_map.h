@@ -296,6 +296,19 @@ private:
     /// microphone heard its bottom one's cells 0.9 to 3.8 dB down, a hi-hat's, a kick drum's or a tom's 16.2 dB down or
     /// more.)
     static constexpr double kHeardAlike = 0.1;
+    /// An earlier peak this high, against the peak, is the direct sound where the reference's instrument says so, as
+    /// for `kEarlier`, but leaves the peak alone where it says nothing. (On the simulated kits and the sets that the
+    /// thresholds were not chosen on, a snare microphone heard a hi-hat in its null by a reflection 4.3 ms late at
+    /// 0.21 to 0.25 of it, and so placed it wrongly 3 times; of every close microphone placed against a close
+    /// reference whose earlier peak lay nearer to the reference's instrument than the top, the earlier peak was within
+    /// a sample of the truth in 10 of 11, at 0.21 to 0.70 of the top, and the eleventh, faintly heard, is left out as
+    /// `kFaintlyHeard` says. No earlier peak below 0.21 lay nearer: half of that leaves a margin.)
+    static constexpr double kFainterEarlier = 0.1;
+    /// Two tracks without an instrument of their own that each hear an earlier sound this high against the peak that
+    /// they share hear two instruments at two offsets. (On the simulated recordings, a room microphone and an
+    /// overhead at 96 kHz that lined up on neither instrument's offset, 9 samples off the nearest, each heard such a
+    /// sound at 0.53 and 0.54 of their peak; of the tracks so placed exactly, none heard one above 0.36 both ways.)
+    static constexpr double kBothEarlier = 0.4;
     /// A close reference hears another close microphone's instrument faintly where its power in the instrument's
     /// cells lies this far below the microphone's own, 30 dB; a peak stands out well this many times above the rest.
     /// (On the simulated kits, of the close microphones placed against a close reference, three were heard more than
@@ -361,10 +374,10 @@ private:
     /// The lags behind a close microphone at which a track hears that microphone's instrument from above the kit, as
     /// an overhead does: on the simulated kits 2.4 to 3.1 ms. A tom's microphone whose drum hardly plays heard another
     /// drum 1.6 to 2.23 ms after that drum's own, and lined up on it, it lies off its own drum's truth; on a kit that
-    /// no rule was chosen on, one heard the snare 2.36 ms late, so the rule starts at 2.5 ms (one overhead fewer). A room
-    /// microphone, 7.6 to 10.5 ms away, hears every instrument through reflections about as loud as the direct sound:
-    /// of those so placed, 11 of 24 lay elsewhere, and in a long set one lay 2 ms early at 7 of 10 presses with its
-    /// claim above 0.4.
+    /// no rule was chosen on, one heard the snare 2.36 ms late, so the rule starts at 2.5 ms (one overhead fewer). A
+    /// room microphone, 7.6 to 10.5 ms away, hears every instrument through reflections about as loud as the direct
+    /// sound: of those so placed, 11 of 24 lay elsewhere, and in a long set one lay 2 ms early at 7 of 10 presses with
+    /// its claim above 0.4.
     static constexpr double kAboveKitSeconds = 0.0025;
     static constexpr double kOverKitSeconds = 0.005;
     static constexpr size_t kPartners = 4;

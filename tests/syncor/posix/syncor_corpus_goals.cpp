@@ -95,8 +95,8 @@ constexpr std::pair<Goal, const char*> kGoals[] = {
 constexpr std::pair<Goal, size_t> kOpenGoals[] = {
     {Goal::TrueReasons, 189},
     {Goal::DrumSumNearTruth, 1},
-    {Goal::SameAnswer, 19},
-    {Goal::NoWrongDelayAtAnyPress, 23},
+    {Goal::SameAnswer, 18},
+    {Goal::NoWrongDelayAtAnyPress, 21},
 };
 
 /// The shortfalls that `goal` may have today.
