@@ -216,9 +216,13 @@ RString SyncorAudioEffectPlugin::GetReasonText() const {
             const double milliseconds =
                 SampleRate > 0.0 ? std::abs(ReasonLag.load()) / (SampleRate * kSecondsPerMillisecond) : 0.0;
             // The far search places a track to within a tenth of its distance: two figures say no more than that.
-            return RFormat(RTranslate("lies about {0} ms from the reference track, further than \"Maximum delay\""),
-                           milliseconds < 10.0 ? RFormat("{0;.1}", milliseconds)
-                                               : RFormat("{0}", static_cast<int32_t>(std::lround(milliseconds))));
+            // A reference names its distance from the track nearest to it.
+            const char* pattern = AnalysisReference
+                                      ? "lies about {0} ms from the other tracks, further than \"Maximum delay\""
+                                      : "lies about {0} ms from the reference track, further than \"Maximum delay\"";
+            return RFormat(RTranslate(pattern), milliseconds < 10.0
+                                                    ? RFormat("{0;.1}", milliseconds)
+                                                    : RFormat("{0}", static_cast<int32_t>(std::lround(milliseconds))));
         }
         case AnalysisReason::Bypassed: return RTranslate("bypassed");
         case AnalysisReason::NotPlayed: return RTranslate("not played to the end of the capture");
@@ -233,6 +237,11 @@ RString SyncorAudioEffectPlugin::GetReasonText() const {
             return RTranslate(
                 "its own instrument hardly plays in the captured passage: press \"Analyse\" where it plays");
         case AnalysisReason::SeveralSources:
+            if (AnalysisReference && MainTrack) {
+                return RTranslate(
+                    "it hears several instruments at different distances and none stands out: choose another main "
+                    "track");
+            }
             return RTranslate(
                 "it hears several instruments at different distances and none stands out: choose a main track nearer "
                 "to it");

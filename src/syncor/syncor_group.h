@@ -279,6 +279,8 @@ private:
     /// Leaves out measured tracks, one by one, for as long as what was measured would make the comb filtering of the
     /// group's sum deeper than it was before.
     void KeepTheSum(int32_t reference);
+    /// Gives a reference that lines up with no track the reason that the others' final reasons make true of it.
+    void ExplainTheReference(int32_t reference);
     int32_t Index;
     RSynchronizer& Lock;
     RThread* Worker;

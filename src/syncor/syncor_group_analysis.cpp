@@ -271,6 +271,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     }
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
+    ExplainTheReference(reference);
 }
 
 SyncorSourceMap::Placement SyncorGroup::FindBeyond(SyncorSourceMap& map, int32_t reference, int32_t j,
@@ -443,6 +444,41 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
         for (Slot* slot : tracks) {
             if (slot->Measured.Found) slot->Measured = kept;
         }
+    }
+}
+
+void SyncorGroup::ExplainTheReference(int32_t reference) {
+    const Slots& tracks = Job.Tracks;
+    std::vector<const Measurement*> others, related;
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        if (j != static_cast<size_t>(reference)) others.push_back(&tracks[j]->Measured);
+    }
+    if (std::any_of(others.begin(), others.end(), [](const Measurement* other) { return other->Found; })) return;
+    // What keeps it from the others is what keeps each of them from it; one that shares no sound with it says nothing
+    // of the rest.
+    std::copy_if(others.begin(), others.end(), std::back_inserter(related),
+                 [](const Measurement* other) { return other->Why != AnalysisReason::NoCommonSignal; });
+    const auto any = [&](AnalysisReason why) {
+        return std::any_of(related.begin(), related.end(), [&](const Measurement* other) { return other->Why == why; });
+    };
+    const auto all = [&](AnalysisReason why) {
+        return std::all_of(related.begin(), related.end(), [&](const Measurement* other) { return other->Why == why; });
+    };
+    Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
+    own = {false, AnalysisReason::SeveralSources, 0, false};
+    if (any(AnalysisReason::CombsTheSum)) {
+        own.Why = AnalysisReason::CombsTheSum;
+    } else if (related.empty()) {
+        own.Why = AnalysisReason::NoCommonSignal;
+    } else if (all(AnalysisReason::BeyondMaximumDelay)) {
+        // As far from the nearest of them as it lies from the reference.
+        const Measurement* nearest = *std::min_element(
+            related.begin(), related.end(), [](auto* a, auto* b) { return std::abs(a->Lag) < std::abs(b->Lag); });
+        own = {false, AnalysisReason::BeyondMaximumDelay, -nearest->Lag, false};
+    } else if (!any(AnalysisReason::SeveralSources) && any(AnalysisReason::Inconsistent)) {
+        own.Why = AnalysisReason::Inconsistent;
+    } else if (!any(AnalysisReason::SeveralSources) && any(AnalysisReason::Imprecise)) {
+        own.Why = AnalysisReason::Imprecise;
     }
 }
 
