@@ -98,23 +98,28 @@ bool IsAvailable() {
 [[gnu::target("avx2")]] int32_t AddRatios(const int16_t* aLevel, const int16_t* bLevel, const uint16_t* aPower,
                                           const uint16_t* bPower, double* forth, double* back, int32_t steps, int32_t k,
                                           int32_t end) {
-    constexpr int32_t copies = 4;
+    // Each cell's step within its neighbour's copy of the histogram, found for eight cells at once: what is left to
+    // do one cell at a time is the addition itself, unrolled. (Eight copies of one noise at 48 kHz, on a busy
+    // machine: the histograms took 14.5 to 20 ms with the copy found cell by cell, so 10.6 to 15.)
+    const __m256i offsets = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3), _mm256_set1_epi32(steps));
     for (; k + 8 <= end; k += 8) {
         const __m256i difference = _mm256_sub_epi32(LoadWide(aLevel + k), LoadWide(bLevel + k));
         int32_t forthSteps[8], backSteps[8];
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(forthSteps), RatioSteps(difference, steps));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(backSteps),
-                            RatioSteps(_mm256_sub_epi32(_mm256_setzero_si256(), difference), steps));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(forthSteps),
+                            _mm256_add_epi32(RatioSteps(difference, steps), offsets));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(backSteps),
+            _mm256_add_epi32(RatioSteps(_mm256_sub_epi32(_mm256_setzero_si256(), difference), steps), offsets));
         double aPowers[8], bPowers[8];
         const __m256 a = LoadHalves(aPower + k), b = LoadHalves(bPower + k);
         _mm256_storeu_pd(aPowers, _mm256_cvtps_pd(_mm256_castps256_ps128(a)));
         _mm256_storeu_pd(aPowers + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)));
         _mm256_storeu_pd(bPowers, _mm256_cvtps_pd(_mm256_castps256_ps128(b)));
         _mm256_storeu_pd(bPowers + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(b, 1)));
+#pragma GCC unroll 8
         for (int32_t cell = 0; cell < 8; ++cell) {
-            const int32_t copy = (cell % copies) * steps;
-            forth[copy + forthSteps[cell]] += aPowers[cell];
-            back[copy + backSteps[cell]] += bPowers[cell];
+            forth[forthSteps[cell]] += aPowers[cell];
+            back[backSteps[cell]] += bPowers[cell];
         }
     }
     return k;
