@@ -87,7 +87,16 @@ void TallyJudgements(Records& out, const MultimicSet& set, const std::string& ro
                      const std::vector<std::string>& reasonTexts, const CorpusCombCheck& combs = {}) {
     const auto count = [&](const std::string& name) { out.Count({set.Kind, role, method, name}); };
     const bool analysis = method == kCorpusMethods[0];
-    for (const CorpusJudgement& judged : JudgeTracks(set, passage, estimates, combs)) {
+    const std::vector<CorpusJudgement> all = JudgeTracks(set, passage, estimates, combs);
+    // The reference left out is judged too, though it counts among no tracks: it has no truth of its own.
+    if (analysis && JudgeReference(set, passage, estimates, all) == false) {
+        count("untrue");
+        count("untrue: " + GetReasonName(estimates[passage.Reference].Reason));
+        out.Note(CorpusNote::kUntrue, method,
+                 set.Name + " main " + role + ", " + method + ": " + set.Tracks[passage.Reference].File +
+                     ", the reference: \"" + reasonTexts[passage.Reference] + "\" is untrue");
+    }
+    for (const CorpusJudgement& judged : all) {
         const CorpusEstimate& estimate = estimates[judged.Track];
         const std::string where = set.Name + " main " + role + ", " + method + ": " + set.Tracks[judged.Track].File +
                                   " against " + set.Tracks[passage.Reference].File;
@@ -139,7 +148,13 @@ void TallyJudgements(Records& out, const MultimicSet& set, const std::string& ro
 std::string DescribeOutcome(const MultimicSet& set, const CorpusAnalysis& run, const CorpusCombCheck& combs,
                             int32_t& wrong, int32_t& untrue) {
     std::vector<std::string> marks(run.Tracks.size(), "");
-    for (const CorpusJudgement& judged : JudgeTracks(set, run.Passage, run.GetEstimates(), combs)) {
+    const std::vector<CorpusEstimate> estimates = run.GetEstimates();
+    const std::vector<CorpusJudgement> all = JudgeTracks(set, run.Passage, estimates, combs);
+    if (JudgeReference(set, run.Passage, estimates, all) == false) {
+        ++untrue;
+        marks[run.Passage.Reference] = "!";
+    }
+    for (const CorpusJudgement& judged : all) {
         const bool untold = judged.Verdict == CorpusVerdict::LeftOut && !judged.ReasonTrue;
         wrong += judged.Verdict == CorpusVerdict::Wrong;
         untrue += untold;

@@ -250,3 +250,37 @@ MultimicSet MakeSyntheticSet(const std::string& name, double sampleRate, const s
     }
     return set;
 }
+
+std::optional<bool> JudgeReference(const MultimicSet& set, const CorpusPassage& passage,
+                                   const std::vector<CorpusEstimate>& estimates,
+                                   const std::vector<CorpusJudgement>& judged) {
+    const int32_t reference = passage.Reference;
+    const CorpusEstimate& estimate = estimates.at(reference);
+    if (estimate.Found) return std::nullopt;
+    const CorpusReason* reason = FindReason(estimate.Reason);
+    if (!reason) return false;
+    if (estimate.Reason == SyncorReason::CombsTheSum) {
+        return std::any_of(judged.begin(), judged.end(), [&](const CorpusJudgement& other) {
+            return estimates.at(other.Track).Reason == SyncorReason::CombsTheSum && other.ReasonTrue;
+        });
+    }
+    std::vector<bool> silent;
+    for (const MultimicSet::Track& track : set.Tracks) silent.push_back(IsSilent(track.Samples, passage));
+    const bool othersSilent = std::count(silent.begin(), silent.end(), false) - !silent[reference] < 1;
+    bool every = true, some = false, related = false;
+    for (int32_t k = 0; k < static_cast<int32_t>(set.Tracks.size()); ++k) {
+        if (k == reference || silent[k]) continue;
+        const MultimicTruth truth = Truth(set, reference, k, passage.Begin, passage.End);
+        const bool beyond = !truth.Unrelated && truth.IsBeyond(passage.Window - 1, passage.Window + 1);
+        const CorpusReasonFacts facts{truth,        beyond, static_cast<double>(estimate.ReasonLag), silent[reference],
+                                      othersSilent, false};
+        const bool holds = reason->IsTrue(facts);
+        some = some || holds;
+        related = related || !truth.Unrelated;
+        if (estimate.Reason == SyncorReason::NoCommonSignal) every = every && holds;
+        if (estimate.Reason == SyncorReason::BeyondMaximumDelay && !truth.Unrelated) every = every && beyond;
+    }
+    if (estimate.Reason == SyncorReason::BeyondMaximumDelay) return related && every && some;
+    if (estimate.Reason == SyncorReason::NoCommonSignal) return every;
+    return some || (estimate.Reason == SyncorReason::Alone && othersSilent);
+}

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -103,6 +104,15 @@ using CorpusCombCheck = std::function<bool(int32_t track, const MultimicTruth& t
 std::vector<CorpusJudgement> JudgeTracks(const MultimicSet& set, const CorpusPassage& passage,
                                          const std::vector<CorpusEstimate>& estimates,
                                          const CorpusCombCheck& combs = {});
+
+/// Whether the reference, where it was left out, gives a reason that is true of it against the other tracks: the same
+/// rules, with its truth against each of them as the reference. It shares no signal, or lies beyond "Maximum delay",
+/// where it does so with every other track that shares a sound with it (and lies as far as it says from one of
+/// them); it combs the sum where another track does; any other reason is true where it is true against one of them.
+/// `judged` is what `JudgeTracks` made of the others. Empty where the reference was measured.
+std::optional<bool> JudgeReference(const MultimicSet& set, const CorpusPassage& passage,
+                                   const std::vector<CorpusEstimate>& estimates,
+                                   const std::vector<CorpusJudgement>& judged);
 
 /// What the truth and the passage say of a track left out, for its reason to be true of it.
 struct CorpusReasonFacts {

@@ -223,13 +223,57 @@ TEST(SyncorCorpusJudge, AFarRoomMicrophoneSaysHowFarItLiesAndAnUnrelatedKitThatI
     }
 }
 
+TEST(SyncorCorpusJudge, AMainTrackThatLinesUpWithNobodySaysWhatTheOthersSayOfIt) {
+    // One source, the second track 900 or 700 samples behind the main track, beyond "Maximum delay"; the third of
+    // another source shares nothing with either. The main track lies as far from the others.
+    struct Case {
+        const char* Name;
+        std::vector<SyntheticTrack> Tracks;
+    };
+    for (const Case& c : {Case{"far-pair", {{0}, {900}}}, Case{"far-and-unrelated", {{0}, {700}, {.Source = 1}}}}) {
+        SCOPED_TRACE(c.Name);
+        const MultimicSet set = MakeSyntheticSet(c.Name, kRate, {Noise(kLength, 1), Noise(kLength, 2)}, c.Tracks);
+        const CorpusAnalysis analysis = AnalyseSet(set, 0, kPress);
+        ASSERT_EQ(analysis.Passage.Reference, 0);
+        EXPECT_EQ(analysis.Tracks[1].Reason, SyncorReason::BeyondMaximumDelay);
+        const CorpusTrackOutcome& main = analysis.Tracks[0];
+        EXPECT_EQ(main.Reason, SyncorReason::BeyondMaximumDelay);
+        EXPECT_NEAR(-main.ReasonLag, c.Tracks[1].Lag, 0.1 * c.Tracks[1].Lag);
+        EXPECT_NE(analysis.Report.find("Track 1 (this one): lies about "), std::string::npos) << analysis.Report;
+        EXPECT_NE(analysis.Report.find(" ms from the other tracks, further than \"Maximum delay\"."), std::string::npos)
+            << analysis.Report;
+        const std::vector<CorpusEstimate> estimates = analysis.GetEstimates();
+        const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, estimates);
+        EXPECT_EQ(JudgeReference(set, analysis.Passage, estimates, judged), std::optional(true));
+        // Of one source, it hears no several sources, and it shares the source with the second track; a distance
+        // far off the truth is untrue too.
+        for (const CorpusEstimate& untrue :
+             {CorpusEstimate{.Reason = SyncorReason::SeveralSources},
+              CorpusEstimate{.Reason = SyncorReason::NoCommonSignal},
+              CorpusEstimate{.Reason = SyncorReason::BeyondMaximumDelay, .ReasonLag = -2 * c.Tracks[1].Lag}}) {
+            std::vector<CorpusEstimate> told = estimates;
+            told[0] = untrue;
+            EXPECT_EQ(JudgeReference(set, analysis.Passage, told, judged), std::optional(false));
+        }
+    }
+}
+
 TEST(SyncorCorpusJudge, MicrophonesInAHallThatShareTheChoirWithoutAClearPeakDoNotSayTheyShareNothing) {
     // Against the room pair, 13 to 22 ms behind the others in a hall of 0.9 s, no track lines up; all of them share
     // the choir with it, the A-B pair with several voices at several offsets.
     const MultimicSet set = MultimicSet::Load("choir-44k1-3");
     const CorpusAnalysis analysis =
         AnalyseSet(set, set.FindTrack("08-room-left.wav"), static_cast<int64_t>(0.3 * set.SampleRate));
-    for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
+    const std::vector<CorpusJudgement> all = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
+    // The room microphone itself, the main track, shares the choir with them as they share it with it.
+    EXPECT_EQ(analysis.Tracks[analysis.Passage.Reference].Reason, SyncorReason::SeveralSources);
+    EXPECT_EQ(JudgeReference(set, analysis.Passage, analysis.GetEstimates(), all), std::optional(true));
+    EXPECT_NE(analysis.Report.find("Track " + std::to_string(analysis.Passage.Reference + 1) +
+                                   ": it hears several instruments at different distances and none stands out: "
+                                   "choose another main track."),
+              std::string::npos)
+        << analysis.Report;
+    for (const CorpusJudgement& judged : all) {
         SCOPED_TRACE(set.Tracks[judged.Track].File);
         EXPECT_NE(analysis.Tracks[judged.Track].Reason, SyncorReason::NoCommonSignal);
         if (set.Tracks[judged.Track].File == "01-ab-left.wav") {
