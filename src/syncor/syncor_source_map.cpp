@@ -330,6 +330,9 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
     const auto loudness = [](Float4 level, Float4 other, Float4 zero) {
         return Min(Float4(1.0f), Max(Float4(0.0f), (level - other - zero) * Float4(1.0f / kRamp)));
     };
+    // Eight cells at a time where the processor can, with the same bits. (Eight copies of one noise at 48 kHz, on a
+    // busy machine: these sums took 4.8 ms of an analysis, so 2.3.)
+    static const bool wide = syncor_wide::IsAvailable();
     for (int32_t f = block.FirstFrame; f < block.LastFrame; ++f) {
         // Plain pointers: the stores of four floats may alias anything, and would make the compiler load every
         // vector's address again after each.
@@ -341,7 +344,13 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
         const uint16_t *ar = a.Real.get() + row, *ai = a.Imaginary.get() + row;
         const uint16_t *br = b.Real.get() + row, *bi = b.Imaginary.get() + row;
         const auto [begin, end] = GetWeighed(block, f);
-        for (int32_t k = begin; k < end; k += 4) {
+        int32_t k = begin;
+        if (wide) {
+            k = syncor_wide::AddOneWay({claimed, ar, ai, br, bi, loud, against, also, sumReal, sumImaginary, sumNorm,
+                                        claims.Base, zero, alsoZero, twoRatios},
+                                       k, end);
+        }
+        for (; k < end; k += 4) {
             const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);
             // A cell that weighs nothing for its claim weighs nothing at all.
             if (_mm_movemask_ps(_mm_cmpneq_ps(unclaimed.Lanes, _mm_setzero_ps())) == 0) continue;

@@ -95,6 +95,31 @@ bool IsAvailable() {
     return k;
 }
 
+[[gnu::target("avx2")]] int32_t AddOneWay(const OneWayRow& row, int32_t k, int32_t end) {
+    const __m256 base = _mm256_set1_ps(row.Base), zero = _mm256_set1_ps(row.Zero);
+    const __m256 alsoZero = _mm256_set1_ps(row.AlsoZero);
+    for (; k + 4 < end; k += 8) {
+        const __m256 unclaimed = _mm256_sub_ps(base, _mm256_loadu_ps(row.Claimed + k));
+        if (!AnyWeighs(unclaimed)) continue;
+        const __m256 level = LoadLevels(row.Loud + k);
+        __m256 w = _mm256_mul_ps(Loudness(_mm256_sub_ps(level, LoadLevels(row.Against + k)), zero), unclaimed);
+        if (row.TwoRatios) {
+            const __m256 also = Loudness(_mm256_sub_ps(level, LoadLevels(row.Also + k)), alsoZero);
+            w = _mm256_max_ps(_mm256_mul_ps(also, unclaimed), w);
+        }
+        if (!AnyWeighs(w)) continue;
+        const __m256 ar = LoadHalves(row.AheadReal + k), ai = LoadHalves(row.AheadImaginary + k);
+        const __m256 br = LoadHalves(row.BehindReal + k), bi = LoadHalves(row.BehindImaginary + k);
+        const __m256 real = _mm256_add_ps(_mm256_mul_ps(ar, br), _mm256_mul_ps(ai, bi));
+        const __m256 imaginary = _mm256_sub_ps(_mm256_mul_ps(ar, bi), _mm256_mul_ps(ai, br));
+        Add(row.Real + k, w, real);
+        Add(row.Imaginary + k, w, imaginary);
+        Add(row.Norm + k, w,
+            _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(real, real), _mm256_mul_ps(imaginary, imaginary))));
+    }
+    return k;
+}
+
 [[gnu::target("avx2")]] int32_t AddRatios(const int16_t* aLevel, const int16_t* bLevel, const uint16_t* aPower,
                                           const uint16_t* bPower, double* forth, double* back, int32_t steps, int32_t k,
                                           int32_t end) {

@@ -24,6 +24,20 @@ struct BothWaysRow {
 /// the first cell that it left. The operations are the four-float loop's, lane by lane, so the sums get the same bits.
 int32_t AddBothWays(const BothWaysRow& row, int32_t k, int32_t end);
 
+/// One row of cells of a single pairing, as `SyncorSourceMap::AddCrossSpectra` reads and adds them from the block's
+/// first bin on: the cells where `Loud` stands loud against `Against`, or against `Also` where `TwoRatios`.
+struct OneWayRow {
+    const float* Claimed;
+    const uint16_t *AheadReal, *AheadImaginary, *BehindReal, *BehindImaginary;
+    const int16_t *Loud, *Against, *Also;
+    float *Real, *Imaginary, *Norm;
+    float Base, Zero, AlsoZero;
+    bool TwoRatios;
+};
+
+/// `AddBothWays` for a single pairing: the same operations as its four-float loop, lane by lane.
+int32_t AddOneWay(const OneWayRow& row, int32_t k, int32_t end);
+
 /// Adds the power of each cell of a row of two tracks from `k` on, `a`'s into `forth` at the step of its level ratio
 /// to `b` and `b`'s into `back` at the step of the other ratio, as `SyncorSourceMap::FindTops` does: each of four
 /// neighbours into its own copy of `steps` steps, eight cells at a time while they lie before `end`. Returns the first

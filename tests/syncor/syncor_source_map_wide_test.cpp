@@ -131,4 +131,60 @@ TEST(SyncorSourceMapWide, CrossSpectraBothWaysHaveTheBitsOfOneCellAtATime) {
     }
 }
 
+TEST(SyncorSourceMapWide, CrossSpectraOneWayHaveTheBitsOfOneCellAtATime) {
+    if (!syncor_wide::IsAvailable()) GTEST_SKIP() << "no registers of eight floats";
+    std::mt19937 random(13);
+    const Row loud = RandomRow(random), against = RandomRow(random), also = RandomRow(random);
+    std::vector<uint16_t> parts[4];
+    for (std::vector<uint16_t>& part : parts) {
+        part.resize(kBins);
+        for (uint16_t& half : part) half = RandomHalf(random, -2.0f, 2.0f);
+    }
+    std::vector<float> claimed(kBins);
+    for (int32_t k = 0; k < kBins; ++k) claimed[k] = k % 96 < 24 ? 1.0f : k % 7 == 0 ? 1.0f : k % 5 == 0 ? 0.4f : 0.0f;
+    const auto loudness = [](int16_t level, int16_t other, float zero) {
+        const float ratio = static_cast<float>(level) * kLevelStep - static_cast<float>(other) * kLevelStep;
+        return std::clamp((ratio - zero) * (1.0f / kRamp), 0.0f, 1.0f);
+    };
+    // Loud against one track, or against either of two, each for a claim and for none.
+    for (const bool twoRatios : {false, true}) {
+        for (const float base : {1.0f, 0.0f}) {
+            std::vector<float> wide(3 * kBins);
+            for (float& sum : wide) sum = std::uniform_real_distribution<float>(0.5f, 4.0f)(random);
+            std::vector<float> plain = wide;
+            const float zero = -3.0f, alsoZero = 4.0f;
+            const syncor_wide::OneWayRow row{claimed.data(),
+                                             parts[0].data(),
+                                             parts[1].data(),
+                                             parts[2].data(),
+                                             parts[3].data(),
+                                             loud.Levels.data(),
+                                             against.Levels.data(),
+                                             also.Levels.data(),
+                                             wide.data(),
+                                             wide.data() + kBins,
+                                             wide.data() + 2 * kBins,
+                                             base,
+                                             zero,
+                                             alsoZero,
+                                             twoRatios};
+            const int32_t end = syncor_wide::AddOneWay(row, 0, kBins - 2);
+            EXPECT_EQ(end, kBins);
+            for (int32_t k = 0; k < end; ++k) {
+                const float unclaimed = base - claimed[k];
+                float w = loudness(loud.Levels[k], against.Levels[k], zero) * unclaimed;
+                if (twoRatios) w = std::max(w, loudness(loud.Levels[k], also.Levels[k], alsoZero) * unclaimed);
+                const float are = FromHalf(parts[0][k]), aim = FromHalf(parts[1][k]);
+                const float bre = FromHalf(parts[2][k]), bim = FromHalf(parts[3][k]);
+                const float real = are * bre + aim * bim, imaginary = are * bim - aim * bre;
+                plain[k] += w * real;
+                plain[kBins + k] += w * imaginary;
+                plain[2 * kBins + k] += w * std::sqrt(real * real + imaginary * imaginary);
+            }
+            EXPECT_EQ(std::memcmp(wide.data(), plain.data(), wide.size() * sizeof(float)), 0)
+                << "two ratios " << twoRatios << ", base " << base;
+        }
+    }
+}
+
 }  // namespace
