@@ -234,14 +234,27 @@ void SyncorSourceMap::FindTops() {
     // Near the top of the band a fractional delay's filter rolls off, which makes a track that lies nearer a whole
     // sample look louder there than its copy: the top is found below it.
     const auto bins = std::clamp(static_cast<int32_t>(kTopOfRatios * Size), 2, Bins);
+    // Each track's power, cell after cell, four tracks side by side: each sum is one chain of dependent additions,
+    // which four chains at once fill the processor with, in the order of one. (Eight copies of one noise at 48 kHz:
+    // 2.1 ms of an analysis a track after another, so 0.9.)
     std::vector<double> targets;
-    for (const Spectra& track : Tracks) {
-        double total = 0;
-        for (int32_t f = 0; f < Frames; ++f) {
-            const uint16_t* power = track.Power.get() + static_cast<size_t>(f) * static_cast<size_t>(Bins);
-            for (int32_t k = 1; k < bins; ++k) total += FromHalf(power[k]);
+    constexpr int32_t side = 4;
+    for (int32_t first = 0; first < Count; first += side) {
+        const int32_t group = std::min(Count - first, side);
+        // A group of fewer tracks sums its last one again, and leaves that sum.
+        const uint16_t* powers[side];
+        for (int32_t g = 0; g < side; ++g) {
+            powers[g] = Tracks[static_cast<size_t>(first + std::min(g, group - 1))].Power.get();
         }
-        targets.push_back(kTopShare * total);
+        double totals[side] = {};
+        for (int32_t f = 0; f < Frames; ++f) {
+            const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
+            for (int32_t k = 1; k < bins; ++k) {
+#pragma GCC unroll 4
+                for (int32_t g = 0; g < side; ++g) totals[g] += FromHalf(powers[g][row + static_cast<size_t>(k)]);
+            }
+        }
+        for (int32_t g = 0; g < group; ++g) targets.push_back(kTopShare * totals[g]);
     }
     // Each two tracks' histograms, one of each against the other, in one pass over the cells, a pair after another: the
     // pages of one pair's histograms serve every pair. (Over eight copies of one noise at 48 kHz, every pair's counted
