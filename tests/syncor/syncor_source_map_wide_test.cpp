@@ -45,6 +45,27 @@ Row RandomRow(std::mt19937& random) {
     return row;
 }
 
+/// The real and imaginary parts of two tracks' whitened cells.
+struct Parts {
+    std::vector<uint16_t> Of[4];
+};
+
+Parts RandomParts(std::mt19937& random) {
+    Parts parts;
+    for (std::vector<uint16_t>& part : parts.Of) {
+        part.resize(kBins);
+        for (uint16_t& half : part) half = RandomHalf(random, -2.0f, 2.0f);
+    }
+    return parts;
+}
+
+/// Claims that leave whole groups of cells out, some cells of a group, or part of a cell's weight.
+std::vector<float> ClaimsOfEveryKind() {
+    std::vector<float> claimed(kBins);
+    for (int32_t k = 0; k < kBins; ++k) claimed[k] = k % 96 < 24 ? 1.0f : k % 7 == 0 ? 1.0f : k % 5 == 0 ? 0.4f : 0.0f;
+    return claimed;
+}
+
 /// The step of a level ratio, as the source map finds it a cell at a time.
 int32_t Step(int16_t level, int16_t other) {
     const float ratio = static_cast<float>(level) * kLevelStep - static_cast<float>(other) * kLevelStep;
@@ -78,14 +99,9 @@ TEST(SyncorSourceMapWide, CrossSpectraBothWaysHaveTheBitsOfOneCellAtATime) {
     if (!syncor_wide::IsAvailable()) GTEST_SKIP() << "no registers of eight floats";
     std::mt19937 random(11);
     const Row ahead = RandomRow(random), behind = RandomRow(random);
-    std::vector<uint16_t> parts[4];
-    for (std::vector<uint16_t>& part : parts) {
-        part.resize(kBins);
-        for (uint16_t& half : part) half = RandomHalf(random, -2.0f, 2.0f);
-    }
-    // Claims that leave whole groups of cells out, some cells of a group, or part of a cell's weight.
-    std::vector<float> claimed(kBins);
-    for (int32_t k = 0; k < kBins; ++k) claimed[k] = k % 96 < 24 ? 1.0f : k % 7 == 0 ? 1.0f : k % 5 == 0 ? 0.4f : 0.0f;
+    const Parts randomParts = RandomParts(random);
+    const std::vector<uint16_t>* parts = randomParts.Of;
+    const std::vector<float> claimed = ClaimsOfEveryKind();
     std::vector<float> wide(6 * kBins);
     for (float& sum : wide) sum = std::uniform_real_distribution<float>(0.5f, 4.0f)(random);
     std::vector<float> plain = wide;
@@ -135,13 +151,9 @@ TEST(SyncorSourceMapWide, CrossSpectraOneWayHaveTheBitsOfOneCellAtATime) {
     if (!syncor_wide::IsAvailable()) GTEST_SKIP() << "no registers of eight floats";
     std::mt19937 random(13);
     const Row loud = RandomRow(random), against = RandomRow(random), also = RandomRow(random);
-    std::vector<uint16_t> parts[4];
-    for (std::vector<uint16_t>& part : parts) {
-        part.resize(kBins);
-        for (uint16_t& half : part) half = RandomHalf(random, -2.0f, 2.0f);
-    }
-    std::vector<float> claimed(kBins);
-    for (int32_t k = 0; k < kBins; ++k) claimed[k] = k % 96 < 24 ? 1.0f : k % 7 == 0 ? 1.0f : k % 5 == 0 ? 0.4f : 0.0f;
+    const Parts randomParts = RandomParts(random);
+    const std::vector<uint16_t>* parts = randomParts.Of;
+    const std::vector<float> claimed = ClaimsOfEveryKind();
     const auto loudness = [](int16_t level, int16_t other, float zero) {
         const float ratio = static_cast<float>(level) * kLevelStep - static_cast<float>(other) * kLevelStep;
         return std::clamp((ratio - zero) * (1.0f / kRamp), 0.0f, 1.0f);
