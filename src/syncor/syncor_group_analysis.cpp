@@ -180,6 +180,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     map.Measure(reference, placements);
     if (map.CountClose() == 0 && !map.IsOneSource()) PlaceOnOneSource(reference, placements);
     using Verdict = SyncorSourceMap::Verdict;
+    std::vector<bool> throughPartners(tracks.size(), false);
     // A close microphone whose own instrument stands out little against the reference, as a held vowel's partials
     // that other voices share do, lines up where the tracks that hear it clearly place it too.
     for (size_t j = 0; j < tracks.size(); ++j) {
@@ -188,6 +189,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         const SyncorSourceMap::Placement found = map.PlaceThroughPartners(static_cast<int32_t>(j), reference);
         if (found.Kind != Verdict::Measured) continue;
         placed = found;
+        throughPartners[j] = true;
         // The reference measures what was placed against it.
         placements[static_cast<size_t>(reference)] = {Verdict::Measured};
     }
@@ -231,6 +233,11 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             } else if (placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate &&
                        !(ownInstrument && map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed))) {
                 // A close microphone's own instrument may still place it by its attack, in the higher bands.
+                placed.Kind = Verdict::Imprecise;
+            } else if (ownInstrument && !throughPartners[j] &&
+                       !map.IsHeardInAttack(static_cast<int32_t>(j), reference, placed)) {
+                // Unconfirmed, a close microphone's peak must be its instrument's attack too: a low drum's lobe, whose
+                // top the other drums or the room's reflections move, or another drum's bleed, finds none there.
                 placed.Kind = Verdict::Imprecise;
             }
         }

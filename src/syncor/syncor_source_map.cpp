@@ -760,6 +760,19 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int3
     return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, clearance, p.Width};
 }
 
+const SyncorSourceMap::Peak& SyncorSourceMap::CorrelateAbove(int32_t i, int32_t reference, double lowest) {
+    // The cells where `i` stands loud against the reference, in every frame above the band's lowest bin.
+    Pairings.assign(1, {i, reference, i, reference, reference});
+    const auto first = std::min(static_cast<int32_t>(std::ceil(lowest * Size / SampleRate)), Bins);
+    Unclaimed.assign(Claimed.size(), 0.0f);
+    for (int32_t f = 0; f < Frames; ++f) {
+        float* row = Unclaimed.data() + static_cast<size_t>(f) * static_cast<size_t>(Bins);
+        std::fill(row, row + first, 1.0f);
+    }
+    Correlate(Pairings, Peaks, false, &Unclaimed);
+    return Peaks.front();
+}
+
 bool SyncorSourceMap::IsPlacedByAttack(int32_t i, int32_t reference, const Placement& placed) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
         !Close[static_cast<size_t>(i)]) {
@@ -767,19 +780,30 @@ bool SyncorSourceMap::IsPlacedByAttack(int32_t i, int32_t reference, const Place
     }
     const auto near = [&](double lag) { return std::fabs(lag - placed.Lag) <= kNearSample; };
     if (!near(Own[PairIndex(i, reference)].Lag)) return false;
-    // The cells where `i` stands loud against the reference, as its peak was found in, in every frame above the band's
-    // lowest bin: the cells of `i` are claimed by now.
-    Pairings.assign(1, {i, reference, i, reference, reference});
+    // The cells where `i` stands loud against the reference, as its peak was found in: the cells of `i` are claimed by
+    // now.
     for (const double lowest : kAttackBands) {
-        const auto first = std::min(static_cast<int32_t>(std::ceil(lowest * Size / SampleRate)), Bins);
-        Unclaimed.assign(Claimed.size(), 0.0f);
-        for (int32_t f = 0; f < Frames; ++f) {
-            float* row = Unclaimed.data() + static_cast<size_t>(f) * static_cast<size_t>(Bins);
-            std::fill(row, row + first, 1.0f);
-        }
-        Correlate(Pairings, Peaks, false, &Unclaimed);
-        const Peak& band = Peaks.front();
+        const Peak& band = CorrelateAbove(i, reference, lowest);
         if (!band.Valid || band.Clearance < kAttackClear || band.Inverted != placed.Inverted || !near(band.Lag)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SyncorSourceMap::IsHeardInAttack(int32_t i, int32_t reference, const Placement& placed) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
+        !Close[static_cast<size_t>(i)]) {
+        return true;
+    }
+    const Peak& own = Own[PairIndex(i, reference)];
+    if (!own.Valid || std::lround(own.Lag) != placed.Lag || own.Inverted != placed.Inverted) return true;
+    for (const double lowest : kAttackBands) {
+        const Peak& band = CorrelateAbove(i, reference, lowest);
+        // A band whose peak stands out nowhere says nothing; one that stands out elsewhere, or hears the sound with
+        // the other sign, places it elsewhere.
+        if (band.Valid && (band.Inverted != own.Inverted ||
+                           (band.Clearance >= kAttackClear && std::fabs(band.Lag - own.Lag) > kAttackAgreement))) {
             return false;
         }
     }

@@ -130,6 +130,12 @@ public:
     /// move the top of the broad lobe, leave peaks of their own. May allocate.
     bool IsPlacedByAttack(int32_t i, int32_t reference, const Placement& placed);
 
+    /// Whether close microphone `i`, placed against `reference` on its peak there, hears nothing else in its attack:
+    /// the peak of the same cells above each of `kAttackBands` has the peak's sign, and where it stands `kAttackClear`
+    /// times above the rest, lies within `kAttackAgreement` of it. True where the placement does not rest on that
+    /// peak. May allocate.
+    bool IsHeardInAttack(int32_t i, int32_t reference, const Placement& placed);
+
     /// How a track plays: delayed by `Delay` samples, and inverted or not.
     struct Shift {
         int32_t Delay = 0;
@@ -188,6 +194,9 @@ private:
     /// `target`.
     static float Quantile(const double* histogram, double target);
     static constexpr int32_t kCopies = 4;
+    /// The peak of the correlation of `i` and `reference` in the cells where `i` stands loud against it, above
+    /// `lowest` Hz only. May allocate.
+    const Peak& CorrelateAbove(int32_t i, int32_t reference, double lowest);
     /// The peak of every pairing, into `peaks`, one for each; with `correct`, of the sums in `CrossSums` less of the
     /// newest claim; with `claimed`, less those cells instead of what the close microphones claimed.
     void Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks, bool correct = false,
@@ -394,6 +403,14 @@ private:
     static constexpr double kAttackBands[] = {500.0, 1000.0};
     static constexpr double kAttackClear = 1.1;
     static constexpr double kNearSample = 0.3;
+    /// How near the peak of a close microphone's attack must lie to its peak, where it stands out, when the whole
+    /// captures do not confirm the peak. (On the simulated kits and choirs and on two batches of sets that no threshold
+    /// was chosen on, 593 close microphones were placed so within a sample of a truth that is not ambiguous: where a
+    /// band's peak stood out, it lay within 0.51 samples of theirs, and one had a peak of the other sign above 1 kHz,
+    /// standing 1.03 above the rest. Of the 6 placed 1.0 to 4 samples off a truth that is not ambiguous, or beside both
+    /// sources of an ambiguous one, 5 had a band's peak of the other sign, or standing out 4 to 150 samples away; the
+    /// sixth lay 0.6 samples from its truth and rounded away from it.)
+    static constexpr double kAttackAgreement = 1.0;
     /// The frames and bins that the correlations sum at a time: two frames of every bin at 96 kHz and below. Each
     /// row of a spectrum is read from end to end, which the processor fetches ahead of the reads best, and what 8
     /// tracks read of two frames at 48 kHz, half a megabyte, mostly stays in the cache of a core while every pairing
