@@ -129,6 +129,37 @@ inline float FastExp2(float y) {
     Whiten(spectrum, bins, whitening, real, imaginary, level, power);
 }
 
+/// The claim of a track on its `count` cells, as `SyncorSourceMap::FindClaim` makes it: its loudness against each of
+/// `others` tracks, whose levels are `levels` and whose ratios weigh 0 at `zeros` and `perRamp` more a dB up to 1,
+/// added up in their order and ramped from half the others' mean. A few hundred cells at a time: their sums stay in
+/// the cache while every other track adds to them, where a pass over all the cells for each moved the claim's
+/// megabyte 7 times. (Eight copies of one noise at 48 kHz, on a busy machine: a claim took 1.3 ms, so 0.63.)
+[[gnu::always_inline]] inline void FindClaimOf(const int16_t* __restrict level, const int16_t* const* levels,
+                                               const float* zeros, int32_t others, float perRamp, float mean,
+                                               size_t count, float* __restrict claiming) {
+    constexpr size_t chunk = 256;
+    alignas(32) float sums[chunk];
+    for (size_t first = 0; first < count; first += chunk) {
+        const size_t cells = std::min(chunk, count - first);
+        std::fill_n(sums, cells, 0.0f);
+        for (int32_t j = 0; j < others; ++j) {
+            const int16_t* __restrict other = levels[j] + first;
+            const int16_t* __restrict own = level + first;
+            const float zero = zeros[j];
+            for (size_t c = 0; c < cells; ++c) {
+                sums[c] += std::clamp((FromLevel(own[c]) - FromLevel(other[c]) - zero) * perRamp, 0.0f, 1.0f);
+            }
+        }
+        for (size_t c = 0; c < cells; ++c) claiming[first + c] = std::clamp(2.0f * sums[c] * mean - 0.5f, 0.0f, 1.0f);
+    }
+}
+
+/// `FindClaimOf` in registers of eight floats, where the processor has them: the same operations, so the same bits.
+[[gnu::target("avx2")]] void FindClaimWide(const int16_t* level, const int16_t* const* levels, const float* zeros,
+                                           int32_t others, float perRamp, float mean, size_t count, float* claiming) {
+    FindClaimOf(level, levels, zeros, others, perRamp, mean, count, claiming);
+}
+
 /// The sum, in double, of `term(c)` for every c below `count`. Eight running sums side by side let the compiler
 /// vectorise what one running sum makes a chain of dependent additions, which cost a third of a millisecond for each
 /// track's cells at 48 kHz, and such sums are made dozens of times in an analysis.
@@ -839,18 +870,18 @@ void SyncorSourceMap::FindClaim(int32_t i) {
     if (ClaimingTrack == i) return;
     ClaimingTrack = i;
     // The cells where the close microphone stands above most other tracks are its instrument's.
-    std::fill(Claiming.begin(), Claiming.end(), 0.0f);
-    const int16_t* level = Tracks[static_cast<size_t>(i)].Level.get();
+    std::vector<const int16_t*> levels;
+    std::vector<float> zeros;
     for (int32_t j = 0; j < Count; ++j) {
         if (j == i) continue;
-        const int16_t* other = Tracks[static_cast<size_t>(j)].Level.get();
-        const float zero = ZeroOfRatio(i, j);
-        for (size_t c = 0; c < Claiming.size(); ++c) {
-            Claiming[c] += Loudness(FromLevel(level[c]), FromLevel(other[c]), zero);
-        }
+        levels.push_back(Tracks[static_cast<size_t>(j)].Level.get());
+        zeros.push_back(ZeroOfRatio(i, j));
     }
     const float mean = 1.0f / static_cast<float>(std::max(Count - 1, 1));
-    for (float& c : Claiming) c = std::clamp(2.0f * c * mean - 0.5f, 0.0f, 1.0f);
+    static const bool wide = syncor_wide::IsAvailable();
+    (wide ? FindClaimWide : FindClaimOf)(Tracks[static_cast<size_t>(i)].Level.get(), levels.data(), zeros.data(),
+                                         static_cast<int32_t>(levels.size()), 1.0f / kRamp, mean, Claiming.size(),
+                                         Claiming.data());
 }
 
 void SyncorSourceMap::Claim(int32_t i) {
