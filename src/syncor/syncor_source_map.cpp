@@ -391,7 +391,7 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
         int32_t k = begin;
         if (wide) {
             k = syncor_wide::AddOneWay({claimed, ar, ai, br, bi, loud, against, also, sumReal, sumImaginary, sumNorm,
-                                        claims.Base, zero, alsoZero, twoRatios},
+                                        claims.Base, zero, alsoZero, twoRatios, WeighedFully[static_cast<size_t>(f)]},
                                        k, end);
         }
         for (; k < end; k += 4) {
@@ -427,12 +427,15 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
 
 void SyncorSourceMap::FindWeighed(const Claims& claims) {
     Weighed.resize(static_cast<size_t>(Frames));
+    WeighedFully.resize(static_cast<size_t>(Frames));
     for (int32_t f = 0; f < Frames; ++f) {
         const float* row = claims.Cells + static_cast<size_t>(f) * static_cast<size_t>(Bins);
         int32_t first = 0, last = Bins;
         while (first < Bins && claims.Base - row[first] == 0.0f) ++first;
         while (last > first && claims.Base - row[last - 1] == 0.0f) --last;
         Weighed[static_cast<size_t>(f)] = {first, last};
+        WeighedFully[static_cast<size_t>(f)] =
+            std::all_of(row, row + Bins, [&](float claimed) { return claims.Base - claimed == 1.0f; });
     }
 }
 
@@ -482,9 +485,10 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
         const auto [begin, end] = GetWeighed(block, f);
         int32_t k = begin;
         if (wide) {
-            k = syncor_wide::AddBothWays({claimed, ar, ai, br, bi, al, bl, sumReal, sumImaginary, sumNorm, backReal,
-                                          backImaginary, backNorm, claims.Base, zero, backZero},
-                                         k, end);
+            k = syncor_wide::AddBothWays(
+                {claimed, ar, ai, br, bi, al, bl, sumReal, sumImaginary, sumNorm, backReal, backImaginary, backNorm,
+                 claims.Base, zero, backZero, WeighedFully[static_cast<size_t>(f)]},
+                k, end);
         }
         for (; k < end; k += 4) {
             const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);

@@ -214,7 +214,8 @@ private:
     /// parts, the imaginary parts and the norms, `Bins` floats each.
     void AddCrossSpectra(const Pairing& pairing, const Block& block, const Claims& claims, float* sums) const;
     /// Of each frame, the first bin and the bin after the last whose cell weighs anything for `claims`, into
-    /// `Weighed`; and of those, the groups of four cells of a block's row that the correlations read.
+    /// `Weighed`, and whether every cell weighs fully, into `WeighedFully`; and of those, the groups of four cells of a
+    /// block's row that the correlations read.
     void FindWeighed(const Claims& claims);
     std::pair<int32_t, int32_t> GetWeighed(const Block& block, int32_t f) const;
     /// Whether `back` is `forth` the other way round, each track loud against the other alone: one cross spectrum
@@ -474,6 +475,8 @@ private:
     Weights Unclaimed;
     /// Of each frame, where the cells that weigh anything for the claims of the present correlations lie.
     std::vector<std::pair<int32_t, int32_t>> Weighed;
+    /// Of each frame, whether every cell weighs fully for those claims, as before the first claim.
+    std::vector<bool> WeighedFully;
     /// Of the two tracks whose level ratios are counted, the power of the first in each step of its ratio to the
     /// second, and of the second in each step of the other ratio.
     std::vector<double> Histograms;

@@ -63,15 +63,33 @@ bool IsAvailable() {
     return __builtin_cpu_supports("avx2");
 }
 
-[[gnu::target("avx2")]] int32_t AddBothWays(const BothWaysRow& row, int32_t k, int32_t end) {
+namespace {
+
+/// What a cell weighs for its claim, where it weighs anything; with `full`, 1, by which a weight is itself.
+template <bool full>
+[[gnu::target("avx2"), gnu::always_inline]] inline bool Unclaimed(const float* claimed, __m256 base,
+                                                                  __m256& unclaimed) {
+    if constexpr (!full) unclaimed = _mm256_sub_ps(base, _mm256_loadu_ps(claimed));
+    return full || AnyWeighs(unclaimed);
+}
+
+template <bool full>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 Weigh(__m256 loudness, __m256 unclaimed) {
+    if constexpr (full) return loudness;
+    return _mm256_mul_ps(loudness, unclaimed);
+}
+
+template <bool full>
+[[gnu::target("avx2"), gnu::always_inline]] inline int32_t AddBothWaysOf(const BothWaysRow& row, int32_t k,
+                                                                         int32_t end) {
     const __m256 base = _mm256_set1_ps(row.Base), zero = _mm256_set1_ps(row.Zero);
     const __m256 backZero = _mm256_set1_ps(row.BackZero);
     for (; k + 4 < end; k += 8) {
-        const __m256 unclaimed = _mm256_sub_ps(base, _mm256_loadu_ps(row.Claimed + k));
-        if (!AnyWeighs(unclaimed)) continue;
+        __m256 unclaimed = _mm256_set1_ps(1.0f);
+        if (!Unclaimed<full>(row.Claimed + k, base, unclaimed)) continue;
         const __m256 ratio = _mm256_sub_ps(LoadLevels(row.BehindLevel + k), LoadLevels(row.AheadLevel + k));
-        const __m256 w = _mm256_mul_ps(Loudness(ratio, zero), unclaimed);
-        const __m256 v = _mm256_mul_ps(Loudness(_mm256_sub_ps(_mm256_setzero_ps(), ratio), backZero), unclaimed);
+        const __m256 w = Weigh<full>(Loudness(ratio, zero), unclaimed);
+        const __m256 v = Weigh<full>(Loudness(_mm256_sub_ps(_mm256_setzero_ps(), ratio), backZero), unclaimed);
         const bool forthWeighs = AnyWeighs(w), backWeighs = AnyWeighs(v);
         if (!forthWeighs && !backWeighs) continue;
         const __m256 ar = LoadHalves(row.AheadReal + k), ai = LoadHalves(row.AheadImaginary + k);
@@ -95,17 +113,18 @@ bool IsAvailable() {
     return k;
 }
 
-[[gnu::target("avx2")]] int32_t AddOneWay(const OneWayRow& row, int32_t k, int32_t end) {
+template <bool full>
+[[gnu::target("avx2"), gnu::always_inline]] inline int32_t AddOneWayOf(const OneWayRow& row, int32_t k, int32_t end) {
     const __m256 base = _mm256_set1_ps(row.Base), zero = _mm256_set1_ps(row.Zero);
     const __m256 alsoZero = _mm256_set1_ps(row.AlsoZero);
     for (; k + 4 < end; k += 8) {
-        const __m256 unclaimed = _mm256_sub_ps(base, _mm256_loadu_ps(row.Claimed + k));
-        if (!AnyWeighs(unclaimed)) continue;
+        __m256 unclaimed = _mm256_set1_ps(1.0f);
+        if (!Unclaimed<full>(row.Claimed + k, base, unclaimed)) continue;
         const __m256 level = LoadLevels(row.Loud + k);
-        __m256 w = _mm256_mul_ps(Loudness(_mm256_sub_ps(level, LoadLevels(row.Against + k)), zero), unclaimed);
+        __m256 w = Weigh<full>(Loudness(_mm256_sub_ps(level, LoadLevels(row.Against + k)), zero), unclaimed);
         if (row.TwoRatios) {
             const __m256 also = Loudness(_mm256_sub_ps(level, LoadLevels(row.Also + k)), alsoZero);
-            w = _mm256_max_ps(_mm256_mul_ps(also, unclaimed), w);
+            w = _mm256_max_ps(Weigh<full>(also, unclaimed), w);
         }
         if (!AnyWeighs(w)) continue;
         const __m256 ar = LoadHalves(row.AheadReal + k), ai = LoadHalves(row.AheadImaginary + k);
@@ -118,6 +137,19 @@ bool IsAvailable() {
             _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(real, real), _mm256_mul_ps(imaginary, imaginary))));
     }
     return k;
+}
+
+}  // namespace
+
+// A row that every cell weighs fully for, as every row does before the first claim, reads no claims and multiplies no
+// weight by 1. (Eight copies of one noise at 48 kHz, on a busy machine: the sums of the pairs of every track took 11.5
+// to 12 ms, so 10.6 to 11.1.)
+[[gnu::target("avx2")]] int32_t AddBothWays(const BothWaysRow& row, int32_t k, int32_t end) {
+    return row.Full ? AddBothWaysOf<true>(row, k, end) : AddBothWaysOf<false>(row, k, end);
+}
+
+[[gnu::target("avx2")]] int32_t AddOneWay(const OneWayRow& row, int32_t k, int32_t end) {
+    return row.Full ? AddOneWayOf<true>(row, k, end) : AddOneWayOf<false>(row, k, end);
 }
 
 [[gnu::target("avx2")]] int32_t AddRatios(const int16_t* aLevel, const int16_t* bLevel, const uint16_t* aPower,

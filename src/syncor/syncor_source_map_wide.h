@@ -18,6 +18,8 @@ struct BothWaysRow {
     const int16_t *AheadLevel, *BehindLevel;
     float *Real, *Imaginary, *Norm, *BackReal, *BackImaginary, *BackNorm;
     float Base, Zero, BackZero;
+    /// Whether every cell from the first on weighs fully for its claim, `Base` less nothing: `Claimed` is not read.
+    bool Full;
 };
 
 /// Adds the cells of `row` from `k` on, eight at a time, while two groups of four from `k` lie before `end`; returns
@@ -33,6 +35,8 @@ struct OneWayRow {
     float *Real, *Imaginary, *Norm;
     float Base, Zero, AlsoZero;
     bool TwoRatios;
+    /// As `BothWaysRow::Full`.
+    bool Full;
 };
 
 /// `AddBothWays` for a single pairing: the same operations as its four-float loop, lane by lane.

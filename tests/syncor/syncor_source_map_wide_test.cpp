@@ -66,6 +66,20 @@ std::vector<float> ClaimsOfEveryKind() {
     return claimed;
 }
 
+/// The claims that a row is added for: of every kind, for their cells' weights (`Base` 1) or for a correction (0), or
+/// none at all, which a row that weighs fully is told and does not read.
+struct ClaimsCase {
+    std::vector<float> Claimed;
+    float Base = 1.0f;
+    bool Full = false;
+};
+
+std::vector<ClaimsCase> ClaimsCases() {
+    return {{ClaimsOfEveryKind(), 1.0f, false},
+            {ClaimsOfEveryKind(), 0.0f, false},
+            {std::vector<float>(kBins, 0.0f), 1.0f, true}};
+}
+
 /// The step of a level ratio, as the source map finds it a cell at a time.
 int32_t Step(int16_t level, int16_t other) {
     const float ratio = static_cast<float>(level) * kLevelStep - static_cast<float>(other) * kLevelStep;
@@ -101,12 +115,11 @@ TEST(SyncorSourceMapWide, CrossSpectraBothWaysHaveTheBitsOfOneCellAtATime) {
     const Row ahead = RandomRow(random), behind = RandomRow(random);
     const Parts randomParts = RandomParts(random);
     const std::vector<uint16_t>* parts = randomParts.Of;
-    const std::vector<float> claimed = ClaimsOfEveryKind();
     std::vector<float> wide(6 * kBins);
     for (float& sum : wide) sum = std::uniform_real_distribution<float>(0.5f, 4.0f)(random);
     std::vector<float> plain = wide;
     const auto sums = [&](std::vector<float>& all, int32_t part) { return all.data() + part * kBins; };
-    for (const float base : {1.0f, 0.0f}) {
+    for (const auto& [claimed, base, full] : ClaimsCases()) {
         const float zero = -3.0f, backZero = 2.0f;
         const syncor_wide::BothWaysRow row{claimed.data(),
                                            parts[0].data(),
@@ -123,7 +136,8 @@ TEST(SyncorSourceMapWide, CrossSpectraBothWaysHaveTheBitsOfOneCellAtATime) {
                                            sums(wide, 5),
                                            base,
                                            zero,
-                                           backZero};
+                                           backZero,
+                                           full};
         const int32_t end = syncor_wide::AddBothWays(row, 0, kBins - 2);
         EXPECT_EQ(end, kBins);
         for (int32_t k = 0; k < end; ++k) {
@@ -143,7 +157,8 @@ TEST(SyncorSourceMapWide, CrossSpectraBothWaysHaveTheBitsOfOneCellAtATime) {
             sums(plain, 4)[k] -= v * imaginary;
             sums(plain, 5)[k] += v * magnitude;
         }
-        EXPECT_EQ(std::memcmp(wide.data(), plain.data(), wide.size() * sizeof(float)), 0) << "base " << base;
+        EXPECT_EQ(std::memcmp(wide.data(), plain.data(), wide.size() * sizeof(float)), 0)
+            << "base " << base << ", full " << full;
     }
 }
 
@@ -153,14 +168,13 @@ TEST(SyncorSourceMapWide, CrossSpectraOneWayHaveTheBitsOfOneCellAtATime) {
     const Row loud = RandomRow(random), against = RandomRow(random), also = RandomRow(random);
     const Parts randomParts = RandomParts(random);
     const std::vector<uint16_t>* parts = randomParts.Of;
-    const std::vector<float> claimed = ClaimsOfEveryKind();
     const auto loudness = [](int16_t level, int16_t other, float zero) {
         const float ratio = static_cast<float>(level) * kLevelStep - static_cast<float>(other) * kLevelStep;
         return std::clamp((ratio - zero) * (1.0f / kRamp), 0.0f, 1.0f);
     };
-    // Loud against one track, or against either of two, each for a claim and for none.
+    // Loud against one track, or against either of two, for each kind of claims.
     for (const bool twoRatios : {false, true}) {
-        for (const float base : {1.0f, 0.0f}) {
+        for (const auto& [claimed, base, full] : ClaimsCases()) {
             std::vector<float> wide(3 * kBins);
             for (float& sum : wide) sum = std::uniform_real_distribution<float>(0.5f, 4.0f)(random);
             std::vector<float> plain = wide;
@@ -179,7 +193,8 @@ TEST(SyncorSourceMapWide, CrossSpectraOneWayHaveTheBitsOfOneCellAtATime) {
                                              base,
                                              zero,
                                              alsoZero,
-                                             twoRatios};
+                                             twoRatios,
+                                             full};
             const int32_t end = syncor_wide::AddOneWay(row, 0, kBins - 2);
             EXPECT_EQ(end, kBins);
             for (int32_t k = 0; k < end; ++k) {
@@ -194,7 +209,7 @@ TEST(SyncorSourceMapWide, CrossSpectraOneWayHaveTheBitsOfOneCellAtATime) {
                 plain[2 * kBins + k] += w * std::sqrt(real * real + imaginary * imaginary);
             }
             EXPECT_EQ(std::memcmp(wide.data(), plain.data(), wide.size() * sizeof(float)), 0)
-                << "two ratios " << twoRatios << ", base " << base;
+                << "two ratios " << twoRatios << ", base " << base << ", full " << full;
         }
     }
 }
