@@ -239,6 +239,10 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 // Unconfirmed, a close microphone's peak must be its instrument's attack too: a low drum's lobe, whose
                 // top the other drums or the room's reflections move, or another drum's bleed, finds none there.
                 placed.Kind = Verdict::Imprecise;
+            } else if (map.HearsInstrumentFirst(static_cast<int32_t>(j), reference, placed)) {
+                // Unconfirmed, the reference's instrument that a track hears after the reference may be the bleed in
+                // the microphone of another instrument: it hears two, one nearer to each of them.
+                placed.Kind = Verdict::SeveralSources;
             }
         }
         // A track that lines up with nothing within the search may lie further away, and one that the pairs' peaks

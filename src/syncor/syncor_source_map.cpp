@@ -845,6 +845,31 @@ bool SyncorSourceMap::IsHeardInAttack(int32_t i, int32_t reference, const Placem
     return true;
 }
 
+bool SyncorSourceMap::HearsInstrumentFirst(int32_t i, int32_t reference, const Placement& placed) const {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count || Close[static_cast<size_t>(i)] ||
+        !Close[static_cast<size_t>(reference)]) {
+        return false;
+    }
+    const Peak& own = Own[PairIndex(i, reference)];
+    const Peak& heard = Own[PairIndex(reference, i)];
+    // Placed on the reference's instrument, which the reference hears first.
+    if (!heard.Valid || heard.Lag >= -Lead || std::lround(-heard.Lag) != placed.Lag ||
+        heard.Inverted != placed.Inverted) {
+        return false;
+    }
+    if (own.Valid && own.Lag < -Lead && std::fabs(own.Lag - heard.Lag) <= kMirrorMiss * std::fabs(heard.Lag)) {
+        return true;
+    }
+    int32_t before = 0;
+    for (int32_t c = 0; c < Count; ++c) {
+        const Peak& peak = Own[PairIndex(i, c)];
+        if (c != i && Close[static_cast<size_t>(c)] && peak.Valid && peak.Clearance >= kFaintPeak && peak.Lag < -Lead) {
+            ++before;
+        }
+    }
+    return before >= kFaintAgreement;
+}
+
 bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i) {
     // The cells that `i` would claim, of those that nobody claimed yet.
     FindClaim(i);

@@ -136,6 +136,16 @@ public:
     /// peak. May allocate.
     bool IsHeardInAttack(int32_t i, int32_t reference, const Placement& placed);
 
+    /// Whether track `i`, which no close microphone explains and which `Measure` placed against a close `reference` on
+    /// the reference's instrument as it hears it after the reference, is the microphone of an instrument of its own
+    /// after all. Two microphones that each stand as near to an instrument of their own, as a choir's spot
+    /// microphones do, hear each other's instrument about equally late, so that the correlation of the two holds both
+    /// instruments' peaks, at lags that mirror each other: `i` hears a sound before the reference, in the cells where
+    /// it stands loud against it, within `kMirrorMiss` of the mirror of its placement. Or it hears a sound before two
+    /// close microphones, each peak standing `kFaintPeak` times above the rest: it stands nearer to that sound than
+    /// they do, as no microphone that stands back from every instrument can.
+    bool HearsInstrumentFirst(int32_t i, int32_t reference, const Placement& placed) const;
+
     /// How a track plays: delayed by `Delay` samples, and inverted or not.
     struct Shift {
         int32_t Delay = 0;
@@ -412,6 +422,16 @@ private:
     /// sources of an ambiguous one, 5 had a band's peak of the other sign, or standing out 4 to 150 samples away; the
     /// sixth lay 0.6 samples from its truth and rounded away from it.)
     static constexpr double kAttackAgreement = 1.0;
+    /// How far, against the lag at which a track hears the reference's instrument, a sound that it hears before the
+    /// reference may miss the mirror of that lag. (On the simulated choirs and three batches of sets that no threshold
+    /// was chosen on, of the tracks placed on a close reference's instrument that the whole captures did not confirm,
+    /// the spot microphones not found to be close microphones, each 1.6 to 3.4 ms from the tenor's, missed it by 0.006
+    /// to 0.042 of it, and a pair's microphone whose truth is ambiguous by 0.004; the pairs and far microphones that
+    /// lay on their truth missed it by 0.65 or more. Spot microphones that missed it further heard a sound before two
+    /// other spot microphones, at 1.22 to 1.42 times the rest for the second, where no track so placed on its truth
+    /// heard one above 1.04 before a second. Overheads against the snare's microphone missed it by as little as 0.001,
+    /// but the whole captures confirmed every one of them.)
+    static constexpr double kMirrorMiss = 0.1;
     /// The frames and bins that the correlations sum at a time: two frames of every bin at 96 kHz and below. Each
     /// row of a spectrum is read from end to end, which the processor fetches ahead of the reads best, and what 8
     /// tracks read of two frames at 48 kHz, half a megabyte, mostly stays in the cache of a core while every pairing

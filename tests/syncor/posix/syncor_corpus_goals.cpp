@@ -96,7 +96,7 @@ constexpr std::pair<Goal, size_t> kOpenGoals[] = {
     {Goal::TrueReasons, 195},
     {Goal::DrumSumNearTruth, 1},
     {Goal::SameAnswer, 18},
-    {Goal::NoWrongDelayAtAnyPress, 21},
+    {Goal::NoWrongDelayAtAnyPress, 14},
 };
 
 /// The shortfalls that `goal` may have today.
