@@ -12,6 +12,12 @@ namespace {
     RThrow("Invalid side-layout direction.");
 }
 
+/// The length that gives a control of `ratio` in `weight` at least `length` of it: rounded down, its share would come
+/// out a pixel short, and a text that fits its length exactly would wrap or be cut.
+int32_t ShareNeeded(int32_t length, int32_t weight, int32_t ratio) {
+    return static_cast<int32_t>((int64_t{length} * weight + ratio - 1) / ratio);
+}
+
 }  // namespace
 
 void RLayoutSideBase::ReadControlAttributes(RControl& control, const RXmlItem& item) {
@@ -81,7 +87,7 @@ int32_t RLayoutSideBase::ColumnNeededHeight(int32_t fixed, int32_t weight, SizeC
         const int32_t ratio = RatioY(*control);
         if (!control->IsVisible() || ratio == 0 || control->HasFlag(RControlFlag::Plastic) || control->IsCollapsed())
             continue;
-        most = std::max(most, static_cast<int32_t>(int64_t{computer(*control).Height} * weight / ratio));
+        most = std::max(most, ShareNeeded(computer(*control).Height, weight, ratio));
     }
     return std::max(fixed + most - spacing, 0);
 }
@@ -93,7 +99,7 @@ int32_t RLayoutSideBase::RowNeededWidth(int32_t fixed, int32_t weight, SizeCompu
     for (const RControl* control : GetControls()) {
         const int32_t ratio = RatioX(*control);
         if (!control->IsVisible() || ratio == 0 || control->HasFlag(RControlFlag::Plastic)) continue;
-        most = std::max(most, static_cast<int32_t>(int64_t{computer(*control).Width} * weight / ratio));
+        most = std::max(most, ShareNeeded(computer(*control).Width, weight, ratio));
     }
     return std::max(fixed + most - spacing, 0);
 }

@@ -32,6 +32,8 @@ constexpr const char* kLogViewPattern =
 
 /// What a track's log view shows after an analysis that left it out.
 constexpr const char* kNotMeasuredPattern = "<tr><td width=100%><center><l3>Not measured</l3> ({0})</td></tr>";
+/// A track beyond "Maximum delay" lies within the capture, which lasts seconds: four figures of milliseconds.
+constexpr double kWidestReasonDistance = 8888.0;
 
 constexpr const char* kGroupHelp =
     "<name>Group</name> lets you use multiple sets of tracks to synchronize with each other. All tracks with the same "
@@ -152,12 +154,31 @@ RString SyncorAudioEffectPlugin::GetLogViewText() const {
     if (State == AnalysisState::NotDone && Reason != AnalysisReason::None && GetAppliedDelay() == NotDoneDelay) {
         return RFormat(RTranslate(kNotMeasuredPattern), GetReasonText());
     }
+    return GetDelayRowText();
+}
+
+RString SyncorAudioEffectPlugin::GetDelayRowText() const {
     const int32_t samples = GetAppliedDelay();
     // Before the host gave a sample rate the delay has no duration yet.
     const double milliseconds = SampleRate > 0.0 ? samples / (SampleRate * kSecondsPerMillisecond) : 0.0;
     const double centimetres = milliseconds * kCentimetresPerMillisecond;
     return RFormat(kLogViewPattern, samples, RFormat("{0;.2}", milliseconds), RFormat("{0;.1}", centimetres),
                    RFormat("{0;.1}", centimetres * kInchesPerCentimetre));
+}
+
+std::vector<RString> SyncorAudioEffectPlugin::GetNotMeasuredRows() {
+    std::vector<RString> rows;
+    for (auto reason = static_cast<int32_t>(AnalysisReason::NoCommonSignal);
+         reason <= static_cast<int32_t>(AnalysisReason::CombsTheSum); ++reason) {
+        for (const bool reference : {false, true}) {
+            for (const bool mainTrack : {false, true}) {
+                const RString text =
+                    FormatReason(static_cast<AnalysisReason>(reason), kWidestReasonDistance, reference, mainTrack);
+                rows.push_back(RFormat(RTranslate(kNotMeasuredPattern), text));
+            }
+        }
+    }
+    return rows;
 }
 
 void SyncorAudioEffectPlugin::FormatLogView() const {

@@ -118,6 +118,9 @@ public:
     bool IsAnalysisReference() const { return AnalysisReference; }
     /// The text of a reason, for the log view and the message box.
     RString GetReasonText() const;
+    /// The same for a track `milliseconds` from where it was measured against, which was the `reference` or not, and
+    /// was the main track or not.
+    static RString FormatReason(AnalysisReason reason, double milliseconds, bool reference, bool mainTrack);
     /// What kept the group of this instance from completing its captures.
     CaptureTrouble GetCaptureTrouble() const;
     /// The message box's text after an analysis, or empty when every track of the group was measured.
@@ -173,8 +176,14 @@ public:
     void SetEditorLink(SyncorEditorLink* link);
     /// The open editor's controls, or null.
     SyncorEditor* GetEditor() const { return Editor.get(); }
-    /// The log view's text: the delay in samples, milliseconds, centimetres and inches.
+    /// The log view's text: the delay in samples, milliseconds, centimetres and inches, or why the last analysis left
+    /// the track out.
     RString GetLogViewText() const;
+    /// The log view's row of the delay, even while it says why the track was left out.
+    RString GetDelayRowText() const;
+    /// Every row that says why a track was left out, each reason in each of its forms with the longest distance: the
+    /// log view keeps room for the longest of them.
+    static std::vector<RString> GetNotMeasuredRows();
     /// The delay that the track gets, in samples: the measured one plus "Delay", never below 0.
     int32_t GetAppliedDelay() const;
 

@@ -209,15 +209,20 @@ RString SyncorAudioEffectPlugin::GetTroubleText(CaptureTrouble trouble) {
 }
 
 RString SyncorAudioEffectPlugin::GetReasonText() const {
-    switch (Reason.load()) {
+    const double milliseconds =
+        SampleRate > 0.0 ? std::abs(ReasonLag.load()) / (SampleRate * kSecondsPerMillisecond) : 0.0;
+    return FormatReason(Reason, milliseconds, AnalysisReference, MainTrack);
+}
+
+RString SyncorAudioEffectPlugin::FormatReason(AnalysisReason reason, double milliseconds, bool reference,
+                                              bool mainTrack) {
+    switch (reason) {
         case AnalysisReason::None: return {};
         case AnalysisReason::NoCommonSignal: return RTranslate("no signal in common with the other tracks");
         case AnalysisReason::BeyondMaximumDelay: {
-            const double milliseconds =
-                SampleRate > 0.0 ? std::abs(ReasonLag.load()) / (SampleRate * kSecondsPerMillisecond) : 0.0;
             // The far search places a track to within a tenth of its distance: two figures say no more than that.
             // A reference names its distance from the track nearest to it.
-            const char* pattern = AnalysisReference
+            const char* pattern = reference
                                       ? "lies about {0} ms from the other tracks, further than \"Maximum delay\""
                                       : "lies about {0} ms from the reference track, further than \"Maximum delay\"";
             return RFormat(RTranslate(pattern), milliseconds < 10.0
@@ -237,7 +242,7 @@ RString SyncorAudioEffectPlugin::GetReasonText() const {
             return RTranslate(
                 "its own instrument hardly plays in the captured passage: press \"Analyse\" where it plays");
         case AnalysisReason::SeveralSources:
-            if (AnalysisReference && MainTrack) {
+            if (reference && mainTrack) {
                 return RTranslate(
                     "it hears several instruments at different distances and none stands out: choose another main "
                     "track");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "editors/graphs/graph_editor.h"
 #include "gui_controls/controls/button.h"
@@ -9,6 +11,7 @@
 #include "gui_core/panel.h"
 #include "io/xml_item.h"
 #include "support/core/printers.h"
+#include "support/editors/graphs/label_fit.h"
 #include "support/graphics/pictures.h"
 #include "support/gui_core/gui_fixture.h"
 #include "support/styles/shipped_style_test.h"
@@ -84,6 +87,52 @@ TEST_P(SyncorEditorPicture, DefaultAndEnlarged) {
         effect.ProcessUpdate();
         System->ProcessMessages();
         EXPECT_EQ(editor.GetMetersContainer()->GetRectInParent(), meters);
+        effect.EditorClosed(context);
+    }
+}
+
+/// A track that an analysis left out says why in its log view, whole, at each size of the editor and without widening
+/// it: a track 12.4 ms behind the main track, further than "Maximum delay", and then every other reason in its longest
+/// form. Those that advise the user are photographed.
+TEST_P(SyncorEditorPicture, EveryReasonReadsWhole) {
+    const Signal source = Noise(static_cast<size_t>(4 * kRate));
+    SyncorTrack main(kRate, {source, source});
+    SyncorTrack far(kRate, {Delayed(source, 595), Delayed(source, 595)});
+    main.ChangeSettings([](RXmlItem& item) { item.SetAttribute("MainTrack", 1); });
+    main.GetEffect().StartAnalysis();
+    for (int64_t at = 0; at < 3 * static_cast<int64_t>(kRate); at += 480) {
+        main.Process(at, 480);
+        far.Process(at, 480);
+    }
+    SyncorAudioEffectPlugin& effect = far.GetEffect();
+    ASSERT_EQ(effect.GetAnalysisReason(), SyncorAudioEffectPlugin::AnalysisReason::BeyondMaximumDelay);
+    std::vector<RString> rows = {effect.GetLogViewText()};
+    for (const RString& row : SyncorAudioEffectPlugin::GetNotMeasuredRows()) {
+        if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+    }
+    for (const RSize size : {RSize{560, 380}, RSize{960, 640}}) {
+        auto window = MakeWindow<RTestWindow>("Editor", size);
+        RPluginEditorContext context;
+        context.Container = &window->AddLayout<RLayoutClient>(0).Add<RContainer>("userArea");
+        effect.CreateEditor(context);
+        window->SetFlag(RControlFlag::AutoDetectMinimalSize);
+        window->Show();
+        effect.ProcessUpdate();
+        System->ProcessMessages();
+        EXPECT_EQ(window->GetSize().Width, size.Width);
+        RStatic& log = *effect.GetEditor()->GetLogView();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(rows[i].ToUtf8());
+            // The analysis's own row first, as the editor shows it; the others as it would.
+            if (i > 0) log.SetContent(RContentData::CreateFromSTML(rows[i]));
+            System->ProcessMessages();
+            if (i == 0 || rows[i].Find(RString(":")) >= 0) {
+                SavePicture(
+                    System->Capture(*window),
+                    PictureName(("syncor-reason-" + std::to_string(size.Width) + "-" + std::to_string(i)).c_str()));
+            }
+            for (const RCutLabel& cut : FindCutLabels(*window)) ADD_FAILURE() << cut;
+        }
         effect.EditorClosed(context);
     }
 }

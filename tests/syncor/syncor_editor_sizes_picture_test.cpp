@@ -11,6 +11,7 @@
 #include "editors/style_windows/style_windows.h"
 #include "graphics/drawer.h"
 #include "graphics/font.h"
+#include "gui_controls/controls/static.h"
 #include "gui_controls/lists/menu.h"
 #include "gui_core/windows.h"
 #include "io/xml_item.h"
@@ -120,6 +121,17 @@ TEST_P(SyncorSizedEditorPicture, NoTextIsCutInTheEditorOrItsWindows) {
     LookAtNewWindows("editor");
     // The bottom bar's buttons, too, lie inside the bar at every size factor.
     for (const ROutsideControl& outside : FindControlsOutsideFrames(*editor)) ADD_FAILURE() << outside;
+    // Each reason that an analysis may give for leaving the track out reads whole in the log view, in the room that
+    // the editor opened with; the longest is photographed.
+    RStatic& log = *early.GetEffect().GetEditor()->GetLogView();
+    const RSize opened = editor->GetSize();
+    for (const RString& row : SyncorAudioEffectPlugin::GetNotMeasuredRows()) {
+        log.SetContent(RContentData::CreateFromSTML(row));
+        System->ProcessMessages();
+        for (const RCutLabel& cut : FindCutLabels(*editor)) ADD_FAILURE() << row.ToUtf8() << ": " << cut;
+    }
+    EXPECT_EQ(editor->GetSize(), opened);
+    System->SavePicture(*editor, Name("editor-reason"));
 
     // Zoomed in as far as it goes, the graph shows plain numbers beside the plot, each whole.
     RGraphEditor& graph = *early.GetEffect().GetEditor()->GetGraphEditor();

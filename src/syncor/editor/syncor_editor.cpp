@@ -1,5 +1,7 @@
 #include "syncor/editor/syncor_editor.h"
 
+#include <vector>
+
 #include "core/thread_checks.h"
 #include "core/translation.h"
 #include "editors/graphs/graph_editor.h"
@@ -12,6 +14,7 @@
 #include "gui_core/panel.h"
 #include "platform/thread.h"
 #include "plugin/plugin_shell.h"
+#include "syncor/editor/syncor_log_view.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
@@ -147,8 +150,12 @@ void SyncorEditor::BuildLogRow(RControl& container) {
     container.AddLayout<RLayoutTop>().AddControl(panel);
     auto& row = panel.AddLayout<RLayoutTop>();
 
-    auto& log = row.Add<RStatic>("Log");
+    auto& log = row.Add<SyncorLogView>("Log");
     log.Placement.Ratio.X = kLogRatio;
+    // As wide as the delay row, and room for every reason that an analysis may give at that width.
+    std::vector<RString> rows = {Effect.GetDelayRowText()};
+    for (RString& reason : Syncor::GetNotMeasuredRows()) rows.push_back(std::move(reason));
+    log.SetModelRows(rows);
     log.SetHelp(RTranslate(kLogViewHelp));
     LogView = &log;
 

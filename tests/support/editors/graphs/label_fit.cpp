@@ -76,8 +76,10 @@ private:
         const RSize room = given.IsEmpty() ? RSize{} : given.GetSize();
         RSize needed = bare->ComputeSize(*drawer);
         if (bare->CanWrap()) {
-            // A text that wraps needs its longest word across, and the height of its lines at the width it has.
-            needed = {bare->ComputeMinimalWidth(*drawer), bare->ComputeHeightForWidth(*drawer, room.Width)};
+            // A text that wraps needs its longest word across, and the height of its lines at the width it has. It
+            // wraps inside its side margins, so they narrow it even where the lines may take the margins' height.
+            const int32_t sides = content->ComputeMinimalWidth(*drawer) - bare->ComputeMinimalWidth(*drawer);
+            needed = {bare->ComputeMinimalWidth(*drawer), bare->ComputeHeightForWidth(*drawer, room.Width - sides)};
         }
         if (needed.Width <= room.Width && needed.Height <= room.Height) return;
         Cut.push_back({where, TextOf(*content), needed, room});
