@@ -64,6 +64,7 @@ public:
         OwnSourceQuiet,       ///< its own instrument hardly plays in the captured passage
         SeveralSources,       ///< it hears several instruments at several distances, and none stands out
         CombsTheSum,          ///< lining it up would comb the sum with the tracks that were not measured
+        // A new reason comes before this line: the log view keeps room for every one up to the last.
     };
     /// What stopped the group's captures from completing, when something did.
     enum class CaptureTrouble : int32_t {

@@ -149,6 +149,23 @@ TEST_F(LayoutTest, WeightedControlsShareTheFreeLength) {
     }
 }
 
+TEST_F(LayoutTest, AStripAsLongAsItsMeasureGivesEachWeightedControlItsMinimalWidth) {
+    // 655 in a share of 400 out of 500 needs 818.75 pixels: rounded down, the control came out at 654.
+    for (const int32_t width : {655, 656, 400, 1}) {
+        Window->RemoveLayouts();
+        auto& top = Layout<RLayoutTop>(0);
+        RControl& wide = Make({width, 20}, {400, 0});
+        RControl& narrow = Make({10, 20}, {100, 0});
+        top.AddControlDefault(wide);
+        top.AddControlDefault(narrow);
+        RLayoutSizes sizes;
+        top.ComputeMinimalSizes(sizes);
+        top.Arrange({0, 0, sizes.Client.Width - 1, 99});
+        EXPECT_GE(wide.GetWidth(), width);
+        EXPECT_GE(narrow.GetWidth(), 10) << width;
+    }
+}
+
 TEST_F(LayoutTest, StripsAddUpToTheRoomTheyNeed) {
     auto& top = Layout<RLayoutTop>(4);
     auto& left = Layout<RLayoutLeft>(4);

@@ -35,7 +35,18 @@ bool Overlap(const RRect& a, const RRect& b) {
 
 /// Syncor's controls at the editor's default size and enlarged, in each shipped style, with two tracks 1 ms apart
 /// playing: the graph shows their notches, the meters their levels.
-class SyncorEditorPicture : public RShippedStyleTest {};
+class SyncorEditorPicture : public RShippedStyleTest {
+protected:
+    /// The effect's controls in a window of `size`, in the container of `context`, as the editor frame opens them.
+    RWindowPtr<RTestWindow> OpenEditor(SyncorAudioEffectPlugin& effect, RSize size, RPluginEditorContext& context) {
+        auto window = MakeWindow<RTestWindow>("Editor", size);
+        context.Container = &window->AddLayout<RLayoutClient>(0).Add<RContainer>("userArea");
+        effect.CreateEditor(context);
+        window->SetFlag(RControlFlag::AutoDetectMinimalSize);
+        window->Show();
+        return window;
+    }
+};
 
 TEST_P(SyncorEditorPicture, DefaultAndEnlarged) {
     const Signal source = Noise(static_cast<size_t>(kRate));
@@ -48,12 +59,8 @@ TEST_P(SyncorEditorPicture, DefaultAndEnlarged) {
     });
     SyncorAudioEffectPlugin& effect = early.GetEffect();
     for (const RSize size : {RSize{560, 380}, RSize{960, 640}}) {
-        auto window = MakeWindow<RTestWindow>("Editor", size);
         RPluginEditorContext context;
-        context.Container = &window->AddLayout<RLayoutClient>(0).Add<RContainer>("userArea");
-        effect.CreateEditor(context);
-        window->SetFlag(RControlFlag::AutoDetectMinimalSize);
-        window->Show();
+        auto window = OpenEditor(effect, size, context);
         for (int64_t at = 0; at < 24000; at += 480) {
             early.Process(at, 480);
             late.Process(at, 480);
@@ -111,12 +118,8 @@ TEST_P(SyncorEditorPicture, EveryReasonReadsWhole) {
         if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
     }
     for (const RSize size : {RSize{560, 380}, RSize{960, 640}}) {
-        auto window = MakeWindow<RTestWindow>("Editor", size);
         RPluginEditorContext context;
-        context.Container = &window->AddLayout<RLayoutClient>(0).Add<RContainer>("userArea");
-        effect.CreateEditor(context);
-        window->SetFlag(RControlFlag::AutoDetectMinimalSize);
-        window->Show();
+        auto window = OpenEditor(effect, size, context);
         effect.ProcessUpdate();
         System->ProcessMessages();
         EXPECT_EQ(window->GetSize().Width, size.Width);
