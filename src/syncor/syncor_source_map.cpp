@@ -1177,9 +1177,21 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         const bool earlier = p.Valid && p.Clearance >= kClear && Close[static_cast<size_t>(reference)] &&
                              p.Earlier >= kFainterEarlier && !alike;
         const bool told = ways == Ways::AlsoByReference && q.Valid && q.Clearance >= kClear && q.Lag < -Lead;
+        // Two microphones that each stand beside their own instrument hear each other's about equally late: the
+        // reference can hear the track's instrument later than the track hears the reference's by no more than
+        // twice the distance of the reference from its own instrument. Where the reference's instrument stands out
+        // ahead of the reference and the track would lie much later than that, the reference hears its instrument
+        // by a reflection, as a snare's microphone whose null faces a tom hears the tom from the floor, and nothing
+        // places the direct sound.
+        const auto reflected = [&](double lag) {
+            return told && Close[static_cast<size_t>(reference)] && q.Lag - lag > kReciprocalSeconds * SampleRate;
+        };
         if (earlier && p.Earlier >= kEarlier && !told) return {Verdict::Inconsistent};
         if (earlier && told) {
-            if (std::fabs(p.EarlierLag - q.Lag) >= std::fabs(p.Lag - q.Lag)) return at(p, p.Lag);
+            if (std::fabs(p.EarlierLag - q.Lag) >= std::fabs(p.Lag - q.Lag)) {
+                return reflected(p.Lag) ? Placement{Verdict::Inconsistent} : at(p, p.Lag);
+            }
+            if (reflected(p.EarlierLag)) return {Verdict::Inconsistent};
             Placement placed = at(p, p.EarlierLag);
             placed.Inverted = p.EarlierInverted;
             placed.Height = p.Earlier * p.Height;
@@ -1189,7 +1201,9 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         if (p.Valid && p.Clearance >= kClear && p.Opposite >= kOppositeLobe && p.Clearance < kClearOfOpposite) {
             return {Verdict::Imprecise};
         }
-        if (p.Valid && p.Clearance >= kClear) return at(p, p.Lag);
+        if (p.Valid && p.Clearance >= kClear) {
+            return reflected(p.Lag) ? Placement{Verdict::Inconsistent} : at(p, p.Lag);
+        }
     } else if (Agree(p, q)) {
         if (Close[static_cast<size_t>(reference)] && IsBeside(p.Lag)) return {Verdict::OwnSourceQuiet};
         // Two tracks without an instrument of their own that each hear another sound before the other track does,

@@ -324,6 +324,14 @@ private:
     /// a sample of the truth in 10 of 11, at 0.21 to 0.70 of the top, and the eleventh, faintly heard, is left out as
     /// `kFaintlyHeard` says. No earlier peak below 0.21 lay nearer: half of that leaves a margin.)
     static constexpr double kFainterEarlier = 0.1;
+    /// The most by which a close reference may hear another close microphone's instrument later than that microphone
+    /// hears the reference's, where the reference's instrument stands out ahead of the reference: twice its distance
+    /// from its own instrument, 0.38 m. (On the simulated kits, of the close microphones so placed exactly against a
+    /// close reference, none lay more than 0.52 ms later; the geometry of the kits and their microphones allows up to
+    /// 1.81 ms, a floor tom's microphone against a kick drum's, which stands before the drum's front head. A snare's
+    /// microphone that hears a tom or a hi-hat in its null by a reflection from the floor placed them 2.63 to 3.20 ms
+    /// later, 5 times, on sets that no threshold was chosen on and at a long set's press.)
+    static constexpr double kReciprocalSeconds = 0.0022;
     /// Two tracks without an instrument of their own that each hear an earlier sound this high against the peak that
     /// they share hear two instruments at two offsets. (On the simulated recordings, a room microphone and an
     /// overhead at 96 kHz that lined up on neither instrument's offset, 9 samples off the nearest, each heard such a
