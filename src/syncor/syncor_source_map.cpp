@@ -1220,10 +1220,11 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // that instrument as it hears it.
         return IsBeside(-q.Lag) ? Placement{Verdict::OwnSourceQuiet} : at(q, -q.Lag);
     } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && p.Valid &&
-               p.Clearance >= kClearByReference && p.Lag < -Lead) {
+               p.Clearance >= kClearByReference && p.Lag < -Lead && !IsAnothersInstrument(i, reference, p)) {
         // A track that hears a sound clearly before a close reference, in the cells where it stands loud against it,
         // is that sound's close microphone, even where its peaks against the others stood too low to find it one, as
-        // a microphone inside a kick drum's shell against the overheads: it lines up on its own sound.
+        // a microphone inside a kick drum's shell against the overheads: it lines up on its own sound. Not where the
+        // sound is another close microphone's instrument, which that microphone hears first.
         return at(p, p.Lag);
     }
 
@@ -1266,6 +1267,22 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         if (placed.Kind == Verdict::Measured) return placed;
     }
     return {SharesAnything(i, reference) ? Verdict::SeveralSources : Verdict::NoCommonSignal};
+}
+
+bool SyncorSourceMap::IsAnothersInstrument(int32_t i, int32_t reference, const Peak& peak) const {
+    // The instrument of close microphone `k` reaches `i` `-Own(k, i).Lag` samples after `k`, and `k` lies
+    // `Own(k, reference).Lag` samples behind the reference: so it lies where that sound arrives.
+    for (int32_t k = 0; k < Count; ++k) {
+        if (k == i || k == reference || !Close[static_cast<size_t>(k)]) continue;
+        const Peak& base = Own[PairIndex(k, reference)];
+        const Peak& track = Own[PairIndex(k, i)];
+        if (!base.Valid || !track.Valid || base.Clearance < kClear || track.Clearance < kClear) continue;
+        if (std::fabs(base.Lag - track.Lag - peak.Lag) <= kSameArrival &&
+            (base.Inverted != track.Inverted) == peak.Inverted) {
+            return true;
+        }
+    }
+    return false;
 }
 
 SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesClaim(int32_t i, int32_t reference) const {

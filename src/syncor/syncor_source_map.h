@@ -273,6 +273,15 @@ private:
     /// (Between two tracks that are not close microphones, the claim that weighed most in both placed an overhead of a
     /// kit that no rule was chosen on 8 samples off its truth.)
     Placement PlaceOnReferencesClaim(int32_t i, int32_t reference) const;
+    /// Whether `peak`, of track `i` against `reference`, lies where another close microphone's instrument reaches
+    /// the track, by what that microphone's peaks against both say, within `kSameArrival`, with the same sign.
+    bool IsAnothersInstrument(int32_t i, int32_t reference, const Peak& peak) const;
+    /// Two lags of one arrival, one measured and one the sum of two others, differ by this many samples at most. (On
+    /// the simulated kits, an overhead that heard a hi-hat 2.1 ms before the snare's microphone, as the snare's
+    /// microphone hears the hi-hat from the floor, lay 0.03 samples from where the hi-hat's microphone put the
+    /// hi-hat; of the microphones inside a kick drum's shell placed on their own sound, none lay within 1.0 sample of
+    /// another instrument's arrival so found.)
+    static constexpr double kSameArrival = 0.5;
     /// Every track against `reference`, and the tracks that contradict another's polarity there, into
     /// `contradicted` where given.
     void PlaceAll(int32_t reference, std::vector<Placement>& placements, std::vector<bool>* contradicted,
