@@ -276,6 +276,11 @@ private:
     /// Where no track hears a source first and the short frames left tracks out, whether the whole captures say
     /// that every track hears one source, and if so, places those tracks on it.
     void PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements);
+    /// Tells each of the tracks that `unplaced` marks and that lines up with nothing that it lies beyond the search,
+    /// where the close microphones that line up with `reference` agree on where, and it shares sound with
+    /// `reference` or a track of `partners`.
+    void TellTheFar(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& unplaced,
+                    const std::vector<bool>& partners);
     /// Leaves out measured tracks, one by one, for as long as what was measured would make the comb filtering of the
     /// group's sum deeper than it was before.
     void KeepTheSum(int32_t reference);

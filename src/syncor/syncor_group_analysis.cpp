@@ -52,6 +52,21 @@ constexpr double kFarTogether = 1.4;
 /// 480.7 samples from a room microphone with a window of 480. The unrelated track stood up to 3.36 times above, and
 /// shares no sound.)
 constexpr double kFarArrival = 1.4;
+/// Where neither says so, a track lies beyond "Maximum delay" where the close microphones that line up with the
+/// reference say so: its far peak in the short frames against each of them, standing this many times above the rest,
+/// plus that one's lag behind the reference, is where the track hears that microphone's instrument against the
+/// reference; at least `kFarChains` such sums must agree within `kChainsAgree` of their distance. A reference with an
+/// instrument of its own is placed on that one, which the sums do not hear. (On the simulated sets and on three
+/// batches of other seeds, of the 169 tracks beyond "Maximum delay" that were not told so, this told 39, each within a
+/// tenth of its distance, and none that lies within reach, at any height from 1.0 to 1.5, most at 1.3. Sums agreeing
+/// within 7 % told a few more, within 10 % a choir's room microphone 12 % short, its sums through the soprano's and
+/// the alto's microphones 7.7 % apart; with a close reference, a room microphone at another voice's distance. One sum
+/// alone told a room microphone that lies within reach 580 samples away, and the unrelated track, at any height.
+/// Through tracks told to lie beyond, whose far peaks lie where the hall's reflections are, two sums named a choir's
+/// room microphone 20 % too far.)
+constexpr double kFarThroughClose = 1.3;
+constexpr double kChainsAgree = 0.05;
+constexpr size_t kFarChains = 2;
 /// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
 /// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached
 /// at most 0.15 against any track of the set; of the tracks that share the set's sound and were left out for several
@@ -198,6 +213,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // reference's, as a second pair of tracks of their own does.
     std::vector<bool> partners(tracks.size());
     for (size_t k = 0; k < tracks.size(); ++k) partners[k] = placements[k].Kind != Verdict::NoCommonSignal;
+    std::vector<bool> unplaced(tracks.size(), false);
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
         if (placed.Kind == Verdict::Measured && j != static_cast<size_t>(reference)) {
@@ -251,6 +267,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
              placed.Kind == Verdict::Beyond) &&
             j != static_cast<size_t>(reference)) {
             placed = FindBeyond(map, reference, static_cast<int32_t>(j), placed, partners);
+            unplaced[j] = placed.Kind != Verdict::Beyond;
         }
         if (placed.Kind == Verdict::NoCommonSignal && j != static_cast<size_t>(reference)) {
             // A peak of the whole capture that the short frames could not confirm: something is shared, too little
@@ -280,6 +297,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             case Verdict::Imprecise: result = {false, AnalysisReason::Imprecise, 0, false}; break;
         }
     }
+    if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
     ExplainTheReference(reference);
@@ -320,6 +338,39 @@ SyncorSourceMap::Placement SyncorGroup::FindBeyond(SyncorSourceMap& map, int32_t
         return far;
     }
     return otherwise;
+}
+
+void SyncorGroup::TellTheFar(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& unplaced,
+                             const std::vector<bool>& partners) {
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    for (int32_t j = 0; j < count; ++j) {
+        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (!unplaced[static_cast<size_t>(j)] || j == reference || result.Found) continue;
+        // A close microphone's instrument reaches the reference and the track from where it stands: its lag behind
+        // the reference plus the track's behind it is the track's behind the reference for that instrument.
+        std::vector<int32_t> sums;
+        for (int32_t k = 0; k < count; ++k) {
+            const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+            if (k == j || k == reference || !partner.Found || !map.IsClose(k)) continue;
+            SyncorSourceMap::Arrival arrival;
+            const SyncorSourceMap::Placement far = map.FindBeyond(j, k, arrival);
+            if (far.Kind == SyncorSourceMap::Verdict::Beyond && far.Clearance >= kFarThroughClose &&
+                std::abs(far.Lag) >= Job.MaxLag + 2) {
+                sums.push_back(far.Lag + partner.Lag);
+            }
+        }
+        if (sums.size() < kFarChains) continue;
+        std::sort(sums.begin(), sums.end());
+        const int32_t lag = sums[(sums.size() - 1) / 2];
+        const auto agrees = [&](int32_t sum) { return std::abs(sum - lag) <= kChainsAgree * std::abs(lag); };
+        if (!std::all_of(sums.begin(), sums.end(), agrees) ||
+            std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag ||
+            !SharesSound(reference, j, map.GetFarthest(), partners)) {
+            continue;
+        }
+        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+    }
 }
 
 bool SyncorGroup::SharesSound(int32_t reference, int32_t j, int32_t reach, const std::vector<bool>& partners) {
