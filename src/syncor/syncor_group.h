@@ -277,8 +277,8 @@ private:
     /// that every track hears one source, and if so, places those tracks on it.
     void PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements);
     /// Tells each of the tracks that `unplaced` marks and that lines up with nothing that it lies beyond the search,
-    /// where the close microphones that line up with `reference` agree on where, and it shares sound with
-    /// `reference` or a track of `partners`.
+    /// where the close microphones that line up with `reference` agree on where, or fewer of them say so and its own
+    /// far peak there agrees, and it shares sound with `reference` or a track of `partners`.
     void TellTheFar(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& unplaced,
                     const std::vector<bool>& partners);
     /// Leaves out measured tracks, one by one, for as long as what was measured would make the comb filtering of the

@@ -55,15 +55,17 @@ constexpr double kFarArrival = 1.4;
 /// Where neither says so, a track lies beyond "Maximum delay" where the close microphones that line up with the
 /// reference say so: its far peak in the short frames against each of them, standing this many times above the rest,
 /// plus that one's lag behind the reference, is where the track hears that microphone's instrument against the
-/// reference; at least `kFarChains` such sums must agree within `kChainsAgree` of their distance. A reference with an
-/// instrument of its own is placed on that one, which the sums do not hear. (On the simulated sets and on three
-/// batches of other seeds, of the 169 tracks beyond "Maximum delay" that were not told so, this told 39, each within a
-/// tenth of its distance, and none that lies within reach, at any height from 1.0 to 1.5, most at 1.3. Sums agreeing
-/// within 7 % told a few more, within 10 % a choir's room microphone 12 % short, its sums through the soprano's and
-/// the alto's microphones 7.7 % apart; with a close reference, a room microphone at another voice's distance. One sum
-/// alone told a room microphone that lies within reach 580 samples away, and the unrelated track, at any height.
-/// Through tracks told to lie beyond, whose far peaks lie where the hall's reflections are, two sums named a choir's
-/// room microphone 20 % too far.)
+/// reference. At least `kFarChains` such sums must agree within `kChainsAgree` of their distance; fewer, or agreeing
+/// only within a tenth, the track's own far peak or the arrival of its correlation's energy must stand `kFarHint` times
+/// above the rest within a tenth of it. A reference with an instrument of its own is placed on that one, which the sums
+/// do not hear. (On the simulated sets and on three batches of other seeds, of the 169 tracks beyond "Maximum delay"
+/// that were not told so, the agreeing sums told 39 and the confirmed ones 10 more, each within a tenth of its
+/// distance, and none that lies within reach: at any height from 1.0 to 1.5, most at 1.3, and with the confirming
+/// peak at 1.0 or with sums agreeing within 15 % at 1.1. Agreeing within 10 % without that, one sum pair named a
+/// choir's room microphone 12 % short, its sums through the soprano's and the alto's microphones 7.7 % apart; with a
+/// close reference, they named a room microphone at another voice's distance. One sum alone told a room microphone
+/// that lies within reach 580 samples away, and the unrelated track, at any height. Through tracks told to lie beyond,
+/// whose far peaks lie where the hall's reflections are, two sums named a choir's room microphone 20 % too far.)
 constexpr double kFarThroughClose = 1.3;
 constexpr double kChainsAgree = 0.05;
 constexpr size_t kFarChains = 2;
@@ -360,15 +362,25 @@ void SyncorGroup::TellTheFar(SyncorSourceMap& map, int32_t reference, const std:
                 sums.push_back(far.Lag + partner.Lag);
             }
         }
-        if (sums.size() < kFarChains) continue;
+        if (sums.empty()) continue;
         std::sort(sums.begin(), sums.end());
         const int32_t lag = sums[(sums.size() - 1) / 2];
-        const auto agrees = [&](int32_t sum) { return std::abs(sum - lag) <= kChainsAgree * std::abs(lag); };
-        if (!std::all_of(sums.begin(), sums.end(), agrees) ||
-            std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag ||
-            !SharesSound(reference, j, map.GetFarthest(), partners)) {
-            continue;
+        const auto within = [&](int32_t other, double part) { return std::abs(other - lag) <= part * std::abs(lag); };
+        const auto agree = [&](double part) {
+            return std::all_of(sums.begin(), sums.end(), [&](int32_t sum) { return within(sum, part); });
+        };
+        if (std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag || !agree(SyncorSourceMap::kFarZone)) continue;
+        if (sums.size() < kFarChains || !agree(kChainsAgree)) {
+            // Fewer, or agreeing less, the track's own far peak or the arrival of its correlation's energy must lie
+            // there too.
+            SyncorSourceMap::Arrival arrival;
+            const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
+            const bool there = far.Kind == SyncorSourceMap::Verdict::Beyond &&
+                               ((far.Clearance >= kFarHint && within(far.Lag, SyncorSourceMap::kFarZone)) ||
+                                (arrival.Clearance >= kFarHint && within(arrival.Lag, SyncorSourceMap::kFarZone)));
+            if (!there) continue;
         }
+        if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }

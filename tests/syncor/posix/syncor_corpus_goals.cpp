@@ -93,7 +93,7 @@ constexpr std::pair<Goal, const char*> kGoals[] = {
 /// The goals that the analysis does not reach yet, and how many shortfalls each has today: its test fails where there
 /// are more, so that nothing falls back while the rest is built. A goal leaves this table once it is reached.
 constexpr std::pair<Goal, size_t> kOpenGoals[] = {
-    {Goal::TrueReasons, 187},
+    {Goal::TrueReasons, 181},
     {Goal::DrumSumNearTruth, 1},
     {Goal::SameAnswer, 18},
     {Goal::NoWrongDelayAtAnyPress, 14},
