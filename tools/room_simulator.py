@@ -1199,7 +1199,10 @@ def make_set(kind, rate, seed, seconds, out, name=None):
 # The corpus
 
 RATES = (44100, 48000, 96000)
-COUNTS = {"drums": 5, "choir": 3, "single": 3, "hardkit": 5}
+# How many sets of each kind at each rate. The first 5, 3, 3 and 5 seeds chose the analysis' first thresholds; the
+# others were added as sets that no threshold had been chosen on, to hold each later rule to recordings it was not made
+# for.
+COUNTS = {"drums": 14, "choir": 9, "single": 6, "hardkit": 14}
 # Long sets with a steady passage: (kind, rate, how many).
 LONG = (("drums", 44100, 2), ("choir", 44100, 1), ("drums", 48000, 1), ("choir", 48000, 1), ("drums", 96000, 2), ("choir", 96000, 1))
 
