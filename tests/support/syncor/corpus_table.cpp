@@ -160,7 +160,7 @@ const char* CorpusTable::GetGoalName(Goal goal) {
         case Goal::DrumSumNearTruth: return "the drum sets' notch within 1 dB of the truth's alignment on average";
         case Goal::SameAnswer: return "the same answer wherever \"Analyse\" is pressed";
         case Goal::NoWrongDelayAtAnyPress: return "no wrong delay wherever \"Analyse\" is pressed";
-        case Goal::Noise: return "exact against noise down to -6 dB (white noise -10 dB), never wrong";
+        case Goal::Noise: return "exact against noise where the plain peak is and to -6 dB (noise -10), never wrong";
     }
     return "";
 }
@@ -195,7 +195,7 @@ void CorpusTable::PrintGoals(bool whole, bool verbose) const {
         if ((goal == Goal::SameAnswer || goal == Goal::NoWrongDelayAtAnyPress) && !Rows.contains("steady")) continue;
         if (goal == Goal::Noise && !Rows.contains("noise")) continue;
         const std::vector<std::string> shortfalls = Check(goal);
-        std::printf("%-76s %s\n", GetGoalName(goal),
+        std::printf("%-82s %s\n", GetGoalName(goal),
                     shortfalls.empty() ? "reached" : ("NOT reached: " + std::to_string(shortfalls.size())).c_str());
         for (size_t i = 0; verbose && i < shortfalls.size(); ++i) std::printf("    %s\n", shortfalls[i].c_str());
     }
@@ -388,13 +388,14 @@ std::vector<std::string> CorpusTable::CheckNoise() const {
         const std::string found = "exact on " + analysis[kNoiseExact] + " of " + analysis[kNoiseTracks] +
                                   ", wrong on " + analysis[kNoiseWrong] +
                                   (analysis.size() > kNoiseReasons ? ", left out: " + analysis[kNoiseReasons] : "");
-        // Down to its material's floor the analysis is to be exact, where the plain peak is and where it is not;
-        // below it, never wrong.
+        // The analysis is to be exact wherever the plain peak is, and down to its material's floor where the plain
+        // peak is not; never wrong.
         if (analysis[kNoiseWrong] != "0") {
             lines.push_back(where + "wrong; " + found);
+        } else if (!exactOnAll(analysis) && exactOnAll(plain)) {
+            lines.push_back(where + "not exact where the plain peak is; " + found);
         } else if (!exactOnAll(analysis) && above) {
-            lines.push_back(where + "not exact down to " + Figure(floor->second, 0) + " dB; " + found +
-                            (exactOnAll(plain) ? "; the plain peak is exact" : ""));
+            lines.push_back(where + "not exact down to " + Figure(floor->second, 0) + " dB; " + found);
         }
     }
     return lines;
