@@ -273,8 +273,8 @@ private:
     /// Whether the whole capture of track `j` shares sound with `reference`'s, or with that of any track of `partners`,
     /// within `reach` samples either way.
     bool SharesSound(int32_t reference, int32_t j, int32_t reach, const std::vector<bool>& partners);
-    /// Where no track hears a source first and the short frames left tracks out, whether the whole captures say
-    /// that every track hears one source, and if so, places those tracks on it.
+    /// Where at most one track hears a source first and the short frames left tracks out, whether the whole captures
+    /// say that every track hears one source, and if so, places those tracks on it.
     void PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements);
     /// Tells each of the tracks that `unplaced` marks and that lines up with nothing that it lies beyond the search,
     /// where the close microphones that line up with `reference` agree on where, or fewer of them say so and its own

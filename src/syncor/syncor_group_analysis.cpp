@@ -195,7 +195,11 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         main != tracks.rend() ? static_cast<int32_t>(tracks.rend() - main - 1) : map.ChooseReference();
     std::vector<SyncorSourceMap::Placement>& placements = Job.Placements;
     map.Measure(reference, placements);
-    if (map.CountClose() == 0 && !map.IsOneSource()) PlaceOnOneSource(reference, placements);
+    // Where the short frames found one source too, a track that they left out may still stand out in the whole
+    // captures: one of three tracks of white noise, each under noise of its own 15 dB louder, is left out so. And one
+    // close microphone alone may be just the clearest of tracks that hear one source through noise of their own:
+    // speech 5 to 8 dB under it finds one so.
+    if (map.CountClose() <= 1) PlaceOnOneSource(reference, placements);
     using Verdict = SyncorSourceMap::Verdict;
     std::vector<bool> throughPartners(tracks.size(), false);
     // A close microphone whose own instrument stands out little against the reference, as a held vowel's partials
@@ -405,9 +409,12 @@ void SyncorGroup::PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMa
     const Slots& tracks = Job.Tracks;
     SyncorCorrelator& correlator = *Job.Correlator;
     const auto count = static_cast<int32_t>(tracks.size());
+    // Also a track that lines up with the reference but not with another track that does: under noise of its own,
+    // a short frames' pair may miss (speech 8 and 9 dB under it).
     const auto leftOut = [&](int32_t j) {
         const Verdict kind = placements[static_cast<size_t>(j)].Kind;
-        return j != reference && (kind == Verdict::NoCommonSignal || kind == Verdict::SeveralSources);
+        return j != reference &&
+               (kind == Verdict::NoCommonSignal || kind == Verdict::SeveralSources || kind == Verdict::Inconsistent);
     };
     // Of two tracks, the loudest of several sources would look like one: three tracks must lie where their pairs say.
     bool any = false;
@@ -429,6 +436,8 @@ void SyncorGroup::PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMa
             (std::abs(placed.Lag - result.Lag) > 1 || placed.Inverted != result.Inverted))
             return;
     }
+    // Each pair's result, by the place of its first track times `count` plus the place of its second.
+    std::vector<SyncorCorrelator::Result> pairs(static_cast<size_t>(count * count));
     for (int32_t i = 0; i < count; ++i) {
         for (int32_t k = i + 1; k < count; ++k) {
             if (i == reference || k == reference) continue;
@@ -439,14 +448,34 @@ void SyncorGroup::PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMa
                 correlator.Correlate(track(k), track(i), expected, Job.MaxLag, false, true);
             if (!stands(pair) || std::abs(pair.Lag - expected) > 1 || pair.Inverted != (a.Inverted != b.Inverted))
                 return;
+            pairs[static_cast<size_t>(i * count + k)] = pair;
         }
     }
     for (int32_t j = 0; j < count; ++j) {
         if (!leftOut(j)) continue;
         const SyncorCorrelator::Result& result = against[static_cast<size_t>(j)];
-        placements[static_cast<size_t>(j)] =
-            result.Kind == Found::Found ? SyncorSourceMap::Placement{Verdict::Measured, result.Lag, result.Inverted}
-                                        : SyncorSourceMap::Placement{Verdict::Imprecise};
+        SyncorSourceMap::Placement& placed = placements[static_cast<size_t>(j)];
+        placed = result.Kind == Found::Found
+                     ? SyncorSourceMap::Placement{Verdict::Measured, result.Lag, result.Inverted}
+                     : SyncorSourceMap::Placement{Verdict::Imprecise};
+        // A track that shares too little with the reference to be placed to the sample may lie a placed pair from
+        // one that it can, where the two spreads together still place it within a sample. (Speech 15 dB below the
+        // noise on each of three tracks: one track spreads 0.41 samples against the reference, the other 0.14, and
+        // their pair 0.17.) Not one whose bands disagree on one delay: its pairs lean as its own lobe does. (Drums at
+        // 0 dB, one track low-passed: its bands agree -0.28 against the reference, and its pair with the third track
+        // puts it a sample off.)
+        const bool spread = result.Spread > SyncorCorrelator::kOneSpread;
+        for (int32_t k = 0; k < count && result.Kind != Found::Found && spread; ++k) {
+            const SyncorCorrelator::Result& through = against[static_cast<size_t>(k)];
+            if (k == j || k == reference || through.Kind != Found::Found) continue;
+            const SyncorCorrelator::Result& pair = pairs[static_cast<size_t>(std::min(j, k) * count + std::max(j, k))];
+            if (pair.Kind != Found::Found || std::hypot(through.Spread, pair.Spread) > SyncorCorrelator::kOneSpread) {
+                continue;
+            }
+            placed = {Verdict::Measured, j < k ? through.Lag + pair.Lag : through.Lag - pair.Lag,
+                      through.Inverted != pair.Inverted};
+            break;
+        }
     }
     // The reference measures what was placed against it.
     const bool placed = std::any_of(placements.begin(), placements.end(), [&](const SyncorSourceMap::Placement& p) {

@@ -287,6 +287,8 @@ std::span<const OutcomeCase> GetCases() {
         {.Name = "drums, -6 dB", .Tracks = three, .Source = OutcomeCase::Drums, .Snr = -6},
         {.Name = "speech, -10 dB", .Tracks = three, .Source = OutcomeCase::Speech, .Snr = -10},
         {.Name = "noise, -10 dB", .Tracks = three, .Snr = -10},
+        // Further below, the short frames find one source and leave a track out, which the whole captures place.
+        {.Name = "noise, -15 dB", .Tracks = three, .Snr = -15, .Takes = 4},
         {.Name = "speech, 20 dB", .Tracks = filtered, .Source = OutcomeCase::Speech, .Snr = 20},
         {.Name = "speech, 0 dB", .Tracks = filtered, .Source = OutcomeCase::Speech, .Snr = 0},
         {.Name = "drums, a reverberated track beyond the window",

@@ -100,7 +100,6 @@ constexpr std::pair<Goal, size_t> kOpenGoals[] = {
     {Goal::DrumSumNearTruth, 1},
     {Goal::SameAnswer, 18},
     {Goal::NoWrongDelayAtAnyPress, 13},
-    {Goal::Noise, 2},
 };
 // clang-format on
 
