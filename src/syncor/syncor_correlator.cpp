@@ -282,7 +282,7 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
                        (peak + 1 == inEnd && peak + 1 < count && std::fabs(Heights[peak + 1]) > result.Height);
     const bool beaten = result.Outside >= kBeatenBy * result.Height;
 
-    const bool stands = StandsOut(result.Height, result.Clearance) || (oneSource && result.Clearance >= kMinClearance);
+    const bool stands = StandsOut(result.Height, result.Clearance) || (oneSource && result.Clearance >= kOneClearance);
     if (!flank && !beaten && stands) {
         result.Inverted = Heights[peak] < 0;
         const int32_t top = peak + first;

@@ -139,10 +139,15 @@ public:
     /// Correlates `track` with `reference` and looks for the lag within `window` samples of `expected`; also beyond
     /// the window, up to a quarter of the capture, unless told not to. A lag is placed to the sample; where the caller
     /// knows that both tracks hear `oneSource`, within a sample either way (see `kOneSpread`), and a peak that stands
-    /// `kMinClearance` times above the rest is theirs at any height (unrelated tracks stand at most 1.49 times above
+    /// `kOneClearance` times above the rest is theirs at any height (unrelated tracks stand at most 1.49 times above
     /// it, and the caller has three pairs agree).
     Result Correlate(const Track& reference, const Track& track, int32_t expected, int32_t window,
                      bool lookBeyond = true, bool oneSource = false);
+    /// (Three tracks of one source, each under noise of its own, over 3 sources and 5 draws of the noise from 0 to
+    /// -20 dB: where the plain peak is exact on both tracks, the reference's peak stands at least 1.35 times above the
+    /// rest for drums, 1.48 for white noise and 1.19 for speech, and 45 of 115 below 1.8. Down to 1.4, no track
+    /// is placed wrong, as three pairs must agree; on the corpus, nothing changes down to 1.5.)
+    static constexpr double kOneClearance = 1.6;
     /// The peak of the whitened correlation of `track` with `reference` that lies outside the window of `window`
     /// samples, up to `reach`, as `SyncorSourceMap::FindBeyond` looks for one in the short frames: its lag on the
     /// timeline, and how many times it stands above every value within the window and beyond a tenth of its lag from
