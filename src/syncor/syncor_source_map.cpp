@@ -1226,6 +1226,13 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // a microphone inside a kick drum's shell against the overheads: it lines up on its own sound. Not where the
         // sound is another close microphone's instrument, which that microphone hears first.
         return at(p, p.Lag);
+    } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && q.Valid && p.Valid &&
+               q.Clearance >= kMutualClear && p.Clearance >= kFaintPeak && std::fabs(p.Lag + q.Lag) <= kAgreement &&
+               p.Inverted == q.Inverted && !IsBeside(-q.Lag)) {
+        // A close reference's instrument that stands out in the track as the reference would line up with it, the
+        // track's own loudest sound against the reference at the same offset: the two hear one instrument, placed
+        // either way alike.
+        return at(q, -q.Lag);
     }
 
     // A track that hears nothing but one close microphone's instrument, of all the instruments that close

@@ -310,6 +310,14 @@ private:
     /// truth; overheads that heard a drum before the snare's microphone, and a tom's microphone, at most 1.70, none
     /// of them within a sample of its truth.
     static constexpr double kClearByReference = 1.8;
+    /// Below that, such a track lines up on a close reference's instrument where its peak stands this many times above
+    /// the rest and the track's own peak against the reference, standing `kFaintPeak` times above the rest, lies at
+    /// the same offset with the same sign: both hear one instrument loudest. (On the simulated recordings, a guitar
+    /// amplifier's far microphone stood 1.67 against its close one, its own peak 1.35 there, where the close one lined
+    /// up against it; overheads against a snare's microphone 1.59 to 1.74, each exact. A room microphone against the
+    /// snare's, at 1.43, lined up at one press of ten and was left out at the others; at 1.41 to 1.47 no further track
+    /// lined up.)
+    static constexpr double kMutualClear = 1.5;
     /// A close microphone's instrument heard by another close microphone at least this high, against the peak, where
     /// that microphone hears it sooner, may be the direct sound of which the peak is a reflection; a peak about as high
     /// as far the other way, at least `kMirror` of it, comes of a period instead. (On the simulated kits the snare
