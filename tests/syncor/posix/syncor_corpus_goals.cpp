@@ -95,8 +95,7 @@ constexpr std::pair<Goal, const char*> kGoals[] = {
 // clang-format off
 constexpr std::pair<Goal, size_t> kOpenGoals[] = {
     {Goal::NoWrongDelay, 7},
-    {Goal::MoreThanTextbook, 1},
-    {Goal::TrueReasons, 479},
+    {Goal::TrueReasons, 477},
     {Goal::DrumSumNearTruth, 1},
     {Goal::SameAnswer, 18},
     {Goal::NoWrongDelayAtAnyPress, 13},
