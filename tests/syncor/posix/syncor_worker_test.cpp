@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
-#include <sanitizer/allocator_interface.h>
 
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
 #include "syncor/syncor_group.h"
+
+/// What the sanitizers' allocators hold, where the build has them: not every compiler ships their header.
+extern "C" [[gnu::weak]] size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
@@ -46,6 +48,7 @@ TEST(SyncorWorker, AStartThatFailedIsTriedAgainByTheNextInstance) {
 
 TEST(SyncorWorker, TheProcessHoldsWhatItHeldBeforeAnAnalysisOnceTheWorkerWaits) {
     // The sanitizers' allocators tell how much memory is in use.
+    if (!__sanitizer_get_current_allocated_bytes) GTEST_SKIP() << "Only a build with the sanitizers counts its memory.";
     const auto inUse = [] { return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes()); };
     constexpr double kRate = 48000;
     constexpr int32_t kBlock = 512;
