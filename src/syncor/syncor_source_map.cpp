@@ -1156,6 +1156,18 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
                          peak.Width,
                          peak.Opposite};
     };
+    // Two tracks are one pair, which lines up one way whichever of them is the reference: a track without an
+    // instrument of its own lies against a close reference where that would line up against it. What the close
+    // microphone shares with it is its own instrument, found in the cells where it stands loud; the track's own cells
+    // hold what only it hears, as a far microphone hears the room, which may place nothing.
+    if (Count == 2 && Close[static_cast<size_t>(reference)] && !Close[static_cast<size_t>(i)]) {
+        Placement mirrored = Place(reference, i, ways);
+        if (mirrored.Kind == Verdict::Measured || mirrored.Kind == Verdict::Beyond) {
+            mirrored.Lag = -mirrored.Lag;
+            mirrored.Kind = InWindow(mirrored.Lag) ? Verdict::Measured : Verdict::Beyond;
+            return mirrored;
+        }
+    }
     // A close microphone lines up on its own instrument; a track without one where both hear the same instrument
     // loudest against each other, unless that is the instrument of a close microphone that it stands beside.
     if (Close[static_cast<size_t>(i)]) {
