@@ -1159,7 +1159,10 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
     // Two tracks are one pair, which lines up one way whichever of them is the reference: a track without an
     // instrument of its own lies against a close reference where that would line up against it. What the close
     // microphone shares with it is its own instrument, found in the cells where it stands loud; the track's own cells
-    // hold what only it hears, as a far microphone hears the room, which may place nothing.
+    // hold what only it hears, as a far microphone hears the room, which may place nothing. (On the simulated single
+    // instruments and on two batches of them that no rule was chosen on, 2 of 78 far microphones against their close
+    // one stood only 1.11 and 1.14 times above the rest in their own cells, where the close one's cells stood 1.74 and
+    // 1.61: left out against it, while with the far one as the reference both pairs lined up exactly.)
     if (Count == 2 && Close[static_cast<size_t>(reference)] && !Close[static_cast<size_t>(i)]) {
         Placement mirrored = Place(reference, i, ways);
         if (mirrored.Kind == Verdict::Measured || mirrored.Kind == Verdict::Beyond) {

@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 
+#include "dsp/vector/fft.h"
 #include "support/syncor/corpus_yardsticks.h"
+#include "support/syncor/syncor_track.h"
 
 // The judge of the delay analysis on a set of known lags, written where the corpus lies as the simulator writes one.
 
@@ -79,6 +82,34 @@ public:
 private:
     const std::string Folder;
 };
+
+/// `signal` as a microphone a few metres away hears it: the direct sound, a reflection from the floor nearly as loud
+/// 2.1 ms after it and three from the walls, and a diffuse tail as loud as the direct sound that falls by 60 dB in
+/// 0.4 s.
+Signal FarAway(const Signal& signal, double rate) {
+    const auto tail = static_cast<size_t>(0.4 * rate), first = static_cast<size_t>(0.002 * rate);
+    const auto size = static_cast<int32_t>(std::bit_ceil(signal.size() + tail));
+    Signal response(size), samples(size);
+    const Signal diffuse = Noise(tail, 5);
+    double energy = 0;
+    for (size_t n = first; n < tail; ++n) {
+        response[n] = static_cast<float>(diffuse[n] * std::pow(10.0, -3.0 * static_cast<double>(n) / tail));
+        energy += double(response[n]) * response[n];
+    }
+    for (float& sample : response) sample = static_cast<float>(sample / std::sqrt(energy));
+    response[0] = 1;
+    for (const auto& [seconds, gain] : {std::pair{0.0021, 0.85}, {0.0047, -0.6}, {0.0063, 0.5}, {0.0089, 0.43}}) {
+        response[static_cast<size_t>(std::lround(seconds * rate))] += static_cast<float>(gain);
+    }
+    std::copy(signal.begin(), signal.end(), samples.begin());
+    RFFT fft(size);
+    fft.Forward(response.data());
+    fft.Forward(samples.data());
+    RFFT::MultiplySpectra(samples.data(), samples.data(), response.data(), size);
+    fft.Inverse(samples.data());
+    samples.resize(signal.size());
+    return samples;
+}
 
 MultimicSet MakeSet(const std::string& name) {
     return MakeSyntheticSet(name, kRate, {Noise(kLength, 1), Noise(kLength, 2)}, kTracks);
@@ -282,6 +313,21 @@ TEST(SyncorCorpusJudge, MicrophonesInAHallThatShareTheChoirWithoutAClearPeakDoNo
             EXPECT_EQ(analysis.Tracks[judged.Track].Reason, SyncorReason::SeveralSources);
             EXPECT_TRUE(judged.ReasonTrue);
         }
+    }
+}
+
+TEST(SyncorCorpusJudge, AFarMicrophoneOfOneInstrumentLinesUpWithItsCloseOneWhicheverIsTheMainTrack) {
+    // A voice 8.75 ms from the far microphone, which hears it inverted, through the reflections and the tail of a
+    // room. Where the far microphone stands loud against the close one, it holds mostly the room, whose peak stands out
+    // little; the close one's cells place the pair either way, as they do with the far one as the main track.
+    MultimicSet set = MakeSyntheticSet("close-and-far", kRate, {SpeechLike(kLength, kRate, 3)}, {{0}, {420, -0.3f}});
+    set.Tracks[1].Samples = WithNoise(FarAway(set.Tracks[1].Samples, kRate), 40, 9);
+    for (const int32_t main : {0, 1, -1}) {
+        SCOPED_TRACE(main);
+        const CorpusAnalysis analysis = AnalyseSet(set, main, kPress);
+        const std::vector<CorpusEstimate> estimates = analysis.GetEstimates();
+        EXPECT_EQ(Verdicts(JudgeTracks(set, analysis.Passage, estimates)), (std::vector{Exact}));
+        EXPECT_TRUE(analysis.Report.empty()) << analysis.Report;
     }
 }
 
