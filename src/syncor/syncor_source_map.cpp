@@ -1198,8 +1198,12 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // ahead of the reference and the track would lie much later than that, the reference hears its instrument
         // by a reflection, as a snare's microphone whose null faces a tom hears the tom from the floor, and nothing
         // places the direct sound.
+        // That the reference's instrument stands out only a little is enough for this: the rule only leaves out.
+        const bool toldFaintly =
+            ways == Ways::AlsoByReference && q.Valid && q.Clearance >= kFaintlyTold && q.Lag < -Lead;
         const auto reflected = [&](double lag) {
-            return told && Close[static_cast<size_t>(reference)] && q.Lag - lag > kReciprocalSeconds * SampleRate;
+            return toldFaintly && Close[static_cast<size_t>(reference)] &&
+                   q.Lag - lag > kReciprocalSeconds * SampleRate;
         };
         if (earlier && p.Earlier >= kEarlier && !told) return {Verdict::Inconsistent};
         if (earlier && told) {

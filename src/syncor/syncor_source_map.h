@@ -349,6 +349,12 @@ private:
     /// microphone that hears a tom or a hi-hat in its null by a reflection from the floor placed them 2.63 to 3.20 ms
     /// later, 5 times, on sets that no threshold was chosen on and at a long set's press.)
     static constexpr double kReciprocalSeconds = 0.0022;
+    /// The rule above reads the reference's instrument where it stands this many times above the rest in the track.
+    /// (On the simulated kits, a rack tom's microphone that the snare's hears by a reflection from the floor, placed
+    /// 3.5 ms off its truth, heard the snare at 1.12; with any bar from 1.0 to 1.12, no other close microphone that
+    /// lined up against a close reference came within the rule, so that none of them is left out by it. On sets that
+    /// no threshold was chosen on, it left out one more such tom, 6.3 ms off, that heard the snare at 1.30.)
+    static constexpr double kFaintlyTold = 1.1;
     /// Two tracks without an instrument of their own that each hear an earlier sound this high against the peak that
     /// they share hear two instruments at two offsets. (On the simulated recordings, a room microphone and an
     /// overhead at 96 kHz that lined up on neither instrument's offset, 9 samples off the nearest, each heard such a
