@@ -220,6 +220,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     std::vector<bool> partners(tracks.size());
     for (size_t k = 0; k < tracks.size(); ++k) partners[k] = placements[k].Kind != Verdict::NoCommonSignal;
     std::vector<bool> unplaced(tracks.size(), false);
+    bool anyChained = false;
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
         if (placed.Kind == Verdict::Measured && j != static_cast<size_t>(reference)) {
@@ -267,6 +268,18 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 placed.Kind = Verdict::SeveralSources;
             }
         }
+        // A close microphone that a close reference does not place may lie where the tracks that hear its
+        // instrument clearly place it against the reference.
+        const bool unsure = placed.Kind == Verdict::SeveralSources || placed.Kind == Verdict::Inconsistent ||
+                            placed.Kind == Verdict::Imprecise;
+        if (unsure && j != static_cast<size_t>(reference) && map.IsClose(reference) &&
+            map.IsClose(static_cast<int32_t>(j))) {
+            const SyncorSourceMap::Placement chained = map.PlaceThroughChains(static_cast<int32_t>(j), reference);
+            if (chained.Kind == Verdict::Measured) {
+                placed = chained;
+                anyChained = true;
+            }
+        }
         // A track that lines up with nothing within the search may lie further away, and one that the pairs' peaks
         // place beyond it must lie where the far search finds it.
         if ((placed.Kind == Verdict::SeveralSources || placed.Kind == Verdict::NoCommonSignal ||
@@ -303,6 +316,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             case Verdict::Imprecise: result = {false, AnalysisReason::Imprecise, 0, false}; break;
         }
     }
+    // The reference measures what was placed against it.
+    if (anyChained) tracks[static_cast<size_t>(reference)]->Measured = {true, AnalysisReason::None, 0, false};
     if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);

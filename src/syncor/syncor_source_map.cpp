@@ -795,6 +795,70 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int3
     return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, clearance, p.Width};
 }
 
+SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughChains(int32_t i, int32_t reference) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return {};
+    if (!Close[static_cast<size_t>(i)] || !Close[static_cast<size_t>(reference)]) return {};
+    std::vector<int32_t> partners;
+    for (int32_t j = 0; j < Count; ++j) {
+        const Peak& own = Own[PairIndex(i, j)];
+        if (j != i && j != reference && own.Valid && own.Clearance >= kClear) partners.push_back(j);
+    }
+    if (partners.size() < kChains) return {};
+    // The reference behind each partner, where `i` stands loud against either, in every cell.
+    Unclaimed.assign(Claimed.size(), 0.0f);
+    Pairings.clear();
+    for (const int32_t j : partners) Pairings.push_back({reference, j, i, j, reference});
+    Correlate(Pairings, Peaks, false, &Unclaimed);
+    struct Way {
+        int32_t Through = 0;
+        double Lag = 0, Rest = 0;
+        bool Inverted = false, Clear = false;
+    };
+    std::vector<Way> ways;
+    for (size_t n = 0; n < Pairings.size(); ++n) {
+        const Peak& own = Own[PairIndex(i, Pairings[n].Ahead)];
+        const Peak& rest = Peaks[n];
+        if (!rest.Valid) continue;
+        ways.push_back(
+            {Pairings[n].Ahead, own.Lag - rest.Lag, rest.Lag, own.Inverted != rest.Inverted, rest.Clearance >= kClear});
+    }
+    const auto with = [&](const Way& a, const Way& b) {
+        return a.Inverted == b.Inverted && std::fabs(a.Lag - b.Lag) <= kChainAgreement;
+    };
+    // The largest group of clear ways that agree with one of them.
+    size_t best = ways.size(), most = 0, clear = 0;
+    for (size_t a = 0; a < ways.size(); ++a) {
+        if (!ways[a].Clear) continue;
+        ++clear;
+        const auto agreeing = static_cast<size_t>(
+            std::count_if(ways.begin(), ways.end(), [&](const Way& b) { return b.Clear && with(ways[a], b); }));
+        if (agreeing > most) {
+            most = agreeing;
+            best = a;
+        }
+    }
+    if (most < kChains || most < 2 * (clear - most)) return {};
+    std::vector<double> lags;
+    for (const Way& way : ways) {
+        if (way.Clear && with(ways[best], way)) lags.push_back(way.Lag);
+    }
+    std::sort(lags.begin(), lags.end());
+    const double lag = lags[lags.size() / 2];
+    // Every way at that lag through a track that stands back from the instruments must reach the reference first.
+    bool back = false;
+    for (const Way& way : ways) {
+        if (Close[static_cast<size_t>(way.Through)] || way.Inverted != ways[best].Inverted ||
+            std::fabs(way.Lag - lag) > kChainAgreement) {
+            continue;
+        }
+        if (way.Rest > 0) return {};
+        back = true;
+    }
+    if (!back || !InWindow(lag)) return {};
+    const Peak& p = Own[PairIndex(i, reference)];
+    return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), ways[best].Inverted, p.Height, kClear, p.Width};
+}
+
 const SyncorSourceMap::Peak& SyncorSourceMap::CorrelateAbove(int32_t i, int32_t reference, double lowest) {
     // The cells where `i` stands loud against the reference, in every frame above the band's lowest bin.
     Pairings.assign(1, {i, reference, i, reference, reference});

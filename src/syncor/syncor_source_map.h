@@ -123,6 +123,16 @@ public:
     /// placement of no kind. May allocate.
     Placement PlaceThroughPartners(int32_t i, int32_t reference);
 
+    /// Where close microphone `i`, which `Measure` left out against a close `reference`, lies on its own instrument
+    /// after all, by the ways from it to the reference through the tracks that hear the instrument clearly: its lag
+    /// behind each such track, plus the reference's behind that track in the cells where `i` is loud, is its lag
+    /// behind the reference. At least `kChains` such sums, each leg standing `kClear` times above the rest, must agree
+    /// within `kChainAgreement` with one polarity, twice as many as disagree; and the reference must hear the
+    /// instrument no later than every track without an instrument of its own that they pass through: a close reference
+    /// stands nearer to every instrument of the kit than a microphone above or before it, unless it hears the
+    /// instrument by a reflection. Else a placement of no kind. May allocate.
+    Placement PlaceThroughChains(int32_t i, int32_t reference);
+
     /// Whether close microphone `i`, placed against `reference` on a lobe too broad to place it to the sample, as a
     /// kick drum's or a floor tom's, lies on that sample after all: where its peak, and the peaks of the same cells
     /// above each of `kAttackBands`, each standing `kAttackClear` times above the rest with the same sign, all lie
@@ -426,6 +436,14 @@ private:
     static constexpr double kAboveKitSeconds = 0.0025;
     static constexpr double kOverKitSeconds = 0.005;
     static constexpr size_t kPartners = 4;
+    /// The sums of two legs through two tracks that agree within this many samples hear one arrival: on the simulated
+    /// kits and hard kits, against the snare's microphone, of the ways through each track that heard the instrument
+    /// clearly, those that lay within a sample of their truth spread by up to 0.3 samples, a kick drum's broad lobe by
+    /// up to 3 samples; within 0.5, no cluster of two lay off its truth. Of those clusters, a reference that heard
+    /// the instrument by a reflection heard it 1.16 to 3.29 ms after an overhead or a room microphone, and each that
+    /// heard it directly, up to 0.02 ms before one.
+    static constexpr double kChainAgreement = 0.5;
+    static constexpr size_t kChains = 2;
     /// The lowest frequencies of the bands that place a broad lobe's close microphone, how far their peaks must stand
     /// out, and how near to a whole sample all its peaks must lie. (On the simulated kits, of the kick drums' and floor
     /// toms' microphones whose lobes were too broad to place them and whose whole captures found no peak, 13 lay within
