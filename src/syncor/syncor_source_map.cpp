@@ -844,17 +844,23 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughChains(int32_t i, int32_
     }
     std::sort(lags.begin(), lags.end());
     const double lag = lags[lags.size() / 2];
-    // Every way at that lag through a track that stands back from the instruments must reach the reference first.
-    bool back = false;
+    // Every way at that lag through a track that stands back from the instruments, as an overhead or a room
+    // microphone does, must reach the reference first. Such a track clearly hears the reference's instrument later
+    // than any microphone beside another instrument would.
+    const auto back = [&](int32_t j) {
+        const Peak& heard = Own[PairIndex(reference, j)];
+        return !Close[static_cast<size_t>(j)] && heard.Valid && heard.Clearance >= kClear &&
+               -heard.Lag >= kBesideSeconds * SampleRate;
+    };
+    bool behind = false;
     for (const Way& way : ways) {
-        if (Close[static_cast<size_t>(way.Through)] || way.Inverted != ways[best].Inverted ||
-            std::fabs(way.Lag - lag) > kChainAgreement) {
+        if (!back(way.Through) || way.Inverted != ways[best].Inverted || std::fabs(way.Lag - lag) > kChainAgreement) {
             continue;
         }
         if (way.Rest > 0) return {};
-        back = true;
+        behind = true;
     }
-    if (!back || !InWindow(lag)) return {};
+    if (!behind || !InWindow(lag)) return {};
     const Peak& p = Own[PairIndex(i, reference)];
     return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), ways[best].Inverted, p.Height, kClear, p.Width};
 }

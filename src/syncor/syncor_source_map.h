@@ -128,9 +128,10 @@ public:
     /// behind each such track, plus the reference's behind that track in the cells where `i` is loud, is its lag
     /// behind the reference. At least `kChains` such sums, each leg standing `kClear` times above the rest, must agree
     /// within `kChainAgreement` with one polarity, twice as many as disagree; and the reference must hear the
-    /// instrument no later than every track without an instrument of its own that they pass through: a close reference
-    /// stands nearer to every instrument of the kit than a microphone above or before it, unless it hears the
-    /// instrument by a reflection. Else a placement of no kind. May allocate.
+    /// instrument no later than every track that they pass through which stands back from the kit, as an overhead or a
+    /// room microphone does, hearing the reference's instrument more than `kBesideSeconds` after the reference: a close
+    /// reference stands nearer to every instrument of the kit than those, unless it hears the instrument by a
+    /// reflection. One such way at least must be among them. Else a placement of no kind. May allocate.
     Placement PlaceThroughChains(int32_t i, int32_t reference);
 
     /// Whether close microphone `i`, placed against `reference` on a lobe too broad to place it to the sample, as a
@@ -441,7 +442,8 @@ private:
     /// clearly, those that lay within a sample of their truth spread by up to 0.3 samples, a kick drum's broad lobe by
     /// up to 3 samples; within 0.5, no cluster of two lay off its truth. Of those clusters, a reference that heard
     /// the instrument by a reflection heard it 1.16 to 3.29 ms after an overhead or a room microphone, and each that
-    /// heard it directly, up to 0.02 ms before one.
+    /// heard it directly, 0.02 ms or more before them. A kick drum's microphone, which no rule found to be a close
+    /// microphone, heard a tom up to 0.71 ms before the snare's: it stands beside the kit, not back from it.
     static constexpr double kChainAgreement = 0.5;
     static constexpr size_t kChains = 2;
     /// The lowest frequencies of the bands that place a broad lobe's close microphone, how far their peaks must stand
