@@ -267,6 +267,12 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 // the microphone of another instrument: it hears two, one nearer to each of them.
                 placed.Kind = Verdict::SeveralSources;
             }
+            // A close reference that hears the instrument by a reflection, a drum that its null faces from the floor,
+            // places it late: the tracks back from the kit hear it before the reference does.
+            if (placed.Kind == Verdict::Measured && ownInstrument && map.IsClose(reference) &&
+                map.IsHeardByReflection(static_cast<int32_t>(j), reference, placed)) {
+                placed.Kind = Verdict::Inconsistent;
+            }
         }
         // A close microphone that a close reference does not place may lie where the tracks that hear its
         // instrument clearly place it against the reference.
