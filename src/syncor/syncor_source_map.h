@@ -444,9 +444,9 @@ private:
     static constexpr double kOverKitSeconds = 0.005;
     static constexpr size_t kPartners = 4;
     /// The sums of two legs through two tracks that agree within this many samples hear one arrival: on the simulated
-    /// kits and hard kits, against the snare's microphone, of the ways through each track that heard the instrument
-    /// clearly, those that lay within a sample of their truth spread by up to 0.3 samples, a kick drum's broad lobe by
-    /// up to 3 samples; within 0.5, no cluster of two lay off its truth. Of those clusters, a reference that heard
+    /// kits and hard kits, against the snare's microphone, the clear ways of a close microphone that lay within a
+    /// sample of its truth spread by 0.25 samples at the median, by up to 1.5 for kick drums and hi-hats; of the
+    /// groups of two or more that agreed within 0.5, none lay off its truth. Of those groups, a reference that heard
     /// the instrument by a reflection heard it 1.16 to 3.29 ms after an overhead or a room microphone, and each that
     /// heard it directly, 0.02 ms or more before them. A kick drum's microphone, which no rule found to be a close
     /// microphone, heard a tom up to 0.71 ms before the snare's: it stands beside the kit, not back from it.
