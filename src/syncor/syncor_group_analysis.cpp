@@ -220,6 +220,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     std::vector<bool> partners(tracks.size());
     for (size_t k = 0; k < tracks.size(); ++k) partners[k] = placements[k].Kind != Verdict::NoCommonSignal;
     std::vector<bool> unplaced(tracks.size(), false);
+    bool anyChained = false;
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
         if (placed.Kind == Verdict::Measured && j != static_cast<size_t>(reference)) {
@@ -274,6 +275,24 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 // the microphone of another instrument: it hears two, one nearer to each of them.
                 placed.Kind = Verdict::SeveralSources;
             }
+            // A close reference that hears the instrument by a reflection, a drum that its null faces from the floor,
+            // places it late: the tracks back from the kit hear it before the reference does.
+            if (placed.Kind == Verdict::Measured && ownInstrument && map.IsClose(reference) &&
+                map.IsHeardByReflection(static_cast<int32_t>(j), reference, placed)) {
+                placed.Kind = Verdict::Inconsistent;
+            }
+        }
+        // A close microphone that a close reference does not place may lie where the tracks that hear its
+        // instrument clearly place it against the reference.
+        const bool unsure = placed.Kind == Verdict::SeveralSources || placed.Kind == Verdict::Inconsistent ||
+                            placed.Kind == Verdict::Imprecise;
+        if (unsure && j != static_cast<size_t>(reference) && map.IsClose(reference) &&
+            map.IsClose(static_cast<int32_t>(j))) {
+            const SyncorSourceMap::Placement chained = map.PlaceThroughChains(static_cast<int32_t>(j), reference);
+            if (chained.Kind == Verdict::Measured) {
+                placed = chained;
+                anyChained = true;
+            }
         }
         // A track that lines up with nothing within the search may lie further away, and one that the pairs' peaks
         // place beyond it must lie where the far search finds it.
@@ -311,6 +330,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             case Verdict::Imprecise: result = {false, AnalysisReason::Imprecise, 0, false}; break;
         }
     }
+    // The reference measures what was placed against it.
+    if (anyChained) tracks[static_cast<size_t>(reference)]->Measured = {true, AnalysisReason::None, 0, false};
     if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);

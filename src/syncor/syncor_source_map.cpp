@@ -795,6 +795,88 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int3
     return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, clearance, p.Width};
 }
 
+void SyncorSourceMap::FindWays(int32_t i, int32_t reference) {
+    ChainWays.clear();
+    std::vector<int32_t> partners;
+    for (int32_t j = 0; j < Count; ++j) {
+        const Peak& own = Own[PairIndex(i, j)];
+        if (j != i && j != reference && own.Valid && own.Clearance >= kClear) partners.push_back(j);
+    }
+    if (partners.size() < kChains) return;
+    // The reference behind each partner, where `i` stands loud against either, in every cell.
+    Unclaimed.assign(Claimed.size(), 0.0f);
+    Pairings.clear();
+    for (const int32_t j : partners) Pairings.push_back({reference, j, i, j, reference});
+    Correlate(Pairings, Peaks, false, &Unclaimed);
+    for (size_t n = 0; n < Pairings.size(); ++n) {
+        const Peak& own = Own[PairIndex(i, Pairings[n].Ahead)];
+        const Peak& rest = Peaks[n];
+        if (!rest.Valid) continue;
+        ChainWays.push_back(
+            {Pairings[n].Ahead, own.Lag - rest.Lag, rest.Lag, own.Inverted != rest.Inverted, rest.Clearance >= kClear});
+    }
+}
+
+bool SyncorSourceMap::IsBack(int32_t j, int32_t reference) const {
+    const Peak& heard = Own[PairIndex(reference, j)];
+    return !Close[static_cast<size_t>(j)] && heard.Valid && heard.Clearance >= kClear &&
+           -heard.Lag >= kBesideSeconds * SampleRate;
+}
+
+bool SyncorSourceMap::IsHeardByReflection(int32_t i, int32_t reference, const Placement& placed) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return false;
+    if (!Close[static_cast<size_t>(i)] || !Close[static_cast<size_t>(reference)]) return false;
+    FindWays(i, reference);
+    // The placement is whole samples: a way within a sample of it reaches the same arrival.
+    return std::any_of(ChainWays.begin(), ChainWays.end(), [&](const Way& way) {
+        return way.Clear && way.Inverted == placed.Inverted && std::fabs(way.Lag - placed.Lag) <= 1.0 &&
+               IsBack(way.Through, reference) && way.Rest > kReflectedSeconds * SampleRate;
+    });
+}
+
+SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughChains(int32_t i, int32_t reference) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return {};
+    if (!Close[static_cast<size_t>(i)] || !Close[static_cast<size_t>(reference)]) return {};
+    FindWays(i, reference);
+    const std::vector<Way>& ways = ChainWays;
+    const auto with = [&](const Way& a, const Way& b) {
+        return a.Inverted == b.Inverted && std::fabs(a.Lag - b.Lag) <= kChainAgreement;
+    };
+    // The largest group of clear ways that agree with one of them.
+    size_t best = ways.size(), most = 0, clear = 0;
+    for (size_t a = 0; a < ways.size(); ++a) {
+        if (!ways[a].Clear) continue;
+        ++clear;
+        const auto agreeing = static_cast<size_t>(
+            std::count_if(ways.begin(), ways.end(), [&](const Way& b) { return b.Clear && with(ways[a], b); }));
+        if (agreeing > most) {
+            most = agreeing;
+            best = a;
+        }
+    }
+    if (most < kChains || most < 2 * (clear - most)) return {};
+    std::vector<double> lags;
+    for (const Way& way : ways) {
+        if (way.Clear && with(ways[best], way)) lags.push_back(way.Lag);
+    }
+    std::sort(lags.begin(), lags.end());
+    const double lag = lags[lags.size() / 2];
+    // Every way at that lag through a track that stands back from the instruments, as an overhead or a room
+    // microphone does, must reach the reference first.
+    bool behind = false;
+    for (const Way& way : ways) {
+        if (!IsBack(way.Through, reference) || way.Inverted != ways[best].Inverted ||
+            std::fabs(way.Lag - lag) > kChainAgreement) {
+            continue;
+        }
+        if (way.Rest > 0) return {};
+        behind = true;
+    }
+    if (!behind || !InWindow(lag)) return {};
+    const Peak& p = Own[PairIndex(i, reference)];
+    return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), ways[best].Inverted, p.Height, kClear, p.Width};
+}
+
 const SyncorSourceMap::Peak& SyncorSourceMap::CorrelateAbove(int32_t i, int32_t reference, double lowest) {
     // The cells where `i` stands loud against the reference, in every frame above the band's lowest bin.
     Pairings.assign(1, {i, reference, i, reference, reference});

@@ -123,6 +123,23 @@ public:
     /// placement of no kind. May allocate.
     Placement PlaceThroughPartners(int32_t i, int32_t reference);
 
+    /// Where close microphone `i`, which `Measure` left out against a close `reference`, lies on its own instrument
+    /// after all, by the ways from it to the reference through the tracks that hear the instrument clearly: its lag
+    /// behind each such track, plus the reference's behind that track in the cells where `i` is loud, is its lag
+    /// behind the reference. At least `kChains` such sums, each leg standing `kClear` times above the rest, must agree
+    /// within `kChainAgreement` with one polarity, twice as many as disagree; and the reference must hear the
+    /// instrument no later than every track that they pass through which stands back from the kit, as an overhead or a
+    /// room microphone does, hearing the reference's instrument more than `kBesideSeconds` after the reference: a close
+    /// reference stands nearer to every instrument of the kit than those, unless it hears the instrument by a
+    /// reflection. One such way at least must be among them. Else a placement of no kind. May allocate.
+    Placement PlaceThroughChains(int32_t i, int32_t reference);
+
+    /// Whether close microphone `i`, placed against a close `reference`, lies where the reference hears its
+    /// instrument by a reflection: a clear way through a track that stands back from the kit, as `PlaceThroughChains`
+    /// takes them, reaches the placement with the reference hearing the instrument more than `kReflectedSeconds` after
+    /// that track. May allocate.
+    bool IsHeardByReflection(int32_t i, int32_t reference, const Placement& placed);
+
     /// Whether close microphone `i`, placed against `reference` on a lobe too broad to place it to the sample, as a
     /// kick drum's or a floor tom's, lies on that sample after all: where its peak, and the peaks of the same cells
     /// above each of `kAttackBands`, each standing `kAttackClear` times above the rest with the same sign, all lie
@@ -432,6 +449,37 @@ private:
     static constexpr double kAboveKitSeconds = 0.0025;
     static constexpr double kOverKitSeconds = 0.005;
     static constexpr size_t kPartners = 4;
+    /// The sums of two legs through two tracks that agree within this many samples hear one arrival: on the simulated
+    /// kits and hard kits, against the snare's microphone, the clear ways of a close microphone that lay within a
+    /// sample of its truth spread by 0.25 samples at the median, by up to 1.5 for kick drums and hi-hats; of the
+    /// groups of two or more that agreed within 0.5, none lay off its truth. Of those groups, a reference that heard
+    /// the instrument by a reflection heard it 1.16 to 3.29 ms after an overhead or a room microphone, and each that
+    /// heard it directly, 0.02 ms or more before them. A kick drum's microphone, which no rule found to be a close
+    /// microphone, heard a tom up to 0.71 ms before the snare's: it stands beside the kit, not back from it.
+    static constexpr double kChainAgreement = 0.5;
+    static constexpr size_t kChains = 2;
+    /// A close reference that hears an instrument by a reflection hears it this long after a track back from the kit.
+    /// (On the simulated kits and hard kits, where the ways through the tracks that hear a drum clearly agreed on a
+    /// reflection into the snare's microphone, it heard the drum 1.16 to 3.29 ms after an overhead or a room
+    /// microphone, and one such placement lay 4.2 ms late at 1.52 and 1.65 ms. Placements on the truth heard it up to
+    /// 0.55 ms after a track that barely stood back, a tom's microphone that heard the snare 1.58 ms late; on the
+    /// simulated choirs, spot microphones on their truth up to 0.24 ms after the pair.)
+    static constexpr double kReflectedSeconds = 0.0008;
+    /// One way from a close microphone to the reference through a third track: where the two legs put it behind the
+    /// reference, the reference's lag behind that track, the polarity, and whether that leg stands `kClear` times
+    /// above the rest.
+    struct Way {
+        int32_t Through = 0;
+        double Lag = 0, Rest = 0;
+        bool Inverted = false, Clear = false;
+    };
+    /// The ways of close microphone `i` to `reference` through every track that hears its instrument clearly, into
+    /// `ChainWays`; none where fewer than `kChains` do.
+    void FindWays(int32_t i, int32_t reference);
+    /// Whether track `j` stands back from the kit, as an overhead or a room microphone does: it is no close
+    /// microphone, and clearly hears the reference's instrument more than `kBesideSeconds` after the reference.
+    bool IsBack(int32_t j, int32_t reference) const;
+    std::vector<Way> ChainWays;
     /// The lowest frequencies of the bands that place a broad lobe's close microphone, how far their peaks must stand
     /// out, and how near to a whole sample all its peaks must lie. (On the simulated kits, of the kick drums' and floor
     /// toms' microphones whose lobes were too broad to place them and whose whole captures found no peak, 13 lay within
