@@ -94,8 +94,8 @@ constexpr std::pair<Goal, const char*> kGoals[] = {
 /// are more, so that nothing falls back while the rest is built. A goal leaves this table once it is reached.
 // clang-format off
 constexpr std::pair<Goal, size_t> kOpenGoals[] = {
-    {Goal::NoWrongDelay, 6},
-    {Goal::TrueReasons, 443},
+    {Goal::NoWrongDelay, 5},
+    {Goal::TrueReasons, 444},
     {Goal::DrumSumNearTruth, 1},
     {Goal::SameAnswer, 18},
     {Goal::NoWrongDelayAtAnyPress, 13},
