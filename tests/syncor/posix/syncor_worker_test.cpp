@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
+#if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/allocator_interface.h>
+#endif
 
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
@@ -44,8 +46,9 @@ TEST(SyncorWorker, AStartThatFailedIsTriedAgainByTheNextInstance) {
     EXPECT_FALSE(groups.IsWorkerRunning());
 }
 
+// Only the sanitizers' allocators tell how much memory is in use.
+#if defined(__SANITIZE_ADDRESS__)
 TEST(SyncorWorker, TheProcessHoldsWhatItHeldBeforeAnAnalysisOnceTheWorkerWaits) {
-    // The sanitizers' allocators tell how much memory is in use.
     const auto inUse = [] { return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes()); };
     constexpr double kRate = 48000;
     constexpr int32_t kBlock = 512;
@@ -74,5 +77,6 @@ TEST(SyncorWorker, TheProcessHoldsWhatItHeldBeforeAnAnalysisOnceTheWorkerWaits) 
         at = 0;
     }
 }
+#endif
 
 }  // namespace
