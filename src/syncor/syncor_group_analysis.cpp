@@ -77,7 +77,7 @@ constexpr size_t kFarChains = 2;
 /// with another reason, 29 gathered five estimates within 5 %, each within a tenth of its distance; of the 1,906 tracks
 /// within reach that share sound with the others, none gathered even four, while four also named six far tracks 10 to
 /// 30 % off their distance, choir room microphones whose estimates lay on a reflection. Within 3 %, five told 19;
-/// within 10 %, five told no track within reach but named far ones wrongly.)
+/// within 10 %, five told 44 and none within reach, but named two far tracks 10 to 30 % off.)
 constexpr size_t kFarEstimates = 5;
 constexpr double kFarConsensus = 0.05;
 constexpr double kFarEstimate = 1.0;
