@@ -74,13 +74,14 @@ constexpr size_t kFarChains = 2;
 /// arrival of the frames' correlations against the reference and against each track that lines up with it, plus that
 /// one's lag, and the whole captures' far peak. No estimate alone says enough: in a hall every one of them may lie on a
 /// reflection. (On the simulated kits and choirs, of the 176 tracks beyond "Maximum delay" that were still left out
-/// with another reason, 29 gathered five estimates within 5 %, each within a tenth of its distance; of the 1,906 tracks
-/// within reach that share sound with the others, none gathered even four, while four also named six far tracks 10 to
-/// 30 % off their distance, choir room microphones whose estimates lay on a reflection. Within 3 %, five told 19;
-/// within 10 %, five told 44 and none within reach, but named two far tracks 10 to 30 % off.)
+/// with another reason, 25 gathered five estimates within 5 % so, each within a tenth of its distance; of the 1,906
+/// tracks within reach that share sound with the others, none gathered even four. Four named four to six far tracks 10
+/// to 30 % off their distance, choir room microphones whose estimates lay on a reflection; so did five where estimates
+/// level with the rest counted, or within 6 % where they stood 1.0 times above it: 29 and 35 told, one to two of them
+/// wrongly. Within 3 %, five told 14.)
 constexpr size_t kFarEstimates = 5;
 constexpr double kFarConsensus = 0.05;
-constexpr double kFarEstimate = 1.0;
+constexpr double kFarEstimate = 1.1;
 /// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
 /// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached
 /// at most 0.15 against any track of the set; of the tracks that share the set's sound and were left out for several
@@ -411,7 +412,7 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
     for (int32_t j = 0; j < count; ++j) {
         Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
         if (j == reference || result.Found || result.Why == AnalysisReason::BeyondMaximumDelay) continue;
-        // Every estimate of where the track lies that stands at least level with the rest: its far peak and the
+        // Every estimate of where the track lies that stands a little above the rest: its far peak and the
         // arrival of its correlations' energy against the reference, and each of them against a track that lines
         // up, plus that one's lag behind the reference.
         lags.clear();
