@@ -281,6 +281,13 @@ private:
     /// far peak there agrees, and it shares sound with `reference` or a track of `partners`.
     void TellTheFar(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& unplaced,
                     const std::vector<bool>& partners);
+    /// Tells each track that is still left out with no reason of distance that it lies beyond the search, where the
+    /// far peaks and arrivals of its correlations, against `reference` and through the tracks that line up with it,
+    /// agree on where, and it shares sound with `reference` or a track of `partners`.
+    void TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Of `lags`, the lag about which most others lie within a few hundredths of its distance, outside the search
+    /// window, and how many do.
+    std::pair<int32_t, size_t> FindConsensus(const std::vector<int32_t>& lags) const;
     /// Leaves out measured tracks, one by one, for as long as what was measured would make the comb filtering of the
     /// group's sum deeper than it was before.
     void KeepTheSum(int32_t reference);

@@ -69,6 +69,19 @@ constexpr double kFarArrival = 1.4;
 constexpr double kFarThroughClose = 1.3;
 constexpr double kChainsAgree = 0.05;
 constexpr size_t kFarChains = 2;
+/// A track still left out lies beyond "Maximum delay" where at least `kFarEstimates` estimates of where it lies agree
+/// within `kFarConsensus` of their distance, each standing `kFarEstimate` times above the rest: the far peak and the
+/// arrival of the frames' correlations against the reference and against each track that lines up with it, plus that
+/// one's lag, and the whole captures' far peak. No estimate alone says enough: in a hall every one of them may lie on a
+/// reflection. (On the simulated kits and choirs, of the 176 tracks beyond "Maximum delay" that were still left out
+/// with another reason, 25 gathered five estimates within 5 % so, each within a tenth of its distance; of the 1,906
+/// tracks within reach that share sound with the others, none gathered even four. Four named four to six far tracks 10
+/// to 30 % off their distance, choir room microphones whose estimates lay on a reflection; so did five where estimates
+/// level with the rest counted, or within 6 % where they stood 1.0 times above it: 29 and 35 told, one to two of them
+/// wrongly. Within 3 %, five told 14.)
+constexpr size_t kFarEstimates = 5;
+constexpr double kFarConsensus = 0.05;
+constexpr double kFarEstimate = 1.1;
 /// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
 /// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached
 /// at most 0.15 against any track of the set; of the tracks that share the set's sound and were left out for several
@@ -333,6 +346,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // The reference measures what was placed against it.
     if (anyChained) tracks[static_cast<size_t>(reference)]->Measured = {true, AnalysisReason::None, 0, false};
     if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners);
+    TellTheFarByConsensus(map, reference, partners);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
     ExplainTheReference(reference);
@@ -416,6 +430,70 @@ void SyncorGroup::TellTheFar(SyncorSourceMap& map, int32_t reference, const std:
         if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
+}
+
+void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners) {
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    const Slot& base = *tracks[static_cast<size_t>(reference)];
+    const int32_t farthest = map.GetFarthest();
+    std::vector<int32_t> lags;
+    for (int32_t j = 0; j < count; ++j) {
+        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (j == reference || result.Found || result.Why == AnalysisReason::BeyondMaximumDelay) continue;
+        // Every estimate of where the track lies that stands a little above the rest: its far peak and the
+        // arrival of its correlations' energy against the reference, and each of them against a track that lines
+        // up, plus that one's lag behind the reference.
+        lags.clear();
+        const auto add = [&](double clearance, int32_t lag, int32_t behind) {
+            if (clearance >= kFarEstimate) lags.push_back(lag + behind);
+        };
+        const auto addFrames = [&](int32_t k, int32_t behind) {
+            SyncorSourceMap::Arrival arrival;
+            const SyncorSourceMap::Placement far = map.FindBeyond(j, k, arrival);
+            if (far.Kind == SyncorSourceMap::Verdict::Beyond) add(far.Clearance, far.Lag, behind);
+            add(arrival.Clearance, arrival.Lag, behind);
+        };
+        addFrames(reference, 0);
+        for (int32_t k = 0; k < count; ++k) {
+            const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+            if (k != j && k != reference && partner.Found) addFrames(k, partner.Lag);
+        }
+        // The whole captures' far peak is one estimate more, and costs a transform of theirs: only where it may
+        // decide.
+        if (FindConsensus(lags).second + 1 < kFarEstimates) continue;
+        const SyncorCorrelator::Far whole = Job.Correlator->FindFar(
+            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
+        add(whole.Clearance, whole.Lag, 0);
+        const auto [lag, agreeing] = FindConsensus(lags);
+        if (agreeing < kFarEstimates || std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) continue;
+        if (!SharesSound(reference, j, farthest, partners)) continue;
+        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+    }
+}
+
+std::pair<int32_t, size_t> SyncorGroup::FindConsensus(const std::vector<int32_t>& lags) const {
+    const auto within = [](int32_t lag, int32_t centre) {
+        return std::abs(lag - centre) <= kFarConsensus * std::abs(centre);
+    };
+    const auto median = [&](int32_t centre, std::vector<int32_t>& near) {
+        near.clear();
+        for (const int32_t lag : lags) {
+            if (within(lag, centre)) near.push_back(lag);
+        }
+        std::sort(near.begin(), near.end());
+        return near[(near.size() - 1) / 2];
+    };
+    std::pair<int32_t, size_t> best{0, 0};
+    std::vector<int32_t> near;
+    for (const int32_t lag : lags) {
+        // Only a lag a tenth of the window beyond it, where no flank of a peak within reach lies, may gather others.
+        if (std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) continue;
+        // About the middle of those near it, so that the count does not hang on which of them was taken first.
+        const int32_t centre = median(median(lag, near), near);
+        if (near.size() > best.second) best = {centre, near.size()};
+    }
+    return best;
 }
 
 bool SyncorGroup::SharesSound(int32_t reference, int32_t j, int32_t reach, const std::vector<bool>& partners) {

@@ -256,6 +256,23 @@ TEST(SyncorCorpusJudge, AFarRoomMicrophoneSaysHowFarItLiesAndAnUnrelatedKitThatI
     }
 }
 
+TEST(SyncorCorpusJudge, AHallMicrophoneBehindThePairSaysHowFarItLiesWhereItsEstimatesAgree) {
+    // The hall microphone lies about 600 samples behind the pair, every singer from about as far: no single peak
+    // clears the rest, but its peaks and arrivals against the pair and through the spot microphones agree.
+    const MultimicSet set = MultimicSet::Load("choir-44k1-1");
+    const int32_t far = set.FindTrack("09-room-right.wav");
+    const CorpusAnalysis analysis =
+        AnalyseSet(set, set.FindTrack("01-ab-left.wav"), static_cast<int64_t>(0.3 * set.SampleRate));
+    EXPECT_EQ(analysis.Tracks[far].Reason, SyncorReason::BeyondMaximumDelay);
+    bool judged = false;
+    for (const CorpusJudgement& track : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
+        if (track.Track != far) continue;
+        judged = true;
+        EXPECT_TRUE(track.Beyond && track.ReasonTrue);
+    }
+    EXPECT_TRUE(judged);
+}
+
 TEST(SyncorCorpusJudge, AMainTrackThatLinesUpWithNobodySaysWhatTheOthersSayOfIt) {
     // One source, the second track 900 or 700 samples behind the main track, beyond "Maximum delay"; the third of
     // another source shares nothing with either. The main track lies as far from the others.
