@@ -218,7 +218,9 @@ TEST(SyncorCorpusJudge, AFarRoomMicrophoneSaysHowFarItLiesAndAnUnrelatedKitThatI
         EXPECT_EQ(analysis.Tracks[far].Reason, SyncorReason::BeyondMaximumDelay);
         EXPECT_EQ(analysis.Tracks[unrelated].Reason, SyncorReason::NoCommonSignal);
         for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
-            if (judged.Track == far) EXPECT_TRUE(judged.Beyond && judged.ReasonTrue);
+            if (judged.Track == far) {
+                EXPECT_TRUE(judged.Beyond && judged.ReasonTrue);
+            }
         }
     }
 }
