@@ -128,12 +128,6 @@ inline float FastExp2(float y) {
                                         uint16_t* imaginary, int16_t* level, uint16_t* power) {
     Whiten(spectrum, bins, whitening, real, imaginary, level, power);
 }
-/// Whether the processor has registers of sixteen floats and the operations on them of every width of number.
-bool HasSixteenFloats() {
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-}
-
 /// `Whiten` in registers of sixteen floats, where the processor has them: the same operations, so the same bits.
 /// (Eight copies of one noise at 48 kHz, on a busy machine: the short-time spectra of the tracks took 8.5 ms with
 /// eight floats, 6.5 so, the whitening in them half as long as before.)
@@ -260,7 +254,7 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
 void SyncorSourceMap::AddTrack(const float* samples, int32_t start) {
     if (Added >= Count) return;
     Spectra& track = Tracks[static_cast<size_t>(Added++)];
-    static const bool wide = syncor_wide::IsAvailable(), wider = HasSixteenFloats();
+    static const bool wide = syncor_wide::IsAvailable(), wider = syncor_wide::HasSixteenFloats();
     double total = 0;
     for (int32_t f = 0; f < Frames; ++f) {
         const int32_t begin = std::max(Latest - start, 0) + f * Hop;
@@ -943,7 +937,7 @@ void SyncorSourceMap::FindClaim(int32_t i) {
         zeros.push_back(ZeroOfRatio(i, j));
     }
     const float mean = 1.0f / static_cast<float>(std::max(Count - 1, 1));
-    static const bool wide = syncor_wide::IsAvailable(), wider = HasSixteenFloats();
+    static const bool wide = syncor_wide::IsAvailable(), wider = syncor_wide::HasSixteenFloats();
     (wider  ? FindClaimWider
      : wide ? FindClaimWide
             : FindClaimOf)(Tracks[static_cast<size_t>(i)].Level.get(), levels.data(), zeros.data(),
