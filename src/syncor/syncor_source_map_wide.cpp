@@ -139,16 +139,152 @@ template <bool full>
     return k;
 }
 
+// The same loops in registers of sixteen floats, where the processor has them: each lane adds what it adds in the
+// loops above, in the same order. Where sixteen cells hold a half of eight that the loops above pass over, that half
+// adds 0, which leaves its sums alone: no sum is ever -0. (Eight copies of one noise at 48 kHz, on a busy machine: the
+// sums of the pairs both ways took a seventh less time so, those of a single pairing a quarter less.)
+
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __m512 LoadSixteenHalves(
+    const uint16_t* halves) {
+    const __m512i bits = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(halves)));
+    return _mm512_castsi512_ps(_mm512_slli_epi32(bits, 16));
+}
+
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __m512 LoadSixteenLevels(
+    const int16_t* levels) {
+    const __m512i steps = _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels)));
+    return _mm512_mul_ps(_mm512_cvtepi32_ps(steps), _mm512_set1_ps(kLevelStep));
+}
+
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __m512 SixteenLoudness(__m512 ratio,
+                                                                                                        __m512 zero) {
+    const __m512 ramp = _mm512_mul_ps(_mm512_sub_ps(ratio, zero), _mm512_set1_ps(1.0f / kRamp));
+    return _mm512_min_ps(_mm512_set1_ps(1.0f), _mm512_max_ps(_mm512_setzero_ps(), ramp));
+}
+
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline bool AnyOfSixteenWeighs(
+    __m512 weights) {
+    return _mm512_cmp_ps_mask(weights, _mm512_setzero_ps(), _CMP_NEQ_UQ) != 0;
+}
+
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void AddSixteen(float* sum,
+                                                                                                 __m512 weight,
+                                                                                                 __m512 value) {
+    _mm512_storeu_ps(sum, _mm512_add_ps(_mm512_loadu_ps(sum), _mm512_mul_ps(weight, value)));
+}
+
+template <bool full>
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline bool SixteenUnclaimed(
+    const float* claimed, __m512 base, __m512& unclaimed) {
+    if constexpr (!full) unclaimed = _mm512_sub_ps(base, _mm512_loadu_ps(claimed));
+    return full || AnyOfSixteenWeighs(unclaimed);
+}
+
+template <bool full>
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __m512 WeighSixteen(__m512 loudness,
+                                                                                                     __m512 unclaimed) {
+    if constexpr (full) return loudness;
+    return _mm512_mul_ps(loudness, unclaimed);
+}
+
+/// Of `AddBothWaysOf`, the cells from `k` on while four groups of four from `k` lie before `end`.
+template <bool full>
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline int32_t AddBothWaysBySixteen(
+    const BothWaysRow& row, int32_t k, int32_t end) {
+    const __m512 base = _mm512_set1_ps(row.Base), zero = _mm512_set1_ps(row.Zero);
+    const __m512 backZero = _mm512_set1_ps(row.BackZero);
+    for (; k + 12 < end; k += 16) {
+        __m512 unclaimed = _mm512_set1_ps(1.0f);
+        if (!SixteenUnclaimed<full>(row.Claimed + k, base, unclaimed)) continue;
+        const __m512 ratio =
+            _mm512_sub_ps(LoadSixteenLevels(row.BehindLevel + k), LoadSixteenLevels(row.AheadLevel + k));
+        const __m512 w = WeighSixteen<full>(SixteenLoudness(ratio, zero), unclaimed);
+        const __m512 v =
+            WeighSixteen<full>(SixteenLoudness(_mm512_sub_ps(_mm512_setzero_ps(), ratio), backZero), unclaimed);
+        const bool forthWeighs = AnyOfSixteenWeighs(w), backWeighs = AnyOfSixteenWeighs(v);
+        if (!forthWeighs && !backWeighs) continue;
+        const __m512 ar = LoadSixteenHalves(row.AheadReal + k), ai = LoadSixteenHalves(row.AheadImaginary + k);
+        const __m512 br = LoadSixteenHalves(row.BehindReal + k), bi = LoadSixteenHalves(row.BehindImaginary + k);
+        const __m512 real = _mm512_add_ps(_mm512_mul_ps(ar, br), _mm512_mul_ps(ai, bi));
+        const __m512 imaginary = _mm512_sub_ps(_mm512_mul_ps(ar, bi), _mm512_mul_ps(ai, br));
+        const __m512 magnitude =
+            _mm512_sqrt_ps(_mm512_add_ps(_mm512_mul_ps(real, real), _mm512_mul_ps(imaginary, imaginary)));
+        if (forthWeighs) {
+            AddSixteen(row.Real + k, w, real);
+            AddSixteen(row.Imaginary + k, w, imaginary);
+            AddSixteen(row.Norm + k, w, magnitude);
+        }
+        if (backWeighs) {
+            AddSixteen(row.BackReal + k, v, real);
+            _mm512_storeu_ps(row.BackImaginary + k,
+                             _mm512_sub_ps(_mm512_loadu_ps(row.BackImaginary + k), _mm512_mul_ps(v, imaginary)));
+            AddSixteen(row.BackNorm + k, v, magnitude);
+        }
+    }
+    return k;
+}
+
+/// Of `AddOneWayOf`, the cells from `k` on while four groups of four from `k` lie before `end`.
+template <bool full>
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline int32_t AddOneWayBySixteen(
+    const OneWayRow& row, int32_t k, int32_t end) {
+    const __m512 base = _mm512_set1_ps(row.Base), zero = _mm512_set1_ps(row.Zero);
+    const __m512 alsoZero = _mm512_set1_ps(row.AlsoZero);
+    for (; k + 12 < end; k += 16) {
+        __m512 unclaimed = _mm512_set1_ps(1.0f);
+        if (!SixteenUnclaimed<full>(row.Claimed + k, base, unclaimed)) continue;
+        const __m512 level = LoadSixteenLevels(row.Loud + k);
+        __m512 w = WeighSixteen<full>(SixteenLoudness(_mm512_sub_ps(level, LoadSixteenLevels(row.Against + k)), zero),
+                                      unclaimed);
+        if (row.TwoRatios) {
+            const __m512 also = SixteenLoudness(_mm512_sub_ps(level, LoadSixteenLevels(row.Also + k)), alsoZero);
+            w = _mm512_max_ps(WeighSixteen<full>(also, unclaimed), w);
+        }
+        if (!AnyOfSixteenWeighs(w)) continue;
+        const __m512 ar = LoadSixteenHalves(row.AheadReal + k), ai = LoadSixteenHalves(row.AheadImaginary + k);
+        const __m512 br = LoadSixteenHalves(row.BehindReal + k), bi = LoadSixteenHalves(row.BehindImaginary + k);
+        const __m512 real = _mm512_add_ps(_mm512_mul_ps(ar, br), _mm512_mul_ps(ai, bi));
+        const __m512 imaginary = _mm512_sub_ps(_mm512_mul_ps(ar, bi), _mm512_mul_ps(ai, br));
+        AddSixteen(row.Real + k, w, real);
+        AddSixteen(row.Imaginary + k, w, imaginary);
+        AddSixteen(row.Norm + k, w,
+                   _mm512_sqrt_ps(_mm512_add_ps(_mm512_mul_ps(real, real), _mm512_mul_ps(imaginary, imaginary))));
+    }
+    return k;
+}
+
+template <bool full>
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] int32_t AddBothWaysSixteen(const BothWaysRow& row, int32_t k,
+                                                                                 int32_t end) {
+    return AddBothWaysBySixteen<full>(row, k, end);
+}
+
+template <bool full>
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] int32_t AddOneWaySixteen(const OneWayRow& row, int32_t k,
+                                                                               int32_t end) {
+    return AddOneWayBySixteen<full>(row, k, end);
+}
+
 }  // namespace
+
+bool HasSixteenFloats() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+}
 
 // A row that every cell weighs fully for, as every row does before the first claim, reads no claims and multiplies no
 // weight by 1. (Eight copies of one noise at 48 kHz, on a busy machine: the sums of the pairs of every track took 11.5
 // to 12 ms, so 10.6 to 11.1.)
 [[gnu::target("avx2")]] int32_t AddBothWays(const BothWaysRow& row, int32_t k, int32_t end) {
+    static const bool sixteen = HasSixteenFloats();
+    if (sixteen) k = row.Full ? AddBothWaysSixteen<true>(row, k, end) : AddBothWaysSixteen<false>(row, k, end);
     return row.Full ? AddBothWaysOf<true>(row, k, end) : AddBothWaysOf<false>(row, k, end);
 }
 
 [[gnu::target("avx2")]] int32_t AddOneWay(const OneWayRow& row, int32_t k, int32_t end) {
+    static const bool sixteen = HasSixteenFloats();
+    if (sixteen) k = row.Full ? AddOneWaySixteen<true>(row, k, end) : AddOneWaySixteen<false>(row, k, end);
     return row.Full ? AddOneWayOf<true>(row, k, end) : AddOneWayOf<false>(row, k, end);
 }
 

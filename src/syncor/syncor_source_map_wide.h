@@ -2,13 +2,16 @@
 
 #include <cstdint>
 
-// The correlations' sums of `SyncorSourceMap` over registers of eight floats, which only these functions use: the
-// rest of the program runs on any x86-64 processor.
+// The correlations' sums of `SyncorSourceMap` over registers of eight or sixteen floats, which only these functions
+// use: the rest of the program runs on any x86-64 processor.
 
 namespace syncor_wide {
 
 /// Whether the processor has registers of eight floats and the whole-number operations on them.
 bool IsAvailable();
+/// Whether it has registers of sixteen floats too, and the operations on them of every width of number: the sums
+/// below then take sixteen cells at a time where they can.
+bool HasSixteenFloats();
 
 /// One row of cells of a pairing and its reverse, as `SyncorSourceMap::AddCrossSpectraBothWays` reads and adds them
 /// from the block's first bin on.
