@@ -902,7 +902,10 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughChains(int32_t i, int32_
         if (way.Rest > 0) return {};
         behind = true;
     }
-    if (!behind || !InWindow(lag)) return {};
+    // A close microphone stands nearer to its instrument than any other microphone does, the reference included: it
+    // hears it first. (On a simulated kit that no rule was chosen on, the ways of a tom's microphone whose drum hardly
+    // played agreed 1.2 ms behind the snare's microphone, on the snare; on the corpus no way so placed lay behind.)
+    if (!behind || lag >= 0 || !InWindow(lag)) return {};
     const Peak& p = Own[PairIndex(i, reference)];
     return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), ways[best].Inverted, p.Height, kClear, p.Width};
 }
