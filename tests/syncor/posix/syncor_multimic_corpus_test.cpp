@@ -103,7 +103,9 @@ TEST_F(MultimicCorpus, PathsFollowTheGeometry) {
     }
     const int32_t overhead = Track("01-overhead-left.wav");
     for (const auto& path : Kit->Tracks[overhead].Paths) {
-        if (path) EXPECT_GE(path->Arrival * metres, 0.5);
+        if (path) {
+            EXPECT_GE(path->Arrival * metres, 0.5);
+        }
     }
     const MultimicTruth far = Whole(Track("11-far-room.wav"), overhead);
     EXPECT_FALSE(far.Unrelated);
