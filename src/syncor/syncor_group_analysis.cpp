@@ -261,10 +261,16 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             // which one it rounds to moves with the passage captured: the short frames' neighbour stays.
             const bool halfway =
                 !broad && exact.Margin < SyncorCorrelator::kMinMargin && std::abs(exact.Lag - placed.Lag) == 1;
-            if (exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted) {
+            // A track placed on its own sound, heard well before a reference that stands back from it, lines up there
+            // only where the tracks that hear that sound clearly place it there too: the whole captures, which mix
+            // every source, do not tell it from what the reference hears loudest.
+            const bool nearer = map.IsNearerToOwnSound(static_cast<int32_t>(j), reference);
+            if (nearer && !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) {
+                placed.Kind = Verdict::SeveralSources;
+            } else if (exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted) {
                 if ((broad || exact.Agreement >= kOneDelay) && !halfway) placed.Lag = exact.Lag;
             } else if ((exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad && !ownInstrument) ||
-                       noInstrument) {
+                       (noInstrument && !nearer)) {
                 placed.Kind = Verdict::Imprecise;
             } else if (placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate &&
                        !(ownInstrument && map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed))) {

@@ -910,6 +910,41 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughChains(int32_t i, int32_
     return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), ways[best].Inverted, p.Height, kClear, p.Width};
 }
 
+bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const Placement& placed) {
+    // As `PlaceThroughPartners` does: `i` behind each partner, and the partner behind the reference, in the cells
+    // where `i` stands loud against either, make the peak's lag.
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return false;
+    const Peak& p = Own[PairIndex(i, reference)];
+    if (!p.Valid || std::lround(p.Lag) != placed.Lag || p.Inverted != placed.Inverted) return false;
+    std::vector<int32_t> partners;
+    for (int32_t j = 0; j < Count; ++j) {
+        const Peak& own = Own[PairIndex(i, j)];
+        if (j != i && j != reference && own.Valid && own.Clearance >= kClear) partners.push_back(j);
+    }
+    std::sort(partners.begin(), partners.end(),
+              [&](int32_t x, int32_t y) { return Own[PairIndex(i, x)].Height > Own[PairIndex(i, y)].Height; });
+    if (partners.size() > kPartners) partners.resize(kPartners);
+    if (partners.size() < kConfirmingPartners) return false;
+    // A track nearest to its own sound hears it before every track that hears it clearly.
+    for (const int32_t j : partners) {
+        if (Own[PairIndex(i, j)].Lag >= -Lead) return false;
+    }
+    Unclaimed.assign(Claimed.size(), 0.0f);
+    Pairings.clear();
+    for (const int32_t j : partners) Pairings.push_back({reference, j, i, j, reference});
+    Correlate(Pairings, Peaks, false, &Unclaimed);
+    int32_t agree = 0, disagree = 0;
+    for (size_t n = 0; n < Pairings.size(); ++n) {
+        const Peak& own = Own[PairIndex(i, Pairings[n].Ahead)];
+        const Peak& q = Peaks[n];
+        if (!q.Valid || q.Clearance < kClear) continue;
+        const bool same =
+            std::fabs(own.Lag - q.Lag - p.Lag) <= kAgreement && p.Inverted == (own.Inverted != q.Inverted);
+        ++(same ? agree : disagree);
+    }
+    return agree >= kConfirmingPartners && disagree == 0;
+}
+
 const SyncorSourceMap::Peak& SyncorSourceMap::CorrelateAbove(int32_t i, int32_t reference, double lowest) {
     // The cells where `i` stands loud against the reference, in every frame above the band's lowest bin.
     Pairings.assign(1, {i, reference, i, reference, reference});
@@ -1357,6 +1392,12 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // close microphone that microphone's instrument most, whatever it hears loudest of its own: it lines up on
         // that instrument as it hears it.
         return IsBeside(-q.Lag) ? Placement{Verdict::OwnSourceQuiet} : at(q, -q.Lag);
+    } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && IsMirrored(p, q)) {
+        // Two microphones that each stand beside an instrument of their own, as a choir's spot microphones do, hear
+        // each other's instrument about equally late: where the track hears a sound before the reference about as
+        // much sooner as the reference hears its own before the track, the track is that sound's microphone, even
+        // where its peaks against the others stood too low to find it one. It lines up on its own sound.
+        return at(p, p.Lag);
     } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && p.Valid &&
                p.Clearance >= kClearByReference && p.Lag < -Lead && !IsAnothersInstrument(i, reference, p)) {
         // A track that hears a sound clearly before a close reference, in the cells where it stands loud against it,
@@ -1373,6 +1414,10 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         return at(q, -q.Lag);
     }
 
+    // A track that hears a sound clearly and well before a reference that is no close microphone stands nearer to
+    // that sound than the reference does, as a spot microphone before a pair: it lines up on its own sound, where its
+    // partners agree (`IsConfirmedByPartners`).
+    if (ways == Ways::AlsoByReference && IsNearerToOwnSound(i, reference)) return at(p, p.Lag);
     // A track that hears nothing but one close microphone's instrument, of all the instruments that close
     // microphones claimed, lines up with it on that microphone's cells: with the reference itself where it is that
     // microphone, else where the reference too hears nothing but that instrument. Most of what it hears must lie in
@@ -1412,6 +1457,21 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         if (placed.Kind == Verdict::Measured) return placed;
     }
     return {SharesAnything(i, reference) ? Verdict::SeveralSources : Verdict::NoCommonSignal};
+}
+
+bool SyncorSourceMap::IsNearerToOwnSound(int32_t i, int32_t reference) const {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count || Close[static_cast<size_t>(i)] ||
+        Close[static_cast<size_t>(reference)]) {
+        return false;
+    }
+    const Peak& p = Own[PairIndex(i, reference)];
+    return p.Valid && p.Clearance >= kClear && p.Lag < -kNearerSeconds * SampleRate && InWindow(p.Lag) &&
+           !IsAnothersInstrument(i, reference, p);
+}
+
+bool SyncorSourceMap::IsMirrored(const Peak& p, const Peak& q) const {
+    return p.Valid && q.Valid && p.Clearance >= kClear && q.Clearance >= kClear && p.Lag < -Lead && q.Lag < -Lead &&
+           p.Inverted == q.Inverted && std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);
 }
 
 bool SyncorSourceMap::IsAnothersInstrument(int32_t i, int32_t reference, const Peak& peak) const {

@@ -162,6 +162,20 @@ public:
     /// close microphones, each peak standing `kFaintPeak` times above the rest: it stands nearer to that sound than
     /// they do, as no microphone that stands back from every instrument can.
     bool HearsInstrumentFirst(int32_t i, int32_t reference, const Placement& placed) const;
+    /// Whether track `i`, which no close microphone explains, lines up against `reference`, which is no close
+    /// microphone either, on a sound that it hears clearly and more than `kNearerSeconds` before it, in the cells where
+    /// it stands loud against it: a sound that no close microphone claims, which `i` stands nearer to.
+    bool IsNearerToOwnSound(int32_t i, int32_t reference) const;
+    /// Whether the tracks that hear the sound of `i` clearly, `kConfirmingPartners` of them or more, each hear it after
+    /// `i` and say, each with the reference, that `i` lies where `placed` puts it, and none says otherwise. May
+    /// allocate.
+    bool IsConfirmedByPartners(int32_t i, int32_t reference, const Placement& placed);
+    /// (On the simulated choirs, 6 more spot microphones not found to be close microphones lined up on their truth so
+    /// against a pair's microphone, confirmed by two to four partners; the whole captures alone placed none of them.
+    /// On the simulated kits, two overheads placed so against the room microphone, 23 and 29 samples off the nearest
+    /// source's truth, were confirmed by two partners too; each had a partner that heard their sound no later than
+    /// they did, which now keeps them out.)
+    static constexpr int32_t kConfirmingPartners = 2;
 
     /// How a track plays: delayed by `Delay` samples, and inverted or not.
     struct Shift {
@@ -511,6 +525,16 @@ private:
     /// heard one above 1.04 before a second. Overheads against the snare's microphone missed it by as little as 0.001,
     /// but the whole captures confirmed every one of them.)
     static constexpr double kMirrorMiss = 0.1;
+    /// How much sooner than the reference a track must hear its own sound to stand nearer to it: a choir's spot
+    /// microphones heard their singers 6.5 to 8.6 ms before the pair on the simulated choirs; a drum's microphone hears
+    /// its drum 2.4 to 3.1 ms before the overheads.
+    static constexpr double kNearerSeconds = 0.004;
+    /// Whether the track's peak `p` against a close reference and the reference's `q` against it mirror each other:
+    /// both stand out, the track hears its sound before the reference, and the reference its own before the track,
+    /// with the same sign, within `kMirrorMiss` of each other. (On the simulated choirs, 4 spot microphones not found
+    /// to be close microphones lined up on their truth so, against the tenor's; one more whose peak stood 1.31 times
+    /// above the rest, below `kClear`, lay on its truth too, but deepened a long choir's sum by 0.06 dB.)
+    bool IsMirrored(const Peak& p, const Peak& q) const;
     /// The frames and bins that the correlations sum at a time: two frames of every bin at 96 kHz and below. Each
     /// row of a spectrum is read from end to end, which the processor fetches ahead of the reads best, and what 8
     /// tracks read of two frames at 48 kHz, half a megabyte, mostly stays in the cache of a core while every pairing

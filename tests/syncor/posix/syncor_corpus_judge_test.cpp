@@ -348,4 +348,30 @@ TEST(SyncorCorpusJudge, AFarMicrophoneOfOneInstrumentLinesUpWithItsCloseOneWhich
     }
 }
 
+TEST(SyncorCorpusJudge, SpotMicrophonesThatWereNotFoundCloseLineUpOnTheirOwnSinger) {
+    // A spot microphone's own singer is the loudest in it, heard well before the A-B pair and, against another spot
+    // microphone, about as much sooner as that one hears its own singer: it lines up on its singer, to the sample.
+    struct Case {
+        const char* Set;
+        const char* Main;
+        const char* Spot;
+    };
+    for (const Case& c : {Case{"choir-96k-5", "01-ab-left.wav", "07-spot-bass.wav"},
+                          Case{"choir-96k-9", "01-ab-left.wav", "03-spot-soprano.wav"},
+                          Case{"choir-44k1-4", "05-spot-tenor.wav", "07-spot-bass.wav"}}) {
+        SCOPED_TRACE(std::string(c.Set) + " against " + c.Main);
+        const MultimicSet set = MultimicSet::Load(c.Set);
+        const CorpusAnalysis analysis =
+            AnalyseSet(set, set.FindTrack(c.Main), static_cast<int64_t>(0.3 * set.SampleRate));
+        const std::vector<CorpusJudgement> all = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
+        for (const CorpusJudgement& judged : all) {
+            SCOPED_TRACE(set.Tracks[judged.Track].File);
+            EXPECT_NE(judged.Verdict, CorpusVerdict::Wrong);
+            if (set.Tracks[judged.Track].File == c.Spot) {
+                EXPECT_EQ(judged.Verdict, CorpusVerdict::Exact);
+            }
+        }
+    }
+}
+
 }  // namespace
