@@ -655,7 +655,15 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
         const double curve = y0 - 2 * y1 + y2;
         return m - Reach + (curve < 0 ? 0.5 * (y0 - y2) / curve : 0.0);
     };
+    // The same on either side alone.
+    const auto clearOf = [&](int32_t begin, int32_t end) {
+        double most = 0;
+        for (int32_t m = std::max(begin, 0); m < std::min(end, count); ++m) most = std::max(most, std::fabs(at(m)));
+        return most;
+    };
     peak.Valid = true;
+    peak.ClearBelow = height / std::max(clearOf(0, low - 1), 1e-12);
+    peak.ClearAbove = height / std::max(clearOf(high + 2, count), 1e-12);
     peak.Lag = place(top);
     peak.Inverted = sign < 0;
     peak.Height = height;
@@ -696,6 +704,7 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
             peak.EarlierLag = place(earlier);
             peak.EarlierInverted = earlierSign < 0;
             peak.EarlierWidth = earlierHigh - earlierLow + 1;
+            peak.EarlierClearAbove = earlierHeight / std::max(clearOf(earlierHigh + 2, count), 1e-12);
         }
     }
     return peak;
@@ -1450,6 +1459,10 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
     }
     // Where every track hears one source, every cell places it.
     if (OneSource) return at(Everywhere[PairIndex(i, reference)], Everywhere[PairIndex(i, reference)].Lag);
+    if (Count == 2) {
+        const Placement placed = PlaceOnFirstArrival(i, reference);
+        if (placed.Kind == Verdict::Measured) return placed;
+    }
     // A track without an instrument of its own that hears several, as an overhead does, may line up on any of them
     // that weighs enough in both tracks: on a close reference's own instrument.
     if (ways == Ways::AlsoByReference && !Close[static_cast<size_t>(i)]) {
@@ -1472,6 +1485,30 @@ bool SyncorSourceMap::IsNearerToOwnSound(int32_t i, int32_t reference) const {
 bool SyncorSourceMap::IsMirrored(const Peak& p, const Peak& q) const {
     return p.Valid && q.Valid && p.Clearance >= kClear && q.Clearance >= kClear && p.Lag < -Lead && q.Lag < -Lead &&
            p.Inverted == q.Inverted && std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);
+}
+
+SyncorSourceMap::Placement SyncorSourceMap::PlaceOnFirstArrival(int32_t i, int32_t reference) const {
+    Placement found;
+    // Either track may be the far one; where both could be, they must say the same.
+    for (const bool farther : {true, false}) {
+        // The far track behind the close one, and the close one behind the far one.
+        const Peak& late = farther ? Own[PairIndex(i, reference)] : Own[PairIndex(reference, i)];
+        const Peak& soon = farther ? Own[PairIndex(reference, i)] : Own[PairIndex(i, reference)];
+        if (!late.Valid || !soon.Valid || late.ClearBelow < kClear || !InWindow(late.Lag)) continue;
+        double lag = soon.Lag, clear = soon.ClearAbove;
+        bool inverted = soon.Inverted;
+        if (soon.Earlier * kClear >= 1.0 && std::fabs(soon.EarlierLag + late.Lag) <= kAgreement) {
+            lag = soon.EarlierLag;
+            clear = soon.EarlierClearAbove;
+            inverted = soon.EarlierInverted;
+        }
+        if (clear < kClear || std::fabs(lag + late.Lag) > kAgreement || inverted != late.Inverted) continue;
+        const auto whole = static_cast<int32_t>(std::lround(farther ? late.Lag : -late.Lag));
+        if (found.Kind == Verdict::Measured && (found.Lag != whole || found.Inverted != late.Inverted)) return {};
+        found = {Verdict::Measured, whole,        late.Inverted, late.Height, std::min(late.ClearBelow, clear),
+                 late.Width,        late.Opposite};
+    }
+    return found;
 }
 
 bool SyncorSourceMap::IsAnothersInstrument(int32_t i, int32_t reference, const Peak& peak) const {

@@ -73,6 +73,11 @@ public:
         double EarlierLag = 0;
         bool EarlierInverted = false;
         int32_t EarlierWidth = 0;
+        /// How many times it stands above every value of the search outside its lobe on one side: at the smaller
+        /// lags and at the larger ones; and the earlier peak above every value at larger lags than its own lobe.
+        double ClearBelow = 0;
+        double ClearAbove = 0;
+        double EarlierClearAbove = 0;
     };
 
     /// A peak stands out where it stands this many times above the rest. (On the simulated kits and choirs, of the
@@ -321,6 +326,17 @@ private:
     /// Whether track `i` shows a peak that stands out, either way, against the reference or against a track that
     /// shares sound with the reference.
     bool SharesAnything(int32_t i, int32_t reference) const;
+    /// Where track `i` of a group of two lies against `reference` as the two microphones of one source hear it: by
+    /// the direct sound, which the farther one hears first and then again by the room's reflections, always later.
+    /// Their correlation holds the reflections on one side of the direct sound's peak only, where the far track hears
+    /// the sound later; on the other side it must stand `kClear` times above the rest, both ways. A louder
+    /// reflection may top the correlation of the close track behind the far one, where the direct sound is its
+    /// earlier peak. Else a placement of no kind. (On the simulated single instruments and on three batches of them
+    /// that no rule was chosen on, 3 of 169 pairs were left out: two far microphones 7.7 and 9.2 ms from their close
+    /// ones, each with a reflection 104 and 127 samples later beyond "Maximum delay", stood only 1.12 to 1.38 times
+    /// above the rest, and 1.76 to 2.5 on the side of the direct sound; so placed, both lie on their truth. The third,
+    /// 8.7 ms away, holds a peak one period of the note earlier at 0.8 of the direct sound's, and stays out.)
+    Placement PlaceOnFirstArrival(int32_t i, int32_t reference) const;
     /// Whether the peaks of every pair in every cell, into `Everywhere`, say that all tracks hear one source: each
     /// stands out, and each three tracks lie where their pairs say. Where no close microphone was found, the cells
     /// where a track stands loud against another are those where its own noise is loud, if all hear one source

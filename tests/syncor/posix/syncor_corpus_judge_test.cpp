@@ -374,4 +374,20 @@ TEST(SyncorCorpusJudge, SpotMicrophonesThatWereNotFoundCloseLineUpOnTheirOwnSing
     }
 }
 
+TEST(SyncorCorpusJudge, AFarMicrophoneNearTheEdgeOfTheSearchLinesUpOnTheDirectSound) {
+    // A voice 9.6 ms from the far microphone, 0.4 ms within "Maximum delay", which hears it inverted and then from the
+    // floor nearly as loud, beyond the search; either track under noise of its own 20 dB down. The reflections stand
+    // beside the direct sound in every correlation of the two, too high for either track to stand out as a close
+    // microphone; on the side where the far track would hear the voice sooner, nothing comes near the direct sound.
+    MultimicSet set = MakeSyntheticSet("edge-of-search", kRate, {SpeechLike(kLength, kRate, 5)}, {{0}, {460, -0.3f}});
+    set.Tracks[0].Samples = WithNoise(set.Tracks[0].Samples, 20, 12);
+    set.Tracks[1].Samples = WithNoise(FarAway(set.Tracks[1].Samples, kRate), 20, 11);
+    for (const int32_t main : {0, 1, -1}) {
+        SCOPED_TRACE(main);
+        const CorpusAnalysis analysis = AnalyseSet(set, main, kPress);
+        EXPECT_EQ(Verdicts(JudgeTracks(set, analysis.Passage, analysis.GetEstimates())), (std::vector{Exact}));
+        EXPECT_TRUE(analysis.Report.empty()) << analysis.Report;
+    }
+}
+
 }  // namespace
