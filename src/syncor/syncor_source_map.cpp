@@ -972,13 +972,19 @@ bool SyncorSourceMap::IsPlacedByAttack(int32_t i, int32_t reference, const Place
         !Close[static_cast<size_t>(i)]) {
         return false;
     }
-    const auto near = [&](double lag) { return std::fabs(lag - placed.Lag) <= kNearSample; };
-    if (!near(Own[PairIndex(i, reference)].Lag)) return false;
+    const double own = Own[PairIndex(i, reference)].Lag;
+    if (std::lround(own) != placed.Lag) return false;
+    // Near a whole sample, every band must stand out a little; between two, each must stand out well, lie near the
+    // peak itself and round to the same sample, or the sample that the peak rounds to moves with the passage.
+    const bool whole = std::fabs(own - placed.Lag) <= kNearSample;
+    const double centre = whole ? static_cast<double>(placed.Lag) : own;
+    const double clear = whole ? kAttackClear : kAttackClearBetween;
     // The cells where `i` stands loud against the reference, as its peak was found in: the cells of `i` are claimed by
     // now.
     for (const double lowest : kAttackBands) {
         const Peak& band = CorrelateAbove(i, reference, lowest);
-        if (!band.Valid || band.Clearance < kAttackClear || band.Inverted != placed.Inverted || !near(band.Lag)) {
+        if (!band.Valid || band.Clearance < clear || band.Inverted != placed.Inverted ||
+            std::fabs(band.Lag - centre) > kNearSample || (!whole && std::lround(band.Lag) != placed.Lag)) {
             return false;
         }
     }

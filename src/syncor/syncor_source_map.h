@@ -148,8 +148,10 @@ public:
     /// Whether close microphone `i`, placed against `reference` on a lobe too broad to place it to the sample, as a
     /// kick drum's or a floor tom's, lies on that sample after all: where its peak, and the peaks of the same cells
     /// above each of `kAttackBands`, each standing `kAttackClear` times above the rest with the same sign, all lie
-    /// within `kNearSample` of it. A drum's attack sounds in the higher bands, where a room's early reflections, which
-    /// move the top of the broad lobe, leave peaks of their own. May allocate.
+    /// within `kNearSample` of it; or, where its peak lies further from that sample, the bands' peaks stand
+    /// `kAttackClearBetween` times above the rest, lie within `kNearSample` of its peak and round to the same sample. A
+    /// drum's attack sounds in the higher bands, where a room's early reflections, which move the top of the broad
+    /// lobe, leave peaks of their own. May allocate.
     bool IsPlacedByAttack(int32_t i, int32_t reference, const Placement& placed);
 
     /// Whether close microphone `i`, placed against `reference` on its peak there, hears nothing else in its attack:
@@ -523,6 +525,14 @@ private:
     static constexpr double kAttackBands[] = {500.0, 1000.0};
     static constexpr double kAttackClear = 1.1;
     static constexpr double kNearSample = 0.3;
+    /// How far each band's peak must stand out where a broad lobe's peak lies more than `kNearSample` from the sample
+    /// it rounds to. (On the simulated kits and hard kits, of the kick drums' and floor toms' microphones whose bands'
+    /// peaks lay within 0.3 samples of such a peak, the 11 that lay within a sample of their truth had the weaker band
+    /// standing 1.41 to 1.97 times above the rest; the two that lay 2.3 and 3 samples off, 1.10 and 1.18 times, and
+    /// one band of each rounded to the other sample. Over the ten presses of a long set at 96 kHz, a kick drum's
+    /// microphone whose peak lay 0.4 to 0.5 samples from a whole one had its bands within 0.3 of it at one press only,
+    /// rounding to the neighbour: asked to round alike, the bands leave it out at every press.)
+    static constexpr double kAttackClearBetween = 1.3;
     /// How near the peak of a close microphone's attack must lie to its peak, where it stands out, when the whole
     /// captures do not confirm the peak. (On the simulated kits and choirs and on two batches of sets that no threshold
     /// was chosen on, 593 close microphones were placed so within a sample of a truth that is not ambiguous: where a
