@@ -98,7 +98,6 @@ constexpr std::pair<Goal, size_t> kOpenGoals[] = {
     {Goal::TrueReasons, 421},
     {Goal::DrumSumNearTruth, 1},
     {Goal::SameAnswer, 18},
-    {Goal::NoWrongDelayAtAnyPress, 13},
 };
 // clang-format on
 
