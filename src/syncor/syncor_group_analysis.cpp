@@ -19,6 +19,19 @@ constexpr int32_t kPlacementReach = 3;
 /// (On the simulated kits, 30 samples at 48 kHz left out fewest tracks that the frames placed exactly; a track
 /// low-passed at 2 kHz at 96 kHz spreads over 90 to 140.)
 constexpr double kBroadLobeSeconds = 30.0 / 48000.0;
+/// A close microphone among others, placed against a track without an instrument of its own on a sharp peak that
+/// stands out little, may be placed on another drum's bleed, which it hears sharply, where its own drum, a low one,
+/// shows a broad lobe: the cells below `kLowBand` Hz, which its own drum fills, place it earlier, as it hears its own
+/// drum before the bleed. (On the simulated long kits, a kick drum's microphone against the room, placed on the
+/// snare's bleed 33 samples late at 48 kHz at 7 of 10 presses, stood 1.42 to 1.45 times above the rest on a lobe of 1
+/// or 2 samples; below 250 Hz its peak stood 1.18 to 1.40 times above the rest, 14 to 26 samples earlier, on a lobe of
+/// 200 to 240. Of every other placement of the simulated kits, choirs and single instruments, at any press, only two
+/// snare microphones against the room, on truths that the kick's arrival makes ambiguous, meet all of these.)
+constexpr double kLowBand = 250.0;
+constexpr double kSharpLobeSeconds = 2.0 / 48000.0;
+constexpr double kLittleClear = 1.5;
+constexpr double kLowClear = 1.1;
+constexpr double kLowEarlierSeconds = 10.0 / 48000.0;
 /// A lobe this wide places the track to the sample only where the whole captures find its peak too. (On the simulated
 /// kits, kick drums and floor toms with lobes of 110 to 175 samples at 48 kHz lay 1.3 to 7.5 samples off where the
 /// whole captures found no peak within reach; 90 kept all of those out and lost fewest that lay within a sample.)
@@ -265,7 +278,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             // only where the tracks that hear that sound clearly place it there too: the whole captures, which mix
             // every source, do not tell it from what the reference hears loudest.
             const bool nearer = map.IsNearerToOwnSound(static_cast<int32_t>(j), reference);
-            if (nearer && !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) {
+            // A close microphone that another track's sharp peak places barely clear, where its own drum's low band
+            // lies well before that, is placed on another instrument's bleed.
+            const bool bleed = ownInstrument && !map.IsClose(reference) && placed.Clearance < kLittleClear &&
+                               placed.Width <= kSharpLobeSeconds * base.Capture.Rate &&
+                               map.IsHeardEarlierBelow(static_cast<int32_t>(j), reference, placed, kLowBand, kLowClear,
+                                                       kLowEarlierSeconds * base.Capture.Rate);
+            if ((nearer && !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) || bleed) {
                 placed.Kind = Verdict::SeveralSources;
             } else if (exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted) {
                 if ((broad || exact.Agreement >= kOneDelay) && !halfway) placed.Lag = exact.Lag;

@@ -967,6 +967,29 @@ const SyncorSourceMap::Peak& SyncorSourceMap::CorrelateAbove(int32_t i, int32_t 
     return Peaks.front();
 }
 
+const SyncorSourceMap::Peak& SyncorSourceMap::CorrelateBelow(int32_t i, int32_t reference, double highest) {
+    // The cells where `i` stands loud against the reference, in every frame below the band's highest bin.
+    Pairings.assign(1, {i, reference, i, reference, reference});
+    const auto last = std::min(static_cast<int32_t>(std::ceil(highest * Size / SampleRate)), Bins);
+    Unclaimed.assign(Claimed.size(), 0.0f);
+    for (int32_t f = 0; f < Frames; ++f) {
+        float* row = Unclaimed.data() + static_cast<size_t>(f) * static_cast<size_t>(Bins);
+        std::fill(row + last, row + Bins, 1.0f);
+    }
+    Correlate(Pairings, Peaks, false, &Unclaimed);
+    return Peaks.front();
+}
+
+bool SyncorSourceMap::IsHeardEarlierBelow(int32_t i, int32_t reference, const Placement& placed, double highest,
+                                          double clear, double earlier) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
+        !Close[static_cast<size_t>(i)]) {
+        return false;
+    }
+    const Peak& low = CorrelateBelow(i, reference, highest);
+    return low.Valid && low.Clearance >= clear && low.Inverted == placed.Inverted && placed.Lag - low.Lag > earlier;
+}
+
 bool SyncorSourceMap::IsPlacedByAttack(int32_t i, int32_t reference, const Placement& placed) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
         !Close[static_cast<size_t>(i)]) {

@@ -153,6 +153,11 @@ public:
     /// drum's attack sounds in the higher bands, where a room's early reflections, which move the top of the broad
     /// lobe, leave peaks of their own. May allocate.
     bool IsPlacedByAttack(int32_t i, int32_t reference, const Placement& placed);
+    /// Whether close microphone `i`, placed against `reference`, hears its sound more than `earlier` samples sooner in
+    /// the cells where it stands loud against it below `highest` Hz only: where their peak there, of the same sign,
+    /// stands at least `clear` times above the rest. May allocate.
+    bool IsHeardEarlierBelow(int32_t i, int32_t reference, const Placement& placed, double highest, double clear,
+                             double earlier);
 
     /// Whether close microphone `i`, placed against `reference` on its peak there, hears nothing else in its attack:
     /// the peak of the same cells above each of `kAttackBands` has the peak's sign, and where it stands `kAttackClear`
@@ -245,6 +250,8 @@ private:
     /// The peak of the correlation of `i` and `reference` in the cells where `i` stands loud against it, above
     /// `lowest` Hz only. May allocate.
     const Peak& CorrelateAbove(int32_t i, int32_t reference, double lowest);
+    /// The same below `highest` Hz only.
+    const Peak& CorrelateBelow(int32_t i, int32_t reference, double highest);
     /// The peak of every pairing, into `peaks`, one for each; with `correct`, of the sums in `CrossSums` less of the
     /// newest claim; with `claimed`, less those cells instead of what the close microphones claimed.
     void Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks, bool correct = false,

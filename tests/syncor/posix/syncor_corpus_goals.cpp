@@ -95,10 +95,9 @@ constexpr std::pair<Goal, const char*> kGoals[] = {
 // clang-format off
 constexpr std::pair<Goal, size_t> kOpenGoals[] = {
     {Goal::NoWrongDelay, 5},
-    {Goal::TrueReasons, 411},
+    {Goal::TrueReasons, 401},
     {Goal::DrumSumNearTruth, 1},
     {Goal::SameAnswer, 18},
-    {Goal::NoWrongDelayAtAnyPress, 13},
 };
 // clang-format on
 
