@@ -95,6 +95,13 @@ constexpr size_t kFarChains = 2;
 constexpr size_t kFarEstimates = 5;
 constexpr double kFarConsensus = 0.05;
 constexpr double kFarEstimate = 1.1;
+/// A left-out track's estimates count for another that is no close microphone where the two line up within the
+/// search, in the cells of the first, on a peak standing this many times above the rest. (On the simulated kits and
+/// choirs, so 28 more far tracks were told their distance, each within a tenth of it, choir pairs and room microphones
+/// through the spot microphones, and none within reach was told it lies beyond. Counted for spot microphones too,
+/// two were told distances 17 and 24 % short: the spots' pair peak lies on the other one's singer. At 1.2 with them,
+/// four.)
+constexpr double kFarPartner = SyncorSourceMap::kClear;
 /// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
 /// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached
 /// at most 0.15 against any track of the set; of the tracks that share the set's sound and were left out for several
@@ -463,6 +470,13 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     const int32_t farthest = map.GetFarthest();
     std::vector<int32_t> lags;
+    // Each left-out track's far peak and arrival against the reference, found once where another asks for them.
+    struct FarEstimate {
+        bool Known = false;
+        SyncorSourceMap::Placement Far;
+        SyncorSourceMap::Arrival Arrival;
+    };
+    std::vector<FarEstimate> estimates(tracks.size());
     for (int32_t j = 0; j < count; ++j) {
         Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
         if (j == reference || result.Found || result.Why == AnalysisReason::BeyondMaximumDelay) continue;
@@ -483,6 +497,24 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
         for (int32_t k = 0; k < count; ++k) {
             const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
             if (k != j && k != reference && partner.Found) addFrames(k, partner.Lag);
+        }
+        // A track that is left out too and lines up with this one within the search, in the cells where it is loud,
+        // lies as far beyond on its own sound, less the lag of this one behind it there: its estimates against the
+        // reference count for this one too. Not for a close microphone, whose distance is that of its own
+        // instrument, while the other's cells hold the other's.
+        for (int32_t k = 0; k < count && !map.IsClose(j); ++k) {
+            const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+            if (k == j || k == reference || partner.Found) continue;
+            const SyncorSourceMap::Peak& between = map.GetPeak(k, j);
+            if (!between.Valid || between.Clearance < kFarPartner || std::abs(between.Lag) > Job.MaxLag) continue;
+            const auto behind = -static_cast<int32_t>(std::lround(between.Lag));
+            FarEstimate& own = estimates[static_cast<size_t>(k)];
+            if (!own.Known) {
+                own.Far = map.FindBeyond(k, reference, own.Arrival);
+                own.Known = true;
+            }
+            if (own.Far.Kind == SyncorSourceMap::Verdict::Beyond) add(own.Far.Clearance, own.Far.Lag, behind);
+            add(own.Arrival.Clearance, own.Arrival.Lag, behind);
         }
         // The whole captures' far peak is one estimate more, and costs a transform of theirs: only where it may
         // decide.

@@ -326,8 +326,9 @@ TEST(SyncorCorpusJudge, MicrophonesInAHallThatShareTheChoirWithoutAClearPeakDoNo
     for (const CorpusJudgement& judged : all) {
         SCOPED_TRACE(set.Tracks[judged.Track].File);
         EXPECT_NE(analysis.Tracks[judged.Track].Reason, SyncorReason::NoCommonSignal);
+        // The pair's microphone lines up with the spot microphones, which lie beyond: so does it, by as much less.
         if (set.Tracks[judged.Track].File == "01-ab-left.wav") {
-            EXPECT_EQ(analysis.Tracks[judged.Track].Reason, SyncorReason::SeveralSources);
+            EXPECT_EQ(analysis.Tracks[judged.Track].Reason, SyncorReason::BeyondMaximumDelay);
             EXPECT_TRUE(judged.ReasonTrue);
         }
     }
