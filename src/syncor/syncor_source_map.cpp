@@ -912,7 +912,7 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughChains(int32_t i, int32_
         behind = true;
     }
     // A close microphone stands nearer to its instrument than any other microphone does, the reference included: it
-    // hears it first. (On a simulated kit that no rule was chosen on, the ways of a tom's microphone whose drum hardly
+    // hears it first. (On a simulated kit made after the corpus, the ways of a tom's microphone whose drum hardly
     // played agreed 1.2 ms behind the snare's microphone, on the snare; on the corpus no way so placed lay behind.)
     if (!behind || lag >= 0 || !InWindow(lag)) return {};
     const Peak& p = Own[PairIndex(i, reference)];
@@ -1352,7 +1352,7 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
     // instrument of its own lies against a close reference where that would line up against it. What the close
     // microphone shares with it is its own instrument, found in the cells where it stands loud; the track's own cells
     // hold what only it hears, as a far microphone hears the room, which may place nothing. (On the simulated single
-    // instruments and on two batches of them that no rule was chosen on, 2 of 78 far microphones against their close
+    // instruments and on two batches of them made after the corpus, 2 of 78 far microphones against their close
     // one stood only 1.11 and 1.14 times above the rest in their own cells, where the close one's cells stood 1.74 and
     // 1.61: left out against it, while with the far one as the reference both pairs lined up exactly.)
     if (Count == 2 && Close[static_cast<size_t>(reference)] && !Close[static_cast<size_t>(i)]) {

@@ -341,7 +341,7 @@ private:
     /// the sound later; on the other side it must stand `kClear` times above the rest, both ways. A louder
     /// reflection may top the correlation of the close track behind the far one, where the direct sound is its
     /// earlier peak. Else a placement of no kind. (On the simulated single instruments and on three batches of them
-    /// that no rule was chosen on, 3 of 169 pairs were left out: two far microphones 7.7 and 9.2 ms from their close
+    /// made after the corpus, 3 of 169 pairs were left out: two far microphones 7.7 and 9.2 ms from their close
     /// ones, each with a reflection 104 and 127 samples later beyond "Maximum delay", stood only 1.12 to 1.38 times
     /// above the rest, and 1.76 to 2.5 on the side of the direct sound; so placed, both lie on their truth. The third,
     /// 8.7 ms away, holds a peak one period of the note earlier at 0.8 of the direct sound's, and stays out.)
@@ -408,8 +408,8 @@ private:
     /// The rule above reads the reference's instrument where it stands this many times above the rest in the track.
     /// (On the simulated kits, a rack tom's microphone that the snare's hears by a reflection from the floor, placed
     /// 3.5 ms off its truth, heard the snare at 1.12; with any bar from 1.0 to 1.12, no other close microphone that
-    /// lined up against a close reference came within the rule, so that none of them is left out by it. On sets that
-    /// no threshold was chosen on, it left out one more such tom, 6.3 ms off, that heard the snare at 1.30.)
+    /// lined up against a close reference came within the rule, so that none of them is left out by it. On sets made
+    /// after the corpus, it left out one more such tom, 6.3 ms off, that heard the snare at 1.30.)
     static constexpr double kFaintlyTold = 1.1;
     /// Two tracks without an instrument of their own that each hear an earlier sound this high against the peak that
     /// they share hear two instruments at two offsets. (On the simulated recordings, a room microphone and an
