@@ -804,21 +804,11 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int3
         return {};
     }
     // The tracks that hear the instrument of `i` clearly, the strongest first.
-    std::vector<int32_t> partners;
-    for (int32_t j = 0; j < Count; ++j) {
-        const Peak& own = Own[PairIndex(i, j)];
-        if (j != i && j != reference && own.Valid && own.Clearance >= kClear) partners.push_back(j);
-    }
-    std::sort(partners.begin(), partners.end(),
-              [&](int32_t x, int32_t y) { return Own[PairIndex(i, x)].Height > Own[PairIndex(i, y)].Height; });
-    if (partners.size() > kPartners) partners.resize(kPartners);
+    const std::vector<int32_t> partners = FindPartners(i, reference, Strongest::First);
     if (partners.empty()) return {};
     // The reference behind each partner, where `i` stands loud against either, in every cell: the cells of `i` are
     // claimed by now.
-    Unclaimed.assign(Claimed.size(), 0.0f);
-    Pairings.clear();
-    for (const int32_t j : partners) Pairings.push_back({reference, j, i, j, reference});
-    Correlate(Pairings, Peaks, false, &Unclaimed);
+    CorrelateThroughPartners(i, reference, partners);
     int32_t agree = 0, disagree = 0;
     double clearance = p.Clearance;
     for (size_t n = 0; n < Pairings.size(); ++n) {
@@ -834,19 +824,33 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int3
     return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, clearance, p.Width};
 }
 
-void SyncorSourceMap::FindWays(int32_t i, int32_t reference) {
-    ChainWays.clear();
+std::vector<int32_t> SyncorSourceMap::FindPartners(int32_t i, int32_t reference, Strongest strongest) const {
     std::vector<int32_t> partners;
     for (int32_t j = 0; j < Count; ++j) {
         const Peak& own = Own[PairIndex(i, j)];
         if (j != i && j != reference && own.Valid && own.Clearance >= kClear) partners.push_back(j);
     }
-    if (partners.size() < kChains) return;
-    // The reference behind each partner, where `i` stands loud against either, in every cell.
+    if (strongest == Strongest::First) {
+        std::sort(partners.begin(), partners.end(),
+                  [&](int32_t x, int32_t y) { return Own[PairIndex(i, x)].Height > Own[PairIndex(i, y)].Height; });
+        if (partners.size() > kPartners) partners.resize(kPartners);
+    }
+    return partners;
+}
+
+void SyncorSourceMap::CorrelateThroughPartners(int32_t i, int32_t reference, const std::vector<int32_t>& partners) {
     Unclaimed.assign(Claimed.size(), 0.0f);
     Pairings.clear();
     for (const int32_t j : partners) Pairings.push_back({reference, j, i, j, reference});
     Correlate(Pairings, Peaks, false, &Unclaimed);
+}
+
+void SyncorSourceMap::FindWays(int32_t i, int32_t reference) {
+    ChainWays.clear();
+    const std::vector<int32_t> partners = FindPartners(i, reference, Strongest::Any);
+    if (partners.size() < kChains) return;
+    // The reference behind each partner, where `i` stands loud against either, in every cell.
+    CorrelateThroughPartners(i, reference, partners);
     for (size_t n = 0; n < Pairings.size(); ++n) {
         const Peak& own = Own[PairIndex(i, Pairings[n].Ahead)];
         const Peak& rest = Peaks[n];
@@ -925,23 +929,13 @@ bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const 
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return false;
     const Peak& p = Own[PairIndex(i, reference)];
     if (!p.Valid || std::lround(p.Lag) != placed.Lag || p.Inverted != placed.Inverted) return false;
-    std::vector<int32_t> partners;
-    for (int32_t j = 0; j < Count; ++j) {
-        const Peak& own = Own[PairIndex(i, j)];
-        if (j != i && j != reference && own.Valid && own.Clearance >= kClear) partners.push_back(j);
-    }
-    std::sort(partners.begin(), partners.end(),
-              [&](int32_t x, int32_t y) { return Own[PairIndex(i, x)].Height > Own[PairIndex(i, y)].Height; });
-    if (partners.size() > kPartners) partners.resize(kPartners);
+    const std::vector<int32_t> partners = FindPartners(i, reference, Strongest::First);
     if (partners.size() < kConfirmingPartners) return false;
     // A track nearest to its own sound hears it before every track that hears it clearly.
     for (const int32_t j : partners) {
         if (Own[PairIndex(i, j)].Lag >= -Lead) return false;
     }
-    Unclaimed.assign(Claimed.size(), 0.0f);
-    Pairings.clear();
-    for (const int32_t j : partners) Pairings.push_back({reference, j, i, j, reference});
-    Correlate(Pairings, Peaks, false, &Unclaimed);
+    CorrelateThroughPartners(i, reference, partners);
     int32_t agree = 0, disagree = 0;
     for (size_t n = 0; n < Pairings.size(); ++n) {
         const Peak& own = Own[PairIndex(i, Pairings[n].Ahead)];

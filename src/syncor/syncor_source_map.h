@@ -515,6 +515,13 @@ private:
     /// The ways of close microphone `i` to `reference` through every track that hears its instrument clearly, into
     /// `ChainWays`; none where fewer than `kChains` do.
     void FindWays(int32_t i, int32_t reference);
+    /// The tracks other than the reference whose peak against `i` stands `kClear` times above the rest: they hear its
+    /// instrument clearly. With `Strongest::First`, the `kPartners` highest peaks, highest first.
+    enum class Strongest { Any, First };
+    std::vector<int32_t> FindPartners(int32_t i, int32_t reference, Strongest strongest) const;
+    /// The reference behind each of `partners`, in the cells where `i` stands loud against either, in every cell:
+    /// into `Pairings` and `Peaks`, one for each.
+    void CorrelateThroughPartners(int32_t i, int32_t reference, const std::vector<int32_t>& partners);
     /// Whether track `j` stands back from the kit, as an overhead or a room microphone does: it is no close
     /// microphone, and clearly hears the reference's instrument more than `kBesideSeconds` after the reference.
     bool IsBack(int32_t j, int32_t reference) const;

@@ -209,21 +209,11 @@ Signal LowPassed(const Signal& signal, double frequency, double sampleRate) {
     return out;
 }
 
-Signal Reverberated(const Signal& signal, double sampleRate, uint32_t room, double reflections) {
-    // A dense tail of reflections from 1 to 30 ms that decays by 8.7 dB every 10 ms, convolved by transform. The
-    // reflections lie on a grid of their own in time, so that one room sounds the same at every rate.
-    const auto first = static_cast<size_t>(0.001 * reflections), last = static_cast<size_t>(0.03 * reflections);
-    const auto at = [&](size_t reflection) {
-        return static_cast<size_t>(std::lround(static_cast<double>(reflection) * sampleRate / reflections));
-    };
-    const auto size = static_cast<int32_t>(std::bit_ceil(signal.size() + at(last) + 1));
-    Signal response(size), samples(size);
-    response[0] = 1;
-    const Signal tail = Noise(last, room);
-    for (size_t reflection = first; reflection < last; ++reflection) {
-        response[at(reflection)] += static_cast<float>(
-            0.05 * tail[reflection] * std::exp(-static_cast<double>(reflection) / (0.01 * reflections)));
-    }
+Signal Convolved(const Signal& signal, Signal response) {
+    // By transform, long enough that the response's end does not wrap around onto the signal's start.
+    const auto size = static_cast<int32_t>(std::bit_ceil(signal.size() + response.size()));
+    Signal samples(size);
+    response.resize(size);
     std::copy(signal.begin(), signal.end(), samples.begin());
     RFFT fft(size);
     fft.Forward(response.data());
@@ -232,6 +222,23 @@ Signal Reverberated(const Signal& signal, double sampleRate, uint32_t room, doub
     fft.Inverse(samples.data());
     samples.resize(signal.size());
     return samples;
+}
+
+Signal Reverberated(const Signal& signal, double sampleRate, uint32_t room, double reflections) {
+    // A dense tail of reflections from 1 to 30 ms that decays by 8.7 dB every 10 ms, convolved by transform. The
+    // reflections lie on a grid of their own in time, so that one room sounds the same at every rate.
+    const auto first = static_cast<size_t>(0.001 * reflections), last = static_cast<size_t>(0.03 * reflections);
+    const auto at = [&](size_t reflection) {
+        return static_cast<size_t>(std::lround(static_cast<double>(reflection) * sampleRate / reflections));
+    };
+    Signal response(at(last) + 1);
+    response[0] = 1;
+    const Signal tail = Noise(last, room);
+    for (size_t reflection = first; reflection < last; ++reflection) {
+        response[at(reflection)] += static_cast<float>(
+            0.05 * tail[reflection] * std::exp(-static_cast<double>(reflection) / (0.01 * reflections)));
+    }
+    return Convolved(signal, std::move(response));
 }
 
 Signal WithNoise(const Signal& signal, double snr, uint32_t seed) {

@@ -90,6 +90,8 @@ Signal LowPassed(const Signal& signal, double frequency, double sampleRate);
 /// `signal` in a small room that `room` draws: a dense tail of `reflections` a second within 30 ms, the same room at
 /// every rate. A denser room holds more of the tail.
 Signal Reverberated(const Signal& signal, double sampleRate, uint32_t room = 99, double reflections = 48000);
+/// `signal` convolved with `response`, as long as `signal`.
+Signal Convolved(const Signal& signal, Signal response);
 
 /// `signal` plus independent noise, `snr` dB below its level.
 Signal WithNoise(const Signal& signal, double snr, uint32_t seed);

@@ -88,8 +88,7 @@ private:
 /// 0.4 s.
 Signal FarAway(const Signal& signal, double rate) {
     const auto tail = static_cast<size_t>(0.4 * rate), first = static_cast<size_t>(0.002 * rate);
-    const auto size = static_cast<int32_t>(std::bit_ceil(signal.size() + tail));
-    Signal response(size), samples(size);
+    Signal response(tail);
     const Signal diffuse = Noise(tail, 5);
     double energy = 0;
     for (size_t n = first; n < tail; ++n) {
@@ -101,14 +100,7 @@ Signal FarAway(const Signal& signal, double rate) {
     for (const auto& [seconds, gain] : {std::pair{0.0021, 0.85}, {0.0047, -0.6}, {0.0063, 0.5}, {0.0089, 0.43}}) {
         response[static_cast<size_t>(std::lround(seconds * rate))] += static_cast<float>(gain);
     }
-    std::copy(signal.begin(), signal.end(), samples.begin());
-    RFFT fft(size);
-    fft.Forward(response.data());
-    fft.Forward(samples.data());
-    RFFT::MultiplySpectra(samples.data(), samples.data(), response.data(), size);
-    fft.Inverse(samples.data());
-    samples.resize(signal.size());
-    return samples;
+    return Convolved(signal, std::move(response));
 }
 
 MultimicSet MakeSet(const std::string& name) {
