@@ -948,26 +948,19 @@ bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const 
     return agree >= kConfirmingPartners && disagree == 0;
 }
 
-const SyncorSourceMap::Peak& SyncorSourceMap::CorrelateAbove(int32_t i, int32_t reference, double lowest) {
-    // The cells where `i` stands loud against the reference, in every frame above the band's lowest bin.
+const SyncorSourceMap::Peak& SyncorSourceMap::CorrelateBand(int32_t i, int32_t reference, double lowest,
+                                                            double highest) {
+    // The cells where `i` stands loud against the reference, in every frame from the band's lowest bin to before its
+    // highest: the others are set aside as if claimed.
     Pairings.assign(1, {i, reference, i, reference, reference});
-    const auto first = std::min(static_cast<int32_t>(std::ceil(lowest * Size / SampleRate)), Bins);
+    const auto bin = [&](double frequency) {
+        return static_cast<int32_t>(std::min(std::ceil(frequency * Size / SampleRate), static_cast<double>(Bins)));
+    };
+    const int32_t first = bin(lowest), last = bin(highest);
     Unclaimed.assign(Claimed.size(), 0.0f);
     for (int32_t f = 0; f < Frames; ++f) {
         float* row = Unclaimed.data() + static_cast<size_t>(f) * static_cast<size_t>(Bins);
         std::fill(row, row + first, 1.0f);
-    }
-    Correlate(Pairings, Peaks, false, &Unclaimed);
-    return Peaks.front();
-}
-
-const SyncorSourceMap::Peak& SyncorSourceMap::CorrelateBelow(int32_t i, int32_t reference, double highest) {
-    // The cells where `i` stands loud against the reference, in every frame below the band's highest bin.
-    Pairings.assign(1, {i, reference, i, reference, reference});
-    const auto last = std::min(static_cast<int32_t>(std::ceil(highest * Size / SampleRate)), Bins);
-    Unclaimed.assign(Claimed.size(), 0.0f);
-    for (int32_t f = 0; f < Frames; ++f) {
-        float* row = Unclaimed.data() + static_cast<size_t>(f) * static_cast<size_t>(Bins);
         std::fill(row + last, row + Bins, 1.0f);
     }
     Correlate(Pairings, Peaks, false, &Unclaimed);
@@ -980,7 +973,7 @@ bool SyncorSourceMap::IsHeardEarlierBelow(int32_t i, int32_t reference, const Pl
         !Close[static_cast<size_t>(i)]) {
         return false;
     }
-    const Peak& low = CorrelateBelow(i, reference, highest);
+    const Peak& low = CorrelateBand(i, reference, 0.0, highest);
     return low.Valid && low.Clearance >= clear && low.Inverted == placed.Inverted && placed.Lag - low.Lag > earlier;
 }
 
@@ -999,7 +992,7 @@ bool SyncorSourceMap::IsPlacedByAttack(int32_t i, int32_t reference, const Place
     // The cells where `i` stands loud against the reference, as its peak was found in: the cells of `i` are claimed by
     // now.
     for (const double lowest : kAttackBands) {
-        const Peak& band = CorrelateAbove(i, reference, lowest);
+        const Peak& band = CorrelateBand(i, reference, lowest, SampleRate);
         if (!band.Valid || band.Clearance < clear || band.Inverted != placed.Inverted ||
             std::fabs(band.Lag - centre) > kNearSample || (!whole && std::lround(band.Lag) != placed.Lag)) {
             return false;
@@ -1016,7 +1009,7 @@ bool SyncorSourceMap::IsHeardInAttack(int32_t i, int32_t reference, const Placem
     const Peak& own = Own[PairIndex(i, reference)];
     if (!own.Valid || std::lround(own.Lag) != placed.Lag || own.Inverted != placed.Inverted) return true;
     for (const double lowest : kAttackBands) {
-        const Peak& band = CorrelateAbove(i, reference, lowest);
+        const Peak& band = CorrelateBand(i, reference, lowest, SampleRate);
         // A band whose peak stands out nowhere says nothing; one that stands out elsewhere, or hears the sound with
         // the other sign, places it elsewhere.
         if (band.Valid && (band.Inverted != own.Inverted ||

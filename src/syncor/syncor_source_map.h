@@ -247,11 +247,9 @@ private:
     /// `target`.
     static float Quantile(const double* histogram, double target);
     static constexpr int32_t kCopies = 4;
-    /// The peak of the correlation of `i` and `reference` in the cells where `i` stands loud against it, above
-    /// `lowest` Hz only. May allocate.
-    const Peak& CorrelateAbove(int32_t i, int32_t reference, double lowest);
-    /// The same below `highest` Hz only.
-    const Peak& CorrelateBelow(int32_t i, int32_t reference, double highest);
+    /// The peak of the correlation of `i` and `reference` in the cells where `i` stands loud against it, from `lowest`
+    /// to `highest` Hz only. May allocate.
+    const Peak& CorrelateBand(int32_t i, int32_t reference, double lowest, double highest);
     /// The peak of every pairing, into `peaks`, one for each; with `correct`, of the sums in `CrossSums` less of the
     /// newest claim; with `claimed`, less those cells instead of what the close microphones claimed.
     void Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks, bool correct = false,
