@@ -291,7 +291,10 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                                placed.Width <= kSharpLobeSeconds * base.Capture.Rate &&
                                map.IsHeardEarlierBelow(static_cast<int32_t>(j), reference, placed, kLowBand, kLowClear,
                                                        kLowEarlierSeconds * base.Capture.Rate);
-            if ((nearer && !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) || bleed) {
+            if (map.HearsOnlyNeighbour(static_cast<int32_t>(j), reference, placed)) {
+                // A microphone beside the kit that lines up only on another drum's bleed: its own drum hardly plays.
+                placed.Kind = Verdict::OwnSourceQuiet;
+            } else if ((nearer && !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) || bleed) {
                 placed.Kind = Verdict::SeveralSources;
             } else if (exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted) {
                 if ((broad || exact.Agreement >= kOneDelay) && !halfway) placed.Lag = exact.Lag;

@@ -1498,6 +1498,18 @@ bool SyncorSourceMap::IsNearerToOwnSound(int32_t i, int32_t reference) const {
            !IsAnothersInstrument(i, reference, p);
 }
 
+bool SyncorSourceMap::HearsOnlyNeighbour(int32_t i, int32_t reference, const Placement& placed) const {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count || Close[static_cast<size_t>(i)] ||
+        placed.Kind != Verdict::Measured || CountClose() < 2) {
+        return false;
+    }
+    // A close reference's instrument reaches the microphone of a drum beside it sooner than an overhead above the kit.
+    if (Close[static_cast<size_t>(reference)]) return placed.Lag > Lead && placed.Lag <= kNeighbourSeconds * SampleRate;
+    // Two tracks that no close microphone explains and that hear one sound this near to each other both stand beside
+    // the kit: the one whose drum plays may be a close microphone that was not found, the other hears its bleed.
+    return IsBeside(std::abs(placed.Lag));
+}
+
 bool SyncorSourceMap::IsMirrored(const Peak& p, const Peak& q) const {
     return p.Valid && q.Valid && p.Clearance >= kClear && q.Clearance >= kClear && p.Lag < -Lead && q.Lag < -Lead &&
            p.Inverted == q.Inverted && std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);

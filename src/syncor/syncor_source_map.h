@@ -178,6 +178,19 @@ public:
     /// microphone either, on a sound that it hears clearly and more than `kNearerSeconds` before it, in the cells where
     /// it stands loud against it: a sound that no close microphone claims, which `i` stands nearer to.
     bool IsNearerToOwnSound(int32_t i, int32_t reference) const;
+    /// Whether track `i`, which no close microphone explains and which `placed` lines up against `reference`, stands
+    /// beside the kit with nothing of its own to line up on, as the microphone of a drum that hardly plays in the
+    /// passage: it hears the sound it shares with a close reference later than the reference, by less than an
+    /// overhead hears the reference's instrument (`kNeighbourSeconds`), or it shares with a reference that is no close
+    /// microphone either a sound that one of the two hears from beside the kit (`kBesideSeconds`). Either way the
+    /// sound is another drum's bleed in it, which lies off its own drum's arrival.
+    bool HearsOnlyNeighbour(int32_t i, int32_t reference, const Placement& placed) const;
+    /// How late a microphone beside the kit may hear a close reference's instrument. (On the simulated kits and hard
+    /// kits and on four batches of sets made after them, against the snare's microphone, the overheads lined up on the
+    /// snare heard it 2.00 to 3.0 ms late, every one exact but for one that rounded to a neighbouring sample; the
+    /// toms' microphones whose drums hardly played, lined up on the snare's bleed, 1.59 to 1.74 ms late, each off its
+    /// own drum's arrival.)
+    static constexpr double kNeighbourSeconds = 0.00185;
     /// Whether the tracks that hear the sound of `i` clearly, `kConfirmingPartners` of them or more, each hear it after
     /// `i` and say, each with the reference, that `i` lies where `placed` puts it, and none says otherwise. May
     /// allocate.

@@ -372,3 +372,59 @@ TEST(SyncorSourceMap, FindsWhereAFarCopysEnergyArrives) {
 }
 
 }  // namespace
+
+namespace {
+
+// A microphone beside a drum that never plays holds only the other drums' bleed: lined up on it, it lies where the
+// neighbouring drum's sound reaches it, not where its own would. It hears a close reference's drum sooner than an
+// overhead above the kit does, which lines up on that drum rightly.
+TEST(SyncorSourceMap, TellsANeighboursBleedFromAnOverhead) {
+    const size_t length = kSkip + kHalf + 4096;
+    const Signal drums[] = {DrumsLike(length, kRate, 11), DrumsLike(length, kRate, 12), DrumsLike(length, kRate, 13)};
+    // Each track: the delay and gain at which it hears each drum.
+    struct Heard {
+        int32_t Delay[3];
+        float Gain[3];
+    };
+    const int32_t overhead = static_cast<int32_t>(0.0025 * kRate), beside = static_cast<int32_t>(0.0017 * kRate);
+    const Heard heard[] = {
+        {{overhead + 10, overhead, overhead + 20}, {0.5f, 0.5f, 0.5f}},  // the overhead
+        {{0, 40, 50}, {1.0f, 0.15f, 0.1f}},                              // the first drum's microphone
+        {{40, 0, 45}, {0.15f, 1.0f, 0.15f}},                             // the reference's drum
+        {{50, 45, 0}, {0.1f, 0.15f, 1.0f}},                              // the third drum's
+        {{70, beside, 60}, {0.1f, 0.3f, 0.1f}},                          // beside a drum that never plays
+    };
+    SyncorSourceMap map;
+    map.Start(5, kHalf, kRate, kWindow);
+    std::vector<Signal> tracks;
+    for (size_t t = 0; t < std::size(heard); ++t) {
+        Signal track(length, 0.0f);
+        for (size_t d = 0; d < 3; ++d) {
+            const Signal part = MakeTrack(drums[d], heard[t].Delay[d], heard[t].Gain[d]);
+            for (size_t s = 0; s < length; ++s) track[s] += part[s];
+        }
+        tracks.push_back(std::move(track));
+    }
+    for (const Signal& track : tracks) map.AddTrack(track.data() + kSkip, 0);
+    map.Map();
+    for (int32_t t = 1; t < 4; ++t) EXPECT_TRUE(map.IsClose(t)) << t;
+    EXPECT_FALSE(map.IsClose(0));
+    EXPECT_FALSE(map.IsClose(4));
+    // Against the reference's close microphone, both line up on its drum; only the overhead's placement stands.
+    std::vector<SyncorSourceMap::Placement> placements;
+    map.Measure(2, placements);
+    ASSERT_EQ(placements[0].Kind, SyncorSourceMap::Verdict::Measured);
+    EXPECT_EQ(placements[0].Lag, overhead);
+    EXPECT_FALSE(map.HearsOnlyNeighbour(0, 2, placements[0]));
+    ASSERT_EQ(placements[4].Kind, SyncorSourceMap::Verdict::Measured);
+    EXPECT_NEAR(placements[4].Lag, beside, 1);
+    EXPECT_TRUE(map.HearsOnlyNeighbour(4, 2, placements[4]));
+    // A close microphone lines up on its own drum, however near.
+    EXPECT_FALSE(map.HearsOnlyNeighbour(1, 2, placements[1]));
+    // Against the overhead, a sound that the other hears from beside the kit is the neighbour's bleed too.
+    map.Measure(0, placements);
+    ASSERT_EQ(placements[4].Kind, SyncorSourceMap::Verdict::Measured);
+    EXPECT_TRUE(map.HearsOnlyNeighbour(4, 0, placements[4])) << placements[4].Lag;
+}
+
+}  // namespace
