@@ -690,8 +690,13 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
                            [](const auto& a, const auto& b) { return a.Delay == b.Delay && a.Inverted == b.Inverted; });
     };
     const Measurement kept = {false, AnalysisReason::CombsTheSum, 0, false};
-    while (measured() >= 2 && moves() && sums.Measure(after) < notch - kTolerance) {
-        // The track without which the sum's deepest notch is least deep goes.
+    const auto combs = [&] { return measured() >= 2 && moves() && sums.Measure(after) < notch - kTolerance; };
+    // The track without which the sum's deepest notch is least deep goes, one at a time. (On the simulated kits and
+    // choirs, leaving out the least clear placement first kept 9 fewer exact drum tracks, 21 fewer choir tracks and 27
+    // fewer of the hard kits'; a search through every choice of tracks to leave out kept 2 more and 1 fewer, and none
+    // more over ten presses of each long set than the tracks that come back below.)
+    std::vector<std::pair<size_t, Measurement>> left;
+    while (combs()) {
         size_t worst = tracks.size();
         double best = -INFINITY;
         for (size_t j = 0; j < tracks.size(); ++j) {
@@ -707,7 +712,16 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
             }
         }
         if (worst == tracks.size()) break;
+        left.emplace_back(worst, tracks[worst]->Measured);
         tracks[worst]->Measured = kept;
+    }
+    // One that went before the others may comb the sum no more without them: the last to go comes back first, where
+    // the sum keeps its notch with it. (On the simulated kits, a snare's bottom microphone in two analyses, on one of
+    // its ambiguous truth's sources, and a floor tom's and a hi-hat's in three presses of the long kits, on their
+    // truths, came back so; nothing that had been left out for the sum came back wrong.)
+    for (auto back = left.rbegin(); back != left.rend(); ++back) {
+        tracks[back->first]->Measured = back->second;
+        if (measured() < 2 || combs()) tracks[back->first]->Measured = kept;
     }
     // A reference that measures nobody is not measured either.
     if (measured() < 2) {

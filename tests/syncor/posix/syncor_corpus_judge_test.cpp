@@ -228,6 +228,30 @@ TEST(SyncorCorpusJudge, TracksThatWouldCombTheSumWithOneThatStaysAreLeftOutAndSa
     EXPECT_FALSE(JudgeTracks(set, passage, analysis.GetEstimates())[0].ReasonTrue);
 }
 
+TEST(SyncorCorpusJudge, ATrackLeftOutForTheSumComesBackWhereItNoLongerCombsIt) {
+    // Most close microphones of this hard kit comb the sum with the tracks left out. The snare's bottom microphone
+    // goes before the last of them does; without them it lines up with the snare, inverted, and the sum keeps its
+    // notch. Whichever the main track, the snare's or none.
+    const MultimicSet set = MultimicSet::Load("hardkit-48k-3");
+    const int32_t snare = set.FindTrack("05-snare.wav"), bottom = set.FindTrack("10-snare-bottom.wav");
+    const auto begin = static_cast<int64_t>(0.3 * set.SampleRate);
+    for (const int32_t main : {snare, -1}) {
+        SCOPED_TRACE(main);
+        const CorpusAnalysis analysis = AnalyseSet(set, main, begin);
+        ASSERT_EQ(analysis.Passage.Reference, snare);
+        EXPECT_TRUE(analysis.Tracks[bottom].Measured);
+        EXPECT_TRUE(analysis.Tracks[bottom].Inverted);
+        const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
+        const auto found = std::find_if(judged.begin(), judged.end(), [&](const auto& j) { return j.Track == bottom; });
+        ASSERT_NE(found, judged.end());
+        EXPECT_NE(found->Verdict, Wrong);
+        EXPECT_NE(found->Verdict, LeftOut);
+        CorpusSums sums(set, begin, analysis.Passage.End);
+        EXPECT_GE(sums.Measure(GetAppliedAlignment(analysis)).Notch,
+                  sums.Measure(GetRecordedAlignment(set)).Notch - 0.05);
+    }
+}
+
 TEST(SyncorCorpusJudge, AFarRoomMicrophoneSaysHowFarItLiesAndAnUnrelatedKitThatItSharesNothing) {
     // The far room microphone lies 16 to 23 ms behind the kit's: a room's drums at about the distance, none of them
     // clearly first. The unrelated kit's frames show a far peak 15 ms away that stands out nearly as well, but the
