@@ -646,12 +646,10 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
     int32_t low = top, high = top;
     while (low > 0 && sign * at(low - 1) > edge * height) --low;
     while (high < count - 1 && sign * at(high + 1) > edge * height) ++high;
-    // The highest value outside the lobe, and of those, the highest within the window.
-    double next = 0, nextInWindow = 0;
-    for (int32_t m = 0; m < count; ++m) {
-        if (m >= low - 1 && m <= high + 1) continue;
-        next = std::max(next, std::fabs(at(m)));
-        if (InWindow(m - Reach)) nextInWindow = std::max(nextInWindow, std::fabs(at(m)));
+    // The highest value within the window outside the lobe: the window's lags, as `InWindow` takes them.
+    double nextInWindow = 0;
+    for (int32_t m = std::max(Reach - (Window - 1), 0); m <= std::min(Reach + Window + 1, count - 1); ++m) {
+        if (m < low - 1 || m > high + 1) nextInWindow = std::max(nextInWindow, std::fabs(at(m)));
     }
     const auto place = [&](int32_t m) {
         const double y0 = std::fabs(at(m - 1)), y1 = std::fabs(at(m)), y2 = std::fabs(at(m + 1));
@@ -665,8 +663,10 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
         return most;
     };
     peak.Valid = true;
-    peak.ClearBelow = height / std::max(clearOf(0, low - 1), 1e-12);
-    peak.ClearAbove = height / std::max(clearOf(high + 2, count), 1e-12);
+    // The highest value outside the lobe is the higher of those on either side.
+    const double below = clearOf(0, low - 1), above = clearOf(high + 2, count), next = std::max(below, above);
+    peak.ClearBelow = height / std::max(below, 1e-12);
+    peak.ClearAbove = height / std::max(above, 1e-12);
     peak.Lag = place(top);
     peak.Inverted = sign < 0;
     peak.Height = height;
@@ -682,10 +682,10 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
     // ringing, and within the window.
     const int32_t ringing = std::max(4, 2 * peak.Width);
     int32_t earlier = -1;
-    for (int32_t m = top + ringing + 1; m < count - 1; ++m) {
+    const int32_t windowEnd = std::min(count - 1, Reach + Window + 2);
+    for (int32_t m = std::max(top + ringing + 1, Reach - (Window - 1)); m < windowEnd; ++m) {
         const double y = std::fabs(at(m));
-        if (InWindow(m - Reach) && y >= std::fabs(at(m - 1)) && y >= std::fabs(at(m + 1)) &&
-            (earlier < 0 || y > std::fabs(at(earlier)))) {
+        if (y >= std::fabs(at(m - 1)) && y >= std::fabs(at(m + 1)) && (earlier < 0 || y > std::fabs(at(earlier)))) {
             earlier = m;
         }
     }
