@@ -298,8 +298,8 @@ bool HasSixteenFloats() {
                                     _mm256_setzero_si256()));
         // Two doubles an entry, two entries a step.
         const __m256i entry = _mm256_add_epi32(_mm256_slli_epi32(_mm256_add_epi32(step, one), 1), edge);
-        alignas(32) int32_t at[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_slli_epi32(entry, 1), offsets));
+        int32_t at[8];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_slli_epi32(entry, 1), offsets));
         const __m256 a = LoadHalves(aPower + k), b = LoadHalves(bPower + k);
         const __m256d aLow = _mm256_cvtps_pd(_mm256_castps256_ps128(a)),
                       bLow = _mm256_cvtps_pd(_mm256_castps256_ps128(b));
