@@ -61,13 +61,6 @@ inline Float4 LoadLevels(const int16_t* levels) {
 // scalar) and they branch on nothing. So the transforms and the whitening of 8 tracks at 48 kHz take about 20 ms,
 // where a cell at a time took about 80.
 
-/// The steps of the level ratios that the top of a pair is looked for in, four at a time: the ratio's distance from
-/// the lowest in steps, clamped to the steps and cut to a whole number.
-inline __m128i Steps(Float4 ratios) {
-    const Float4 distance = (ratios - Float4(kLowestRatio)) * Float4(1.0f / kRatioStep);
-    return _mm_cvttps_epi32(Min(Float4(static_cast<float>(kRatioSteps - 1)), Max(Float4(0.0f), distance)).Lanes);
-}
-
 /// log2 of a positive, normal float, to about 1e-6: the exponent, and the series of the inverse hyperbolic tangent
 /// for the mantissa.
 inline float FastLog2(float x) {
@@ -311,46 +304,58 @@ void SyncorSourceMap::FindTops() {
     // pages of one pair's histograms serve every pair. (Over eight copies of one noise at 48 kHz, every pair's counted
     // over four frames before the next four took as long, and the histograms of all pairs were 2.3 fresh megabytes of
     // every analysis.) Neighbouring cells mostly fall into the same step, and each addition to a step waited for the
-    // one before: so each of `kCopies` neighbours adds into a histogram of its own, and the quantile adds them up.
-    constexpr size_t steps = kRatioSteps, copies = kCopies;
-    const auto step = [](float ratio) {
-        // Through a signed whole number, which the processor converts in one instruction.
-        return static_cast<int32_t>(
-            std::clamp((ratio - kLowestRatio) * (1.0f / kRatioStep), 0.0f, static_cast<float>(kRatioSteps - 1)));
-    };
-    // Eight cells at a time where the processor can, with the same bits. (Eight copies of one noise at 48 kHz, on a
-    // busy machine: the histograms took 28 ms, so 15 to 22.)
+    // one before: so each of `kCopies` neighbours adds into a histogram of its own, and the histograms are added up
+    // before the quantile.
+    //
+    // A ratio within a step, the other way round, lies within the step that mirrors it about the middle of the
+    // ratios, and a ratio on a step's lower edge on the upper edge of that mirror, the lower edge of the step above
+    // it: so a cell's step and whether it lies on the edge say its step both ways, and one entry holds the powers of
+    // both tracks, which one addition of two doubles adds. (Eight copies of one noise at 48 kHz, on a busy machine:
+    // with a histogram for each way, the histograms took 3.2 % of the samples of a profile of the analysis, so 2.5 %.)
+    constexpr int32_t steps = kRatioSteps;
+    constexpr size_t copies = kCopies;
+    constexpr auto entries = static_cast<size_t>(syncor_wide::RatioEntries(steps));
+    constexpr int32_t levelsPerStep = 16, stepShift = 4, lowestLevels = 160 * 64;
+    static_assert(levelsPerStep == 1 << stepShift && kRatioStep / kLevelStep == levelsPerStep &&
+                  -kLowestRatio / kLevelStep == lowestLevels);
+    // The cells of a row that fall into the copy of their place among `kCopies` neighbours; the last few, into the
+    // first copy.
+    const int32_t grouped = 1 + (bins - 1) / kCopies * kCopies;
+    Histograms.assign(2 * copies * entries + 2 * static_cast<size_t>(steps), 0.0);
+    double* sums = Histograms.data();
+    double* forth = sums + 2 * copies * entries;
+    double* back = forth + steps;
     static const bool wide = syncor_wide::IsAvailable();
     for (int32_t i = 0; i < Count; ++i) {
         for (int32_t j = i + 1; j < Count; ++j) {
-            Histograms.assign(2 * copies * steps, 0.0);
-            double* forth = Histograms.data();
-            double* back = forth + copies * steps;
             const Spectra& a = Tracks[static_cast<size_t>(i)];
             const Spectra& b = Tracks[static_cast<size_t>(j)];
             for (int32_t f = 0; f < Frames; ++f) {
                 const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
                 const int16_t *al = a.Level.get() + row, *bl = b.Level.get() + row;
                 const uint16_t *ap = a.Power.get() + row, *bp = b.Power.get() + row;
-                size_t k = 1;
-                if (wide) {
-                    k = static_cast<size_t>(syncor_wide::AddRatios(al, bl, ap, bp, forth, back, kRatioSteps, 1, bins));
+                int32_t k = 1;
+                if (wide) k = syncor_wide::AddRatios(al, bl, ap, bp, sums, steps, 1, bins);
+                for (; k < bins; ++k) {
+                    // The levels, their difference and its distance from the lowest ratio are whole steps of a level.
+                    const int32_t distance = al[k] - bl[k] + lowestLevels;
+                    const int32_t step = std::clamp(distance >> stepShift, -1, steps);
+                    const int32_t edge = (distance & (levelsPerStep - 1)) == 0;
+                    const size_t copy = k < grouped ? static_cast<size_t>(k - 1) % copies : 0;
+                    double* entry = sums + 2 * (copy * entries + static_cast<size_t>(2 * (step + 1) + edge));
+                    entry[0] += FromHalf(ap[k]);
+                    entry[1] += FromHalf(bp[k]);
                 }
-                for (; k + copies <= static_cast<size_t>(bins); k += copies) {
-                    // The steps of four cells at once, as `step` finds them one at a time.
-                    const Float4 a4 = LoadLevels(al + k), b4 = LoadLevels(bl + k);
-                    alignas(16) int32_t forthSteps[copies], backSteps[copies];
-                    _mm_store_si128(reinterpret_cast<__m128i*>(forthSteps), Steps(a4 - b4));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(backSteps), Steps(b4 - a4));
-                    for (size_t copy = 0; copy < copies; ++copy) {
-                        forth[copy * steps + static_cast<size_t>(forthSteps[copy])] += FromHalf(ap[k + copy]);
-                        back[copy * steps + static_cast<size_t>(backSteps[copy])] += FromHalf(bp[k + copy]);
+            }
+            std::fill_n(forth, 2 * steps, 0.0);
+            for (size_t copy = 0; copy < copies; ++copy) {
+                for (int32_t step = -1; step <= steps; ++step) {
+                    for (int32_t edge = 0; edge < 2; ++edge) {
+                        double* entry = sums + 2 * (copy * entries + static_cast<size_t>(2 * (step + 1) + edge));
+                        forth[std::clamp(step, 0, steps - 1)] += entry[0];
+                        back[std::clamp(steps - 1 - step + edge, 0, steps - 1)] += entry[1];
+                        entry[0] = entry[1] = 0.0;
                     }
-                }
-                for (; k < static_cast<size_t>(bins); ++k) {
-                    const float ratio = FromLevel(al[k]) - FromLevel(bl[k]);
-                    forth[step(ratio)] += FromHalf(ap[k]);
-                    back[step(0.0f - ratio)] += FromHalf(bp[k]);
                 }
             }
             Tops[PairIndex(i, j)] = Quantile(forth, targets[static_cast<size_t>(i)]);
@@ -362,9 +367,7 @@ void SyncorSourceMap::FindTops() {
 float SyncorSourceMap::Quantile(const double* histogram, double target) {
     double sum = 0;
     for (int32_t s = 0; s < kRatioSteps; ++s) {
-        double all = histogram[s];
-        for (int32_t copy = 1; copy < kCopies; ++copy) all += histogram[copy * kRatioSteps + s];
-        sum += all;
+        sum += histogram[s];
         if (sum >= target) return kLowestRatio + (static_cast<float>(s) + 0.5f) * kRatioStep;
     }
     return kLowestRatio + kRatioSteps * kRatioStep;
@@ -643,12 +646,10 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
     int32_t low = top, high = top;
     while (low > 0 && sign * at(low - 1) > edge * height) --low;
     while (high < count - 1 && sign * at(high + 1) > edge * height) ++high;
-    // The highest value outside the lobe, and of those, the highest within the window.
-    double next = 0, nextInWindow = 0;
-    for (int32_t m = 0; m < count; ++m) {
-        if (m >= low - 1 && m <= high + 1) continue;
-        next = std::max(next, std::fabs(at(m)));
-        if (InWindow(m - Reach)) nextInWindow = std::max(nextInWindow, std::fabs(at(m)));
+    // The highest value within the window outside the lobe: the window's lags, as `InWindow` takes them.
+    double nextInWindow = 0;
+    for (int32_t m = std::max(Reach - (Window - 1), 0); m <= std::min(Reach + Window + 1, count - 1); ++m) {
+        if (m < low - 1 || m > high + 1) nextInWindow = std::max(nextInWindow, std::fabs(at(m)));
     }
     const auto place = [&](int32_t m) {
         const double y0 = std::fabs(at(m - 1)), y1 = std::fabs(at(m)), y2 = std::fabs(at(m + 1));
@@ -662,8 +663,10 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
         return most;
     };
     peak.Valid = true;
-    peak.ClearBelow = height / std::max(clearOf(0, low - 1), 1e-12);
-    peak.ClearAbove = height / std::max(clearOf(high + 2, count), 1e-12);
+    // The highest value outside the lobe is the higher of those on either side.
+    const double below = clearOf(0, low - 1), above = clearOf(high + 2, count), next = std::max(below, above);
+    peak.ClearBelow = height / std::max(below, 1e-12);
+    peak.ClearAbove = height / std::max(above, 1e-12);
     peak.Lag = place(top);
     peak.Inverted = sign < 0;
     peak.Height = height;
@@ -679,10 +682,10 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
     // ringing, and within the window.
     const int32_t ringing = std::max(4, 2 * peak.Width);
     int32_t earlier = -1;
-    for (int32_t m = top + ringing + 1; m < count - 1; ++m) {
+    const int32_t windowEnd = std::min(count - 1, Reach + Window + 2);
+    for (int32_t m = std::max(top + ringing + 1, Reach - (Window - 1)); m < windowEnd; ++m) {
         const double y = std::fabs(at(m));
-        if (InWindow(m - Reach) && y >= std::fabs(at(m - 1)) && y >= std::fabs(at(m + 1)) &&
-            (earlier < 0 || y > std::fabs(at(earlier)))) {
+        if (y >= std::fabs(at(m - 1)) && y >= std::fabs(at(m + 1)) && (earlier < 0 || y > std::fabs(at(earlier)))) {
             earlier = m;
         }
     }

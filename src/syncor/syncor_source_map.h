@@ -256,8 +256,7 @@ private:
     /// The top of the level ratio of every track to every other, into `Tops`: the ratio that `kTopShare` of the power
     /// of the first lies below.
     void FindTops();
-    /// The first ratio at which the sum of the `kCopies` histograms of `kRatioSteps` from `histogram` on reaches
-    /// `target`.
+    /// The first ratio at which the sum of the histogram of `kRatioSteps` from `histogram` on reaches `target`.
     static float Quantile(const double* histogram, double target);
     static constexpr int32_t kCopies = 4;
     /// The peak of the correlation of `i` and `reference` in the cells where `i` stands loud against it, from `lowest`
@@ -651,8 +650,9 @@ private:
     std::vector<std::pair<int32_t, int32_t>> Weighed;
     /// Of each frame, whether every cell weighs fully for those claims, as before the first claim.
     std::vector<bool> WeighedFully;
-    /// Of the two tracks whose level ratios are counted, the power of the first in each step of its ratio to the
-    /// second, and of the second in each step of the other ratio.
+    /// Of the two tracks whose level ratios are counted, the power of both in each entry of their ratio, in each of
+    /// `kCopies`; then the power of the first in each step of its ratio to the second, and of the second in each step
+    /// of the other ratio.
     std::vector<double> Histograms;
     double SampleRate = 0;
 };

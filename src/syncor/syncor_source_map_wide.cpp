@@ -43,15 +43,6 @@ constexpr int32_t kLevelsPerRatioStep = 16;
 constexpr int32_t kRatioStepsShift = 4;
 static_assert(1 << kRatioStepsShift == kLevelsPerRatioStep);
 
-/// The steps of eight level ratios, from the levels' difference: its distance from the lowest ratio in steps, cut
-/// to a whole number and clamped to the steps. That is exactly what the four-float loop makes: the levels, their
-/// difference and its distance are whole multiples of a 64th of a dB, each exact in a float.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i RatioSteps(__m256i difference, int32_t steps) {
-    const __m256i distance =
-        _mm256_srai_epi32(_mm256_add_epi32(difference, _mm256_set1_epi32(kLowestRatioLevels)), kRatioStepsShift);
-    return _mm256_min_epi32(_mm256_set1_epi32(steps - 1), _mm256_max_epi32(_mm256_setzero_si256(), distance));
-}
-
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadWide(const int16_t* levels) {
     return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(levels)));
 }
@@ -289,30 +280,42 @@ bool HasSixteenFloats() {
 }
 
 [[gnu::target("avx2")]] int32_t AddRatios(const int16_t* aLevel, const int16_t* bLevel, const uint16_t* aPower,
-                                          const uint16_t* bPower, double* forth, double* back, int32_t steps, int32_t k,
+                                          const uint16_t* bPower, double* entries, int32_t steps, int32_t k,
                                           int32_t end) {
-    // Each cell's step within its neighbour's copy of the histogram, found for eight cells at once: what is left to
-    // do one cell at a time is the addition itself, unrolled. (Eight copies of one noise at 48 kHz, on a busy
-    // machine: the histograms took 14.5 to 20 ms with the copy found cell by cell, so 10.6 to 15.)
-    const __m256i offsets = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3), _mm256_set1_epi32(steps));
+    // Each cell's entry within its neighbour's copy, found for eight cells at once: what is left to do one cell at a
+    // time is one addition of the two powers side by side, where a histogram for each way took two.
+    const int32_t copy = 2 * RatioEntries(steps);
+    const __m256i offsets = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3), _mm256_set1_epi32(copy));
+    const __m256i one = _mm256_set1_epi32(1);
     for (; k + 8 <= end; k += 8) {
-        const __m256i difference = _mm256_sub_epi32(LoadWide(aLevel + k), LoadWide(bLevel + k));
-        int32_t forthSteps[8], backSteps[8];
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(forthSteps),
-                            _mm256_add_epi32(RatioSteps(difference, steps), offsets));
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(backSteps),
-            _mm256_add_epi32(RatioSteps(_mm256_sub_epi32(_mm256_setzero_si256(), difference), steps), offsets));
-        double aPowers[8], bPowers[8];
+        const __m256i distance = _mm256_add_epi32(_mm256_sub_epi32(LoadWide(aLevel + k), LoadWide(bLevel + k)),
+                                                  _mm256_set1_epi32(kLowestRatioLevels));
+        const __m256i step =
+            _mm256_min_epi32(_mm256_set1_epi32(steps),
+                             _mm256_max_epi32(_mm256_set1_epi32(-1), _mm256_srai_epi32(distance, kRatioStepsShift)));
+        const __m256i edge = _mm256_and_si256(
+            one, _mm256_cmpeq_epi32(_mm256_and_si256(distance, _mm256_set1_epi32(kLevelsPerRatioStep - 1)),
+                                    _mm256_setzero_si256()));
+        // Two doubles an entry, two entries a step.
+        const __m256i entry = _mm256_add_epi32(_mm256_slli_epi32(_mm256_add_epi32(step, one), 1), edge);
+        int32_t at[8];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_slli_epi32(entry, 1), offsets));
         const __m256 a = LoadHalves(aPower + k), b = LoadHalves(bPower + k);
-        _mm256_storeu_pd(aPowers, _mm256_cvtps_pd(_mm256_castps256_ps128(a)));
-        _mm256_storeu_pd(aPowers + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)));
-        _mm256_storeu_pd(bPowers, _mm256_cvtps_pd(_mm256_castps256_ps128(b)));
-        _mm256_storeu_pd(bPowers + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(b, 1)));
+        const __m256d aLow = _mm256_cvtps_pd(_mm256_castps256_ps128(a)),
+                      bLow = _mm256_cvtps_pd(_mm256_castps256_ps128(b));
+        const __m256d aHigh = _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)),
+                      bHigh = _mm256_cvtps_pd(_mm256_extractf128_ps(b, 1));
+        // Each cell's two powers in a lane of two doubles: cells 0 and 2 of each four, then 1 and 3.
+        const __m256d evenLow = _mm256_unpacklo_pd(aLow, bLow), oddLow = _mm256_unpackhi_pd(aLow, bLow);
+        const __m256d evenHigh = _mm256_unpacklo_pd(aHigh, bHigh), oddHigh = _mm256_unpackhi_pd(aHigh, bHigh);
+        const __m128d cells[8] = {_mm256_castpd256_pd128(evenLow),    _mm256_castpd256_pd128(oddLow),
+                                  _mm256_extractf128_pd(evenLow, 1),  _mm256_extractf128_pd(oddLow, 1),
+                                  _mm256_castpd256_pd128(evenHigh),   _mm256_castpd256_pd128(oddHigh),
+                                  _mm256_extractf128_pd(evenHigh, 1), _mm256_extractf128_pd(oddHigh, 1)};
 #pragma GCC unroll 8
         for (int32_t cell = 0; cell < 8; ++cell) {
-            forth[forthSteps[cell]] += aPowers[cell];
-            back[backSteps[cell]] += bPowers[cell];
+            double* sums = entries + at[cell];
+            _mm_storeu_pd(sums, _mm_add_pd(_mm_loadu_pd(sums), cells[cell]));
         }
     }
     return k;

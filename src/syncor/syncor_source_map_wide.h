@@ -45,12 +45,19 @@ struct OneWayRow {
 /// `AddBothWays` for a single pairing: the same operations as its four-float loop, lane by lane.
 int32_t AddOneWay(const OneWayRow& row, int32_t k, int32_t end);
 
-/// Adds the power of each cell of a row of two tracks from `k` on, `a`'s into `forth` at the step of its level ratio
-/// to `b` and `b`'s into `back` at the step of the other ratio, as `SyncorSourceMap::FindTops` does: each of four
-/// neighbours into its own copy of `steps` steps, eight cells at a time while they lie before `end`. Returns the first
-/// cell that it left. The steps come out as the four-float loop finds them, and each step adds the same powers in
+/// The entries of one copy of the level ratios' histograms of two tracks over `steps` steps: of each step, and of
+/// the ones below the lowest and above the highest, the ratios strictly within it and those on its lower edge. The
+/// ratio of the second track to the first falls on a step that the entry says: see `SyncorSourceMap::FindTops`.
+constexpr int32_t RatioEntries(int32_t steps) {
+    return 2 * (steps + 2);
+}
+
+/// Adds the power of each cell of a row of two tracks from `k` on into `entries` at the entry of their level ratio,
+/// `a`'s power and then `b`'s, two doubles an entry, as `SyncorSourceMap::FindTops` does: each of four neighbours
+/// into its own copy of `RatioEntries(steps)` entries, eight cells at a time while they lie before `end`. Returns the
+/// first cell that it left. The entries come out as the cell at a time finds them, and each adds the same powers in
 /// the same order, so the histograms get the same bits.
 int32_t AddRatios(const int16_t* aLevel, const int16_t* bLevel, const uint16_t* aPower, const uint16_t* bPower,
-                  double* forth, double* back, int32_t steps, int32_t k, int32_t end);
+                  double* entries, int32_t steps, int32_t k, int32_t end);
 
 }  // namespace syncor_wide

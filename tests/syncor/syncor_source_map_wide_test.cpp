@@ -80,10 +80,36 @@ std::vector<ClaimsCase> ClaimsCases() {
             {std::vector<float>(kBins, 0.0f), 1.0f, true}};
 }
 
-/// The step of a level ratio, as the source map finds it a cell at a time.
+/// The step of a level ratio, as the source map's four-float loop found it a cell at a time.
 int32_t Step(int16_t level, int16_t other) {
     const float ratio = static_cast<float>(level) * kLevelStep - static_cast<float>(other) * kLevelStep;
     return static_cast<int32_t>(std::clamp((ratio - -160.0f) * 4.0f, 0.0f, static_cast<float>(kSteps - 1)));
+}
+
+/// The entry of a cell, as the source map finds it a cell at a time: its step, from one below the lowest to one above
+/// the highest, and whether its ratio lies on the step's lower edge; and the steps of both ways that the source map
+/// adds the entry into.
+int32_t Entry(int16_t level, int16_t other) {
+    const int32_t distance = level - other + 160 * 64;
+    return 2 * (std::clamp(distance >> 4, -1, kSteps) + 1) + ((distance & 15) == 0);
+}
+int32_t ForthStep(int32_t entry) {
+    return std::clamp(entry / 2 - 1, 0, kSteps - 1);
+}
+int32_t BackStep(int32_t entry) {
+    return std::clamp(kSteps - 1 - (entry / 2 - 1) + entry % 2, 0, kSteps - 1);
+}
+
+TEST(SyncorSourceMapWide, RatioEntriesGiveTheStepsOfBothWays) {
+    // Every difference of two levels, beyond the lowest and the highest ratio, on and between the steps' edges.
+    for (int32_t difference = -16000; difference <= 16000; ++difference) {
+        const auto level = static_cast<int16_t>(difference / 2), other = static_cast<int16_t>(level - difference);
+        const int32_t entry = Entry(level, other);
+        ASSERT_GE(entry, 0);
+        ASSERT_LT(entry, syncor_wide::RatioEntries(kSteps));
+        ASSERT_EQ(ForthStep(entry), Step(level, other)) << difference;
+        ASSERT_EQ(BackStep(entry), Step(other, level)) << difference;
+    }
 }
 
 TEST(SyncorSourceMapWide, RatioHistogramsHaveTheBitsOfOneCellAtATime) {
@@ -91,19 +117,18 @@ TEST(SyncorSourceMapWide, RatioHistogramsHaveTheBitsOfOneCellAtATime) {
     std::mt19937 random(7);
     const Row a = RandomRow(random);
     Row others[2] = {RandomRow(random), RandomRow(random)};
-    // Runs of equal levels, as copies of one sound give, add to one step one after another.
+    // Runs of equal levels, as copies of one sound give, add to one entry one after another.
     std::copy_n(a.Levels.begin() + 100, 64, others[0].Levels.begin() + 100);
+    const int32_t entries = syncor_wide::RatioEntries(kSteps);
     for (const Row& b : others) {
-        std::vector<double> wide(2 * kCopies * kSteps, 0.0), plain(wide.size(), 0.0);
+        std::vector<double> wide(2 * kCopies * static_cast<size_t>(entries), 0.0), plain(wide.size(), 0.0);
         const int32_t end = syncor_wide::AddRatios(a.Levels.data(), b.Levels.data(), a.Powers.data(), b.Powers.data(),
-                                                   wide.data(), wide.data() + kCopies * kSteps, kSteps, 1, kBins);
+                                                   wide.data(), kSteps, 1, kBins);
         EXPECT_EQ(end, 1 + (kBins - 1) / 8 * 8);
-        double* forth = plain.data();
-        double* back = forth + kCopies * kSteps;
         for (int32_t k = 1; k < end; ++k) {
-            const int32_t copy = (k - 1) % kCopies * kSteps;
-            forth[copy + Step(a.Levels[k], b.Levels[k])] += FromHalf(a.Powers[k]);
-            back[copy + Step(b.Levels[k], a.Levels[k])] += FromHalf(b.Powers[k]);
+            double* entry = plain.data() + 2 * ((k - 1) % kCopies * entries + Entry(a.Levels[k], b.Levels[k]));
+            entry[0] += FromHalf(a.Powers[k]);
+            entry[1] += FromHalf(b.Powers[k]);
         }
         EXPECT_EQ(std::memcmp(wide.data(), plain.data(), wide.size() * sizeof(double)), 0) << &b - others;
     }
