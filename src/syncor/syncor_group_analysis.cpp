@@ -291,12 +291,18 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                                placed.Width <= kSharpLobeSeconds * base.Capture.Rate &&
                                map.IsHeardEarlierBelow(static_cast<int32_t>(j), reference, placed, kLowBand, kLowClear,
                                                        kLowEarlierSeconds * base.Capture.Rate);
+            // Confirmed or not, a close microphone whose attack sounds with the other sign far from its peak is
+            // placed on another instrument's sound.
+            const bool confirmed = exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted;
+            const bool otherAttack = confirmed && ownInstrument && !map.IsClose(reference) &&
+                                     map.HearsOtherAttack(static_cast<int32_t>(j), reference, placed);
             if (map.HearsOnlyNeighbour(static_cast<int32_t>(j), reference, placed)) {
                 // A microphone beside the kit that lines up only on another drum's bleed: its own drum hardly plays.
                 placed.Kind = Verdict::OwnSourceQuiet;
-            } else if ((nearer && !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) || bleed) {
+            } else if ((nearer && !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) || bleed ||
+                       otherAttack) {
                 placed.Kind = Verdict::SeveralSources;
-            } else if (exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted) {
+            } else if (confirmed) {
                 if ((broad || exact.Agreement >= kOneDelay) && !halfway) placed.Lag = exact.Lag;
             } else if ((exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad && !ownInstrument) ||
                        (noInstrument && !nearer)) {

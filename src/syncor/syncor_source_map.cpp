@@ -951,6 +951,23 @@ bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const 
     return agree >= kConfirmingPartners && disagree == 0;
 }
 
+bool SyncorSourceMap::HearsOtherAttack(int32_t i, int32_t reference, const Placement& placed) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
+        !Close[static_cast<size_t>(i)]) {
+        return false;
+    }
+    const Peak& own = Own[PairIndex(i, reference)];
+    if (!own.Valid || std::lround(own.Lag) != placed.Lag || own.Inverted != placed.Inverted) return false;
+    for (const double lowest : kAttackBands) {
+        const Peak& band = CorrelateBand(i, reference, lowest, SampleRate);
+        if (band.Valid && band.Inverted != own.Inverted &&
+            std::fabs(band.Lag - own.Lag) > kOtherAttackSeconds * SampleRate) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const SyncorSourceMap::Peak& SyncorSourceMap::CorrelateBand(int32_t i, int32_t reference, double lowest,
                                                             double highest) {
     // The cells where `i` stands loud against the reference, in every frame from the band's lowest bin to before its

@@ -164,6 +164,18 @@ public:
     /// times above the rest, lies within `kAttackAgreement` of it. True where the placement does not rest on that
     /// peak. May allocate.
     bool IsHeardInAttack(int32_t i, int32_t reference, const Placement& placed);
+    /// Whether close microphone `i`, placed against `reference` on its peak there, hears its attack with the other
+    /// sign far from that peak: the peak of the same cells above one of `kAttackBands` has the other sign and lies
+    /// more than `kOtherAttackSeconds` from it. What it hears sharply at the peak is then another instrument's sound,
+    /// which the whole captures, mixing every instrument, may confirm all the same. False where the placement does not
+    /// rest on that peak. May allocate.
+    bool HearsOtherAttack(int32_t i, int32_t reference, const Placement& placed);
+    /// (On the simulated kits, hard kits and choirs and on four batches of sets made after the corpus, of the close
+    /// microphones that the whole captures confirmed, a band of the other sign lay 0.07 to 0.15 ms from the peak at
+    /// 14 snare microphones, each on a truth that the kick drum's arrival makes ambiguous: the drum's other head or a
+    /// reflection from the floor. One lay 2.8 ms away, a kick drum's inside microphone placed 1.5 samples off the
+    /// nearer choice of its ambiguous truth; no other confirmed placement had one beyond 0.3 ms.)
+    static constexpr double kOtherAttackSeconds = 0.0005;
 
     /// Whether track `i`, which no close microphone explains and which `Measure` placed against a close `reference` on
     /// the reference's instrument as it hears it after the reference, is the microphone of an instrument of its own
