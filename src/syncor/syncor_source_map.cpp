@@ -773,6 +773,14 @@ double SyncorSourceMap::LoudestShare(int32_t i) {
     return most > 0 ? own / most : 0;
 }
 
+bool SyncorSourceMap::IsFaintlyHeardAfter(int32_t i) const {
+    for (int32_t j = 0; j < Count; ++j) {
+        const Peak& p = Own[PairIndex(i, j)];
+        if (j != i && p.Valid && p.Clearance >= kFaintPeak && p.Clearance < kClear && p.Lag > Lead) return true;
+    }
+    return false;
+}
+
 double SyncorSourceMap::FaintEvidence(int32_t i) const {
     int32_t first = 0;
     double clearance = 0;
@@ -1176,8 +1184,11 @@ void SyncorSourceMap::Map() {
         });
         int32_t best = -1;
         for (const auto& [score, i] : candidates) {
-            const double bar = score > 0 ? kClear : kFaintPeak;
-            if (!IsHeardFirstElsewhere(i, bar) && PartnersAgree(i, bar)) {
+            const bool clear = score > 0;
+            const double bar = clear ? kClear : kFaintPeak;
+            // A track back from the kit hears some instrument after its microphone, if only faintly.
+            const bool after = clear && IsFaintlyHeardAfter(i) && LoudestShare(i) < kLoudAfter;
+            if (!after && !IsHeardFirstElsewhere(i, bar) && PartnersAgree(i, bar)) {
                 best = i;
                 break;
             }

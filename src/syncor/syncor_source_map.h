@@ -301,6 +301,16 @@ private:
     /// `kOwnShare`, kept 0.55 to 0.70 of their power; the overheads among those, 0.28 to 0.69.)
     static constexpr double kLoudest = 2.0;
     static constexpr double kLoudOwnShare = 0.5;
+    /// Whether a peak of `i` that stands between `kFaintPeak` and `kClear` times above the rest puts it behind
+    /// another track, by more than a second microphone of the same instrument would lie.
+    bool IsFaintlyHeardAfter(int32_t i) const;
+    /// A candidate whose clear peaks say that it hears its instrument first, but that `IsFaintlyHeardAfter` says
+    /// hears a sound after another track, is a close microphone only where `LoudestShare` reaches this. (Over the
+    /// presses of long drum sets made after the corpus, the overheads so found close, 8 of 9, held 1.21 to 1.56 of
+    /// any other track's share; on the simulated kits, choirs and hard kits, the close and spot microphones found
+    /// with such a peak, 21 of 740, held 1.73 to 9.24. Without the rule, an overhead found close at some presses
+    /// lined up other tracks wrongly at 16 more presses of four main tracks.)
+    static constexpr double kLoudAfter = 1.65;
     /// Whether the strongest partners of `i`, whose peaks stand `bar` times above the rest, hear one instrument
     /// between them where `i` is loud, at the difference of their lags behind `i`, by two pairs to one.
     bool PartnersAgree(int32_t i, double bar);
