@@ -285,7 +285,10 @@ private:
     /// first: 0 where they do not.
     double Evidence(int32_t i, double bar) const;
     /// The same where its peaks stand out faintly: every peak of `i` that stands `kFaintPeak` times above the rest
-    /// puts it ahead, against all other tracks but `kUnheard`. 0 where they do not.
+    /// puts it ahead, against all other tracks but `kUnheard`. 0 where they do not. (On the simulated choirs, with
+    /// two or three tracks unheard, 4 and 12 more spot microphones were found over the presses of the long sets, and
+    /// 2 and 4 more tracks were exact; on sets that no threshold was chosen on, a bass voice's spot microphone so
+    /// found lined up inverted, 290 samples off its truth, against a pair's microphone.)
     double FaintEvidence(int32_t i) const;
     static constexpr int32_t kUnheard = 1;
     /// Of the cells that track `i` would claim, less what was claimed, the share of its own power that they hold
