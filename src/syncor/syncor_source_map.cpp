@@ -737,12 +737,12 @@ void SyncorSourceMap::MeasurePairs(const std::vector<int32_t>& tracks) {
     for (size_t p = 0; p < Pairings.size(); ++p) Own[PairIndex(Pairings[p].Behind, Pairings[p].Ahead)] = Peaks[p];
 }
 
-double SyncorSourceMap::Evidence(int32_t i) const {
+double SyncorSourceMap::Evidence(int32_t i, double bar) const {
     int32_t clear = 0, ahead = 0, tied = 0;
     double clearance = 0;
     for (int32_t j = 0; j < Count; ++j) {
         const Peak& p = Own[PairIndex(i, j)];
-        if (j == i || !p.Valid || p.Clearance < kClear) continue;
+        if (j == i || !p.Valid || p.Clearance < bar) continue;
         ++clear;
         if (p.Lag <= kTie) {
             ++ahead;
@@ -756,11 +756,53 @@ double SyncorSourceMap::Evidence(int32_t i) const {
     return ahead + clearance / ahead;
 }
 
-bool SyncorSourceMap::PartnersAgree(int32_t i) {
+double SyncorSourceMap::LoudestShare(int32_t i) {
+    FindClaim(i);
+    double own = 0, most = 0;
+    for (int32_t t = 0; t < Count; ++t) {
+        const Spectra& track = Tracks[static_cast<size_t>(t)];
+        if (!(track.TotalPower > 0)) continue;
+        const uint16_t* power = track.Power.get();
+        const double share =
+            SumCells(Claiming.size(),
+                     [&](size_t c) { return Claiming[c] * (1.0f - Claimed[c]) * FromHalf(power[c]); }) /
+            track.TotalPower;
+        if (t == i) {
+            own = share;
+        } else {
+            most = std::max(most, share);
+        }
+    }
+    return most > 0 ? own / most : 0;
+}
+
+bool SyncorSourceMap::IsFaintlyHeardAfter(int32_t i) const {
+    for (int32_t j = 0; j < Count; ++j) {
+        const Peak& p = Own[PairIndex(i, j)];
+        if (j != i && p.Valid && p.Clearance >= kFaintPeak && p.Clearance < kClear && p.Lag > Lead) return true;
+    }
+    return false;
+}
+
+double SyncorSourceMap::FaintEvidence(int32_t i) const {
+    int32_t first = 0;
+    double clearance = 0;
+    for (int32_t j = 0; j < Count; ++j) {
+        const Peak& p = Own[PairIndex(i, j)];
+        if (j == i || !p.Valid || p.Clearance < kFaintPeak) continue;
+        if (p.Lag > kTie) return 0;
+        ++first;
+        clearance += p.Clearance;
+    }
+    if (first < std::max(2, Count - 1 - kUnheard)) return 0;
+    return first + clearance / first;
+}
+
+bool SyncorSourceMap::PartnersAgree(int32_t i, double bar) {
     std::vector<int32_t> partners;
     for (int32_t j = 0; j < Count; ++j) {
         const Peak& p = Own[PairIndex(i, j)];
-        if (j != i && p.Valid && p.Clearance >= kClear && p.Lag <= kTie) partners.push_back(j);
+        if (j != i && p.Valid && p.Clearance >= bar && p.Lag <= kTie) partners.push_back(j);
     }
     if (partners.size() == 1) return true;
     std::sort(partners.begin(), partners.end(),
@@ -1065,7 +1107,7 @@ bool SyncorSourceMap::HearsInstrumentFirst(int32_t i, int32_t reference, const P
     return before >= kFaintAgreement;
 }
 
-bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i) {
+bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i, double bar) {
     // The cells that `i` would claim, of those that nobody claimed yet.
     FindClaim(i);
     const int16_t* level = Tracks[static_cast<size_t>(i)].Level.get();
@@ -1076,7 +1118,7 @@ bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i) {
     // Of those, the part where a track that hears them before `i` stands loud against it.
     for (int32_t j = 0; j < Count; ++j) {
         const Peak& p = Own[PairIndex(j, i)];
-        if (j == i || !p.Valid || p.Clearance < kClear || p.Lag >= -Lead) continue;
+        if (j == i || !p.Valid || p.Clearance < bar || p.Lag >= -Lead) continue;
         const int16_t* other = Tracks[static_cast<size_t>(j)].Level.get();
         const float zero = ZeroOfRatio(j, i);
         const double louder = SumCells(Claiming.size(), [&](size_t c) {
@@ -1144,16 +1186,29 @@ void SyncorSourceMap::Map() {
             const double left = CountClose() == 0 ? track.TotalPower : SumCells(Claimed.size(), [&](size_t c) {
                 return (1.0f - Claimed[c]) * FromHalf(power[c]);
             });
-            if (!(track.TotalPower > 0) || left < kOwnShare * track.TotalPower) continue;
-            const double score = Evidence(i);
-            if (score > 0) candidates.emplace_back(score, i);
+            if (!(track.TotalPower > 0)) continue;
+            const double score = Evidence(i, kClear);
+            if (left >= kOwnShare * track.TotalPower && score > 0) {
+                candidates.emplace_back(score, i);
+                continue;
+            }
+            if (left < kLoudOwnShare * track.TotalPower) continue;
+            // A track that hears its instrument first, and holds the largest share of its power in that
+            // instrument's cells by far, is its close microphone, whatever its peaks' clearance or the part of it
+            // that others explain. Ranked after every candidate above.
+            const double faint = FaintEvidence(i);
+            if (faint > 0 && LoudestShare(i) >= kLoudest) candidates.emplace_back(-1.0 / faint, i);
         }
         std::sort(candidates.begin(), candidates.end(), [](const auto& x, const auto& y) {
             return x.first != y.first ? x.first > y.first : x.second < y.second;
         });
         int32_t best = -1;
         for (const auto& [score, i] : candidates) {
-            if (!IsHeardFirstElsewhere(i) && PartnersAgree(i)) {
+            const bool clear = score > 0;
+            const double bar = clear ? kClear : kFaintPeak;
+            // A track back from the kit hears some instrument after its microphone, if only faintly.
+            const bool after = clear && IsFaintlyHeardAfter(i) && LoudestShare(i) < kLoudAfter;
+            if (!after && !IsHeardFirstElsewhere(i, bar) && PartnersAgree(i, bar)) {
                 best = i;
                 break;
             }

@@ -305,15 +305,47 @@ private:
     Peak FindPeak(const std::vector<float>& values) const;
     /// Peaks of each track of `tracks` against every other track, in the cells that nobody claimed.
     void MeasurePairs(const std::vector<int32_t>& tracks);
-    /// How well the peaks of track `i` say that it hears its instrument first: 0 where they do not.
-    double Evidence(int32_t i) const;
-    /// Whether the strongest partners of `i` hear one instrument between them where `i` is loud, at the difference
-    /// of their lags behind `i`, by two pairs to one.
-    bool PartnersAgree(int32_t i);
+    /// How well the peaks of track `i` that stand `bar` times above the rest say that it hears its instrument
+    /// first: 0 where they do not.
+    double Evidence(int32_t i, double bar) const;
+    /// The same where its peaks stand out faintly: every peak of `i` that stands `kFaintPeak` times above the rest
+    /// puts it ahead, against all other tracks but `kUnheard`. 0 where they do not. (On the simulated choirs, with
+    /// two or three tracks unheard, 4 and 12 more spot microphones were found over the presses of the long sets, and
+    /// 2 and 4 more tracks were exact; on sets that no threshold was chosen on, a bass voice's spot microphone so
+    /// found lined up inverted, 290 samples off its truth, against a pair's microphone.)
+    double FaintEvidence(int32_t i) const;
+    static constexpr int32_t kUnheard = 1;
+    /// Of the cells that track `i` would claim, less what was claimed, the share of its own power that they hold
+    /// against the largest share of any other track's: above 1 where `i` hears that instrument loudest of all.
+    double LoudestShare(int32_t i);
+    /// A track that hears its instrument first by `FaintEvidence` and this many times louder than any other, by
+    /// `LoudestShare`, is that instrument's microphone, though its peaks stand out faintly or the instruments found
+    /// before explain more of it than `kOwnShare` leaves, down to `kLoudOwnShare`. (On the simulated kits and choirs,
+    /// of the tracks that no rule found to be close microphones, the overheads whose peaks said that they heard first
+    /// held up to 1.79 of any other track's share, the pairs' and room microphones' of a choir up to 1.51, the
+    /// microphones of drums that hardly played up to 1.19; a choir's spot microphones that heard all other tracks
+    /// but one first, at 1.15 times the rest or more, held 1.91 to 9.53. Those whose clear peaks said so, left out by
+    /// `kOwnShare`, kept 0.55 to 0.70 of their power; the overheads among those, 0.28 to 0.69.)
+    static constexpr double kLoudest = 2.0;
+    static constexpr double kLoudOwnShare = 0.5;
+    /// Whether a peak of `i` that stands between `kFaintPeak` and `kClear` times above the rest puts it behind
+    /// another track, by more than a second microphone of the same instrument would lie.
+    bool IsFaintlyHeardAfter(int32_t i) const;
+    /// A candidate whose clear peaks say that it hears its instrument first, but that `IsFaintlyHeardAfter` says
+    /// hears a sound after another track, is a close microphone only where `LoudestShare` reaches this. (Over the
+    /// presses of long drum sets made after the corpus, the overheads so found close, 8 of 9, held 1.21 to 1.56 of
+    /// any other track's share; on the simulated kits, choirs and hard kits, the close and spot microphones found
+    /// with such a peak, 21 of 740, held 1.73 to 9.24. Without the rule, an overhead found close at some presses
+    /// lined up other tracks wrongly at 16 more presses of four main tracks.)
+    static constexpr double kLoudAfter = 1.65;
+    /// Whether the strongest partners of `i`, whose peaks stand `bar` times above the rest, hear one instrument
+    /// between them where `i` is loud, at the difference of their lags behind `i`, by two pairs to one.
+    bool PartnersAgree(int32_t i, double bar);
     /// Whether a track that hears the instrument of candidate `i` before it, by more than a second microphone of the
-    /// same instrument would, stands loud against it in the cells that it would claim: it is not that instrument's
-    /// close microphone, but one beside it, as an overhead above a hi-hat is.
-    bool IsHeardFirstElsewhere(int32_t i);
+    /// same instrument would, with a peak that stands `bar` times above the rest, stands loud against it in the cells
+    /// that it would claim: it is not that instrument's close microphone, but one beside it, as an overhead above a
+    /// hi-hat is.
+    bool IsHeardFirstElsewhere(int32_t i, double bar);
     /// The cells that track `i` would claim as its instrument's, into `Claiming`.
     void FindClaim(int32_t i);
     /// Claims the cells of the instrument of close microphone `i`.
