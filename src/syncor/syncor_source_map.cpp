@@ -948,6 +948,9 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartner(int32_t i, int32
         const Placement& partner = placements[static_cast<size_t>(Pairings[n].Ahead)];
         const Peak& peak = Peaks[n];
         if (!peak.Valid || peak.Clearance < kPartnerClear) continue;
+        // The two microphones of a pair hear the reference's instrument in one polarity: a partner that hears it in
+        // the other does not hear the kit alike.
+        if (peak.Inverted) return {};
         const double through = partner.Lag + peak.Lag;
         const bool inverted = partner.Inverted != peak.Inverted;
         if (found.Kind == Verdict::Measured) {
@@ -959,6 +962,10 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartner(int32_t i, int32
                  peak.Width};
     }
     if (found.Kind != Verdict::Measured || !InWindow(lag) || lag <= kPartnerSeconds * SampleRate) return {};
+    // The reference's instrument, as the track hears it against the reference alone, must lie there too, if too
+    // faintly to place it.
+    const Peak& heard = Own[PairIndex(reference, i)];
+    if (!heard.Valid || heard.Inverted != found.Inverted || std::fabs(-heard.Lag - lag) > kAgreement) return {};
     // A sound that it hears before the reference, mirroring its lag, makes it another instrument's microphone.
     if (HearsInstrumentFirst(i, reference, found)) return {};
     return found;

@@ -149,7 +149,9 @@ public:
     /// How far a partner's peak must stand above the rest. (On the simulated kits, hard kits and choirs, at 1.4 the
     /// partners placed 87 tracks off their truth, most of them toms' microphones whose drums hardly played, lined up
     /// on the snare's bleed; at 1.8, 14 pair microphones lined up, each on its truth, and 3 tracks off it, which
-    /// `kPartnerSeconds` and `HearsInstrumentFirst` leave out.)
+    /// `kPartnerSeconds` and `HearsInstrumentFirst` leave out. On three batches of sets made after them, the partners
+    /// lined up 9 more overheads, each on its truth, and 3 floor toms' microphones whose drums hardly played, each
+    /// through a partner that heard the snare inverted against it, 280 to 590 samples off.)
     static constexpr double kPartnerClear = 1.8;
     /// How late, at least, the track and its partner hear the reference's instrument: as an overhead does, which
     /// heard the snare 2.00 to 3.0 ms after the snare's microphone on the simulated kits (see `kNeighbourSeconds`),
