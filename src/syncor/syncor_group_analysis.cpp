@@ -384,6 +384,23 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             case Verdict::Imprecise: result = {false, AnalysisReason::Imprecise, 0, false}; break;
         }
     }
+    // A track without an instrument of its own that a close reference left out may line up through its partner, as
+    // the other microphone of an overhead pair.
+    if (map.IsClose(reference)) {
+        for (size_t j = 0; j < tracks.size(); ++j) {
+            Measurement& result = tracks[j]->Measured;
+            if (j == static_cast<size_t>(reference) || map.IsClose(static_cast<int32_t>(j)) || result.Found ||
+                result.Why != AnalysisReason::SeveralSources) {
+                continue;
+            }
+            const SyncorSourceMap::Placement found =
+                map.PlaceThroughPartner(static_cast<int32_t>(j), reference, placements);
+            if (found.Kind != Verdict::Measured) continue;
+            placements[j] = found;
+            result = {true, AnalysisReason::None, found.Lag, found.Inverted};
+            anyChained = true;
+        }
+    }
     // The reference measures what was placed against it.
     if (anyChained) tracks[static_cast<size_t>(reference)]->Measured = {true, AnalysisReason::None, 0, false};
     if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners);

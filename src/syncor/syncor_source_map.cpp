@@ -968,6 +968,54 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughChains(int32_t i, int32_
     return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), ways[best].Inverted, p.Height, kClear, p.Width};
 }
 
+SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartner(int32_t i, int32_t reference,
+                                                                const std::vector<Placement>& placements) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
+        placements.size() != static_cast<size_t>(Count)) {
+        return {};
+    }
+    if (Close[static_cast<size_t>(i)] || !Close[static_cast<size_t>(reference)]) return {};
+    // The partners: tracks that no close microphone explains either, lined up against the reference.
+    Pairings.clear();
+    for (int32_t k = 0; k < Count; ++k) {
+        if (k == i || k == reference || Close[static_cast<size_t>(k)]) continue;
+        const Placement& partner = placements[static_cast<size_t>(k)];
+        if (partner.Kind != Verdict::Measured || partner.Lag <= kPartnerSeconds * SampleRate) continue;
+        // `i` behind the partner, where the reference stands loud against either: the reference's instrument.
+        Pairings.push_back({i, k, reference, i, k});
+    }
+    if (Pairings.empty()) return {};
+    Unclaimed.assign(Claimed.size(), 0.0f);
+    Correlate(Pairings, Peaks, false, &Unclaimed);
+    Placement found;
+    double lag = 0;
+    for (size_t n = 0; n < Pairings.size(); ++n) {
+        const Placement& partner = placements[static_cast<size_t>(Pairings[n].Ahead)];
+        const Peak& peak = Peaks[n];
+        if (!peak.Valid || peak.Clearance < kPartnerClear) continue;
+        // The two microphones of a pair hear the reference's instrument in one polarity: a partner that hears it in
+        // the other does not hear the kit alike.
+        if (peak.Inverted) return {};
+        const double through = partner.Lag + peak.Lag;
+        const bool inverted = partner.Inverted != peak.Inverted;
+        if (found.Kind == Verdict::Measured) {
+            if (found.Inverted != inverted || std::fabs(through - lag) > kChainAgreement) return {};
+            continue;
+        }
+        lag = through;
+        found = {Verdict::Measured, static_cast<int32_t>(std::lround(through)), inverted, peak.Height, peak.Clearance,
+                 peak.Width};
+    }
+    if (found.Kind != Verdict::Measured || !InWindow(lag) || lag <= kPartnerSeconds * SampleRate) return {};
+    // The reference's instrument, as the track hears it against the reference alone, must lie there too, if too
+    // faintly to place it.
+    const Peak& heard = Own[PairIndex(reference, i)];
+    if (!heard.Valid || heard.Inverted != found.Inverted || std::fabs(-heard.Lag - lag) > kAgreement) return {};
+    // A sound that it hears before the reference, mirroring its lag, makes it another instrument's microphone.
+    if (HearsInstrumentFirst(i, reference, found)) return {};
+    return found;
+}
+
 bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const Placement& placed) {
     // As `PlaceThroughPartners` does: `i` behind each partner, and the partner behind the reference, in the cells
     // where `i` stands loud against either, make the peak's lag.

@@ -139,6 +139,25 @@ public:
     /// reflection. One such way at least must be among them. Else a placement of no kind. May allocate.
     Placement PlaceThroughChains(int32_t i, int32_t reference);
 
+    /// Where track `i`, which no close microphone explains and which `Measure` left out against a close `reference`,
+    /// lies on the reference's instrument after all, through a partner: another such track, as the other microphone of
+    /// an overhead pair, that `placements` line up against the reference. The two hear the kit alike, so their lag on
+    /// the reference's instrument, in the cells where the reference stands loud against either, is well measured: it
+    /// must stand `kPartnerClear` times above the rest, and plus the partner's lag it is the lag of `i`. Every partner
+    /// so measured must agree within `kChainAgreement` with one polarity. Else a placement of no kind. May allocate.
+    Placement PlaceThroughPartner(int32_t i, int32_t reference, const std::vector<Placement>& placements);
+    /// How far a partner's peak must stand above the rest. (On the simulated kits, hard kits and choirs, at 1.4 the
+    /// partners placed 87 tracks off their truth, most of them toms' microphones whose drums hardly played, lined up
+    /// on the snare's bleed; at 1.8, 14 pair microphones lined up, each on its truth, and 3 tracks off it, which
+    /// `kPartnerSeconds` and `HearsInstrumentFirst` leave out. On three batches of sets made after them, the partners
+    /// lined up 9 more overheads, each on its truth, and 3 floor toms' microphones whose drums hardly played, each
+    /// through a partner that heard the snare inverted against it, 280 to 590 samples off.)
+    static constexpr double kPartnerClear = 1.8;
+    /// How late, at least, the track and its partner hear the reference's instrument: as an overhead does, which
+    /// heard the snare 2.00 to 3.0 ms after the snare's microphone on the simulated kits (see `kNeighbourSeconds`),
+    /// where a tom's microphone whose drum hardly played lined up through an overhead 1.90 ms after it, on the snare.
+    static constexpr double kPartnerSeconds = 0.00195;
+
     /// Whether close microphone `i`, placed against a close `reference`, lies where the reference hears its
     /// instrument by a reflection: a clear way through a track that stands back from the kit, as `PlaceThroughChains`
     /// takes them, reaches the placement with the reference hearing the instrument more than `kReflectedSeconds` after
