@@ -285,6 +285,9 @@ private:
     /// far peaks and arrivals of its correlations, against `reference` and through the tracks that line up with it,
     /// agree on where, and it shares sound with `reference` or a track of `partners`.
     void TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Whether close microphone `j`, left out, lies beyond "Maximum delay" by its own estimates against `reference`
+    /// alone; if so, its state says how far.
+    bool TellTheFarOnItsOwn(SyncorSourceMap& map, int32_t reference, int32_t j, const std::vector<bool>& partners);
     /// Of `lags`, the lag about which most others lie within a few hundredths of its distance, outside the search
     /// window, and how many do.
     std::pair<int32_t, size_t> FindConsensus(const std::vector<int32_t>& lags) const;

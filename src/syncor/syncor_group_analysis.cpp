@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 #include <span>
@@ -95,6 +96,21 @@ constexpr size_t kFarChains = 2;
 constexpr size_t kFarEstimates = 5;
 constexpr double kFarConsensus = 0.05;
 constexpr double kFarEstimate = 1.1;
+/// A close microphone still left out lies beyond "Maximum delay" where its own three estimates against the reference,
+/// the frames' far peak, the arrival of their correlations' energy and the whole captures' far peak, each standing
+/// `kFarOwnEstimate` times above the rest, agree within `kFarOwnAgree` of their distance, at least `kFarOwnReach`
+/// times "Maximum delay" away. Its own instrument is what it hears loudest, so the three lie on that one's arrival,
+/// where a pair's or a room's lie on whichever reflection the room's instruments share. (On the simulated kits and
+/// choirs and on six batches of other seeds, 13 spot microphones against a hall's microphone, 1.9 to 2.5 times
+/// "Maximum delay" away, were told so, each within a tenth of its distance, their lowest estimate standing 0.91 to
+/// 1.18 times above the rest; no close microphone within reach gathered three such within 2 % beyond 1.5 times the
+/// window at any height, the nearest beyond 1.1 times, a hard kit's close microphone 530 samples from its room's with
+/// a window of 480, all three on one sample. Counted for pairs and room microphones too, 10 more were told, but a
+/// choir's pair 20 % short of its distance at 0.83 times, and a kit's tom that hardly plays at 1.27 times the window,
+/// its three estimates on the kick's distance standing 1.16 to 1.35 times above the rest.)
+constexpr double kFarOwnEstimate = 0.85;
+constexpr double kFarOwnAgree = 0.02;
+constexpr double kFarOwnReach = 1.5;
 /// A left-out track's estimates count for another that is no close microphone where the two line up within the
 /// search, in the cells of the first, on a peak standing this many times above the rest. (On the simulated kits and
 /// choirs, so 28 more far tracks were told their distance, each within a tenth of it, choir pairs and room microphones
@@ -519,6 +535,7 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
             if (far.Kind == SyncorSourceMap::Verdict::Beyond) add(far.Clearance, far.Lag, behind);
             add(arrival.Clearance, arrival.Lag, behind);
         };
+        if (map.IsClose(j) && TellTheFarOnItsOwn(map, reference, j, partners)) continue;
         addFrames(reference, 0);
         for (int32_t k = 0; k < count; ++k) {
             const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
@@ -553,6 +570,36 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
         if (!SharesSound(reference, j, farthest, partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
+}
+
+bool SyncorGroup::TellTheFarOnItsOwn(SyncorSourceMap& map, int32_t reference, int32_t j,
+                                     const std::vector<bool>& partners) {
+    const Slots& tracks = Job.Tracks;
+    const int32_t farthest = map.GetFarthest();
+    const double reach = kFarOwnReach * Job.MaxLag;
+    const auto together = [](int32_t lag, int32_t other) {
+        return std::abs(lag - other) <= kFarOwnAgree * std::abs(other);
+    };
+    SyncorSourceMap::Arrival arrival;
+    const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
+    if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Clearance < kFarOwnEstimate ||
+        arrival.Clearance < kFarOwnEstimate || std::abs(far.Lag) < reach || !together(arrival.Lag, far.Lag)) {
+        return false;
+    }
+    // The whole captures' far peak costs a transform of theirs: only where the frames agree.
+    const SyncorCorrelator::Far whole =
+        Job.Correlator->FindFar(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
+                                GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
+    if (whole.Clearance < kFarOwnEstimate || !together(whole.Lag, far.Lag) || !together(whole.Lag, arrival.Lag)) {
+        return false;
+    }
+    if (!SharesSound(reference, j, farthest, partners)) return false;
+    // The middle one of the three.
+    std::array<int32_t, 3> lags = {far.Lag, arrival.Lag, whole.Lag};
+    std::sort(lags.begin(), lags.end());
+    if (std::abs(lags[1]) < reach) return false;
+    tracks[static_cast<size_t>(j)]->Measured = {false, AnalysisReason::BeyondMaximumDelay, lags[1], false};
+    return true;
 }
 
 std::pair<int32_t, size_t> SyncorGroup::FindConsensus(const std::vector<int32_t>& lags) const {
