@@ -289,6 +289,23 @@ TEST(SyncorCorpusJudge, AHallMicrophoneBehindThePairSaysHowFarItLiesWhereItsEsti
     EXPECT_TRUE(judged);
 }
 
+TEST(SyncorCorpusJudge, SpotMicrophonesFarFromTheHallMicrophoneSayHowFarTheyLie) {
+    // The hall microphone as the main track lines up with nothing: the soprano's and the baritone's spot microphones
+    // lie about 920 and 990 samples before it, past twice "Maximum delay", on their own singers' arrivals.
+    const MultimicSet set = MultimicSet::Load("choir-44k1-6");
+    const CorpusAnalysis analysis =
+        AnalyseSet(set, set.FindTrack("08-room-left.wav"), static_cast<int64_t>(0.3 * set.SampleRate));
+    const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
+    for (const char* name : {"03-spot-soprano.wav", "06-spot-baritone.wav"}) {
+        SCOPED_TRACE(name);
+        const int32_t far = set.FindTrack(name);
+        EXPECT_EQ(analysis.Tracks[far].Reason, SyncorReason::BeyondMaximumDelay);
+        const auto track = std::find_if(judged.begin(), judged.end(), [&](auto& j) { return j.Track == far; });
+        ASSERT_NE(track, judged.end());
+        EXPECT_TRUE(track->Beyond && track->ReasonTrue);
+    }
+}
+
 TEST(SyncorCorpusJudge, AMainTrackThatLinesUpWithNobodySaysWhatTheOthersSayOfIt) {
     // One source, the second track 900 or 700 samples behind the main track, beyond "Maximum delay"; the third of
     // another source shares nothing with either. The main track lies as far from the others.
