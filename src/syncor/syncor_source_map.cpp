@@ -188,6 +188,23 @@ double SumCells(size_t count, const Term& term) {
     return sum;
 }
 
+/// `SumCells` over `count` cells, of which only those in `cells`, ascending, may add anything but 0: each term goes
+/// into the lane that `SumCells` gives its cell, so the sum comes out the same to the bit. `term` takes the term's
+/// place in `cells`.
+template <typename Term>
+double SumListedCells(size_t count, const std::vector<uint32_t>& cells, const Term& term) {
+    constexpr size_t lanes = 8;
+    const size_t whole = count - count % lanes;
+    double sums[lanes] = {};
+    for (size_t n = 0; n < cells.size(); ++n) {
+        const size_t c = cells[n];
+        sums[c < whole ? c % lanes : 0] += static_cast<double>(term(n));
+    }
+    double sum = 0;
+    for (const double lane : sums) sum += lane;
+    return sum;
+}
+
 }  // namespace
 
 void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t window, int32_t earliest,
@@ -757,15 +774,15 @@ double SyncorSourceMap::Evidence(int32_t i, double bar) const {
 }
 
 double SyncorSourceMap::LoudestShare(int32_t i) {
-    FindClaim(i);
+    ListClaim(i);
     double own = 0, most = 0;
     for (int32_t t = 0; t < Count; ++t) {
         const Spectra& track = Tracks[static_cast<size_t>(t)];
         if (!(track.TotalPower > 0)) continue;
         const uint16_t* power = track.Power.get();
         const double share =
-            SumCells(Claiming.size(),
-                     [&](size_t c) { return Claiming[c] * (1.0f - Claimed[c]) * FromHalf(power[c]); }) /
+            SumListedCells(Claiming.size(), ClaimCells,
+                           [&](size_t n) { return ClaimWeights[n] * FromHalf(power[ClaimCells[n]]); }) /
             track.TotalPower;
         if (t == i) {
             own = share;
@@ -1157,11 +1174,9 @@ bool SyncorSourceMap::HearsInstrumentFirst(int32_t i, int32_t reference, const P
 
 bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i, double bar) {
     // The cells that `i` would claim, of those that nobody claimed yet.
-    FindClaim(i);
-    const int16_t* level = Tracks[static_cast<size_t>(i)].Level.get();
-    const uint16_t* power = Tracks[static_cast<size_t>(i)].Power.get();
-    const double claims =
-        SumCells(Claiming.size(), [&](size_t c) { return Claiming[c] * (1.0f - Claimed[c]) * FromHalf(power[c]); });
+    ListClaim(i);
+    const size_t cells = Claiming.size();
+    const double claims = SumListedCells(cells, ClaimCells, [&](size_t n) { return ClaimWeights[n] * ClaimPowers[n]; });
     if (!(claims > 0)) return false;
     // Of those, the part where a track that hears them before `i` stands loud against it.
     for (int32_t j = 0; j < Count; ++j) {
@@ -1169,9 +1184,8 @@ bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i, double bar) {
         if (j == i || !p.Valid || p.Clearance < bar || p.Lag >= -Lead) continue;
         const int16_t* other = Tracks[static_cast<size_t>(j)].Level.get();
         const float zero = ZeroOfRatio(j, i);
-        const double louder = SumCells(Claiming.size(), [&](size_t c) {
-            return Claiming[c] * (1.0f - Claimed[c]) * Loudness(FromLevel(other[c]), FromLevel(level[c]), zero) *
-                   FromHalf(power[c]);
+        const double louder = SumListedCells(cells, ClaimCells, [&](size_t n) {
+            return ClaimWeights[n] * Loudness(FromLevel(other[ClaimCells[n]]), ClaimLevels[n], zero) * ClaimPowers[n];
         });
         if (louder >= kHeardFirst * claims) return true;
     }
@@ -1197,6 +1211,25 @@ void SyncorSourceMap::FindClaim(int32_t i) {
      : wide ? FindClaimWide
             : FindClaimOf)(Tracks[static_cast<size_t>(i)].Level.get(), levels.data(), zeros.data(),
                            static_cast<int32_t>(levels.size()), 1.0f / kRamp, mean, Claiming.size(), Claiming.data());
+}
+
+void SyncorSourceMap::ListClaim(int32_t i) {
+    FindClaim(i);
+    // Most cells are claimed already, or not loud enough in `i`: passed over once here, not in every sum.
+    const int16_t* level = Tracks[static_cast<size_t>(i)].Level.get();
+    const uint16_t* power = Tracks[static_cast<size_t>(i)].Power.get();
+    ClaimCells.clear();
+    ClaimWeights.clear();
+    ClaimLevels.clear();
+    ClaimPowers.clear();
+    for (size_t c = 0; c < Claiming.size(); ++c) {
+        const float weight = Claiming[c] * (1.0f - Claimed[c]);
+        if (weight == 0.0f) continue;
+        ClaimCells.push_back(static_cast<uint32_t>(c));
+        ClaimWeights.push_back(weight);
+        ClaimLevels.push_back(FromLevel(level[c]));
+        ClaimPowers.push_back(FromHalf(power[c]));
+    }
 }
 
 void SyncorSourceMap::Claim(int32_t i) {

@@ -367,6 +367,9 @@ private:
     bool IsHeardFirstElsewhere(int32_t i, double bar);
     /// The cells that track `i` would claim as its instrument's, into `Claiming`.
     void FindClaim(int32_t i);
+    /// `FindClaim`, and of the cells that it claims and nobody claimed yet, where each lies, what it weighs (the claim
+    /// less what was claimed), and the level and the power of `i` there: into `ClaimCells` and the lists beside it.
+    void ListClaim(int32_t i);
     /// Claims the cells of the instrument of close microphone `i`.
     void Claim(int32_t i);
     /// Whether a track without an instrument of its own that hears a close microphone's instrument `behind` samples
@@ -691,6 +694,8 @@ private:
     /// `Claiming` holds, or -1.
     Weights Claiming, NewlyClaimed;
     int32_t ClaimingTrack = -1;
+    std::vector<uint32_t> ClaimCells;
+    std::vector<float> ClaimWeights, ClaimLevels, ClaimPowers;
     /// Of each two tracks, the cross spectra of their latest correlation in `MeasurePairs`, as `CrossSums` holds them;
     /// whether that made any yet.
     std::vector<float> PairSums;
