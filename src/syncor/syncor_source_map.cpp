@@ -188,7 +188,25 @@ double SumCells(size_t count, const Term& term) {
     return sum;
 }
 
+/// `SumCells` over `count` cells, of which only those in `cells`, ascending, may add anything but 0: each term goes
+/// into the lane that `SumCells` gives its cell, so the sum comes out the same to the bit.
+template <typename Term>
+double SumListedCells(size_t count, const std::vector<uint32_t>& cells, const Term& term) {
+    constexpr size_t lanes = 8;
+    const size_t whole = count - count % lanes;
+    double sums[lanes] = {};
+    for (const uint32_t c : cells) sums[c < whole ? c % lanes : 0] += static_cast<double>(term(c));
+    double sum = 0;
+    for (const double lane : sums) sum += lane;
+    return sum;
+}
+
 }  // namespace
+
+template <typename Term>
+double SyncorSourceMap::SumClaim(const Term& term) const {
+    return ClaimListed ? SumListedCells(Claiming.size(), ClaimCells, term) : SumCells(Claiming.size(), term);
+}
 
 void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t window, int32_t earliest,
                             int32_t latest) {
@@ -757,15 +775,14 @@ double SyncorSourceMap::Evidence(int32_t i, double bar) const {
 }
 
 double SyncorSourceMap::LoudestShare(int32_t i) {
-    FindClaim(i);
+    ListClaim(i);
     double own = 0, most = 0;
     for (int32_t t = 0; t < Count; ++t) {
         const Spectra& track = Tracks[static_cast<size_t>(t)];
         if (!(track.TotalPower > 0)) continue;
         const uint16_t* power = track.Power.get();
         const double share =
-            SumCells(Claiming.size(),
-                     [&](size_t c) { return Claiming[c] * (1.0f - Claimed[c]) * FromHalf(power[c]); }) /
+            SumClaim([&](size_t c) { return Claiming[c] * (1.0f - Claimed[c]) * FromHalf(power[c]); }) /
             track.TotalPower;
         if (t == i) {
             own = share;
@@ -1157,11 +1174,10 @@ bool SyncorSourceMap::HearsInstrumentFirst(int32_t i, int32_t reference, const P
 
 bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i, double bar) {
     // The cells that `i` would claim, of those that nobody claimed yet.
-    FindClaim(i);
+    ListClaim(i);
     const int16_t* level = Tracks[static_cast<size_t>(i)].Level.get();
     const uint16_t* power = Tracks[static_cast<size_t>(i)].Power.get();
-    const double claims =
-        SumCells(Claiming.size(), [&](size_t c) { return Claiming[c] * (1.0f - Claimed[c]) * FromHalf(power[c]); });
+    const double claims = SumClaim([&](size_t c) { return Claiming[c] * (1.0f - Claimed[c]) * FromHalf(power[c]); });
     if (!(claims > 0)) return false;
     // Of those, the part where a track that hears them before `i` stands loud against it.
     for (int32_t j = 0; j < Count; ++j) {
@@ -1169,7 +1185,7 @@ bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i, double bar) {
         if (j == i || !p.Valid || p.Clearance < bar || p.Lag >= -Lead) continue;
         const int16_t* other = Tracks[static_cast<size_t>(j)].Level.get();
         const float zero = ZeroOfRatio(j, i);
-        const double louder = SumCells(Claiming.size(), [&](size_t c) {
+        const double louder = SumClaim([&](size_t c) {
             return Claiming[c] * (1.0f - Claimed[c]) * Loudness(FromLevel(other[c]), FromLevel(level[c]), zero) *
                    FromHalf(power[c]);
         });
@@ -1197,6 +1213,23 @@ void SyncorSourceMap::FindClaim(int32_t i) {
      : wide ? FindClaimWide
             : FindClaimOf)(Tracks[static_cast<size_t>(i)].Level.get(), levels.data(), zeros.data(),
                            static_cast<int32_t>(levels.size()), 1.0f / kRamp, mean, Claiming.size(), Claiming.data());
+}
+
+void SyncorSourceMap::ListClaim(int32_t i) {
+    FindClaim(i);
+    // Most cells are claimed already, or not loud enough in `i`: passed over once here, not in every sum. Where most
+    // weigh something, as over copies of one sound, the list would cost more than it saves.
+    const size_t cells = Claiming.size();
+    const auto weighs = [&](size_t c) { return Claiming[c] * (1.0f - Claimed[c]) != 0.0f; };
+    size_t listed = 0;
+    for (size_t c = 0; c < cells; ++c) listed += weighs(c);
+    ClaimCells.clear();
+    ClaimListed = listed <= cells / kListedShare;
+    if (!ClaimListed) return;
+    ClaimCells.reserve(listed);
+    for (size_t c = 0; c < cells; ++c) {
+        if (weighs(c)) ClaimCells.push_back(static_cast<uint32_t>(c));
+    }
 }
 
 void SyncorSourceMap::Claim(int32_t i) {

@@ -367,6 +367,17 @@ private:
     bool IsHeardFirstElsewhere(int32_t i, double bar);
     /// The cells that track `i` would claim as its instrument's, into `Claiming`.
     void FindClaim(int32_t i);
+    /// `FindClaim`, and the cells that it claims and nobody claimed yet, into `ClaimCells`, where they are at most a
+    /// `kListedShare`th of the cells.
+    void ListClaim(int32_t i);
+    /// The sum of `term` of each cell, where only the cells that `ListClaim` found may add anything but 0: over those,
+    /// where it listed them, with the same bits as over every cell.
+    template <typename Term>
+    double SumClaim(const Term& term) const;
+    /// (On the simulated kits at 48 kHz, of 822 claims so checked, 20 weighed in more than half the cells and 199 in a
+    /// quarter to a half; these sums took 10 % of the samples of a profile of the analyses over every cell, 4.0 % where
+    /// up to a quarter were listed, 2.9 % up to half. Over copies of one sound every cell weighs.)
+    static constexpr size_t kListedShare = 2;
     /// Claims the cells of the instrument of close microphone `i`.
     void Claim(int32_t i);
     /// Whether a track without an instrument of its own that hears a close microphone's instrument `behind` samples
@@ -691,6 +702,8 @@ private:
     /// `Claiming` holds, or -1.
     Weights Claiming, NewlyClaimed;
     int32_t ClaimingTrack = -1;
+    std::vector<uint32_t> ClaimCells;
+    bool ClaimListed = false;
     /// Of each two tracks, the cross spectra of their latest correlation in `MeasurePairs`, as `CrossSums` holds them;
     /// whether that made any yet.
     std::vector<float> PairSums;
