@@ -1,6 +1,7 @@
 #include "syncor/syncor_source_map.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -1125,6 +1126,31 @@ bool SyncorSourceMap::IsPlacedByAttack(int32_t i, int32_t reference, const Place
             return false;
         }
     }
+    return true;
+}
+
+bool SyncorSourceMap::PlaceByAttack(int32_t i, int32_t reference, Placement& placed) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
+        !Close[static_cast<size_t>(i)]) {
+        return false;
+    }
+    const Peak& own = Own[PairIndex(i, reference)];
+    if (!own.Valid || std::lround(own.Lag) != placed.Lag || own.Inverted != placed.Inverted) return false;
+    std::array<double, std::size(kAttackBands)> lags{};
+    for (size_t b = 0; b < lags.size(); ++b) {
+        const Peak& band = CorrelateBand(i, reference, kAttackBands[b], SampleRate);
+        if (!band.Valid || band.Clearance < kAttackClearAlike || band.Inverted != placed.Inverted) return false;
+        lags[b] = band.Lag;
+    }
+    double sum = own.Lag;
+    for (size_t b = 0; b < lags.size(); ++b) {
+        if (std::fabs(lags[b] - own.Lag) > kAttackSpread) return false;
+        for (size_t c = b + 1; c < lags.size(); ++c) {
+            if (std::fabs(lags[b] - lags[c]) > kAttackSpread) return false;
+        }
+        sum += lags[b];
+    }
+    placed.Lag = static_cast<int32_t>(std::lround(sum / static_cast<double>(lags.size() + 1)));
     return true;
 }
 
