@@ -1137,18 +1137,22 @@ bool SyncorSourceMap::PlaceByAttack(int32_t i, int32_t reference, Placement& pla
     const Peak& own = Own[PairIndex(i, reference)];
     if (!own.Valid || std::lround(own.Lag) != placed.Lag || own.Inverted != placed.Inverted) return false;
     std::array<double, std::size(kAttackBands)> lags{};
+    double weakest = INFINITY;
     for (size_t b = 0; b < lags.size(); ++b) {
         const Peak& band = CorrelateBand(i, reference, kAttackBands[b], SampleRate);
-        if (!band.Valid || band.Clearance < kAttackClearAlike || band.Inverted != placed.Inverted) return false;
+        if (!band.Valid || band.Inverted != placed.Inverted) return false;
         lags[b] = band.Lag;
+        weakest = std::min(weakest, band.Clearance);
     }
-    double sum = own.Lag;
+    double sum = own.Lag, spread = 0;
     for (size_t b = 0; b < lags.size(); ++b) {
-        if (std::fabs(lags[b] - own.Lag) > kAttackSpread) return false;
-        for (size_t c = b + 1; c < lags.size(); ++c) {
-            if (std::fabs(lags[b] - lags[c]) > kAttackSpread) return false;
-        }
+        spread = std::max(spread, std::fabs(lags[b] - own.Lag));
+        for (size_t c = b + 1; c < lags.size(); ++c) spread = std::max(spread, std::fabs(lags[b] - lags[c]));
         sum += lags[b];
+    }
+    if (!((weakest >= kAttackClearAlike && spread <= kAttackSpread) ||
+          (weakest >= kAttackClearClose && spread <= kAttackSpreadClose))) {
+        return false;
     }
     placed.Lag = static_cast<int32_t>(std::lround(sum / static_cast<double>(lags.size() + 1)));
     return true;

@@ -174,12 +174,12 @@ public:
     bool IsPlacedByAttack(int32_t i, int32_t reference, const Placement& placed);
     /// Where close microphone `i`, which its lobe against `reference` and its attack could not place to the sample,
     /// lies after all: where the peaks of the same cells above each of `kAttackBands` have its peak's sign, stand
-    /// `kAttackClearAlike` times above the rest, and lie within `kAttackSpread` of its peak and of each other, at the
-    /// mean of the three, into `placed`. Its peak must be what `placed` rests on. False, and `placed` as it was, where
-    /// they do not. The top of a low drum's lobe, the slope of the phase of the cross spectrum and the peaks of its
-    /// attack all miss the drum's arrival by about as much, 0.2 samples early on average; where they part by more than
-    /// a sample, the lobe's top lies on a reflection or on another drum, and no estimate of it places the drum. May
-    /// allocate.
+    /// `kAttackClearAlike` times above the rest, and lie within `kAttackSpread` of its peak and of each other, or
+    /// stand `kAttackClearClose` times above it within `kAttackSpreadClose`: at the mean of the three, into `placed`.
+    /// Its peak must be what `placed` rests on. False, and `placed` as it was, where they do not. The top of a low
+    /// drum's lobe, the slope of the phase of the cross spectrum and the peaks of its attack all miss the drum's
+    /// arrival by about as much, 0.2 samples early on average; where they part by more than a sample, the lobe's top
+    /// lies on a reflection or on another drum, and no estimate of it places the drum. May allocate.
     bool PlaceByAttack(int32_t i, int32_t reference, Placement& placed);
     /// Whether close microphone `i`, placed against `reference`, hears its sound more than `earlier` samples sooner in
     /// the cells where it stands loud against it below `highest` Hz only: where their peak there, of the same sign,
@@ -655,6 +655,13 @@ private:
     /// of the cross spectrum at 96.)
     static constexpr double kAttackClearAlike = 1.9;
     static constexpr double kAttackSpread = 0.5;
+    /// Where the three peaks lie within `kAttackSpreadClose` of each other, bands that stand `kAttackClearClose` times
+    /// above the rest suffice. (That long set's kick drum's peaks lay 0.15 to 1.0 samples apart at its ten presses; of
+    /// the tracks above that stood 1.5 to 1.9 times above the rest, 2 floor toms' and kick drums' microphones whose
+    /// peaks lay within 0.06 samples of each other, at 1.52 and 1.62, each within a sample of its truth, line up too,
+    /// and on a hard kit two more tracks that lined up with the kick drum no longer comb the sum.)
+    static constexpr double kAttackClearClose = 1.5;
+    static constexpr double kAttackSpreadClose = 0.1;
     /// How near the peak of a close microphone's attack must lie to its peak, where it stands out, when the whole
     /// captures do not confirm the peak. (On the simulated kits and choirs and on two batches of sets that no threshold
     /// was chosen on, 593 close microphones were placed so within a sample of a truth that is not ambiguous: where a
