@@ -325,12 +325,17 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 placed.Kind = Verdict::Imprecise;
             } else if (placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate &&
                        !(ownInstrument && map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed))) {
-                // A close microphone's own instrument may still place it by its attack, in the higher bands.
-                placed.Kind = Verdict::Imprecise;
+                // A close microphone's own instrument may still place it by its attack, in the higher bands, or by
+                // its lobe and its attack together.
+                if (!(ownInstrument && map.PlaceByAttack(static_cast<int32_t>(j), reference, placed))) {
+                    placed.Kind = Verdict::Imprecise;
+                }
             } else if (ownInstrument && !throughPartners[j] &&
-                       !map.IsHeardInAttack(static_cast<int32_t>(j), reference, placed)) {
+                       !map.IsHeardInAttack(static_cast<int32_t>(j), reference, placed) &&
+                       !map.PlaceByAttack(static_cast<int32_t>(j), reference, placed)) {
                 // Unconfirmed, a close microphone's peak must be its instrument's attack too: a low drum's lobe, whose
-                // top the other drums or the room's reflections move, or another drum's bleed, finds none there.
+                // top the other drums or the room's reflections move, or another drum's bleed, finds none there, but
+                // for the peaks of its attack that agree with it.
                 placed.Kind = Verdict::Imprecise;
             } else if (!map.IsClose(static_cast<int32_t>(j)) &&
                        exact.Kind != SyncorCorrelator::Verdict::NoCommonSignal && exact.Inverted != placed.Inverted) {

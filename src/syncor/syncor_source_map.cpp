@@ -1,6 +1,7 @@
 #include "syncor/syncor_source_map.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -1125,6 +1126,35 @@ bool SyncorSourceMap::IsPlacedByAttack(int32_t i, int32_t reference, const Place
             return false;
         }
     }
+    return true;
+}
+
+bool SyncorSourceMap::PlaceByAttack(int32_t i, int32_t reference, Placement& placed) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
+        !Close[static_cast<size_t>(i)]) {
+        return false;
+    }
+    const Peak& own = Own[PairIndex(i, reference)];
+    if (!own.Valid || std::lround(own.Lag) != placed.Lag || own.Inverted != placed.Inverted) return false;
+    std::array<double, std::size(kAttackBands)> lags{};
+    double weakest = INFINITY;
+    for (size_t b = 0; b < lags.size(); ++b) {
+        const Peak& band = CorrelateBand(i, reference, kAttackBands[b], SampleRate);
+        if (!band.Valid || band.Inverted != placed.Inverted) return false;
+        lags[b] = band.Lag;
+        weakest = std::min(weakest, band.Clearance);
+    }
+    double sum = own.Lag, spread = 0;
+    for (size_t b = 0; b < lags.size(); ++b) {
+        spread = std::max(spread, std::fabs(lags[b] - own.Lag));
+        for (size_t c = b + 1; c < lags.size(); ++c) spread = std::max(spread, std::fabs(lags[b] - lags[c]));
+        sum += lags[b];
+    }
+    if (!((weakest >= kAttackClearAlike && spread <= kAttackSpread) ||
+          (weakest >= kAttackClearClose && spread <= kAttackSpreadClose))) {
+        return false;
+    }
+    placed.Lag = static_cast<int32_t>(std::lround(sum / static_cast<double>(lags.size() + 1)));
     return true;
 }
 

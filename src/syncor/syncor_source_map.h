@@ -172,6 +172,15 @@ public:
     /// drum's attack sounds in the higher bands, where a room's early reflections, which move the top of the broad
     /// lobe, leave peaks of their own. May allocate.
     bool IsPlacedByAttack(int32_t i, int32_t reference, const Placement& placed);
+    /// Where close microphone `i`, which its lobe against `reference` and its attack could not place to the sample,
+    /// lies after all: where the peaks of the same cells above each of `kAttackBands` have its peak's sign, stand
+    /// `kAttackClearAlike` times above the rest, and lie within `kAttackSpread` of its peak and of each other, or
+    /// stand `kAttackClearClose` times above it within `kAttackSpreadClose`: at the mean of the three, into `placed`.
+    /// Its peak must be what `placed` rests on. False, and `placed` as it was, where they do not. The top of a low
+    /// drum's lobe, the slope of the phase of the cross spectrum and the peaks of its attack all miss the drum's
+    /// arrival by about as much, 0.2 samples early on average; where they part by more than a sample, the lobe's top
+    /// lies on a reflection or on another drum, and no estimate of it places the drum. May allocate.
+    bool PlaceByAttack(int32_t i, int32_t reference, Placement& placed);
     /// Whether close microphone `i`, placed against `reference`, hears its sound more than `earlier` samples sooner in
     /// the cells where it stands loud against it below `highest` Hz only: where their peak there, of the same sign,
     /// stands at least `clear` times above the rest. May allocate.
@@ -631,6 +640,28 @@ private:
     /// microphone whose peak lay 0.4 to 0.5 samples from a whole one had its bands within 0.3 of it at one press only,
     /// rounding to the neighbour: asked to round alike, the bands leave it out at every press.)
     static constexpr double kAttackClearBetween = 1.3;
+    /// How far each band's peak must stand out, and how near the three peaks must lie, for `PlaceByAttack`. (On the
+    /// simulated kits and hard kits and on eight batches of sets made after them, of the kick drums' and toms'
+    /// microphones whose lobes and attacks could not place them, where the three peaks lay within 0.5 samples of each
+    /// other: with both bands standing 1.5 times above the rest, 11 whose truth is clear lay within a sample of it and
+    /// none off it; at 1.1, two toms' microphones 1.5 and 2 samples off, their weaker bands at 1.18 and 1.19; and a
+    /// kick drum's microphone whose peaks agreed within 0.05 samples lay 1.5 samples off at a press of a long set, its
+    /// weaker band at 1.46. But such tops lie about half-way between two samples, and the sample that the mean rounds
+    /// to moves with the passage: over the ten presses of a long set at 96 kHz, a kick drum's microphone whose weaker
+    /// band stood 1.53 to 1.76 times above the rest lined up at three presses, on either neighbour, and was left out at
+    /// the others. At 1.9, 4 such tracks line up, each within a sample of its truth, and every press of the long sets
+    /// says what it said before. The mean of the three peaks lay within 0.7 samples of the truth at 99 of the 106 such
+    /// microphones that they placed within a sample of each other, the lobe's top alone at 98, the slope of the phase
+    /// of the cross spectrum at 96.)
+    static constexpr double kAttackClearAlike = 1.9;
+    static constexpr double kAttackSpread = 0.5;
+    /// Where the three peaks lie within `kAttackSpreadClose` of each other, bands that stand `kAttackClearClose` times
+    /// above the rest suffice. (That long set's kick drum's peaks lay 0.15 to 1.0 samples apart at its ten presses; of
+    /// the tracks above that stood 1.5 to 1.9 times above the rest, 2 floor toms' and kick drums' microphones whose
+    /// peaks lay within 0.06 samples of each other, at 1.52 and 1.62, each within a sample of its truth, line up too,
+    /// and on a hard kit two more tracks that lined up with the kick drum no longer comb the sum.)
+    static constexpr double kAttackClearClose = 1.5;
+    static constexpr double kAttackSpreadClose = 0.1;
     /// How near the peak of a close microphone's attack must lie to its peak, where it stands out, when the whole
     /// captures do not confirm the peak. (On the simulated kits and choirs and on two batches of sets that no threshold
     /// was chosen on, 593 close microphones were placed so within a sample of a truth that is not ambiguous: where a

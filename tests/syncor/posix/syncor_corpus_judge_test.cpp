@@ -408,6 +408,25 @@ TEST(SyncorCorpusJudge, SpotMicrophonesThatWereNotFoundCloseLineUpOnTheirOwnSing
     }
 }
 
+TEST(SyncorCorpusJudge, FloorTomsWhoseLobeAndAttackAgreeLineUpAgainstTheSnare) {
+    // A floor tom's microphone against the snare's: the top of its broad lobe lies about half-way between two samples,
+    // where the whole captures, which mix every drum, find nothing within reach. The peaks of its attack, in the bands
+    // above 500 Hz and 1 kHz, stand well above the rest within a fifth of a sample of that top: the three place it.
+    for (const char* name : {"drums-96k-5", "drums-48k-3"}) {
+        SCOPED_TRACE(name);
+        const MultimicSet set = MultimicSet::Load(name);
+        const CorpusAnalysis analysis =
+            AnalyseSet(set, set.FindTrack("05-snare.wav"), static_cast<int64_t>(0.3 * set.SampleRate));
+        for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
+            SCOPED_TRACE(set.Tracks[judged.Track].File);
+            EXPECT_NE(judged.Verdict, CorpusVerdict::Wrong);
+            if (set.Tracks[judged.Track].File == "09-floor-tom.wav") {
+                EXPECT_EQ(judged.Verdict, CorpusVerdict::Exact);
+            }
+        }
+    }
+}
+
 TEST(SyncorCorpusJudge, AFarMicrophoneNearTheEdgeOfTheSearchLinesUpOnTheDirectSound) {
     // A voice 9.6 ms from the far microphone, 0.4 ms within "Maximum delay", which hears it inverted and then from the
     // floor nearly as loud, beyond the search; either track under noise of its own 20 dB down. The reflections stand
