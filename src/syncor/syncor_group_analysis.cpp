@@ -290,7 +290,10 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             // noise of their own, which the whole captures place less well than the cells do.) (On the simulated kits
             // and choirs, none of the tracks so placed that the whole captures could not place lay on a truth that is
             // not ambiguous; one was a kick drum's microphone placed against a floor tom's, neither of them found to be
-            // a close microphone, 22 samples off either drum.)
+            // a close microphone, 22 samples off either drum. Nor did those that the whole captures placed, on those
+            // and on five batches of sets made after them: an overhead and a room microphone, 23 samples off the
+            // nearest choice of their ambiguous truth, and a tom's microphone whose drum hardly played, 11 samples off,
+            // against another tom's, neither found to be a close microphone; none lay within a sample.)
             const bool noInstrument =
                 map.CountClose() > 1 && !map.IsClose(static_cast<int32_t>(j)) && !map.IsClose(reference);
             // Where the whole captures' top lies about half-way between two samples, either neighbour serves, and
@@ -317,6 +320,10 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 placed.Kind = Verdict::OwnSourceQuiet;
             } else if ((nearer && !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) || bleed ||
                        otherAttack) {
+                placed.Kind = Verdict::SeveralSources;
+            } else if (noInstrument && !nearer && confirmed) {
+                // Found by the whole captures too, what two such tracks share most may still be no instrument's
+                // offset: the one that both hear loudest is heard nearer by the close microphones.
                 placed.Kind = Verdict::SeveralSources;
             } else if (confirmed) {
                 if ((broad || exact.Agreement >= kOneDelay) && !halfway) placed.Lag = exact.Lag;

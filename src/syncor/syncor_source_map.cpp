@@ -882,7 +882,7 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int3
         ++(same ? agree : disagree);
         if (same) clearance = std::max(clearance, std::min(own.Clearance, q.Clearance));
     }
-    if (agree == 0 || agree < 2 * disagree) return {};
+    if (agree == 0 || agree < 2 * disagree || IsHeardLateByReference(i, reference, p.Lag)) return {};
     return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, clearance, p.Width};
 }
 
@@ -980,7 +980,7 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughChains(int32_t i, int32_
     // A close microphone stands nearer to its instrument than any other microphone does, the reference included: it
     // hears it first. (On a simulated kit made after the corpus, the ways of a tom's microphone whose drum hardly
     // played agreed 1.2 ms behind the snare's microphone, on the snare; on the corpus no way so placed lay behind.)
-    if (!behind || lag >= 0 || !InWindow(lag)) return {};
+    if (!behind || lag >= 0 || !InWindow(lag) || IsHeardLateByReference(i, reference, lag)) return {};
     const Peak& p = Own[PairIndex(i, reference)];
     return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), ways[best].Inverted, p.Height, kClear, p.Width};
 }
@@ -1533,12 +1533,8 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // ahead of the reference and the track would lie much later than that, the reference hears its instrument
         // by a reflection, as a snare's microphone whose null faces a tom hears the tom from the floor, and nothing
         // places the direct sound.
-        // That the reference's instrument stands out only a little is enough for this: the rule only leaves out.
-        const bool toldFaintly =
-            ways == Ways::AlsoByReference && q.Valid && q.Clearance >= kFaintlyTold && q.Lag < -Lead;
         const auto reflected = [&](double lag) {
-            return toldFaintly && Close[static_cast<size_t>(reference)] &&
-                   q.Lag - lag > kReciprocalSeconds * SampleRate;
+            return ways == Ways::AlsoByReference && IsHeardLateByReference(i, reference, lag);
         };
         if (earlier && p.Earlier >= kEarlier && !told) return {Verdict::Inconsistent};
         if (earlier && told) {
@@ -1584,8 +1580,9 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // A track that hears a sound clearly before a close reference, in the cells where it stands loud against it,
         // is that sound's close microphone, even where its peaks against the others stood too low to find it one, as
         // a microphone inside a kick drum's shell against the overheads: it lines up on its own sound. Not where the
-        // sound is another close microphone's instrument, which that microphone hears first.
-        return at(p, p.Lag);
+        // sound is another close microphone's instrument, which that microphone hears first, or one that the
+        // reference hears by a reflection.
+        return IsHeardLateByReference(i, reference, p.Lag) ? Placement{Verdict::Inconsistent} : at(p, p.Lag);
     } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && q.Valid && p.Valid &&
                q.Clearance >= kMutualClear && p.Clearance >= kFaintPeak && std::fabs(p.Lag + q.Lag) <= kAgreement &&
                p.Inverted == q.Inverted && !IsBeside(-q.Lag)) {
@@ -1642,6 +1639,16 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         if (placed.Kind == Verdict::Measured) return placed;
     }
     return {SharesAnything(i, reference) ? Verdict::SeveralSources : Verdict::NoCommonSignal};
+}
+
+bool SyncorSourceMap::IsHeardLateByReference(int32_t i, int32_t reference, double lag) const {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
+        !Close[static_cast<size_t>(reference)]) {
+        return false;
+    }
+    // That the reference's instrument stands out only a little is enough for this: the rule only leaves out.
+    const Peak& q = Own[PairIndex(reference, i)];
+    return q.Valid && q.Clearance >= kFaintlyTold && q.Lag < -Lead && q.Lag - lag > kReciprocalSeconds * SampleRate;
 }
 
 bool SyncorSourceMap::IsNearerToOwnSound(int32_t i, int32_t reference) const {
