@@ -310,8 +310,9 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                                placed.Width <= kSharpLobeSeconds * base.Capture.Rate &&
                                map.IsHeardEarlierBelow(static_cast<int32_t>(j), reference, placed, kLowBand, kLowClear,
                                                        kLowEarlierSeconds * base.Capture.Rate);
-            // Confirmed or not, a close microphone whose attack sounds with the other sign far from its peak is
-            // placed on another instrument's sound.
+            // Confirmed or not, a close microphone whose attack sounds with the other sign far from its peak, or whose
+            // peak lies where another close microphone's instrument reaches it from beside, is placed on another
+            // instrument's sound.
             const bool confirmed = exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted;
             const bool otherAttack = confirmed && ownInstrument && !map.IsClose(reference) &&
                                      map.HearsOtherAttack(static_cast<int32_t>(j), reference, placed);
@@ -319,7 +320,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 // A microphone beside the kit that lines up only on another drum's bleed: its own drum hardly plays.
                 placed.Kind = Verdict::OwnSourceQuiet;
             } else if ((nearer && !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) || bleed ||
-                       otherAttack) {
+                       otherAttack ||
+                       (ownInstrument && map.LiesOnAnothersBleed(static_cast<int32_t>(j), reference, placed))) {
                 placed.Kind = Verdict::SeveralSources;
             } else if (noInstrument && !nearer && confirmed) {
                 // Found by the whole captures too, what two such tracks share most may still be no instrument's

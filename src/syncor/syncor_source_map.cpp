@@ -1651,6 +1651,28 @@ bool SyncorSourceMap::IsHeardLateByReference(int32_t i, int32_t reference, doubl
     return q.Valid && q.Clearance >= kFaintlyTold && q.Lag < -Lead && q.Lag - lag > kReciprocalSeconds * SampleRate;
 }
 
+bool SyncorSourceMap::LiesOnAnothersBleed(int32_t i, int32_t reference, const Placement& placed) const {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
+        !Close[static_cast<size_t>(i)] || Close[static_cast<size_t>(reference)]) {
+        return false;
+    }
+    const Peak& p = Own[PairIndex(i, reference)];
+    if (!p.Valid || std::lround(p.Lag) != placed.Lag || p.Inverted != placed.Inverted) return false;
+    for (int32_t k = 0; k < Count; ++k) {
+        if (k == i || k == reference || !Close[static_cast<size_t>(k)]) continue;
+        const Peak& base = Own[PairIndex(k, reference)];
+        const Peak& track = Own[PairIndex(k, i)];
+        if (!base.Valid || !track.Valid || base.Clearance < kClear || track.Clearance < kClear || -track.Lag <= Lead) {
+            continue;
+        }
+        if (std::fabs(base.Lag - track.Lag - p.Lag) <= kSameArrival &&
+            (base.Inverted != track.Inverted) == p.Inverted) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool SyncorSourceMap::IsNearerToOwnSound(int32_t i, int32_t reference) const {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count || Close[static_cast<size_t>(i)] ||
         Close[static_cast<size_t>(reference)]) {

@@ -174,6 +174,16 @@ public:
     /// that a snare's microphone heard in its null by a reflection from the floor, placed through partners, chains or
     /// their own peak 3.4 to 3.7 ms off their truth, 3.03 to 3.20 ms.)
     bool IsHeardLateByReference(int32_t i, int32_t reference, double lag) const;
+    /// Whether close microphone `i`, placed against `reference`, which is no close microphone, on its peak there, lies
+    /// where another close microphone's instrument reaches it from beside, more than `Lead` after that microphone: by
+    /// what that microphone's peaks against both say (`IsAnothersInstrument`). Its own drum, which it hears before
+    /// every other, reaches it elsewhere, if it plays at all. (On the simulated kits, hard kits and choirs and on five
+    /// batches of sets made after them, a tom's microphone whose drum hardly played lay so on the snare's bleed, 41
+    /// samples off its truth, against an overhead, and an overhead found to be a close microphone on the hi-hat's,
+    /// against a tom's microphone; of the 2,060 close microphones that lay within a sample of their truth against a
+    /// track that is no close microphone, one tom's microphone whose drum reaches the room microphone as the snare
+    /// does, 0.05 samples apart, lay so too.)
+    bool LiesOnAnothersBleed(int32_t i, int32_t reference, const Placement& placed) const;
 
     /// Whether close microphone `i`, placed against `reference` on a lobe too broad to place it to the sample, as a
     /// kick drum's or a floor tom's, lies on that sample after all: where its peak, and the peaks of the same cells
