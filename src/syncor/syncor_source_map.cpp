@@ -1567,8 +1567,14 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
                q.Clearance >= kClearByReference) {
         // A track without an instrument of its own, such as an overhead against the snare's microphone, shares with a
         // close microphone that microphone's instrument most, whatever it hears loudest of its own: it lines up on
-        // that instrument as it hears it.
-        return IsBeside(-q.Lag) ? Placement{Verdict::OwnSourceQuiet} : at(q, -q.Lag);
+        // that instrument as it hears it, after the reference. One that hears it no later than the reference does
+        // stands as near to it: the reference is not that instrument's nearest microphone, and the peak places
+        // neither. (On the simulated kits, hard kits and choirs and on five batches of sets made after them, of the
+        // 296 tracks placed so within a sample of their truth or on a choice of it, none heard the instrument less
+        // than 0.5 ms after the reference; a tom's microphone whose drum hardly played, against an overhead found to
+        // be a close microphone, 0.25 ms before it, 98 samples off its truth.)
+        if (IsBeside(-q.Lag)) return {Verdict::OwnSourceQuiet};
+        return -q.Lag <= Lead ? Placement{Verdict::SeveralSources} : at(q, -q.Lag);
     } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && IsMirrored(p, q) &&
                !IsAnothersInstrument(i, reference, p)) {
         // Two microphones that each stand beside an instrument of their own, as a choir's spot microphones do, hear
