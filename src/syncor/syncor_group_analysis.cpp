@@ -290,7 +290,10 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             // noise of their own, which the whole captures place less well than the cells do.) (On the simulated kits
             // and choirs, none of the tracks so placed that the whole captures could not place lay on a truth that is
             // not ambiguous; one was a kick drum's microphone placed against a floor tom's, neither of them found to be
-            // a close microphone, 22 samples off either drum.)
+            // a close microphone, 22 samples off either drum. Nor did those that the whole captures placed, on those
+            // and on five batches of sets made after them: an overhead and a room microphone, 23 samples off the
+            // nearest choice of their ambiguous truth, and a tom's microphone whose drum hardly played, 11 samples off,
+            // against another tom's, neither found to be a close microphone; none lay within a sample.)
             const bool noInstrument =
                 map.CountClose() > 1 && !map.IsClose(static_cast<int32_t>(j)) && !map.IsClose(reference);
             // Where the whole captures' top lies about half-way between two samples, either neighbour serves, and
@@ -307,8 +310,9 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                                placed.Width <= kSharpLobeSeconds * base.Capture.Rate &&
                                map.IsHeardEarlierBelow(static_cast<int32_t>(j), reference, placed, kLowBand, kLowClear,
                                                        kLowEarlierSeconds * base.Capture.Rate);
-            // Confirmed or not, a close microphone whose attack sounds with the other sign far from its peak is
-            // placed on another instrument's sound.
+            // Confirmed or not, a close microphone whose attack sounds with the other sign far from its peak, or whose
+            // peak lies where another close microphone's instrument reaches it from beside, is placed on another
+            // instrument's sound.
             const bool confirmed = exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted;
             const bool otherAttack = confirmed && ownInstrument && !map.IsClose(reference) &&
                                      map.HearsOtherAttack(static_cast<int32_t>(j), reference, placed);
@@ -316,7 +320,12 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 // A microphone beside the kit that lines up only on another drum's bleed: its own drum hardly plays.
                 placed.Kind = Verdict::OwnSourceQuiet;
             } else if ((nearer && !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) || bleed ||
-                       otherAttack) {
+                       otherAttack ||
+                       (ownInstrument && map.LiesOnAnothersBleed(static_cast<int32_t>(j), reference, placed))) {
+                placed.Kind = Verdict::SeveralSources;
+            } else if (noInstrument && !nearer && confirmed) {
+                // Found by the whole captures too, what two such tracks share most may still be no instrument's
+                // offset: the one that both hear loudest is heard nearer by the close microphones.
                 placed.Kind = Verdict::SeveralSources;
             } else if (confirmed) {
                 if ((broad || exact.Agreement >= kOneDelay) && !halfway) placed.Lag = exact.Lag;

@@ -883,7 +883,7 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int3
         ++(same ? agree : disagree);
         if (same) clearance = std::max(clearance, std::min(own.Clearance, q.Clearance));
     }
-    if (agree == 0 || agree < 2 * disagree) return {};
+    if (agree == 0 || agree < 2 * disagree || IsHeardLateByReference(i, reference, p.Lag)) return {};
     return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, clearance, p.Width};
 }
 
@@ -981,7 +981,7 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughChains(int32_t i, int32_
     // A close microphone stands nearer to its instrument than any other microphone does, the reference included: it
     // hears it first. (On a simulated kit made after the corpus, the ways of a tom's microphone whose drum hardly
     // played agreed 1.2 ms behind the snare's microphone, on the snare; on the corpus no way so placed lay behind.)
-    if (!behind || lag >= 0 || !InWindow(lag)) return {};
+    if (!behind || lag >= 0 || !InWindow(lag) || IsHeardLateByReference(i, reference, lag)) return {};
     const Peak& p = Own[PairIndex(i, reference)];
     return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), ways[best].Inverted, p.Height, kClear, p.Width};
 }
@@ -1563,12 +1563,8 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // ahead of the reference and the track would lie much later than that, the reference hears its instrument
         // by a reflection, as a snare's microphone whose null faces a tom hears the tom from the floor, and nothing
         // places the direct sound.
-        // That the reference's instrument stands out only a little is enough for this: the rule only leaves out.
-        const bool toldFaintly =
-            ways == Ways::AlsoByReference && q.Valid && q.Clearance >= kFaintlyTold && q.Lag < -Lead;
         const auto reflected = [&](double lag) {
-            return toldFaintly && Close[static_cast<size_t>(reference)] &&
-                   q.Lag - lag > kReciprocalSeconds * SampleRate;
+            return ways == Ways::AlsoByReference && IsHeardLateByReference(i, reference, lag);
         };
         if (earlier && p.Earlier >= kEarlier && !told) return {Verdict::Inconsistent};
         if (earlier && told) {
@@ -1601,21 +1597,33 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
                q.Clearance >= kClearByReference) {
         // A track without an instrument of its own, such as an overhead against the snare's microphone, shares with a
         // close microphone that microphone's instrument most, whatever it hears loudest of its own: it lines up on
-        // that instrument as it hears it.
-        return IsBeside(-q.Lag) ? Placement{Verdict::OwnSourceQuiet} : at(q, -q.Lag);
-    } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && IsMirrored(p, q)) {
+        // that instrument as it hears it, after the reference. One that hears it no later than the reference does
+        // stands as near to it: the reference is not that instrument's nearest microphone, and the peak places
+        // neither. (On the simulated kits, hard kits and choirs and on five batches of sets made after them, of the
+        // 296 tracks placed so within a sample of their truth or on a choice of it, none heard the instrument less
+        // than 0.5 ms after the reference; a tom's microphone whose drum hardly played, against an overhead found to
+        // be a close microphone, 0.25 ms before it, 98 samples off its truth.)
+        if (IsBeside(-q.Lag)) return {Verdict::OwnSourceQuiet};
+        return -q.Lag <= Lead ? Placement{Verdict::SeveralSources} : at(q, -q.Lag);
+    } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && IsMirrored(p, q) &&
+               !IsAnothersInstrument(i, reference, p)) {
         // Two microphones that each stand beside an instrument of their own, as a choir's spot microphones do, hear
         // each other's instrument about equally late: where the track hears a sound before the reference about as
         // much sooner as the reference hears its own before the track, the track is that sound's microphone, even
-        // where its peaks against the others stood too low to find it one. It lines up on its own sound.
+        // where its peaks against the others stood too low to find it one. It lines up on its own sound. Not where
+        // that sound is another close microphone's instrument, as a tom that an overhead hears before the snare's
+        // microphone, about as far as the snare after it. (On the simulated kits, hard kits and choirs and on five
+        // batches of sets made after them, 6 spot microphones lined up so, each on its truth, and one overhead, on a
+        // tom 423 samples off its truth; the tom's microphone placed the tom within 0.01 samples of its peak.)
         return at(p, p.Lag);
     } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && p.Valid &&
                p.Clearance >= kClearByReference && p.Lag < -Lead && !IsAnothersInstrument(i, reference, p)) {
         // A track that hears a sound clearly before a close reference, in the cells where it stands loud against it,
         // is that sound's close microphone, even where its peaks against the others stood too low to find it one, as
         // a microphone inside a kick drum's shell against the overheads: it lines up on its own sound. Not where the
-        // sound is another close microphone's instrument, which that microphone hears first.
-        return at(p, p.Lag);
+        // sound is another close microphone's instrument, which that microphone hears first, or one that the
+        // reference hears by a reflection.
+        return IsHeardLateByReference(i, reference, p.Lag) ? Placement{Verdict::Inconsistent} : at(p, p.Lag);
     } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && q.Valid && p.Valid &&
                q.Clearance >= kMutualClear && p.Clearance >= kFaintPeak && std::fabs(p.Lag + q.Lag) <= kAgreement &&
                p.Inverted == q.Inverted && !IsBeside(-q.Lag)) {
@@ -1672,6 +1680,38 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         if (placed.Kind == Verdict::Measured) return placed;
     }
     return {SharesAnything(i, reference) ? Verdict::SeveralSources : Verdict::NoCommonSignal};
+}
+
+bool SyncorSourceMap::IsHeardLateByReference(int32_t i, int32_t reference, double lag) const {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
+        !Close[static_cast<size_t>(reference)]) {
+        return false;
+    }
+    // That the reference's instrument stands out only a little is enough for this: the rule only leaves out.
+    const Peak& q = Own[PairIndex(reference, i)];
+    return q.Valid && q.Clearance >= kFaintlyTold && q.Lag < -Lead && q.Lag - lag > kReciprocalSeconds * SampleRate;
+}
+
+bool SyncorSourceMap::LiesOnAnothersBleed(int32_t i, int32_t reference, const Placement& placed) const {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
+        !Close[static_cast<size_t>(i)] || Close[static_cast<size_t>(reference)]) {
+        return false;
+    }
+    const Peak& p = Own[PairIndex(i, reference)];
+    if (!p.Valid || std::lround(p.Lag) != placed.Lag || p.Inverted != placed.Inverted) return false;
+    for (int32_t k = 0; k < Count; ++k) {
+        if (k == i || k == reference || !Close[static_cast<size_t>(k)]) continue;
+        const Peak& base = Own[PairIndex(k, reference)];
+        const Peak& track = Own[PairIndex(k, i)];
+        if (!base.Valid || !track.Valid || base.Clearance < kClear || track.Clearance < kClear || -track.Lag <= Lead) {
+            continue;
+        }
+        if (std::fabs(base.Lag - track.Lag - p.Lag) <= kSameArrival &&
+            (base.Inverted != track.Inverted) == p.Inverted) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool SyncorSourceMap::IsNearerToOwnSound(int32_t i, int32_t reference) const {

@@ -163,6 +163,27 @@ public:
     /// takes them, reaches the placement with the reference hearing the instrument more than `kReflectedSeconds` after
     /// that track. May allocate.
     bool IsHeardByReflection(int32_t i, int32_t reference, const Placement& placed);
+    /// Whether track `i`, which would lie `lag` samples behind a close `reference`, lies there on a sound that the
+    /// reference hears by a reflection: the reference's own instrument stands out ahead of the reference in it
+    /// (`kFaintlyTold`), and the track would hear its sound more than `kReciprocalSeconds` sooner than it hears the
+    /// reference's, where two microphones that each stand beside an instrument of their own hear each other's about
+    /// equally late. However it was placed, by its own peak, through partners or through chains, nothing places its
+    /// direct sound. (On the simulated kits, hard kits and choirs and on five batches of sets made after them, of the
+    /// tracks placed so against a close reference within a sample of their truth, none heard its sound more than 1.54
+    /// ms before the reference's instrument where that stood ahead of the reference; hi-hats' and a tom's microphones
+    /// that a snare's microphone heard in its null by a reflection from the floor, placed through partners, chains or
+    /// their own peak 3.4 to 3.7 ms off their truth, 3.03 to 3.20 ms.)
+    bool IsHeardLateByReference(int32_t i, int32_t reference, double lag) const;
+    /// Whether close microphone `i`, placed against `reference`, which is no close microphone, on its peak there, lies
+    /// where another close microphone's instrument reaches it from beside, more than `Lead` after that microphone: by
+    /// what that microphone's peaks against both say (`IsAnothersInstrument`). Its own drum, which it hears before
+    /// every other, reaches it elsewhere, if it plays at all. (On the simulated kits, hard kits and choirs and on five
+    /// batches of sets made after them, a tom's microphone whose drum hardly played lay so on the snare's bleed, 41
+    /// samples off its truth, against an overhead, and an overhead found to be a close microphone on the hi-hat's,
+    /// against a tom's microphone; of the 2,060 close microphones that lay within a sample of their truth against a
+    /// track that is no close microphone, one tom's microphone whose drum reaches the room microphone as the snare
+    /// does, 0.05 samples apart, lay so too.)
+    bool LiesOnAnothersBleed(int32_t i, int32_t reference, const Placement& placed) const;
 
     /// Whether close microphone `i`, placed against `reference` on a lobe too broad to place it to the sample, as a
     /// kick drum's or a floor tom's, lies on that sample after all: where its peak, and the peaks of the same cells
@@ -502,8 +523,10 @@ private:
     /// (On the simulated kits, a rack tom's microphone that the snare's hears by a reflection from the floor, placed
     /// 3.5 ms off its truth, heard the snare at 1.12; with any bar from 1.0 to 1.12, no other close microphone that
     /// lined up against a close reference came within the rule, so that none of them is left out by it. On sets made
-    /// after the corpus, it left out one more such tom, 6.3 ms off, that heard the snare at 1.30.)
-    static constexpr double kFaintlyTold = 1.1;
+    /// after the corpus, it left out one more such tom, 6.3 ms off, that heard the snare at 1.30, and one more, 3.1 ms
+    /// off, at 1.07; with the bar at 1.05, still no placement within a sample of its truth on those sets came within
+    /// the rule.)
+    static constexpr double kFaintlyTold = 1.05;
     /// Two tracks without an instrument of their own that each hear an earlier sound this high against the peak that
     /// they share hear two instruments at two offsets. (On the simulated recordings, a room microphone and an
     /// overhead at 96 kHz that lined up on neither instrument's offset, 9 samples off the nearest, each heard such a
