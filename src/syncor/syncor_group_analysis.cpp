@@ -124,6 +124,14 @@ constexpr double kFarOwnReach = 1.5;
 /// to 19 % further for six tracks, with 14 right; at 1.05 times the rest, 26 were told and two lay on a reflection.)
 constexpr double kFarPeakPair = 1.0;
 constexpr double kFarPeakAgree = 0.005;
+/// Where they do not, a close microphone lies beyond "Maximum delay" where the whole captures' far peak, at least
+/// `kFarOwnReach` times "Maximum delay" away, stands this many times above the rest and clearer than the frames' far
+/// peak and arrival. (On the simulated choirs and five batches of other seeds, 8 spot microphones against a hall's
+/// microphone were told so, each within a tenth of its distance, standing 1.27 to 1.68 times above the rest; the
+/// three that lay on a reflection 12 to 32 % further stood 1.15 to 1.19 times above it, and one at 1.37 times stood
+/// below its arrival. Counted for tracks not found to be close microphones, a pair's microphone and a spot microphone
+/// lay on reflections at up to 1.57 times.)
+constexpr double kFarWholeClear = 1.25;
 /// A left-out track's estimates count for another that is no close microphone where the two line up within the
 /// search, in the cells of the first, on a peak standing this many times above the rest. (On the simulated kits and
 /// choirs, so 28 more far tracks were told their distance, each within a tenth of it, choir pairs and room microphones
@@ -625,25 +633,38 @@ bool SyncorGroup::TellTheFarByItsPeak(SyncorSourceMap& map, int32_t reference, i
                                       const std::vector<bool>& partners) {
     const Slots& tracks = Job.Tracks;
     const int32_t farthest = map.GetFarthest();
+    const double reach = kFarOwnReach * Job.MaxLag;
     SyncorSourceMap::Arrival arrival;
     const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
-    if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Clearance < kFarPeakPair ||
-        std::abs(far.Lag) < kFarOwnReach * Job.MaxLag) {
-        return false;
-    }
+    const bool peak = far.Kind == SyncorSourceMap::Verdict::Beyond;
+    // The whole captures' far peak costs a transform of theirs: only where it may decide.
+    SyncorCorrelator::Far whole;
+    bool wholeKnown = false;
+    const auto getWhole = [&]() -> const SyncorCorrelator::Far& {
+        if (!wholeKnown) {
+            whole = Job.Correlator->FindFar(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
+                                            GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
+            wholeKnown = true;
+        }
+        return whole;
+    };
     const auto agrees = [&](int32_t lag, double clearance) {
         return clearance >= kFarPeakPair && std::abs(lag - far.Lag) <= kFarPeakAgree * std::abs(far.Lag);
     };
-    // The whole captures' far peak costs a transform of theirs: only where the arrival does not agree.
-    bool agreed = agrees(arrival.Lag, arrival.Clearance);
-    if (!agreed) {
-        const SyncorCorrelator::Far whole =
-            Job.Correlator->FindFar(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
-                                    GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
-        agreed = agrees(whole.Lag, whole.Clearance);
+    int32_t lag = 0;
+    if (peak && far.Clearance >= kFarPeakPair && std::abs(far.Lag) >= reach &&
+        (agrees(arrival.Lag, arrival.Clearance) || agrees(getWhole().Lag, getWhole().Clearance))) {
+        lag = far.Lag;
+    } else if (map.IsClose(j) && getWhole().Clearance >= kFarWholeClear && std::abs(getWhole().Lag) >= reach &&
+               getWhole().Clearance >= std::max(peak ? far.Clearance : 0.0, arrival.Clearance)) {
+        // A close microphone hears its own instrument loudest: where the whole captures' far peak stands clearer than
+        // the frames' estimates, which a hall's reflections smear, it lies on that instrument's arrival.
+        lag = getWhole().Lag;
+    } else {
+        return false;
     }
-    if (!agreed || !SharesSound(reference, j, farthest, partners)) return false;
-    tracks[static_cast<size_t>(j)]->Measured = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
+    if (!SharesSound(reference, j, farthest, partners)) return false;
+    tracks[static_cast<size_t>(j)]->Measured = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     return true;
 }
 
