@@ -288,6 +288,9 @@ private:
     /// Whether close microphone `j`, left out, lies beyond "Maximum delay" by its own estimates against `reference`
     /// alone; if so, its state says how far.
     bool TellTheFarOnItsOwn(SyncorSourceMap& map, int32_t reference, int32_t j, const std::vector<bool>& partners);
+    /// Whether track `j`, left out, lies beyond "Maximum delay" where its far peak against `reference` and one more
+    /// estimate of its own agree on one sample; if so, its state says how far.
+    bool TellTheFarByItsPeak(SyncorSourceMap& map, int32_t reference, int32_t j, const std::vector<bool>& partners);
     /// Of `lags`, the lag about which most others lie within a few hundredths of its distance, outside the search
     /// window, and how many do.
     std::pair<int32_t, size_t> FindConsensus(const std::vector<int32_t>& lags) const;

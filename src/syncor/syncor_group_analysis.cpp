@@ -111,6 +111,27 @@ constexpr double kFarEstimate = 1.1;
 constexpr double kFarOwnEstimate = 0.85;
 constexpr double kFarOwnAgree = 0.02;
 constexpr double kFarOwnReach = 1.5;
+/// A track still left out lies beyond "Maximum delay" where the frames' far peak against the reference and one more
+/// estimate of its own, the arrival of their correlations' energy or the whole captures' far peak, each standing
+/// `kFarPeakPair` times above the rest, lie within `kFarPeakAgree` of its distance of each other, at least
+/// `kFarOwnReach` times "Maximum delay" away. A room's reflections smear the arrival and the whole captures' peak
+/// apart from the direct sound, while the frames' peak, in the cells where either track stands loud, keeps to it: two
+/// of them on one sample say where the track hears the sound that it shares most. (On the simulated kits, choirs and
+/// hard kits and on five batches of other seeds, of the tracks beyond "Maximum delay" that nothing else told, 37 were
+/// told so, each within a tenth of its distance: spot microphones against a hall's microphone and the hall's against a
+/// spot microphone. Three more lay on a reflection 11 to 15 % further, two choir spot microphones and a hard kit's far
+/// room microphone whose truth is ambiguous. The arrival and the whole captures' peak alone agreed on a reflection 11
+/// to 19 % further for six tracks, with 14 right; at 1.05 times the rest, 26 were told and two lay on a reflection.)
+constexpr double kFarPeakPair = 1.0;
+constexpr double kFarPeakAgree = 0.005;
+/// Where they do not, a close microphone lies beyond "Maximum delay" where the whole captures' far peak, at least
+/// `kFarOwnReach` times "Maximum delay" away, stands this many times above the rest and clearer than the frames' far
+/// peak and arrival. (On the simulated choirs and five batches of other seeds, 8 spot microphones against a hall's
+/// microphone were told so, each within a tenth of its distance, standing 1.27 to 1.68 times above the rest; the
+/// three that lay on a reflection 12 to 32 % further stood 1.15 to 1.19 times above it, and one at 1.37 times stood
+/// below its arrival. Counted for tracks not found to be close microphones, a pair's microphone and a spot microphone
+/// lay on reflections at up to 1.57 times.)
+constexpr double kFarWholeClear = 1.25;
 /// A left-out track's estimates count for another that is no close microphone where the two line up within the
 /// search, in the cells of the first, on a peak standing this many times above the rest. (On the simulated kits and
 /// choirs, so 28 more far tracks were told their distance, each within a tenth of it, choir pairs and room microphones
@@ -575,12 +596,18 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
         }
         // The whole captures' far peak is one estimate more, and costs a transform of theirs: only where it may
         // decide.
-        if (FindConsensus(lags).second + 1 < kFarEstimates) continue;
+        if (FindConsensus(lags).second + 1 < kFarEstimates) {
+            TellTheFarByItsPeak(map, reference, j, partners);
+            continue;
+        }
         const SyncorCorrelator::Far whole = Job.Correlator->FindFar(
             GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
         add(whole.Clearance, whole.Lag, 0);
         const auto [lag, agreeing] = FindConsensus(lags);
-        if (agreeing < kFarEstimates || std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) continue;
+        if (agreeing < kFarEstimates || std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
+            TellTheFarByItsPeak(map, reference, j, partners);
+            continue;
+        }
         if (!SharesSound(reference, j, farthest, partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
@@ -613,6 +640,45 @@ bool SyncorGroup::TellTheFarOnItsOwn(SyncorSourceMap& map, int32_t reference, in
     std::sort(lags.begin(), lags.end());
     if (std::abs(lags[1]) < reach) return false;
     tracks[static_cast<size_t>(j)]->Measured = {false, AnalysisReason::BeyondMaximumDelay, lags[1], false};
+    return true;
+}
+
+bool SyncorGroup::TellTheFarByItsPeak(SyncorSourceMap& map, int32_t reference, int32_t j,
+                                      const std::vector<bool>& partners) {
+    const Slots& tracks = Job.Tracks;
+    const int32_t farthest = map.GetFarthest();
+    const double reach = kFarOwnReach * Job.MaxLag;
+    SyncorSourceMap::Arrival arrival;
+    const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
+    const bool peak = far.Kind == SyncorSourceMap::Verdict::Beyond;
+    // The whole captures' far peak costs a transform of theirs: only where it may decide.
+    SyncorCorrelator::Far whole;
+    bool wholeKnown = false;
+    const auto getWhole = [&]() -> const SyncorCorrelator::Far& {
+        if (!wholeKnown) {
+            whole = Job.Correlator->FindFar(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
+                                            GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
+            wholeKnown = true;
+        }
+        return whole;
+    };
+    const auto agrees = [&](int32_t lag, double clearance) {
+        return clearance >= kFarPeakPair && std::abs(lag - far.Lag) <= kFarPeakAgree * std::abs(far.Lag);
+    };
+    int32_t lag = 0;
+    if (peak && far.Clearance >= kFarPeakPair && std::abs(far.Lag) >= reach &&
+        (agrees(arrival.Lag, arrival.Clearance) || agrees(getWhole().Lag, getWhole().Clearance))) {
+        lag = far.Lag;
+    } else if (map.IsClose(j) && getWhole().Clearance >= kFarWholeClear && std::abs(getWhole().Lag) >= reach &&
+               getWhole().Clearance >= std::max(peak ? far.Clearance : 0.0, arrival.Clearance)) {
+        // A close microphone hears its own instrument loudest: where the whole captures' far peak stands clearer than
+        // the frames' estimates, which a hall's reflections smear, it lies on that instrument's arrival.
+        lag = getWhole().Lag;
+    } else {
+        return false;
+    }
+    if (!SharesSound(reference, j, farthest, partners)) return false;
+    tracks[static_cast<size_t>(j)]->Measured = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     return true;
 }
 

@@ -306,6 +306,33 @@ TEST(SyncorCorpusJudge, SpotMicrophonesFarFromTheHallMicrophoneSayHowFarTheyLie)
     }
 }
 
+TEST(SyncorCorpusJudge, AFarTrackSaysHowFarItLiesWhereItsOwnEstimatesSayItClearly) {
+    // A hall's reflections smear a far track's correlations: here no estimate gathers enough others, but the frames'
+    // far peak and one more estimate against the reference fall on the truth's sample: the tenor's spot microphone
+    // about 894 samples before the hall microphone, and the hall microphone about 927 behind the tenor's. The bass's
+    // spot microphone, about 1073 samples before the hall microphone, is placed by the whole captures' far peak, which
+    // stands clearer than the frames' estimates.
+    struct Case {
+        const char* Set;
+        const char* Main;
+        const char* Far;
+    };
+    for (const Case& c : {Case{"choir-44k1-5", "08-room-left.wav", "05-spot-tenor.wav"},
+                          Case{"choir-44k1-8", "05-spot-tenor.wav", "08-room-left.wav"},
+                          Case{"choir-44k1-2", "08-room-left.wav", "07-spot-bass.wav"}}) {
+        SCOPED_TRACE(c.Set);
+        const MultimicSet set = MultimicSet::Load(c.Set);
+        const int32_t far = set.FindTrack(c.Far);
+        const CorpusAnalysis analysis =
+            AnalyseSet(set, set.FindTrack(c.Main), static_cast<int64_t>(0.3 * set.SampleRate));
+        EXPECT_EQ(analysis.Tracks[far].Reason, SyncorReason::BeyondMaximumDelay);
+        const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
+        const auto track = std::find_if(judged.begin(), judged.end(), [&](auto& j) { return j.Track == far; });
+        ASSERT_NE(track, judged.end());
+        EXPECT_TRUE(track->Beyond && track->ReasonTrue);
+    }
+}
+
 TEST(SyncorCorpusJudge, AMainTrackThatLinesUpWithNobodySaysWhatTheOthersSayOfIt) {
     // One source, the second track 900 or 700 samples behind the main track, beyond "Maximum delay"; the third of
     // another source shares nothing with either. The main track lies as far from the others.
