@@ -33,6 +33,19 @@ constexpr double kSharpLobeSeconds = 2.0 / 48000.0;
 constexpr double kLittleClear = 1.5;
 constexpr double kLowClear = 1.1;
 constexpr double kLowEarlierSeconds = 10.0 / 48000.0;
+/// A close microphone against a reference without an instrument of its own lines up on its own peak where that stands
+/// at least this many times above the rest, short of `SyncorSourceMap::kClear`, on a lobe narrower than
+/// `kBroadLobeSeconds`, and the whole captures find it too, with its sign: a peak that stands about as high as `kClear`
+/// crosses it from one passage to the next, and the track comes and goes with where "Analyse" is pressed. Not where
+/// the cells below `kLowBand` Hz show a lobe `kLowDrumLobeSeconds` wide or wider: a low drum's microphone hears another
+/// drum's bleed sharply, and the whole captures find that too. (On the simulated long kits, a snare's microphone
+/// against the room stood 1.30 to 1.57 times above the rest over ten presses and was left out at three; over the
+/// simulated kits, hard kits and choirs and eight batches of other seeds, 26 snare and snare-bottom microphones against
+/// a room microphone stood 1.24 to 1.40 times so, each placed on its truth, an ambiguous one, and 6 more were then left
+/// out for the sum. Four kick drums' microphones met the rest too, each on the snare's bleed, 15 to 110 samples off:
+/// their cells below 250 Hz showed lobes of 2.5 to 4.5 ms, the snares' of 1.0 to 1.86 ms.)
+constexpr double kNearlyClear = 1.2;
+constexpr double kLowDrumLobeSeconds = 100.0 / 48000.0;
 /// A lobe this wide places the track to the sample only where the whole captures find its peak too. (On the simulated
 /// kits, kick drums and floor toms with lobes of 110 to 175 samples at 48 kHz lay 1.3 to 7.5 samples off where the
 /// whole captures found no peak within reach; 90 kept all of those out and lost fewest that lay within a sample.)
@@ -285,6 +298,23 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         placements[static_cast<size_t>(reference)] = {Verdict::Measured};
     }
     const Slot& base = *tracks[static_cast<size_t>(reference)];
+    // A close microphone whose own peak stands barely short of clear lines up where the whole captures find it too,
+    // unless it is a low drum's; whatever checks a placement checks it as any other below.
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        SyncorSourceMap::Placement& placed = placements[j];
+        if (placed.Kind != Verdict::SeveralSources || j == static_cast<size_t>(reference)) continue;
+        const SyncorSourceMap::Placement nearly =
+            map.PlaceNearlyClear(static_cast<int32_t>(j), reference, kNearlyClear, kLowBand,
+                                 static_cast<int32_t>(kLowDrumLobeSeconds * base.Capture.Rate));
+        if (nearly.Kind != Verdict::Measured || nearly.Width >= kBroadLobeSeconds * base.Capture.Rate) continue;
+        const SyncorCorrelator::Result whole = correlator.Correlate(
+            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), nearly.Lag, kPlacementReach, false);
+        if (whole.Kind == SyncorCorrelator::Verdict::Found && whole.Inverted == nearly.Inverted &&
+            std::abs(whole.Lag - nearly.Lag) <= 1) {
+            placed = nearly;
+            placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+        }
+    }
     // The tracks with which another may share sound: not those that the short frames found to share none with the
     // reference's, as a second pair of tracks of their own does.
     std::vector<bool> partners(tracks.size());

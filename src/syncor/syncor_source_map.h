@@ -128,6 +128,13 @@ public:
     /// placement of no kind. May allocate.
     Placement PlaceThroughPartners(int32_t i, int32_t reference);
 
+    /// Where close microphone `i`, which `Measure` left out against `reference`, which is no close microphone, would
+    /// lie on its own peak there, where that stands at least `clear` times above the rest, though less than `kClear`,
+    /// and the same cells below `lowBand` Hz show a lobe narrower than `lowLobe` samples: a low drum, whose own lobe is
+    /// broad there, hears another drum's bleed sharply. Else a placement of no kind. Whether that says enough is the
+    /// caller's to weigh. May allocate.
+    Placement PlaceNearlyClear(int32_t i, int32_t reference, double clear, double lowBand, int32_t lowLobe);
+
     /// Where close microphone `i`, which `Measure` left out against a close `reference`, lies on its own instrument
     /// after all, by the ways from it to the reference through the tracks that hear the instrument clearly: its lag
     /// behind each such track, plus the reference's behind that track in the cells where `i` is loud, is its lag

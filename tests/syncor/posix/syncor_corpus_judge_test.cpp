@@ -470,4 +470,30 @@ TEST(SyncorCorpusJudge, AFarMicrophoneNearTheEdgeOfTheSearchLinesUpOnTheDirectSo
     }
 }
 
+TEST(SyncorCorpusJudge, ASnaresMicrophoneBarelyClearOfTheRestLinesUpAndAKickDrumsStaysOut) {
+    // Against the room, a snare's microphone stands about as high above the rest as a placement asks: at these presses
+    // just short of it, and the whole captures find the peak too. A kick drum's microphone stands as barely clear where
+    // the whole captures confirm it too, 22 samples off its own drum, on a broad lobe.
+    struct Case {
+        const char* Set;
+        int64_t Press;
+        const char* Track;
+        CorpusVerdict Verdict;
+    };
+    for (const Case& c : {Case{"drums-long-44k1-101", 132300, "05-snare.wav", ExactAmbiguous},
+                          Case{"drums-long-44k1-101", 306788, "05-snare.wav", ExactAmbiguous},
+                          Case{"drums-48k-2", 14400, "04-kick.wav", LeftOut}}) {
+        SCOPED_TRACE(std::string(c.Set) + " at " + std::to_string(c.Press));
+        const MultimicSet set = MultimicSet::Load(c.Set);
+        const CorpusAnalysis analysis = AnalyseSet(set, set.FindTrack("03-room.wav"), c.Press);
+        for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
+            SCOPED_TRACE(set.Tracks[judged.Track].File);
+            EXPECT_NE(judged.Verdict, Wrong);
+            if (set.Tracks[judged.Track].File == c.Track) {
+                EXPECT_EQ(judged.Verdict, c.Verdict);
+            }
+        }
+    }
+}
+
 }  // namespace
