@@ -227,6 +227,10 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     // Where the frames are too short for the reach, they are padded, so that no lag wraps round.
     Size = Reach <= FrameLength / 4 ? FrameLength : 2 * FrameLength;
     Reach = std::min(Reach, Size / 2 - 1);
+    // Frames a quarter of a frame apart. Every pass over the cells costs in proportion to the frames, so the hop sets
+    // most of an analysis' cost, but the rules were chosen on these cells: on the simulated kits, choirs and hard
+    // kits, frames half a frame apart took eight copies of one noise at 48 kHz from 6.1 to 3.3 times the time of the
+    // whole captures' transforms, and placed 12 tracks off their truth where a quarter placed 4; 3/8 placed 10.
     Hop = std::max(FrameLength / 4, 1);
     Frames = 1 + std::max(common - FrameLength, 0) / Hop;
     Bins = Size / 2;
@@ -324,7 +328,8 @@ void SyncorSourceMap::FindTops() {
     // over four frames before the next four took as long, and the histograms of all pairs were 2.3 fresh megabytes of
     // every analysis.) Neighbouring cells mostly fall into the same step, and each addition to a step waited for the
     // one before: so each of `kCopies` neighbours adds into a histogram of its own, and the histograms are added up
-    // before the quantile.
+    // before the quantile. (Eight copies, one for each cell of the eight added at once, took as long: what is left is
+    // bound by the instructions that each cell takes, about six, not by one addition waiting for another.)
     //
     // A ratio within a step, the other way round, lies within the step that mirrors it about the middle of the
     // ratios, and a ratio on a step's lower edge on the upper edge of that mirror, the lower edge of the step above
