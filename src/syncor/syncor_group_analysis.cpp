@@ -160,10 +160,15 @@ constexpr double kFarPartner = SyncorSourceMap::kClear;
 constexpr double kShared = 0.2;
 /// The lag, behind the reference, about which "Maximum delay" is searched.
 constexpr int32_t kWindowCentre = 1;
-/// What is applied may leave the sum's deepest notch this much deeper than it was, and no more: less than the
-/// measure can tell. The captures lack the samples before them that a delay brings in: on the simulated recordings,
-/// the notch measured on them moved by up to 0.042 dB more, or less, than on the tracks as they play.
-constexpr double kTolerance = 0.05;
+/// What is applied may leave the sum's deepest notch this much deeper than it was, and no more: less than a listener
+/// can tell, 0.05 dB, less what the captures cannot show. A delayed track plays, at the start of the passage, samples
+/// from before its capture, which the measure takes as silence: where a note fills the passage's first frame in the
+/// band of the notch, that moves the notch. (On the simulated recordings, a long choir's sum, with a spot microphone
+/// lined up on its truth, measured 0.047 dB deeper on the captures and 0.062 as it plays, its bass note sounding from
+/// the first frame; over the final alignments of every other analysis the two differed by at most 0.009 dB. The
+/// deepest notches let through, a kit's and a hard kit's at 96 kHz with tracks on their truths, measured 0.041 and
+/// 0.044 dB deeper, both within 0.0003 of the sum as it plays. At 0.035, those two tracks were left out.)
+constexpr double kTolerance = 0.045;
 
 }  // namespace
 

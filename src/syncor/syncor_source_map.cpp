@@ -1699,6 +1699,12 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         const Placement placed = PlaceOnReferencesClaim(i, reference);
         if (placed.Kind == Verdict::Measured) return placed;
     }
+    // Two microphones that each stand beside an instrument of their own mirror each other closely even where their
+    // peaks stand out little, as a held vowel's partials that the other voices share make them.
+    if (ways == Ways::AlsoByReference && !Close[static_cast<size_t>(i)] && Close[static_cast<size_t>(reference)] &&
+        IsMirroredClosely(p, q)) {
+        return at(p, p.Lag);
+    }
     return {SharesAnything(i, reference) ? Verdict::SeveralSources : Verdict::NoCommonSignal};
 }
 
@@ -1759,6 +1765,11 @@ bool SyncorSourceMap::HearsOnlyNeighbour(int32_t i, int32_t reference, const Pla
 bool SyncorSourceMap::IsMirrored(const Peak& p, const Peak& q) const {
     return p.Valid && q.Valid && p.Clearance >= kClear && q.Clearance >= kClear && p.Lag < -Lead && q.Lag < -Lead &&
            p.Inverted == q.Inverted && std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);
+}
+
+bool SyncorSourceMap::IsMirroredClosely(const Peak& p, const Peak& q) const {
+    return p.Valid && q.Valid && p.Clearance >= kFaintMirror && q.Clearance >= kFaintMirror && p.Lag < -Lead &&
+           q.Lag < -Lead && p.Inverted == q.Inverted && std::fabs(p.Lag - q.Lag) <= kCloseMirror * std::fabs(q.Lag);
 }
 
 SyncorSourceMap::Placement SyncorSourceMap::PlaceOnFirstArrival(int32_t i, int32_t reference) const {

@@ -718,8 +718,20 @@ private:
     /// both stand out, the track hears its sound before the reference, and the reference its own before the track,
     /// with the same sign, within `kMirrorMiss` of each other. (On the simulated choirs, 4 spot microphones not found
     /// to be close microphones lined up on their truth so, against the tenor's; one more whose peak stood 1.31 times
-    /// above the rest, below `kClear`, lay on its truth too, but deepened a long choir's sum by 0.06 dB.)
+    /// above the rest, below `kClear`, lay on its truth too, and `IsMirroredClosely` places such ones.)
     bool IsMirrored(const Peak& p, const Peak& q) const;
+    /// Whether they mirror each other closely: both stand `kFaintMirror` times above the rest, with the same sign,
+    /// within `kCloseMirror` of each other. Two spot microphones, each as near to its own singer as the other, hear
+    /// each other's singer equally late, to a sample or two, where a microphone beside other sounds of its own, as an
+    /// overhead beside the cymbals or a tom's beside another drum, misses the mirror further. (On the simulated choirs
+    /// and five batches of other seeds, 13 spot microphones not found to be close microphones, left out against
+    /// another's, mirrored it within 0.0 to 1.2 % of the lag, the lower of their peaks standing 1.17 to 1.38 times
+    /// above the rest, each on its truth. The nearest that lay off its truth: a floor tom's microphone 3.4 samples off
+    /// at 4.7 % and 1.13 times, and an overhead against the snare's microphone, on the hi-hat, at 8.4 % and 1.22
+    /// times.)
+    bool IsMirroredClosely(const Peak& p, const Peak& q) const;
+    static constexpr double kFaintMirror = 1.15;
+    static constexpr double kCloseMirror = 0.02;
     /// The frames and bins that the correlations sum at a time: two frames of every bin at 96 kHz and below. Each
     /// row of a spectrum is read from end to end, which the processor fetches ahead of the reads best, and what 8
     /// tracks read of two frames at 48 kHz, half a megabyte, mostly stays in the cache of a core while every pairing
