@@ -153,6 +153,19 @@ public:
     /// must stand `kPartnerClear` times above the rest, and plus the partner's lag it is the lag of `i`. Every partner
     /// so measured must agree within `kChainAgreement` with one polarity. Else a placement of no kind. May allocate.
     Placement PlaceThroughPartner(int32_t i, int32_t reference, const std::vector<Placement>& placements);
+    /// Where track `i`, which no close microphone explains and which `Measure` left out against a close `reference`,
+    /// lies on the reference's instrument after all, as an overhead hears the snare: at the peak of the reference's
+    /// cells, where the reference stands loud against it, standing `kFaintPeak` times above the rest, where the track
+    /// hears the instrument from above the kit, `kPartnerSeconds` to `kAboveKitLatestSeconds` after the reference, and
+    /// the same cells above each of `kAttackBands` place the instrument's attack there too: each band's peak, of the
+    /// same sign, stands `kFaintPeak` times above the rest within `kAttackSpread` of it. Else a placement of no
+    /// kind. Whether the whole captures confirm it is the caller's to weigh. May allocate.
+    Placement PlaceOnReferencesAttack(int32_t i, int32_t reference);
+    /// (On the simulated kits and hard kits and on eight batches of sets made after them, the overheads placed so
+    /// against the snare's microphone heard the snare 2.07 to 3.37 ms after it, each within a sample of its truth or on
+    /// a choice of an ambiguous one; the toms' microphones whose drums hardly played, which met the rest too, 0.94 to
+    /// 1.84 ms after it, on the snare's bleed, and three floor toms' microphones 3.86 ms after it.)
+    static constexpr double kAboveKitLatestSeconds = 0.0035;
     /// How far a partner's peak must stand above the rest. (On the simulated kits, hard kits and choirs, at 1.4 the
     /// partners placed 87 tracks off their truth, most of them toms' microphones whose drums hardly played, lined up
     /// on the snare's bleed; at 1.8, 14 pair microphones lined up, each on its truth, and 3 tracks off it, which
