@@ -874,7 +874,7 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesAttack(int32_t i, i
     }
     const Peak& q = Own[PairIndex(reference, i)];
     const double lag = -q.Lag;
-    if (!q.Valid || q.Clearance < kFaintPeak || !InWindow(lag) || lag < kPartnerSeconds * SampleRate ||
+    if (!q.Valid || q.Clearance < kFaintPeak || !InWindow(lag) || lag < kAboveKitSeconds * SampleRate ||
         lag > kAboveKitLatestSeconds * SampleRate) {
         return {};
     }

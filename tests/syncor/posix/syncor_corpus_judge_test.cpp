@@ -506,7 +506,7 @@ TEST(SyncorCorpusJudge, AnOverheadLinesUpOnTheSnareThatItHearsFromAboveTheKit) {
         CorpusVerdict Verdict;
     };
     for (const Case& c :
-         {Case{"drums-48k-3", "01-overhead-left.wav", Exact}, Case{"drums-44k1-6", "01-overhead-left.wav", Exact},
+         {Case{"drums-48k-6", "01-overhead-left.wav", Exact}, Case{"drums-48k-12", "01-overhead-left.wav", Exact},
           Case{"drums-44k1-6", "09-floor-tom.wav", LeftOut}}) {
         SCOPED_TRACE(std::string(c.Set) + " " + c.Track);
         const MultimicSet set = MultimicSet::Load(c.Set);
