@@ -320,6 +320,21 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             placements[static_cast<size_t>(reference)] = {Verdict::Measured};
         }
     }
+    // A track without an instrument of its own that a close reference left out may line up on the reference's
+    // instrument where its attack places it from above the kit and the whole captures find it there too: once the
+    // sum has been kept, so that it lets no track back that the sum left out, nor serves another as a partner.
+    std::vector<SyncorSourceMap::Placement> fromAbove(tracks.size());
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        if (placements[j].Kind != Verdict::SeveralSources || j == static_cast<size_t>(reference)) continue;
+        const SyncorSourceMap::Placement above = map.PlaceOnReferencesAttack(static_cast<int32_t>(j), reference);
+        if (above.Kind != Verdict::Measured) continue;
+        const SyncorCorrelator::Result whole = correlator.Correlate(
+            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), above.Lag, kPlacementReach, false);
+        if (whole.Kind == SyncorCorrelator::Verdict::Found && whole.Inverted == above.Inverted &&
+            std::abs(whole.Lag - above.Lag) <= 1) {
+            fromAbove[j] = above;
+        }
+    }
     // The tracks with which another may share sound: not those that the short frames found to share none with the
     // reference's, as a second pair of tracks of their own does.
     std::vector<bool> partners(tracks.size());
@@ -493,6 +508,20 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarByConsensus(map, reference, partners);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
+    bool anyAbove = false;
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        Measurement& result = tracks[j]->Measured;
+        if (fromAbove[j].Kind != Verdict::Measured || result.Found || result.Why != AnalysisReason::SeveralSources) {
+            continue;
+        }
+        result = {true, AnalysisReason::None, fromAbove[j].Lag, fromAbove[j].Inverted};
+        anyAbove = true;
+    }
+    if (anyAbove) {
+        Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
+        if (!own.Found) own = {true, AnalysisReason::None, 0, false};
+        KeepTheSum(reference);
+    }
     ExplainTheReference(reference);
 }
 

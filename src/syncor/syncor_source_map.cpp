@@ -872,6 +872,28 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceNearlyClear(int32_t i, int32_t 
             p.Opposite};
 }
 
+SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesAttack(int32_t i, int32_t reference) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count || Close[static_cast<size_t>(i)] ||
+        !Close[static_cast<size_t>(reference)]) {
+        return {};
+    }
+    const Peak& q = Own[PairIndex(reference, i)];
+    const double lag = -q.Lag;
+    if (!q.Valid || q.Clearance < kFaintPeak || !InWindow(lag) || lag < kAboveKitSeconds * SampleRate ||
+        lag > kAboveKitLatestSeconds * SampleRate) {
+        return {};
+    }
+    for (const double lowest : kAttackBands) {
+        const Peak& band = CorrelateBand(reference, i, lowest, SampleRate);
+        if (!band.Valid || band.Inverted != q.Inverted || band.Clearance < kFaintPeak ||
+            std::fabs(band.Lag - q.Lag) > kAttackSpread) {
+            return {};
+        }
+    }
+    return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), q.Inverted, q.Height, q.Clearance, q.Width,
+            q.Opposite};
+}
+
 SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int32_t reference) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return {};
     const Peak& p = Own[PairIndex(i, reference)];
@@ -1624,6 +1646,15 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // than 0.5 ms after the reference; a tom's microphone whose drum hardly played, against an overhead found to
         // be a close microphone, 0.25 ms before it, 98 samples off its truth.)
         if (IsBeside(-q.Lag)) return {Verdict::OwnSourceQuiet};
+        // One that hears the instrument inverted, later than an overhead would, while its own loudest sound against
+        // the reference keeps its sign, hears the instrument in the rear lobe of its polar pattern: it faces another
+        // instrument, as a floor tom's microphone whose drum hardly plays. (On the simulated kits and hard kits and on
+        // eight batches of sets made after them, of the tracks placed so, 18 heard it inverted, each within a sample
+        // of its truth, 2.04 to 2.91 ms after the reference, and all but one with their own sound inverted too; a floor
+        // tom's microphone heard it 3.76 ms after, its own sound with the other sign, 264 samples off its truth.)
+        if (q.Inverted && p.Valid && !p.Inverted && -q.Lag > kAboveKitLatestSeconds * SampleRate) {
+            return {Verdict::SeveralSources};
+        }
         return -q.Lag <= Lead ? Placement{Verdict::SeveralSources} : at(q, -q.Lag);
     } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && IsMirrored(p, q) &&
                !IsAnothersInstrument(i, reference, p)) {

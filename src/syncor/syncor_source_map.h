@@ -153,6 +153,21 @@ public:
     /// must stand `kPartnerClear` times above the rest, and plus the partner's lag it is the lag of `i`. Every partner
     /// so measured must agree within `kChainAgreement` with one polarity. Else a placement of no kind. May allocate.
     Placement PlaceThroughPartner(int32_t i, int32_t reference, const std::vector<Placement>& placements);
+    /// Where track `i`, which no close microphone explains and which `Measure` left out against a close `reference`,
+    /// lies on the reference's instrument after all, as an overhead hears the snare: at the peak of the reference's
+    /// cells, where the reference stands loud against it, standing `kFaintPeak` times above the rest, where the track
+    /// hears the instrument from above the kit, `kAboveKitSeconds` to `kAboveKitLatestSeconds` after the reference,
+    /// and the same cells above each of `kAttackBands` place the instrument's attack there too: each band's peak, of
+    /// the same sign, stands `kFaintPeak` times above the rest within `kAttackSpread` of it. Else a placement of no
+    /// kind. Whether the whole captures confirm it is the caller's to weigh. May allocate.
+    Placement PlaceOnReferencesAttack(int32_t i, int32_t reference);
+    /// (On the simulated kits and hard kits and on eight batches of sets made after them, of the tracks that met the
+    /// rest 1.95 to 3.5 ms after a close reference, the overheads lay within a sample of their truth or on a choice of
+    /// an ambiguous one, 2.07 to 3.44 ms after it; a floor tom's microphone whose drum hardly played, 2.45 ms after a
+    /// snare's bottom microphone, lay 445 samples off its truth. The toms' microphones that met the rest on the
+    /// snare's bleed heard it 0.94 to 1.91 ms after the snare's microphone, and floor toms' microphones 3.65 to 3.98
+    /// ms after it.)
+    static constexpr double kAboveKitLatestSeconds = 0.0035;
     /// How far a partner's peak must stand above the rest. (On the simulated kits, hard kits and choirs, at 1.4 the
     /// partners placed 87 tracks off their truth, most of them toms' microphones whose drums hardly played, lined up
     /// on the snare's bleed; at 1.8, 14 pair microphones lined up, each on its truth, and 3 tracks off it, which

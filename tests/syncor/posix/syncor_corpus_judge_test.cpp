@@ -496,4 +496,30 @@ TEST(SyncorCorpusJudge, ASnaresMicrophoneBarelyClearOfTheRestLinesUpAndAKickDrum
     }
 }
 
+TEST(SyncorCorpusJudge, AnOverheadLinesUpOnTheSnareThatItHearsFromAboveTheKit) {
+    // Against the snare's microphone, an overhead hears the snare from above the kit, its peak there and its attack's
+    // standing out too little to place it alone: the attack and the whole captures place it. A floor tom's microphone
+    // whose drum hardly plays hears the snare inverted, later than an overhead would, and stays out.
+    struct Case {
+        const char* Set;
+        const char* Track;
+        CorpusVerdict Verdict;
+    };
+    for (const Case& c :
+         {Case{"drums-48k-6", "01-overhead-left.wav", Exact}, Case{"drums-48k-12", "01-overhead-left.wav", Exact},
+          Case{"drums-44k1-6", "09-floor-tom.wav", LeftOut}}) {
+        SCOPED_TRACE(std::string(c.Set) + " " + c.Track);
+        const MultimicSet set = MultimicSet::Load(c.Set);
+        const CorpusAnalysis analysis =
+            AnalyseSet(set, set.FindTrack("05-snare.wav"), static_cast<int64_t>(0.3 * set.SampleRate));
+        for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
+            SCOPED_TRACE(set.Tracks[judged.Track].File);
+            EXPECT_NE(judged.Verdict, Wrong);
+            if (set.Tracks[judged.Track].File == c.Track) {
+                EXPECT_EQ(judged.Verdict, c.Verdict);
+            }
+        }
+    }
+}
+
 }  // namespace
