@@ -27,9 +27,13 @@ constexpr double kBroadLobeSeconds = 30.0 / 48000.0;
 /// snare's bleed 33 samples late at 48 kHz at 7 of 10 presses, stood 1.42 to 1.45 times above the rest on a lobe of 1
 /// or 2 samples; below 250 Hz its peak stood 1.18 to 1.40 times above the rest, 14 to 26 samples earlier, on a lobe of
 /// 200 to 240. Of every other placement of the simulated kits, choirs and single instruments, at any press, only two
-/// snare microphones against the room, on truths that the kick's arrival makes ambiguous, meet all of these.)
+/// snare microphones against the room, on truths that the kick's arrival makes ambiguous, meet all of these.) A lobe of
+/// 2 samples is sharp at 44.1 kHz too: there a kick drum's inside microphone against the room, 23 samples off the
+/// nearer choice of its ambiguous truth, and a tom's microphone whose drum hardly plays, 46 samples off, met the rest
+/// on such a lobe, as two more snare microphones against the room did on ambiguous truths; no other placement of the
+/// simulated sets and of eight batches of other seeds did.
 constexpr double kLowBand = 250.0;
-constexpr double kSharpLobeSeconds = 2.0 / 48000.0;
+constexpr double kSharpLobeSeconds = 2.0 / 44100.0;
 constexpr double kLittleClear = 1.5;
 constexpr double kLowClear = 1.1;
 constexpr double kLowEarlierSeconds = 10.0 / 48000.0;
