@@ -27,9 +27,13 @@ constexpr double kBroadLobeSeconds = 30.0 / 48000.0;
 /// snare's bleed 33 samples late at 48 kHz at 7 of 10 presses, stood 1.42 to 1.45 times above the rest on a lobe of 1
 /// or 2 samples; below 250 Hz its peak stood 1.18 to 1.40 times above the rest, 14 to 26 samples earlier, on a lobe of
 /// 200 to 240. Of every other placement of the simulated kits, choirs and single instruments, at any press, only two
-/// snare microphones against the room, on truths that the kick's arrival makes ambiguous, meet all of these.)
+/// snare microphones against the room, on truths that the kick's arrival makes ambiguous, meet all of these.) A lobe of
+/// 2 samples is sharp at 44.1 kHz too: there a kick drum's inside microphone against the room, 23 samples off the
+/// nearer choice of its ambiguous truth, and a tom's microphone whose drum hardly plays, 46 samples off, met the rest
+/// on such a lobe, as two more snare microphones against the room did on ambiguous truths; no other placement of the
+/// simulated sets and of eight batches of other seeds did.
 constexpr double kLowBand = 250.0;
-constexpr double kSharpLobeSeconds = 2.0 / 48000.0;
+constexpr double kSharpLobeSeconds = 2.0 / 44100.0;
 constexpr double kLittleClear = 1.5;
 constexpr double kLowClear = 1.1;
 constexpr double kLowEarlierSeconds = 10.0 / 48000.0;
@@ -50,6 +54,12 @@ constexpr double kLowDrumLobeSeconds = 100.0 / 48000.0;
 /// kits, kick drums and floor toms with lobes of 110 to 175 samples at 48 kHz lay 1.3 to 7.5 samples off where the
 /// whole captures found no peak within reach; 90 kept all of those out and lost fewest that lay within a sample.)
 constexpr double kVeryBroadLobeSeconds = 90.0 / 48000.0;
+/// A close microphone placed on a lobe this wide, against a track without an instrument of its own, where the whole
+/// captures do not confirm it, lines up only where it hears its attack in the highest band too
+/// (`SyncorSourceMap::HearsAttackAbove`). (On the simulated kits and eight batches of other seeds, the kick drums'
+/// microphones so placed more than a sample off their truth had lobes of 62 to 157 samples at 48 kHz; the one that
+/// lay within a sample of its truth with that band's peak far from its own, a tom's, 47.)
+constexpr double kKickLobeSeconds = 55.0 / 48000.0;
 /// How well the bands of the whole captures must agree that theirs is one delay for every frequency to move a lag
 /// by more than a sample: on one sound heard by every track they agree by 0.97 even at equal noise, on the simulated
 /// kits by at most 0.8.
@@ -428,6 +438,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             } else if (map.HearsInstrumentFirst(static_cast<int32_t>(j), reference, placed)) {
                 // Unconfirmed, the reference's instrument that a track hears after the reference may be the bleed in
                 // the microphone of another instrument: it hears two, one nearer to each of them.
+                placed.Kind = Verdict::SeveralSources;
+            }
+            // A low drum's broad lobe that the whole captures leave unconfirmed rests on its own arrival only where
+            // the drum's attack sounds there too, in the highest band.
+            if (placed.Kind == Verdict::Measured && ownInstrument && !confirmed && !throughPartners[j] &&
+                !map.IsClose(reference) && placed.Width >= kKickLobeSeconds * base.Capture.Rate &&
+                !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed)) {
                 placed.Kind = Verdict::SeveralSources;
             }
             // A close reference that hears the instrument by a reflection, a drum that its null faces from the floor,

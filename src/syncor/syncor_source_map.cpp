@@ -1118,6 +1118,18 @@ bool SyncorSourceMap::HearsOtherAttack(int32_t i, int32_t reference, const Place
     return false;
 }
 
+bool SyncorSourceMap::HearsAttackAbove(int32_t i, int32_t reference, const Placement& placed) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
+        !Close[static_cast<size_t>(i)]) {
+        return true;
+    }
+    const Peak& own = Own[PairIndex(i, reference)];
+    if (!own.Valid || own.Inverted != placed.Inverted) return true;
+    const Peak& band = CorrelateBand(i, reference, kAttackAbove, SampleRate);
+    return band.Valid && band.Inverted == own.Inverted && band.Clearance >= kAttackAboveClear &&
+           std::fabs(band.Lag - own.Lag) <= kAttackAboveReach;
+}
+
 const SyncorSourceMap::Peak& SyncorSourceMap::CorrelateBand(int32_t i, int32_t reference, double lowest,
                                                             double highest) {
     // The cells where `i` stands loud against the reference, in every frame from the band's lowest bin to before its

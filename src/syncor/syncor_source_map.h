@@ -247,6 +247,22 @@ public:
     /// reflection from the floor. One lay 2.8 ms away, a kick drum's inside microphone placed 1.5 samples off the
     /// nearer choice of its ambiguous truth; no other confirmed placement had one beyond 0.3 ms.)
     static constexpr double kOtherAttackSeconds = 0.0005;
+    /// Whether close microphone `i`, placed against `reference` on its peak there, hears its attack above
+    /// `kAttackAbove` Hz where that peak lies: the peak of the same cells above it has the peak's sign, stands at least
+    /// `kAttackAboveClear` times above the rest and lies within `kAttackAboveReach` samples of it. A drum's stroke
+    /// sounds sharply up there at its own arrival; a broad low lobe whose attack shows nowhere near it there may rest
+    /// on another arrival of the drum, or on another drum. True where the placement rests on no peak. May allocate.
+    bool HearsAttackAbove(int32_t i, int32_t reference, const Placement& placed);
+    /// (On the simulated kits, hard kits and choirs and on eight batches of sets made after them, at any press, of the
+    /// close microphones whose lobes were 55 samples wide at 48 kHz or wider, placed against an overhead or a room
+    /// microphone where the whole captures did not confirm them: the 25 that lay within a sample of a truth that is not
+    /// ambiguous had that peak standing 1.10 to 2.51 times above the rest, within 0.27 samples of theirs. Five kick
+    /// drums' microphones that lay more than a sample off both choices of an ambiguous truth had it 61 to 391 samples
+    /// away, or within 0.21 samples at 1.07 times. Of 26 kick drums' microphones placed on one choice of an ambiguous
+    /// truth, 19 fail it too.)
+    static constexpr double kAttackAbove = 2000.0;
+    static constexpr double kAttackAboveClear = 1.08;
+    static constexpr double kAttackAboveReach = 1.0;
 
     /// Whether track `i`, which no close microphone explains and which `Measure` placed against a close `reference` on
     /// the reference's instrument as it hears it after the reference, is the microphone of an instrument of its own

@@ -496,6 +496,31 @@ TEST(SyncorCorpusJudge, ASnaresMicrophoneBarelyClearOfTheRestLinesUpAndAKickDrum
     }
 }
 
+TEST(SyncorCorpusJudge, AKickDrumsBroadLobeLinesUpOnlyWhereItsAttackSoundsInTheHighestBand) {
+    // With no main track, a kick drum's microphone whose broad lobe the whole captures do not confirm: where its
+    // attack sounds above 2 kHz at its peak, just clear of the rest, it lines up on its truth; where it sounds nowhere
+    // near, it is left out, truly, as its truth is ambiguous.
+    struct Case {
+        const char* Set;
+        CorpusVerdict Verdict;
+    };
+    for (const Case& c : {Case{"hardkit-44k1-8", Exact}, Case{"drums-44k1-7", LeftOut}}) {
+        SCOPED_TRACE(c.Set);
+        const MultimicSet set = MultimicSet::Load(c.Set);
+        const CorpusAnalysis analysis = AnalyseSet(set, -1, 13230);
+        for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
+            SCOPED_TRACE(set.Tracks[judged.Track].File);
+            EXPECT_NE(judged.Verdict, Wrong);
+            if (set.Tracks[judged.Track].File == std::string("04-kick.wav")) {
+                EXPECT_EQ(judged.Verdict, c.Verdict);
+                if (judged.Verdict == LeftOut) {
+                    EXPECT_TRUE(judged.ReasonTrue);
+                }
+            }
+        }
+    }
+}
+
 TEST(SyncorCorpusJudge, AnOverheadLinesUpOnTheSnareThatItHearsFromAboveTheKit) {
     // Against the snare's microphone, an overhead hears the snare from above the kit, its peak there and its attack's
     // standing out too little to place it alone: the attack and the whole captures place it. A floor tom's microphone
