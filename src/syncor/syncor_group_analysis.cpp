@@ -460,7 +460,9 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                             placed.Kind == Verdict::Imprecise;
         if (unsure && j != static_cast<size_t>(reference) && map.IsClose(reference) &&
             map.IsClose(static_cast<int32_t>(j))) {
-            const SyncorSourceMap::Placement chained = map.PlaceThroughChains(static_cast<int32_t>(j), reference);
+            SyncorSourceMap::Placement chained = map.PlaceThroughChains(static_cast<int32_t>(j), reference);
+            // Or where those ways, clear or not, agree with its own peak against the reference.
+            if (chained.Kind != Verdict::Measured) chained = map.PlaceAlongWays(static_cast<int32_t>(j), reference);
             if (chained.Kind == Verdict::Measured) {
                 placed = chained;
                 anyChained = true;

@@ -1028,6 +1028,31 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughChains(int32_t i, int32_
     return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), ways[best].Inverted, p.Height, kClear, p.Width};
 }
 
+SyncorSourceMap::Placement SyncorSourceMap::PlaceAlongWays(int32_t i, int32_t reference) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return {};
+    if (!Close[static_cast<size_t>(i)] || !Close[static_cast<size_t>(reference)]) return {};
+    const Peak& p = Own[PairIndex(i, reference)];
+    if (!p.Valid || !InWindow(p.Lag) || p.Lag > 0 || -p.Lag > kOwnLeadSeconds * SampleRate) return {};
+    FindWays(i, reference);
+    std::vector<double> lags;
+    size_t disagree = 0;
+    bool back = false;
+    for (const Way& way : ChainWays) {
+        if (way.Inverted == p.Inverted && std::fabs(way.Lag - p.Lag) <= kWayAgreement) {
+            lags.push_back(way.Lag);
+            back = back || IsBack(way.Through, reference);
+        } else if (way.Clear) {
+            ++disagree;
+        }
+    }
+    if (lags.size() < kWays || 2 * disagree > lags.size() || !back) return {};
+    std::sort(lags.begin(), lags.end());
+    const size_t middle = lags.size() / 2;
+    const double median = lags.size() % 2 ? lags[middle] : (lags[middle - 1] + lags[middle]) / 2;
+    if (std::lround(median) != std::lround(p.Lag) || IsHeardLateByReference(i, reference, p.Lag)) return {};
+    return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, p.Clearance, p.Width};
+}
+
 SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartner(int32_t i, int32_t reference,
                                                                 const std::vector<Placement>& placements) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||

@@ -145,6 +145,13 @@ public:
     /// reference stands nearer to every instrument of the kit than those, unless it hears the instrument by a
     /// reflection. One such way at least must be among them. Else a placement of no kind. May allocate.
     Placement PlaceThroughChains(int32_t i, int32_t reference);
+    /// Where close microphone `i`, which neither `Measure` nor `PlaceThroughChains` placed against a close
+    /// `reference`, lies on its own peak against the reference after all: at least `kWays` ways to the reference, clear
+    /// or not, one of them through a track back from the kit, agree with that peak within `kWayAgreement` in its
+    /// polarity and round with it to one sample, twice as many as the clear ways that disagree; and the peak puts it
+    /// before the reference by no more than `kOwnLeadSeconds`, where the reference does not hear it by a reflection
+    /// (`IsHeardLateByReference`). Else a placement of no kind. May allocate.
+    Placement PlaceAlongWays(int32_t i, int32_t reference);
 
     /// Where track `i`, which no close microphone explains and which `Measure` left out against a close `reference`,
     /// lies on the reference's instrument after all, through a partner: another such track, as the other microphone of
@@ -651,6 +658,16 @@ private:
     /// microphone, heard a tom up to 0.71 ms before the snare's: it stands beside the kit, not back from it.
     static constexpr double kChainAgreement = 0.5;
     static constexpr size_t kChains = 2;
+    /// Ways that agree with a close microphone's own peak against the snare's: on the simulated kits and hard kits,
+    /// of the toms, kicks and hi-hats left out against it, those with three ways or more within a sample of their own
+    /// peak lay on their truth wherever the peak put them at most 2.3 ms before the reference; those that lay off it
+    /// stood 3.97 ms or more before it, on the reference's reflection of the drum, and one 1.27 samples off, where the
+    /// ways' median rounded to the next sample.
+    static constexpr size_t kWays = 3;
+    static constexpr double kWayAgreement = 1.0;
+    /// How far before a close reference another close microphone of the kit hears its own instrument, at most: the
+    /// kit's span. (On the simulated kits, floor toms' truths lay up to 2.29 ms before the snare's microphone.)
+    static constexpr double kOwnLeadSeconds = 0.003;
     /// A close reference that hears an instrument by a reflection hears it this long after a track back from the kit.
     /// (On the simulated kits and hard kits, where the ways through the tracks that hear a drum clearly agreed on a
     /// reflection into the snare's microphone, it heard the drum 1.16 to 3.29 ms after an overhead or a room
