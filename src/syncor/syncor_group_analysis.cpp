@@ -89,6 +89,14 @@ constexpr double kFarTogether = 1.4;
 /// 480.7 samples from a room microphone with a window of 480. The unrelated track stood up to 3.36 times above, and
 /// shares no sound.)
 constexpr double kFarArrival = 1.4;
+/// Within a tenth of the window beyond it, the far peak and the arrival must lie within this part of its distance
+/// of each other, the far peak standing `kFarArrival` times above the rest too. (On the simulated kits and hard kits
+/// and on six batches of other seeds, so 6 close and room microphones 1.02 to 1.04 times "Maximum delay" away were
+/// told their distance, each within a tenth of it; of the tracks within reach whose far peak and arrival lay on one
+/// sample beyond the window, the lower of the two stood at most 1.31 times above the rest: a hard kit's room
+/// microphone against its kick drum's and a kit's room microphone against a tom's, each on another drum. At 1.35, 3
+/// more far tracks.)
+constexpr double kFarAtEdge = 0.01;
 /// Where neither says so, a track lies beyond "Maximum delay" where the close microphones that line up with the
 /// reference say so: its far peak in the short frames against each of them, standing this many times above the rest,
 /// plus that one's lag behind the reference, is where the track hears that microphone's instrument against the
@@ -103,6 +111,11 @@ constexpr double kFarArrival = 1.4;
 /// close reference, they named a room microphone at another voice's distance. One sum alone told a room microphone
 /// that lies within reach 580 samples away, and the unrelated track, at any height. Through tracks told to lie beyond,
 /// whose far peaks lie where the hall's reflections are, two sums named a choir's room microphone 20 % too far.)
+/// Where at least `kFarChains` sums agree within `kChainsAgree` and twice as many as stray, those count alone, and
+/// they need only lie beyond the window. (On the simulated sets and six batches of other seeds, so 7 more far tracks
+/// were told their distance, each within a tenth of it: hard kits' far room microphones 1.07 to 1.09 times "Maximum
+/// delay" from the room's, whose sums agreed within 2 %, and choir pairs and room microphones whose sum through one
+/// singer's microphone strayed; none within reach.)
 constexpr double kFarThroughClose = 1.3;
 constexpr double kChainsAgree = 0.05;
 constexpr size_t kFarChains = 2;
@@ -572,9 +585,13 @@ SyncorSourceMap::Placement SyncorGroup::FindBeyond(SyncorSourceMap& map, int32_t
             return far;
         }
     }
-    // Or where the energy of the frames' correlations arrives there together.
+    // Or where the energy of the frames' correlations arrives there together. Nearer to the window's edge, where a
+    // peak within reach may still raise the envelope, both must stand out alike on one sample: the far peak's
+    // clearance counts every value within the window, so no flank of a peak there stands so high.
     const bool outside = std::abs(far.Lag) >= (1 + SyncorSourceMap::kFarZone) * Job.MaxLag;
-    if (outside && arrival.Clearance >= kFarArrival && near(arrival.Lag, far.Lag) &&
+    const bool onOne = std::abs(arrival.Lag - far.Lag) <= kFarAtEdge * std::abs(far.Lag) &&
+                       far.Clearance >= kFarArrival && std::abs(far.Lag) >= Job.MaxLag + 2;
+    if ((outside || onOne) && arrival.Clearance >= kFarArrival && near(arrival.Lag, far.Lag) &&
         SharesSound(reference, j, map.GetFarthest(), partners)) {
         return far;
     }
@@ -603,12 +620,24 @@ void SyncorGroup::TellTheFar(SyncorSourceMap& map, int32_t reference, const std:
         }
         if (sums.empty()) continue;
         std::sort(sums.begin(), sums.end());
-        const int32_t lag = sums[(sums.size() - 1) / 2];
+        int32_t lag = sums[(sums.size() - 1) / 2];
         const auto within = [&](int32_t other, double part) { return std::abs(other - lag) <= part * std::abs(lag); };
         const auto agree = [&](double part) {
             return std::all_of(sums.begin(), sums.end(), [&](int32_t sum) { return within(sum, part); });
         };
-        if (std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag || !agree(SyncorSourceMap::kFarZone)) continue;
+        // A sum through a microphone whose far peak lies on another instrument strays: where twice as many sums as
+        // stray agree closely, and at least `kFarChains`, those say where the track lies.
+        const auto close = static_cast<size_t>(
+            std::count_if(sums.begin(), sums.end(), [&](int32_t sum) { return within(sum, kChainsAgree); }));
+        if (close >= kFarChains && close < sums.size() && close >= 2 * (sums.size() - close)) {
+            std::erase_if(sums, [&](int32_t sum) { return !within(sum, kChainsAgree); });
+            lag = sums[(sums.size() - 1) / 2];
+        }
+        // Sums that agree closely lie on that instrument's arrival wherever it is beyond the window, while a track's
+        // own far peak within a tenth of it may be the flank of a peak within reach.
+        const bool chained = sums.size() >= kFarChains && agree(kChainsAgree);
+        const double reach = chained ? Job.MaxLag + 2 : (1 + SyncorSourceMap::kFarZone) * Job.MaxLag;
+        if (std::abs(lag) < reach || !agree(SyncorSourceMap::kFarZone)) continue;
         if (sums.size() < kFarChains || !agree(kChainsAgree)) {
             // Fewer, or agreeing less, the track's own far peak or the arrival of its correlation's energy must lie
             // there too.
