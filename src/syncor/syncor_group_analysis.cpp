@@ -159,6 +159,16 @@ constexpr double kFarOwnReach = 1.5;
 /// room microphone whose truth is ambiguous. The arrival and the whole captures' peak alone agreed on a reflection 11
 /// to 19 % further for six tracks, with 14 right; at 1.05 times the rest, 26 were told and two lay on a reflection.)
 constexpr double kFarPeakPair = 1.0;
+/// A close microphone still left out lies beyond "Maximum delay" where at least `kFarChains` of its estimates through
+/// the tracks that hear its instrument clearly, each standing this many times above the rest, agree within
+/// `kFarOwnAgree` of their distance, twice as many as disagree, at least `kFarOwnReach` times "Maximum delay" away:
+/// its lag behind such a track, less the reference's behind it in the cells where the microphone stands loud, as a
+/// choir's spot microphone against a hall's, which the pair hears nearer. (On the simulated choirs and six batches of
+/// other seeds, so 5 spot microphones 2.0 to 2.3 times "Maximum delay" from a hall's were told their distance, each
+/// within a tenth of it. Of the close microphones within reach, the two whose estimates agreed so stood at most 0.78
+/// times above the rest, kits' close microphones against the room's, on another drum; the nearest that stood higher,
+/// 1.05 times, lay 1.45 times "Maximum delay" away.)
+constexpr double kFarByPartner = 0.9;
 constexpr double kFarPeakAgree = 0.005;
 /// Where they do not, a close microphone lies beyond "Maximum delay" where the whole captures' far peak, at least
 /// `kFarOwnReach` times "Maximum delay" away, stands this many times above the rest and clearer than the frames' far
@@ -538,6 +548,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     if (anyChained) tracks[static_cast<size_t>(reference)]->Measured = {true, AnalysisReason::None, 0, false};
     if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners);
     TellTheFarByConsensus(map, reference, partners);
+    TellTheFarThroughPartners(map, reference, partners);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
     bool anyAbove = false;
@@ -721,6 +732,41 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
             continue;
         }
         if (!SharesSound(reference, j, farthest, partners)) continue;
+        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+    }
+}
+
+void SyncorGroup::TellTheFarThroughPartners(SyncorSourceMap& map, int32_t reference,
+                                            const std::vector<bool>& partners) {
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    const double reach = kFarOwnReach * Job.MaxLag;
+    std::vector<int32_t> lags;
+    for (int32_t j = 0; j < count; ++j) {
+        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (j == reference || result.Found || result.Why == AnalysisReason::BeyondMaximumDelay || !map.IsClose(j)) {
+            continue;
+        }
+        lags.clear();
+        for (const SyncorSourceMap::Placement& far : map.FindBeyondThroughPartners(j, reference)) {
+            if (far.Clearance >= kFarByPartner) lags.push_back(far.Lag);
+        }
+        // The lag that most of them agree with, and its agreeing ones.
+        size_t most = 0;
+        int32_t lag = 0;
+        std::vector<int32_t> near;
+        for (const int32_t centre : lags) {
+            near.clear();
+            for (const int32_t other : lags) {
+                if (std::abs(other - centre) <= kFarOwnAgree * std::abs(centre)) near.push_back(other);
+            }
+            if (near.size() <= most) continue;
+            std::sort(near.begin(), near.end());
+            most = near.size();
+            lag = near[(near.size() - 1) / 2];
+        }
+        if (most < kFarChains || most < 2 * (lags.size() - most) || std::abs(lag) < reach) continue;
+        if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }

@@ -1497,31 +1497,71 @@ SyncorSourceMap::Placement SyncorSourceMap::FindBeyond(int32_t i, int32_t refere
                 values[static_cast<size_t>(m)] = value;
             }
         }
-        // The highest value that lies further than "Maximum delay" either way.
-        int32_t top = -1;
-        for (int32_t m = 1; m < 2 * farthest; ++m) {
-            if (!InWindow(m - farthest) && (top < 0 || std::fabs(at(m)) > std::fabs(at(top)))) top = m;
-        }
-        if (top < 0) continue;
-        const double height = std::fabs(at(top));
-        const double sign = at(top) < 0 ? -1.0 : 1.0;
-        int32_t low = top, high = top;
-        while (low > 0 && sign * at(low - 1) > 0.5 * height) --low;
-        while (high < 2 * farthest && sign * at(high + 1) > 0.5 * height) ++high;
-        // A room's instruments reach a far microphone from about as far: their peaks stand within a tenth of the
-        // distance of each other, and only what lies further, or within the window, competes.
-        const int32_t zone = static_cast<int32_t>(kFarZone * std::abs(top - farthest));
-        double next = 0;
-        for (int32_t m = 0; m <= 2 * farthest; ++m) {
-            if (m >= low - 1 && m <= high + 1) continue;
-            if (std::abs(m - top) <= zone && !InWindow(m - farthest)) continue;
-            next = std::max(next, std::fabs(at(m)));
-        }
-        const int32_t lag = (top - farthest) * (forth ? 1 : -1);
-        const double clearance = height / std::max(next, 1e-30);
-        if (clearance > found.Clearance) found = {Verdict::Beyond, lag, sign < 0, height, clearance, high - low + 1};
+        const Placement far = FindFarPeak(values, forth);
+        if (far.Clearance > found.Clearance) found = far;
     }
     arrival = FindArrival();
+    return found;
+}
+
+SyncorSourceMap::Placement SyncorSourceMap::FindFarPeak(const std::vector<float>& values, bool forth) const {
+    const int32_t farthest = GetFarthest();
+    const auto at = [&](int32_t m) { return static_cast<double>(values[static_cast<size_t>(m)]); };
+    // The highest value that lies further than "Maximum delay" either way.
+    int32_t top = -1;
+    for (int32_t m = 1; m < 2 * farthest; ++m) {
+        if (!InWindow(m - farthest) && (top < 0 || std::fabs(at(m)) > std::fabs(at(top)))) top = m;
+    }
+    if (top < 0) return {};
+    const double height = std::fabs(at(top));
+    const double sign = at(top) < 0 ? -1.0 : 1.0;
+    int32_t low = top, high = top;
+    while (low > 0 && sign * at(low - 1) > 0.5 * height) --low;
+    while (high < 2 * farthest && sign * at(high + 1) > 0.5 * height) ++high;
+    // A room's instruments reach a far microphone from about as far: their peaks stand within a tenth of the
+    // distance of each other, and only what lies further, or within the window, competes.
+    const int32_t zone = static_cast<int32_t>(kFarZone * std::abs(top - farthest));
+    double next = 0;
+    for (int32_t m = 0; m <= 2 * farthest; ++m) {
+        if (m >= low - 1 && m <= high + 1) continue;
+        if (std::abs(m - top) <= zone && !InWindow(m - farthest)) continue;
+        next = std::max(next, std::fabs(at(m)));
+    }
+    const int32_t lag = (top - farthest) * (forth ? 1 : -1);
+    return {Verdict::Beyond, lag, sign < 0, height, height / std::max(next, 1e-30), high - low + 1};
+}
+
+std::vector<SyncorSourceMap::Placement> SyncorSourceMap::FindBeyondThroughPartners(int32_t i, int32_t reference) {
+    std::vector<Placement> found;
+    if (!Summed || i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return found;
+    const std::vector<int32_t> partners = FindPartners(i, reference, Strongest::First);
+    if (partners.empty()) return found;
+    // The reference behind each partner, where `i` stands loud against either, as far as the frames reach.
+    CorrelateThroughPartners(i, reference, partners);
+    const auto bins = static_cast<size_t>(Bins);
+    const int32_t farthest = GetFarthest();
+    std::vector<float> values(static_cast<size_t>(2 * farthest + 1));
+    for (size_t n = 0; n < Pairings.size(); ++n) {
+        const float* sumReal = CrossSums.data() + 3 * bins * n;
+        const float* sumImaginary = sumReal + bins;
+        const Peak& own = Own[PairIndex(i, Pairings[n].Ahead)];
+        Frame[0] = Frame[1] = 0.0f;
+        for (size_t k = 1; k < bins; ++k) {
+            Frame[2 * k] = sumReal[k];
+            Frame[2 * k + 1] = sumImaginary[k];
+        }
+        Fft.Inverse(Frame.data());
+        for (int32_t m = 0; m <= 2 * farthest; ++m) {
+            values[static_cast<size_t>(m)] = Frame[static_cast<size_t>((m - farthest + Size) % Size)];
+        }
+        Placement far = FindFarPeak(values, true);
+        if (far.Kind != Verdict::Beyond || !own.Valid) continue;
+        // The track behind the partner, less the reference behind it.
+        far.Lag = static_cast<int32_t>(std::lround(own.Lag)) - far.Lag;
+        far.Inverted = own.Inverted != far.Inverted;
+        far.Clearance = std::min(far.Clearance, own.Clearance);
+        found.push_back(far);
+    }
     return found;
 }
 

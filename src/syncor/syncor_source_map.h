@@ -113,6 +113,12 @@ public:
         double Clearance = 0;
     };
     Placement FindBeyond(int32_t i, int32_t reference, Arrival& arrival);
+    /// Where close microphone `i` would lie against `reference` beyond the search, by each track that hears its
+    /// instrument clearly (`kClear`), strongest first: its lag behind that partner within the window, less the
+    /// reference's behind the partner at the far peak of their correlation in the cells where `i` stands loud against
+    /// either. One placement of kind `Beyond` for each partner whose frames hold such a peak, its clearance the lower
+    /// of the two. May allocate.
+    std::vector<Placement> FindBeyondThroughPartners(int32_t i, int32_t reference);
     /// The farthest lag, either way, that `FindBeyond` reads.
     int32_t GetFarthest() const { return Size / 2 - Size / 8; }
     /// Of the distance of a far peak, the part within which other peaks belong to it.
@@ -462,6 +468,10 @@ private:
     bool IsBeside(double behind) const;
     /// Of `Envelope`, as `FindBeyond` made it, where it peaks outside the window.
     Arrival FindArrival() const;
+    /// The far peak of `values`, a correlation from -`GetFarthest` to `GetFarthest`: the highest magnitude outside the
+    /// window, and how many times it stands above every value outside its lobe but those beyond the window within a
+    /// tenth of its lag; `forth` false turns the lags round.
+    Placement FindFarPeak(const std::vector<float>& values, bool forth) const;
     /// Whether a lag lies within the search, and whether two peaks say that two tracks lie where each other says.
     bool InWindow(double lag) const;
     static bool Agree(const Peak& forth, const Peak& back);
