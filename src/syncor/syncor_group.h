@@ -289,6 +289,10 @@ private:
     /// where its estimates through the tracks that hear its instrument clearly agree on where, and it shares sound
     /// with `reference` or a track of `partners`.
     void TellTheFarThroughPartners(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Tells each track without an instrument of its own that is still left out with no reason of distance that it
+    /// lies beyond the search, where the tracks told so that line up with it within the search agree on where, and it
+    /// shares sound with `reference` or a track of `partners`.
+    void TellTheFarThroughTheTold(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
     /// Whether close microphone `j`, left out, lies beyond "Maximum delay" by its own estimates against `reference`
     /// alone; if so, its state says how far.
     bool TellTheFarOnItsOwn(SyncorSourceMap& map, int32_t reference, int32_t j, const std::vector<bool>& partners);

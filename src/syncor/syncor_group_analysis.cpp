@@ -169,6 +169,14 @@ constexpr double kFarPeakPair = 1.0;
 /// times above the rest, kits' close microphones against the room's, on another drum; the nearest that stood higher,
 /// 1.05 times, lay 1.45 times "Maximum delay" away.)
 constexpr double kFarByPartner = 0.9;
+/// A track without an instrument of its own that is still left out lies beyond "Maximum delay" where the tracks told
+/// so that line up with it within the search, on a peak standing `kFarPartner` times above the rest in their cells,
+/// say so: each one's distance less its lag behind the track. At least `kFarChains` of these must agree within
+/// `kChainsAgree` of their distance, twice as many as stray, all within a tenth of it, a tenth of the window beyond
+/// it. (On the simulated choirs and six batches of other seeds, so 10 pair microphones against a hall's were told
+/// their distance, through the spot microphones told theirs, each within a tenth of one singer's. Without the tenth,
+/// 7 more, but a pair microphone 14 % short of its one singer's distance, and over the presses of a long choir one
+/// more whose distance lay off each of its singers' by more than a tenth in six of ten.)
 constexpr double kFarPeakAgree = 0.005;
 /// Where they do not, a close microphone lies beyond "Maximum delay" where the whole captures' far peak, at least
 /// `kFarOwnReach` times "Maximum delay" away, stands this many times above the rest and clearer than the frames' far
@@ -549,6 +557,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners);
     TellTheFarByConsensus(map, reference, partners);
     TellTheFarThroughPartners(map, reference, partners);
+    TellTheFarThroughTheTold(map, reference, partners);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
     bool anyAbove = false;
@@ -766,6 +775,39 @@ void SyncorGroup::TellTheFarThroughPartners(SyncorSourceMap& map, int32_t refere
             lag = near[(near.size() - 1) / 2];
         }
         if (most < kFarChains || most < 2 * (lags.size() - most) || std::abs(lag) < reach) continue;
+        if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
+        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+    }
+}
+
+void SyncorGroup::TellTheFarThroughTheTold(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners) {
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    std::vector<int32_t> lags;
+    for (int32_t j = 0; j < count; ++j) {
+        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (j == reference || result.Found || result.Why == AnalysisReason::BeyondMaximumDelay || map.IsClose(j)) {
+            continue;
+        }
+        lags.clear();
+        for (int32_t k = 0; k < count; ++k) {
+            const Measurement& told = tracks[static_cast<size_t>(k)]->Measured;
+            if (k == j || k == reference || told.Found || told.Why != AnalysisReason::BeyondMaximumDelay) continue;
+            const SyncorSourceMap::Peak& between = map.GetPeak(k, j);
+            if (!between.Valid || between.Clearance < kFarPartner || std::abs(between.Lag) > Job.MaxLag) continue;
+            lags.push_back(told.Lag - static_cast<int32_t>(std::lround(between.Lag)));
+        }
+        std::sort(lags.begin(), lags.end());
+        if (lags.size() < kFarChains) continue;
+        const int32_t lag = lags[(lags.size() - 1) / 2];
+        const auto close = static_cast<size_t>(std::count_if(lags.begin(), lags.end(), [&](int32_t other) {
+            return std::abs(other - lag) <= kChainsAgree * std::abs(lag);
+        }));
+        const bool together = std::all_of(lags.begin(), lags.end(), [&](int32_t other) {
+            return std::abs(other - lag) <= SyncorSourceMap::kFarZone * std::abs(lag);
+        });
+        if (close < kFarChains || close < 2 * (lags.size() - close) || !together) continue;
+        if (std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) continue;
         if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
