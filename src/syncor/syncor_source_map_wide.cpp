@@ -249,16 +249,22 @@ template <bool full>
     return k;
 }
 
+// Each loop reads a copy of its row, which no store of a sum can reach: the compiler keeps the row's pointers in
+// registers, where it read them again from the row after every store. (Eight copies of one noise at 48 kHz, on a busy
+// machine: the sums of the pairs both ways took about 7 % less time so, those of a single pairing about a fifth less.)
+
 template <bool full>
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] int32_t AddBothWaysSixteen(const BothWaysRow& row, int32_t k,
                                                                                  int32_t end) {
-    return AddBothWaysBySixteen<full>(row, k, end);
+    const BothWaysRow copy = row;
+    return AddBothWaysBySixteen<full>(copy, k, end);
 }
 
 template <bool full>
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] int32_t AddOneWaySixteen(const OneWayRow& row, int32_t k,
                                                                                int32_t end) {
-    return AddOneWayBySixteen<full>(row, k, end);
+    const OneWayRow copy = row;
+    return AddOneWayBySixteen<full>(copy, k, end);
 }
 
 /// Of `AddRatios`, the cells from `k` on while sixteen from `k` lie before `end`, in the same order. Each cell's entry
@@ -336,13 +342,15 @@ bool HasSixteenFloats() {
 [[gnu::target("avx2")]] int32_t AddBothWays(const BothWaysRow& row, int32_t k, int32_t end) {
     static const bool sixteen = HasSixteenFloats();
     if (sixteen) k = row.Full ? AddBothWaysSixteen<true>(row, k, end) : AddBothWaysSixteen<false>(row, k, end);
-    return row.Full ? AddBothWaysOf<true>(row, k, end) : AddBothWaysOf<false>(row, k, end);
+    const BothWaysRow copy = row;
+    return copy.Full ? AddBothWaysOf<true>(copy, k, end) : AddBothWaysOf<false>(copy, k, end);
 }
 
 [[gnu::target("avx2")]] int32_t AddOneWay(const OneWayRow& row, int32_t k, int32_t end) {
     static const bool sixteen = HasSixteenFloats();
     if (sixteen) k = row.Full ? AddOneWaySixteen<true>(row, k, end) : AddOneWaySixteen<false>(row, k, end);
-    return row.Full ? AddOneWayOf<true>(row, k, end) : AddOneWayOf<false>(row, k, end);
+    const OneWayRow copy = row;
+    return copy.Full ? AddOneWayOf<true>(copy, k, end) : AddOneWayOf<false>(copy, k, end);
 }
 
 [[gnu::target("avx2")]] int32_t AddRatios(const int16_t* aLevel, const int16_t* bLevel, const uint16_t* aPower,
