@@ -178,6 +178,11 @@ template <bool full>
     return _mm512_mul_ps(loudness, unclaimed);
 }
 
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __m512i LoadSixteenWide(
+    const int16_t* levels) {
+    return _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels)));
+}
+
 /// Of `AddBothWaysOf`, the cells from `k` on while four groups of four from `k` lie before `end`.
 template <bool full>
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline int32_t AddBothWaysBySixteen(
@@ -244,16 +249,83 @@ template <bool full>
     return k;
 }
 
+// Each loop reads a copy of its row, which no store of a sum can reach: the compiler keeps the row's pointers in
+// registers, where it read them again from the row after every store. (Eight copies of one noise at 48 kHz, on a busy
+// machine: the sums of the pairs both ways took about 7 % less time so, those of a single pairing about a fifth less.)
+
 template <bool full>
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] int32_t AddBothWaysSixteen(const BothWaysRow& row, int32_t k,
                                                                                  int32_t end) {
-    return AddBothWaysBySixteen<full>(row, k, end);
+    const BothWaysRow copy = row;
+    return AddBothWaysBySixteen<full>(copy, k, end);
 }
 
 template <bool full>
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] int32_t AddOneWaySixteen(const OneWayRow& row, int32_t k,
                                                                                int32_t end) {
-    return AddOneWayBySixteen<full>(row, k, end);
+    const OneWayRow copy = row;
+    return AddOneWayBySixteen<full>(copy, k, end);
+}
+
+/// Of `AddRatios`, the cells from `k` on while sixteen from `k` lie before `end`, in the same order. Each cell's entry
+/// goes through memory as its address, which each cell's addition then reads: taking the entries out of the registers
+/// one by one took about as many instructions as the additions. (Eight copies of one noise at 48 kHz, on a busy
+/// machine: the histograms took 6 to 8 % less time so.)
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] int32_t AddRatiosSixteen(const int16_t* aLevel,
+                                                                               const int16_t* bLevel,
+                                                                               const uint16_t* aPower,
+                                                                               const uint16_t* bPower, double* entries,
+                                                                               int32_t steps, int32_t k, int32_t end) {
+    const int32_t copy = 2 * RatioEntries(steps);
+    const __m512i offsets =
+        _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3), _mm512_set1_epi32(copy));
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i base = _mm512_set1_epi64(static_cast<int64_t>(reinterpret_cast<intptr_t>(entries)));
+    for (; k + 16 <= end; k += 16) {
+        const __m512i distance =
+            _mm512_add_epi32(_mm512_sub_epi32(LoadSixteenWide(aLevel + k), LoadSixteenWide(bLevel + k)),
+                             _mm512_set1_epi32(kLowestRatioLevels));
+        const __m512i step =
+            _mm512_min_epi32(_mm512_set1_epi32(steps),
+                             _mm512_max_epi32(_mm512_set1_epi32(-1), _mm512_srai_epi32(distance, kRatioStepsShift)));
+        const __mmask16 edge = _mm512_testn_epi32_mask(distance, _mm512_set1_epi32(kLevelsPerRatioStep - 1));
+        // Two doubles an entry, two entries a step.
+        const __m512i twice = _mm512_slli_epi32(_mm512_add_epi32(step, one), 1);
+        const __m512i entry = _mm512_mask_add_epi32(twice, edge, twice, one);
+        const __m512i at = _mm512_add_epi32(_mm512_slli_epi32(entry, 1), offsets);
+        // The byte addresses of the entries, sixteen of them.
+        double* sums[16];
+        _mm512_storeu_si512(
+            sums, _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepi32_epi64(_mm512_castsi512_si256(at)), 3)));
+        _mm512_storeu_si512(
+            sums + 8,
+            _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(at, 1)), 3)));
+        // Read back from memory rather than out of the registers.
+        asm("" : "+m"(sums));
+        const __m512 a = LoadSixteenHalves(aPower + k), b = LoadSixteenHalves(bPower + k);
+        const __m512d aLow = _mm512_cvtps_pd(_mm512_castps512_ps256(a)),
+                      bLow = _mm512_cvtps_pd(_mm512_castps512_ps256(b));
+        const __m512d aHigh = _mm512_cvtps_pd(_mm512_extractf32x8_ps(a, 1)),
+                      bHigh = _mm512_cvtps_pd(_mm512_extractf32x8_ps(b, 1));
+        // Each cell's two powers in a lane of two doubles: cells 0, 2, 4 and 6 of each eight, then 1, 3, 5 and 7.
+        const __m512d halves[4] = {_mm512_unpacklo_pd(aLow, bLow), _mm512_unpackhi_pd(aLow, bLow),
+                                   _mm512_unpacklo_pd(aHigh, bHigh), _mm512_unpackhi_pd(aHigh, bHigh)};
+        double cells[32];
+        for (int32_t part = 0; part < 2; ++part) {
+            // Cells 2c and 2c + 1 of the eight lie in lane c of the even and the odd half.
+            const __m512d even = halves[2 * part], odd = halves[2 * part + 1];
+            _mm512_storeu_pd(cells + 16 * part,
+                             _mm512_permutex2var_pd(even, _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), odd));
+            _mm512_storeu_pd(cells + 16 * part + 8,
+                             _mm512_permutex2var_pd(even, _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), odd));
+        }
+#pragma GCC unroll 16
+        for (int32_t cell = 0; cell < 16; ++cell) {
+            double* sum = sums[cell];
+            _mm_storeu_pd(sum, _mm_add_pd(_mm_loadu_pd(sum), _mm_loadu_pd(cells + 2 * cell)));
+        }
+    }
+    return k;
 }
 
 }  // namespace
@@ -270,13 +342,15 @@ bool HasSixteenFloats() {
 [[gnu::target("avx2")]] int32_t AddBothWays(const BothWaysRow& row, int32_t k, int32_t end) {
     static const bool sixteen = HasSixteenFloats();
     if (sixteen) k = row.Full ? AddBothWaysSixteen<true>(row, k, end) : AddBothWaysSixteen<false>(row, k, end);
-    return row.Full ? AddBothWaysOf<true>(row, k, end) : AddBothWaysOf<false>(row, k, end);
+    const BothWaysRow copy = row;
+    return copy.Full ? AddBothWaysOf<true>(copy, k, end) : AddBothWaysOf<false>(copy, k, end);
 }
 
 [[gnu::target("avx2")]] int32_t AddOneWay(const OneWayRow& row, int32_t k, int32_t end) {
     static const bool sixteen = HasSixteenFloats();
     if (sixteen) k = row.Full ? AddOneWaySixteen<true>(row, k, end) : AddOneWaySixteen<false>(row, k, end);
-    return row.Full ? AddOneWayOf<true>(row, k, end) : AddOneWayOf<false>(row, k, end);
+    const OneWayRow copy = row;
+    return copy.Full ? AddOneWayOf<true>(copy, k, end) : AddOneWayOf<false>(copy, k, end);
 }
 
 [[gnu::target("avx2")]] int32_t AddRatios(const int16_t* aLevel, const int16_t* bLevel, const uint16_t* aPower,
@@ -284,6 +358,8 @@ bool HasSixteenFloats() {
                                           int32_t end) {
     // Each cell's entry within its neighbour's copy, found for eight cells at once: what is left to do one cell at a
     // time is one addition of the two powers side by side, where a histogram for each way took two.
+    static const bool sixteen = HasSixteenFloats();
+    if (sixteen) k = AddRatiosSixteen(aLevel, bLevel, aPower, bPower, entries, steps, k, end);
     const int32_t copy = 2 * RatioEntries(steps);
     const __m256i offsets = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3), _mm256_set1_epi32(copy));
     const __m256i one = _mm256_set1_epi32(1);

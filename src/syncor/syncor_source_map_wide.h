@@ -54,9 +54,9 @@ constexpr int32_t RatioEntries(int32_t steps) {
 
 /// Adds the power of each cell of a row of two tracks from `k` on into `entries` at the entry of their level ratio,
 /// `a`'s power and then `b`'s, two doubles an entry, as `SyncorSourceMap::FindTops` does: each of four neighbours
-/// into its own copy of `RatioEntries(steps)` entries, eight cells at a time while they lie before `end`. Returns the
-/// first cell that it left. The entries come out as the cell at a time finds them, and each adds the same powers in
-/// the same order, so the histograms get the same bits.
+/// into its own copy of `RatioEntries(steps)` entries, sixteen or eight cells at a time while eight lie before `end`.
+/// Returns the first cell that it left. The entries come out as the cell at a time finds them, and each adds the same
+/// powers in the same order, so the histograms get the same bits.
 int32_t AddRatios(const int16_t* aLevel, const int16_t* bLevel, const uint16_t* aPower, const uint16_t* bPower,
                   double* entries, int32_t steps, int32_t k, int32_t end);
 
