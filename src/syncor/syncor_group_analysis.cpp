@@ -60,6 +60,24 @@ constexpr double kVeryBroadLobeSeconds = 90.0 / 48000.0;
 /// microphones so placed more than a sample off their truth had lobes of 62 to 157 samples at 48 kHz; the one that
 /// lay within a sample of its truth with that band's peak far from its own, a tom's, 47.)
 constexpr double kKickLobeSeconds = 55.0 / 48000.0;
+/// At `kTomRate` and above, a close microphone placed so on a lobe at least `kTomLobe` samples wide, its peak standing
+/// `kLittleClear` times above the rest or more, lines up only where the highest band's peak lies within a sample of its
+/// own with its sign, however little that band stands out: a reflection or another drum's bleed that moves the top of a
+/// tom's lobe by 15 microseconds moves it by more than a sample there, where the drum's attack stays. (Over four
+/// batches of long kits of other seeds, at every press, and six batches of short sets, the toms' microphones so left
+/// out at 96 kHz lay 1.3 to 1.8 samples off their truth at 11 presses and within a sample of it at 14. At 44.1 and 48
+/// kHz the same rule left out 2 that lay off their truth and 14 on it, and below 1.5 times the rest, at 1.40 to 1.46,
+/// three that lay on it and none off it.)
+constexpr int32_t kTomLobe = 18;
+constexpr double kTomRate = 88200.0;
+/// How far from its own clear peak against a close reference the ways through the tracks that hear its instrument may
+/// place a close microphone. (On four batches of long kits of other seeds, at every press, the close microphones so
+/// placed within a sample of their truth lay up to 0.68 samples from their own peak, kick drums' among them with lobes
+/// of 100 to 135 samples at 44.1 kHz; two kick drums' microphones whose own peaks, standing twice above the rest, lay
+/// on their truth, on lobes of 102 samples at 44.1 kHz and 271 at 96 kHz, were placed 3.26 and 1.65 samples from them,
+/// 3.2 and 2.2 samples off. On a simulated hard kit, a tom's microphone so placed on its truth had an own peak that
+/// stood out less, further away.)
+constexpr double kChainsFromOwnPeak = 1.0;
 /// How well the bands of the whole captures must agree that theirs is one delay for every frequency to move a lag
 /// by more than a sample: on one sound heard by every track they agree by 0.97 even at equal noise, on the simulated
 /// kits by at most 0.8.
@@ -478,6 +496,14 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed)) {
                 placed.Kind = Verdict::SeveralSources;
             }
+            // At a high rate, a tom's lobe that the whole captures leave unconfirmed rests on its own arrival to the
+            // sample only where the drum's attack sounds within a sample of its top in the highest band.
+            if (placed.Kind == Verdict::Measured && ownInstrument && !confirmed && !throughPartners[j] &&
+                !map.IsClose(reference) && base.Capture.Rate >= kTomRate && placed.Width >= kTomLobe &&
+                placed.Clearance >= kLittleClear &&
+                !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed, 1.0)) {
+                placed.Kind = Verdict::SeveralSources;
+            }
             // A close reference that hears the instrument by a reflection, a drum that its null faces from the floor,
             // places it late: the tracks back from the kit hear it before the reference does.
             if (placed.Kind == Verdict::Measured && ownInstrument && map.IsClose(reference) &&
@@ -492,6 +518,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         if (unsure && j != static_cast<size_t>(reference) && map.IsClose(reference) &&
             map.IsClose(static_cast<int32_t>(j))) {
             SyncorSourceMap::Placement chained = map.PlaceThroughChains(static_cast<int32_t>(j), reference);
+            // Not where its own peak against the reference, clear and of the same sign, lies further from them than
+            // a sample: the ways and the peak then rest on different arrivals of a broad lobe.
+            const SyncorSourceMap::Peak& own = map.GetPeak(static_cast<int32_t>(j), reference);
+            if (chained.Kind == Verdict::Measured && own.Valid && own.Clearance >= SyncorSourceMap::kClear &&
+                own.Inverted == chained.Inverted && std::abs(own.Lag - chained.Lag) > kChainsFromOwnPeak) {
+                chained = {};
+            }
             // Or where those ways, clear or not, agree with its own peak against the reference.
             if (chained.Kind != Verdict::Measured) chained = map.PlaceAlongWays(static_cast<int32_t>(j), reference);
             if (chained.Kind == Verdict::Measured) {

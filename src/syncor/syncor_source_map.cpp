@@ -1143,7 +1143,7 @@ bool SyncorSourceMap::HearsOtherAttack(int32_t i, int32_t reference, const Place
     return false;
 }
 
-bool SyncorSourceMap::HearsAttackAbove(int32_t i, int32_t reference, const Placement& placed) {
+bool SyncorSourceMap::HearsAttackAbove(int32_t i, int32_t reference, const Placement& placed, double clear) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
         !Close[static_cast<size_t>(i)]) {
         return true;
@@ -1151,7 +1151,7 @@ bool SyncorSourceMap::HearsAttackAbove(int32_t i, int32_t reference, const Place
     const Peak& own = Own[PairIndex(i, reference)];
     if (!own.Valid || own.Inverted != placed.Inverted) return true;
     const Peak& band = CorrelateBand(i, reference, kAttackAbove, SampleRate);
-    return band.Valid && band.Inverted == own.Inverted && band.Clearance >= kAttackAboveClear &&
+    return band.Valid && band.Inverted == own.Inverted && band.Clearance >= clear &&
            std::fabs(band.Lag - own.Lag) <= kAttackAboveReach;
 }
 

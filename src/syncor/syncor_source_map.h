@@ -264,8 +264,9 @@ public:
     /// `kAttackAbove` Hz where that peak lies: the peak of the same cells above it has the peak's sign, stands at least
     /// `kAttackAboveClear` times above the rest and lies within `kAttackAboveReach` samples of it. A drum's stroke
     /// sounds sharply up there at its own arrival; a broad low lobe whose attack shows nowhere near it there may rest
-    /// on another arrival of the drum, or on another drum. True where the placement rests on no peak. May allocate.
-    bool HearsAttackAbove(int32_t i, int32_t reference, const Placement& placed);
+    /// on another arrival of the drum, or on another drum. True where the placement rests on no peak. With `clear`,
+    /// that many times instead. May allocate.
+    bool HearsAttackAbove(int32_t i, int32_t reference, const Placement& placed, double clear = kAttackAboveClear);
     /// (On the simulated kits, hard kits and choirs and on eight batches of sets made after them, at any press, of the
     /// close microphones whose lobes were 55 samples wide at 48 kHz or wider, placed against an overhead or a room
     /// microphone where the whole captures did not confirm them: the 25 that lay within a sample of a truth that is not
