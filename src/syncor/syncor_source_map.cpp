@@ -839,6 +839,7 @@ bool SyncorSourceMap::PartnersAgree(int32_t i, double bar) {
     }
     Correlate(Pairings, Peaks);
     int32_t agree = 0, disagree = 0, faint = 0;
+    double exact = 0, elsewhere = 0;
     for (size_t p = 0; p < Pairings.size(); ++p) {
         const int32_t j = Pairings[p].Ahead, k = Pairings[p].Behind;
         const Peak& q = Peaks[p];
@@ -846,15 +847,20 @@ bool SyncorSourceMap::PartnersAgree(int32_t i, double bar) {
         const Peak& pj = Own[PairIndex(i, j)];
         const Peak& pk = Own[PairIndex(i, k)];
         const double tolerance = std::max(kAgreement, kLobeAgreement * std::min({pj.Width, pk.Width, q.Width}));
-        const bool same =
-            std::fabs(q.Lag - (pj.Lag - pk.Lag)) <= tolerance && q.Inverted == (pj.Inverted != pk.Inverted);
+        const double miss = std::fabs(q.Lag - (pj.Lag - pk.Lag));
+        const bool same = miss <= tolerance && q.Inverted == (pj.Inverted != pk.Inverted);
         if (q.Clearance < kClear) {
             faint += same && q.Clearance >= kFaintPeak;
+            if (same && q.Clearance >= kFaintPeak && miss <= kFaintlyExact) {
+                exact = std::max(exact, q.Clearance);
+            } else if (!same) {
+                elsewhere = std::max(elsewhere, q.Clearance);
+            }
             continue;
         }
         ++(same ? agree : disagree);
     }
-    return (agree > 0 || faint >= kFaintAgreement) && agree >= 2 * disagree;
+    return (agree > 0 || faint >= kFaintAgreement || exact > elsewhere) && agree >= 2 * disagree;
 }
 
 SyncorSourceMap::Placement SyncorSourceMap::PlaceNearlyClear(int32_t i, int32_t reference, double clear, double lowBand,

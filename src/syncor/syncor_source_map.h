@@ -440,7 +440,8 @@ private:
     /// lined up other tracks wrongly at 16 more presses of four main tracks.)
     static constexpr double kLoudAfter = 1.65;
     /// Whether the strongest partners of `i`, whose peaks stand `bar` times above the rest, hear one instrument
-    /// between them where `i` is loud, at the difference of their lags behind `i`, by two pairs to one.
+    /// between them where `i` is loud, at the difference of their lags behind `i`, by two pairs to one; where no pair
+    /// stands out, by `kFaintAgreement` faint pairs, or one that lies within `kFaintlyExact` of it.
     bool PartnersAgree(int32_t i, double bar);
     /// Whether a track that hears the instrument of candidate `i` before it, by more than a second microphone of the
     /// same instrument would, with a peak that stands `bar` times above the rest, stands loud against it in the cells
@@ -631,6 +632,16 @@ private:
     /// own peaks said, at 1.18 and 1.34, and was no close microphone without them. Pairs that stood lower than 1.15
     /// found no further spot microphone and made a long choir's answers differ between presses in three more rows.)
     static constexpr int32_t kFaintAgreement = 2;
+    /// One such pair is enough where it lies this many samples, or fewer, from the lags that the partners' own peaks
+    /// say, and stands higher than every pair of them that lies elsewhere: three peaks that add up to a twentieth of a
+    /// sample hear one sound. (On the simulated choirs, the pairs found so lay 0.01 to 0.03 samples off, at 1.31 to
+    /// 1.40; with them 6 more choir tracks lined up on their truths and 8 more hard kit tracks on a choice of theirs,
+    /// and a long choir's presses agreed with one more main track. On long kits made after the corpus, a tom's
+    /// partners, 1.22 to 1.31 times above the rest, lay 0.09 to 0.10 off: at 0.1 it was found close and lined up
+    /// wrongly at 5 more presses, as a kick was where its partners' pairs that lay elsewhere stood higher than the one
+    /// that agreed. A kick's partners at 0.06 to 0.07, just below `kClear` at 3 of 10 presses, still leave it out
+    /// there.)
+    static constexpr double kFaintlyExact = 0.05;
     static constexpr double kFaintPeak = 1.15;
     static constexpr double kOwnShare = 0.7;
     /// Of what close microphones claimed of a track, the part that one of them must claim for the track to line up

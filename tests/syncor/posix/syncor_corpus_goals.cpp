@@ -95,9 +95,9 @@ constexpr std::pair<Goal, const char*> kGoals[] = {
 // clang-format off
 constexpr std::pair<Goal, size_t> kOpenGoals[] = {
     {Goal::NoWrongDelay, 4},
-    {Goal::TrueReasons, 304},
+    {Goal::TrueReasons, 298},
     {Goal::DrumSumNearTruth, 1},
-    {Goal::SameAnswer, 18},
+    {Goal::SameAnswer, 17},
 };
 // clang-format on
 
