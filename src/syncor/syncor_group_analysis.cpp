@@ -414,6 +414,12 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             // A close microphone among others lines up on its own instrument's cells, where the whole captures mix
             // every instrument: that their bands disagree on one delay says nothing of its lag.
             const bool ownInstrument = map.IsClose(static_cast<int32_t>(j)) && map.CountClose() > 1;
+            // A track placed on a sound that it hears clearly before a close reference, as a microphone inside a kick
+            // drum's shell that its peaks against the others did not find to be a close microphone, rests on its own
+            // drum's cells as a close microphone does: where the whole captures cannot place its broad lobe, its
+            // drum's attack may place it as it places one. (On the simulated kits and hard kits, 5 such microphones
+            // that the whole captures placed 2 samples off or not at all lined up so, each exact.)
+            const bool ownSound = placed.OwnSound && map.CountClose() > 1;
             // Two tracks without an instrument of their own, among close microphones, line up where each stands loud
             // against the other: that is one instrument heard loudest by both only where the whole captures find the
             // peak too. (One close microphone alone may be just the clearest of tracks that hear one source through
@@ -461,12 +467,19 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 if ((broad || exact.Agreement >= kOneDelay) && !halfway) placed.Lag = exact.Lag;
             } else if ((exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad && !ownInstrument) ||
                        (noInstrument && !nearer)) {
-                placed.Kind = Verdict::Imprecise;
+                const bool attack =
+                    ownSound && (placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate
+                                     ? map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed) ||
+                                           map.PlaceByAttack(static_cast<int32_t>(j), reference, placed)
+                                     : map.IsHeardInAttack(static_cast<int32_t>(j), reference, placed) ||
+                                           map.PlaceByAttack(static_cast<int32_t>(j), reference, placed));
+                if (!attack) placed.Kind = Verdict::Imprecise;
             } else if (placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate &&
-                       !(ownInstrument && map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed))) {
+                       !((ownInstrument || ownSound) &&
+                         map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed))) {
                 // A close microphone's own instrument may still place it by its attack, in the higher bands, or by
                 // its lobe and its attack together.
-                if (!(ownInstrument && map.PlaceByAttack(static_cast<int32_t>(j), reference, placed))) {
+                if (!((ownInstrument || ownSound) && map.PlaceByAttack(static_cast<int32_t>(j), reference, placed))) {
                     placed.Kind = Verdict::Imprecise;
                 }
             } else if (ownInstrument && !throughPartners[j] &&

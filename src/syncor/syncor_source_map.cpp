@@ -885,9 +885,22 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesAttack(int32_t i, i
     }
     const Peak& q = Own[PairIndex(reference, i)];
     const double lag = -q.Lag;
-    if (!q.Valid || q.Clearance < kFaintPeak || !InWindow(lag) || lag < kAboveKitSeconds * SampleRate ||
+    if (!q.Valid || q.Clearance < kFaintPeak || !InWindow(lag) || lag < kAboveKitNearestSeconds * SampleRate ||
         lag > kAboveKitLatestSeconds * SampleRate) {
         return {};
+    }
+    // Sooner than an overhead commonly hears the reference's instrument, a microphone at another drum may hear it as
+    // well: an overhead that stands above the instrument beside the reference's hears that one sooner too, in the
+    // same cells. And a reference that most tracks hear inverted, as a snare's bottom microphone, hears its drum from
+    // beneath: what lies that near it above the kit is no overhead's sound of it.
+    if (lag < kAboveKitSeconds * SampleRate) {
+        if (q.Earlier < kBesideEarlier) return {};
+        int32_t inverted = 0, upright = 0;
+        for (int32_t k = 0; k < Count; ++k) {
+            const Peak& heard = Own[PairIndex(reference, k)];
+            if (k != reference && heard.Valid && heard.Clearance >= kClear) ++(heard.Inverted ? inverted : upright);
+        }
+        if (inverted >= upright) return {};
     }
     for (const double lowest : kAttackBands) {
         const Peak& band = CorrelateBand(reference, i, lowest, SampleRate);
@@ -1192,7 +1205,7 @@ bool SyncorSourceMap::IsHeardEarlierBelow(int32_t i, int32_t reference, const Pl
 
 bool SyncorSourceMap::IsPlacedByAttack(int32_t i, int32_t reference, const Placement& placed) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
-        !Close[static_cast<size_t>(i)]) {
+        (!Close[static_cast<size_t>(i)] && !placed.OwnSound)) {
         return false;
     }
     const double own = Own[PairIndex(i, reference)].Lag;
@@ -1216,7 +1229,7 @@ bool SyncorSourceMap::IsPlacedByAttack(int32_t i, int32_t reference, const Place
 
 bool SyncorSourceMap::PlaceByAttack(int32_t i, int32_t reference, Placement& placed) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
-        !Close[static_cast<size_t>(i)]) {
+        (!Close[static_cast<size_t>(i)] && !placed.OwnSound)) {
         return false;
     }
     const Peak& own = Own[PairIndex(i, reference)];
@@ -1245,7 +1258,7 @@ bool SyncorSourceMap::PlaceByAttack(int32_t i, int32_t reference, Placement& pla
 
 bool SyncorSourceMap::IsHeardInAttack(int32_t i, int32_t reference, const Placement& placed) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
-        !Close[static_cast<size_t>(i)]) {
+        (!Close[static_cast<size_t>(i)] && !placed.OwnSound)) {
         return true;
     }
     const Peak& own = Own[PairIndex(i, reference)];
@@ -1757,7 +1770,10 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // a microphone inside a kick drum's shell against the overheads: it lines up on its own sound. Not where the
         // sound is another close microphone's instrument, which that microphone hears first, or one that the
         // reference hears by a reflection.
-        return IsHeardLateByReference(i, reference, p.Lag) ? Placement{Verdict::Inconsistent} : at(p, p.Lag);
+        if (IsHeardLateByReference(i, reference, p.Lag)) return {Verdict::Inconsistent};
+        Placement placed = at(p, p.Lag);
+        placed.OwnSound = true;
+        return placed;
     } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && q.Valid && p.Valid &&
                q.Clearance >= kMutualClear && p.Clearance >= kFaintPeak && std::fabs(p.Lag + q.Lag) <= kAgreement &&
                p.Inverted == q.Inverted && !IsBeside(-q.Lag)) {

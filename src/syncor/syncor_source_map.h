@@ -45,6 +45,9 @@ public:
         double Clearance = 0;
         int32_t Width = 0;
         double Opposite = 0;
+        /// Whether it lies on a sound that it hears before the reference, as that sound's own microphone would, though
+        /// it was not found to be one.
+        bool OwnSound = false;
     };
 
     /// A peak of the correlation of two tracks in the cells of one or two weights.
@@ -169,7 +172,8 @@ public:
     /// Where track `i`, which no close microphone explains and which `Measure` left out against a close `reference`,
     /// lies on the reference's instrument after all, as an overhead hears the snare: at the peak of the reference's
     /// cells, where the reference stands loud against it, standing `kFaintPeak` times above the rest, where the track
-    /// hears the instrument from above the kit, `kAboveKitSeconds` to `kAboveKitLatestSeconds` after the reference,
+    /// hears the instrument from above the kit, `kAboveKitNearestSeconds` to `kAboveKitLatestSeconds` after the
+    /// reference (before `kAboveKitSeconds` only where the same cells hold an earlier peak of `kBesideEarlier`),
     /// and the same cells above each of `kAttackBands` place the instrument's attack there too: each band's peak, of
     /// the same sign, stands `kFaintPeak` times above the rest within `kAttackSpread` of it. Else a placement of no
     /// kind. Whether the whole captures confirm it is the caller's to weigh. May allocate.
@@ -670,6 +674,18 @@ private:
     /// its claim above 0.4.
     static constexpr double kAboveKitSeconds = 0.0025;
     static constexpr double kOverKitSeconds = 0.005;
+    /// How soon, at the least, `PlaceOnReferencesAttack` lets a track hear the reference's instrument, and how high,
+    /// against its peak, the earlier peak of the reference's cells must stand where that is sooner than
+    /// `kAboveKitSeconds`, against a reference that most tracks which hear it clearly hear upright. (On the simulated
+    /// kits and hard kits and on ten batches of sets made after them, 49 overheads met the rest so 2.07 to 2.50 ms
+    /// after the snare's microphone, each within a sample of its truth, each with an earlier peak of 0.56 to 0.79 in
+    /// those cells, as the hi-hat that the overhead above it hears sooner; the toms' microphones whose drums hardly
+    /// played heard the snare 1.57 to 1.86 ms after its microphone. Two floor toms' microphones whose drums never
+    /// played met the snare's bottom microphone 2.40 and 2.45 ms after it, upright where most tracks hear that
+    /// microphone inverted, 215 and 445 samples off their truth, one of them with an earlier peak of 0.63 where
+    /// "Analyse" was pressed 20 ms later.)
+    static constexpr double kAboveKitNearestSeconds = 0.002;
+    static constexpr double kBesideEarlier = 0.5;
     static constexpr size_t kPartners = 4;
     /// The sums of two legs through two tracks that agree within this many samples hear one arrival: on the simulated
     /// kits and hard kits, against the snare's microphone, the clear ways of a close microphone that lay within a
