@@ -278,7 +278,8 @@ private:
     void PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements);
     /// Tells each of the tracks that `unplaced` marks and that lines up with nothing that it lies beyond the search,
     /// where the close microphones that line up with `reference` agree on where, or fewer of them say so and its own
-    /// far peak there agrees, and it shares sound with `reference` or a track of `partners`.
+    /// far peak there agrees, and it shares sound with `reference` or a track of `partners`; and tells a track that its
+    /// far peak told lies beyond the middle of those sums where they agree with that peak.
     void TellTheFar(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& unplaced,
                     const std::vector<bool>& partners);
     /// Tells each track that is still left out with no reason of distance that it lies beyond the search, where the

@@ -670,7 +670,16 @@ void SyncorGroup::TellTheFar(SyncorSourceMap& map, int32_t reference, const std:
     const auto count = static_cast<int32_t>(tracks.size());
     for (int32_t j = 0; j < count; ++j) {
         Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
-        if (!unplaced[static_cast<size_t>(j)] || j == reference || result.Found) continue;
+        // A track that its far peak told lies beyond the search is told the sums' distance where they agree with it:
+        // one far peak may lie on a reflection a little behind the arrival, where the middle of several sums through
+        // different instruments does not. (On the simulated kits and choirs, so 82 far tracks' distances moved, most
+        // by less than 3 % and none by more than 8 %: a hard kit's far room microphone that its peak named 10.4 % too
+        // far came within a tenth; on ten batches of other seeds, 18 more far tracks were told their distance truly so
+        // or through the tracks so told, and none a distance not within a tenth of it. Sums further than a tenth from
+        // the peak may all lie on one instrument nearer: a far room microphone that its peak placed within 1 % would
+        // have moved 15 % short.)
+        const bool told = !result.Found && result.Why == AnalysisReason::BeyondMaximumDelay;
+        if ((!unplaced[static_cast<size_t>(j)] && !told) || j == reference || result.Found) continue;
         // A close microphone's instrument reaches the reference and the track from where it stands: its lag behind
         // the reference plus the track's behind it is the track's behind the reference for that instrument.
         std::vector<int32_t> sums;
@@ -702,6 +711,13 @@ void SyncorGroup::TellTheFar(SyncorSourceMap& map, int32_t reference, const std:
         // Sums that agree closely lie on that instrument's arrival wherever it is beyond the window, while a track's
         // own far peak within a tenth of it may be the flank of a peak within reach.
         const bool chained = sums.size() >= kFarChains && agree(kChainsAgree);
+        if (told) {
+            if (sums.size() >= kFarChains && agree(SyncorSourceMap::kFarZone) &&
+                within(result.Lag, SyncorSourceMap::kFarZone) && std::abs(lag) >= Job.MaxLag + 2) {
+                result.Lag = lag;
+            }
+            continue;
+        }
         const double reach = chained ? Job.MaxLag + 2 : (1 + SyncorSourceMap::kFarZone) * Job.MaxLag;
         if (std::abs(lag) < reach || !agree(SyncorSourceMap::kFarZone)) continue;
         if (sums.size() < kFarChains || !agree(kChainsAgree)) {
