@@ -829,6 +829,13 @@ void SyncorGroup::TellTheFarThroughPartners(SyncorSourceMap& map, int32_t refere
 void SyncorGroup::TellTheFarThroughTheTold(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners) {
     const Slots& tracks = Job.Tracks;
     const auto count = static_cast<int32_t>(tracks.size());
+    // Only the tracks told so before this pass are evidence, so that no answer hangs on the tracks' order.
+    std::vector<bool> told(tracks.size());
+    for (int32_t k = 0; k < count; ++k) {
+        const Measurement& result = tracks[static_cast<size_t>(k)]->Measured;
+        told[static_cast<size_t>(k)] =
+            k != reference && !result.Found && result.Why == AnalysisReason::BeyondMaximumDelay;
+    }
     std::vector<int32_t> lags;
     for (int32_t j = 0; j < count; ++j) {
         Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
@@ -837,11 +844,11 @@ void SyncorGroup::TellTheFarThroughTheTold(SyncorSourceMap& map, int32_t referen
         }
         lags.clear();
         for (int32_t k = 0; k < count; ++k) {
-            const Measurement& told = tracks[static_cast<size_t>(k)]->Measured;
-            if (k == j || k == reference || told.Found || told.Why != AnalysisReason::BeyondMaximumDelay) continue;
+            if (k == j || !told[static_cast<size_t>(k)]) continue;
+            const Measurement& far = tracks[static_cast<size_t>(k)]->Measured;
             const SyncorSourceMap::Peak& between = map.GetPeak(k, j);
             if (!between.Valid || between.Clearance < kFarPartner || std::abs(between.Lag) > Job.MaxLag) continue;
-            lags.push_back(told.Lag - static_cast<int32_t>(std::lround(between.Lag)));
+            lags.push_back(far.Lag - static_cast<int32_t>(std::lround(between.Lag)));
         }
         std::sort(lags.begin(), lags.end());
         if (lags.size() < kFarChains) continue;
