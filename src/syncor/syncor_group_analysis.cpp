@@ -774,14 +774,14 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
         }
         // The whole captures' far peak is one estimate more, and costs a transform of theirs: only where it may
         // decide.
-        if (FindConsensus(lags).second + 1 < kFarEstimates) {
+        if (FindConsensus(lags, kFarConsensus).second + 1 < kFarEstimates) {
             TellTheFarByItsPeak(map, reference, j, partners);
             continue;
         }
         const SyncorCorrelator::Far whole = Job.Correlator->FindFar(
             GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
         add(whole.Clearance, whole.Lag, 0);
-        const auto [lag, agreeing] = FindConsensus(lags);
+        const auto [lag, agreeing] = FindConsensus(lags, kFarConsensus);
         if (agreeing < kFarEstimates || std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
             TellTheFarByItsPeak(map, reference, j, partners);
             continue;
@@ -806,20 +806,7 @@ void SyncorGroup::TellTheFarThroughPartners(SyncorSourceMap& map, int32_t refere
         for (const SyncorSourceMap::Placement& far : map.FindBeyondThroughPartners(j, reference)) {
             if (far.Clearance >= kFarByPartner) lags.push_back(far.Lag);
         }
-        // The lag that most of them agree with, and its agreeing ones.
-        size_t most = 0;
-        int32_t lag = 0;
-        std::vector<int32_t> near;
-        for (const int32_t centre : lags) {
-            near.clear();
-            for (const int32_t other : lags) {
-                if (std::abs(other - centre) <= kFarOwnAgree * std::abs(centre)) near.push_back(other);
-            }
-            if (near.size() <= most) continue;
-            std::sort(near.begin(), near.end());
-            most = near.size();
-            lag = near[(near.size() - 1) / 2];
-        }
+        const auto [lag, most] = FindConsensus(lags, kFarOwnAgree);
         if (most < kFarChains || most < 2 * (lags.size() - most) || std::abs(lag) < reach) continue;
         if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
@@ -935,9 +922,9 @@ bool SyncorGroup::TellTheFarByItsPeak(SyncorSourceMap& map, int32_t reference, i
     return true;
 }
 
-std::pair<int32_t, size_t> SyncorGroup::FindConsensus(const std::vector<int32_t>& lags) const {
-    const auto within = [](int32_t lag, int32_t centre) {
-        return std::abs(lag - centre) <= kFarConsensus * std::abs(centre);
+std::pair<int32_t, size_t> SyncorGroup::FindConsensus(const std::vector<int32_t>& lags, double tolerance) const {
+    const auto within = [tolerance](int32_t lag, int32_t centre) {
+        return std::abs(lag - centre) <= tolerance * std::abs(centre);
     };
     const auto median = [&](int32_t centre, std::vector<int32_t>& near) {
         near.clear();
