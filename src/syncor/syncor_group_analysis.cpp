@@ -177,25 +177,19 @@ constexpr double kFarOwnReach = 1.5;
 /// room microphone whose truth is ambiguous. The arrival and the whole captures' peak alone agreed on a reflection 11
 /// to 19 % further for six tracks, with 14 right; at 1.05 times the rest, 26 were told and two lay on a reflection.)
 constexpr double kFarPeakPair = 1.0;
+constexpr double kFarPeakAgree = 0.005;
 /// A close microphone still left out lies beyond "Maximum delay" where at least `kFarChains` of its estimates through
-/// the tracks that hear its instrument clearly, each standing this many times above the rest, agree within
-/// `kFarOwnAgree` of their distance, twice as many as disagree, at least `kFarOwnReach` times "Maximum delay" away:
-/// its lag behind such a track, less the reference's behind it in the cells where the microphone stands loud, as a
-/// choir's spot microphone against a hall's, which the pair hears nearer. (On the simulated choirs and six batches of
+/// the tracks that hear its instrument clearly, each reaching at least this part of the highest of the rest (below 1,
+/// a far peak lower than some value elsewhere in the correlation counts), agree within `kFarOwnAgree` of their
+/// distance, twice as many as disagree, at least `kFarOwnReach` times "Maximum delay" away: its lag behind such a
+/// track, less the reference's behind it in the cells where the microphone stands loud, as a choir's spot microphone
+/// against a hall's, which the pair hears nearer. The partners' own peaks already stand `kClear` above the rest, so
+/// only the far peak's height counts. (On the simulated choirs and six batches of
 /// other seeds, so 5 spot microphones 2.0 to 2.3 times "Maximum delay" from a hall's were told their distance, each
 /// within a tenth of it. Of the close microphones within reach, the two whose estimates agreed so stood at most 0.78
 /// times above the rest, kits' close microphones against the room's, on another drum; the nearest that stood higher,
 /// 1.05 times, lay 1.45 times "Maximum delay" away.)
 constexpr double kFarByPartner = 0.9;
-/// A track without an instrument of its own that is still left out lies beyond "Maximum delay" where the tracks told
-/// so that line up with it within the search, on a peak standing `kFarPartner` times above the rest in their cells,
-/// say so: each one's distance less its lag behind the track. At least `kFarChains` of these must agree within
-/// `kChainsAgree` of their distance, twice as many as stray, all within a tenth of it, a tenth of the window beyond
-/// it. (On the simulated choirs and six batches of other seeds, so 10 pair microphones against a hall's were told
-/// their distance, through the spot microphones told theirs, each within a tenth of one singer's. Without the tenth,
-/// 7 more, but a pair microphone 14 % short of its one singer's distance, and over the presses of a long choir one
-/// more whose distance lay off each of its singers' by more than a tenth in six of ten.)
-constexpr double kFarPeakAgree = 0.005;
 /// Where they do not, a close microphone lies beyond "Maximum delay" where the whole captures' far peak, at least
 /// `kFarOwnReach` times "Maximum delay" away, stands this many times above the rest and clearer than the frames' far
 /// peak and arrival. (On the simulated choirs and five batches of other seeds, 8 spot microphones against a hall's
@@ -210,6 +204,15 @@ constexpr double kFarWholeClear = 1.25;
 /// through the spot microphones, and none within reach was told it lies beyond. Counted for spot microphones too,
 /// two were told distances 17 and 24 % short: the spots' pair peak lies on the other one's singer. At 1.2 with them,
 /// four.)
+///
+/// A track without an instrument of its own that is still left out lies beyond "Maximum delay" where the tracks told
+/// so that line up with it within the search, on a peak standing `kFarPartner` times above the rest in their cells,
+/// say so: each one's distance less its lag behind the track. At least `kFarChains` of these must agree within
+/// `kChainsAgree` of their distance, twice as many as stray, all within a tenth of it, a tenth of the window beyond
+/// it. (On the simulated choirs and six batches of other seeds, so 10 pair microphones against a hall's were told
+/// their distance, through the spot microphones told theirs, each within a tenth of one singer's. Without the tenth,
+/// 7 more, but a pair microphone 14 % short of its one singer's distance, and over the presses of a long choir one
+/// more whose distance lay off each of its singers' by more than a tenth in six of ten.)
 constexpr double kFarPartner = SyncorSourceMap::kClear;
 /// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
 /// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached
