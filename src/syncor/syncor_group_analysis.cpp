@@ -62,14 +62,17 @@ constexpr double kVeryBroadLobeSeconds = 90.0 / 48000.0;
 constexpr double kKickLobeSeconds = 55.0 / 48000.0;
 /// At `kTomRate` and above, a close microphone placed so on a lobe at least `kTomLobe` samples wide, its peak standing
 /// `kLittleClear` times above the rest or more, lines up only where the highest band's peak lies within a sample of its
-/// own with its sign, however little that band stands out: a reflection or another drum's bleed that moves the top of a
-/// tom's lobe by 15 microseconds moves it by more than a sample there, where the drum's attack stays. (Over four
-/// batches of long kits of other seeds, at every press, and six batches of short sets, the toms' microphones so left
-/// out at 96 kHz lay 1.3 to 1.8 samples off their truth at 11 presses and within a sample of it at 14. At 44.1 and 48
-/// kHz the same rule left out 2 that lay off their truth and 14 on it, and below 1.5 times the rest, at 1.40 to 1.46,
-/// three that lay on it and none off it.)
+/// own with its sign, standing at least `kTomAttackClear` times above the rest there, that is however little that band
+/// stands out: a reflection or another drum's bleed that moves the top of a tom's lobe by 15 microseconds moves it by
+/// more than a sample there, where the drum's attack stays. Else the top of its lobe cannot be placed to the sample.
+/// (Over four batches of long kits of other seeds, at every press, and six batches of short sets, the toms'
+/// microphones so left out at 96 kHz, on lobes 18 to 40 samples wide, lay 1.3 to 1.8 samples off their truth at 11
+/// presses and within a sample of it at 14. At 44.1 and 48 kHz the same rule left out 2 that lay off their truth and
+/// 14 on it, and below 1.5 times the rest, at 1.40 to 1.46, three that lay on it and none off it. Those figures are
+/// with the highest band's peak only the highest there, at 1.0.)
 constexpr int32_t kTomLobe = 18;
 constexpr double kTomRate = 88200.0;
+constexpr double kTomAttackClear = 1.0;
 /// How far from its own clear peak against a close reference the ways through the tracks that hear its instrument may
 /// place a close microphone. (On four batches of long kits of other seeds, at every press, the close microphones so
 /// placed within a sample of their truth lay up to 0.68 samples from their own peak, kick drums' among them with lobes
@@ -513,12 +516,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 placed.Kind = Verdict::SeveralSources;
             }
             // At a high rate, a tom's lobe that the whole captures leave unconfirmed rests on its own arrival to the
-            // sample only where the drum's attack sounds within a sample of its top in the highest band.
+            // sample only where the drum's attack sounds within a sample of its top in the highest band: else its top
+            // cannot be placed to the sample.
             if (placed.Kind == Verdict::Measured && ownInstrument && !confirmed && !throughPartners[j] &&
                 !map.IsClose(reference) && base.Capture.Rate >= kTomRate && placed.Width >= kTomLobe &&
                 placed.Clearance >= kLittleClear &&
-                !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed, 1.0)) {
-                placed.Kind = Verdict::SeveralSources;
+                !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed, kTomAttackClear)) {
+                placed.Kind = Verdict::Imprecise;
             }
             // A close reference that hears the instrument by a reflection, a drum that its null faces from the floor,
             // places it late: the tracks back from the kit hear it before the reference does.
