@@ -659,8 +659,10 @@ SyncorSourceMap::Placement SyncorGroup::FindBeyond(SyncorSourceMap& map, int32_t
         }
     }
     // Or where the energy of the frames' correlations arrives there together. Nearer to the window's edge, where a
-    // peak within reach may still raise the envelope, both must stand out alike on one sample: the far peak's
-    // clearance counts every value within the window, so no flank of a peak there stands so high.
+    // peak within reach may still raise the envelope, both must stand out alike and lie within `kFarAtEdge` of the
+    // distance of each other, about 5 samples at a window of 480: the far peak's clearance counts every value within
+    // the window, so no flank of a peak there stands so high. (On the simulated kits, the three tracks told so, 980 to
+    // 991 samples away with a window of 960, had their far peak and arrival on one sample.)
     const bool outside = std::abs(far.Lag) >= (1 + SyncorSourceMap::kFarZone) * Job.MaxLag;
     const bool onOne = std::abs(arrival.Lag - far.Lag) <= kFarAtEdge * std::abs(far.Lag) &&
                        far.Clearance >= kFarArrival && std::abs(far.Lag) >= Job.MaxLag + 2;

@@ -224,22 +224,24 @@ public:
     /// does, 0.05 samples apart, lay so too.)
     bool LiesOnAnothersBleed(int32_t i, int32_t reference, const Placement& placed) const;
 
-    /// Whether close microphone `i`, placed against `reference` on a lobe too broad to place it to the sample, as a
-    /// kick drum's or a floor tom's, lies on that sample after all: where its peak, and the peaks of the same cells
-    /// above each of `kAttackBands`, each standing `kAttackClear` times above the rest with the same sign, all lie
-    /// within `kNearSample` of it; or, where its peak lies further from that sample, the bands' peaks stand
-    /// `kAttackClearBetween` times above the rest, lie within `kNearSample` of its peak and round to the same sample. A
-    /// drum's attack sounds in the higher bands, where a room's early reflections, which move the top of the broad
-    /// lobe, leave peaks of their own. May allocate.
+    /// Whether close microphone `i`, or a track that `placed` puts on its own sound (`Placement::OwnSound`), placed
+    /// against `reference` on a lobe too broad to place it to the sample, as a kick drum's or a floor tom's, lies on
+    /// that sample after all: where its peak, and the peaks of the same cells above each of `kAttackBands`, each
+    /// standing `kAttackClear` times above the rest with the same sign, all lie within `kNearSample` of it; or, where
+    /// its peak lies further from that sample, the bands' peaks stand `kAttackClearBetween` times above the rest, lie
+    /// within `kNearSample` of its peak and round to the same sample. A drum's attack sounds in the higher bands, where
+    /// a room's early reflections, which move the top of the broad lobe, leave peaks of their own. False for any other
+    /// track. May allocate.
     bool IsPlacedByAttack(int32_t i, int32_t reference, const Placement& placed);
-    /// Where close microphone `i`, which its lobe against `reference` and its attack could not place to the sample,
-    /// lies after all: where the peaks of the same cells above each of `kAttackBands` have its peak's sign, stand
-    /// `kAttackClearAlike` times above the rest, and lie within `kAttackSpread` of its peak and of each other, or
-    /// stand `kAttackClearClose` times above it within `kAttackSpreadClose`: at the mean of the three, into `placed`.
-    /// Its peak must be what `placed` rests on. False, and `placed` as it was, where they do not. The top of a low
-    /// drum's lobe, the slope of the phase of the cross spectrum and the peaks of its attack all miss the drum's
-    /// arrival by about as much, 0.2 samples early on average; where they part by more than a sample, the lobe's top
-    /// lies on a reflection or on another drum, and no estimate of it places the drum. May allocate.
+    /// Where close microphone `i`, or a track that `placed` puts on its own sound, which its lobe against `reference`
+    /// and its attack could not place to the sample, lies after all: where the peaks of the same cells above each of
+    /// `kAttackBands` have its peak's sign, stand `kAttackClearAlike` times above the rest, and lie within
+    /// `kAttackSpread` of its peak and of each other, or stand `kAttackClearClose` times above it within
+    /// `kAttackSpreadClose`: at the mean of the three, into `placed`. Its peak must be what `placed` rests on. False,
+    /// and `placed` as it was, where they do not or for any other track. The top of a low drum's lobe, the slope of the
+    /// phase of the cross spectrum and the peaks of its attack all miss the drum's arrival by about as much, 0.2
+    /// samples early on average; where they part by more than a sample, the lobe's top lies on a reflection or on
+    /// another drum, and no estimate of it places the drum. May allocate.
     bool PlaceByAttack(int32_t i, int32_t reference, Placement& placed);
     /// Whether close microphone `i`, placed against `reference`, hears its sound more than `earlier` samples sooner in
     /// the cells where it stands loud against it below `highest` Hz only: where their peak there, of the same sign,
@@ -247,10 +249,11 @@ public:
     bool IsHeardEarlierBelow(int32_t i, int32_t reference, const Placement& placed, double highest, double clear,
                              double earlier);
 
-    /// Whether close microphone `i`, placed against `reference` on its peak there, hears nothing else in its attack:
-    /// the peak of the same cells above each of `kAttackBands` has the peak's sign, and where it stands `kAttackClear`
-    /// times above the rest, lies within `kAttackAgreement` of it. True where the placement does not rest on that
-    /// peak. May allocate.
+    /// Whether close microphone `i`, or a track that `placed` puts on its own sound, placed against `reference` on its
+    /// peak there, hears nothing else in its attack: the peak of the same cells above each of `kAttackBands` has the
+    /// peak's sign, and where it stands `kAttackClear` times above the rest, lies within `kAttackAgreement` of it. It
+    /// only objects, and places nothing: true where no band stands out, where the placement does not rest on that
+    /// peak, and for any other track. May allocate.
     bool IsHeardInAttack(int32_t i, int32_t reference, const Placement& placed);
     /// Whether close microphone `i`, placed against `reference` on its peak there, hears its attack with the other
     /// sign far from that peak: the peak of the same cells above one of `kAttackBands` has the other sign and lies
