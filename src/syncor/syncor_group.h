@@ -300,9 +300,9 @@ private:
     /// Whether track `j`, left out, lies beyond "Maximum delay" where its far peak against `reference` and one more
     /// estimate of its own agree on one sample; if so, its state says how far.
     bool TellTheFarByItsPeak(SyncorSourceMap& map, int32_t reference, int32_t j, const std::vector<bool>& partners);
-    /// Of `lags`, the lag about which most others lie within a few hundredths of its distance, outside the search
-    /// window, and how many do.
-    std::pair<int32_t, size_t> FindConsensus(const std::vector<int32_t>& lags) const;
+    /// Of `lags`, the lag about which most others lie within `tolerance` of its distance, outside the search window,
+    /// and how many do.
+    std::pair<int32_t, size_t> FindConsensus(const std::vector<int32_t>& lags, double tolerance) const;
     /// Leaves out measured tracks, one by one, for as long as what was measured would make the comb filtering of the
     /// group's sum deeper than it was before.
     void KeepTheSum(int32_t reference);

@@ -62,14 +62,17 @@ constexpr double kVeryBroadLobeSeconds = 90.0 / 48000.0;
 constexpr double kKickLobeSeconds = 55.0 / 48000.0;
 /// At `kTomRate` and above, a close microphone placed so on a lobe at least `kTomLobe` samples wide, its peak standing
 /// `kLittleClear` times above the rest or more, lines up only where the highest band's peak lies within a sample of its
-/// own with its sign, however little that band stands out: a reflection or another drum's bleed that moves the top of a
-/// tom's lobe by 15 microseconds moves it by more than a sample there, where the drum's attack stays. (Over four
-/// batches of long kits of other seeds, at every press, and six batches of short sets, the toms' microphones so left
-/// out at 96 kHz lay 1.3 to 1.8 samples off their truth at 11 presses and within a sample of it at 14. At 44.1 and 48
-/// kHz the same rule left out 2 that lay off their truth and 14 on it, and below 1.5 times the rest, at 1.40 to 1.46,
-/// three that lay on it and none off it.)
+/// own with its sign, standing at least `kTomAttackClear` times above the rest there, that is however little that band
+/// stands out: a reflection or another drum's bleed that moves the top of a tom's lobe by 15 microseconds moves it by
+/// more than a sample there, where the drum's attack stays. Else the top of its lobe cannot be placed to the sample.
+/// (Over four batches of long kits of other seeds, at every press, and six batches of short sets, the toms'
+/// microphones so left out at 96 kHz, on lobes 18 to 40 samples wide, lay 1.3 to 1.8 samples off their truth at 11
+/// presses and within a sample of it at 14. At 44.1 and 48 kHz the same rule left out 2 that lay off their truth and
+/// 14 on it, and below 1.5 times the rest, at 1.40 to 1.46, three that lay on it and none off it. Those figures are
+/// with the highest band's peak only the highest there, at 1.0.)
 constexpr int32_t kTomLobe = 18;
 constexpr double kTomRate = 88200.0;
+constexpr double kTomAttackClear = 1.0;
 /// How far from its own clear peak against a close reference the ways through the tracks that hear its instrument may
 /// place a close microphone. (On four batches of long kits of other seeds, at every press, the close microphones so
 /// placed within a sample of their truth lay up to 0.68 samples from their own peak, kick drums' among them with lobes
@@ -177,25 +180,19 @@ constexpr double kFarOwnReach = 1.5;
 /// room microphone whose truth is ambiguous. The arrival and the whole captures' peak alone agreed on a reflection 11
 /// to 19 % further for six tracks, with 14 right; at 1.05 times the rest, 26 were told and two lay on a reflection.)
 constexpr double kFarPeakPair = 1.0;
+constexpr double kFarPeakAgree = 0.005;
 /// A close microphone still left out lies beyond "Maximum delay" where at least `kFarChains` of its estimates through
-/// the tracks that hear its instrument clearly, each standing this many times above the rest, agree within
-/// `kFarOwnAgree` of their distance, twice as many as disagree, at least `kFarOwnReach` times "Maximum delay" away:
-/// its lag behind such a track, less the reference's behind it in the cells where the microphone stands loud, as a
-/// choir's spot microphone against a hall's, which the pair hears nearer. (On the simulated choirs and six batches of
+/// the tracks that hear its instrument clearly, each reaching at least this part of the highest of the rest (below 1,
+/// a far peak lower than some value elsewhere in the correlation counts), agree within `kFarOwnAgree` of their
+/// distance, twice as many as disagree, at least `kFarOwnReach` times "Maximum delay" away: its lag behind such a
+/// track, less the reference's behind it in the cells where the microphone stands loud, as a choir's spot microphone
+/// against a hall's, which the pair hears nearer. The partners' own peaks already stand `kClear` above the rest, so
+/// only the far peak's height counts. (On the simulated choirs and six batches of
 /// other seeds, so 5 spot microphones 2.0 to 2.3 times "Maximum delay" from a hall's were told their distance, each
 /// within a tenth of it. Of the close microphones within reach, the two whose estimates agreed so stood at most 0.78
 /// times above the rest, kits' close microphones against the room's, on another drum; the nearest that stood higher,
 /// 1.05 times, lay 1.45 times "Maximum delay" away.)
 constexpr double kFarByPartner = 0.9;
-/// A track without an instrument of its own that is still left out lies beyond "Maximum delay" where the tracks told
-/// so that line up with it within the search, on a peak standing `kFarPartner` times above the rest in their cells,
-/// say so: each one's distance less its lag behind the track. At least `kFarChains` of these must agree within
-/// `kChainsAgree` of their distance, twice as many as stray, all within a tenth of it, a tenth of the window beyond
-/// it. (On the simulated choirs and six batches of other seeds, so 10 pair microphones against a hall's were told
-/// their distance, through the spot microphones told theirs, each within a tenth of one singer's. Without the tenth,
-/// 7 more, but a pair microphone 14 % short of its one singer's distance, and over the presses of a long choir one
-/// more whose distance lay off each of its singers' by more than a tenth in six of ten.)
-constexpr double kFarPeakAgree = 0.005;
 /// Where they do not, a close microphone lies beyond "Maximum delay" where the whole captures' far peak, at least
 /// `kFarOwnReach` times "Maximum delay" away, stands this many times above the rest and clearer than the frames' far
 /// peak and arrival. (On the simulated choirs and five batches of other seeds, 8 spot microphones against a hall's
@@ -210,6 +207,15 @@ constexpr double kFarWholeClear = 1.25;
 /// through the spot microphones, and none within reach was told it lies beyond. Counted for spot microphones too,
 /// two were told distances 17 and 24 % short: the spots' pair peak lies on the other one's singer. At 1.2 with them,
 /// four.)
+///
+/// A track without an instrument of its own that is still left out lies beyond "Maximum delay" where the tracks told
+/// so that line up with it within the search, on a peak standing `kFarPartner` times above the rest in their cells,
+/// say so: each one's distance less its lag behind the track. At least `kFarChains` of these must agree within
+/// `kChainsAgree` of their distance, twice as many as stray, all within a tenth of it, a tenth of the window beyond
+/// it. (On the simulated choirs and six batches of other seeds, so 10 pair microphones against a hall's were told
+/// their distance, through the spot microphones told theirs, each within a tenth of one singer's. Without the tenth,
+/// 7 more, but a pair microphone 14 % short of its one singer's distance, and over the presses of a long choir one
+/// more whose distance lay off each of its singers' by more than a tenth in six of ten.)
 constexpr double kFarPartner = SyncorSourceMap::kClear;
 /// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
 /// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached
@@ -510,12 +516,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 placed.Kind = Verdict::SeveralSources;
             }
             // At a high rate, a tom's lobe that the whole captures leave unconfirmed rests on its own arrival to the
-            // sample only where the drum's attack sounds within a sample of its top in the highest band.
+            // sample only where the drum's attack sounds within a sample of its top in the highest band: else its top
+            // cannot be placed to the sample.
             if (placed.Kind == Verdict::Measured && ownInstrument && !confirmed && !throughPartners[j] &&
                 !map.IsClose(reference) && base.Capture.Rate >= kTomRate && placed.Width >= kTomLobe &&
                 placed.Clearance >= kLittleClear &&
-                !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed, 1.0)) {
-                placed.Kind = Verdict::SeveralSources;
+                !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed, kTomAttackClear)) {
+                placed.Kind = Verdict::Imprecise;
             }
             // A close reference that hears the instrument by a reflection, a drum that its null faces from the floor,
             // places it late: the tracks back from the kit hear it before the reference does.
@@ -652,8 +659,10 @@ SyncorSourceMap::Placement SyncorGroup::FindBeyond(SyncorSourceMap& map, int32_t
         }
     }
     // Or where the energy of the frames' correlations arrives there together. Nearer to the window's edge, where a
-    // peak within reach may still raise the envelope, both must stand out alike on one sample: the far peak's
-    // clearance counts every value within the window, so no flank of a peak there stands so high.
+    // peak within reach may still raise the envelope, both must stand out alike and lie within `kFarAtEdge` of the
+    // distance of each other, about 5 samples at a window of 480: the far peak's clearance counts every value within
+    // the window, so no flank of a peak there stands so high. (On the simulated kits, the three tracks told so, 980 to
+    // 991 samples away with a window of 960, had their far peak and arrival on one sample.)
     const bool outside = std::abs(far.Lag) >= (1 + SyncorSourceMap::kFarZone) * Job.MaxLag;
     const bool onOne = std::abs(arrival.Lag - far.Lag) <= kFarAtEdge * std::abs(far.Lag) &&
                        far.Clearance >= kFarArrival && std::abs(far.Lag) >= Job.MaxLag + 2;
@@ -790,14 +799,14 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
         }
         // The whole captures' far peak is one estimate more, and costs a transform of theirs: only where it may
         // decide.
-        if (FindConsensus(lags).second + 1 < kFarEstimates) {
+        if (FindConsensus(lags, kFarConsensus).second + 1 < kFarEstimates) {
             TellTheFarByItsPeak(map, reference, j, partners);
             continue;
         }
         const SyncorCorrelator::Far whole = Job.Correlator->FindFar(
             GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
         add(whole.Clearance, whole.Lag, 0);
-        const auto [lag, agreeing] = FindConsensus(lags);
+        const auto [lag, agreeing] = FindConsensus(lags, kFarConsensus);
         if (agreeing < kFarEstimates || std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
             TellTheFarByItsPeak(map, reference, j, partners);
             continue;
@@ -822,20 +831,7 @@ void SyncorGroup::TellTheFarThroughPartners(SyncorSourceMap& map, int32_t refere
         for (const SyncorSourceMap::Placement& far : map.FindBeyondThroughPartners(j, reference)) {
             if (far.Clearance >= kFarByPartner) lags.push_back(far.Lag);
         }
-        // The lag that most of them agree with, and its agreeing ones.
-        size_t most = 0;
-        int32_t lag = 0;
-        std::vector<int32_t> near;
-        for (const int32_t centre : lags) {
-            near.clear();
-            for (const int32_t other : lags) {
-                if (std::abs(other - centre) <= kFarOwnAgree * std::abs(centre)) near.push_back(other);
-            }
-            if (near.size() <= most) continue;
-            std::sort(near.begin(), near.end());
-            most = near.size();
-            lag = near[(near.size() - 1) / 2];
-        }
+        const auto [lag, most] = FindConsensus(lags, kFarOwnAgree);
         if (most < kFarChains || most < 2 * (lags.size() - most) || std::abs(lag) < reach) continue;
         if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
@@ -845,6 +841,13 @@ void SyncorGroup::TellTheFarThroughPartners(SyncorSourceMap& map, int32_t refere
 void SyncorGroup::TellTheFarThroughTheTold(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners) {
     const Slots& tracks = Job.Tracks;
     const auto count = static_cast<int32_t>(tracks.size());
+    // Only the tracks told so before this pass are evidence, so that no answer hangs on the tracks' order.
+    std::vector<bool> told(tracks.size());
+    for (int32_t k = 0; k < count; ++k) {
+        const Measurement& result = tracks[static_cast<size_t>(k)]->Measured;
+        told[static_cast<size_t>(k)] =
+            k != reference && !result.Found && result.Why == AnalysisReason::BeyondMaximumDelay;
+    }
     std::vector<int32_t> lags;
     for (int32_t j = 0; j < count; ++j) {
         Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
@@ -853,11 +856,11 @@ void SyncorGroup::TellTheFarThroughTheTold(SyncorSourceMap& map, int32_t referen
         }
         lags.clear();
         for (int32_t k = 0; k < count; ++k) {
-            const Measurement& told = tracks[static_cast<size_t>(k)]->Measured;
-            if (k == j || k == reference || told.Found || told.Why != AnalysisReason::BeyondMaximumDelay) continue;
+            if (k == j || !told[static_cast<size_t>(k)]) continue;
+            const Measurement& far = tracks[static_cast<size_t>(k)]->Measured;
             const SyncorSourceMap::Peak& between = map.GetPeak(k, j);
             if (!between.Valid || between.Clearance < kFarPartner || std::abs(between.Lag) > Job.MaxLag) continue;
-            lags.push_back(told.Lag - static_cast<int32_t>(std::lround(between.Lag)));
+            lags.push_back(far.Lag - static_cast<int32_t>(std::lround(between.Lag)));
         }
         std::sort(lags.begin(), lags.end());
         if (lags.size() < kFarChains) continue;
@@ -944,9 +947,9 @@ bool SyncorGroup::TellTheFarByItsPeak(SyncorSourceMap& map, int32_t reference, i
     return true;
 }
 
-std::pair<int32_t, size_t> SyncorGroup::FindConsensus(const std::vector<int32_t>& lags) const {
-    const auto within = [](int32_t lag, int32_t centre) {
-        return std::abs(lag - centre) <= kFarConsensus * std::abs(centre);
+std::pair<int32_t, size_t> SyncorGroup::FindConsensus(const std::vector<int32_t>& lags, double tolerance) const {
+    const auto within = [tolerance](int32_t lag, int32_t centre) {
+        return std::abs(lag - centre) <= tolerance * std::abs(centre);
     };
     const auto median = [&](int32_t centre, std::vector<int32_t>& near) {
         near.clear();

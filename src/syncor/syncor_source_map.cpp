@@ -1578,7 +1578,6 @@ std::vector<SyncorSourceMap::Placement> SyncorSourceMap::FindBeyondThroughPartne
         // The track behind the partner, less the reference behind it.
         far.Lag = static_cast<int32_t>(std::lround(own.Lag)) - far.Lag;
         far.Inverted = own.Inverted != far.Inverted;
-        far.Clearance = std::min(far.Clearance, own.Clearance);
         found.push_back(far);
     }
     return found;

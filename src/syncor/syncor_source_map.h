@@ -224,22 +224,24 @@ public:
     /// does, 0.05 samples apart, lay so too.)
     bool LiesOnAnothersBleed(int32_t i, int32_t reference, const Placement& placed) const;
 
-    /// Whether close microphone `i`, placed against `reference` on a lobe too broad to place it to the sample, as a
-    /// kick drum's or a floor tom's, lies on that sample after all: where its peak, and the peaks of the same cells
-    /// above each of `kAttackBands`, each standing `kAttackClear` times above the rest with the same sign, all lie
-    /// within `kNearSample` of it; or, where its peak lies further from that sample, the bands' peaks stand
-    /// `kAttackClearBetween` times above the rest, lie within `kNearSample` of its peak and round to the same sample. A
-    /// drum's attack sounds in the higher bands, where a room's early reflections, which move the top of the broad
-    /// lobe, leave peaks of their own. May allocate.
+    /// Whether close microphone `i`, or a track that `placed` puts on its own sound (`Placement::OwnSound`), placed
+    /// against `reference` on a lobe too broad to place it to the sample, as a kick drum's or a floor tom's, lies on
+    /// that sample after all: where its peak, and the peaks of the same cells above each of `kAttackBands`, each
+    /// standing `kAttackClear` times above the rest with the same sign, all lie within `kNearSample` of it; or, where
+    /// its peak lies further from that sample, the bands' peaks stand `kAttackClearBetween` times above the rest, lie
+    /// within `kNearSample` of its peak and round to the same sample. A drum's attack sounds in the higher bands, where
+    /// a room's early reflections, which move the top of the broad lobe, leave peaks of their own. False for any other
+    /// track. May allocate.
     bool IsPlacedByAttack(int32_t i, int32_t reference, const Placement& placed);
-    /// Where close microphone `i`, which its lobe against `reference` and its attack could not place to the sample,
-    /// lies after all: where the peaks of the same cells above each of `kAttackBands` have its peak's sign, stand
-    /// `kAttackClearAlike` times above the rest, and lie within `kAttackSpread` of its peak and of each other, or
-    /// stand `kAttackClearClose` times above it within `kAttackSpreadClose`: at the mean of the three, into `placed`.
-    /// Its peak must be what `placed` rests on. False, and `placed` as it was, where they do not. The top of a low
-    /// drum's lobe, the slope of the phase of the cross spectrum and the peaks of its attack all miss the drum's
-    /// arrival by about as much, 0.2 samples early on average; where they part by more than a sample, the lobe's top
-    /// lies on a reflection or on another drum, and no estimate of it places the drum. May allocate.
+    /// Where close microphone `i`, or a track that `placed` puts on its own sound, which its lobe against `reference`
+    /// and its attack could not place to the sample, lies after all: where the peaks of the same cells above each of
+    /// `kAttackBands` have its peak's sign, stand `kAttackClearAlike` times above the rest, and lie within
+    /// `kAttackSpread` of its peak and of each other, or stand `kAttackClearClose` times above it within
+    /// `kAttackSpreadClose`: at the mean of the three, into `placed`. Its peak must be what `placed` rests on. False,
+    /// and `placed` as it was, where they do not or for any other track. The top of a low drum's lobe, the slope of the
+    /// phase of the cross spectrum and the peaks of its attack all miss the drum's arrival by about as much, 0.2
+    /// samples early on average; where they part by more than a sample, the lobe's top lies on a reflection or on
+    /// another drum, and no estimate of it places the drum. May allocate.
     bool PlaceByAttack(int32_t i, int32_t reference, Placement& placed);
     /// Whether close microphone `i`, placed against `reference`, hears its sound more than `earlier` samples sooner in
     /// the cells where it stands loud against it below `highest` Hz only: where their peak there, of the same sign,
@@ -247,10 +249,11 @@ public:
     bool IsHeardEarlierBelow(int32_t i, int32_t reference, const Placement& placed, double highest, double clear,
                              double earlier);
 
-    /// Whether close microphone `i`, placed against `reference` on its peak there, hears nothing else in its attack:
-    /// the peak of the same cells above each of `kAttackBands` has the peak's sign, and where it stands `kAttackClear`
-    /// times above the rest, lies within `kAttackAgreement` of it. True where the placement does not rest on that
-    /// peak. May allocate.
+    /// Whether close microphone `i`, or a track that `placed` puts on its own sound, placed against `reference` on its
+    /// peak there, hears nothing else in its attack: the peak of the same cells above each of `kAttackBands` has the
+    /// peak's sign, and where it stands `kAttackClear` times above the rest, lies within `kAttackAgreement` of it. It
+    /// only objects, and places nothing: true where no band stands out, where the placement does not rest on that
+    /// peak, and for any other track. May allocate.
     bool IsHeardInAttack(int32_t i, int32_t reference, const Placement& placed);
     /// Whether close microphone `i`, placed against `reference` on its peak there, hears its attack with the other
     /// sign far from that peak: the peak of the same cells above one of `kAttackBands` has the other sign and lies
@@ -668,10 +671,12 @@ private:
     /// The lags behind a close microphone at which a track hears that microphone's instrument from above the kit, as
     /// an overhead does: on the simulated kits 2.4 to 3.1 ms. A tom's microphone whose drum hardly plays heard another
     /// drum 1.6 to 2.23 ms after that drum's own, and lined up on it, it lies off its own drum's truth; on a kit that
-    /// no rule was chosen on, one heard the snare 2.36 ms late, so the rule starts at 2.5 ms (one overhead fewer). A
-    /// room microphone, 7.6 to 10.5 ms away, hears every instrument through reflections about as loud as the direct
-    /// sound: of those so placed, 11 of 24 lay elsewhere, and in a long set one lay 2 ms early at 7 of 10 presses with
-    /// its claim above 0.4.
+    /// no rule was chosen on, one heard the snare 2.36 ms late. Below 2.5 ms only the conditions of
+    /// `kAboveKitNearestSeconds` let a track in: on the simulated kits, of the 27 tracks heard 2.20 to 2.37 ms late,
+    /// the 10 with no earlier peak in the reference's cells were refused by `kBesideEarlier`, and by the attack's bands
+    /// too; the bands refused 5 more, and 11 met every condition. A room microphone, 7.6 to 10.5 ms away, hears every
+    /// instrument through reflections about as loud as the direct sound: of those so placed, 11 of 24 lay elsewhere,
+    /// and in a long set one lay 2 ms early at 7 of 10 presses with its claim above 0.4.
     static constexpr double kAboveKitSeconds = 0.0025;
     static constexpr double kOverKitSeconds = 0.005;
     /// How soon, at the least, `PlaceOnReferencesAttack` lets a track hear the reference's instrument, and how high,
@@ -683,7 +688,11 @@ private:
     /// played heard the snare 1.57 to 1.86 ms after its microphone. Two floor toms' microphones whose drums never
     /// played met the snare's bottom microphone 2.40 and 2.45 ms after it, upright where most tracks hear that
     /// microphone inverted, 215 and 445 samples off their truth, one of them with an earlier peak of 0.63 where
-    /// "Analyse" was pressed 20 ms later.)
+    /// "Analyse" was pressed 20 ms later. The earlier peak refused, on the simulated kits and hard kits and ten
+    /// batches of other seeds, 88 placements 2.0 to 2.5 ms late, every press of the long sets counted, each with no
+    /// earlier peak at all; 3 of them, 2.19 to 2.38 ms late, the attack's bands and the sign of the tracks would have
+    /// let through. The sign counts every track that hears the reference clearly, the one placed among them: without
+    /// it, 2 placements 2.27 ms late, with earlier peaks of 0.68 and 0.71, would tie and be refused.)
     static constexpr double kAboveKitNearestSeconds = 0.002;
     static constexpr double kBesideEarlier = 0.5;
     static constexpr size_t kPartners = 4;
