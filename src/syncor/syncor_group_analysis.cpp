@@ -473,12 +473,14 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 if ((broad || exact.Agreement >= kOneDelay) && !halfway) placed.Lag = exact.Lag;
             } else if ((exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad && !ownInstrument) ||
                        (noInstrument && !nearer)) {
-                const bool attack =
-                    ownSound && (placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate
-                                     ? map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed) ||
-                                           map.PlaceByAttack(static_cast<int32_t>(j), reference, placed)
-                                     : map.IsHeardInAttack(static_cast<int32_t>(j), reference, placed) ||
-                                           map.PlaceByAttack(static_cast<int32_t>(j), reference, placed));
+                // Its drum's attack must place it, however broad its lobe: that no band of the attack objects is no
+                // evidence for a lag that the whole captures could not place. Nor may the whole captures' peak near it
+                // have the other sign, as for any track without an instrument of its own.
+                const bool attack = ownSound &&
+                                    (map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed) ||
+                                     map.PlaceByAttack(static_cast<int32_t>(j), reference, placed)) &&
+                                    exact.Kind != SyncorCorrelator::Verdict::NoCommonSignal &&
+                                    exact.Inverted == placed.Inverted;
                 if (!attack) placed.Kind = Verdict::Imprecise;
             } else if (placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate &&
                        !((ownInstrument || ownSound) &&
