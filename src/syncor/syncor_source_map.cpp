@@ -1719,7 +1719,16 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
             return {Verdict::Imprecise};
         }
         if (p.Valid && p.Clearance >= kClear) {
-            return reflected(p.Lag) ? Placement{Verdict::Inconsistent} : at(p, p.Lag);
+            if (reflected(p.Lag)) return {Verdict::Inconsistent};
+            // A close microphone whose peak lies further before a close reference than the kit spans, in cells of
+            // which the reference hears almost nothing, and which the reference's own cells do not mirror, lines up
+            // on no sound of its own instrument: that drum hardly plays, and its cells hold another's.
+            const bool faint = ClaimPower[PairIndex(i, reference)] < kHardlyHeardClaim * ClaimPower[PairIndex(i, i)];
+            if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] &&
+                p.Lag < -kOwnLeadSeconds * SampleRate && !IsMirrored(p, q) && faint) {
+                return {Verdict::OwnSourceQuiet};
+            }
+            return at(p, p.Lag);
         }
     } else if (Agree(p, q)) {
         if (Close[static_cast<size_t>(reference)] && IsBeside(p.Lag)) return {Verdict::OwnSourceQuiet};
@@ -1770,6 +1779,9 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // sound is another close microphone's instrument, which that microphone hears first, or one that the
         // reference hears by a reflection.
         if (IsHeardLateByReference(i, reference, p.Lag)) return {Verdict::Inconsistent};
+        // A sound heard further before the reference than any drum of a kit lies is no instrument beside it: the
+        // track's own drum hardly plays, and it hears another's sound by another path.
+        if (p.Lag < -kOwnSoundLeadSeconds * SampleRate) return {Verdict::OwnSourceQuiet};
         Placement placed = at(p, p.Lag);
         placed.OwnSound = true;
         return placed;
@@ -1826,7 +1838,7 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
     // that weighs enough in both tracks: on a close reference's own instrument.
     if (ways == Ways::AlsoByReference && !Close[static_cast<size_t>(i)]) {
         const Placement placed = PlaceOnReferencesClaim(i, reference);
-        if (placed.Kind == Verdict::Measured) return placed;
+        if (placed.Kind == Verdict::Measured || placed.Kind == Verdict::OwnSourceQuiet) return placed;
     }
     // Two microphones that each stand beside an instrument of their own mirror each other closely even where their
     // peaks stand out little, as a held vowel's partials that the other voices share make them.
@@ -1959,6 +1971,9 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesClaim(int32_t i, in
     }
     if (-track.Lag < kAboveKitSeconds * SampleRate || -track.Lag > kOverKitSeconds * SampleRate) return {};
     if (!InWindow(-track.Lag)) return {};
+    // Heard inverted, later than from above the kit, the instrument reaches the track in the rear lobe of its polar
+    // pattern: the track faces a drum of its own beside the kit, one that hardly plays.
+    if (track.Inverted && -track.Lag > kAboveKitLatestSeconds * SampleRate) return {Verdict::OwnSourceQuiet};
     return {Verdict::Measured, static_cast<int32_t>(std::lround(-track.Lag)),
             track.Inverted,    track.Height,
             track.Clearance,   track.Width};

@@ -492,9 +492,14 @@ private:
     Placement Place(int32_t i, int32_t reference, Ways ways) const;
     /// Where track `i`, which hears several instruments and has none of its own, lies against a close `reference` on
     /// the reference's own instrument: where it hears that instrument from above the kit, as an overhead does, and the
-    /// reference's claim weighs enough in both against what no close microphone explains. Else a placement of no kind.
-    /// (Between two tracks that are not close microphones, the claim that weighed most in both placed an overhead of a
-    /// kit that no rule was chosen on 8 samples off its truth.)
+    /// reference's claim weighs enough in both against what no close microphone explains. One that hears it inverted,
+    /// later than `kAboveKitLatestSeconds`, faces a drum of its own that hardly plays: `OwnSourceQuiet`. Else a
+    /// placement of no kind. (Between two tracks that are not close microphones, the claim that weighed most in both
+    /// placed an overhead of a kit that no rule was chosen on 8 samples off its truth. On the simulated kits, hard
+    /// kits and choirs and on twelve batches of sets made after them, the tracks that a close reference's claim placed
+    /// within a sample of their truth or on a choice of it heard it 2.50 to 3.50 ms after the reference, one of them
+    /// inverted, a microphone wired so; a floor tom's microphone whose drum hardly played heard it inverted 3.75 ms
+    /// after the snare's, 262 samples off its truth.)
     Placement PlaceOnReferencesClaim(int32_t i, int32_t reference) const;
     /// Whether `peak`, of track `i` against `reference`, lies where another close microphone's instrument reaches
     /// the track, by what that microphone's peaks against both say, within `kSameArrival`, with the same sign.
@@ -715,6 +720,21 @@ private:
     /// How far before a close reference another close microphone of the kit hears its own instrument, at most: the
     /// kit's span. (On the simulated kits, floor toms' truths lay up to 2.29 ms before the snare's microphone.)
     static constexpr double kOwnLeadSeconds = 0.003;
+    /// How far before a close reference a track that no rule found to be a close microphone may hear a sound of its own
+    /// and line up on it. (On the simulated kits, hard kits and choirs and on twelve batches of sets made after them,
+    /// the tracks so placed within a sample of their truth, kick drums' microphones inside the shell and spot
+    /// microphones, heard it 1.02 to 1.65 ms before the reference; two toms' microphones whose drums hardly played
+    /// heard another sound 2.98 and 4.16 ms before the snare's microphone, 100 and 269 samples off their truths. A
+    /// kit's floor tom lay up to 2.29 ms before it.)
+    static constexpr double kOwnSoundLeadSeconds = 0.0026;
+    /// How much of a close microphone's own cells a close reference must hear, against the microphone itself, for a
+    /// peak of the microphone further before it than the kit spans to be its own instrument. (On the simulated kits,
+    /// hard kits and choirs and on twelve batches of sets made after them, of the close microphones placed so against
+    /// a close reference that did not mirror them and heard them there below 0.01 of themselves, a tom's microphone
+    /// whose drum hardly played, at 0.001 to 0.003, lay 268 samples off its truth, and a floor tom's, at 0.005, 92;
+    /// one, a choir's spot microphone heard at 0.006, lay on its truth. Those heard at 0.017 or more, spot
+    /// microphones of choirs that stood further apart than a kit spans, lay on their truths.)
+    static constexpr double kHardlyHeardClaim = 0.01;
     /// A close reference that hears an instrument by a reflection hears it this long after a track back from the kit.
     /// (On the simulated kits and hard kits, where the ways through the tracks that hear a drum clearly agreed on a
     /// reflection into the snare's microphone, it heard the drum 1.16 to 3.29 ms after an overhead or a room
