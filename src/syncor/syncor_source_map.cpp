@@ -1721,11 +1721,14 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         if (p.Valid && p.Clearance >= kClear) {
             if (reflected(p.Lag)) return {Verdict::Inconsistent};
             // A close microphone whose peak lies further before a close reference than the kit spans, in cells of
-            // which the reference hears almost nothing, and which the reference's own cells do not mirror, lines up
-            // on no sound of its own instrument: that drum hardly plays, and its cells hold another's.
+            // which the reference hears almost nothing, and which the reference's own cells do not mirror, however
+            // faintly, lines up on no sound of its own instrument: that drum hardly plays, and its cells hold
+            // another's.
             const bool faint = ClaimPower[PairIndex(i, reference)] < kHardlyHeardClaim * ClaimPower[PairIndex(i, i)];
+            const bool mirrored =
+                q.Valid && q.Inverted == p.Inverted && std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);
             if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] &&
-                p.Lag < -kOwnLeadSeconds * SampleRate && !IsMirrored(p, q) && faint) {
+                p.Lag < -kOwnLeadSeconds * SampleRate && !mirrored && faint) {
                 return {Verdict::OwnSourceQuiet};
             }
             return at(p, p.Lag);

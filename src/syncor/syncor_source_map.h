@@ -730,10 +730,11 @@ private:
     /// How much of a close microphone's own cells a close reference must hear, against the microphone itself, for a
     /// peak of the microphone further before it than the kit spans to be its own instrument. (On the simulated kits,
     /// hard kits and choirs and on twelve batches of sets made after them, of the close microphones placed so against
-    /// a close reference that did not mirror them and heard them there below 0.01 of themselves, a tom's microphone
-    /// whose drum hardly played, at 0.001 to 0.003, lay 268 samples off its truth, and a floor tom's, at 0.005, 92;
-    /// one, a choir's spot microphone heard at 0.006, lay on its truth. Those heard at 0.017 or more, spot
-    /// microphones of choirs that stood further apart than a kit spans, lay on their truths.)
+    /// a close reference whose own cells did not mirror them within `kMirrorMiss`, however faintly, and that heard
+    /// them there below 0.01 of themselves, a tom's microphone whose drum hardly played, at 0.001 to 0.003, lay 268
+    /// samples off its truth, and a floor tom's, at 0.005, 92; one, a choir's spot microphone heard at 0.006, lay on
+    /// its truth. Those heard at 0.017 or more, spot microphones of choirs that stood further apart than a kit spans,
+    /// lay on their truths, and so did those that the reference's cells mirrored.)
     static constexpr double kHardlyHeardClaim = 0.01;
     /// A close reference that hears an instrument by a reflection hears it this long after a track back from the kit.
     /// (On the simulated kits and hard kits, where the ways through the tracks that hear a drum clearly agreed on a
