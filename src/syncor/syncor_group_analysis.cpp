@@ -348,12 +348,23 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         main != tracks.rend() ? static_cast<int32_t>(tracks.rend() - main - 1) : map.ChooseReference();
     std::vector<SyncorSourceMap::Placement>& placements = Job.Placements;
     map.Measure(reference, placements);
+    using Verdict = SyncorSourceMap::Verdict;
+    // A close microphone left out because a close reference hears its cells faintly lines up where a track back from
+    // the instruments places it too.
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        SyncorSourceMap::Placement& placed = placements[j];
+        if (placed.Kind != Verdict::OwnSourceQuiet || !placed.HeardFaintly ||
+            !map.IsPlacedFromBack(static_cast<int32_t>(j), reference, placed)) {
+            continue;
+        }
+        placed.Kind = Verdict::Measured;
+        placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+    }
     // Where the short frames found one source too, a track that they left out may still stand out in the whole
     // captures: one of three tracks of white noise, each under noise of its own 15 dB louder, is left out so. And one
     // close microphone alone may be just the clearest of tracks that hear one source through noise of their own:
     // speech 5 to 8 dB under it finds one so.
     if (map.CountClose() <= 1) PlaceOnOneSource(reference, placements);
-    using Verdict = SyncorSourceMap::Verdict;
     std::vector<bool> throughPartners(tracks.size(), false);
     // A close microphone whose own instrument stands out little against the reference, as a held vowel's partials
     // that other voices share do, lines up where the tracks that hear it clearly place it too.

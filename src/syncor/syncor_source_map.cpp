@@ -990,6 +990,16 @@ bool SyncorSourceMap::IsBack(int32_t j, int32_t reference) const {
            -heard.Lag >= kBesideSeconds * SampleRate;
 }
 
+bool SyncorSourceMap::IsPlacedFromBack(int32_t i, int32_t reference, const Placement& placed) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return false;
+    if (!Close[static_cast<size_t>(i)] || !Close[static_cast<size_t>(reference)]) return false;
+    FindWays(i, reference);
+    return std::any_of(ChainWays.begin(), ChainWays.end(), [&](const Way& way) {
+        return way.Clear && way.Inverted == placed.Inverted && std::fabs(way.Lag - placed.Lag) <= 1.0 &&
+               IsBack(way.Through, reference) && way.Rest <= kReflectedSeconds * SampleRate;
+    });
+}
+
 bool SyncorSourceMap::IsHeardByReflection(int32_t i, int32_t reference, const Placement& placed) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return false;
     if (!Close[static_cast<size_t>(i)] || !Close[static_cast<size_t>(reference)]) return false;
@@ -1727,11 +1737,15 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
             const bool faint = ClaimPower[PairIndex(i, reference)] < kHardlyHeardClaim * ClaimPower[PairIndex(i, i)];
             const bool mirrored =
                 q.Valid && q.Inverted == p.Inverted && std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);
+            Placement placed = at(p, p.Lag);
             if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] &&
                 p.Lag < -kOwnLeadSeconds * SampleRate && !mirrored && faint) {
-                return {Verdict::OwnSourceQuiet};
+                // Unless a track back from the instruments places it there too (`IsPlacedFromBack`), as a pair places
+                // a choir's spot microphone that stands further from the reference than a kit spans.
+                placed.HeardFaintly = placed.Kind == Verdict::Measured;
+                placed.Kind = Verdict::OwnSourceQuiet;
             }
-            return at(p, p.Lag);
+            return placed;
         }
     } else if (Agree(p, q)) {
         if (Close[static_cast<size_t>(reference)] && IsBeside(p.Lag)) return {Verdict::OwnSourceQuiet};
@@ -1784,7 +1798,13 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         if (IsHeardLateByReference(i, reference, p.Lag)) return {Verdict::Inconsistent};
         // A sound heard further before the reference than any drum of a kit lies is no instrument beside it: the
         // track's own drum hardly plays, and it hears another's sound by another path.
-        if (p.Lag < -kOwnSoundLeadSeconds * SampleRate) return {Verdict::OwnSourceQuiet};
+        // Not where the reference's own cells mirror it: two spot microphones of a choir that stands wider than a kit
+        // hear each other's singer about equally late. (On the simulated choirs, a spot microphone so placed on its
+        // truth, 3.9 ms before an alto's, lay within 0.01 of the mirror; the two toms' microphones so left out, 2.98
+        // and 4.16 ms before the snare's, heard the snare only 1.3 and 1.8 ms after it.)
+        if (p.Lag < -kOwnSoundLeadSeconds * SampleRate && !IsMirrored(p, q) && !IsMirroredClosely(p, q)) {
+            return {Verdict::OwnSourceQuiet};
+        }
         Placement placed = at(p, p.Lag);
         placed.OwnSound = true;
         return placed;

@@ -48,6 +48,9 @@ public:
         /// Whether it lies on a sound that it hears before the reference, as that sound's own microphone would, though
         /// it was not found to be one.
         bool OwnSound = false;
+        /// Whether it was left out as its own instrument hardly playing only because the reference hears the cells of
+        /// its peak far below the track itself: `IsPlacedFromBack` may line it up there after all.
+        bool HeardFaintly = false;
     };
 
     /// A peak of the correlation of two tracks in the cells of one or two weights.
@@ -202,6 +205,16 @@ public:
     /// takes them, reaches the placement with the reference hearing the instrument more than `kReflectedSeconds` after
     /// that track. May allocate.
     bool IsHeardByReflection(int32_t i, int32_t reference, const Placement& placed);
+    /// Whether close microphone `i`, placed against a close `reference`, lies where a track that stands back from the
+    /// kit places its instrument too: a clear way through that track, as `PlaceThroughChains` takes them, reaches the
+    /// placement within a sample, with the reference hearing the instrument no more than `kReflectedSeconds` after that
+    /// track, directly. (On the simulated kits, hard kits and choirs and on twelve batches of sets made after them, the
+    /// spot microphone that a faint reference placed further than a kit spans on its truth lay within a sample of a
+    /// clear way through a pair's microphone, which heard the singer 4.5 ms after the reference; of the toms'
+    /// microphones whose drums hardly played, so placed 92 to 268 samples off their truths, none lay on such a way
+    /// but one, on which the snare's microphone heard the tom by a reflection 1.4 and 1.9 ms after the overheads.)
+    /// May allocate.
+    bool IsPlacedFromBack(int32_t i, int32_t reference, const Placement& placed);
     /// Whether track `i`, which would lie `lag` samples behind a close `reference`, lies there on a sound that the
     /// reference hears by a reflection: the reference's own instrument stands out ahead of the reference in it
     /// (`kFaintlyTold`), and the track would hear its sound more than `kReciprocalSeconds` sooner than it hears the
