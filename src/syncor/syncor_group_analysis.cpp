@@ -234,6 +234,14 @@ constexpr int32_t kWindowCentre = 1;
 /// deepest notches let through, a kit's and a hard kit's at 96 kHz with tracks on their truths, measured 0.041 and
 /// 0.044 dB deeper, both within 0.0003 of the sum as it plays. At 0.035, those two tracks were left out.)
 constexpr double kTolerance = 0.045;
+/// Where the whole passage's notch comes out no deeper than `kTolerance`, and no more than this shallower, the notch
+/// of its two halves decides: one that wanders between bands over the passage averages away in the whole, and whether
+/// the whole then shows it moves with where the captures fall. (On the simulated long kits and choirs, the ten presses
+/// of a long kit with its room microphone as the main track so agreed, where one had measured three tracks that the
+/// nine others left out for the sum, and those of two more long sets of other seeds; the corpus's analyses left out 2
+/// tracks more that had lined up, one of them ambiguous, and twelve batches of other seeds 10 exact tracks of about
+/// 2900. At 0.1, one more long set agreed, and 5 more exact tracks went.)
+constexpr double kMarginal = 0.03;
 
 }  // namespace
 
@@ -1095,7 +1103,8 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
         // comb filter that the delays make is compared.
         if (!Job.WithPhase && slot->Measured.Found) before.back().Inverted = slot->Measured.Inverted;
     }
-    const double notch = sums.Measure(before);
+    double beforeParts[SyncorSumNotch::kParts], afterParts[SyncorSumNotch::kParts];
+    const double notch = sums.Measure(before, beforeParts);
     // How the tracks play with what is measured of them: the one that lags most without a delay, the others waiting
     // for it, and the rest as they were.
     const auto measured = [&] {
@@ -1118,7 +1127,13 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
                            [](const auto& a, const auto& b) { return a.Delay == b.Delay && a.Inverted == b.Inverted; });
     };
     const Measurement kept = {false, AnalysisReason::CombsTheSum, 0, false};
-    const auto combs = [&] { return measured() >= 2 && moves() && sums.Measure(after) < notch - kTolerance; };
+    const auto combs = [&] {
+        if (measured() < 2 || !moves()) return false;
+        const double deeper = notch - sums.Measure(after, afterParts);
+        double halves = 0;
+        for (size_t p = 0; p < std::size(afterParts); ++p) halves += (beforeParts[p] - afterParts[p]) / 2;
+        return deeper > kTolerance || (deeper > -kMarginal && halves > kTolerance);
+    };
     // The track without which the sum's deepest notch is least deep goes, one at a time. (On the simulated kits and
     // choirs, leaving out the least clear placement first kept 9 fewer exact drum tracks, 21 fewer choir tracks and 27
     // fewer of the hard kits'; a search through every choice of tracks to leave out kept 2 more and 1 fewer, and none

@@ -60,7 +60,7 @@ void SyncorSumNotch::Start(int32_t length, double rate) {
     Buffer.assign(static_cast<size_t>(Frame), 0.0f);
     Spectra.clear();
     Starts.clear();
-    Own.assign(Bands.size(), 0.0);
+    Own.assign(1 + kParts, std::vector<double>(Bands.size(), 0.0));
 }
 
 void SyncorSumNotch::AddTrack(const float* spectrum, int32_t start) {
@@ -73,10 +73,13 @@ void SyncorSumNotch::AddTrack(const float* spectrum, int32_t start) {
     Samples[1] = 0;
     std::copy(spectrum + 2, spectrum + Reduced, Samples.begin() + 2);
     MeasureBands(Samples, Powers);
-    for (size_t b = 0; b < Bands.size(); ++b) Own[b] += Powers[b];
+    for (size_t p = 0; p < Own.size(); ++p) {
+        for (size_t b = 0; b < Bands.size(); ++b) Own[p][b] += Powers[p][b];
+    }
 }
 
-double SyncorSumNotch::Measure(const std::vector<SyncorSourceMap::Shift>& shifts) {
+double SyncorSumNotch::Measure(const std::vector<SyncorSourceMap::Shift>& shifts, std::span<double> parts) {
+    std::fill(parts.begin(), parts.end(), 0.0);
     if (shifts.size() != Spectra.size() || Spectra.empty() || Bands.empty()) return 0;
     const int32_t earliest = *std::min_element(Starts.begin(), Starts.end());
     const auto bins = static_cast<size_t>(Reduced / 2);
@@ -100,29 +103,40 @@ double SyncorSumNotch::Measure(const std::vector<SyncorSourceMap::Shift>& shifts
         Samples[2 * k + 1] = static_cast<float>(sum[k].imag());
     }
     MeasureBands(Samples, Powers);
-    double notch = INFINITY;
-    for (size_t b = 0; b < Bands.size(); ++b) {
-        if (Own[b] > 0) notch = std::min(notch, Decibels(Powers[b] / Own[b]));
-    }
-    return std::isfinite(notch) ? notch : 0.0;
+    const auto deepest = [&](size_t part) {
+        double notch = INFINITY;
+        for (size_t b = 0; b < Bands.size(); ++b) {
+            if (Own[part][b] > 0) notch = std::min(notch, Decibels(Powers[part][b] / Own[part][b]));
+        }
+        return std::isfinite(notch) ? notch : 0.0;
+    };
+    for (size_t p = 0; p < parts.size() && p < static_cast<size_t>(kParts); ++p) parts[p] = deepest(1 + p);
+    return deepest(0);
 }
 
-void SyncorSumNotch::MeasureBands(std::vector<float>& reduced, std::vector<double>& powers) {
+void SyncorSumNotch::MeasureBands(std::vector<float>& reduced, std::vector<std::vector<double>>& powers) {
     Whole.Inverse(reduced.data());
-    std::vector<double> bins(static_cast<size_t>(Frame / 2), 0.0);
-    // Frames overlapping by half, over the passage.
-    for (int32_t start = 0; start + Frame <= Passage; start += Frame / 2) {
+    std::vector<std::vector<double>> bins(1 + kParts, std::vector<double>(static_cast<size_t>(Frame / 2), 0.0));
+    // Frames overlapping by half, over the passage; each part takes its share of them in turn.
+    const int32_t hop = std::max(Frame / 2, 1), frames = Passage >= Frame ? (Passage - Frame) / hop + 1 : 0;
+    for (int32_t f = 0; f < frames; ++f) {
+        const int32_t start = f * hop;
+        std::vector<double>& part = bins[static_cast<size_t>(1 + f * kParts / frames)];
         for (int32_t n = 0; n < Frame; ++n) {
             Buffer[static_cast<size_t>(n)] = Window[static_cast<size_t>(n)] * reduced[static_cast<size_t>(start + n)];
         }
         Short.Forward(Buffer.data());
         for (int32_t k = 1; k < Frame / 2; ++k) {
             const double real = Buffer[static_cast<size_t>(2 * k)], imaginary = Buffer[static_cast<size_t>(2 * k + 1)];
-            bins[static_cast<size_t>(k)] += real * real + imaginary * imaginary;
+            const double power = real * real + imaginary * imaginary;
+            bins[0][static_cast<size_t>(k)] += power;
+            part[static_cast<size_t>(k)] += power;
         }
     }
-    powers.assign(Bands.size(), 0.0);
-    for (size_t b = 0; b < Bands.size(); ++b) {
-        for (int32_t k = Bands[b].first; k <= Bands[b].second; ++k) powers[b] += bins[static_cast<size_t>(k)];
+    powers.assign(bins.size(), std::vector<double>(Bands.size(), 0.0));
+    for (size_t p = 0; p < bins.size(); ++p) {
+        for (size_t b = 0; b < Bands.size(); ++b) {
+            for (int32_t k = Bands[b].first; k <= Bands[b].second; ++k) powers[p][b] += bins[p][static_cast<size_t>(k)];
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -29,12 +30,17 @@ public:
     /// into the group's timeline.
     void AddTrack(const float* spectrum, int32_t start);
     /// The deepest notch, where the tracks play as `shifts` says, one for each track added; 0 when there is nothing
-    /// to measure.
-    double Measure(const std::vector<SyncorSourceMap::Shift>& shifts);
+    /// to measure. Where `parts` is given, it receives the deepest notch of each of as many consecutive parts of the
+    /// passage, each against the tracks' own power there.
+    double Measure(const std::vector<SyncorSourceMap::Shift>& shifts, std::span<double> parts = {});
+
+    /// The passage is also measured in this many parts.
+    static constexpr int32_t kParts = 2;
 
 private:
-    /// The power of the sum in each band, from the reduced spectrum `reduced`, which it turns into samples.
-    void MeasureBands(std::vector<float>& reduced, std::vector<double>& powers);
+    /// The power of the sum in each band, from the reduced spectrum `reduced`, which it turns into samples: over the
+    /// whole passage, then over each of `kParts` consecutive parts of it.
+    void MeasureBands(std::vector<float>& reduced, std::vector<std::vector<double>>& powers);
 
     int32_t Length = 0;
     /// The samples of the reduced rate: the passage, and a frame of it.
@@ -43,9 +49,9 @@ private:
     std::vector<int32_t> Starts;
     /// Per band, its first and last bin of a frame.
     std::vector<std::pair<int32_t, int32_t>> Bands;
-    /// The tracks' own power in each band.
-    std::vector<double> Own;
+    /// The tracks' own power in each band, over the whole passage and over each part.
+    std::vector<std::vector<double>> Own;
     RFFT Whole, Short;
     std::vector<float> Window, Samples, Buffer;
-    std::vector<double> Powers;
+    std::vector<std::vector<double>> Powers;
 };

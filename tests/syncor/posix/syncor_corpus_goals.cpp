@@ -97,7 +97,7 @@ constexpr std::pair<Goal, size_t> kOpenGoals[] = {
     {Goal::NoWrongDelay, 4},
     {Goal::TrueReasons, 284},
     {Goal::DrumSumNearTruth, 1},
-    {Goal::SameAnswer, 17},
+    {Goal::SameAnswer, 16},
 };
 // clang-format on
 
