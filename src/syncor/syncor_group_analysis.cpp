@@ -404,7 +404,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // reference's, as a second pair of tracks of their own does.
     std::vector<bool> partners(tracks.size());
     for (size_t k = 0; k < tracks.size(); ++k) partners[k] = placements[k].Kind != Verdict::NoCommonSignal;
-    std::vector<bool> unplaced(tracks.size(), false);
+    std::vector<bool> unplaced(tracks.size(), false), besideReference(tracks.size(), false);
+    std::vector<SyncorSourceMap::Placement> fromBeside(tracks.size());
     bool anyChained = false;
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
@@ -487,9 +488,12 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                          map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed))) {
                 // A close microphone's own instrument may still place it by its attack, in the higher bands, or by
                 // its lobe and its attack together.
-                if (!((ownInstrument || ownSound) && map.PlaceByAttack(static_cast<int32_t>(j), reference, placed))) {
-                    placed.Kind = Verdict::Imprecise;
-                }
+                // Or, against a close reference as near to its instrument, by its lobe and the drum's body above it.
+                const bool attack =
+                    (ownInstrument || ownSound) && map.PlaceByAttack(static_cast<int32_t>(j), reference, placed);
+                besideReference[j] =
+                    !attack && ownInstrument && map.IsPlacedBesideReference(static_cast<int32_t>(j), reference, placed);
+                if (!attack && !besideReference[j]) placed.Kind = Verdict::Imprecise;
             } else if (ownInstrument && !throughPartners[j] &&
                        !map.IsHeardInAttack(static_cast<int32_t>(j), reference, placed) &&
                        !map.PlaceByAttack(static_cast<int32_t>(j), reference, placed)) {
@@ -531,6 +535,12 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             if (placed.Kind == Verdict::Measured && ownInstrument && map.IsClose(reference) &&
                 map.IsHeardByReflection(static_cast<int32_t>(j), reference, placed)) {
                 placed.Kind = Verdict::Inconsistent;
+            }
+            // A close microphone placed by its lobe and its drum's body beside the reference lines up once the sum has
+            // been kept, as one placed from above the kit does.
+            if (placed.Kind == Verdict::Measured && besideReference[j]) {
+                fromBeside[j] = placed;
+                placed.Kind = Verdict::Imprecise;
             }
         }
         // A close microphone that a close reference does not place may lie where the tracks that hear its
@@ -622,6 +632,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             continue;
         }
         result = {true, AnalysisReason::None, fromAbove[j].Lag, fromAbove[j].Inverted};
+        anyAbove = true;
+    }
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        Measurement& result = tracks[j]->Measured;
+        if (fromBeside[j].Kind != Verdict::Measured || result.Found || result.Why != AnalysisReason::Imprecise)
+            continue;
+        result = {true, AnalysisReason::None, fromBeside[j].Lag, fromBeside[j].Inverted};
         anyAbove = true;
     }
     if (anyAbove) {
