@@ -400,12 +400,28 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             fromAbove[j] = above;
         }
     }
+    // A track that no close microphone explains, as a kick drum's microphone that hears the snare loud, lines up
+    // beside a close reference by its broad lobe and its drum's body, as a close microphone does: once the sum has
+    // been kept, likewise. Not on a sharp lobe: a tom's microphone whose drum hardly plays hears the snare's bleed so.
+    // (On two batches of sets made after the corpus, four such toms' microphones met the rest on lobes of 3 to 5
+    // samples, each off its truth; the kick drums' lobes were 90 to 195 samples wide.)
+    std::vector<SyncorSourceMap::Placement> fromBeside(tracks.size());
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const auto i = static_cast<int32_t>(j);
+        if (placements[j].Kind != Verdict::SeveralSources || i == reference || map.IsClose(i)) continue;
+        const SyncorSourceMap::Peak& own = map.GetPeak(i, reference);
+        const SyncorSourceMap::Placement beside = {
+            .Kind = Verdict::Measured, .Lag = static_cast<int32_t>(std::lround(own.Lag)), .Inverted = own.Inverted};
+        if (own.Width >= kVeryBroadLobeSeconds * base.Capture.Rate &&
+            map.IsPlacedBesideReference(i, reference, beside)) {
+            fromBeside[j] = beside;
+        }
+    }
     // The tracks with which another may share sound: not those that the short frames found to share none with the
     // reference's, as a second pair of tracks of their own does.
     std::vector<bool> partners(tracks.size());
     for (size_t k = 0; k < tracks.size(); ++k) partners[k] = placements[k].Kind != Verdict::NoCommonSignal;
     std::vector<bool> unplaced(tracks.size(), false), besideReference(tracks.size(), false);
-    std::vector<SyncorSourceMap::Placement> fromBeside(tracks.size());
     bool anyChained = false;
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
@@ -636,8 +652,10 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     }
     for (size_t j = 0; j < tracks.size(); ++j) {
         Measurement& result = tracks[j]->Measured;
-        if (fromBeside[j].Kind != Verdict::Measured || result.Found || result.Why != AnalysisReason::Imprecise)
+        if (fromBeside[j].Kind != Verdict::Measured || result.Found ||
+            (result.Why != AnalysisReason::Imprecise && result.Why != AnalysisReason::SeveralSources)) {
             continue;
+        }
         result = {true, AnalysisReason::None, fromBeside[j].Lag, fromBeside[j].Inverted};
         anyAbove = true;
     }

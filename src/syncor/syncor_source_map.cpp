@@ -1229,7 +1229,7 @@ bool SyncorSourceMap::IsPlacedByAttack(int32_t i, int32_t reference, const Place
 
 bool SyncorSourceMap::IsPlacedBesideReference(int32_t i, int32_t reference, const Placement& placed) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
-        !Close[static_cast<size_t>(i)] || !Close[static_cast<size_t>(reference)]) {
+        !Close[static_cast<size_t>(reference)]) {
         return false;
     }
     const Peak& own = Own[PairIndex(i, reference)];

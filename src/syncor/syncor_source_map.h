@@ -243,13 +243,14 @@ public:
     /// samples early on average; where they part by more than a sample, the lobe's top lies on a reflection or on
     /// another drum, and no estimate of it places the drum. May allocate.
     bool PlaceByAttack(int32_t i, int32_t reference, Placement& placed);
-    /// Whether close microphone `i`, placed against a close `reference` on a lobe too broad to place it to the sample,
-    /// as a kick drum's, lies on that sample after all: the reference stands about as near to the instrument as `i`
-    /// does, hearing it within `kBesideReferenceSeconds` of it, so that the instrument's direct sound fills what the
-    /// reference hears of it and no reflection moves the top of the lobe; the peak stands `kBesideReferenceClear`
-    /// times above the rest on a lobe of at most `kBesideReferenceLobe` samples, and the same cells above `kBodyBand`
-    /// Hz, where the drum's stroke sounds, put a peak of the same sign, standing `kBodyClear` times above the rest,
-    /// within `kAttackSpread` of it and on the same sample. False for any other track. May allocate.
+    /// Whether close microphone `i`, or a track that no close microphone explains, placed against a close `reference`
+    /// on a lobe too broad to place it to the sample, as a kick drum's, lies on that sample after all: the reference
+    /// stands about as near to the instrument as `i` does, hearing it within `kBesideReferenceSeconds` of it, so that
+    /// the instrument's direct sound fills what the reference hears of it and no reflection moves the top of the lobe;
+    /// the peak stands `kBesideReferenceClear` times above the rest on a lobe of at most `kBesideReferenceLobe`
+    /// samples, and the same cells above `kBodyBand` Hz, where the drum's stroke sounds, put a peak of the same sign,
+    /// standing `kBodyClear` times above the rest, within `kAttackSpread` of it and on the same sample. False for any
+    /// other track. May allocate.
     bool IsPlacedBesideReference(int32_t i, int32_t reference, const Placement& placed);
     /// (On the simulated kits and hard kits, of the close microphones so placed against the snare's microphone whose
     /// whole captures and attack above 500 Hz could not place them, the kick drums' that heard their drum within 0.4

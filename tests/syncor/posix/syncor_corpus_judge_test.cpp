@@ -199,15 +199,16 @@ TEST(SyncorCorpusJudge, TheMicrophoneOfADrumThatHardlyPlaysSaysSo) {
 TEST(SyncorCorpusJudge, AKickDrumBesideTheSnaresMicrophoneLinesUpByItsLobeAndItsBody) {
     // Against the snare's microphone, which hears the kick drum within a few samples of the kick's own, the kick's
     // broad lobe is too broad for the whole captures and its attack shows little above 500 Hz; its lobe and the cells
-    // above 250 Hz agree on the sample. A floor tom whose peak and bands agree as well, 2 ms from the snare's
-    // microphone, lies a few samples early and stays out.
+    // above 250 Hz agree on the sample, whether or not the kick's microphone was found to be a close one. A floor tom
+    // whose peak and bands agree as well, 2 ms from the snare's microphone, lies a few samples early and stays out.
     struct Case {
         const char* Set;
         const char* Track;
         bool Exact;
     };
-    for (const Case& c : {Case{"drums-48k-7", "04-kick.wav", true}, Case{"drums-44k1-13", "04-kick.wav", true},
-                          Case{"drums-44k1-5", "09-floor-tom.wav", false}}) {
+    for (const Case& c :
+         {Case{"drums-48k-7", "04-kick.wav", true}, Case{"drums-44k1-13", "04-kick.wav", true},
+          Case{"hardkit-48k-8", "04-kick.wav", true}, Case{"drums-44k1-5", "09-floor-tom.wav", false}}) {
         SCOPED_TRACE(c.Set);
         const MultimicSet set = MultimicSet::Load(c.Set);
         const int32_t track = set.FindTrack(c.Track);
