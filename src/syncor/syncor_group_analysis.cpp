@@ -419,11 +419,28 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             fromAbove[j] = above;
         }
     }
+    // A track that no close microphone explains, as a kick drum's microphone that hears the snare loud, lines up
+    // beside a close reference by its broad lobe and its drum's body, as a close microphone does: once the sum has
+    // been kept, likewise. Not on a sharp lobe: a tom's microphone whose drum hardly plays hears the snare's bleed so.
+    // (On two batches of sets made after the corpus, four such toms' microphones met the rest on lobes of 3 to 5
+    // samples, each off its truth; the kick drums' lobes were 90 to 195 samples wide.)
+    std::vector<SyncorSourceMap::Placement> fromBeside(tracks.size());
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const auto i = static_cast<int32_t>(j);
+        if (placements[j].Kind != Verdict::SeveralSources || i == reference || map.IsClose(i)) continue;
+        const SyncorSourceMap::Peak& own = map.GetPeak(i, reference);
+        const SyncorSourceMap::Placement beside = {
+            .Kind = Verdict::Measured, .Lag = static_cast<int32_t>(std::lround(own.Lag)), .Inverted = own.Inverted};
+        if (own.Width >= kVeryBroadLobeSeconds * base.Capture.Rate &&
+            map.IsPlacedBesideReference(i, reference, beside)) {
+            fromBeside[j] = beside;
+        }
+    }
     // The tracks with which another may share sound: not those that the short frames found to share none with the
     // reference's, as a second pair of tracks of their own does.
     std::vector<bool> partners(tracks.size());
     for (size_t k = 0; k < tracks.size(); ++k) partners[k] = placements[k].Kind != Verdict::NoCommonSignal;
-    std::vector<bool> unplaced(tracks.size(), false);
+    std::vector<bool> unplaced(tracks.size(), false), besideReference(tracks.size(), false);
     bool anyChained = false;
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
@@ -506,9 +523,12 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                          map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed))) {
                 // A close microphone's own instrument may still place it by its attack, in the higher bands, or by
                 // its lobe and its attack together.
-                if (!((ownInstrument || ownSound) && map.PlaceByAttack(static_cast<int32_t>(j), reference, placed))) {
-                    placed.Kind = Verdict::Imprecise;
-                }
+                // Or, against a close reference as near to its instrument, by its lobe and the drum's body above it.
+                const bool attack =
+                    (ownInstrument || ownSound) && map.PlaceByAttack(static_cast<int32_t>(j), reference, placed);
+                besideReference[j] =
+                    !attack && ownInstrument && map.IsPlacedBesideReference(static_cast<int32_t>(j), reference, placed);
+                if (!attack && !besideReference[j]) placed.Kind = Verdict::Imprecise;
             } else if (ownInstrument && !throughPartners[j] &&
                        !map.IsHeardInAttack(static_cast<int32_t>(j), reference, placed) &&
                        !map.PlaceByAttack(static_cast<int32_t>(j), reference, placed)) {
@@ -550,6 +570,12 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             if (placed.Kind == Verdict::Measured && ownInstrument && map.IsClose(reference) &&
                 map.IsHeardByReflection(static_cast<int32_t>(j), reference, placed)) {
                 placed.Kind = Verdict::Inconsistent;
+            }
+            // A close microphone placed by its lobe and its drum's body beside the reference lines up once the sum has
+            // been kept, as one placed from above the kit does.
+            if (placed.Kind == Verdict::Measured && besideReference[j]) {
+                fromBeside[j] = placed;
+                placed.Kind = Verdict::Imprecise;
             }
         }
         // A close microphone that a close reference does not place may lie where the tracks that hear its
@@ -641,6 +667,15 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             continue;
         }
         result = {true, AnalysisReason::None, fromAbove[j].Lag, fromAbove[j].Inverted};
+        anyAbove = true;
+    }
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        Measurement& result = tracks[j]->Measured;
+        if (fromBeside[j].Kind != Verdict::Measured || result.Found ||
+            (result.Why != AnalysisReason::Imprecise && result.Why != AnalysisReason::SeveralSources)) {
+            continue;
+        }
+        result = {true, AnalysisReason::None, fromBeside[j].Lag, fromBeside[j].Inverted};
         anyAbove = true;
     }
     if (anyAbove) {

@@ -1237,6 +1237,24 @@ bool SyncorSourceMap::IsPlacedByAttack(int32_t i, int32_t reference, const Place
     return true;
 }
 
+bool SyncorSourceMap::IsPlacedBesideReference(int32_t i, int32_t reference, const Placement& placed) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
+        !Close[static_cast<size_t>(reference)]) {
+        return false;
+    }
+    const Peak& own = Own[PairIndex(i, reference)];
+    if (!own.Valid || own.Clearance < kBesideReferenceClear || own.Width > kBesideReferenceLobe ||
+        own.Inverted != placed.Inverted || std::lround(own.Lag) != placed.Lag ||
+        std::fabs(own.Lag) > kBesideReferenceSeconds * SampleRate) {
+        return false;
+    }
+    // The cells where `i` stands loud against the reference, as its peak was found in: the cells of `i` are claimed by
+    // now.
+    const Peak& band = CorrelateBand(i, reference, kBodyBand, SampleRate);
+    return band.Valid && band.Clearance >= kBodyClear && band.Inverted == placed.Inverted &&
+           std::fabs(band.Lag - own.Lag) <= kAttackSpread && std::lround(band.Lag) == placed.Lag;
+}
+
 bool SyncorSourceMap::PlaceByAttack(int32_t i, int32_t reference, Placement& placed) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
         (!Close[static_cast<size_t>(i)] && !placed.OwnSound)) {

@@ -256,6 +256,31 @@ public:
     /// samples early on average; where they part by more than a sample, the lobe's top lies on a reflection or on
     /// another drum, and no estimate of it places the drum. May allocate.
     bool PlaceByAttack(int32_t i, int32_t reference, Placement& placed);
+    /// Whether close microphone `i`, or a track that no close microphone explains, placed against a close `reference`
+    /// on a lobe too broad to place it to the sample, as a kick drum's, lies on that sample after all: the reference
+    /// stands about as near to the instrument as `i` does, hearing it within `kBesideReferenceSeconds` of it, so that
+    /// the instrument's direct sound fills what the reference hears of it and no reflection moves the top of the lobe;
+    /// the peak stands `kBesideReferenceClear` times above the rest on a lobe of at most `kBesideReferenceLobe`
+    /// samples, and the same cells above `kBodyBand` Hz, where the drum's stroke sounds, put a peak of the same sign,
+    /// standing `kBodyClear` times above the rest, within `kAttackSpread` of it and on the same sample. False for any
+    /// other track. May allocate.
+    bool IsPlacedBesideReference(int32_t i, int32_t reference, const Placement& placed);
+    /// (On the simulated kits and hard kits, of the close microphones so placed against the snare's microphone whose
+    /// whole captures and attack above 500 Hz could not place them, the kick drums' that heard their drum within 0.4
+    /// ms of the snare's microphone lay within a sample of their truth where their peak stood 1.90 to 2.07 times above
+    /// the rest, and the cells above 250 Hz stood 1.25 to 2.11 times above it within 0.5 samples of it; two that
+    /// stood 1.58 and 1.62 times above it lay 1.25 and 2.2 samples off. The floor toms' microphones, 1.9 to 2.3 ms
+    /// from it, whose peaks and bands agreed as well, lay 0.8 to 7 samples early: the snare's microphone hears them
+    /// from further than the floor's first reflection. The top of a lobe wider than `kBesideReferenceLobe` wanders
+    /// from one passage to the next by more than the sample it rounds to: over the ten presses of a long kit at 96
+    /// kHz, a kick drum's microphone on a lobe of 255 to 312 samples put its top 0.3 to 1.2 samples from its truth,
+    /// one at 44.1 kHz on 104 to 118 samples within 0.1 to 0.2 of it; the kick drums' lobes were 106 to 187 samples
+    /// wide at 44.1 and 48 kHz, 219 to 312 at 96 kHz.)
+    static constexpr double kBesideReferenceSeconds = 0.0004;
+    static constexpr int32_t kBesideReferenceLobe = 200;
+    static constexpr double kBesideReferenceClear = 1.8;
+    static constexpr double kBodyBand = 250.0;
+    static constexpr double kBodyClear = 1.2;
     /// Whether close microphone `i`, placed against `reference`, hears its sound more than `earlier` samples sooner in
     /// the cells where it stands loud against it below `highest` Hz only: where their peak there, of the same sign,
     /// stands at least `clear` times above the rest. May allocate.

@@ -196,6 +196,32 @@ TEST(SyncorCorpusJudge, TheMicrophoneOfADrumThatHardlyPlaysSaysSo) {
     }
 }
 
+TEST(SyncorCorpusJudge, AKickDrumBesideTheSnaresMicrophoneLinesUpByItsLobeAndItsBody) {
+    // Against the snare's microphone, which hears the kick drum within a few samples of the kick's own, the kick's
+    // broad lobe is too broad for the whole captures and its attack shows little above 500 Hz; its lobe and the cells
+    // above 250 Hz agree on the sample, whether or not the kick's microphone was found to be a close one. A floor tom
+    // whose peak and bands agree as well, 2 ms from the snare's microphone, lies a few samples early and stays out.
+    struct Case {
+        const char* Set;
+        const char* Track;
+        bool Exact;
+    };
+    for (const Case& c :
+         {Case{"drums-48k-7", "04-kick.wav", true}, Case{"drums-44k1-13", "04-kick.wav", true},
+          Case{"hardkit-48k-8", "04-kick.wav", true}, Case{"drums-44k1-5", "09-floor-tom.wav", false}}) {
+        SCOPED_TRACE(c.Set);
+        const MultimicSet set = MultimicSet::Load(c.Set);
+        const int32_t track = set.FindTrack(c.Track);
+        const CorpusAnalysis analysis =
+            AnalyseSet(set, set.FindTrack("05-snare.wav"), static_cast<int64_t>(0.3 * set.SampleRate));
+        EXPECT_EQ(analysis.Tracks[track].Measured, c.Exact);
+        const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
+        const auto found = std::find_if(judged.begin(), judged.end(), [&](auto& j) { return j.Track == track; });
+        ASSERT_NE(found, judged.end());
+        EXPECT_EQ(found->Verdict, c.Exact ? CorpusVerdict::Exact : CorpusVerdict::LeftOut);
+    }
+}
+
 TEST(SyncorCorpusJudge, TracksThatWouldCombTheSumWithOneThatStaysAreLeftOutAndSaySo) {
     // The second track lies 300 samples behind the main track, and the third, twice as loud, 600: further than
     // "Maximum delay", so it stays where it is. Lined up alone, the first two would add up in phase against it and
