@@ -60,6 +60,18 @@ constexpr double kVeryBroadLobeSeconds = 90.0 / 48000.0;
 /// microphones so placed more than a sample off their truth had lobes of 62 to 157 samples at 48 kHz; the one that
 /// lay within a sample of its truth with that band's peak far from its own, a tom's, 47.)
 constexpr double kKickLobeSeconds = 55.0 / 48000.0;
+/// A close microphone placed on a lobe at most this wide, 3 samples at 48 kHz, against a track without an instrument of
+/// its own, whose power lies `kKickShare` or more below `kKickBand` Hz, is a kick drum's, placed on a sharp sound that
+/// it shares with the room rather than on its drum: the room hears the kick's direct sound and its reflection from the
+/// floor about equally, and the sharp top lies on neither. It is left out as hearing several instruments. (On the
+/// simulated kits and hard kits judged from three capture starts, and on twelve batches of other seeds, the kick drums'
+/// inside microphones so placed on lobes of 1 to 3 samples at 48 kHz lay 9 to 63 samples off both choices of their
+/// ambiguous truth at 8 analyses, with 23 to 29 % of their power below 60 Hz; the three placed on a choice of it had
+/// lobes of 3 to 4 samples at 44.1 and 48 kHz. Of the toms' and cymbals' microphones so placed, each on its truth, none
+/// held more than 14 % there; the toms at most 12 %.)
+constexpr double kKickLobeSharpSeconds = 0.000065;
+constexpr double kKickBand = 60.0;
+constexpr double kKickShare = 0.18;
 /// At `kTomRate` and above, a close microphone placed so on a lobe at least `kTomLobe` samples wide, its peak standing
 /// `kLittleClear` times above the rest or more, lines up only where the highest band's peak lies within a sample of its
 /// own with its sign, standing at least `kTomAttackClear` times above the rest there, that is however little that band
@@ -554,6 +566,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             if (placed.Kind == Verdict::Measured && ownInstrument && !confirmed && !throughPartners[j] &&
                 !map.IsClose(reference) && placed.Width >= kKickLobeSeconds * base.Capture.Rate &&
                 !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed)) {
+                placed.Kind = Verdict::SeveralSources;
+            }
+            // A kick drum's microphone placed on a sharp peak against a track back from the kit rests on a sound
+            // that it shares with the room, on neither of the kick's arrivals there.
+            if (placed.Kind == Verdict::Measured && ownInstrument && !map.IsClose(reference) &&
+                placed.Width <= kKickLobeSharpSeconds * base.Capture.Rate &&
+                map.GetShareBelow(static_cast<int32_t>(j), kKickBand) >= kKickShare) {
                 placed.Kind = Verdict::SeveralSources;
             }
             // At a high rate, a tom's lobe that the whole captures leave unconfirmed rests on its own arrival to the

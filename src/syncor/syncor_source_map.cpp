@@ -780,6 +780,20 @@ double SyncorSourceMap::Evidence(int32_t i, double bar) const {
     return ahead + clearance / ahead;
 }
 
+double SyncorSourceMap::GetShareBelow(int32_t i, double highest) const {
+    if (i < 0 || i >= Count) return 0.0;
+    const Spectra& track = Tracks[static_cast<size_t>(i)];
+    if (!(track.TotalPower > 0)) return 0.0;
+    const auto last = std::clamp(static_cast<int32_t>(std::ceil(highest * Size / SampleRate)), 1, Bins);
+    // The first bin is left out, as `AddTrack` leaves it out of the total.
+    double below = 0;
+    for (int32_t f = 0; f < Frames; ++f) {
+        const uint16_t* power = track.Power.get() + static_cast<size_t>(f) * static_cast<size_t>(Bins);
+        for (int32_t k = 1; k < last; ++k) below += FromHalf(power[k]);
+    }
+    return below / track.TotalPower;
+}
+
 double SyncorSourceMap::LoudestShare(int32_t i) {
     ListClaim(i);
     double own = 0, most = 0;

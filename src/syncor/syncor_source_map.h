@@ -360,6 +360,10 @@ public:
     /// they did, which now keeps them out.)
     static constexpr int32_t kConfirmingPartners = 2;
 
+    /// The part of track `i`'s power over the passage that lies below `highest` Hz: a kick drum's microphone holds
+    /// much of it below the toms' lowest notes, a tom's or a cymbal's little.
+    double GetShareBelow(int32_t i, double highest) const;
+
     /// How a track plays: delayed by `Delay` samples, and inverted or not.
     struct Shift {
         int32_t Delay = 0;

@@ -547,6 +547,34 @@ TEST(SyncorCorpusJudge, AKickDrumsBroadLobeLinesUpOnlyWhereItsAttackSoundsInTheH
     }
 }
 
+TEST(SyncorCorpusJudge, AKickDrumsInsideMicrophoneOnASharpPeakAgainstTheRoomStaysOut) {
+    // Against the room, the microphone inside a kick drum stands clear on a lobe of 2 or 3 samples, off both of the
+    // kick's arrivals there; its power lies mostly below the toms' notes. A tom's microphone as sharp lines up.
+    struct Case {
+        const char* Set;
+        int64_t Press;
+        const char* Track;
+        CorpusVerdict Verdict;
+    };
+    for (const Case& c : {Case{"hardkit-44k1-9", 13230, "04-kick-in.wav", LeftOut},
+                          Case{"hardkit-44k1-9", 13230, "08-rack-tom-2.wav", Exact},
+                          Case{"hardkit-48k-1", 14640, "04-kick-in.wav", LeftOut}}) {
+        SCOPED_TRACE(std::string(c.Set) + " at " + std::to_string(c.Press));
+        const MultimicSet set = MultimicSet::Load(c.Set);
+        const CorpusAnalysis analysis = AnalyseSet(set, set.FindTrack("03-room.wav"), c.Press);
+        for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
+            SCOPED_TRACE(set.Tracks[judged.Track].File);
+            EXPECT_NE(judged.Verdict, Wrong);
+            if (set.Tracks[judged.Track].File == c.Track) {
+                EXPECT_EQ(judged.Verdict, c.Verdict);
+                if (judged.Verdict == LeftOut) {
+                    EXPECT_TRUE(judged.ReasonTrue);
+                }
+            }
+        }
+    }
+}
+
 TEST(SyncorCorpusJudge, AnOverheadLinesUpOnTheSnareThatItHearsFromAboveTheKit) {
     // Against the snare's microphone, an overhead hears the snare from above the kit, its peak there and its attack's
     // standing out too little to place it alone: the attack and the whole captures place it. A floor tom's microphone
