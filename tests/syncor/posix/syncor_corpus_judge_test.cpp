@@ -115,6 +115,22 @@ std::vector<CorpusVerdict> Verdicts(const std::vector<CorpusJudgement>& judged) 
 
 using enum CorpusVerdict;
 
+/// Analyses `set` against `main` with "Analyse" pressed at `press`: no track may come out wrong, and `track` must come
+/// out as `verdict`, for a true reason where it is left out.
+void ExpectNoneWrongAndTrack(const MultimicSet& set, int32_t main, int64_t press, const std::string& track,
+                             CorpusVerdict verdict) {
+    const CorpusAnalysis analysis = AnalyseSet(set, main, press);
+    for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
+        SCOPED_TRACE(set.Tracks[judged.Track].File);
+        EXPECT_NE(judged.Verdict, Wrong);
+        if (set.Tracks[judged.Track].File != track) continue;
+        EXPECT_EQ(judged.Verdict, verdict);
+        if (judged.Verdict == LeftOut) {
+            EXPECT_TRUE(judged.ReasonTrue);
+        }
+    }
+}
+
 TEST(SyncorCorpusJudge, KnownLagsAreExactAndAnUnrelatedTrackIsLeftOutForATrueReason) {
     const WrittenSet written(MakeSet("exact"));
     const MultimicSet set = MultimicSet::Load(written.Name);
@@ -532,18 +548,7 @@ TEST(SyncorCorpusJudge, AKickDrumsBroadLobeLinesUpOnlyWhereItsAttackSoundsInTheH
     };
     for (const Case& c : {Case{"hardkit-44k1-8", Exact}, Case{"drums-44k1-7", LeftOut}}) {
         SCOPED_TRACE(c.Set);
-        const MultimicSet set = MultimicSet::Load(c.Set);
-        const CorpusAnalysis analysis = AnalyseSet(set, -1, 13230);
-        for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
-            SCOPED_TRACE(set.Tracks[judged.Track].File);
-            EXPECT_NE(judged.Verdict, Wrong);
-            if (set.Tracks[judged.Track].File == std::string("04-kick.wav")) {
-                EXPECT_EQ(judged.Verdict, c.Verdict);
-                if (judged.Verdict == LeftOut) {
-                    EXPECT_TRUE(judged.ReasonTrue);
-                }
-            }
-        }
+        ExpectNoneWrongAndTrack(MultimicSet::Load(c.Set), -1, 13230, "04-kick.wav", c.Verdict);
     }
 }
 
@@ -561,17 +566,7 @@ TEST(SyncorCorpusJudge, AKickDrumsInsideMicrophoneOnASharpPeakAgainstTheRoomStay
                           Case{"hardkit-48k-1", 14640, "04-kick-in.wav", LeftOut}}) {
         SCOPED_TRACE(std::string(c.Set) + " at " + std::to_string(c.Press));
         const MultimicSet set = MultimicSet::Load(c.Set);
-        const CorpusAnalysis analysis = AnalyseSet(set, set.FindTrack("03-room.wav"), c.Press);
-        for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
-            SCOPED_TRACE(set.Tracks[judged.Track].File);
-            EXPECT_NE(judged.Verdict, Wrong);
-            if (set.Tracks[judged.Track].File == c.Track) {
-                EXPECT_EQ(judged.Verdict, c.Verdict);
-                if (judged.Verdict == LeftOut) {
-                    EXPECT_TRUE(judged.ReasonTrue);
-                }
-            }
-        }
+        ExpectNoneWrongAndTrack(set, set.FindTrack("03-room.wav"), c.Press, c.Track, c.Verdict);
     }
 }
 
