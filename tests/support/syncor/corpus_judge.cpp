@@ -55,7 +55,8 @@ bool OthersSilent(const CorpusReasonFacts& facts) {
     return facts.OthersSilent;
 }
 bool Unclear(const CorpusReasonFacts& facts) {
-    return !facts.Truth.Unrelated && (facts.Truth.Ambiguous || facts.Truth.OwnSourceHardlyPlays);
+    return !facts.Truth.Unrelated &&
+           (facts.Truth.Ambiguous || facts.Truth.OwnSourceHardlyPlays || facts.Truth.OwnSourceOutweighed);
 }
 bool HardlyPlays(const CorpusReasonFacts& facts) {
     return !facts.Truth.Unrelated && facts.Truth.OwnSourceHardlyPlays;
@@ -72,7 +73,8 @@ constexpr CorpusReason kReasons[] = {
     {SyncorReason::BeyondMaximumDelay, "beyond", BeyondAsNamed},
     {SyncorReason::BelowNoiseFloor, "below noise floor", Silent},
     {SyncorReason::Alone, "alone", OthersSilent},
-    // Several sources at several offsets, or a drum that hardly plays, are what keeps a track from lining up.
+    // Several sources at several offsets, a drum that hardly plays, or another source that outweighs the track's own in
+    // what it shares with the reference, are what keeps a track from lining up.
     {SyncorReason::Inconsistent, "inconsistent", Unclear},
     {SyncorReason::Imprecise, "imprecise", Unclear},
     {SyncorReason::SeveralSources, "several sources", Unclear},

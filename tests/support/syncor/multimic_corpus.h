@@ -98,6 +98,9 @@ struct MultimicTruth {
     bool Ambiguous = false;
     /// A close, spot, bottom or bleed-only track whose own source has less than `kOwnSourcePlays` of it.
     bool OwnSourceHardlyPlays = false;
+    /// A track that rests on its own source, where another source that lies more than a sample away weighs at least
+    /// `kAmbiguity` as much in both tracks: the reference hears the track's own source little beside another.
+    bool OwnSourceOutweighed = false;
     /// The track and the reference share no source that weighs at least `kShared` in both.
     bool Unrelated = false;
 
@@ -123,9 +126,10 @@ struct MultimicTruth {
 
 /// The truth of `track` against `reference` over the samples [begin, end).
 ///
-/// A close, spot, bottom or bleed-only track rests on its own source. Any other track rests on the source that weighs
-/// most in both, by v = sqrt(w_track w_reference); the sources with v at least `kAmbiguity` v_max are acceptable too,
-/// and make it ambiguous where they lie more than a sample from the first.
+/// A close, spot, bottom or bleed-only track rests on its own source, though another may outweigh it in what the two
+/// share (a tom's microphone against the snare's, whose drum it hears as well). Any other track rests on the source
+/// that weighs most in both, by v = sqrt(w_track w_reference); the sources with v at least `kAmbiguity` v_max are
+/// acceptable too, and make it ambiguous where they lie more than a sample from the first.
 ///
 /// The points of a source of several make nearly the same sound at the same moment (a snare's heads, the bottom one
 /// inverted; a kick's, the front one as late as the shell makes it, which its arrival holds), so that the source's

@@ -127,7 +127,14 @@ TEST_F(MultimicCorpus, TruthOfEachKindOfTrack) {
                                            Kit->Tracks[overhead].Paths[snareSource]->Arrival);
     EXPECT_LT(close.Best().Lag, 0);
     EXPECT_EQ(close.Best().Polarity, Kit->Tracks[snare].Wiring);
-    EXPECT_FALSE(close.Ambiguous || close.OwnSourceHardlyPlays || close.Unrelated);
+    EXPECT_FALSE(close.Ambiguous || close.OwnSourceHardlyPlays || close.OwnSourceOutweighed || close.Unrelated);
+    // Against the snare's microphone a tom's rests on the tom all the same, though the snare outweighs the tom in what
+    // the two share.
+    const int32_t tom = Track("07-rack-tom-1.wav");
+    const MultimicTruth beside = Whole(tom, snare);
+    EXPECT_EQ(beside.Best().Source, Kit->Tracks[tom].Own);
+    EXPECT_FALSE(beside.Ambiguous);
+    EXPECT_TRUE(beside.OwnSourceOutweighed);
     EXPECT_TRUE(close.Accepts(std::round(close.Best().Lag), close.Best().Polarity));
     EXPECT_FALSE(close.Accepts(std::round(close.Best().Lag) + 2, close.Best().Polarity));
     EXPECT_FALSE(close.Accepts(std::round(close.Best().Lag), -close.Best().Polarity));
