@@ -464,16 +464,7 @@ TEST(SyncorCorpusJudge, SpotMicrophonesThatWereNotFoundCloseLineUpOnTheirOwnSing
                           Case{"choir-44k1-4", "05-spot-tenor.wav", "07-spot-bass.wav"}}) {
         SCOPED_TRACE(std::string(c.Set) + " against " + c.Main);
         const MultimicSet set = MultimicSet::Load(c.Set);
-        const CorpusAnalysis analysis =
-            AnalyseSet(set, set.FindTrack(c.Main), static_cast<int64_t>(0.3 * set.SampleRate));
-        const std::vector<CorpusJudgement> all = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
-        for (const CorpusJudgement& judged : all) {
-            SCOPED_TRACE(set.Tracks[judged.Track].File);
-            EXPECT_NE(judged.Verdict, CorpusVerdict::Wrong);
-            if (set.Tracks[judged.Track].File == c.Spot) {
-                EXPECT_EQ(judged.Verdict, CorpusVerdict::Exact);
-            }
-        }
+        ExpectNoneWrongAndTrack(set, set.FindTrack(c.Main), static_cast<int64_t>(0.3 * set.SampleRate), c.Spot, Exact);
     }
 }
 
@@ -484,15 +475,8 @@ TEST(SyncorCorpusJudge, FloorTomsWhoseLobeAndAttackAgreeLineUpAgainstTheSnare) {
     for (const char* name : {"drums-96k-5", "drums-48k-3"}) {
         SCOPED_TRACE(name);
         const MultimicSet set = MultimicSet::Load(name);
-        const CorpusAnalysis analysis =
-            AnalyseSet(set, set.FindTrack("05-snare.wav"), static_cast<int64_t>(0.3 * set.SampleRate));
-        for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
-            SCOPED_TRACE(set.Tracks[judged.Track].File);
-            EXPECT_NE(judged.Verdict, CorpusVerdict::Wrong);
-            if (set.Tracks[judged.Track].File == "09-floor-tom.wav") {
-                EXPECT_EQ(judged.Verdict, CorpusVerdict::Exact);
-            }
-        }
+        ExpectNoneWrongAndTrack(set, set.FindTrack("05-snare.wav"), static_cast<int64_t>(0.3 * set.SampleRate),
+                                "09-floor-tom.wav", Exact);
     }
 }
 
@@ -527,14 +511,7 @@ TEST(SyncorCorpusJudge, ASnaresMicrophoneBarelyClearOfTheRestLinesUpAndAKickDrum
                           Case{"drums-48k-2", 14400, "04-kick.wav", LeftOut}}) {
         SCOPED_TRACE(std::string(c.Set) + " at " + std::to_string(c.Press));
         const MultimicSet set = MultimicSet::Load(c.Set);
-        const CorpusAnalysis analysis = AnalyseSet(set, set.FindTrack("03-room.wav"), c.Press);
-        for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
-            SCOPED_TRACE(set.Tracks[judged.Track].File);
-            EXPECT_NE(judged.Verdict, Wrong);
-            if (set.Tracks[judged.Track].File == c.Track) {
-                EXPECT_EQ(judged.Verdict, c.Verdict);
-            }
-        }
+        ExpectNoneWrongAndTrack(set, set.FindTrack("03-room.wav"), c.Press, c.Track, c.Verdict);
     }
 }
 
@@ -584,15 +561,8 @@ TEST(SyncorCorpusJudge, AnOverheadLinesUpOnTheSnareThatItHearsFromAboveTheKit) {
           Case{"drums-44k1-6", "09-floor-tom.wav", LeftOut}}) {
         SCOPED_TRACE(std::string(c.Set) + " " + c.Track);
         const MultimicSet set = MultimicSet::Load(c.Set);
-        const CorpusAnalysis analysis =
-            AnalyseSet(set, set.FindTrack("05-snare.wav"), static_cast<int64_t>(0.3 * set.SampleRate));
-        for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
-            SCOPED_TRACE(set.Tracks[judged.Track].File);
-            EXPECT_NE(judged.Verdict, Wrong);
-            if (set.Tracks[judged.Track].File == c.Track) {
-                EXPECT_EQ(judged.Verdict, c.Verdict);
-            }
-        }
+        ExpectNoneWrongAndTrack(set, set.FindTrack("05-snare.wav"), static_cast<int64_t>(0.3 * set.SampleRate), c.Track,
+                                c.Verdict);
     }
 }
 
