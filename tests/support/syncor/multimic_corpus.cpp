@@ -279,7 +279,10 @@ MultimicTruth Truth(const MultimicSet& set, int32_t track, int32_t reference, in
         if (r.Paths[t.Own]) {
             add(t.Own);
             for (size_t s = 0; s < shared.size(); ++s) {
-                if (int32_t(s) == t.Own || shared[s] < MultimicTruth::kAmbiguity * shared[t.Own]) continue;
+                // Only a source that both tracks hear, and share, can stand beside the track's own.
+                if (int32_t(s) == t.Own || shared[s] < MultimicTruth::kShared ||
+                    shared[s] < MultimicTruth::kAmbiguity * shared[t.Own])
+                    continue;
                 for (const MultimicTruth::Choice& choice : SourceChoices(t, r, int32_t(s))) {
                     if (std::abs(choice.Lag - truth.Best().Lag) > 1) truth.OwnSourceOutweighed = true;
                 }
