@@ -279,13 +279,16 @@ private:
     /// Tells each of the tracks that `unplaced` marks and that lines up with nothing that it lies beyond the search,
     /// where the close microphones that line up with `reference` agree on where, or fewer of them say so and its own
     /// far peak there agrees, and it shares sound with `reference` or a track of `partners`; and tells a track that its
-    /// far peak told lies beyond the middle of those sums where they agree with that peak.
+    /// far peak told lies beyond the middle of those sums where they agree with that peak. With `surest`, tells only
+    /// the tracks still left out, where sums that their arrivals confirm say so.
     void TellTheFar(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& unplaced,
-                    const std::vector<bool>& partners);
+                    const std::vector<bool>& partners, bool surest = false);
     /// Tells each track that is still left out with no reason of distance that it lies beyond the search, where the
     /// far peaks and arrivals of its correlations, against `reference` and through the tracks that line up with it,
-    /// agree on where, and it shares sound with `reference` or a track of `partners`.
-    void TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// agree on where, and it shares sound with `reference` or a track of `partners`. With `level`, the estimates that
+    /// stand level with the rest count too, and no other way is tried.
+    void TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners,
+                               bool level = false);
     /// Tells each close microphone that is still left out with no reason of distance that it lies beyond the search,
     /// where its estimates through the tracks that hear its instrument clearly agree on where, and it shares sound
     /// with `reference` or a track of `partners`.

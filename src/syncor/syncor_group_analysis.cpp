@@ -152,6 +152,14 @@ constexpr double kFarAtEdge = 0.01;
 constexpr double kFarThroughClose = 1.3;
 constexpr double kChainsAgree = 0.05;
 constexpr size_t kFarChains = 2;
+/// Once every other way has left a track out, one sum says where it lies where the arrival of that close
+/// microphone's correlation with it lies within a sample of its far peak, both standing this many times above the
+/// rest. (On the simulated recordings and sixteen batches of other seeds, so 10 more far tracks were told their
+/// distance at the analyses from the first press, each within a tenth of one of its choices: hard kits' far room
+/// microphones against the room's, 1.02 to 1.6 times "Maximum delay" away, and choir hall microphones against a
+/// pair's. Of the tracks within reach, such a sum stood at most 1.44 times above the rest; one through another
+/// singer's spot microphone, 20 % short of a hall microphone's distance, 1.86 times.)
+constexpr double kFarSureSum = 2.0;
 /// A track still left out lies beyond "Maximum delay" where at least `kFarEstimates` estimates of where it lies agree
 /// within `kFarConsensus` of their distance, each standing `kFarEstimate` times above the rest: the far peak and the
 /// arrival of the frames' correlations against the reference and against each track that lines up with it, plus that
@@ -165,6 +173,17 @@ constexpr size_t kFarChains = 2;
 constexpr size_t kFarEstimates = 5;
 constexpr double kFarConsensus = 0.05;
 constexpr double kFarEstimate = 1.1;
+/// A track that every other way left out lies beyond "Maximum delay" where as many of those estimates agree as
+/// closely, each standing at least level with the rest, `kFarLevelEstimate` times: taken last, so that it tells no
+/// track that a clearer way names otherwise. Against a reference with an instrument of its own, only the estimates
+/// against it count. (On the simulated kits, choirs and hard kits and sixteen batches of other seeds, so 16 more far
+/// tracks were told their distance at the analyses from the first press, each within a tenth of one of its choices:
+/// choir pairs against a hall's microphone and the other way, spot microphones against it, and hard kits' far room
+/// microphones; and 34 more over the other presses of the long sets. A spot microphone against a hall's, and a pair's
+/// at one press, were told a reflection 10.3 and 12.6 % short of their distance; no track within reach was told it
+/// lies beyond. At 0.9 times the rest, a tom's microphone within reach was; counting the sums through other close
+/// microphones against a close reference, two hall microphones were told another singer's distance.)
+constexpr double kFarLevelEstimate = 1.0;
 /// A close microphone still left out lies beyond "Maximum delay" where its own three estimates against the reference,
 /// the frames' far peak, the arrival of their correlations' energy and the whole captures' far peak, each standing
 /// `kFarOwnEstimate` times above the rest, agree within `kFarOwnAgree` of their distance, at least `kFarOwnReach`
@@ -677,6 +696,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarByConsensus(map, reference, partners);
     TellTheFarThroughPartners(map, reference, partners);
     TellTheFarThroughTheTold(map, reference, partners);
+    TellTheFarByConsensus(map, reference, partners, true);
+    if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners, true);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
     bool anyAbove = false;
@@ -749,7 +770,7 @@ SyncorSourceMap::Placement SyncorGroup::FindBeyond(SyncorSourceMap& map, int32_t
 }
 
 void SyncorGroup::TellTheFar(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& unplaced,
-                             const std::vector<bool>& partners) {
+                             const std::vector<bool>& partners, bool surest) {
     const Slots& tracks = Job.Tracks;
     const auto count = static_cast<int32_t>(tracks.size());
     for (int32_t j = 0; j < count; ++j) {
@@ -763,10 +784,11 @@ void SyncorGroup::TellTheFar(SyncorSourceMap& map, int32_t reference, const std:
         // the peak may all lie on one instrument nearer: a far room microphone that its peak placed within 1 % would
         // have moved 15 % short.)
         const bool told = !result.Found && result.Why == AnalysisReason::BeyondMaximumDelay;
-        if ((!unplaced[static_cast<size_t>(j)] && !told) || j == reference || result.Found) continue;
+        if ((!unplaced[static_cast<size_t>(j)] && !told) || j == reference || result.Found || (surest && told))
+            continue;
         // A close microphone's instrument reaches the reference and the track from where it stands: its lag behind
         // the reference plus the track's behind it is the track's behind the reference for that instrument.
-        std::vector<int32_t> sums;
+        std::vector<int32_t> sums, sure;
         for (int32_t k = 0; k < count; ++k) {
             const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
             if (k == j || k == reference || !partner.Found || !map.IsClose(k)) continue;
@@ -775,6 +797,10 @@ void SyncorGroup::TellTheFar(SyncorSourceMap& map, int32_t reference, const std:
             if (far.Kind == SyncorSourceMap::Verdict::Beyond && far.Clearance >= kFarThroughClose &&
                 std::abs(far.Lag) >= Job.MaxLag + 2) {
                 sums.push_back(far.Lag + partner.Lag);
+                if (far.Clearance >= kFarSureSum && arrival.Clearance >= kFarSureSum &&
+                    std::abs(arrival.Lag - far.Lag) <= 1 && std::abs(far.Lag + partner.Lag) >= Job.MaxLag + 2) {
+                    sure.push_back(far.Lag + partner.Lag);
+                }
             }
         }
         if (sums.empty()) continue;
@@ -803,23 +829,31 @@ void SyncorGroup::TellTheFar(SyncorSourceMap& map, int32_t reference, const std:
             continue;
         }
         const double reach = chained ? Job.MaxLag + 2 : (1 + SyncorSourceMap::kFarZone) * Job.MaxLag;
-        if (std::abs(lag) < reach || !agree(SyncorSourceMap::kFarZone)) continue;
-        if (sums.size() < kFarChains || !agree(kChainsAgree)) {
+        bool named = !surest && std::abs(lag) >= reach && agree(SyncorSourceMap::kFarZone);
+        if (named && (sums.size() < kFarChains || !agree(kChainsAgree))) {
             // Fewer, or agreeing less, the track's own far peak or the arrival of its correlation's energy must lie
             // there too.
             SyncorSourceMap::Arrival arrival;
             const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
-            const bool there = far.Kind == SyncorSourceMap::Verdict::Beyond &&
-                               ((far.Clearance >= kFarHint && within(far.Lag, SyncorSourceMap::kFarZone)) ||
-                                (arrival.Clearance >= kFarHint && within(arrival.Lag, SyncorSourceMap::kFarZone)));
-            if (!there) continue;
+            named = far.Kind == SyncorSourceMap::Verdict::Beyond &&
+                    ((far.Clearance >= kFarHint && within(far.Lag, SyncorSourceMap::kFarZone)) ||
+                     (arrival.Clearance >= kFarHint && within(arrival.Lag, SyncorSourceMap::kFarZone)));
         }
-        if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
+        if (surest && !sure.empty()) {
+            // Once every other way has left it out, the sums whose far peak the arrival of their correlation's energy
+            // places on the same sample, both standing out well, say where the track hears those microphones'
+            // instruments.
+            std::sort(sure.begin(), sure.end());
+            lag = sure[(sure.size() - 1) / 2];
+            named = true;
+        }
+        if (!named || !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }
 
-void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners) {
+void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners,
+                                        bool level) {
     const Slots& tracks = Job.Tracks;
     const auto count = static_cast<int32_t>(tracks.size());
     const Slot& base = *tracks[static_cast<size_t>(reference)];
@@ -835,12 +869,13 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
     for (int32_t j = 0; j < count; ++j) {
         Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
         if (j == reference || result.Found || result.Why == AnalysisReason::BeyondMaximumDelay) continue;
-        // Every estimate of where the track lies that stands a little above the rest: its far peak and the
-        // arrival of its correlations' energy against the reference, and each of them against a track that lines
-        // up, plus that one's lag behind the reference.
+        // Every estimate of where the track lies that stands a little above the rest, or level with it: its far peak
+        // and the arrival of its correlations' energy against the reference, and each of them against a track that
+        // lines up, plus that one's lag behind the reference.
         lags.clear();
+        const double least = level ? kFarLevelEstimate : kFarEstimate;
         const auto add = [&](double clearance, int32_t lag, int32_t behind) {
-            if (clearance >= kFarEstimate) lags.push_back(lag + behind);
+            if (clearance >= least) lags.push_back(lag + behind);
         };
         const auto addFrames = [&](int32_t k, int32_t behind) {
             SyncorSourceMap::Arrival arrival;
@@ -848,9 +883,11 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
             if (far.Kind == SyncorSourceMap::Verdict::Beyond) add(far.Clearance, far.Lag, behind);
             add(arrival.Clearance, arrival.Lag, behind);
         };
-        if (map.IsClose(j) && TellTheFarOnItsOwn(map, reference, j, partners)) continue;
+        if (!level && map.IsClose(j) && TellTheFarOnItsOwn(map, reference, j, partners)) continue;
         addFrames(reference, 0);
-        for (int32_t k = 0; k < count; ++k) {
+        // Where the estimates level with the rest count, a reference with an instrument of its own is placed on that
+        // one only: through another close microphone, a track lies where it hears that one's instrument.
+        for (int32_t k = 0; k < count && !(level && map.IsClose(reference)); ++k) {
             const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
             if (k != j && k != reference && partner.Found) addFrames(k, partner.Lag);
         }
@@ -875,7 +912,7 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
         // The whole captures' far peak is one estimate more, and costs a transform of theirs: only where it may
         // decide.
         if (FindConsensus(lags, kFarConsensus).second + 1 < kFarEstimates) {
-            TellTheFarByItsPeak(map, reference, j, partners);
+            if (!level) TellTheFarByItsPeak(map, reference, j, partners);
             continue;
         }
         const SyncorCorrelator::Far whole = Job.Correlator->FindFar(
@@ -883,7 +920,7 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
         add(whole.Clearance, whole.Lag, 0);
         const auto [lag, agreeing] = FindConsensus(lags, kFarConsensus);
         if (agreeing < kFarEstimates || std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
-            TellTheFarByItsPeak(map, reference, j, partners);
+            if (!level) TellTheFarByItsPeak(map, reference, j, partners);
             continue;
         }
         if (!SharesSound(reference, j, farthest, partners)) continue;
