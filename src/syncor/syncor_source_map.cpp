@@ -1789,15 +1789,17 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         }
         return at(p, p.Lag);
     } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && q.Valid &&
-               q.Clearance >= kClearByReference) {
+               (q.Clearance >= kClearByReference || IsHeardFarBehindAlike(i, reference))) {
         // A track without an instrument of its own, such as an overhead against the snare's microphone, shares with a
-        // close microphone that microphone's instrument most, whatever it hears loudest of its own: it lines up on
-        // that instrument as it hears it, after the reference. One that hears it no later than the reference does
-        // stands as near to it: the reference is not that instrument's nearest microphone, and the peak places
-        // neither. (On the simulated kits, hard kits and choirs and on five batches of sets made after them, of the
-        // 296 tracks placed so within a sample of their truth or on a choice of it, none heard the instrument less
-        // than 0.5 ms after the reference; a tom's microphone whose drum hardly played, against an overhead found to
-        // be a close microphone, 0.25 ms before it, 98 samples off its truth.)
+        // close microphone that microphone's instrument most, whatever it hears loudest of its own: it lines up on that
+        // instrument as it hears it, after the reference, where it stands out well, or where it stands out and another
+        // such track hears it as far behind, as a pair's two microphones hear a spot microphone's singer
+        // (`IsHeardFarBehindAlike`). One that hears it no later than the reference does stands as near to it: the
+        // reference is not that instrument's nearest microphone, and the peak places neither. (On the simulated kits,
+        // hard kits and choirs and on five batches of sets made after them, of the 296 tracks placed so within a sample
+        // of their truth or on a choice of it, none heard the instrument less than 0.5 ms after the reference; a tom's
+        // microphone whose drum hardly played, against an overhead found to be a close microphone, 0.25 ms before it,
+        // 98 samples off its truth.)
         if (IsBeside(-q.Lag)) return {Verdict::OwnSourceQuiet};
         // One that hears the instrument inverted, later than an overhead would, while its own loudest sound against
         // the reference keeps its sign, hears the instrument in the rear lobe of its polar pattern: it faces another
@@ -1902,6 +1904,43 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         return at(p, p.Lag);
     }
     return {SharesAnything(i, reference) ? Verdict::SeveralSources : Verdict::NoCommonSignal};
+}
+
+bool SyncorSourceMap::IsHeardFarBehindAlike(int32_t i, int32_t reference) const {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count || Close[static_cast<size_t>(i)] ||
+        !Close[static_cast<size_t>(reference)]) {
+        return false;
+    }
+    const auto behind = [&](int32_t k) {
+        const Peak& heard = Own[PairIndex(reference, k)];
+        return heard.Valid && heard.Clearance >= kClear && -heard.Lag >= kFarBehindSeconds * SampleRate &&
+               InWindow(-heard.Lag);
+    };
+    if (!behind(i)) return false;
+    // The reference's instrument must weigh most in both tracks of all that close microphones claim, as the part of
+    // the power of both that its claim holds: where the reference's own instrument hardly plays, its microphone holds
+    // another's bleed, and the pair hears that one loudest.
+    const auto weight = [&](int32_t c) {
+        const double track = Tracks[static_cast<size_t>(i)].TotalPower;
+        const double base = Tracks[static_cast<size_t>(reference)].TotalPower;
+        return track > 0 && base > 0 ? ClaimPower[PairIndex(c, i)] / track * ClaimPower[PairIndex(c, reference)] / base
+                                     : 0.0;
+    };
+    for (int32_t c = 0; c < Count; ++c) {
+        if (c != reference && Close[static_cast<size_t>(c)] && weight(c) > weight(reference)) return false;
+    }
+    const Peak& q = Own[PairIndex(reference, i)];
+    const double spread = kPairSpreadSeconds * SampleRate;
+    for (int32_t k = 0; k < Count; ++k) {
+        if (k == i || k == reference || Close[static_cast<size_t>(k)] || !behind(k)) continue;
+        // Two microphones of a pair hear each other's sound, where one stands out, within the pair's spread: a spot
+        // microphone that no close microphone explained hears its own singer well before the pair's.
+        const Peak& mutual = Own[PairIndex(i, k)];
+        if (mutual.Valid && mutual.Clearance >= kFaintPeak && std::fabs(mutual.Lag) > spread) continue;
+        const Peak& heard = Own[PairIndex(reference, k)];
+        if (heard.Inverted == q.Inverted && std::fabs(heard.Lag - q.Lag) <= spread) return true;
+    }
+    return false;
 }
 
 bool SyncorSourceMap::IsHeardLateByReference(int32_t i, int32_t reference, double lag) const {

@@ -599,6 +599,28 @@ private:
     /// snare's, at 1.43, lined up at one press of ten and was left out at the others; at 1.41 to 1.47 no further track
     /// lined up.)
     static constexpr double kMutualClear = 1.5;
+    /// Whether track `i`, without an instrument of its own, hears a close `reference`'s instrument, in the cells where
+    /// the reference stands loud, `kClear` times above the rest and `kFarBehindSeconds` or more after it, and another
+    /// such track hears it alike, as the two microphones of a pair that stands back from a choir hear a spot
+    /// microphone's singer: as far behind, at most `kPairSpreadSeconds` from it, with the same sign. The track then
+    /// lines up on that instrument below `kClearByReference`. Not with a partner whose own peak against the track,
+    /// standing `kFaintPeak` times above the rest, lies further than that from it: the two do not hear the room alike.
+    /// Nor where another close microphone's claim weighs more in both tracks than the reference's. (On the simulated
+    /// choirs and on nine batches of sets made after them, over every reference and without the partner's own peak or
+    /// the claims asked, 248 pair microphones stood so against a spot microphone, 1.40 to 1.80 times above the rest,
+    /// heard its singer 6.4 to 8.6 ms after it, their partner within 1.2 ms, and each lay within a sample of its truth;
+    /// the pair's two microphones hear any singer within 1.2 ms of each other. Down to 1.2 times above the rest, 8
+    /// other tracks met the rest, each off its truth and below 1.37: kick drums' microphones not found to be close
+    /// ones, with the room as their partner, and room microphones, with the far room. Spot microphones not found to be
+    /// close ones met it at 1.43 to 1.55, each with a pair's microphone as its partner, on the reference's singer: the
+    /// pair's peak against them stood 1.16 to 1.36 times above the rest, 6.6 to 7.7 ms away. At one press of a long
+    /// choir whose soprano hardly sang there, a pair's microphone lined up on the soprano's spot microphone, 287
+    /// samples off its truth: the alto's claim held 23 % of the pair's microphone and 19 % of the spot's, the soprano's
+    /// own 7 and 24 %. On the corpus, the choirs gained 2 exact tracks and 4 ambiguous ones, 4 fewer untrue reasons,
+    /// and 15 fewer over the long sets' presses; no other track changed.)
+    bool IsHeardFarBehindAlike(int32_t i, int32_t reference) const;
+    static constexpr double kFarBehindSeconds = 0.005;
+    static constexpr double kPairSpreadSeconds = 0.002;
     /// A close microphone's instrument heard by another close microphone at least this high, against the peak, where
     /// that microphone hears it sooner, may be the direct sound of which the peak is a reflection; a peak about as high
     /// as far the other way, at least `kMirror` of it, comes of a period instead. (On the simulated kits the snare
