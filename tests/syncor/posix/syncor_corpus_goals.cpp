@@ -95,7 +95,7 @@ constexpr std::pair<Goal, const char*> kGoals[] = {
 // clang-format off
 constexpr std::pair<Goal, size_t> kOpenGoals[] = {
     {Goal::NoWrongDelay, 3},
-    {Goal::TrueReasons, 145},
+    {Goal::TrueReasons, 141},
     {Goal::DrumSumNearTruth, 1},
     {Goal::SameAnswer, 16},
 };
