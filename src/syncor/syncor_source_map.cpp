@@ -1069,6 +1069,12 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughChains(int32_t i, int32_
     // hears it first. (On a simulated kit made after the corpus, the ways of a tom's microphone whose drum hardly
     // played agreed 1.2 ms behind the snare's microphone, on the snare; on the corpus no way so placed lay behind.)
     if (!behind || lag >= 0 || !InWindow(lag) || IsHeardLateByReference(i, reference, lag)) return {};
+    // Further before the reference than the kit spans, where the reference hears almost nothing of the instrument's
+    // cells, the ways agree on no sound of the instrument: that drum reaches the reference by another path.
+    if (-lag > kOwnLeadSeconds * SampleRate &&
+        ClaimPower[PairIndex(i, reference)] < kChainsHardlyHeard * ClaimPower[PairIndex(i, i)]) {
+        return {};
+    }
     const Peak& p = Own[PairIndex(i, reference)];
     return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), ways[best].Inverted, p.Height, kClear, p.Width};
 }
@@ -1563,8 +1569,8 @@ void SyncorSourceMap::Map() {
             const double apart = std::fabs(Arrivals[PairIndex(i, r)] - p.Lag);
             if (p.Valid && -p.Lag > kBesideSeconds * SampleRate && apart > kArrivalApart &&
                 apart <= kArrivalReachSeconds * SampleRate) {
-                p.Shift = Arrivals[PairIndex(i, r)] - p.Lag;
-                p.Lag = Arrivals[PairIndex(i, r)];
+                p.Shift = kArrivalWeight * (Arrivals[PairIndex(i, r)] - p.Lag);
+                p.Lag += p.Shift;
             }
         }
     }

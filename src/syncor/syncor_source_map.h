@@ -546,6 +546,13 @@ private:
     static constexpr double kArrivalReachSeconds = 0.000055;
     /// Closer than half a sample, the two tops round alike or either way: the correlation's stays.
     static constexpr double kArrivalApart = 0.5;
+    /// The peak moves this part of the way to the response's top: each of the two may lie a sample off, the
+    /// correlation's on the reflections and the response's on the jitter of its narrow band, and they lie off their
+    /// truth on opposite sides. (On the simulated kits and hard kits and on the long sets of three batches made after
+    /// them, of the rack toms moved, the response's top lay up to 1.06 samples off the truth where the correlation's
+    /// lay within a sample, and the correlation's up to 1.35 where the response's lay within; half-way, every one
+    /// but a rack tom's, 1.72 off its truth against a room microphone, lay within a sample.)
+    static constexpr double kArrivalWeight = 0.5;
     /// A low drum holds this share of its power below this many Hz: its response places no first arrival to the
     /// sample. (On the simulated kits and hard kits, kick drums' and floor toms' microphones held 0.65 to 0.94 of their
     /// power below 100 Hz, the other drums' at most 0.48; a floor tom's response against a room microphone at 96 kHz
@@ -819,6 +826,12 @@ private:
     /// its truth. Those heard at 0.017 or more, spot microphones of choirs that stood further apart than a kit spans,
     /// lay on their truths, and so did those that the reference's cells mirrored.)
     static constexpr double kHardlyHeardClaim = 0.01;
+    /// The same for a close microphone that the ways through other tracks place further before a close reference than
+    /// the kit spans. (On the simulated kits, hard kits and choirs and on four batches of sets made after them, of the
+    /// close microphones so placed, choirs' spot microphones 3.2 to 4.0 ms before another's, the reference heard them
+    /// at 0.0059 to 0.15 of themselves; a rack tom's microphone 4.5 ms before the snare's, at 0.0001, lay 286 samples
+    /// off its truth.)
+    static constexpr double kChainsHardlyHeard = 0.003;
     /// A close reference that hears an instrument by a reflection hears it this long after a track back from the kit.
     /// (On the simulated kits and hard kits, where the ways through the tracks that hear a drum clearly agreed on a
     /// reflection into the snare's microphone, it heard the drum 1.16 to 3.29 ms after an overhead or a room
