@@ -1446,40 +1446,61 @@ std::pair<double, double> SyncorSourceMap::FindResponseTop(const std::vector<dou
     return {lag, second};
 }
 
-void SyncorSourceMap::FindArrivals(int32_t i) {
+void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others) {
     const auto bins = static_cast<size_t>(Bins);
+    FindClaim(i);
     const Spectra& own = Tracks[static_cast<size_t>(i)];
     // The spectra as they were before the whitening: each whitened cell times its magnitude to the whitening.
     const auto unwhiten = [](float power) { return FastExp2(static_cast<float>(0.5 * kWhitening) * FastLog2(power)); };
+    // The close microphone's cells, weighed by its claim, and the bins of each frame that hold any: the other tracks'
+    // sums pass over those alone, cell after cell without a test, which the compiler vectorises.
     ArrivalReal.assign(Claiming.size(), 0.0f);
     ArrivalImaginary.assign(Claiming.size(), 0.0f);
+    ArrivalRows.assign(static_cast<size_t>(Frames), {0, 0});
     std::vector<double> power(bins, 0.0), real(bins), imaginary(bins);
-    for (size_t c = 0; c < Claiming.size(); ++c) {
-        if (Claiming[c] == 0.0f || c % bins == 0) continue;
-        const float p = FromHalf(own.Power[c]), scale = unwhiten(p);
-        ArrivalReal[c] = FromHalf(own.Real[c]) * scale;
-        ArrivalImaginary[c] = FromHalf(own.Imaginary[c]) * scale;
-        power[c % bins] += Claiming[c] * p;
+    for (int32_t f = 0; f < Frames; ++f) {
+        const size_t row = static_cast<size_t>(f) * bins;
+        size_t first = bins, last = 0;
+        for (size_t k = 1; k < bins; ++k) {
+            const float w = Claiming[row + k];
+            if (w == 0.0f) continue;
+            const float p = FromHalf(own.Power[row + k]), scale = w * unwhiten(p);
+            ArrivalReal[row + k] = FromHalf(own.Real[row + k]) * scale;
+            ArrivalImaginary[row + k] = FromHalf(own.Imaginary[row + k]) * scale;
+            power[k] += w * p;
+            first = std::min(first, k);
+            last = k + 1;
+        }
+        if (last > first) ArrivalRows[static_cast<size_t>(f)] = {first, last};
     }
     double mean = 0;
     for (size_t k = 1; k < bins; ++k) mean += power[k];
     mean /= static_cast<double>(std::max<size_t>(bins - 1, 1));
-    for (int32_t t = 0; t < Count; ++t) {
+    std::vector<float> sumReal(bins), sumImaginary(bins);
+    for (const int32_t t : others) {
         double& arrival = Arrivals[PairIndex(i, t)];
         arrival = std::numeric_limits<double>::quiet_NaN();
-        // Only a track that is no close microphone lines up on it: one found already stays one.
-        if (t == i || Close[static_cast<size_t>(t)] || !(mean > 0)) continue;
+        if (!(mean > 0)) continue;
         const Spectra& other = Tracks[static_cast<size_t>(t)];
-        std::fill(real.begin(), real.end(), 0.0);
-        std::fill(imaginary.begin(), imaginary.end(), 0.0);
-        for (size_t c = 0; c < Claiming.size(); ++c) {
-            const float w = Claiming[c];
-            if (w == 0.0f || c % bins == 0) continue;
-            const float scale = unwhiten(FromHalf(other.Power[c]));
-            const float are = FromHalf(other.Real[c]) * scale, aim = FromHalf(other.Imaginary[c]) * scale;
-            // The other track is the one ahead, as in `AddCrossSpectra`: the lags are those of `Own`.
-            real[c % bins] += w * (are * ArrivalReal[c] + aim * ArrivalImaginary[c]);
-            imaginary[c % bins] += w * (are * ArrivalImaginary[c] - aim * ArrivalReal[c]);
+        std::fill(sumReal.begin(), sumReal.end(), 0.0f);
+        std::fill(sumImaginary.begin(), sumImaginary.end(), 0.0f);
+        for (int32_t f = 0; f < Frames; ++f) {
+            const auto [first, last] = ArrivalRows[static_cast<size_t>(f)];
+            const size_t row = static_cast<size_t>(f) * bins;
+            const uint16_t *pr = other.Real.get() + row, *pi = other.Imaginary.get() + row;
+            const uint16_t* pp = other.Power.get() + row;
+            const float *ar = ArrivalReal.data() + row, *ai = ArrivalImaginary.data() + row;
+            for (size_t k = first; k < last; ++k) {
+                const float scale = unwhiten(FromHalf(pp[k]));
+                const float are = FromHalf(pr[k]) * scale, aim = FromHalf(pi[k]) * scale;
+                // The other track is the one ahead, as in `AddCrossSpectra`: the lags are those of `Own`.
+                sumReal[k] += are * ar[k] + aim * ai[k];
+                sumImaginary[k] += are * ai[k] - aim * ar[k];
+            }
+        }
+        for (size_t k = 0; k < bins; ++k) {
+            real[k] = sumReal[k];
+            imaginary[k] = sumImaginary[k];
         }
         const auto [lag, second] = FindResponseTop(real, imaginary, power, kArrivalFloor * mean);
         if (!(second < kArrivalSecond)) continue;
@@ -1490,7 +1511,6 @@ void SyncorSourceMap::FindArrivals(int32_t i) {
 
 void SyncorSourceMap::Claim(int32_t i) {
     FindClaim(i);
-    FindArrivals(i);
     for (int32_t t = 0; t < Count; ++t) {
         const uint16_t* power = Tracks[static_cast<size_t>(t)].Power.get();
         ClaimPower[PairIndex(i, t)] =
@@ -1556,19 +1576,27 @@ void SyncorSourceMap::Map() {
         remaining.erase(std::find(remaining.begin(), remaining.end(), best));
         Claim(best);
     }
-    // A close microphone's peak against a track back from the kit, as an overhead or a room microphone, lies on its
-    // instrument's first arrival there, where that is clear and near the top: the reflections that the far track
+    // A close microphone's peak against a track back from the kit, as an overhead or a room microphone, moves towards
+    // its instrument's first arrival there, where that is clear and near the top: the reflections that the far track
     // hears from the floor and the shell pull the top off the direct sound. Not against a track beside the
     // instrument, as another drum's microphone: it hears the drum from the side, through the drum's own body. Nor for
     // a low drum, whose narrow band places no arrival to the sample.
+    std::vector<int32_t> back;
     for (int32_t i = 0; i < Count; ++i) {
-        if (!Close[static_cast<size_t>(i)] || GetShareBelow(i, kArrivalLowBand) >= kArrivalLowShare) continue;
+        if (!Close[static_cast<size_t>(i)]) continue;
+        back.clear();
         for (int32_t r = 0; r < Count; ++r) {
-            if (r == i || Close[static_cast<size_t>(r)]) continue;
+            const Peak& p = Own[PairIndex(i, r)];
+            if (r != i && !Close[static_cast<size_t>(r)] && p.Valid && -p.Lag > kBesideSeconds * SampleRate) {
+                back.push_back(r);
+            }
+        }
+        if (back.empty() || GetShareBelow(i, kArrivalLowBand) >= kArrivalLowShare) continue;
+        FindArrivals(i, back);
+        for (const int32_t r : back) {
             Peak& p = Own[PairIndex(i, r)];
             const double apart = std::fabs(Arrivals[PairIndex(i, r)] - p.Lag);
-            if (p.Valid && -p.Lag > kBesideSeconds * SampleRate && apart > kArrivalApart &&
-                apart <= kArrivalReachSeconds * SampleRate) {
+            if (apart > kArrivalApart && apart <= kArrivalReachSeconds * SampleRate) {
                 p.Shift = kArrivalWeight * (Arrivals[PairIndex(i, r)] - p.Lag);
                 p.Lag += p.Shift;
             }

@@ -514,12 +514,12 @@ private:
     static constexpr size_t kListedShare = 2;
     /// Claims the cells of the instrument of close microphone `i`.
     void Claim(int32_t i);
-    /// The first arrival of close microphone `i`'s instrument in every other track, into `Arrivals`, from the cells
-    /// that `i` claims: the cross spectrum divided by the power of `i` there, which is the other track's response to
-    /// that instrument as `i` hears it, direct sound first and then the reflections of the floor and the shell, whose
-    /// sum can pull the top of a plain correlation a sample or two off the direct sound. NaN where that response holds
-    /// no single clear arrival.
-    void FindArrivals(int32_t i);
+    /// The first arrival of close microphone `i`'s instrument in each of the `others` tracks, into `Arrivals`, from
+    /// the cells that `i` claims: the cross spectrum divided by the power of `i` there, which is the other track's
+    /// response to that instrument as `i` hears it, direct sound first and then the reflections of the floor and the
+    /// shell, whose sum can pull the top of a plain correlation a sample or two off the direct sound. NaN where that
+    /// response holds no single clear arrival.
+    void FindArrivals(int32_t i, const std::vector<int32_t>& others);
     /// The response whose bins are the cross spectrum `real` and `imaginary` over `power` and `floor`, within the
     /// window: the lag of its top, and how high the highest other peak within `kArrivalSpanSeconds` of it stands
     /// against it.
@@ -538,8 +538,8 @@ private:
     /// and the kick drums' mostly 0.5 to 0.99, a kick's two heads.)
     static constexpr double kArrivalSpanSeconds = 0.0003;
     static constexpr double kArrivalSecond = 0.5;
-    /// A close microphone against a track back from the kit lines up on its response's top instead of its
-    /// correlation's where the two lie at most this far apart. (On the simulated kits and hard kits, where the
+    /// A close microphone against a track back from the kit moves from its correlation's top towards its response's
+    /// (`kArrivalWeight`) where the two lie at most this far apart. (On the simulated kits and hard kits, where the
     /// correlation's top of a rack tom against an overhead or a room microphone lay over a sample off its truth, the
     /// response's lay 0.58 to 2.4 samples from it, at most 48 us, and within 0.85 of the truth; the snares' responses,
     /// 77 us and more after their tops, on the snare's second head, are left alone.)
@@ -983,6 +983,8 @@ private:
     std::vector<double> Arrivals;
     /// The close microphone's spectra in its cells, as `FindArrivals` reads them.
     std::vector<float> ArrivalReal, ArrivalImaginary;
+    /// Of each frame, the bins from the first to after the last that the close microphone claims.
+    std::vector<std::pair<size_t, size_t>> ArrivalRows;
     /// Of each two tracks, the peak in every cell, where every track hears one source.
     std::vector<Peak> Everywhere;
     bool OneSource = false;
