@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "dsp/vector/float4.h"
@@ -257,6 +258,7 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     Correlation.resize(static_cast<size_t>(2 * Reach + 1));
     const auto pairs = static_cast<size_t>(Count) * static_cast<size_t>(Count);
     Own.assign(pairs, Peak{});
+    Arrivals.assign(pairs, std::numeric_limits<double>::quiet_NaN());
     Tops.assign(pairs, 0.0f);
     ClaimPower.assign(pairs, 0.0);
     ClaimedPower.assign(static_cast<size_t>(Count), 0.0);
@@ -1067,6 +1069,12 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughChains(int32_t i, int32_
     // hears it first. (On a simulated kit made after the corpus, the ways of a tom's microphone whose drum hardly
     // played agreed 1.2 ms behind the snare's microphone, on the snare; on the corpus no way so placed lay behind.)
     if (!behind || lag >= 0 || !InWindow(lag) || IsHeardLateByReference(i, reference, lag)) return {};
+    // Further before the reference than the kit spans, where the reference hears almost nothing of the instrument's
+    // cells, the ways agree on no sound of the instrument: that drum reaches the reference by another path.
+    if (-lag > kOwnLeadSeconds * SampleRate &&
+        ClaimPower[PairIndex(i, reference)] < kChainsHardlyHeard * ClaimPower[PairIndex(i, i)]) {
+        return {};
+    }
     const Peak& p = Own[PairIndex(i, reference)];
     return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), ways[best].Inverted, p.Height, kClear, p.Width};
 }
@@ -1214,7 +1222,14 @@ const SyncorSourceMap::Peak& SyncorSourceMap::CorrelateBand(int32_t i, int32_t r
         std::fill(row + last, row + Bins, 1.0f);
     }
     Correlate(Pairings, Peaks, false, &Unclaimed);
-    return Peaks.front();
+    // The bands of a peak moved to its instrument's first arrival share the pull of its top: they move with it.
+    Peak& band = Peaks.front();
+    const double shift = Own[PairIndex(i, reference)].Shift;
+    if (band.Valid) {
+        band.Lag += shift;
+        band.EarlierLag += shift;
+    }
+    return band;
 }
 
 bool SyncorSourceMap::IsHeardEarlierBelow(int32_t i, int32_t reference, const Placement& placed, double highest,
@@ -1402,6 +1417,98 @@ void SyncorSourceMap::ListClaim(int32_t i) {
     }
 }
 
+std::pair<double, double> SyncorSourceMap::FindResponseTop(const std::vector<double>& real,
+                                                           const std::vector<double>& imaginary,
+                                                           const std::vector<double>& power, double floor) {
+    const auto bins = static_cast<size_t>(Bins);
+    Frame[0] = Frame[1] = 0.0f;
+    for (size_t k = 1; k < bins; ++k) {
+        const double scale = 1.0 / (power[k] + floor);
+        Frame[2 * k] = static_cast<float>(real[k] * scale);
+        Frame[2 * k + 1] = static_cast<float>(imaginary[k] * scale);
+    }
+    Fft.InverseRange(Frame.data(), Size - Reach, 2 * Reach + 1);
+    const auto at = [&](int32_t m) { return std::fabs(Frame[static_cast<size_t>((m - Reach + Size) % Size)]); };
+    // The top within the window, as `FindPeak` takes it.
+    const int32_t first = std::max(Reach - (Window - 1), 1), last = std::min(Reach + Window + 1, 2 * Reach - 1);
+    int32_t top = -1;
+    for (int32_t m = first; m <= last; ++m) {
+        if (top < 0 || at(m) > at(top)) top = m;
+    }
+    if (top < 0 || !(at(top) > 0)) return {std::numeric_limits<double>::quiet_NaN(), 1.0};
+    const double y0 = at(top - 1), y1 = at(top), y2 = at(top + 1), curve = y0 - 2 * y1 + y2;
+    const double lag = top - Reach + (curve < 0 ? 0.5 * (y0 - y2) / curve : 0.0);
+    const auto span = static_cast<int32_t>(kArrivalSpanSeconds * SampleRate);
+    double second = 0;
+    for (int32_t m = std::max(top - span, 1); m <= std::min(top + span, 2 * Reach - 1); ++m) {
+        if (m != top && at(m) >= at(m - 1) && at(m) > at(m + 1)) second = std::max(second, at(m) / y1);
+    }
+    return {lag, second};
+}
+
+void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others) {
+    const auto bins = static_cast<size_t>(Bins);
+    FindClaim(i);
+    const Spectra& own = Tracks[static_cast<size_t>(i)];
+    // The spectra as they were before the whitening: each whitened cell times its magnitude to the whitening.
+    const auto unwhiten = [](float power) { return FastExp2(static_cast<float>(0.5 * kWhitening) * FastLog2(power)); };
+    // The close microphone's cells, weighed by its claim, and the bins of each frame that hold any: the other tracks'
+    // sums pass over those alone, cell after cell without a test, which the compiler vectorises.
+    ArrivalReal.assign(Claiming.size(), 0.0f);
+    ArrivalImaginary.assign(Claiming.size(), 0.0f);
+    ArrivalRows.assign(static_cast<size_t>(Frames), {0, 0});
+    std::vector<double> power(bins, 0.0), real(bins), imaginary(bins);
+    for (int32_t f = 0; f < Frames; ++f) {
+        const size_t row = static_cast<size_t>(f) * bins;
+        size_t first = bins, last = 0;
+        for (size_t k = 1; k < bins; ++k) {
+            const float w = Claiming[row + k];
+            if (w == 0.0f) continue;
+            const float p = FromHalf(own.Power[row + k]), scale = w * unwhiten(p);
+            ArrivalReal[row + k] = FromHalf(own.Real[row + k]) * scale;
+            ArrivalImaginary[row + k] = FromHalf(own.Imaginary[row + k]) * scale;
+            power[k] += w * p;
+            first = std::min(first, k);
+            last = k + 1;
+        }
+        if (last > first) ArrivalRows[static_cast<size_t>(f)] = {first, last};
+    }
+    double mean = 0;
+    for (size_t k = 1; k < bins; ++k) mean += power[k];
+    mean /= static_cast<double>(std::max<size_t>(bins - 1, 1));
+    std::vector<float> sumReal(bins), sumImaginary(bins);
+    for (const int32_t t : others) {
+        double& arrival = Arrivals[PairIndex(i, t)];
+        arrival = std::numeric_limits<double>::quiet_NaN();
+        if (!(mean > 0)) continue;
+        const Spectra& other = Tracks[static_cast<size_t>(t)];
+        std::fill(sumReal.begin(), sumReal.end(), 0.0f);
+        std::fill(sumImaginary.begin(), sumImaginary.end(), 0.0f);
+        for (int32_t f = 0; f < Frames; ++f) {
+            const auto [first, last] = ArrivalRows[static_cast<size_t>(f)];
+            const size_t row = static_cast<size_t>(f) * bins;
+            const uint16_t *pr = other.Real.get() + row, *pi = other.Imaginary.get() + row;
+            const uint16_t* pp = other.Power.get() + row;
+            const float *ar = ArrivalReal.data() + row, *ai = ArrivalImaginary.data() + row;
+            for (size_t k = first; k < last; ++k) {
+                const float scale = unwhiten(FromHalf(pp[k]));
+                const float are = FromHalf(pr[k]) * scale, aim = FromHalf(pi[k]) * scale;
+                // The other track is the one ahead, as in `AddCrossSpectra`: the lags are those of `Own`.
+                sumReal[k] += are * ar[k] + aim * ai[k];
+                sumImaginary[k] += are * ai[k] - aim * ar[k];
+            }
+        }
+        for (size_t k = 0; k < bins; ++k) {
+            real[k] = sumReal[k];
+            imaginary[k] = sumImaginary[k];
+        }
+        const auto [lag, second] = FindResponseTop(real, imaginary, power, kArrivalFloor * mean);
+        if (!(second < kArrivalSecond)) continue;
+        const double wide = FindResponseTop(real, imaginary, power, kArrivalFloorWide * mean).first;
+        if (std::fabs(wide - lag) <= kArrivalsAgree) arrival = lag;
+    }
+}
+
 void SyncorSourceMap::Claim(int32_t i) {
     FindClaim(i);
     for (int32_t t = 0; t < Count; ++t) {
@@ -1468,6 +1575,32 @@ void SyncorSourceMap::Map() {
         Close[static_cast<size_t>(best)] = true;
         remaining.erase(std::find(remaining.begin(), remaining.end(), best));
         Claim(best);
+    }
+    // A close microphone's peak against a track back from the kit, as an overhead or a room microphone, moves towards
+    // its instrument's first arrival there, where that is clear and near the top: the reflections that the far track
+    // hears from the floor and the shell pull the top off the direct sound. Not against a track beside the
+    // instrument, as another drum's microphone: it hears the drum from the side, through the drum's own body. Nor for
+    // a low drum, whose narrow band places no arrival to the sample.
+    std::vector<int32_t> back;
+    for (int32_t i = 0; i < Count; ++i) {
+        if (!Close[static_cast<size_t>(i)]) continue;
+        back.clear();
+        for (int32_t r = 0; r < Count; ++r) {
+            const Peak& p = Own[PairIndex(i, r)];
+            if (r != i && !Close[static_cast<size_t>(r)] && p.Valid && -p.Lag > kBesideSeconds * SampleRate) {
+                back.push_back(r);
+            }
+        }
+        if (back.empty() || GetShareBelow(i, kArrivalLowBand) >= kArrivalLowShare) continue;
+        FindArrivals(i, back);
+        for (const int32_t r : back) {
+            Peak& p = Own[PairIndex(i, r)];
+            const double apart = std::fabs(Arrivals[PairIndex(i, r)] - p.Lag);
+            if (apart > kArrivalApart && apart <= kArrivalReachSeconds * SampleRate) {
+                p.Shift = kArrivalWeight * (Arrivals[PairIndex(i, r)] - p.Lag);
+                p.Lag += p.Shift;
+            }
+        }
     }
     for (int32_t t = 0; t < Count; ++t) {
         const uint16_t* power = Tracks[static_cast<size_t>(t)].Power.get();

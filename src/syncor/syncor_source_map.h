@@ -84,6 +84,8 @@ public:
         double ClearBelow = 0;
         double ClearAbove = 0;
         double EarlierClearAbove = 0;
+        /// How far `Lag` was moved from the top to the instrument's first arrival (`FindArrivals`).
+        double Shift = 0;
     };
 
     /// A peak stands out where it stands this many times above the rest. (On the simulated kits and choirs, of the
@@ -512,6 +514,52 @@ private:
     static constexpr size_t kListedShare = 2;
     /// Claims the cells of the instrument of close microphone `i`.
     void Claim(int32_t i);
+    /// The first arrival of close microphone `i`'s instrument in each of the `others` tracks, into `Arrivals`, from
+    /// the cells that `i` claims: the cross spectrum divided by the power of `i` there, which is the other track's
+    /// response to that instrument as `i` hears it, direct sound first and then the reflections of the floor and the
+    /// shell, whose sum can pull the top of a plain correlation a sample or two off the direct sound. NaN where that
+    /// response holds no single clear arrival.
+    void FindArrivals(int32_t i, const std::vector<int32_t>& others);
+    /// The response whose bins are the cross spectrum `real` and `imaginary` over `power` and `floor`, within the
+    /// window: the lag of its top, and how high the highest other peak within `kArrivalSpanSeconds` of it stands
+    /// against it.
+    std::pair<double, double> FindResponseTop(const std::vector<double>& real, const std::vector<double>& imaginary,
+                                              const std::vector<double>& power, double floor);
+    /// The response's regularisation, of the mean power of the close microphone's cells in every bin, and a second,
+    /// larger one whose top must lie within `kArrivalsAgree` samples of the first. (On the simulated kits and hard
+    /// kits, of the toms whose response's top lay over half a sample from their correlation's, the two tops lay within
+    /// 0.81 of each other; of two kick drums' whose response moved them off their truth, 3.8 and 7.1 apart.)
+    static constexpr double kArrivalFloor = 0.01;
+    static constexpr double kArrivalFloorWide = 0.1;
+    static constexpr double kArrivalsAgree = 1.0;
+    /// The response holds one clear arrival where no other peak within 0.3 ms of its top stands half as high. (On the
+    /// simulated kits and hard kits, of the close microphones against an overhead or a room microphone whose
+    /// response's top lay over half a sample from their correlation's, the toms' other peaks stood at most 0.24 as high
+    /// and the kick drums' mostly 0.5 to 0.99, a kick's two heads.)
+    static constexpr double kArrivalSpanSeconds = 0.0003;
+    static constexpr double kArrivalSecond = 0.5;
+    /// A close microphone against a track back from the kit moves from its correlation's top towards its response's
+    /// (`kArrivalWeight`) where the two lie at most this far apart. (On the simulated kits and hard kits, where the
+    /// correlation's top of a rack tom against an overhead or a room microphone lay over a sample off its truth, the
+    /// response's lay 0.58 to 2.4 samples from it, at most 48 us, and within 0.85 of the truth; the snares' responses,
+    /// 77 us and more after their tops, on the snare's second head, are left alone.)
+    static constexpr double kArrivalReachSeconds = 0.000055;
+    /// Closer than half a sample, the two tops round alike or either way: the correlation's stays.
+    static constexpr double kArrivalApart = 0.5;
+    /// The peak moves this part of the way to the response's top: each of the two may lie a sample off, the
+    /// correlation's on the reflections and the response's on the jitter of its narrow band, and they lie off their
+    /// truth on opposite sides. (On the simulated kits and hard kits and on the long sets of three batches made after
+    /// them, of the rack toms moved, the response's top lay up to 1.06 samples off the truth where the correlation's
+    /// lay within a sample, and the correlation's up to 1.35 where the response's lay within; half-way, every one
+    /// but a rack tom's, 1.72 off its truth against a room microphone, lay within a sample.)
+    static constexpr double kArrivalWeight = 0.5;
+    /// A low drum holds this share of its power below this many Hz: its response places no first arrival to the
+    /// sample. (On the simulated kits and hard kits, kick drums' and floor toms' microphones held 0.65 to 0.94 of their
+    /// power below 100 Hz, the other drums' at most 0.48; a floor tom's response against a room microphone at 96 kHz
+    /// lay 1.2 to 1.6 samples before its truth over most presses of a long set, a kick drum's moved it off both choices
+    /// of its truth, where the rack toms' responses placed every one within a sample.)
+    static constexpr double kArrivalLowBand = 100.0;
+    static constexpr double kArrivalLowShare = 0.6;
     /// Whether a track without an instrument of its own that hears a close microphone's instrument `behind` samples
     /// after that microphone stands beside that instrument: later than a second microphone of the same instrument
     /// hears it, sooner than one above or before the kit. Such a track is the microphone of another instrument, one
@@ -800,6 +848,12 @@ private:
     /// its truth. Those heard at 0.017 or more, spot microphones of choirs that stood further apart than a kit spans,
     /// lay on their truths, and so did those that the reference's cells mirrored.)
     static constexpr double kHardlyHeardClaim = 0.01;
+    /// The same for a close microphone that the ways through other tracks place further before a close reference than
+    /// the kit spans. (On the simulated kits, hard kits and choirs and on four batches of sets made after them, of the
+    /// close microphones so placed, choirs' spot microphones 3.2 to 4.0 ms before another's, the reference heard them
+    /// at 0.0059 to 0.15 of themselves; a rack tom's microphone 4.5 ms before the snare's, at 0.0001, lay 286 samples
+    /// off its truth.)
+    static constexpr double kChainsHardlyHeard = 0.003;
     /// A close reference that hears an instrument by a reflection hears it this long after a track back from the kit.
     /// (On the simulated kits and hard kits, where the ways through the tracks that hear a drum clearly agreed on a
     /// reflection into the snare's microphone, it heard the drum 1.16 to 3.29 ms after an overhead or a room
@@ -947,6 +1001,12 @@ private:
     /// with.
     std::vector<bool> Contradicted;
     std::vector<Peak> Own;
+    /// Of each close microphone against every other track, where `FindArrivals` found its instrument to arrive.
+    std::vector<double> Arrivals;
+    /// The close microphone's spectra in its cells, as `FindArrivals` reads them.
+    std::vector<float> ArrivalReal, ArrivalImaginary;
+    /// Of each frame, the bins from the first to after the last that the close microphone claims.
+    std::vector<std::pair<size_t, size_t>> ArrivalRows;
     /// Of each two tracks, the peak in every cell, where every track hears one source.
     std::vector<Peak> Everywhere;
     bool OneSource = false;

@@ -94,10 +94,9 @@ constexpr std::pair<Goal, const char*> kGoals[] = {
 /// are more, so that nothing falls back while the rest is built. A goal leaves this table once it is reached.
 // clang-format off
 constexpr std::pair<Goal, size_t> kOpenGoals[] = {
-    {Goal::NoWrongDelay, 3},
     {Goal::TrueReasons, 141},
     {Goal::DrumSumNearTruth, 1},
-    {Goal::SameAnswer, 16},
+    {Goal::SameAnswer, 15},
 };
 // clang-format on
 

@@ -238,6 +238,22 @@ TEST(SyncorCorpusJudge, AKickDrumBesideTheSnaresMicrophoneLinesUpByItsLobeAndIts
     }
 }
 
+TEST(SyncorCorpusJudge, ARackTomAgainstATrackBackFromTheKitLinesUpOnItsFirstArrival) {
+    // The room and the overhead hear the tom's floor and shell reflections close behind its direct sound, and the top
+    // of their correlation with the tom's microphone lay 1.02 and 1.35 samples off its truth: the tom's first arrival
+    // there places it within a sample.
+    struct Case {
+        const char* Set;
+        const char* Main;
+    };
+    for (const Case& c : {Case{"drums-44k1-10", "03-room.wav"}, Case{"drums-96k-14", "01-overhead-left.wav"}}) {
+        SCOPED_TRACE(c.Set);
+        const MultimicSet set = MultimicSet::Load(c.Set);
+        ExpectNoneWrongAndTrack(set, set.FindTrack(c.Main), static_cast<int64_t>(0.3 * set.SampleRate),
+                                "08-rack-tom-2.wav", Exact);
+    }
+}
+
 TEST(SyncorCorpusJudge, TracksThatWouldCombTheSumWithOneThatStaysAreLeftOutAndSaySo) {
     // The second track lies 300 samples behind the main track, and the third, twice as loud, 600: further than
     // "Maximum delay", so it stays where it is. Lined up alone, the first two would add up in phase against it and
