@@ -943,6 +943,12 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int3
         (p.Earlier >= kEarlier || ClaimPower[PairIndex(i, reference)] < kFaintlyHeard * ClaimPower[PairIndex(i, i)])) {
         return {};
     }
+    // A close microphone hears its own instrument before any other microphone does: one that would lie after a close
+    // reference by more than `Lead` lines up on a sound that reaches the reference first, as a tom's microphone whose
+    // drum hardly plays hears the snare, and the partners, which hear that sound too, agree. (On the simulated kits,
+    // hard kits and choirs judged at five capture starts and on nine batches of sets made after them, one close
+    // microphone was placed so after a close reference: that tom's, 56 samples after the snare's, 88 off its truth.)
+    if (Close[static_cast<size_t>(reference)] && p.Lag > Lead) return {};
     // The tracks that hear the instrument of `i` clearly, the strongest first.
     const std::vector<int32_t> partners = FindPartners(i, reference, Strongest::First);
     if (partners.empty()) return {};
