@@ -212,6 +212,15 @@ TEST(SyncorCorpusJudge, TheMicrophoneOfADrumThatHardlyPlaysSaysSo) {
     }
 }
 
+TEST(SyncorCorpusJudge, ACloseMicrophoneThatPartnersPlaceAfterTheSnaresStaysOut) {
+    // Pressed a little later, the tom's microphone, whose drum hardly plays, stood barely clear against the snare's,
+    // and the tracks that hear it placed it 56 samples after the snare's, on the snare's own sound: no close
+    // microphone hears its own drum after another does.
+    const MultimicSet set = MultimicSet::Load("drums-48k-8");
+    ExpectNoneWrongAndTrack(set, set.FindTrack("05-snare.wav"), static_cast<int64_t>(0.35 * set.SampleRate),
+                            "07-rack-tom-1.wav", LeftOut);
+}
+
 TEST(SyncorCorpusJudge, AKickDrumBesideTheSnaresMicrophoneLinesUpByItsLobeAndItsBody) {
     // Against the snare's microphone, which hears the kick drum within a few samples of the kick's own, the kick's
     // broad lobe is too broad for the whole captures and its attack shows little above 500 Hz; its lobe and the cells
