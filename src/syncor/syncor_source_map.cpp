@@ -97,6 +97,21 @@ inline float FastExp2(float y) {
     return p * scale;
 }
 
+/// Adds to `sumReal` and `sumImaginary`, over bins `first` to before `last` of a frame, the cross spectrum of the
+/// whitened cells `real` and `imaginary` of a track, taken back by `scales`, and the cells `ar` and `ai` of the close
+/// microphone. The other track is the one ahead, as in `SyncorSourceMap::AddCrossSpectra`: the lags are those of
+/// `SyncorSourceMap::Own`.
+[[gnu::always_inline]] inline void AddArrivalRow(const uint16_t* __restrict real, const uint16_t* __restrict imaginary,
+                                                 const float* __restrict scales, const float* __restrict ar,
+                                                 const float* __restrict ai, size_t first, size_t last,
+                                                 float* __restrict sumReal, float* __restrict sumImaginary) {
+    for (size_t k = first; k < last; ++k) {
+        const float are = FromHalf(real[k]) * scales[k], aim = FromHalf(imaginary[k]) * scales[k];
+        sumReal[k] += are * ar[k] + aim * ai[k];
+        sumImaginary[k] += are * ai[k] - aim * ar[k];
+    }
+}
+
 /// The spectrum of bins 1 to `bins` - 1 of a packed `spectrum` whitened by `whitening`, as `SyncorSourceMap::Spectra`
 /// holds it.
 [[gnu::always_inline]] inline void Whiten(const float* __restrict spectrum, int32_t bins, double whitening,
@@ -1492,7 +1507,7 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
     double mean = 0;
     for (size_t k = 1; k < bins; ++k) mean += power[k];
     mean /= static_cast<double>(std::max<size_t>(bins - 1, 1));
-    std::vector<float> sumReal(bins), sumImaginary(bins);
+    std::vector<float> sumReal(bins), sumImaginary(bins), scales(bins);
     for (const int32_t t : others) {
         double& arrival = Arrivals[PairIndex(i, t)];
         arrival = std::numeric_limits<double>::quiet_NaN();
@@ -1506,13 +1521,9 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
             const uint16_t *pr = other.Real.get() + row, *pi = other.Imaginary.get() + row;
             const uint16_t* pp = other.Power.get() + row;
             const float *ar = ArrivalReal.data() + row, *ai = ArrivalImaginary.data() + row;
-            for (size_t k = first; k < last; ++k) {
-                const float scale = unwhitened[pp[k]];
-                const float are = FromHalf(pr[k]) * scale, aim = FromHalf(pi[k]) * scale;
-                // The other track is the one ahead, as in `AddCrossSpectra`: the lags are those of `Own`.
-                sumReal[k] += are * ar[k] + aim * ai[k];
-                sumImaginary[k] += are * ai[k] - aim * ar[k];
-            }
+            // The look-ups first, so that the sums run without one and the compiler vectorises them.
+            for (size_t k = first; k < last; ++k) scales[k] = unwhitened[pp[k]];
+            AddArrivalRow(pr, pi, scales.data(), ar, ai, first, last, sumReal.data(), sumImaginary.data());
         }
         for (size_t k = 0; k < bins; ++k) {
             real[k] = sumReal[k];
