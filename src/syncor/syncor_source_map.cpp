@@ -97,6 +97,21 @@ inline float FastExp2(float y) {
     return p * scale;
 }
 
+/// Adds to `sumReal` and `sumImaginary`, over bins `first` to before `last` of a frame, the cross spectrum of the
+/// whitened cells `real` and `imaginary` of a track, taken back by `scales`, and the cells `ar` and `ai` of the close
+/// microphone. The other track is the one ahead, as in `SyncorSourceMap::AddCrossSpectra`: the lags are those of
+/// `SyncorSourceMap::Own`.
+[[gnu::always_inline]] inline void AddArrivalRow(const uint16_t* __restrict real, const uint16_t* __restrict imaginary,
+                                                 const float* __restrict scales, const float* __restrict ar,
+                                                 const float* __restrict ai, size_t first, size_t last,
+                                                 float* __restrict sumReal, float* __restrict sumImaginary) {
+    for (size_t k = first; k < last; ++k) {
+        const float are = FromHalf(real[k]) * scales[k], aim = FromHalf(imaginary[k]) * scales[k];
+        sumReal[k] += are * ar[k] + aim * ai[k];
+        sumImaginary[k] += are * ai[k] - aim * ar[k];
+    }
+}
+
 /// The spectrum of bins 1 to `bins` - 1 of a packed `spectrum` whitened by `whitening`, as `SyncorSourceMap::Spectra`
 /// holds it.
 [[gnu::always_inline]] inline void Whiten(const float* __restrict spectrum, int32_t bins, double whitening,
@@ -1423,6 +1438,17 @@ void SyncorSourceMap::ListClaim(int32_t i) {
     }
 }
 
+const std::vector<float>& SyncorSourceMap::Unwhitened() {
+    static const std::vector<float> table = [] {
+        std::vector<float> values(size_t{1} << 16);
+        for (size_t h = 0; h < values.size(); ++h) {
+            values[h] = FastExp2(static_cast<float>(0.5 * kWhitening) * FastLog2(FromHalf(static_cast<uint16_t>(h))));
+        }
+        return values;
+    }();
+    return table;
+}
+
 std::pair<double, double> SyncorSourceMap::FindResponseTop(const std::vector<double>& real,
                                                            const std::vector<double>& imaginary,
                                                            const std::vector<double>& power, double floor) {
@@ -1456,33 +1482,38 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
     const auto bins = static_cast<size_t>(Bins);
     FindClaim(i);
     const Spectra& own = Tracks[static_cast<size_t>(i)];
-    // The spectra as they were before the whitening: each whitened cell times its magnitude to the whitening.
-    const auto unwhiten = [](float power) { return FastExp2(static_cast<float>(0.5 * kWhitening) * FastLog2(power)); };
+    // The spectra as they were before the whitening: each whitened cell times its magnitude to the whitening, which
+    // depends on the 16 bits of the cell's power alone, so is looked up, the same for every pair.
+    const float* unwhitened = Unwhitened().data();
     // The close microphone's cells, weighed by its claim, and the bins of each frame that hold any: the other tracks'
-    // sums pass over those alone, cell after cell without a test, which the compiler vectorises.
-    ArrivalReal.assign(Claiming.size(), 0.0f);
-    ArrivalImaginary.assign(Claiming.size(), 0.0f);
+    // sums pass over those alone, cell after cell without a test. Only those bins are written, and read: within them,
+    // an unclaimed cell comes out zero.
+    ArrivalReal.resize(Claiming.size());
+    ArrivalImaginary.resize(Claiming.size());
     ArrivalRows.assign(static_cast<size_t>(Frames), {0, 0});
     std::vector<double> power(bins, 0.0), real(bins), imaginary(bins);
     for (int32_t f = 0; f < Frames; ++f) {
         const size_t row = static_cast<size_t>(f) * bins;
-        size_t first = bins, last = 0;
-        for (size_t k = 1; k < bins; ++k) {
-            const float w = Claiming[row + k];
-            if (w == 0.0f) continue;
-            const float p = FromHalf(own.Power[row + k]), scale = w * unwhiten(p);
-            ArrivalReal[row + k] = FromHalf(own.Real[row + k]) * scale;
-            ArrivalImaginary[row + k] = FromHalf(own.Imaginary[row + k]) * scale;
+        const float* claiming = Claiming.data() + row;
+        size_t first = 1;
+        while (first < bins && claiming[first] == 0.0f) ++first;
+        if (first == bins) continue;
+        size_t last = bins;
+        while (claiming[last - 1] == 0.0f) --last;
+        const uint16_t *pr = own.Real.get() + row, *pi = own.Imaginary.get() + row, *pp = own.Power.get() + row;
+        float *ar = ArrivalReal.data() + row, *ai = ArrivalImaginary.data() + row;
+        for (size_t k = first; k < last; ++k) {
+            const float w = claiming[k], p = FromHalf(pp[k]), scale = w * unwhitened[pp[k]];
+            ar[k] = FromHalf(pr[k]) * scale;
+            ai[k] = FromHalf(pi[k]) * scale;
             power[k] += w * p;
-            first = std::min(first, k);
-            last = k + 1;
         }
-        if (last > first) ArrivalRows[static_cast<size_t>(f)] = {first, last};
+        ArrivalRows[static_cast<size_t>(f)] = {first, last};
     }
     double mean = 0;
     for (size_t k = 1; k < bins; ++k) mean += power[k];
     mean /= static_cast<double>(std::max<size_t>(bins - 1, 1));
-    std::vector<float> sumReal(bins), sumImaginary(bins);
+    std::vector<float> sumReal(bins), sumImaginary(bins), scales(bins);
     for (const int32_t t : others) {
         double& arrival = Arrivals[PairIndex(i, t)];
         arrival = std::numeric_limits<double>::quiet_NaN();
@@ -1496,13 +1527,9 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
             const uint16_t *pr = other.Real.get() + row, *pi = other.Imaginary.get() + row;
             const uint16_t* pp = other.Power.get() + row;
             const float *ar = ArrivalReal.data() + row, *ai = ArrivalImaginary.data() + row;
-            for (size_t k = first; k < last; ++k) {
-                const float scale = unwhiten(FromHalf(pp[k]));
-                const float are = FromHalf(pr[k]) * scale, aim = FromHalf(pi[k]) * scale;
-                // The other track is the one ahead, as in `AddCrossSpectra`: the lags are those of `Own`.
-                sumReal[k] += are * ar[k] + aim * ai[k];
-                sumImaginary[k] += are * ai[k] - aim * ar[k];
-            }
+            // The look-ups first, so that the sums run without one and the compiler vectorises them.
+            for (size_t k = first; k < last; ++k) scales[k] = unwhitened[pp[k]];
+            AddArrivalRow(pr, pi, scales.data(), ar, ai, first, last, sumReal.data(), sumImaginary.data());
         }
         for (size_t k = 0; k < bins; ++k) {
             real[k] = sumReal[k];

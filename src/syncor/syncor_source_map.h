@@ -525,6 +525,9 @@ private:
     /// against it.
     std::pair<double, double> FindResponseTop(const std::vector<double>& real, const std::vector<double>& imaginary,
                                               const std::vector<double>& power, double floor);
+    /// Of each 16 bits of a cell's power, what takes the cell's spectrum back to before the whitening: its magnitude
+    /// to the whitening.
+    static const std::vector<float>& Unwhitened();
     /// The response's regularisation, of the mean power of the close microphone's cells in every bin, and a second,
     /// larger one whose top must lie within `kArrivalsAgree` samples of the first. (On the simulated kits and hard
     /// kits, of the toms whose response's top lay over half a sample from their correlation's, the two tops lay within
