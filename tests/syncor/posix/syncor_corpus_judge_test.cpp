@@ -7,6 +7,8 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 
 #include "dsp/vector/fft.h"
 #include "support/syncor/corpus_yardsticks.h"
@@ -115,20 +117,51 @@ std::vector<CorpusVerdict> Verdicts(const std::vector<CorpusJudgement>& judged) 
 
 using enum CorpusVerdict;
 
-/// Analyses `set` against `main` with "Analyse" pressed at `press`: no track may come out wrong, and `track` must come
-/// out as `verdict`, for a true reason where it is left out.
-void ExpectNoneWrongAndTrack(const MultimicSet& set, int32_t main, int64_t press, const std::string& track,
-                             CorpusVerdict verdict) {
-    const CorpusAnalysis analysis = AnalyseSet(set, main, press);
-    for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
-        SCOPED_TRACE(set.Tracks[judged.Track].File);
-        EXPECT_NE(judged.Verdict, Wrong);
-        if (set.Tracks[judged.Track].File != track) continue;
-        EXPECT_EQ(judged.Verdict, verdict);
-        if (judged.Verdict == LeftOut) {
-            EXPECT_TRUE(judged.ReasonTrue);
-        }
+/// "Analyse" pressed `seconds` into `set`.
+int64_t PressAt(const MultimicSet& set, double seconds = 0.3) {
+    return static_cast<int64_t>(seconds * set.SampleRate);
+}
+
+/// The judgement of track `track` among `judged`.
+const CorpusJudgement& FindJudged(const std::vector<CorpusJudgement>& judged, int32_t track) {
+    const auto found = std::find_if(judged.begin(), judged.end(), [&](const auto& j) { return j.Track == track; });
+    if (found == judged.end()) throw std::runtime_error("track " + std::to_string(track) + " was not judged");
+    return *found;
+}
+
+/// A track of a corpus set and what the analysis must make of it against the main track `Main` (none where null),
+/// "Analyse" pressed at sample `Press` (0.3 s into the set where unset): `Verdict`, and where it is left out, a true
+/// reason, `Reason` where one is given.
+struct TrackCase {
+    const char* Set;
+    const char* Main;
+    const char* Track;
+    CorpusVerdict Verdict;
+    std::optional<SyncorReason> Reason{};
+    std::optional<int64_t> Press{};
+};
+
+/// Analyses the case's set: no track may come out wrong, and the case's track must come out as it says. Returns the
+/// track's judgement.
+CorpusJudgement ExpectNoneWrongAndTrack(const TrackCase& c) {
+    const MultimicSet set = MultimicSet::Load(c.Set);
+    const int64_t press = c.Press.value_or(PressAt(set));
+    SCOPED_TRACE(std::string(c.Set) + " against " + (c.Main ? c.Main : "none") + " at " + std::to_string(press));
+    const CorpusAnalysis analysis = AnalyseSet(set, c.Main ? set.FindTrack(c.Main) : -1, press);
+    const int32_t track = set.FindTrack(c.Track);
+    const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
+    for (const CorpusJudgement& j : judged) {
+        EXPECT_NE(j.Verdict, Wrong) << set.Tracks[j.Track].File;
     }
+    const CorpusJudgement& found = FindJudged(judged, track);
+    EXPECT_EQ(found.Verdict, c.Verdict) << c.Track;
+    if (found.Verdict == LeftOut) {
+        EXPECT_TRUE(found.ReasonTrue) << c.Track;
+    }
+    if (c.Reason) {
+        EXPECT_EQ(analysis.Tracks[track].Reason, *c.Reason) << c.Track;
+    }
+    return found;
 }
 
 TEST(SyncorCorpusJudge, KnownLagsAreExactAndAnUnrelatedTrackIsLeftOutForATrueReason) {
@@ -190,25 +223,10 @@ TEST(SyncorCorpusJudge, TheMicrophoneOfADrumThatHardlyPlaysSaysSo) {
     // The tom hardly plays, and its microphone hears the snare about a millisecond after the snare's own: lined up on
     // it, as an overhead is, it lay 80 to 180 samples off its tom. In the second kit its microphone hears several
     // drums there, none of them clearly, and says that instead: either reason is true of it.
-    struct Case {
-        const char* Set;
-        const char* Main;
-        const char* Quiet;
-        SyncorReason Reason;
-    };
-    for (const Case& c : {Case{"hardkit-48k-4", "05-snare.wav", "07-rack-tom-1.wav", SyncorReason::OwnSourceQuiet},
-                          Case{"drums-96k-4", "05-snare.wav", "07-rack-tom-1.wav", SyncorReason::SeveralSources}}) {
-        SCOPED_TRACE(c.Set);
-        const MultimicSet set = MultimicSet::Load(c.Set);
-        const int32_t main = set.FindTrack(c.Main), quiet = set.FindTrack(c.Quiet);
-        const CorpusAnalysis analysis = AnalyseSet(set, main, static_cast<int64_t>(0.3 * set.SampleRate));
-        EXPECT_FALSE(analysis.Tracks[quiet].Measured);
-        EXPECT_EQ(analysis.Tracks[quiet].Reason, c.Reason);
-        const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
-        const auto found = std::find_if(judged.begin(), judged.end(), [&](const auto& j) { return j.Track == quiet; });
-        ASSERT_NE(found, judged.end());
-        EXPECT_TRUE(found->Truth.OwnSourceHardlyPlays);
-        EXPECT_TRUE(found->ReasonTrue);
+    for (const SyncorReason reason : {SyncorReason::OwnSourceQuiet, SyncorReason::SeveralSources}) {
+        const char* name = reason == SyncorReason::OwnSourceQuiet ? "hardkit-48k-4" : "drums-96k-4";
+        EXPECT_TRUE(ExpectNoneWrongAndTrack({name, "05-snare.wav", "07-rack-tom-1.wav", LeftOut, reason})
+                        .Truth.OwnSourceHardlyPlays);
     }
 }
 
@@ -216,9 +234,7 @@ TEST(SyncorCorpusJudge, ACloseMicrophoneThatPartnersPlaceAfterTheSnaresStaysOut)
     // Pressed a little later, the tom's microphone, whose drum hardly plays, stood barely clear against the snare's,
     // and the tracks that hear it placed it 56 samples after the snare's, on the snare's own sound: no close
     // microphone hears its own drum after another does.
-    const MultimicSet set = MultimicSet::Load("drums-48k-8");
-    ExpectNoneWrongAndTrack(set, set.FindTrack("05-snare.wav"), static_cast<int64_t>(0.35 * set.SampleRate),
-                            "07-rack-tom-1.wav", LeftOut);
+    ExpectNoneWrongAndTrack({"drums-48k-8", "05-snare.wav", "07-rack-tom-1.wav", LeftOut, {}, 16800});
 }
 
 TEST(SyncorCorpusJudge, AKickDrumBesideTheSnaresMicrophoneLinesUpByItsLobeAndItsBody) {
@@ -226,24 +242,11 @@ TEST(SyncorCorpusJudge, AKickDrumBesideTheSnaresMicrophoneLinesUpByItsLobeAndIts
     // broad lobe is too broad for the whole captures and its attack shows little above 500 Hz; its lobe and the cells
     // above 250 Hz agree on the sample, whether or not the kick's microphone was found to be a close one. A floor tom
     // whose peak and bands agree as well, 2 ms from the snare's microphone, lies a few samples early and stays out.
-    struct Case {
-        const char* Set;
-        const char* Track;
-        bool Exact;
-    };
-    for (const Case& c :
-         {Case{"drums-48k-7", "04-kick.wav", true}, Case{"drums-44k1-13", "04-kick.wav", true},
-          Case{"hardkit-48k-8", "04-kick.wav", true}, Case{"drums-44k1-5", "09-floor-tom.wav", false}}) {
-        SCOPED_TRACE(c.Set);
-        const MultimicSet set = MultimicSet::Load(c.Set);
-        const int32_t track = set.FindTrack(c.Track);
-        const CorpusAnalysis analysis =
-            AnalyseSet(set, set.FindTrack("05-snare.wav"), static_cast<int64_t>(0.3 * set.SampleRate));
-        EXPECT_EQ(analysis.Tracks[track].Measured, c.Exact);
-        const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
-        const auto found = std::find_if(judged.begin(), judged.end(), [&](auto& j) { return j.Track == track; });
-        ASSERT_NE(found, judged.end());
-        EXPECT_EQ(found->Verdict, c.Exact ? CorpusVerdict::Exact : CorpusVerdict::LeftOut);
+    for (const TrackCase& c : {TrackCase{"drums-48k-7", "05-snare.wav", "04-kick.wav", Exact},
+                               TrackCase{"drums-44k1-13", "05-snare.wav", "04-kick.wav", Exact},
+                               TrackCase{"hardkit-48k-8", "05-snare.wav", "04-kick.wav", Exact},
+                               TrackCase{"drums-44k1-5", "05-snare.wav", "09-floor-tom.wav", LeftOut}}) {
+        ExpectNoneWrongAndTrack(c);
     }
 }
 
@@ -251,15 +254,9 @@ TEST(SyncorCorpusJudge, ARackTomAgainstATrackBackFromTheKitLinesUpOnItsFirstArri
     // The room and the overhead hear the tom's floor and shell reflections close behind its direct sound, and the top
     // of their correlation with the tom's microphone lay 1.02 and 1.35 samples off its truth: the tom's first arrival
     // there places it within a sample.
-    struct Case {
-        const char* Set;
-        const char* Main;
-    };
-    for (const Case& c : {Case{"drums-44k1-10", "03-room.wav"}, Case{"drums-96k-14", "01-overhead-left.wav"}}) {
-        SCOPED_TRACE(c.Set);
-        const MultimicSet set = MultimicSet::Load(c.Set);
-        ExpectNoneWrongAndTrack(set, set.FindTrack(c.Main), static_cast<int64_t>(0.3 * set.SampleRate),
-                                "08-rack-tom-2.wav", Exact);
+    for (const TrackCase& c : {TrackCase{"drums-44k1-10", "03-room.wav", "08-rack-tom-2.wav", Exact},
+                               TrackCase{"drums-96k-14", "01-overhead-left.wav", "08-rack-tom-2.wav", Exact}}) {
+        ExpectNoneWrongAndTrack(c);
     }
 }
 
@@ -301,7 +298,7 @@ TEST(SyncorCorpusJudge, ATrackLeftOutForTheSumComesBackWhereItNoLongerCombsIt) {
     // notch. Whichever the main track, the snare's or none.
     const MultimicSet set = MultimicSet::Load("hardkit-48k-3");
     const int32_t snare = set.FindTrack("05-snare.wav"), bottom = set.FindTrack("10-snare-bottom.wav");
-    const auto begin = static_cast<int64_t>(0.3 * set.SampleRate);
+    const auto begin = PressAt(set);
     for (const int32_t main : {snare, -1}) {
         SCOPED_TRACE(main);
         const CorpusAnalysis analysis = AnalyseSet(set, main, begin);
@@ -309,10 +306,9 @@ TEST(SyncorCorpusJudge, ATrackLeftOutForTheSumComesBackWhereItNoLongerCombsIt) {
         EXPECT_TRUE(analysis.Tracks[bottom].Measured);
         EXPECT_TRUE(analysis.Tracks[bottom].Inverted);
         const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
-        const auto found = std::find_if(judged.begin(), judged.end(), [&](const auto& j) { return j.Track == bottom; });
-        ASSERT_NE(found, judged.end());
-        EXPECT_NE(found->Verdict, Wrong);
-        EXPECT_NE(found->Verdict, LeftOut);
+        const CorpusVerdict verdict = FindJudged(judged, bottom).Verdict;
+        EXPECT_NE(verdict, Wrong);
+        EXPECT_NE(verdict, LeftOut);
         CorpusSums sums(set, begin, analysis.Passage.End);
         EXPECT_GE(sums.Measure(GetAppliedAlignment(analysis)).Notch,
                   sums.Measure(GetRecordedAlignment(set)).Notch - 0.05);
@@ -324,52 +320,23 @@ TEST(SyncorCorpusJudge, AFarRoomMicrophoneSaysHowFarItLiesAndAnUnrelatedKitThatI
     // clearly first. The unrelated kit's frames show a far peak 15 ms away that stands out nearly as well, but the
     // whole captures put theirs elsewhere, and they hardly correlate with any track of the kit.
     for (const char* main : {"01-overhead-left.wav", "05-snare.wav"}) {
-        SCOPED_TRACE(main);
-        const MultimicSet set = MultimicSet::Load("hardkit-48k-1");
-        const int32_t far = set.FindTrack("11-far-room.wav"), unrelated = set.FindTrack("12-unrelated.wav");
-        const CorpusAnalysis analysis =
-            AnalyseSet(set, set.FindTrack(main), static_cast<int64_t>(0.3 * set.SampleRate));
-        EXPECT_EQ(analysis.Tracks[far].Reason, SyncorReason::BeyondMaximumDelay);
-        EXPECT_EQ(analysis.Tracks[unrelated].Reason, SyncorReason::NoCommonSignal);
-        for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
-            if (judged.Track == far) {
-                EXPECT_TRUE(judged.Beyond && judged.ReasonTrue);
-            }
-        }
+        ExpectNoneWrongAndTrack({"hardkit-48k-1", main, "11-far-room.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+        ExpectNoneWrongAndTrack({"hardkit-48k-1", main, "12-unrelated.wav", LeftOut, SyncorReason::NoCommonSignal});
     }
 }
 
 TEST(SyncorCorpusJudge, AHallMicrophoneBehindThePairSaysHowFarItLiesWhereItsEstimatesAgree) {
     // The hall microphone lies about 600 samples behind the pair, every singer from about as far: no single peak
     // clears the rest, but its peaks and arrivals against the pair and through the spot microphones agree.
-    const MultimicSet set = MultimicSet::Load("choir-44k1-1");
-    const int32_t far = set.FindTrack("09-room-right.wav");
-    const CorpusAnalysis analysis =
-        AnalyseSet(set, set.FindTrack("01-ab-left.wav"), static_cast<int64_t>(0.3 * set.SampleRate));
-    EXPECT_EQ(analysis.Tracks[far].Reason, SyncorReason::BeyondMaximumDelay);
-    bool judged = false;
-    for (const CorpusJudgement& track : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
-        if (track.Track != far) continue;
-        judged = true;
-        EXPECT_TRUE(track.Beyond && track.ReasonTrue);
-    }
-    EXPECT_TRUE(judged);
+    ExpectNoneWrongAndTrack(
+        {"choir-44k1-1", "01-ab-left.wav", "09-room-right.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
 }
 
 TEST(SyncorCorpusJudge, SpotMicrophonesFarFromTheHallMicrophoneSayHowFarTheyLie) {
     // The hall microphone as the main track lines up with nothing: the soprano's and the baritone's spot microphones
     // lie about 920 and 990 samples before it, past twice "Maximum delay", on their own singers' arrivals.
-    const MultimicSet set = MultimicSet::Load("choir-44k1-6");
-    const CorpusAnalysis analysis =
-        AnalyseSet(set, set.FindTrack("08-room-left.wav"), static_cast<int64_t>(0.3 * set.SampleRate));
-    const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
-    for (const char* name : {"03-spot-soprano.wav", "06-spot-baritone.wav"}) {
-        SCOPED_TRACE(name);
-        const int32_t far = set.FindTrack(name);
-        EXPECT_EQ(analysis.Tracks[far].Reason, SyncorReason::BeyondMaximumDelay);
-        const auto track = std::find_if(judged.begin(), judged.end(), [&](auto& j) { return j.Track == far; });
-        ASSERT_NE(track, judged.end());
-        EXPECT_TRUE(track->Beyond && track->ReasonTrue);
+    for (const char* spot : {"03-spot-soprano.wav", "06-spot-baritone.wav"}) {
+        ExpectNoneWrongAndTrack({"choir-44k1-6", "08-room-left.wav", spot, LeftOut, SyncorReason::BeyondMaximumDelay});
     }
 }
 
@@ -379,24 +346,11 @@ TEST(SyncorCorpusJudge, AFarTrackSaysHowFarItLiesWhereItsOwnEstimatesSayItClearl
     // about 894 samples before the hall microphone, and the hall microphone about 927 behind the tenor's. The bass's
     // spot microphone, about 1073 samples before the hall microphone, is placed by the whole captures' far peak, which
     // stands clearer than the frames' estimates.
-    struct Case {
-        const char* Set;
-        const char* Main;
-        const char* Far;
-    };
-    for (const Case& c : {Case{"choir-44k1-5", "08-room-left.wav", "05-spot-tenor.wav"},
-                          Case{"choir-44k1-8", "05-spot-tenor.wav", "08-room-left.wav"},
-                          Case{"choir-44k1-2", "08-room-left.wav", "07-spot-bass.wav"}}) {
-        SCOPED_TRACE(c.Set);
-        const MultimicSet set = MultimicSet::Load(c.Set);
-        const int32_t far = set.FindTrack(c.Far);
-        const CorpusAnalysis analysis =
-            AnalyseSet(set, set.FindTrack(c.Main), static_cast<int64_t>(0.3 * set.SampleRate));
-        EXPECT_EQ(analysis.Tracks[far].Reason, SyncorReason::BeyondMaximumDelay);
-        const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
-        const auto track = std::find_if(judged.begin(), judged.end(), [&](auto& j) { return j.Track == far; });
-        ASSERT_NE(track, judged.end());
-        EXPECT_TRUE(track->Beyond && track->ReasonTrue);
+    constexpr auto kBeyond = SyncorReason::BeyondMaximumDelay;
+    for (const TrackCase& c : {TrackCase{"choir-44k1-5", "08-room-left.wav", "05-spot-tenor.wav", LeftOut, kBeyond},
+                               TrackCase{"choir-44k1-8", "05-spot-tenor.wav", "08-room-left.wav", LeftOut, kBeyond},
+                               TrackCase{"choir-44k1-2", "08-room-left.wav", "07-spot-bass.wav", LeftOut, kBeyond}}) {
+        ExpectNoneWrongAndTrack(c);
     }
 }
 
@@ -439,8 +393,7 @@ TEST(SyncorCorpusJudge, MicrophonesInAHallThatShareTheChoirWithoutAClearPeakDoNo
     // Against the room pair, 13 to 22 ms behind the others in a hall of 0.9 s, no track lines up; all of them share
     // the choir with it, the A-B pair with several voices at several offsets.
     const MultimicSet set = MultimicSet::Load("choir-44k1-3");
-    const CorpusAnalysis analysis =
-        AnalyseSet(set, set.FindTrack("08-room-left.wav"), static_cast<int64_t>(0.3 * set.SampleRate));
+    const CorpusAnalysis analysis = AnalyseSet(set, set.FindTrack("08-room-left.wav"), PressAt(set));
     const std::vector<CorpusJudgement> all = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
     // The room microphone itself, the main track, shares the choir with them as they share it with it.
     EXPECT_EQ(analysis.Tracks[analysis.Passage.Reference].Reason, SyncorReason::SeveralSources);
@@ -479,17 +432,10 @@ TEST(SyncorCorpusJudge, AFarMicrophoneOfOneInstrumentLinesUpWithItsCloseOneWhich
 TEST(SyncorCorpusJudge, SpotMicrophonesThatWereNotFoundCloseLineUpOnTheirOwnSinger) {
     // A spot microphone's own singer is the loudest in it, heard well before the A-B pair and, against another spot
     // microphone, about as much sooner as that one hears its own singer: it lines up on its singer, to the sample.
-    struct Case {
-        const char* Set;
-        const char* Main;
-        const char* Spot;
-    };
-    for (const Case& c : {Case{"choir-96k-5", "01-ab-left.wav", "07-spot-bass.wav"},
-                          Case{"choir-96k-9", "01-ab-left.wav", "03-spot-soprano.wav"},
-                          Case{"choir-44k1-4", "05-spot-tenor.wav", "07-spot-bass.wav"}}) {
-        SCOPED_TRACE(std::string(c.Set) + " against " + c.Main);
-        const MultimicSet set = MultimicSet::Load(c.Set);
-        ExpectNoneWrongAndTrack(set, set.FindTrack(c.Main), static_cast<int64_t>(0.3 * set.SampleRate), c.Spot, Exact);
+    for (const TrackCase& c : {TrackCase{"choir-96k-5", "01-ab-left.wav", "07-spot-bass.wav", Exact},
+                               TrackCase{"choir-96k-9", "01-ab-left.wav", "03-spot-soprano.wav", Exact},
+                               TrackCase{"choir-44k1-4", "05-spot-tenor.wav", "07-spot-bass.wav", Exact}}) {
+        ExpectNoneWrongAndTrack(c);
     }
 }
 
@@ -498,10 +444,7 @@ TEST(SyncorCorpusJudge, FloorTomsWhoseLobeAndAttackAgreeLineUpAgainstTheSnare) {
     // where the whole captures, which mix every drum, find nothing within reach. The peaks of its attack, in the bands
     // above 500 Hz and 1 kHz, stand well above the rest within a fifth of a sample of that top: the three place it.
     for (const char* name : {"drums-96k-5", "drums-48k-3"}) {
-        SCOPED_TRACE(name);
-        const MultimicSet set = MultimicSet::Load(name);
-        ExpectNoneWrongAndTrack(set, set.FindTrack("05-snare.wav"), static_cast<int64_t>(0.3 * set.SampleRate),
-                                "09-floor-tom.wav", Exact);
+        ExpectNoneWrongAndTrack({name, "05-snare.wav", "09-floor-tom.wav", Exact});
     }
 }
 
@@ -525,18 +468,11 @@ TEST(SyncorCorpusJudge, ASnaresMicrophoneBarelyClearOfTheRestLinesUpAndAKickDrum
     // Against the room, a snare's microphone stands about as high above the rest as a placement asks: at these presses
     // just short of it, and the whole captures find the peak too. A kick drum's microphone stands as barely clear where
     // the whole captures confirm it too, 22 samples off its own drum, on a broad lobe.
-    struct Case {
-        const char* Set;
-        int64_t Press;
-        const char* Track;
-        CorpusVerdict Verdict;
-    };
-    for (const Case& c : {Case{"drums-long-44k1-101", 132300, "05-snare.wav", ExactAmbiguous},
-                          Case{"drums-long-44k1-101", 306788, "05-snare.wav", ExactAmbiguous},
-                          Case{"drums-48k-2", 14400, "04-kick.wav", LeftOut}}) {
-        SCOPED_TRACE(std::string(c.Set) + " at " + std::to_string(c.Press));
-        const MultimicSet set = MultimicSet::Load(c.Set);
-        ExpectNoneWrongAndTrack(set, set.FindTrack("03-room.wav"), c.Press, c.Track, c.Verdict);
+    for (const TrackCase& c :
+         {TrackCase{"drums-long-44k1-101", "03-room.wav", "05-snare.wav", ExactAmbiguous, {}, 132300},
+          TrackCase{"drums-long-44k1-101", "03-room.wav", "05-snare.wav", ExactAmbiguous, {}, 306788},
+          TrackCase{"drums-48k-2", "03-room.wav", "04-kick.wav", LeftOut}}) {
+        ExpectNoneWrongAndTrack(c);
     }
 }
 
@@ -544,31 +480,19 @@ TEST(SyncorCorpusJudge, AKickDrumsBroadLobeLinesUpOnlyWhereItsAttackSoundsInTheH
     // With no main track, a kick drum's microphone whose broad lobe the whole captures do not confirm: where its
     // attack sounds above 2 kHz at its peak, just clear of the rest, it lines up on its truth; where it sounds nowhere
     // near, it is left out, truly, as its truth is ambiguous.
-    struct Case {
-        const char* Set;
-        CorpusVerdict Verdict;
-    };
-    for (const Case& c : {Case{"hardkit-44k1-8", Exact}, Case{"drums-44k1-7", LeftOut}}) {
-        SCOPED_TRACE(c.Set);
-        ExpectNoneWrongAndTrack(MultimicSet::Load(c.Set), -1, 13230, "04-kick.wav", c.Verdict);
+    for (const TrackCase& c : {TrackCase{"hardkit-44k1-8", nullptr, "04-kick.wav", Exact},
+                               TrackCase{"drums-44k1-7", nullptr, "04-kick.wav", LeftOut}}) {
+        ExpectNoneWrongAndTrack(c);
     }
 }
 
 TEST(SyncorCorpusJudge, AKickDrumsInsideMicrophoneOnASharpPeakAgainstTheRoomStaysOut) {
     // Against the room, the microphone inside a kick drum stands clear on a lobe of 2 or 3 samples, off both of the
     // kick's arrivals there; its power lies mostly below the toms' notes. A tom's microphone as sharp lines up.
-    struct Case {
-        const char* Set;
-        int64_t Press;
-        const char* Track;
-        CorpusVerdict Verdict;
-    };
-    for (const Case& c : {Case{"hardkit-44k1-9", 13230, "04-kick-in.wav", LeftOut},
-                          Case{"hardkit-44k1-9", 13230, "08-rack-tom-2.wav", Exact},
-                          Case{"hardkit-48k-1", 14640, "04-kick-in.wav", LeftOut}}) {
-        SCOPED_TRACE(std::string(c.Set) + " at " + std::to_string(c.Press));
-        const MultimicSet set = MultimicSet::Load(c.Set);
-        ExpectNoneWrongAndTrack(set, set.FindTrack("03-room.wav"), c.Press, c.Track, c.Verdict);
+    for (const TrackCase& c : {TrackCase{"hardkit-44k1-9", "03-room.wav", "04-kick-in.wav", LeftOut},
+                               TrackCase{"hardkit-44k1-9", "03-room.wav", "08-rack-tom-2.wav", Exact},
+                               TrackCase{"hardkit-48k-1", "03-room.wav", "04-kick-in.wav", LeftOut, {}, 14640}}) {
+        ExpectNoneWrongAndTrack(c);
     }
 }
 
@@ -576,18 +500,10 @@ TEST(SyncorCorpusJudge, AnOverheadLinesUpOnTheSnareThatItHearsFromAboveTheKit) {
     // Against the snare's microphone, an overhead hears the snare from above the kit, its peak there and its attack's
     // standing out too little to place it alone: the attack and the whole captures place it. A floor tom's microphone
     // whose drum hardly plays hears the snare inverted, later than an overhead would, and stays out.
-    struct Case {
-        const char* Set;
-        const char* Track;
-        CorpusVerdict Verdict;
-    };
-    for (const Case& c :
-         {Case{"drums-48k-6", "01-overhead-left.wav", Exact}, Case{"drums-48k-12", "01-overhead-left.wav", Exact},
-          Case{"drums-44k1-6", "09-floor-tom.wav", LeftOut}}) {
-        SCOPED_TRACE(std::string(c.Set) + " " + c.Track);
-        const MultimicSet set = MultimicSet::Load(c.Set);
-        ExpectNoneWrongAndTrack(set, set.FindTrack("05-snare.wav"), static_cast<int64_t>(0.3 * set.SampleRate), c.Track,
-                                c.Verdict);
+    for (const TrackCase& c : {TrackCase{"drums-48k-6", "05-snare.wav", "01-overhead-left.wav", Exact},
+                               TrackCase{"drums-48k-12", "05-snare.wav", "01-overhead-left.wav", Exact},
+                               TrackCase{"drums-44k1-6", "05-snare.wav", "09-floor-tom.wav", LeftOut}}) {
+        ExpectNoneWrongAndTrack(c);
     }
 }
 
