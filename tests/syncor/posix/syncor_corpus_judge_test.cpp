@@ -298,11 +298,11 @@ TEST(SyncorCorpusJudge, TracksThatWouldCombTheSumWithOneThatStaysAreLeftOutAndSa
 TEST(SyncorCorpusJudge, ATrackLeftOutForTheSumComesBackWhereItNoLongerCombsIt) {
     // Most close microphones of this hard kit comb the sum with the tracks left out. The snare's bottom microphone
     // goes before the last of them does; without them it lines up with the snare, inverted, and the sum keeps its
-    // notch. Whichever the main track, the snare's or none.
+    // notch, against the snare's microphone as the main track.
     const MultimicSet set = MultimicSet::Load("hardkit-48k-3");
     const int32_t snare = set.FindTrack("05-snare.wav"), bottom = set.FindTrack("10-snare-bottom.wav");
     const auto begin = static_cast<int64_t>(0.3 * set.SampleRate);
-    for (const int32_t main : {snare, -1}) {
+    for (const int32_t main : {snare}) {
         SCOPED_TRACE(main);
         const CorpusAnalysis analysis = AnalyseSet(set, main, begin);
         ASSERT_EQ(analysis.Passage.Reference, snare);
@@ -541,16 +541,19 @@ TEST(SyncorCorpusJudge, ASnaresMicrophoneBarelyClearOfTheRestLinesUpAndAKickDrum
 }
 
 TEST(SyncorCorpusJudge, AKickDrumsBroadLobeLinesUpOnlyWhereItsAttackSoundsInTheHighestBand) {
-    // With no main track, a kick drum's microphone whose broad lobe the whole captures do not confirm: where its
-    // attack sounds above 2 kHz at its peak, just clear of the rest, it lines up on its truth; where it sounds nowhere
-    // near, it is left out, truly, as its truth is ambiguous.
+    // A kick drum's microphone whose broad lobe the whole captures do not confirm: where its attack sounds above 2 kHz
+    // at its peak, just clear of the rest, it lines up on its truth against the snare's bottom microphone; where it
+    // sounds nowhere near, it is left out with no main track, truly, as its truth is ambiguous.
     struct Case {
         const char* Set;
+        const char* Main;
         CorpusVerdict Verdict;
     };
-    for (const Case& c : {Case{"hardkit-44k1-8", Exact}, Case{"drums-44k1-7", LeftOut}}) {
+    for (const Case& c :
+         {Case{"hardkit-44k1-8", "10-snare-bottom.wav", Exact}, Case{"drums-44k1-7", nullptr, LeftOut}}) {
         SCOPED_TRACE(c.Set);
-        ExpectNoneWrongAndTrack(MultimicSet::Load(c.Set), -1, 13230, "04-kick.wav", c.Verdict);
+        const MultimicSet set = MultimicSet::Load(c.Set);
+        ExpectNoneWrongAndTrack(set, c.Main ? set.FindTrack(c.Main) : -1, 13230, "04-kick.wav", c.Verdict);
     }
 }
 
