@@ -2328,35 +2328,42 @@ void SyncorSourceMap::Measure(int32_t reference, std::vector<Placement>& placeme
 
 int32_t SyncorSourceMap::ChooseReference() const {
     struct Score {
-        int32_t Measured = -1;
         int32_t Inverted = 0;
-        double Heights = 0;
+        double Standing = 0;
         std::vector<bool> Tracks;
     };
-    int32_t best = 0;
-    Score top;
+    std::vector<Score> scores(static_cast<size_t>(Count));
     std::vector<Placement> placements;
+    double most = 0;
     for (int32_t r = 0; r < Count; ++r) {
         // By the tracks that line up with it both ways: those that hear a close microphone's instrument alone line
         // up with whichever close microphone is the reference, and make none of them a better one.
         Measure(r, placements, Ways::Both);
-        Score score{0, 0, 0, std::vector<bool>(static_cast<size_t>(Count), false)};
+        Score& score = scores[static_cast<size_t>(r)];
+        score.Tracks.assign(static_cast<size_t>(Count), false);
         for (int32_t i = 0; i < Count; ++i) {
             const Placement& placed = placements[static_cast<size_t>(i)];
             if (placed.Kind != Verdict::Measured) continue;
             score.Tracks[static_cast<size_t>(i)] = true;
             if (i == r) continue;
-            ++score.Measured;
             score.Inverted += placed.Inverted;
-            score.Heights += placed.Height;
+            // A track that barely stands out counts for less: it comes and goes with the passage.
+            const double standing = std::clamp((placed.Clearance - kClear) / (kFullyStanding - kClear), 0.0, 1.0);
+            score.Standing += kBarelyStanding + (1 - kBarelyStanding) * standing;
         }
-        // The same tracks measured give the same sum, whichever of them is the reference.
-        const bool better = score.Measured != top.Measured ? score.Measured > top.Measured
-                            : score.Tracks == top.Tracks   ? score.Inverted < top.Inverted
-                                                           : score.Heights > top.Heights;
-        if (better) {
+        most = std::max(most, score.Standing);
+    }
+    // Of the tracks that measure about as much as the best, the first in the group: the order of the tracks does not
+    // move with the passage, as a borderline track's placement does.
+    int32_t best = 0;
+    while (best + 1 < Count && scores[static_cast<size_t>(best)].Standing < most - kStandingMargin) ++best;
+    // The same tracks measured give the same sum, whichever of them is the reference.
+    const int32_t first = best;
+    for (int32_t r = 0; r < Count; ++r) {
+        const Score& score = scores[static_cast<size_t>(r)];
+        if (score.Tracks == scores[static_cast<size_t>(first)].Tracks &&
+            score.Inverted < scores[static_cast<size_t>(best)].Inverted) {
             best = r;
-            top = std::move(score);
         }
     }
     return best;

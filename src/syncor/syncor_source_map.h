@@ -92,6 +92,19 @@ public:
     /// tracks placed on peaks that stood 1.4 to 1.45 times above the rest, 17 of 19 lay on their truth; the two others
     /// stood beside a lobe of the other sign, as `kOppositeLobe` says.)
     static constexpr double kClear = 1.4;
+    /// How much a placement counts towards its reference in `ChooseReference`: `kBarelyStanding` where its peak
+    /// stands just `kClear` times above the rest, rising to 1 where it stands `kFullyStanding` times above it. Every
+    /// track that measures within `kStandingMargin` of the most is as good a reference. (On the simulated long kits, a
+    /// kick placed against the room 1.42 to 1.45 times above the rest made the room the reference at some presses and
+    /// an overhead at the others; the choirs' pairs and spots changed places so too. Ranked so, the runs without a
+    /// main track gave 8 more exact tracks of the kits, 5 more of the hard kits, 2 fewer of the choirs and 4 fewer
+    /// untrue reasons, and 2 more of the 32 long runs gave the same answer at every press. A margin of 1 chose the
+    /// first overhead more often, whose placement of a hard kit's kick lies 1.2 samples off, and put a long kit's
+    /// tracks wrong at two more presses; ranking by the count, or by the standing alone, changed no long run's
+    /// agreement.)
+    static constexpr double kBarelyStanding = 0.5;
+    static constexpr double kFullyStanding = 2.0;
+    static constexpr double kStandingMargin = 0.5;
 
     /// Sizes the map for `tracks` captures of `half` samples at `rate`, whose delays are searched `window` samples
     /// either way of the reference: from `window` - 1 ahead of it to `window` + 1 behind. The captures start from
@@ -102,8 +115,9 @@ public:
     void AddTrack(const float* samples, int32_t start);
     /// Finds the close microphones and the peaks of every pair, once every track was added.
     void Map();
-    /// The track that measures most others; of those that measure as many, the one whose peaks stand highest, and of
-    /// those that measure the same tracks, the one that inverts the fewest.
+    /// The track that measures most others, each counted by how far it stands out (`kFullyStanding`); of those that
+    /// measure about as much (`kStandingMargin`), the first, and of those that measure the same tracks as that one,
+    /// the one that inverts the fewest.
     int32_t ChooseReference() const;
     /// Every track against `reference`, into `placements`, one per track; the reference's own says whether any
     /// other track was measured against it.
