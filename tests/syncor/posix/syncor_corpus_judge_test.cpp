@@ -400,6 +400,21 @@ TEST(SyncorCorpusJudge, AFarTrackSaysHowFarItLiesWhereItsOwnEstimatesSayItClearl
     }
 }
 
+TEST(SyncorCorpusJudge, ARoomMicrophoneJustPastTheSearchFromTheSnaresSaysHowFarItLies) {
+    // The room microphone lies about 975 samples behind the snare's with a window of 960: its correlation with the
+    // snare rises to the window's edge, and the frames' far peak, their energy's arrival and the whole captures' far
+    // peak lie on one sample just past it.
+    const MultimicSet set = MultimicSet::Load("hardkit-96k-2");
+    const int32_t far = set.FindTrack("03-room.wav");
+    const CorpusAnalysis analysis =
+        AnalyseSet(set, set.FindTrack("05-snare.wav"), static_cast<int64_t>(0.3 * set.SampleRate));
+    EXPECT_EQ(analysis.Tracks[far].Reason, SyncorReason::BeyondMaximumDelay);
+    const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
+    const auto track = std::find_if(judged.begin(), judged.end(), [&](auto& j) { return j.Track == far; });
+    ASSERT_NE(track, judged.end());
+    EXPECT_TRUE(track->Beyond && track->ReasonTrue);
+}
+
 TEST(SyncorCorpusJudge, AMainTrackThatLinesUpWithNobodySaysWhatTheOthersSayOfIt) {
     // One source, the second track 900 or 700 samples behind the main track, beyond "Maximum delay"; the third of
     // another source shares nothing with either. The main track lies as far from the others.
