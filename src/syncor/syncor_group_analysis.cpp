@@ -249,17 +249,18 @@ constexpr double kFarWholeClear = 1.25;
 /// more whose distance lay off each of its singers' by more than a tenth in six of ten.)
 constexpr double kFarPartner = SyncorSourceMap::kClear;
 /// A track without an instrument of its own lies just beyond "Maximum delay" from a close reference that most tracks
-/// hear upright where the frames' far peak against it, with the reference's sign, two samples or more past the
-/// window's edge and within a tenth of the window beyond it, and the arrival of the frames' energy or the whole
-/// captures' far peak lie within a sample of each other, all three standing at least this many times above the rest,
-/// and no other track left out has an estimate standing as high within `kEdgeShared` of that distance, nor was told
-/// one. (On the simulated kits and hard kits and ten batches of other seeds, so 5 room microphones 1.004 to 1.016
-/// times "Maximum delay" from a snare's were told their distance, each within a sample of it, their lowest estimate
-/// standing 1.04 to 1.2 times above the rest, and none within reach. Against a snare's bottom microphone, which most
-/// tracks hear inverted, a room microphone within reach lay 12 samples short of its three estimates; one sample past
-/// the edge, a room microphone 0.3 samples within it. Against a reference of no instrument of its own, kick drums'
-/// three estimates lay 10 to 50 samples beyond their truth, within the window, and tom microphones whose drum hardly
-/// plays lay on the kick's distance.)
+/// hear upright where the frames' far peak against it, with the reference's sign, two samples or more past the window's
+/// edge and within a tenth of the window beyond it, the arrival of the frames' energy and the whole captures' far peak
+/// lie within a sample of each other, all three standing at least this many times above the rest, and no other track
+/// left out has an estimate standing as high within `kEdgeShared` of that distance, nor was told one. (On the simulated
+/// kits and hard kits and eighteen batches of other seeds, so 4 room microphones 1.004 to 1.016 times "Maximum delay"
+/// from a snare's were told their distance, and a long kit's, 1.02 times, at six presses of ten, each within a sample
+/// of it, their lowest estimate standing 1.04 to 1.2 times above the rest, and none within reach, at five capture
+/// starts. Against a snare's bottom microphone, which most tracks hear inverted, a room microphone within reach lay 12
+/// samples short of its three estimates; one sample past the edge, a room microphone 0.3 samples within it; with only
+/// two of the three on one sample, a choir's hall microphone, a reflection at half its distance on a lobe 26 samples
+/// wide. Against a reference of no instrument of its own, kick drums' three estimates lay 10 to 50 samples beyond their
+/// truth, within the window, and tom microphones whose drum hardly plays lay on the kick's distance.)
 constexpr double kFarAtTheEdge = 1.0;
 constexpr double kEdgeShared = 0.02;
 /// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
@@ -1032,14 +1033,16 @@ void SyncorGroup::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, c
             continue;
         }
         // A close reference hears its own instrument first and loudest: a track that hears it from further than the
-        // search does so on that one arrival, where the frames' far peak lies with the reference's sign, just past
-        // the window's edge, and their energy's arrival or the whole captures' far peak with it.
+        // search does so on that one arrival, where the frames' far peak, their energy's arrival and the whole
+        // captures' far peak all lie, with the reference's sign, just past the window's edge. A hall's reflections
+        // smear the three apart.
         SyncorSourceMap::Arrival arrival;
         const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
         const int32_t distance = std::abs(far.Lag);
         // Two samples past the window's edge, so that no lag within it reaches there by a sample's error.
         if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Inverted || far.Clearance < kFarAtTheEdge ||
-            arrival.Clearance < kFarAtTheEdge || std::abs(far.Lag - kWindowCentre) < Job.MaxLag + 2 ||
+            arrival.Clearance < kFarAtTheEdge || std::abs(arrival.Lag - far.Lag) > 1 ||
+            std::abs(far.Lag - kWindowCentre) < Job.MaxLag + 2 ||
             distance > (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
             continue;
         }
@@ -1061,10 +1064,7 @@ void SyncorGroup::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, c
         // The whole captures' far peak costs a transform of theirs: only where the frames agree.
         const SyncorCorrelator::Far whole = Job.Correlator->FindFar(
             GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
-        if (whole.Clearance < kFarAtTheEdge ||
-            (std::abs(arrival.Lag - far.Lag) > 1 && std::abs(whole.Lag - far.Lag) > 1)) {
-            continue;
-        }
+        if (whole.Clearance < kFarAtTheEdge || std::abs(whole.Lag - far.Lag) > 1) continue;
         if (!SharesSound(reference, j, farthest, partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
     }
