@@ -297,6 +297,11 @@ private:
     /// lies beyond the search, where the tracks told so that line up with it within the search agree on where, and it
     /// shares sound with `reference` or a track of `partners`.
     void TellTheFarThroughTheTold(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Tells each track without an instrument of its own that is still left out, for several sources or no common
+    /// signal, that it lies just beyond the search where `reference` is a close microphone that most tracks hear
+    /// upright and the track's three own estimates against it lie within a sample of each other there, with no other
+    /// track's estimate near, and it shares sound with `reference` or a track of `partners`.
+    void TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
     /// Whether close microphone `j`, left out, lies beyond "Maximum delay" by its own estimates against `reference`
     /// alone; if so, its state says how far.
     bool TellTheFarOnItsOwn(SyncorSourceMap& map, int32_t reference, int32_t j, const std::vector<bool>& partners);

@@ -248,6 +248,21 @@ constexpr double kFarWholeClear = 1.25;
 /// 7 more, but a pair microphone 14 % short of its one singer's distance, and over the presses of a long choir one
 /// more whose distance lay off each of its singers' by more than a tenth in six of ten.)
 constexpr double kFarPartner = SyncorSourceMap::kClear;
+/// A track without an instrument of its own lies just beyond "Maximum delay" from a close reference that most tracks
+/// hear upright where the frames' far peak against it, with the reference's sign, two samples or more past the window's
+/// edge and within a tenth of the window beyond it, the arrival of the frames' energy and the whole captures' far peak
+/// lie within a sample of each other, all three standing at least this many times above the rest, and no other track
+/// left out has an estimate standing as high within `kEdgeShared` of that distance, nor was told one. (On the simulated
+/// kits and hard kits and eighteen batches of other seeds, so 4 room microphones 1.004 to 1.016 times "Maximum delay"
+/// from a snare's were told their distance, and a long kit's, 1.02 times, at six presses of ten, each within a sample
+/// of it, their lowest estimate standing 1.04 to 1.2 times above the rest, and none within reach, at five capture
+/// starts. Against a snare's bottom microphone, which most tracks hear inverted, a room microphone within reach lay 12
+/// samples short of its three estimates; one sample past the edge, a room microphone 0.3 samples within it; with only
+/// two of the three on one sample, a choir's hall microphone, a reflection at half its distance on a lobe 26 samples
+/// wide. Against a reference of no instrument of its own, kick drums' three estimates lay 10 to 50 samples beyond their
+/// truth, within the window, and tom microphones whose drum hardly plays lay on the kick's distance.)
+constexpr double kFarAtTheEdge = 1.0;
+constexpr double kEdgeShared = 0.02;
 /// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
 /// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached
 /// at most 0.15 against any track of the set; of the tracks that share the set's sound and were left out for several
@@ -698,6 +713,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarThroughTheTold(map, reference, partners);
     TellTheFarByConsensus(map, reference, partners, true);
     if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners, true);
+    TellTheFarAtTheEdge(map, reference, partners);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
     bool anyAbove = false;
@@ -987,6 +1003,70 @@ void SyncorGroup::TellTheFarThroughTheTold(SyncorSourceMap& map, int32_t referen
         if (std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) continue;
         if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+    }
+}
+
+void SyncorGroup::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners) {
+    if (!map.IsClose(reference)) return;
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    // A reference that most tracks hear inverted, as a snare's bottom microphone, hears its drum from beneath, nearer
+    // to one head than the tracks above it: what they hear of it lies on the other head's arrival.
+    int32_t inverted = 0, upright = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        const SyncorSourceMap::Peak& heard = map.GetPeak(reference, k);
+        if (k != reference && heard.Valid && heard.Clearance >= SyncorSourceMap::kClear) {
+            ++(heard.Inverted ? inverted : upright);
+        }
+    }
+    if (inverted >= upright) return;
+    const int32_t farthest = map.GetFarthest();
+    const Slot& base = *tracks[static_cast<size_t>(reference)];
+    const auto left = [&](int32_t k) {
+        const Measurement& result = tracks[static_cast<size_t>(k)]->Measured;
+        return k != reference && !result.Found;
+    };
+    for (int32_t j = 0; j < count; ++j) {
+        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (!left(j) || map.IsClose(j) ||
+            (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::NoCommonSignal)) {
+            continue;
+        }
+        // A close reference hears its own instrument first and loudest: a track that hears it from further than the
+        // search does so on that one arrival, where the frames' far peak, their energy's arrival and the whole
+        // captures' far peak all lie, with the reference's sign, just past the window's edge. A hall's reflections
+        // smear the three apart.
+        SyncorSourceMap::Arrival arrival;
+        const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
+        const int32_t distance = std::abs(far.Lag);
+        // Two samples past the window's edge, so that no lag within it reaches there by a sample's error.
+        if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Inverted || far.Clearance < kFarAtTheEdge ||
+            arrival.Clearance < kFarAtTheEdge || std::abs(arrival.Lag - far.Lag) > 1 ||
+            std::abs(far.Lag - kWindowCentre) < Job.MaxLag + 2 ||
+            distance > (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
+            continue;
+        }
+        // Another track left out that hears a sound there too may hear the same instrument: which of the two lies
+        // there, no estimate says.
+        bool shared = false;
+        for (int32_t k = 0; k < count && !shared; ++k) {
+            if (k == j || !left(k)) continue;
+            const Measurement& other = tracks[static_cast<size_t>(k)]->Measured;
+            SyncorSourceMap::Arrival its;
+            const SyncorSourceMap::Placement theirs = map.FindBeyond(k, reference, its);
+            const auto near = [&](int32_t lag) { return std::abs(lag - far.Lag) <= kEdgeShared * distance; };
+            shared = (other.Why == AnalysisReason::BeyondMaximumDelay && near(other.Lag)) ||
+                     (theirs.Kind == SyncorSourceMap::Verdict::Beyond && theirs.Clearance >= kFarAtTheEdge &&
+                      near(theirs.Lag)) ||
+                     (its.Clearance >= kFarAtTheEdge && near(its.Lag));
+        }
+        if (shared) continue;
+        // The whole captures' far peak costs a transform of theirs: only where the frames agree.
+        const SyncorCorrelator::Far whole = Job.Correlator->FindFar(
+            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
+        if (whole.Clearance < kFarAtTheEdge || std::abs(whole.Lag - far.Lag) > 1) continue;
+        if (!SharesSound(reference, j, farthest, partners)) continue;
+        result = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
     }
 }
 

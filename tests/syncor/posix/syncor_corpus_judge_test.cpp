@@ -350,6 +350,14 @@ TEST(SyncorCorpusJudge, AFarTrackSaysHowFarItLiesWhereItsOwnEstimatesSayItClearl
     }
 }
 
+TEST(SyncorCorpusJudge, ARoomMicrophoneJustPastTheSearchFromTheSnaresSaysHowFarItLies) {
+    // The room microphone lies about 975 samples behind the snare's with a window of 960: its correlation with the
+    // snare rises to the window's edge, and the frames' far peak, their energy's arrival and the whole captures' far
+    // peak lie on one sample just past it.
+    ExpectNoneWrongAndTrack(
+        {"hardkit-96k-2", "05-snare.wav", "03-room.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+}
+
 TEST(SyncorCorpusJudge, AMainTrackThatLinesUpWithNobodySaysWhatTheOthersSayOfIt) {
     // One source, the second track 900 or 700 samples behind the main track, beyond "Maximum delay"; the third of
     // another source shares nothing with either. The main track lies as far from the others.
