@@ -361,6 +361,17 @@ public:
     /// source's truth, were confirmed by two partners too; each had a partner that heard their sound no later than
     /// they did, which now keeps them out.)
     static constexpr int32_t kConfirmingPartners = 2;
+    /// Whether a leg from `partner` to `reference` lies on the partner's own sound, one that it hears well before the
+    /// reference (`kNearerSeconds`), where it stands against the reference.
+    bool IsOnPartnersOwnSound(int32_t partner, int32_t reference, const Peak& leg) const;
+    /// Legs that lie on their partner's own sound count towards `kConfirmingPartners` beside one partner that agrees
+    /// and hears the sound within this share of the track's lag behind it as the reference does. (On the simulated
+    /// choirs, a tenor's spot microphone, not found to be a close one, was confirmed so against the pair's left
+    /// microphone by the right one, which heard the tenor 0.2 % nearer, and lined up on its truth; the two other spot
+    /// microphones said nothing. On the simulated hard kits, a kick drum's microphone against the room microphone,
+    /// whose one agreeing partner, a tom's microphone, heard it 84 % nearer than the room, would have lined up 41
+    /// samples off its truth.)
+    static constexpr double kAlikeBehind = 0.1;
 
     /// The part of track `i`'s power over the passage that lies below `highest` Hz: a kick drum's microphone holds
     /// much of it below the toms' lowest notes, a tom's or a cymbal's little.
