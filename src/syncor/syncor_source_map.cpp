@@ -1386,6 +1386,8 @@ bool SyncorSourceMap::HearsInstrumentFirst(int32_t i, int32_t reference, const P
     if (own.Valid && own.Lag < -Lead && std::fabs(own.Lag - heard.Lag) <= kMirrorMiss * std::fabs(heard.Lag)) {
         return true;
     }
+    // Heard that late, the reference's instrument is no bleed in another instrument's microphone.
+    if (-heard.Lag > kStandsBackSeconds * SampleRate) return false;
     int32_t before = 0;
     for (int32_t c = 0; c < Count; ++c) {
         const Peak& peak = Own[PairIndex(i, c)];

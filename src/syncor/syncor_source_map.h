@@ -334,6 +334,13 @@ public:
     /// close microphones, each peak standing `kFaintPeak` times above the rest: it stands nearer to that sound than
     /// they do, as no microphone that stands back from every instrument can.
     bool HearsInstrumentFirst(int32_t i, int32_t reference, const Placement& placed) const;
+    /// A track that hears a close reference's instrument this much later than the reference stands back from every
+    /// instrument: that it hears other sounds before two close microphones says only that the instruments stand wider
+    /// apart than it stands back from them, as a choir's singers do (`HearsInstrumentFirst`). (On the simulated kits
+    /// and hard kits, the toms' microphones that met the rest off their truth after the snare's microphone heard the
+    /// snare at most 3.98 ms after it; on the simulated choirs, a pair microphone that heard the tenor 7.7 ms after the
+    /// tenor's spot microphone lines up so on its truth, and no other track changes.)
+    static constexpr double kStandsBackSeconds = 0.005;
     /// Whether track `i`, which no close microphone explains, lines up against `reference`, which is no close
     /// microphone either, on a sound that it hears clearly and more than `kNearerSeconds` before it, in the cells where
     /// it stands loud against it: a sound that no close microphone claims, which `i` stands nearer to.
