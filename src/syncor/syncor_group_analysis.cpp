@@ -420,6 +420,31 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // speech 5 to 8 dB under it finds one so.
     if (map.CountClose() <= 1) PlaceOnOneSource(reference, placements);
     std::vector<bool> throughPartners(tracks.size(), false);
+    // A track behind a reference that stands nearer to a sound of its own, as a choir's pair microphone behind a spot
+    // microphone whose peaks did not make it a close one, lines up where the reference would line up against it: two
+    // tracks are one pair whichever of them is the reference, and the same partners must confirm it. (On the
+    // simulated choirs and the long ones of eight batches made after them, a pair microphone lined up so behind a
+    // tenor's spot microphone, on its truth, and both of a pair at one press of a long choir, each on a choice of its
+    // ambiguous truth; none elsewhere.)
+    std::vector<bool> behindNearer(tracks.size(), false);
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const auto i = static_cast<int32_t>(j);
+        if (placements[j].Kind != Verdict::SeveralSources || i == reference || !map.IsNearerToOwnSound(reference, i)) {
+            continue;
+        }
+        const SyncorSourceMap::Peak& heard = map.GetPeak(reference, i);
+        SyncorSourceMap::Placement found = {.Kind = Verdict::Measured,
+                                            .Lag = static_cast<int32_t>(std::lround(heard.Lag)),
+                                            .Inverted = heard.Inverted,
+                                            .Height = heard.Height,
+                                            .Clearance = heard.Clearance,
+                                            .Width = heard.Width};
+        if (!map.IsConfirmedByPartners(reference, i, found)) continue;
+        found.Lag = -found.Lag;
+        placements[j] = found;
+        behindNearer[j] = true;
+        placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+    }
     // A close microphone whose own instrument stands out little against the reference, as a held vowel's partials
     // that other voices share do, lines up where the tracks that hear it clearly place it too.
     for (size_t j = 0; j < tracks.size(); ++j) {
@@ -527,7 +552,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             // A track placed on its own sound, heard well before a reference that stands back from it, lines up there
             // only where the tracks that hear that sound clearly place it there too: the whole captures, which mix
             // every source, do not tell it from what the reference hears loudest.
-            const bool nearer = map.IsNearerToOwnSound(static_cast<int32_t>(j), reference);
+            const bool nearer = map.IsNearerToOwnSound(static_cast<int32_t>(j), reference) || behindNearer[j];
             // A close microphone that another track's sharp peak places barely clear, where its own drum's low band
             // lies well before that, is placed on another instrument's bleed.
             const bool bleed = ownInstrument && !map.IsClose(reference) && placed.Clearance < kLittleClear &&
@@ -543,8 +568,9 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             if (map.HearsOnlyNeighbour(static_cast<int32_t>(j), reference, placed)) {
                 // A microphone beside the kit that lines up only on another drum's bleed: its own drum hardly plays.
                 placed.Kind = Verdict::OwnSourceQuiet;
-            } else if ((nearer && !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) || bleed ||
-                       otherAttack ||
+            } else if ((nearer && !behindNearer[j] &&
+                        !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) ||
+                       bleed || otherAttack ||
                        (ownInstrument && map.LiesOnAnothersBleed(static_cast<int32_t>(j), reference, placed))) {
                 placed.Kind = Verdict::SeveralSources;
             } else if (noInstrument && !nearer && confirmed) {

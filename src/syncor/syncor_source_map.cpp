@@ -1173,6 +1173,14 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartner(int32_t i, int32
     return found;
 }
 
+bool SyncorSourceMap::IsOnPartnersOwnSound(int32_t partner, int32_t reference, const Peak& leg) const {
+    // The partner's own sound, heard well before the reference, weighs most in its leg whatever cells it is weighed
+    // in: the leg lies where the partner lines up against the reference, and says nothing of the track's sound.
+    const Peak& own = Own[PairIndex(partner, reference)];
+    return own.Valid && own.Clearance >= kClear && own.Lag < -kNearerSeconds * SampleRate && leg.Valid &&
+           leg.Inverted == own.Inverted && std::fabs(leg.Lag + own.Lag) <= kAgreement;
+}
+
 bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const Placement& placed) {
     // As `PlaceThroughPartners` does: `i` behind each partner, and the partner behind the reference, in the cells
     // where `i` stands loud against either, make the peak's lag.
@@ -1186,16 +1194,26 @@ bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const 
         if (Own[PairIndex(i, j)].Lag >= -Lead) return false;
     }
     CorrelateThroughPartners(i, reference, partners);
-    int32_t agree = 0, disagree = 0;
+    int32_t agree = 0, disagree = 0, aside = 0, alike = 0;
     for (size_t n = 0; n < Pairings.size(); ++n) {
         const Peak& own = Own[PairIndex(i, Pairings[n].Ahead)];
         const Peak& q = Peaks[n];
         if (!q.Valid || q.Clearance < kClear) continue;
         const bool same =
             std::fabs(own.Lag - q.Lag - p.Lag) <= kAgreement && p.Inverted == (own.Inverted != q.Inverted);
+        // A partner that stands beside a sound of its own, as another spot microphone of a choir, may hear that sound
+        // loudest against the reference even in the cells of `i`: that leg says nothing of where `i` lies.
+        if (!same && IsOnPartnersOwnSound(Pairings[n].Ahead, reference, q)) {
+            ++aside;
+            continue;
+        }
         ++(same ? agree : disagree);
+        // A partner that hears the sound of `i` about as far behind it as the reference does stands as far back.
+        if (same && std::fabs(own.Lag - p.Lag) <= kAlikeBehind * std::fabs(p.Lag)) ++alike;
     }
-    return agree >= kConfirmingPartners && disagree == 0;
+    // Where partners beside sounds of their own say nothing, one that stands as far back as the reference, as the
+    // other microphone of a pair, confirms it with them.
+    return disagree == 0 && (agree >= kConfirmingPartners || (alike >= 1 && agree + aside >= kConfirmingPartners));
 }
 
 bool SyncorSourceMap::HearsOtherAttack(int32_t i, int32_t reference, const Placement& placed) {
@@ -1368,6 +1386,8 @@ bool SyncorSourceMap::HearsInstrumentFirst(int32_t i, int32_t reference, const P
     if (own.Valid && own.Lag < -Lead && std::fabs(own.Lag - heard.Lag) <= kMirrorMiss * std::fabs(heard.Lag)) {
         return true;
     }
+    // Heard that late, the reference's instrument is no bleed in another instrument's microphone.
+    if (-heard.Lag > kStandsBackSeconds * SampleRate) return false;
     int32_t before = 0;
     for (int32_t c = 0; c < Count; ++c) {
         const Peak& peak = Own[PairIndex(i, c)];

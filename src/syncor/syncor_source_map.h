@@ -348,6 +348,13 @@ public:
     /// close microphones, each peak standing `kFaintPeak` times above the rest: it stands nearer to that sound than
     /// they do, as no microphone that stands back from every instrument can.
     bool HearsInstrumentFirst(int32_t i, int32_t reference, const Placement& placed) const;
+    /// A track that hears a close reference's instrument this much later than the reference stands back from every
+    /// instrument: that it hears other sounds before two close microphones says only that the instruments stand wider
+    /// apart than it stands back from them, as a choir's singers do (`HearsInstrumentFirst`). (On the simulated kits
+    /// and hard kits, the toms' microphones that met the rest off their truth after the snare's microphone heard the
+    /// snare at most 3.98 ms after it; on the simulated choirs, a pair microphone that heard the tenor 7.7 ms after the
+    /// tenor's spot microphone lines up so on its truth, and no other track changes.)
+    static constexpr double kStandsBackSeconds = 0.005;
     /// Whether track `i`, which no close microphone explains, lines up against `reference`, which is no close
     /// microphone either, on a sound that it hears clearly and more than `kNearerSeconds` before it, in the cells where
     /// it stands loud against it: a sound that no close microphone claims, which `i` stands nearer to.
@@ -375,6 +382,17 @@ public:
     /// source's truth, were confirmed by two partners too; each had a partner that heard their sound no later than
     /// they did, which now keeps them out.)
     static constexpr int32_t kConfirmingPartners = 2;
+    /// Whether a leg from `partner` to `reference` lies on the partner's own sound, one that it hears well before the
+    /// reference (`kNearerSeconds`), where it stands against the reference.
+    bool IsOnPartnersOwnSound(int32_t partner, int32_t reference, const Peak& leg) const;
+    /// Legs that lie on their partner's own sound count towards `kConfirmingPartners` beside one partner that agrees
+    /// and hears the sound within this share of the track's lag behind it as the reference does. (On the simulated
+    /// choirs, a tenor's spot microphone, not found to be a close one, was confirmed so against the pair's left
+    /// microphone by the right one, which heard the tenor 0.2 % nearer, and lined up on its truth; the two other spot
+    /// microphones said nothing. On the simulated hard kits, a kick drum's microphone against the room microphone,
+    /// whose one agreeing partner, a tom's microphone, heard it 84 % nearer than the room, would have lined up 41
+    /// samples off its truth.)
+    static constexpr double kAlikeBehind = 0.1;
 
     /// The part of track `i`'s power over the passage that lies below `highest` Hz: a kick drum's microphone holds
     /// much of it below the toms' lowest notes, a tom's or a cymbal's little.
