@@ -964,6 +964,9 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int3
     // hard kits and choirs judged at five capture starts and on nine batches of sets made after them, one close
     // microphone was placed so after a close reference: that tom's, 56 samples after the snare's, 88 off its truth.)
     if (Close[static_cast<size_t>(reference)] && p.Lag > Lead) return {};
+    // Against a reference that was not found to be a close microphone, the partners agree as readily on a drum's
+    // sound that reaches the reference first, where the peak lies further before it than the kit spans.
+    if (!Close[static_cast<size_t>(reference)] && IsHardlyHeardFarAhead(i, reference, p.Lag)) return {};
     // The tracks that hear the instrument of `i` clearly, the strongest first.
     const std::vector<int32_t> partners = FindPartners(i, reference, Strongest::First);
     if (partners.empty()) return {};
@@ -1956,6 +1959,13 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
             const bool mirrored =
                 q.Valid && q.Inverted == p.Inverted && std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);
             Placement placed = at(p, p.Lag);
+            // Nor does one that lies further before a reference beside another instrument than the kit spans, where
+            // the reference hardly hears its cells, as a tom's microphone before the snare's that was not found to be
+            // a close microphone: what the two share most there is another drum's sound.
+            if (ways == Ways::AlsoByReference && !Close[static_cast<size_t>(reference)] &&
+                IsHardlyHeardFarAhead(i, reference, p.Lag)) {
+                return {Verdict::SeveralSources};
+            }
             if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] &&
                 p.Lag < -kOwnLeadSeconds * SampleRate && !mirrored && faint) {
                 // Unless a track back from the instruments places it there too (`IsPlacedFromBack`), as a pair places
@@ -2125,6 +2135,29 @@ bool SyncorSourceMap::IsHeardFarBehindAlike(int32_t i, int32_t reference) const 
         if (mutual.Valid && mutual.Clearance >= kFaintPeak && std::fabs(mutual.Lag) > spread) continue;
         const Peak& heard = Own[PairIndex(reference, k)];
         if (heard.Inverted == q.Inverted && std::fabs(heard.Lag - q.Lag) <= spread) return true;
+    }
+    return false;
+}
+
+bool SyncorSourceMap::IsHardlyHeardFarAhead(int32_t i, int32_t reference, double lag) const {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
+        !Close[static_cast<size_t>(i)] || lag >= -kWidestSpanSeconds * SampleRate) {
+        return false;
+    }
+    const Peak& p = Own[PairIndex(i, reference)];
+    const Peak& q = Own[PairIndex(reference, i)];
+    const bool mirrored =
+        q.Valid && q.Inverted == p.Inverted && std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);
+    if (mirrored || ClaimPower[PairIndex(i, reference)] >= kHardlyHeardClaim * ClaimPower[PairIndex(i, i)])
+        return false;
+    // The reference stands beside another close microphone's instrument, as a snare's microphone beside the hi-hat:
+    // an overhead or a room microphone hears every instrument later than that, and may hear a drum faintly.
+    for (int32_t k = 0; k < Count; ++k) {
+        const Peak& near = Own[PairIndex(k, reference)];
+        if (k != i && k != reference && Close[static_cast<size_t>(k)] && near.Valid && near.Clearance >= kClear &&
+            std::fabs(near.Lag) <= kBesideSeconds * SampleRate) {
+            return true;
+        }
     }
     return false;
 }

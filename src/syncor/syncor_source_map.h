@@ -242,6 +242,13 @@ public:
     /// that a snare's microphone heard in its null by a reflection from the floor, placed through partners, chains or
     /// their own peak 3.4 to 3.7 ms off their truth, 3.03 to 3.20 ms.)
     bool IsHeardLateByReference(int32_t i, int32_t reference, double lag) const;
+    /// Whether close microphone `i`, which would lie `lag` samples behind `reference`, lies there on another
+    /// instrument's sound: it would lie further before the reference than the kit spans (`kWidestSpanSeconds`), where
+    /// the reference hears the cells of `i` below `kHardlyHeardClaim` of what `i` hears there itself, and the
+    /// reference's own cells do not mirror the lag within `kMirrorMiss`, and the reference stands beside an
+    /// instrument: another close microphone lies within `kBesideSeconds` of it. What the two then share most is no
+    /// sound of the instrument of `i`.
+    bool IsHardlyHeardFarAhead(int32_t i, int32_t reference, double lag) const;
     /// Whether close microphone `i`, placed against `reference`, which is no close microphone, on its peak there, lies
     /// where another close microphone's instrument reaches it from beside, more than `Lead` after that microphone: by
     /// what that microphone's peaks against both say (`IsAnothersInstrument`). Its own drum, which it hears before
@@ -867,6 +874,15 @@ private:
     /// How far before a close reference another close microphone of the kit hears its own instrument, at most: the
     /// kit's span. (On the simulated kits, floor toms' truths lay up to 2.29 ms before the snare's microphone.)
     static constexpr double kOwnLeadSeconds = 0.003;
+    /// How far before a reference beside another instrument a close microphone may hear its own drum, at most: the
+    /// kit's widest span, as from the hi-hat to the floor tom. (On the simulated kits, hard kits and choirs and on
+    /// eleven batches of sets made after them, close microphones placed against a reference that was not found to be
+    /// a close microphone, that heard their cells below `kHardlyHeardClaim` and that lay within `kBesideSeconds` of
+    /// another close microphone, lay up to 3.55 ms before it where they lay on their truth, hi-hats' against a floor
+    /// tom's; toms' microphones lay 4.15 to 7.14 ms before a snare's, 148 to 303 samples off their truths where the
+    /// judge named them. A floor tom's 4.03 ms before an overhead lay on its truth: the overhead stood 2.59 ms from the
+    /// nearest close microphone.)
+    static constexpr double kWidestSpanSeconds = 0.004;
     /// How far before a close reference a track that no rule found to be a close microphone may hear a sound of its own
     /// and line up on it. (On the simulated kits, hard kits and choirs and on twelve batches of sets made after them,
     /// the tracks so placed within a sample of their truth, kick drums' microphones inside the shell and spot
