@@ -749,6 +749,29 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
             peak.EarlierInverted = earlierSign < 0;
             peak.EarlierWidth = earlierHigh - earlierLow + 1;
             peak.EarlierClearAbove = earlierHeight / std::max(clearOf(earlierHigh + 2, count), 1e-12);
+            // Between two samples, as the band-limited correlation runs there: a windowed sinc's taps for the half
+            // sample, which sum to 1.
+            constexpr std::array<double, 4> taps = {0.6175, -0.1592, 0.0526, -0.0106};
+            const auto between = [&](int32_t m) {
+                double sum = 0;
+                for (int32_t k = 0; k < 4; ++k) {
+                    sum += taps[static_cast<size_t>(k)] *
+                           (at(std::clamp(m - k, 0, count - 1)) + at(std::clamp(m + 1 + k, 0, count - 1)));
+                }
+                return sum;
+            };
+            // The earlier lobe's top and the highest lobe of the other sign within a few samples of it, on the
+            // samples and half way between them.
+            double own = earlierHeight, other = 0;
+            for (int32_t m = earlier - 3; m <= earlier + 2; ++m) {
+                const double half = earlierSign * between(m);
+                if (m == earlier - 1 || m == earlier) own = std::max(own, half);
+                other = std::max(other, -half);
+            }
+            for (int32_t m = std::max(earlier - 2, 0); m <= std::min(earlier + 2, count - 1); ++m) {
+                other = std::max(other, -earlierSign * at(m));
+            }
+            peak.EarlierBeside = other / own;
         }
     }
     return peak;
@@ -1940,6 +1963,9 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
                 return reflected(p.Lag) ? Placement{Verdict::Inconsistent} : at(p, p.Lag);
             }
             if (reflected(p.EarlierLag)) return {Verdict::Inconsistent};
+            // An earlier peak beside a higher lobe of the other sign, read between the samples, is that direct
+            // sound's side lobe (`kEarlierBeside`): it places neither the sign nor the sample.
+            if (p.EarlierBeside >= kEarlierBeside) return {Verdict::Imprecise};
             Placement placed = at(p, p.EarlierLag);
             placed.Inverted = p.EarlierInverted;
             placed.Height = p.Earlier * p.Height;

@@ -84,6 +84,9 @@ public:
         double ClearBelow = 0;
         double ClearAbove = 0;
         double EarlierClearAbove = 0;
+        /// The height, against the earlier peak's, of the highest lobe of the other sign within a few samples of it,
+        /// where the band-limited correlation may top between two samples.
+        double EarlierBeside = 0;
         /// How far `Lag` was moved from the top to the instrument's first arrival (`FindArrivals`).
         double Shift = 0;
     };
@@ -734,6 +737,15 @@ private:
     /// a sample of the truth in 10 of 11, at 0.21 to 0.70 of the top, and the eleventh, faintly heard, is left out as
     /// `kFaintlyHeard` says. No earlier peak below 0.21 lay nearer: half of that leaves a margin.)
     static constexpr double kFainterEarlier = 0.1;
+    /// An earlier peak beside a lobe of the other sign that stands at least this high against it, on the samples or
+    /// half way between them, is a side lobe of a direct sound that tops between two samples: neither its sign nor its
+    /// sample is the direct sound's. (On the simulated kits, hard kits and choirs and on the sets made after them, of
+    /// the close microphones placed on the earlier peak against a close reference, 51 lay within a sample of their
+    /// truth with its sign, the other-sign lobe beside them at most 0.85 of the peak; 79 lay off it, 78 of them at
+    /// most 0.72, and a hi-hat's microphone against the snare's, whose direct sound topped half way between two
+    /// samples, at 1.19: 1.3 samples off with the other sign. Heights against the top, signs against the top's and
+    /// the reference's own peak, distances and lobes overlapped between the two.)
+    static constexpr double kEarlierBeside = 1.0;
     /// The most by which a close reference may hear another close microphone's instrument later than that microphone
     /// hears the reference's, where the reference's instrument stands out ahead of the reference: twice its distance
     /// from its own instrument, 0.38 m. (On the simulated kits, of the close microphones so placed exactly against a
