@@ -2179,6 +2179,8 @@ bool SyncorSourceMap::LiesOnAnothersBleed(int32_t i, int32_t reference, const Pl
     }
     const Peak& p = Own[PairIndex(i, reference)];
     if (!p.Valid || std::lround(p.Lag) != placed.Lag || p.Inverted != placed.Inverted) return false;
+    // Three peaks' tops, each placed to a fraction of a sample, add their errors: at a high rate, in more samples.
+    const double apart = std::max(kSameArrival, kBleedArrivalSeconds * SampleRate);
     for (int32_t k = 0; k < Count; ++k) {
         if (k == i || k == reference || !Close[static_cast<size_t>(k)]) continue;
         const Peak& base = Own[PairIndex(k, reference)];
@@ -2186,8 +2188,7 @@ bool SyncorSourceMap::LiesOnAnothersBleed(int32_t i, int32_t reference, const Pl
         if (!base.Valid || !track.Valid || base.Clearance < kClear || track.Clearance < kClear || -track.Lag <= Lead) {
             continue;
         }
-        if (std::fabs(base.Lag - track.Lag - p.Lag) <= kSameArrival &&
-            (base.Inverted != track.Inverted) == p.Inverted) {
+        if (std::fabs(base.Lag - track.Lag - p.Lag) <= apart && (base.Inverted != track.Inverted) == p.Inverted) {
             return true;
         }
     }

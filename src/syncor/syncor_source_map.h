@@ -251,7 +251,8 @@ public:
     bool IsHardlyHeardFarAhead(int32_t i, int32_t reference, double lag) const;
     /// Whether close microphone `i`, placed against `reference`, which is no close microphone, on its peak there, lies
     /// where another close microphone's instrument reaches it from beside, more than `Lead` after that microphone: by
-    /// what that microphone's peaks against both say (`IsAnothersInstrument`). Its own drum, which it hears before
+    /// what that microphone's peaks against both say, within `kSameArrival` or `kBleedArrivalSeconds`, whichever is
+    /// wider, with the same sign (as `IsAnothersInstrument` does). Its own drum, which it hears before
     /// every other, reaches it elsewhere, if it plays at all. (On the simulated kits, hard kits and choirs and on five
     /// batches of sets made after them, a tom's microphone whose drum hardly played lay so on the snare's bleed, 41
     /// samples off its truth, against an overhead, and an overhead found to be a close microphone on the hi-hat's,
@@ -259,6 +260,13 @@ public:
     /// track that is no close microphone, one tom's microphone whose drum reaches the room microphone as the snare
     /// does, 0.05 samples apart, lay so too.)
     bool LiesOnAnothersBleed(int32_t i, int32_t reference, const Placement& placed) const;
+    /// Two lags of one arrival, one measured and one the sum of two others, differ by this many seconds at most where
+    /// that is more than `kSameArrival`, as at a high rate. (On the simulated kits, hard kits and choirs and on
+    /// eighteen batches of sets made after them, an overhead found to be a close microphone lay against the room
+    /// microphone at 96 kHz on the hi-hat's bleed, 0.53 to 0.57 samples (5.5 to 6.0 us) from where the hi-hat's
+    /// microphone put the hi-hat, at every press; the close microphones that lay within a sample of their truth and
+    /// within 2 samples of such an arrival lay 0.75 samples (17 us) or more from it, each at 44.1 or 48 kHz.)
+    static constexpr double kBleedArrivalSeconds = 0.00001;
 
     /// Whether close microphone `i`, or a track that `placed` puts on its own sound (`Placement::OwnSound`), placed
     /// against `reference` on a lobe too broad to place it to the sample, as a kick drum's or a floor tom's, lies on
