@@ -2148,7 +2148,7 @@ bool SyncorSourceMap::IsHardlyHeardFarAhead(int32_t i, int32_t reference, double
     const Peak& q = Own[PairIndex(reference, i)];
     const bool mirrored =
         q.Valid && q.Inverted == p.Inverted && std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);
-    if (mirrored || ClaimPower[PairIndex(i, reference)] >= kHardlyHeardClaim * ClaimPower[PairIndex(i, i)])
+    if (mirrored || ClaimPower[PairIndex(i, reference)] >= kHardlyHeardFarAhead * ClaimPower[PairIndex(i, i)])
         return false;
     // The reference stands beside another close microphone's instrument, as a snare's microphone beside the hi-hat:
     // an overhead or a room microphone hears every instrument later than that, and may hear a drum faintly.

@@ -244,11 +244,19 @@ public:
     bool IsHeardLateByReference(int32_t i, int32_t reference, double lag) const;
     /// Whether close microphone `i`, which would lie `lag` samples behind `reference`, lies there on another
     /// instrument's sound: it would lie further before the reference than the kit spans (`kWidestSpanSeconds`), where
-    /// the reference hears the cells of `i` below `kHardlyHeardClaim` of what `i` hears there itself, and the
+    /// the reference hears the cells of `i` below `kHardlyHeardFarAhead` of what `i` hears there itself, and the
     /// reference's own cells do not mirror the lag within `kMirrorMiss`, and the reference stands beside an
     /// instrument: another close microphone lies within `kBesideSeconds` of it. What the two then share most is no
     /// sound of the instrument of `i`.
     bool IsHardlyHeardFarAhead(int32_t i, int32_t reference, double lag) const;
+    /// What the reference hears of such a microphone's cells, against what the microphone hears there itself, where
+    /// it would lie further before the reference than a kit spans: at most this, and its peak there rests on another
+    /// instrument's sound. (On the simulated kits, hard kits and choirs and on eighteen batches of sets made after
+    /// them, a hi-hat's microphone lay so 4.3 ms before a snare's that was not found to be a close microphone, 190
+    /// samples off its truth, at every press, the snare's hearing its cells 0.016 to 0.032 as loud; of every close
+    /// microphone so far ahead of a reference beside another instrument, none was heard between 0.038 and 0.051 as
+    /// loud, and the bound changed no placement within a sample of its truth.)
+    static constexpr double kHardlyHeardFarAhead = 0.045;
     /// Whether close microphone `i`, placed against `reference`, which is no close microphone, on its peak there, lies
     /// where another close microphone's instrument reaches it from beside, more than `Lead` after that microphone: by
     /// what that microphone's peaks against both say, within `kSameArrival` or `kBleedArrivalSeconds`, whichever is
