@@ -573,6 +573,14 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                        bleed || otherAttack ||
                        (ownInstrument && map.LiesOnAnothersBleed(static_cast<int32_t>(j), reference, placed))) {
                 placed.Kind = Verdict::SeveralSources;
+            } else if (!map.IsClose(static_cast<int32_t>(j)) && map.IsClose(reference) &&
+                       map.LiesOnAnothersBleed(
+                           reference, static_cast<int32_t>(j),
+                           {.Kind = Verdict::Measured, .Lag = -placed.Lag, .Inverted = placed.Inverted})) {
+                // A track without an instrument of its own, lined up on a close reference's cells, lies on another
+                // instrument's bleed where the reference's own peak against it does: as against an overhead found
+                // to be a close microphone, whose cells hold the hi-hat that the hi-hat's microphone hears first.
+                placed.Kind = Verdict::SeveralSources;
             } else if (noInstrument && !nearer && confirmed) {
                 // Found by the whole captures too, what two such tracks share most may still be no instrument's
                 // offset: the one that both hear loudest is heard nearer by the close microphones.

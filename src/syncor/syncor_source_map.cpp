@@ -2174,7 +2174,7 @@ bool SyncorSourceMap::IsHardlyHeardFarAhead(int32_t i, int32_t reference, double
     const Peak& q = Own[PairIndex(reference, i)];
     const bool mirrored =
         q.Valid && q.Inverted == p.Inverted && std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);
-    if (mirrored || ClaimPower[PairIndex(i, reference)] >= kHardlyHeardClaim * ClaimPower[PairIndex(i, i)])
+    if (mirrored || ClaimPower[PairIndex(i, reference)] >= kHardlyHeardFarAhead * ClaimPower[PairIndex(i, i)])
         return false;
     // The reference stands beside another close microphone's instrument, as a snare's microphone beside the hi-hat:
     // an overhead or a room microphone hears every instrument later than that, and may hear a drum faintly.
@@ -2205,6 +2205,8 @@ bool SyncorSourceMap::LiesOnAnothersBleed(int32_t i, int32_t reference, const Pl
     }
     const Peak& p = Own[PairIndex(i, reference)];
     if (!p.Valid || std::lround(p.Lag) != placed.Lag || p.Inverted != placed.Inverted) return false;
+    // Three peaks' tops, each placed to a fraction of a sample, add their errors: at a high rate, in more samples.
+    const double apart = std::max(kSameArrival, kBleedArrivalSeconds * SampleRate);
     for (int32_t k = 0; k < Count; ++k) {
         if (k == i || k == reference || !Close[static_cast<size_t>(k)]) continue;
         const Peak& base = Own[PairIndex(k, reference)];
@@ -2212,8 +2214,7 @@ bool SyncorSourceMap::LiesOnAnothersBleed(int32_t i, int32_t reference, const Pl
         if (!base.Valid || !track.Valid || base.Clearance < kClear || track.Clearance < kClear || -track.Lag <= Lead) {
             continue;
         }
-        if (std::fabs(base.Lag - track.Lag - p.Lag) <= kSameArrival &&
-            (base.Inverted != track.Inverted) == p.Inverted) {
+        if (std::fabs(base.Lag - track.Lag - p.Lag) <= apart && (base.Inverted != track.Inverted) == p.Inverted) {
             return true;
         }
     }

@@ -247,14 +247,23 @@ public:
     bool IsHeardLateByReference(int32_t i, int32_t reference, double lag) const;
     /// Whether close microphone `i`, which would lie `lag` samples behind `reference`, lies there on another
     /// instrument's sound: it would lie further before the reference than the kit spans (`kWidestSpanSeconds`), where
-    /// the reference hears the cells of `i` below `kHardlyHeardClaim` of what `i` hears there itself, and the
+    /// the reference hears the cells of `i` below `kHardlyHeardFarAhead` of what `i` hears there itself, and the
     /// reference's own cells do not mirror the lag within `kMirrorMiss`, and the reference stands beside an
     /// instrument: another close microphone lies within `kBesideSeconds` of it. What the two then share most is no
     /// sound of the instrument of `i`.
     bool IsHardlyHeardFarAhead(int32_t i, int32_t reference, double lag) const;
+    /// What the reference hears of such a microphone's cells, against what the microphone hears there itself, where
+    /// it would lie further before the reference than a kit spans: at most this, and its peak there rests on another
+    /// instrument's sound. (On the simulated kits, hard kits and choirs and on eighteen batches of sets made after
+    /// them, a hi-hat's microphone lay so 4.3 ms before a snare's that was not found to be a close microphone, 190
+    /// samples off its truth, at every press, the snare's hearing its cells 0.016 to 0.032 as loud; of every close
+    /// microphone so far ahead of a reference beside another instrument, none was heard between 0.038 and 0.051 as
+    /// loud, and the bound changed no placement within a sample of its truth.)
+    static constexpr double kHardlyHeardFarAhead = 0.045;
     /// Whether close microphone `i`, placed against `reference`, which is no close microphone, on its peak there, lies
     /// where another close microphone's instrument reaches it from beside, more than `Lead` after that microphone: by
-    /// what that microphone's peaks against both say (`IsAnothersInstrument`). Its own drum, which it hears before
+    /// what that microphone's peaks against both say, within `kSameArrival` or `kBleedArrivalSeconds`, whichever is
+    /// wider, with the same sign (as `IsAnothersInstrument` does). Its own drum, which it hears before
     /// every other, reaches it elsewhere, if it plays at all. (On the simulated kits, hard kits and choirs and on five
     /// batches of sets made after them, a tom's microphone whose drum hardly played lay so on the snare's bleed, 41
     /// samples off its truth, against an overhead, and an overhead found to be a close microphone on the hi-hat's,
@@ -262,6 +271,13 @@ public:
     /// track that is no close microphone, one tom's microphone whose drum reaches the room microphone as the snare
     /// does, 0.05 samples apart, lay so too.)
     bool LiesOnAnothersBleed(int32_t i, int32_t reference, const Placement& placed) const;
+    /// Two lags of one arrival, one measured and one the sum of two others, differ by this many seconds at most where
+    /// that is more than `kSameArrival`, as at a high rate. (On the simulated kits, hard kits and choirs and on
+    /// eighteen batches of sets made after them, an overhead found to be a close microphone lay against the room
+    /// microphone at 96 kHz on the hi-hat's bleed, 0.53 to 0.57 samples (5.5 to 6.0 us) from where the hi-hat's
+    /// microphone put the hi-hat, at every press; the close microphones that lay within a sample of their truth and
+    /// within 2 samples of such an arrival lay 0.75 samples (17 us) or more from it, each at 44.1 or 48 kHz.)
+    static constexpr double kBleedArrivalSeconds = 0.00001;
 
     /// Whether close microphone `i`, or a track that `placed` puts on its own sound (`Placement::OwnSound`), placed
     /// against `reference` on a lobe too broad to place it to the sample, as a kick drum's or a floor tom's, lies on
