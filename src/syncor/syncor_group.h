@@ -302,6 +302,13 @@ private:
     /// upright and the track's three own estimates against it lie within a sample of each other there, with no other
     /// track's estimate near, and it shares sound with `reference` or a track of `partners`.
     void TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Tells each track without an instrument of its own that is still left out, for several sources, no common signal
+    /// or imprecision, that it lies beyond the search where `reference` is a close microphone that most tracks hear
+    /// upright, the track's far peak against it stands out well beyond the search and none of its other estimates
+    /// lies much nearer, and it shares sound with `reference` or a track of `partners`.
+    void TellTheFarWithNothingNearer(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Whether more of the tracks that hear `reference` clearly hear it upright than inverted.
+    bool MostHearUpright(SyncorSourceMap& map, int32_t reference) const;
     /// Whether close microphone `j`, left out, lies beyond "Maximum delay" by its own estimates against `reference`
     /// alone; if so, its state says how far.
     bool TellTheFarOnItsOwn(SyncorSourceMap& map, int32_t reference, int32_t j, const std::vector<bool>& partners);

@@ -263,6 +263,21 @@ constexpr double kFarPartner = SyncorSourceMap::kClear;
 /// truth, within the window, and tom microphones whose drum hardly plays lay on the kick's distance.)
 constexpr double kFarAtTheEdge = 1.0;
 constexpr double kEdgeShared = 0.02;
+/// A track without an instrument of its own that is still left out lies beyond "Maximum delay" from a close reference
+/// that most tracks hear upright where the frames' far peak against it, upright, at least `kFarOwnReach` times "Maximum
+/// delay" away, stands this many times above the rest, and neither the arrival of the frames' energy nor the whole
+/// captures' far peak lies nearer than `kNothingNearer` of its distance, on its side. (On the simulated choirs and
+/// twenty batches of other seeds, so 21 hall microphones 1.7 to 2.5 times "Maximum delay" from a spot microphone's were
+/// told that they lie beyond, over the presses, 11 at the first; 15 within a tenth of their distance, 6 at three
+/// presses of one long choir, two of another and the first of a short one 15 to 21 % short of it, where the far peak
+/// lay on a nearer singer's arrival, and none within reach. Of the tracks within reach whose far peak stood so, the
+/// nearer of the two other estimates lay at most at 0.82 of its distance, a tom's microphone and a choir's pair
+/// microphone, most below 0.75: kits' room microphones against the snare's, whose energy arrives just past the window's
+/// edge; of the far tracks told, at 0.915 or further. At 1.3 times "Maximum delay", a kit's room microphone within
+/// reach was told that it lies beyond; at 1.4, a hall microphone 41 % short of its distance. Every far peak told stood
+/// 0.86 times above the rest or higher; no track within reach that the other fences let through stood above 0.6.)
+constexpr double kFarFirstHeard = 0.8;
+constexpr double kNothingNearer = 0.9;
 /// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
 /// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached
 /// at most 0.15 against any track of the set; of the tracks that share the set's sound and were left out for several
@@ -773,6 +788,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         if (!own.Found) own = {true, AnalysisReason::None, 0, false};
         KeepTheSum(reference);
     }
+    // Last, so that no track that the tracks above or beside the reference place is told otherwise.
+    TellTheFarWithNothingNearer(map, reference, partners);
     ExplainTheReference(reference);
 }
 
@@ -1041,19 +1058,11 @@ void SyncorGroup::TellTheFarThroughTheTold(SyncorSourceMap& map, int32_t referen
 }
 
 void SyncorGroup::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners) {
-    if (!map.IsClose(reference)) return;
-    const Slots& tracks = Job.Tracks;
-    const auto count = static_cast<int32_t>(tracks.size());
     // A reference that most tracks hear inverted, as a snare's bottom microphone, hears its drum from beneath, nearer
     // to one head than the tracks above it: what they hear of it lies on the other head's arrival.
-    int32_t inverted = 0, upright = 0;
-    for (int32_t k = 0; k < count; ++k) {
-        const SyncorSourceMap::Peak& heard = map.GetPeak(reference, k);
-        if (k != reference && heard.Valid && heard.Clearance >= SyncorSourceMap::kClear) {
-            ++(heard.Inverted ? inverted : upright);
-        }
-    }
-    if (inverted >= upright) return;
+    if (!map.IsClose(reference) || !MostHearUpright(map, reference)) return;
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
     const int32_t farthest = map.GetFarthest();
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     const auto left = [&](int32_t k) {
@@ -1100,6 +1109,53 @@ void SyncorGroup::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, c
             GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
         if (whole.Clearance < kFarAtTheEdge || std::abs(whole.Lag - far.Lag) > 1) continue;
         if (!SharesSound(reference, j, farthest, partners)) continue;
+        result = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
+    }
+}
+
+bool SyncorGroup::MostHearUpright(SyncorSourceMap& map, int32_t reference) const {
+    int32_t inverted = 0, upright = 0;
+    for (int32_t k = 0; k < static_cast<int32_t>(Job.Tracks.size()); ++k) {
+        const SyncorSourceMap::Peak& heard = map.GetPeak(reference, k);
+        if (k != reference && heard.Valid && heard.Clearance >= SyncorSourceMap::kClear) {
+            ++(heard.Inverted ? inverted : upright);
+        }
+    }
+    return upright > inverted;
+}
+
+void SyncorGroup::TellTheFarWithNothingNearer(SyncorSourceMap& map, int32_t reference,
+                                              const std::vector<bool>& partners) {
+    if (!map.IsClose(reference) || !MostHearUpright(map, reference)) return;
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    const int32_t farthest = map.GetFarthest();
+    const double reach = kFarOwnReach * Job.MaxLag;
+    for (int32_t j = 0; j < count; ++j) {
+        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (j == reference || result.Found || map.IsClose(j) ||
+            (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::NoCommonSignal &&
+             result.Why != AnalysisReason::Imprecise)) {
+            continue;
+        }
+        // A close reference hears its own instrument first and loudest. A track that hears it only from beyond the
+        // search shares nothing with it nearer: the energy of their correlation arrives no earlier than the far peak,
+        // and the whole captures' far peak lies no nearer, where a reflection may lie further. A track that hears the
+        // reference's instrument within reach, drowned by others, has its energy arrive just past the window's edge.
+        SyncorSourceMap::Arrival arrival;
+        const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
+        const auto notNearer = [&](int32_t lag) {
+            return (lag < 0) == (far.Lag < 0) && std::abs(lag) >= kNothingNearer * std::abs(far.Lag);
+        };
+        if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Inverted || far.Clearance < kFarFirstHeard ||
+            std::abs(far.Lag) < reach || !notNearer(arrival.Lag)) {
+            continue;
+        }
+        // The whole captures' far peak costs a transform of theirs: only where the frames agree.
+        const SyncorCorrelator::Far whole =
+            Job.Correlator->FindFar(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
+                                    GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
+        if (!notNearer(whole.Lag) || !SharesSound(reference, j, farthest, partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
     }
 }

@@ -358,6 +358,16 @@ TEST(SyncorCorpusJudge, ARoomMicrophoneJustPastTheSearchFromTheSnaresSaysHowFarI
         {"hardkit-96k-2", "05-snare.wav", "03-room.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
 }
 
+TEST(SyncorCorpusJudge, AHallMicrophoneFarFromTheTenorsSaysHowFarItLiesWhereNothingOfItArrivesNearer) {
+    // The hall microphone lies about 915 and 927 samples behind the tenor's spot microphone, twice "Maximum delay":
+    // the frames' far peak stands on the tenor's arrival, and neither their energy nor the whole captures' peak
+    // arrives nearer, where the hall's reflections smear them further.
+    for (const char* name : {"choir-44k1-8", "choir-44k1-9"}) {
+        ExpectNoneWrongAndTrack(
+            {name, "05-spot-tenor.wav", "09-room-right.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+    }
+}
+
 TEST(SyncorCorpusJudge, AMainTrackThatLinesUpWithNobodySaysWhatTheOthersSayOfIt) {
     // One source, the second track 900 or 700 samples behind the main track, beyond "Maximum delay"; the third of
     // another source shares nothing with either. The main track lies as far from the others.
