@@ -50,14 +50,14 @@ public:
     /// Why a track was left out of an analysis.
     enum class AnalysisReason : int32_t {
         None,
-        NoCommonSignal,       ///< no correlation peak that stands out in the search window
-        BeyondMaximumDelay,   ///< the clearly strongest peak lies outside it: `GetReasonLag` says where
+        NoCommonSignal,       ///< its capture correlates with no other track's: it shares no sound with them
+        BeyondMaximumDelay,   ///< it lies further from the reference than "Maximum delay": `GetReasonLag` says where
         Bypassed,             ///< the host bypassed the track during the capture
         NotPlayed,            ///< the host stopped calling the track during the capture
         OtherSampleRate,      ///< its capture ran at another rate than the others'
         BelowNoiseFloor,      ///< nothing of its capture rose above "Noise floor"
         AddedDuringAnalysis,  ///< it joined the group after "Analyse"
-        Inconsistent,         ///< its delay disagreed with another track's by more than a sample
+        Inconsistent,         ///< it lines up in two places, on a reflection, or not with every other track
         Alone,                ///< no other track of the group could be measured with it
         Imprecise,            ///< it shares too little with the reference to place its delay to the sample
         Failed,               ///< the analysis itself failed, as when memory ran out; another "Analyse" may succeed

@@ -222,9 +222,11 @@ RString SyncorAudioEffectPlugin::FormatReason(AnalysisReason reason, double mill
         case AnalysisReason::BeyondMaximumDelay: {
             // The far search places a track to within a tenth of its distance: two figures say no more than that.
             // A reference names its distance from the track nearest to it.
-            const char* pattern = reference
-                                      ? "lies about {0} ms from the other tracks, further than \"Maximum delay\""
-                                      : "lies about {0} ms from the reference track, further than \"Maximum delay\"";
+            const char* pattern =
+                reference ? "lies about {0} ms from the other tracks, further than \"Maximum delay\": raise "
+                            "\"Maximum delay\" above that"
+                          : "lies about {0} ms from the reference track, further than \"Maximum delay\": raise "
+                            "\"Maximum delay\" above that";
             return RFormat(RTranslate(pattern), milliseconds < 10.0
                                                     ? RFormat("{0;.1}", milliseconds)
                                                     : RFormat("{0}", static_cast<int32_t>(std::lround(milliseconds))));

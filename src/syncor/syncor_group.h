@@ -185,8 +185,6 @@ private:
         size_t Count = 0;
         int32_t MaxLag = 0;
         bool WithPhase = true;
-        /// The random draw of the reference, made on the audio thread where the process's random state is guarded.
-        uint32_t Draw = 0;
         /// The worker's while it runs.
         SyncorCorrelator* Correlator = nullptr;
         Slots Tracks;

@@ -433,8 +433,6 @@ public:
     /// Whether track `i` was found to be a close microphone, and for tests, its peak against `other`.
     bool IsClose(int32_t i) const { return Close.at(static_cast<size_t>(i)); }
     const Peak& GetPeak(int32_t i, int32_t other) const { return Own.at(PairIndex(i, other)); }
-    /// Whether every track hears one and the same source, which no track hears clearly first: see `HearsOneSource`.
-    bool IsOneSource() const { return OneSource; }
     /// The close microphones found.
     int32_t CountClose() const { return static_cast<int32_t>(std::count(Close.begin(), Close.end(), true)); }
 
@@ -1088,6 +1086,7 @@ private:
     std::vector<std::pair<size_t, size_t>> ArrivalRows;
     /// Of each two tracks, the peak in every cell, where every track hears one source.
     std::vector<Peak> Everywhere;
+    /// Whether every track hears one and the same source, which no track hears clearly first: see `HearsOneSource`.
     bool OneSource = false;
     std::vector<float> Tops;
     /// The cells that the close microphone being found claims, and what it added to `Claimed`; the track whose claim

@@ -171,17 +171,18 @@ TEST(SyncorAlignment, MainTrackIsTheReference) {
 
 TEST(SyncorAlignment, WithoutAMainTrackTheFewestTracksAreInverted) {
     // Whichever track is the reference, every track lines up with the same sum; the reference is never inverted, so
-    // an inverted one as the reference would invert the other six.
+    // an inverted one as the reference would invert the other six. The first track, which every track measures as
+    // well as any other, is one of the two inverted ones.
     const double rate = 48000;
     const int64_t length = 4 * rate;
     Session session(rate, Noise(length, 12),
-                    {{0, 1.0f}, {7, 1.0f}, {3, -1.0f}, {12, 1.0f}, {5, 1.0f}, {9, -1.0f}, {1, 1.0f}, {15, 1.0f}});
+                    {{0, -1.0f}, {7, 1.0f}, {3, 1.0f}, {12, 1.0f}, {5, 1.0f}, {9, -1.0f}, {1, 1.0f}, {15, 1.0f}});
     Play({&session}, length, kBlock * 2);
     session.ExpectExact();
     int32_t inverted = 0;
     for (int32_t i = 0; i < 8; ++i) inverted += session.Effect(i).IsPhaseInverted();
     EXPECT_EQ(inverted, 2);
-    EXPECT_TRUE(session.Effect(2).IsPhaseInverted());
+    EXPECT_TRUE(session.Effect(0).IsPhaseInverted());
     EXPECT_TRUE(session.Effect(5).IsPhaseInverted());
 }
 

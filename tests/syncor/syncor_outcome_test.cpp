@@ -424,7 +424,8 @@ TEST(SyncorReport, NamesEveryTrackLeftOut) {
     const RString report =
         "2 of 5 tracks of the group were measured.\n"
         "Track 3: no signal in common with the other tracks.\n"
-        "Track 4: lies about 15 ms from the reference track, further than \"Maximum delay\".\n"
+        "Track 4: lies about 15 ms from the reference track, further than \"Maximum delay\": raise \"Maximum delay\" "
+        "above that.\n"
         "Track 5: added during the analysis."_s;
     EXPECT_EQ(run.Effect(1).GetAnalysisReport(), report);
     EXPECT_GE(late.GetAnalysisReport().Find(RString("Track 5 (this one): added during the analysis.")), 0);

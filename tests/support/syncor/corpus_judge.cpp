@@ -115,8 +115,8 @@ CorpusAnalysis AnalyseSet(const MultimicSet& set, int32_t main, int64_t begin) {
     for (int64_t at = from; at < begin; at += kBlock) play(at);
 
     Syncor& pressed = tracks.front()->GetEffect();
-    // Without a main track the analysis draws the reference that it tries first: the same draw every time, so that
-    // the figures repeat.
+    // Without a main track the analysis takes a draw from the process's random state: the same seed every time, so
+    // that nothing drawn differs from one run to the next.
     RLibrary::RandomSeed = kDrawSeed;
     pressed.StartAnalysis();
     // The captures start with the next block; the block that finds them all complete hands them to the worker.

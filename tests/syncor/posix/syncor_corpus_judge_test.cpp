@@ -385,7 +385,9 @@ TEST(SyncorCorpusJudge, AMainTrackThatLinesUpWithNobodySaysWhatTheOthersSayOfIt)
         EXPECT_EQ(main.Reason, SyncorReason::BeyondMaximumDelay);
         EXPECT_NEAR(-main.ReasonLag, c.Tracks[1].Lag, 0.1 * c.Tracks[1].Lag);
         EXPECT_NE(analysis.Report.find("Track 1 (this one): lies about "), std::string::npos) << analysis.Report;
-        EXPECT_NE(analysis.Report.find(" ms from the other tracks, further than \"Maximum delay\"."), std::string::npos)
+        EXPECT_NE(analysis.Report.find(" ms from the other tracks, further than \"Maximum delay\": raise \"Maximum "
+                                       "delay\" above that."),
+                  std::string::npos)
             << analysis.Report;
         const std::vector<CorpusEstimate> estimates = analysis.GetEstimates();
         const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, estimates);
