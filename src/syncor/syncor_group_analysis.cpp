@@ -460,6 +460,27 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         behindNearer[j] = true;
         placements[static_cast<size_t>(reference)] = {Verdict::Measured};
     }
+    // Two tracks that no close microphone explains, one of them a drum's microphone that was not found to be one, as
+    // the snare's beside the hi-hat, line up on that drum where the other hears it from above the kit and the whole
+    // captures find it there too, within a sample and with the same sign: as a close reference's cells place an
+    // overhead on its drum.
+    std::vector<bool> nearerDrum(tracks.size(), false);
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const auto i = static_cast<int32_t>(j);
+        if (placements[j].Kind != Verdict::SeveralSources || i == reference) continue;
+        const SyncorSourceMap::Placement found = map.PlaceOnNearerDrum(i, reference);
+        if (found.Kind != Verdict::Measured) continue;
+        const SyncorCorrelator::Result whole =
+            correlator.Correlate(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
+                                 GetCorrelatorTrack(*tracks[j]), found.Lag, kPlacementReach, false);
+        if (whole.Kind != SyncorCorrelator::Verdict::Found || whole.Inverted != found.Inverted ||
+            std::abs(whole.Lag - found.Lag) > 1) {
+            continue;
+        }
+        placements[j] = found;
+        nearerDrum[j] = true;
+        placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+    }
     // A close microphone whose own instrument stands out little against the reference, as a held vowel's partials
     // that other voices share do, lines up where the tracks that hear it clearly place it too.
     for (size_t j = 0; j < tracks.size(); ++j) {
@@ -567,7 +588,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             // A track placed on its own sound, heard well before a reference that stands back from it, lines up there
             // only where the tracks that hear that sound clearly place it there too: the whole captures, which mix
             // every source, do not tell it from what the reference hears loudest.
-            const bool nearer = map.IsNearerToOwnSound(static_cast<int32_t>(j), reference) || behindNearer[j];
+            const bool nearer =
+                map.IsNearerToOwnSound(static_cast<int32_t>(j), reference) || behindNearer[j] || nearerDrum[j];
             // A close microphone that another track's sharp peak places barely clear, where its own drum's low band
             // lies well before that, is placed on another instrument's bleed.
             const bool bleed = ownInstrument && !map.IsClose(reference) && placed.Clearance < kLittleClear &&
@@ -583,7 +605,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             if (map.HearsOnlyNeighbour(static_cast<int32_t>(j), reference, placed)) {
                 // A microphone beside the kit that lines up only on another drum's bleed: its own drum hardly plays.
                 placed.Kind = Verdict::OwnSourceQuiet;
-            } else if ((nearer && !behindNearer[j] &&
+            } else if ((nearer && !behindNearer[j] && !nearerDrum[j] &&
                         !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) ||
                        bleed || otherAttack ||
                        (ownInstrument && map.LiesOnAnothersBleed(static_cast<int32_t>(j), reference, placed))) {

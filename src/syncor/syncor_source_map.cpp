@@ -2231,6 +2231,28 @@ bool SyncorSourceMap::IsNearerToOwnSound(int32_t i, int32_t reference) const {
            !IsAnothersInstrument(i, reference, p);
 }
 
+SyncorSourceMap::Placement SyncorSourceMap::PlaceOnNearerDrum(int32_t i, int32_t reference) const {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count || Close[static_cast<size_t>(i)] ||
+        Close[static_cast<size_t>(reference)] || CountClose() < 1) {
+        return {};
+    }
+    // Whether `near` hears a sound from beside a drum that `far` hears from above the kit.
+    const auto beside = [&](int32_t near, int32_t far) {
+        const Peak& peak = Own[PairIndex(near, far)];
+        return peak.Valid && peak.Clearance >= kClearByReference && -peak.Lag >= kAboveKitSeconds * SampleRate &&
+               -peak.Lag <= kOverKitSeconds * SampleRate && InWindow(peak.Lag) &&
+               !IsAnothersInstrument(near, far, peak);
+    };
+    const bool track = beside(i, reference), base = beside(reference, i);
+    if (track == base) return {};
+    const Peak& peak = track ? Own[PairIndex(i, reference)] : Own[PairIndex(reference, i)];
+    const double lag = track ? peak.Lag : -peak.Lag;
+    return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)),
+            peak.Inverted,     peak.Height,
+            peak.Clearance,    peak.Width,
+            peak.Opposite};
+}
+
 bool SyncorSourceMap::HearsOnlyNeighbour(int32_t i, int32_t reference, const Placement& placed) const {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count || Close[static_cast<size_t>(i)] ||
         placed.Kind != Verdict::Measured || CountClose() < 2) {

@@ -385,6 +385,21 @@ public:
     /// microphone either, on a sound that it hears clearly and more than `kNearerSeconds` before it, in the cells where
     /// it stands loud against it: a sound that no close microphone claims, which `i` stands nearer to.
     bool IsNearerToOwnSound(int32_t i, int32_t reference) const;
+    /// Where track `i` lies against `reference`, neither of them a close microphone, on the drum that one of the two
+    /// hears from beside it and the other from above the kit: in the cells where the nearer one stands loud against
+    /// the other, it hears a sound `kAboveKitSeconds` to `kOverKitSeconds` before it, standing `kClearByReference`
+    /// times above the rest, that is no close microphone's instrument, as the snare's microphone that was not found
+    /// to be one hears the snare before an overhead. Not where each of the two so hears a sound before the other, nor
+    /// where no other track was found to be a close microphone. Else a placement of no kind. Whether the whole
+    /// captures confirm it is the caller's to weigh. (On the simulated hard kit where the snare's microphone was not
+    /// found to be one, it and the overheads heard the snare 2.79 and 3.0 ms apart, standing 2.18 to 2.82 times above
+    /// the rest, and the snare's bottom microphone 2.73 ms before an overhead, at 1.82; each lined up so on its truth
+    /// or on a choice of an ambiguous one. On eleven batches of sets made after them, 17 more tracks of the kits and
+    /// hard kits lined up so, each on its truth or on a choice of an ambiguous one, the snare's microphones 2.9 to 3.2
+    /// ms before an overhead; none lay off it. Below 2.5 ms, where the conditions of `kAboveKitNearestSeconds` are not
+    /// asked, overheads heard a sound 1.9 to 2.4 ms before a floor tom's microphone that was not found to be one,
+    /// standing 2.37 to 2.76 times above the rest: not its drum, which its own microphone hears first.)
+    Placement PlaceOnNearerDrum(int32_t i, int32_t reference) const;
     /// Whether track `i`, which no close microphone explains and which `placed` lines up against `reference`, stands
     /// beside the kit with nothing of its own to line up on, as the microphone of a drum that hardly plays in the
     /// passage: it hears the sound it shares with a close reference later than the reference, by less than an
