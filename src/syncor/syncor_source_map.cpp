@@ -1247,8 +1247,12 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceByFaintPartners(int32_t i, int3
         return {};
     }
     const Peak& p = Own[PairIndex(i, reference)];
-    const double lead = Close[static_cast<size_t>(reference)] ? Lead : kNearerSeconds * SampleRate;
-    if (!p.Valid || p.Clearance < kFaintOwnPeak || p.Lag >= -lead || !InWindow(p.Lag)) return {};
+    const bool beside = Close[static_cast<size_t>(reference)];
+    const double lead = beside ? Lead : kNearerSeconds * SampleRate;
+    if (!p.Valid || p.Clearance < (beside ? kFaintOwnPeakBeside : kFaintOwnPeak) || p.Lag >= -lead ||
+        !InWindow(p.Lag)) {
+        return {};
+    }
     std::vector<int32_t> partners;
     for (int32_t j = 0; j < Count; ++j) {
         const Peak& own = Own[PairIndex(i, j)];

@@ -193,8 +193,9 @@ public:
     Placement PlaceThroughPartner(int32_t i, int32_t reference, const std::vector<Placement>& placements);
     /// Where track `i`, which no close microphone explains and which the rules above left out, lies on a sound of its
     /// own that it hears faintly, as a quiet singer's spot microphone among louder voices: its own peak against the
-    /// reference stands `kFaintOwnPeak` times above the rest and puts it before the reference, by more than
-    /// `kNearerSeconds` where the reference is no close microphone, else by more than `Lead`; it hears that sound
+    /// reference stands `kFaintOwnPeak` times above the rest and puts it before the reference by more than
+    /// `kNearerSeconds`, where the reference is no close microphone, else `kFaintOwnPeakBeside` times and by more than
+    /// `Lead` (a close reference hears its own instrument loudest, which lowers the track's peak); it hears that sound
     /// before every track whose peak against it stands `kFaintPartner` times above the rest, and holds `kFaintLoudest`
     /// times the share of its power in that sound's cells that any other track holds (`LoudestShare`). Of those tracks,
     /// through the reference's correlation with each in the cells where `i` stands loud against either, standing
@@ -214,6 +215,10 @@ public:
     /// off, at 1.18; without `kFaintLoudest`, an overhead against the room, at two presses of a long kit, holding 0.72
     /// and 0.94 of any other track's share, where the spot microphones so placed held 1.41 to 5.8.)
     static constexpr double kFaintOwnPeak = 1.2;
+    /// (Against another spot microphone found to be a close one, on the same sets, 21 spot microphones met the rule
+    /// with their peak standing 1.10 to 1.73 times above the rest, each within a sample of its truth; no track met it
+    /// off its truth down to 1.05.)
+    static constexpr double kFaintOwnPeakBeside = 1.1;
     static constexpr double kFaintPartner = 1.1;
     static constexpr int32_t kFaintConfirming = 2;
     static constexpr double kFaintAgreementSamples = 0.5;
