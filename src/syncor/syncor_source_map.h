@@ -208,9 +208,9 @@ public:
     Placement PlaceByFaintPartners(int32_t i, int32_t reference);
     /// (On the simulated choirs, kits and hard kits and on twenty batches of sets made after them, each judged at one
     /// capture start: of the spot microphones not found to be close microphones and left out against a pair's
-    /// microphone, 65 met the rule within a sample of their truth and none off it, and 9 against another spot's, their
-    /// agreeing partners' sums within 0.3 samples of their peak. Without the clear partners' say, five kick drums'
-    /// microphones met it against the room microphone, 36 to 98 samples off their drum, each with the snare's
+    /// microphone, 65 met the rule within a sample of their truth and none off it, their agreeing partners' sums
+    /// within 0.3 samples of their peak. Without the clear partners' say, five kick drums' microphones met it against
+    /// the room microphone, 36 to 98 samples off their drum, each with the snare's
     /// microphone hearing its sound clearly and disagreeing; with a peak of 1.15, a snare's bottom microphone 4 samples
     /// off, at 1.18; without `kFaintLoudest`, an overhead against the room, at two presses of a long kit, holding 0.72
     /// and 0.94 of any other track's share, where the spot microphones so placed held 1.41 to 5.8.)
