@@ -776,6 +776,23 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             anyChained = true;
         }
     }
+    // A track that no close microphone explains, left out for hearing several sources or for its own hardly playing,
+    // lines up on a sound that it hears faintly before every other track, where the tracks that hear it place it there
+    // too: not a kick drum's microphone, whose sharp peak against the room rests on a sound that both share.
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const auto i = static_cast<int32_t>(j);
+        Measurement& result = tracks[j]->Measured;
+        if (i == reference || map.IsClose(i) || result.Found ||
+            (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::OwnSourceQuiet) ||
+            map.GetShareBelow(i, kKickBand) >= kKickShare) {
+            continue;
+        }
+        const SyncorSourceMap::Placement found = map.PlaceByFaintPartners(i, reference);
+        if (found.Kind != Verdict::Measured) continue;
+        placements[j] = found;
+        result = {true, AnalysisReason::None, found.Lag, found.Inverted};
+        anyChained = true;
+    }
     // The reference measures what was placed against it.
     if (anyChained) tracks[static_cast<size_t>(reference)]->Measured = {true, AnalysisReason::None, 0, false};
     if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners);

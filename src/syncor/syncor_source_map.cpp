@@ -1242,6 +1242,45 @@ bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const 
     return disagree == 0 && (agree >= kConfirmingPartners || (alike >= 1 && agree + aside >= kConfirmingPartners));
 }
 
+SyncorSourceMap::Placement SyncorSourceMap::PlaceByFaintPartners(int32_t i, int32_t reference) {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count || Close[static_cast<size_t>(i)]) {
+        return {};
+    }
+    const Peak& p = Own[PairIndex(i, reference)];
+    const bool beside = Close[static_cast<size_t>(reference)];
+    const double lead = beside ? Lead : kNearerSeconds * SampleRate;
+    if (!p.Valid || p.Clearance < (beside ? kFaintOwnPeakBeside : kFaintOwnPeak) || p.Lag >= -lead ||
+        !InWindow(p.Lag)) {
+        return {};
+    }
+    std::vector<int32_t> partners;
+    for (int32_t j = 0; j < Count; ++j) {
+        const Peak& own = Own[PairIndex(i, j)];
+        if (j == i || j == reference || !own.Valid || own.Clearance < kFaintPartner) continue;
+        // Its own sound reaches it before every track that hears it.
+        if (own.Lag >= 0) return {};
+        partners.push_back(j);
+    }
+    if (partners.size() < static_cast<size_t>(kFaintConfirming)) return {};
+    CorrelateThroughPartners(i, reference, partners);
+    int32_t agree = 0, disagree = 0;
+    for (size_t n = 0; n < Pairings.size(); ++n) {
+        const Peak& own = Own[PairIndex(i, Pairings[n].Ahead)];
+        const Peak& q = Peaks[n];
+        if (!q.Valid) continue;
+        const bool same =
+            std::fabs(own.Lag - q.Lag - p.Lag) <= kFaintAgreementSamples && p.Inverted == (own.Inverted != q.Inverted);
+        if (!same && IsOnPartnersOwnSound(Pairings[n].Ahead, reference, q)) continue;
+        // A partner that hears the sound of `i` clearly says where it lies, however faint its leg.
+        if (!same && own.Clearance >= kClear) return {};
+        if (q.Clearance < kFaintPeak) continue;
+        ++(same ? agree : disagree);
+    }
+    if (agree < kFaintConfirming || agree < 2 * disagree || LoudestShare(i) < kFaintLoudest) return {};
+    return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, p.Clearance, p.Width,
+            p.Opposite};
+}
+
 bool SyncorSourceMap::HearsOtherAttack(int32_t i, int32_t reference, const Placement& placed) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
         !Close[static_cast<size_t>(i)]) {

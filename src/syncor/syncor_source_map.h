@@ -191,6 +191,38 @@ public:
     /// must stand `kPartnerClear` times above the rest, and plus the partner's lag it is the lag of `i`. Every partner
     /// so measured must agree within `kChainAgreement` with one polarity. Else a placement of no kind. May allocate.
     Placement PlaceThroughPartner(int32_t i, int32_t reference, const std::vector<Placement>& placements);
+    /// Where track `i`, which no close microphone explains and which the rules above left out, lies on a sound of its
+    /// own that it hears faintly, as a quiet singer's spot microphone among louder voices: its own peak against the
+    /// reference stands `kFaintOwnPeak` times above the rest and puts it before the reference by more than
+    /// `kNearerSeconds`, where the reference is no close microphone, else `kFaintOwnPeakBeside` times and by more than
+    /// `Lead` (a close reference hears its own instrument loudest, which lowers the track's peak); it hears that sound
+    /// before every track whose peak against it stands `kFaintPartner` times above the rest, and holds `kFaintLoudest`
+    /// times the share of its power in that sound's cells that any other track holds (`LoudestShare`). Of those tracks,
+    /// through the reference's correlation with each in the cells where `i` stands loud against either, standing
+    /// `kFaintPeak` times above the rest, at least `kFaintConfirming` make the peak's lag within
+    /// `kFaintAgreementSamples` with its polarity, twice as many as make another; and none whose peak against `i`
+    /// stands `kClear` times above the rest makes another, however faint its leg (but for legs on a partner's own
+    /// sound, `IsOnPartnersOwnSound`). Each leg is faint, but sums that meet to a fraction of a sample along different
+    /// tracks rest on one sound. Else a placement of no kind. Whether that says enough is the caller's to weigh. May
+    /// allocate.
+    Placement PlaceByFaintPartners(int32_t i, int32_t reference);
+    /// (On the simulated choirs, kits and hard kits and on twenty batches of sets made after them, each judged at one
+    /// capture start: of the spot microphones not found to be close microphones and left out against a pair's
+    /// microphone, 65 met the rule within a sample of their truth and none off it, their agreeing partners' sums
+    /// within 0.3 samples of their peak. Without the clear partners' say, five kick drums' microphones met it against
+    /// the room microphone, 36 to 98 samples off their drum, each with the snare's
+    /// microphone hearing its sound clearly and disagreeing; with a peak of 1.15, a snare's bottom microphone 4 samples
+    /// off, at 1.18; without `kFaintLoudest`, an overhead against the room, at two presses of a long kit, holding 0.72
+    /// and 0.94 of any other track's share, where the spot microphones so placed held 1.41 to 5.8.)
+    static constexpr double kFaintOwnPeak = 1.2;
+    /// (Against another spot microphone found to be a close one, on the same sets, 21 spot microphones met the rule
+    /// with their peak standing 1.10 to 1.73 times above the rest, each within a sample of its truth; no track met it
+    /// off its truth down to 1.05.)
+    static constexpr double kFaintOwnPeakBeside = 1.1;
+    static constexpr double kFaintPartner = 1.1;
+    static constexpr int32_t kFaintConfirming = 2;
+    static constexpr double kFaintAgreementSamples = 0.5;
+    static constexpr double kFaintLoudest = 1.2;
     /// Where track `i`, which no close microphone explains and which `Measure` left out against a close `reference`,
     /// lies on the reference's instrument after all, as an overhead hears the snare: at the peak of the reference's
     /// cells, where the reference stands loud against it, standing `kFaintPeak` times above the rest, where the track

@@ -46,3 +46,21 @@ TEST(SyncorCloseFinder, FindsEverySpotMicrophoneOfAChoir) {
         EXPECT_EQ(FindClose(set, static_cast<int32_t>(set.SampleRate * 0.3)), test.Found);
     }
 }
+
+// A quiet singer's spot microphone among louder voices is found to be no close microphone, its peaks standing out
+// faintly, yet the tracks that hear its singer place it on its own peak against the pair, to a fraction of a sample.
+TEST(SyncorCloseFinder, PlacesAQuietSpotMicrophoneByItsFaintPartners) {
+    const MultimicSet set = MultimicSet::Load("choir-48k-6");
+    const auto begin = static_cast<int32_t>(set.SampleRate * 0.3);
+    SyncorSourceMap map;
+    map.Start(static_cast<int32_t>(set.Tracks.size()), 131072, set.SampleRate,
+              static_cast<int32_t>(set.SampleRate * 0.02));
+    for (const MultimicSet::Track& track : set.Tracks) map.AddTrack(track.Samples.data() + begin, 0);
+    map.Map();
+    // The alto's spot microphone against the pair's left one, whose truth is -344.56 samples.
+    ASSERT_FALSE(map.IsClose(3));
+    const SyncorSourceMap::Placement placed = map.PlaceByFaintPartners(3, 0);
+    EXPECT_EQ(placed.Kind, SyncorSourceMap::Verdict::Measured);
+    EXPECT_EQ(placed.Lag, -345);
+    EXPECT_FALSE(placed.Inverted);
+}
