@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "support/syncor/multimic_corpus.h"
@@ -9,15 +10,20 @@ namespace {
 
 using Kind = MultimicSet::TrackKind;
 
+/// Maps `set`'s passage from `begin` as the analysis does, searching `maxDelay` seconds either way.
+void MapPassage(SyncorSourceMap& map, const MultimicSet& set, int32_t begin, double maxDelay) {
+    const int32_t half = set.SampleRate > 48000 ? 262144 : 131072;
+    map.Start(static_cast<int32_t>(set.Tracks.size()), half, set.SampleRate,
+              static_cast<int32_t>(set.SampleRate * maxDelay));
+    for (const MultimicSet::Track& track : set.Tracks) map.AddTrack(track.Samples.data() + begin, 0);
+    map.Map();
+}
+
 /// The close microphones that the map finds in `set`'s passage from `begin`, one letter a track: `c` for a close or
 /// spot microphone found, `-` for one not found, `X` for any other track found, `.` for any other left alone.
 std::string FindClose(const MultimicSet& set, int32_t begin) {
-    const int32_t half = set.SampleRate > 48000 ? 262144 : 131072;
     SyncorSourceMap map;
-    map.Start(static_cast<int32_t>(set.Tracks.size()), half, set.SampleRate,
-              static_cast<int32_t>(set.SampleRate * 0.02));
-    for (const MultimicSet::Track& track : set.Tracks) map.AddTrack(track.Samples.data() + begin, 0);
-    map.Map();
+    MapPassage(map, set, begin, 0.02);
     std::string found;
     for (size_t t = 0; t < set.Tracks.size(); ++t) {
         const bool own = set.Tracks[t].Kind == Kind::Spot || set.Tracks[t].Kind == Kind::Close;
@@ -53,14 +59,37 @@ TEST(SyncorCloseFinder, PlacesAQuietSpotMicrophoneByItsFaintPartners) {
     const MultimicSet set = MultimicSet::Load("choir-48k-6");
     const auto begin = static_cast<int32_t>(set.SampleRate * 0.3);
     SyncorSourceMap map;
-    map.Start(static_cast<int32_t>(set.Tracks.size()), 131072, set.SampleRate,
-              static_cast<int32_t>(set.SampleRate * 0.02));
-    for (const MultimicSet::Track& track : set.Tracks) map.AddTrack(track.Samples.data() + begin, 0);
-    map.Map();
+    MapPassage(map, set, begin, 0.02);
     // The alto's spot microphone against the pair's left one, whose truth is -344.56 samples.
     ASSERT_FALSE(map.IsClose(3));
     const SyncorSourceMap::Placement placed = map.PlaceByFaintPartners(3, 0);
     EXPECT_EQ(placed.Kind, SyncorSourceMap::Verdict::Measured);
     EXPECT_EQ(placed.Lag, -345);
     EXPECT_FALSE(placed.Inverted);
+}
+
+// In this hard kit the snare's microphone is not found to be a close one: the overheads and the snare's microphone
+// line up on the snare all the same, whichever of them is the reference, where the snare's microphone hears it from
+// beside the drum and the overheads from above the kit. The overheads, both above the kit, do not line up so.
+TEST(SyncorNearerDrum, LinesUpADrumsMicrophoneThatWasNotFoundWithTheOverheads) {
+    const MultimicSet set = MultimicSet::Load("hardkit-96k-9");
+    const auto begin = static_cast<int32_t>(set.SampleRate * 0.3);
+    SyncorSourceMap map;
+    MapPassage(map, set, begin, 0.01);
+    constexpr int32_t kLeft = 0, kRight = 1, kSnare = 4;
+    ASSERT_FALSE(map.IsClose(kSnare));
+    struct Case {
+        int32_t Track, Reference;
+        double Truth;
+    };
+    // The truths: the snare's arrival in each overhead after its own microphone.
+    const Case cases[] = {{kLeft, kSnare, 267.741}, {kRight, kSnare, 287.977}, {kSnare, kLeft, -267.741}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.Track << " against " << test.Reference);
+        const SyncorSourceMap::Placement placed = map.PlaceOnNearerDrum(test.Track, test.Reference);
+        ASSERT_EQ(placed.Kind, SyncorSourceMap::Verdict::Measured);
+        EXPECT_LE(std::fabs(placed.Lag - test.Truth), 1.0);
+        EXPECT_FALSE(placed.Inverted);
+    }
+    EXPECT_NE(map.PlaceOnNearerDrum(kRight, kLeft).Kind, SyncorSourceMap::Verdict::Measured);
 }
