@@ -1485,6 +1485,20 @@ bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i, double bar) {
     return false;
 }
 
+bool SyncorSourceMap::IsHeardTogether(int32_t i) const {
+    const double together = kTogetherSeconds * SampleRate, lobe = kTogetherLobeSeconds * SampleRate;
+    for (int32_t j = 0; j < Count; ++j) {
+        const Peak& p = Own[PairIndex(i, j)];
+        if (j == i || !p.Valid || p.Clearance < kClear || p.Inverted || p.Width >= lobe ||
+            std::fabs(p.Lag) > together) {
+            continue;
+        }
+        const Peak& back = Own[PairIndex(j, i)];
+        if (!back.Valid || back.Inverted || std::fabs(back.Lag + p.Lag) > kAgreement) return true;
+    }
+    return false;
+}
+
 void SyncorSourceMap::FindClaim(int32_t i) {
     // The levels and the tops they are measured against stay as they are once mapped: the claim of the candidate that
     // was just checked is the one that it makes.
@@ -1684,7 +1698,7 @@ void SyncorSourceMap::Map() {
             const double bar = clear ? kClear : kFaintPeak;
             // A track back from the kit hears some instrument after its microphone, if only faintly.
             const bool after = clear && IsFaintlyHeardAfter(i) && LoudestShare(i) < kLoudAfter;
-            if (!after && !IsHeardFirstElsewhere(i, bar) && PartnersAgree(i, bar)) {
+            if (!after && !IsHeardFirstElsewhere(i, bar) && !IsHeardTogether(i) && PartnersAgree(i, bar)) {
                 best = i;
                 break;
             }

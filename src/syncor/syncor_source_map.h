@@ -602,6 +602,21 @@ private:
     /// that it would claim: it is not that instrument's close microphone, but one beside it, as an overhead above a
     /// hi-hat is.
     bool IsHeardFirstElsewhere(int32_t i, double bar);
+    /// Whether another track hears the loudest sound of candidate `i` within `kTogetherSeconds` of it either way, on a
+    /// peak of the same sign that stands `kClear` times above the rest on a lobe narrower than `kTogetherLobeSeconds`,
+    /// where that track's own loudest sound does not lie in `i` at the same place the other way: it is then no close
+    /// microphone, which hears its instrument before every other track by the distance between them, but one that
+    /// hears the kit together with another, as an overhead does. Two microphones of one drum, as a snare's top and
+    /// bottom, each hear the other's loudest sound so.
+    bool IsHeardTogether(int32_t i) const;
+    /// (Over the simulated kits, choirs and hard kits and the sets made after them, of the tracks taken for close
+    /// microphones without this rule, the overheads met another track so 0.045 to 0.071 ms away at 20 of 22 picks. Of
+    /// 5,074 picks of close, spot and snare-bottom microphones, 37 met one within 0.22 ms: 31 a snare's top and bottom
+    /// microphones, and a kick's and a tom's, each within 0.25 samples of the other's loudest sound the other way;
+    /// toms and a spot microphone beside a close one found before them, 0.046 to 0.146 ms away, at 6. A tom that never
+    /// played, whose microphone holds only bleed, met one 0.166 ms away.)
+    static constexpr double kTogetherSeconds = 0.00018;
+    static constexpr double kTogetherLobeSeconds = 0.0005;
     /// The cells that track `i` would claim as its instrument's, into `Claiming`.
     void FindClaim(int32_t i);
     /// `FindClaim`, and the cells that it claims and nobody claimed yet, into `ClaimCells`, where they are at most a

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "support/syncor/multimic_corpus.h"
 #include "syncor/syncor_source_map.h"
@@ -10,24 +12,33 @@ namespace {
 
 using Kind = MultimicSet::TrackKind;
 
-/// Maps `set`'s passage from `begin` as the analysis does, searching `maxDelay` seconds either way.
-void MapPassage(SyncorSourceMap& map, const MultimicSet& set, int32_t begin, double maxDelay) {
+/// Maps `set`'s passage from `begin` as the analysis does, searching `maxDelay` seconds either way, without the tracks
+/// `leftOut`.
+void MapPassage(SyncorSourceMap& map, const MultimicSet& set, int32_t begin, double maxDelay,
+                const std::vector<size_t>& leftOut = {}) {
     const int32_t half = set.SampleRate > 48000 ? 262144 : 131072;
-    map.Start(static_cast<int32_t>(set.Tracks.size()), half, set.SampleRate,
-              static_cast<int32_t>(set.SampleRate * maxDelay));
-    for (const MultimicSet::Track& track : set.Tracks) map.AddTrack(track.Samples.data() + begin, 0);
+    const auto kept = [&](size_t t) { return std::find(leftOut.begin(), leftOut.end(), t) == leftOut.end(); };
+    int32_t tracks = 0;
+    for (size_t t = 0; t < set.Tracks.size(); ++t) tracks += kept(t);
+    map.Start(tracks, half, set.SampleRate, static_cast<int32_t>(set.SampleRate * maxDelay));
+    for (size_t t = 0; t < set.Tracks.size(); ++t) {
+        if (kept(t)) map.AddTrack(set.Tracks[t].Samples.data() + begin, 0);
+    }
     map.Map();
 }
 
-/// The close microphones that the map finds in `set`'s passage from `begin`, one letter a track: `c` for a close or
-/// spot microphone found, `-` for one not found, `X` for any other track found, `.` for any other left alone.
-std::string FindClose(const MultimicSet& set, int32_t begin) {
+/// The close microphones that the map finds in `set`'s passage from `begin`, without the tracks `leftOut`, one letter
+/// a track mapped: `c` for a close or spot microphone found, `-` for one not found, `X` for any other track found, `.`
+/// for any other left alone.
+std::string FindClose(const MultimicSet& set, int32_t begin, const std::vector<size_t>& leftOut = {}) {
     SyncorSourceMap map;
-    MapPassage(map, set, begin, 0.02);
+    MapPassage(map, set, begin, 0.02, leftOut);
     std::string found;
+    int32_t mapped = 0;
     for (size_t t = 0; t < set.Tracks.size(); ++t) {
+        if (std::find(leftOut.begin(), leftOut.end(), t) != leftOut.end()) continue;
         const bool own = set.Tracks[t].Kind == Kind::Spot || set.Tracks[t].Kind == Kind::Close;
-        const bool close = map.IsClose(static_cast<int32_t>(t));
+        const bool close = map.IsClose(mapped++);
         found += own ? (close ? 'c' : '-') : (close ? 'X' : '.');
     }
     return found;
@@ -51,6 +62,14 @@ TEST(SyncorCloseFinder, FindsEverySpotMicrophoneOfAChoir) {
         const MultimicSet set = MultimicSet::Load(test.Set);
         EXPECT_EQ(FindClose(set, static_cast<int32_t>(set.SampleRate * 0.3)), test.Found);
     }
+}
+
+// An overhead above a kit whose rack tom's microphone is left out hears the loudest sound of its cells, in the cells
+// where it stands loud against the second tom's microphone, at about the moment that microphone does: it hears the kit
+// together with the drums' microphones, not its own instrument before every other track, and is no close microphone.
+TEST(SyncorCloseFinder, TakesNoOverheadThatHearsTheKitWithADrumsMicrophone) {
+    const MultimicSet set = MultimicSet::Load("drums-44k1-13");
+    EXPECT_EQ(FindClose(set, static_cast<int32_t>(set.SampleRate * 0.3), {6}), "...ccc--");
 }
 
 // A quiet singer's spot microphone among louder voices is found to be no close microphone, its peaks standing out
