@@ -1487,12 +1487,16 @@ bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i, double bar) {
 
 bool SyncorSourceMap::IsHeardTogether(int32_t i) const {
     const double together = kTogetherSeconds * SampleRate, lobe = kTogetherLobeSeconds * SampleRate;
+    const double same = kSameMomentSeconds * SampleRate;
     for (int32_t j = 0; j < Count; ++j) {
         const Peak& p = Own[PairIndex(i, j)];
         if (j == i || !p.Valid || p.Clearance < kClear || p.Inverted || p.Width >= lobe ||
             std::fabs(p.Lag) > together) {
             continue;
         }
+        // A close microphone already found that hears the candidate's loudest sound at the same moment hears its
+        // own drum beside it, as a hi-hat's beside a rack tom: neither is heard from a distance.
+        if (Close[static_cast<size_t>(j)] && std::fabs(p.Lag) <= same) continue;
         const Peak& back = Own[PairIndex(j, i)];
         if (!back.Valid || back.Inverted || std::fabs(back.Lag + p.Lag) > kAgreement) return true;
     }

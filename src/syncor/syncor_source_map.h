@@ -613,10 +613,16 @@ private:
     /// microphones without this rule, the overheads met another track so 0.045 to 0.071 ms away at 20 of 22 picks. Of
     /// 5,074 picks of close, spot and snare-bottom microphones, 37 met one within 0.22 ms: 31 a snare's top and bottom
     /// microphones, and a kick's and a tom's, each within 0.25 samples of the other's loudest sound the other way;
-    /// toms and a spot microphone beside a close one found before them, 0.046 to 0.146 ms away, at 6. A tom that never
-    /// played, whose microphone holds only bleed, met one 0.166 ms away.)
+    /// toms and a spot microphone beside a close one found before them, 0.046 to 0.146 ms away, at 6
+    /// (`kSameMomentSeconds`). A tom that never played, whose microphone holds only bleed, met one 0.166 ms away.)
     static constexpr double kTogetherSeconds = 0.00018;
     static constexpr double kTogetherLobeSeconds = 0.0005;
+    /// A meeting with a close microphone already found counts only further away than this. (On the simulated kits and
+    /// the sets made after them, toms whose loudest sound the hi-hat's microphone heard 0.013 to 0.063 ms away, and a
+    /// choir's spot microphone 0.046 ms from its neighbour's, were close microphones all the same. A tom 0.080 ms from
+    /// the hi-hat's stays left out: without `IsHeardTogether` it lined up 20 samples and more off its truth at 4 runs
+    /// of a long set. The overheads met tracks not yet found close.)
+    static constexpr double kSameMomentSeconds = 0.000065;
     /// The cells that track `i` would claim as its instrument's, into `Claiming`.
     void FindClaim(int32_t i);
     /// `FindClaim`, and the cells that it claims and nobody claimed yet, into `ClaimCells`, where they are at most a

@@ -72,6 +72,13 @@ TEST(SyncorCloseFinder, TakesNoOverheadThatHearsTheKitWithADrumsMicrophone) {
     EXPECT_EQ(FindClose(set, static_cast<int32_t>(set.SampleRate * 0.3), {6}), "...ccc--");
 }
 
+// A rack tom's microphone that the hi-hat's, found close before it, hears at the same moment stands beside the hi-hat:
+// it is the tom's close microphone all the same.
+TEST(SyncorCloseFinder, FindsATomBesideTheHiHatsMicrophone) {
+    const MultimicSet set = MultimicSet::Load("drums-44k1-2");
+    EXPECT_EQ(FindClose(set, static_cast<int32_t>(set.SampleRate * 0.3), {1, 2}), ".-ccccc");
+}
+
 // A quiet singer's spot microphone among louder voices is found to be no close microphone, its peaks standing out
 // faintly, yet the tracks that hear its singer place it on its own peak against the pair, to a fraction of a sample.
 TEST(SyncorCloseFinder, PlacesAQuietSpotMicrophoneByItsFaintPartners) {
