@@ -110,4 +110,3 @@ TEST(SyncorNearerDrum, LinesUpADrumsMicrophoneThatWasNotFoundWithTheOverheads) {
     }
     EXPECT_NE(map.PlaceOnNearerDrum(kRight, kLeft).Kind, SyncorSourceMap::Verdict::Measured);
 }
-
