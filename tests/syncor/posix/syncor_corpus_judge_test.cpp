@@ -361,6 +361,14 @@ TEST(SyncorCorpusJudge, ASpotMicrophoneWhoseOwnEstimatesStrayLiesAsFarAsTheOther
     }
 }
 
+TEST(SyncorCorpusJudge, ASpotMicrophoneToldAReflectionsDistanceIsToldTheOtherSpotsOne) {
+    // The baritone's own far estimates against the hall microphone agree on a reflection about 2400 samples away,
+    // while the other spot microphones are told 1919 to 2071, within a tenth of each other: the baritone is told the
+    // middle one's distance, 3 % short of its truth, about 2052.
+    ExpectNoneWrongAndTrack(
+        {"choir-long-96k-101", "08-room-left.wav", "06-spot-baritone.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+}
+
 TEST(SyncorCorpusJudge, ARoomMicrophoneJustPastTheSearchFromTheSnaresSaysHowFarItLies) {
     // The room microphone lies about 975 samples behind the snare's with a window of 960: its correlation with the
     // snare rises to the window's edge, and the frames' far peak, their energy's arrival and the whole captures' far
