@@ -305,6 +305,12 @@ private:
     /// upright, the track's far peak against it stands out well beyond the search and none of its other estimates
     /// lies much nearer, and it shares sound with `reference` or a track of `partners`.
     void TellTheFarWithNothingNearer(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Tells each close microphone that is still left out, for several sources or imprecision, that it lies beyond
+    /// the search as far as the other close microphones told so before this pass, where at least `kFarAmongTold` of
+    /// them lie within `kFarAmongAgree` of the middle one's distance, at least `kFarOwnReach` times "Maximum delay"
+    /// away, and it shares sound with `reference` or a track of `partners`; and each close microphone told a distance
+    /// further than `kFarAmongStray` from such a middle one of the others, that it lies as far as they do.
+    void TellTheFarAmongTheOthers(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
     /// Whether more of the tracks that hear `reference` clearly hear it upright than inverted.
     bool MostHearUpright(SyncorSourceMap& map, int32_t reference) const;
     /// Whether close microphone `j`, left out, lies beyond "Maximum delay" by its own estimates against `reference`

@@ -224,6 +224,26 @@ constexpr double kFarPeakAgree = 0.005;
 /// times above the rest, kits' close microphones against the room's, on another drum; the nearest that stood higher,
 /// 1.05 times, lay 1.45 times "Maximum delay" away.)
 constexpr double kFarByPartner = 0.9;
+/// A close microphone still left out, for several sources or imprecision, lies beyond "Maximum delay" as far as the
+/// middle one of the other close microphones told so, where at least `kFarAmongTold` were, all within `kFarAmongAgree`
+/// of that distance, at least `kFarOwnReach` times "Maximum delay" away. Each stands as near to its own instrument as
+/// the others to theirs, and instruments played together stand about as far from a far reference: a choir's singers
+/// from the hall microphone, where one spot microphone's own estimates stray on the hall's reflections and the other
+/// voices. (On the simulated sets at the first press, 12 spot microphones against a hall's microphone were told so,
+/// named 0.960 to 1.032 times their distance, 10 to 12 at four other capture starts, and 14 more at the first press of
+/// twenty-three batches made after them, each within a tenth of its distance; no track within reach was told it lies
+/// beyond, and no kit's close microphone met the rule. At one press of a long choir, every other track so told, the
+/// hall microphone named its distance from the other hall microphone, which an earlier rule had told it lies beyond
+/// though it lies within reach. Within 5 %, 5 were told at the first press; through two told microphones, one more.)
+/// A close microphone told a distance of its own further than `kFarAmongStray` from that middle one lies on a
+/// reflection, and is told the middle one too. (On the simulated choirs at five capture starts, a tenor's, a bass's
+/// and a baritone's spot microphones told 20 to 29 % from it were so told within 3 % of their distance; on the
+/// batches, one more at the first press and 3 over the presses of the long sets. At 10 %, a soprano's spot
+/// microphone told its distance truly, 11 % nearer than the others' middle one, would have been told 12 % too far,
+/// where two basses' told 13 and 14 % from it would have come within a tenth.)
+constexpr size_t kFarAmongTold = 3;
+constexpr double kFarAmongAgree = 0.1;
+constexpr double kFarAmongStray = 0.15;
 /// Where they do not, a close microphone lies beyond "Maximum delay" where the whole captures' far peak, at least
 /// `kFarOwnReach` times "Maximum delay" away, stands this many times above the rest and clearer than the frames' far
 /// peak and arrival. (On the simulated choirs and five batches of other seeds, 8 spot microphones against a hall's
@@ -829,6 +849,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     }
     // Last, so that no track that the tracks above or beside the reference place is told otherwise.
     TellTheFarWithNothingNearer(map, reference, partners);
+    TellTheFarAmongTheOthers(map, reference, partners);
     ExplainTheReference(reference);
 }
 
@@ -1196,6 +1217,39 @@ void SyncorGroup::TellTheFarWithNothingNearer(SyncorSourceMap& map, int32_t refe
                                     GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
         if (!notNearer(whole.Lag) || !SharesSound(reference, j, farthest, partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
+    }
+}
+
+void SyncorGroup::TellTheFarAmongTheOthers(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners) {
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    // Only the close microphones told so before this pass are evidence, so that no answer hangs on the tracks' order.
+    std::vector<int32_t> told(tracks.size(), 0);
+    std::vector<bool> far(tracks.size(), false);
+    for (int32_t k = 0; k < count; ++k) {
+        const Measurement& result = tracks[static_cast<size_t>(k)]->Measured;
+        far[static_cast<size_t>(k)] =
+            k != reference && map.IsClose(k) && !result.Found && result.Why == AnalysisReason::BeyondMaximumDelay;
+        told[static_cast<size_t>(k)] = result.Lag;
+    }
+    std::vector<int32_t> lags;
+    for (int32_t j = 0; j < count; ++j) {
+        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        const bool left = result.Why == AnalysisReason::SeveralSources || result.Why == AnalysisReason::Imprecise;
+        if (j == reference || result.Found || !map.IsClose(j) || (!left && !far[static_cast<size_t>(j)])) continue;
+        lags.clear();
+        for (int32_t k = 0; k < count; ++k) {
+            if (k != j && far[static_cast<size_t>(k)]) lags.push_back(told[static_cast<size_t>(k)]);
+        }
+        if (lags.size() < kFarAmongTold) continue;
+        std::sort(lags.begin(), lags.end());
+        const int32_t lag = lags[(lags.size() - 1) / 2];
+        const auto near = [&](int32_t other) { return std::abs(other - lag) <= kFarAmongAgree * std::abs(lag); };
+        if (!std::all_of(lags.begin(), lags.end(), near) || std::abs(lag) < kFarOwnReach * Job.MaxLag) continue;
+        // One told a distance of its own that strays far from all of theirs lies on a reflection.
+        if (!left && std::abs(result.Lag - lag) <= kFarAmongStray * std::abs(lag)) continue;
+        if (left && !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
+        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }
 

@@ -1271,8 +1271,10 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceByFaintPartners(int32_t i, int3
         const bool same =
             std::fabs(own.Lag - q.Lag - p.Lag) <= kFaintAgreementSamples && p.Inverted == (own.Inverted != q.Inverted);
         if (!same && IsOnPartnersOwnSound(Pairings[n].Ahead, reference, q)) continue;
-        // A partner that hears the sound of `i` clearly says where it lies, however faint its leg.
-        if (!same && own.Clearance >= kClear) return {};
+        // A partner that hears the sound of `i` clearly says where it lies, however faint its leg, but for a leg that
+        // lies where another close microphone's instrument reaches the partner: another singer's voice, loudest in
+        // those cells too, says nothing of `i`.
+        if (!same && own.Clearance >= kClear && !IsAnothersInstrument(reference, Pairings[n].Ahead, q)) return {};
         if (q.Clearance < kFaintPeak) continue;
         ++(same ? agree : disagree);
     }

@@ -202,9 +202,9 @@ public:
     /// `kFaintPeak` times above the rest, at least `kFaintConfirming` make the peak's lag within
     /// `kFaintAgreementSamples` with its polarity, twice as many as make another; and none whose peak against `i`
     /// stands `kClear` times above the rest makes another, however faint its leg (but for legs on a partner's own
-    /// sound, `IsOnPartnersOwnSound`). Each leg is faint, but sums that meet to a fraction of a sample along different
-    /// tracks rest on one sound. Else a placement of no kind. Whether that says enough is the caller's to weigh. May
-    /// allocate.
+    /// sound, `IsOnPartnersOwnSound`, and legs on another close microphone's instrument, `IsAnothersInstrument`).
+    /// Each leg is faint, but sums that meet to a fraction of a sample along different tracks rest on one sound. Else
+    /// a placement of no kind. Whether that says enough is the caller's to weigh. May allocate.
     Placement PlaceByFaintPartners(int32_t i, int32_t reference);
     /// (On the simulated choirs, kits and hard kits and on twenty batches of sets made after them, each judged at one
     /// capture start: of the spot microphones not found to be close microphones and left out against a pair's
@@ -213,7 +213,11 @@ public:
     /// the room microphone, 36 to 98 samples off their drum, each with the snare's
     /// microphone hearing its sound clearly and disagreeing; with a peak of 1.15, a snare's bottom microphone 4 samples
     /// off, at 1.18; without `kFaintLoudest`, an overhead against the room, at two presses of a long kit, holding 0.72
-    /// and 0.94 of any other track's share, where the spot microphones so placed held 1.41 to 5.8.)
+    /// and 0.94 of any other track's share, where the spot microphones so placed held 1.41 to 5.8. A clear partner
+    /// whose leg lay on another close microphone's instrument, another singer's voice, kept a spot microphone from
+    /// its truth on one set of 33 made after them and at 9 presses of three long choirs; with such legs set aside,
+    /// each of those lay within a sample of its truth, and nothing else changed on the simulated sets at five capture
+    /// starts or on twenty-three batches of sets made after them.)
     static constexpr double kFaintOwnPeak = 1.2;
     /// (Against another spot microphone found to be a close one, on the same sets, 21 spot microphones met the rule
     /// with their peak standing 1.10 to 1.73 times above the rest, each within a sample of its truth; no track met it

@@ -94,6 +94,23 @@ TEST(SyncorCloseFinder, PlacesAQuietSpotMicrophoneByItsFaintPartners) {
     EXPECT_FALSE(placed.Inverted);
 }
 
+// Here the baritone's spot microphone hears the tenor clearly, yet in the tenor's cells its leg to the pair lies on
+// another singer's voice, where that singer's spot microphone places it: it says nothing of the tenor, and the other
+// partners place the tenor on its own peak all the same.
+TEST(SyncorCloseFinder, PlacesASpotMicrophonePastAPartnerOnAnotherSinger) {
+    const MultimicSet set = MultimicSet::Load("choir-44k1-9");
+    const auto begin = static_cast<int32_t>(set.SampleRate * 1.2);
+    SyncorSourceMap map;
+    MapPassage(map, set, begin, 0.01);
+    // The tenor's spot microphone against the pair's left one, whose truth is -357.44 samples.
+    ASSERT_FALSE(map.IsClose(4));
+    ASSERT_TRUE(map.IsClose(5));
+    const SyncorSourceMap::Placement placed = map.PlaceByFaintPartners(4, 0);
+    EXPECT_EQ(placed.Kind, SyncorSourceMap::Verdict::Measured);
+    EXPECT_EQ(placed.Lag, -357);
+    EXPECT_FALSE(placed.Inverted);
+}
+
 // In this hard kit the snare's microphone is not found to be a close one: the overheads and the snare's microphone
 // line up on the snare all the same, whichever of them is the reference, where the snare's microphone hears it from
 // beside the drum and the overheads from above the kit. The overheads, both above the kit, do not line up so.

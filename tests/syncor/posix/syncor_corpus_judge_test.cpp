@@ -350,6 +350,25 @@ TEST(SyncorCorpusJudge, AFarTrackSaysHowFarItLiesWhereItsOwnEstimatesSayItClearl
     }
 }
 
+TEST(SyncorCorpusJudge, ASpotMicrophoneWhoseOwnEstimatesStrayLiesAsFarAsTheOtherSpots) {
+    // Against the hall microphone, the baritone's spot microphone here, and the tenor's in the other set, gather no
+    // estimates of their own that agree: the hall's reflections and the other voices scatter them. Three or four
+    // other spot microphones are told that they lie 1019 to 1105 samples before the hall's, each singer about as far
+    // from it: each of these is told the middle one's distance, within 3 % of its own, 1099 and 1094 samples.
+    for (const auto& [name, spot] :
+         {std::pair{"choir-44k1-2", "06-spot-baritone.wav"}, std::pair{"choir-44k1-7", "05-spot-tenor.wav"}}) {
+        ExpectNoneWrongAndTrack({name, "08-room-left.wav", spot, LeftOut, SyncorReason::BeyondMaximumDelay});
+    }
+}
+
+TEST(SyncorCorpusJudge, ASpotMicrophoneToldAReflectionsDistanceIsToldTheOtherSpotsOne) {
+    // The baritone's own far estimates against the hall microphone agree on a reflection about 2400 samples away,
+    // while the other spot microphones are told 1919 to 2071, within a tenth of each other: the baritone is told the
+    // middle one's distance, 3 % short of its truth, about 2052.
+    ExpectNoneWrongAndTrack(
+        {"choir-long-96k-101", "08-room-left.wav", "06-spot-baritone.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+}
+
 TEST(SyncorCorpusJudge, ARoomMicrophoneJustPastTheSearchFromTheSnaresSaysHowFarItLies) {
     // The room microphone lies about 975 samples behind the snare's with a window of 960: its correlation with the
     // snare rises to the window's edge, and the frames' far peak, their energy's arrival and the whole captures' far
