@@ -105,6 +105,13 @@ constexpr double kOneDelay = 0.9;
 /// placed wrong and none left out. At 0.2 they were 5 fewer, as tops that had lain steadily on one side of the reach
 /// now lay on both; where the mean of the two tops chose for every track, 2 fewer. On the corpus, nothing changed.)
 constexpr double kHalfwayReach = 0.1;
+/// The whole captures choose so only where their top lies this near the short frames', in seconds, a quarter of a
+/// sample at 48 kHz: further, they rest on another mix of the sources. (On the corpus, at one capture start of five,
+/// a snare's microphone of ambiguous truth whose two tops lay 0.43 samples apart at 44.1 kHz moved a sample, and the
+/// sum then left out a hi-hat's microphone that had lined up exactly; with a quarter of a sample at every rate, the
+/// analyses of one long set at 96 kHz of the ten batches, whose tops lay further apart in samples, differed between
+/// presses again, 3 of them.)
+constexpr double kHalfwayAgreementSeconds = 0.25 / 48000;
 /// A track that lies further than "Maximum delay" says so where the short frames' far peak stands this many times
 /// above the rest, or where the whole captures find it too, in the frames at least `kFarHint` times above the rest,
 /// and the two stand `kFarTogether` times above it, by the root of their product. (On the short simulated sets, 138
@@ -314,13 +321,13 @@ constexpr double kMarginal = 0.03;
 
 /// The lag of `placed`, confirmed by the whole captures as `exact`, where it rests on the short frames' top `own` and
 /// that top lies within `kHalfwayReach` of half-way between two samples: the one of the two nearer to the whole
-/// captures' top, where that lies within half a sample of `own` and clear of its own half-way.
+/// captures' top, where that lies within `kHalfwayAgreementSeconds` of `own` and clear of its own half-way, at `rate`.
 int32_t SettleHalfway(const SyncorSourceMap::Peak& own, const SyncorSourceMap::Placement& placed,
-                      const SyncorCorrelator::Result& exact) {
+                      const SyncorCorrelator::Result& exact, double rate) {
     if (!own.Valid || own.Inverted != placed.Inverted || std::lround(own.Lag) != placed.Lag) return placed.Lag;
     const double below = std::floor(own.Lag), whole = exact.Lag + exact.Fraction;
     if (std::abs(own.Lag - below - 0.5) > kHalfwayReach || exact.Margin < SyncorCorrelator::kMinMargin ||
-        std::abs(whole - own.Lag) > 0.5) {
+        std::abs(whole - own.Lag) > kHalfwayAgreementSeconds * rate) {
         return placed.Lag;
     }
     return static_cast<int32_t>(below) + (whole < below + 0.5 ? 0 : 1);
@@ -648,7 +655,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 if ((broad || exact.Agreement >= kOneDelay) && !halfway) {
                     placed.Lag = exact.Lag;
                 } else if (!halfway) {
-                    placed.Lag = SettleHalfway(map.GetPeak(static_cast<int32_t>(j), reference), placed, exact);
+                    placed.Lag = SettleHalfway(map.GetPeak(static_cast<int32_t>(j), reference), placed, exact,
+                                               base.Capture.Rate);
                 }
             } else if ((exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad && !ownInstrument) ||
                        (noInstrument && !nearer)) {
