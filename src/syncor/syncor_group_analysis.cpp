@@ -103,7 +103,8 @@ constexpr double kOneDelay = 0.9;
 /// short frames' top lay 0.46 to 0.51 samples from the sample, the whole captures' 0.59 to 0.63, rounded one sample
 /// apart at one press of ten; so, 7 more of the 264 analyses that were not the same at every press were, none was
 /// placed wrong and none left out. At 0.2 they were 5 fewer, as tops that had lain steadily on one side of the reach
-/// now lay on both; where the mean of the two tops chose for every track, 2 fewer. On the corpus, nothing changed.)
+/// now lay on both; where the mean of the two tops chose for every track, 2 fewer. On the corpus at five capture
+/// starts, every count stayed as it was: only lags within a sample of their truth moved, by one sample.)
 constexpr double kHalfwayReach = 0.1;
 /// The whole captures choose so only where their top lies this near the short frames', in seconds, a quarter of a
 /// sample at 48 kHz: further, they rest on another mix of the sources. (On the corpus, at one capture start of five,
