@@ -303,6 +303,7 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
             result.Agreement = MeasureAgreement(sign);
             const double placement = MeasurePlacement(reference, track, lag, sign);
             result.Margin = (0.5 - std::fabs(fraction)) / placement;
+            result.Fraction = fraction;
             // Within a sample either way, the top may lie anywhere between two samples.
             placed = result.Agreement >= kMinAgreement &&
                      (oneSource || result.Margin >= kMinMargin || placement <= kSurePlacement);

@@ -103,6 +103,8 @@ public:
         double Agreement = 0;
         /// For a placed lag: how far the top of the correlation lies from the half-sample, in spreads of that top.
         double Margin = 0;
+        /// For a placed lag: where the top lies between two samples, from -0.5 to 0.5 about `Lag`.
+        double Fraction = 0;
     };
 
     /// Samples per value of a track's running energy.

@@ -97,6 +97,22 @@ constexpr double kChainsFromOwnPeak = 1.0;
 /// by more than a sample: on one sound heard by every track they agree by 0.97 even at equal noise, on the simulated
 /// kits by at most 0.8.
 constexpr double kOneDelay = 0.9;
+/// A short frames' top that lies within this of half-way between two samples rounds to either of them with the
+/// passage captured; the whole captures, whose top lies clear of the half-way, then choose between the two. (On ten
+/// batches of long sets made after the corpus, at ten presses each: a snare's microphone against an overhead, whose
+/// short frames' top lay 0.46 to 0.51 samples from the sample, the whole captures' 0.59 to 0.63, rounded one sample
+/// apart at one press of ten; so, 7 more of the 264 analyses that were not the same at every press were, none was
+/// placed wrong and none left out. At 0.2 they were 5 fewer, as tops that had lain steadily on one side of the reach
+/// now lay on both; where the mean of the two tops chose for every track, 2 fewer. On the corpus at five capture
+/// starts, every count stayed as it was: only lags within a sample of their truth moved, by one sample.)
+constexpr double kHalfwayReach = 0.1;
+/// The whole captures choose so only where their top lies this near the short frames', in seconds, a quarter of a
+/// sample at 48 kHz: further, they rest on another mix of the sources. (On the corpus, at one capture start of five,
+/// a snare's microphone of ambiguous truth whose two tops lay 0.43 samples apart at 44.1 kHz moved a sample, and the
+/// sum then left out a hi-hat's microphone that had lined up exactly; with a quarter of a sample at every rate, the
+/// analyses of one long set at 96 kHz of the ten batches, whose tops lay further apart in samples, differed between
+/// presses again, 3 of them.)
+constexpr double kHalfwayAgreementSeconds = 0.25 / 48000;
 /// A track that lies further than "Maximum delay" says so where the short frames' far peak stands this many times
 /// above the rest, or where the whole captures find it too, in the frames at least `kFarHint` times above the rest,
 /// and the two stand `kFarTogether` times above it, by the root of their product. (On the short simulated sets, 138
@@ -323,6 +339,20 @@ constexpr double kTolerance = 0.045;
 /// tracks more that had lined up, one of them ambiguous, and twelve batches of other seeds 10 exact tracks of about
 /// 2900. At 0.1, one more long set agreed, and 5 more exact tracks went.)
 constexpr double kMarginal = 0.03;
+
+/// The lag of `placed`, confirmed by the whole captures as `exact`, where it rests on the short frames' top `own` and
+/// that top lies within `kHalfwayReach` of half-way between two samples: the one of the two nearer to the whole
+/// captures' top, where that lies within `kHalfwayAgreementSeconds` of `own` and clear of its own half-way, at `rate`.
+int32_t SettleHalfway(const SyncorSourceMap::Peak& own, const SyncorSourceMap::Placement& placed,
+                      const SyncorCorrelator::Result& exact, double rate) {
+    if (!own.Valid || own.Inverted != placed.Inverted || std::lround(own.Lag) != placed.Lag) return placed.Lag;
+    const double below = std::floor(own.Lag), whole = exact.Lag + exact.Fraction;
+    if (std::abs(own.Lag - below - 0.5) > kHalfwayReach || exact.Margin < SyncorCorrelator::kMinMargin ||
+        std::abs(whole - own.Lag) > kHalfwayAgreementSeconds * rate) {
+        return placed.Lag;
+    }
+    return static_cast<int32_t>(below) + (whole < below + 0.5 ? 0 : 1);
+}
 
 }  // namespace
 
@@ -643,7 +673,12 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 // offset: the one that both hear loudest is heard nearer by the close microphones.
                 placed.Kind = Verdict::SeveralSources;
             } else if (confirmed) {
-                if ((broad || exact.Agreement >= kOneDelay) && !halfway) placed.Lag = exact.Lag;
+                if ((broad || exact.Agreement >= kOneDelay) && !halfway) {
+                    placed.Lag = exact.Lag;
+                } else if (!halfway) {
+                    placed.Lag = SettleHalfway(map.GetPeak(static_cast<int32_t>(j), reference), placed, exact,
+                                               base.Capture.Rate);
+                }
             } else if ((exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad && !ownInstrument) ||
                        (noInstrument && !nearer)) {
                 // Its drum's attack must place it, however broad its lobe: that no band of the attack objects is no

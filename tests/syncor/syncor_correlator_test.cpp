@@ -264,6 +264,30 @@ TEST(SyncorCorrelator, ShortcutsGiveThePlainPassesBits) {
         EXPECT_EQ(result.Spread, expected.Spread);
         EXPECT_EQ(result.Agreement, expected.Agreement);
         EXPECT_EQ(result.Margin, expected.Margin);
+        EXPECT_EQ(result.Fraction, expected.Fraction);
+    }
+}
+
+// Where a track lies between two samples, the top's fraction says on which side of the lag and how far: low-passed
+// noise delayed by 137.25 and 137.75 samples, by the mix of its two neighbours, and on the sample.
+TEST(SyncorCorrelator, PlacesTheTopBetweenTwoSamples) {
+    const size_t length = kSkip + kHalf + 4 * kWindow;
+    SyncorCorrelator correlator;
+    correlator.Setup(kLength);
+    const Signal source = LowPassed(Noise(length, 5), 2000, kRate);
+    const Capture reference(correlator, source);
+    for (const double delay : {137.0, 137.25, 137.75}) {
+        SCOPED_TRACE(delay);
+        const auto whole = static_cast<int32_t>(std::floor(delay));
+        const auto part = static_cast<float>(delay - whole);
+        const Signal early = MakeTrack(source, whole, 1 - part), late = MakeTrack(source, whole + 1, part);
+        Signal moved(early.size());
+        for (size_t n = 0; n < moved.size(); ++n) moved[n] = early[n] + late[n];
+        const Capture track(correlator, moved);
+        const SyncorCorrelator::Result result = correlator.Correlate(reference.Track(), track.Track(), 0, kWindow);
+        ASSERT_EQ(result.Kind, Verdict::Found);
+        EXPECT_EQ(result.Lag, std::lround(delay));
+        EXPECT_NEAR(result.Lag + result.Fraction, delay, 0.05);
     }
 }
 
