@@ -326,6 +326,8 @@ void SyncorGroups::AnalysisWorker::ReleaseCorrelator() {
         if (gone[group] != 0 && Groups.Groups[group]->AwaitsCaptures(gone[group])) gone[group] = 0;
     }
     // Several megabytes, which an idle process does not keep; the next press makes it again, outside every block.
+    // (Kept between presses, eight copies of one noise at 48 kHz were analysed no faster: 5.0 to 5.3 times the time of
+    // FFTW's transforms for them, where made afresh took 5.0 to 5.5.)
     std::unique_ptr<SyncorCorrelator> idle;
     {
         const RSynchronizer::Locker lent(Groups.CorrelatorLock);

@@ -348,6 +348,13 @@ void SyncorSourceMap::FindTops() {
     // before the quantile. (Eight copies, one for each cell of the eight added at once, took as long: what is left is
     // bound by the instructions that each cell takes, about six, not by one addition waiting for another.)
     //
+    // Every cell counts. Counted on every second frame, the histograms took about a tenth off the analysis of eight
+    // copies of one noise at 48 kHz, but on the simulated recordings the tops so found put a track off its truth, and
+    // left out 9 exact drum tracks, 2 of the hard kits' and 1 of the choirs', with 8 more untrue reasons. And a track
+    // against every later one, a row after another, so that each of its rows came from memory once for all of them,
+    // took those histograms from 6.0 to 6.5 ms to 6.6 to 7.5: the seven pairs' histograms, fresh pages at each
+    // analysis, cost more than the rows saved.
+    //
     // A ratio within a step, the other way round, lies within the step that mirrors it about the middle of the
     // ratios, and a ratio on a step's lower edge on the upper edge of that mirror, the lower edge of the step above
     // it: so a cell's step and whether it lies on the edge say its step both ways, and one entry holds the powers of
@@ -619,6 +626,9 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
     // Each pairing reads two tracks' spectra. Taken a block of frames and bins at a time, the spectra of every track
     // stay in the cache while all pairings read them, where the whole spectra, a megabyte a track at 48 kHz, came from
     // memory for each. The sums come out the same: each bin still adds up the frames in their order.
+    // Every bin counts: summed below `kTopOfRatios` of the rate only, as the tops are, the sums of the pairs took a
+    // fifth less time, 2 to 3 % of an analysis of eight copies of one noise at 48 kHz, and on the simulated recordings
+    // a track went off its truth and 8 exact drum tracks were left out, with 8 more untrue reasons.
     for (int32_t firstBin = 0; firstBin < Bins; firstBin += kBlockBins) {
         for (int32_t firstFrame = 0; firstFrame < Frames; firstFrame += kBlockFrames) {
             const Block block{firstFrame, std::min(firstFrame + kBlockFrames, Frames), firstBin,
