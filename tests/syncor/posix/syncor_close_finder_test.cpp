@@ -79,36 +79,34 @@ TEST(SyncorCloseFinder, FindsATomBesideTheHiHatsMicrophone) {
     EXPECT_EQ(FindClose(set, static_cast<int32_t>(set.SampleRate * 0.3), {1, 2}), ".-ccccc");
 }
 
-// A quiet singer's spot microphone among louder voices is found to be no close microphone, its peaks standing out
-// faintly, yet the tracks that hear its singer place it on its own peak against the pair, to a fraction of a sample.
+// A spot microphone found to be no close one, its peaks standing out faintly, is placed on its own peak against the
+// pair by the tracks that hear its singer, to a fraction of a sample.
 TEST(SyncorCloseFinder, PlacesAQuietSpotMicrophoneByItsFaintPartners) {
-    const MultimicSet set = MultimicSet::Load("choir-48k-6");
-    const auto begin = static_cast<int32_t>(set.SampleRate * 0.3);
-    SyncorSourceMap map;
-    MapPassage(map, set, begin, 0.02);
-    // The alto's spot microphone against the pair's left one, whose truth is -344.56 samples.
-    ASSERT_FALSE(map.IsClose(3));
-    const SyncorSourceMap::Placement placed = map.PlaceByFaintPartners(3, 0);
-    EXPECT_EQ(placed.Kind, SyncorSourceMap::Verdict::Measured);
-    EXPECT_EQ(placed.Lag, -345);
-    EXPECT_FALSE(placed.Inverted);
-}
-
-// Here the baritone's spot microphone hears the tenor clearly, yet in the tenor's cells its leg to the pair lies on
-// another singer's voice, where that singer's spot microphone places it: it says nothing of the tenor, and the other
-// partners place the tenor on its own peak all the same.
-TEST(SyncorCloseFinder, PlacesASpotMicrophonePastAPartnerOnAnotherSinger) {
-    const MultimicSet set = MultimicSet::Load("choir-44k1-9");
-    const auto begin = static_cast<int32_t>(set.SampleRate * 1.2);
-    SyncorSourceMap map;
-    MapPassage(map, set, begin, 0.01);
-    // The tenor's spot microphone against the pair's left one, whose truth is -357.44 samples.
-    ASSERT_FALSE(map.IsClose(4));
-    ASSERT_TRUE(map.IsClose(5));
-    const SyncorSourceMap::Placement placed = map.PlaceByFaintPartners(4, 0);
-    EXPECT_EQ(placed.Kind, SyncorSourceMap::Verdict::Measured);
-    EXPECT_EQ(placed.Lag, -357);
-    EXPECT_FALSE(placed.Inverted);
+    struct Case {
+        const char* Set;
+        double Start, MaxDelay;
+        int32_t Track, CloseBeside, Lag;
+    };
+    const Case cases[] = {
+        // A quiet singer among louder voices: the alto's spot microphone against the pair's left one, truth -344.56.
+        {"choir-48k-6", 0.3, 0.02, 3, -1, -345},
+        // The baritone's spot microphone hears the tenor clearly, yet in the tenor's cells its leg to the pair lies on
+        // another singer's voice, where that singer's spot microphone places it: it says nothing of the tenor, and the
+        // other partners place the tenor on its own peak all the same. Truth -357.44.
+        {"choir-44k1-9", 1.2, 0.01, 4, 5, -357},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Set);
+        const MultimicSet set = MultimicSet::Load(c.Set);
+        SyncorSourceMap map;
+        MapPassage(map, set, static_cast<int32_t>(set.SampleRate * c.Start), c.MaxDelay);
+        ASSERT_FALSE(map.IsClose(c.Track));
+        if (c.CloseBeside >= 0) ASSERT_TRUE(map.IsClose(c.CloseBeside));
+        const SyncorSourceMap::Placement placed = map.PlaceByFaintPartners(c.Track, 0);
+        EXPECT_EQ(placed.Kind, SyncorSourceMap::Verdict::Measured);
+        EXPECT_EQ(placed.Lag, c.Lag);
+        EXPECT_FALSE(placed.Inverted);
+    }
 }
 
 // In this hard kit the snare's microphone is not found to be a close one: the overheads and the snare's microphone
