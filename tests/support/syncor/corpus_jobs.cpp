@@ -175,6 +175,79 @@ std::string DescribeOutcome(const MultimicSet& set, const CorpusAnalysis& run, c
     return outcome;
 }
 
+/// The part that a drum track plays in the kit, by its file's name.
+std::string GetDrumRole(const MultimicSet::Track& track) {
+    for (const char* role : {"snare-bottom", "tom", "overhead", "room", "kick", "snare", "hihat"}) {
+        if (track.File.find(role) != std::string::npos) return role;
+    }
+    return "other";
+}
+
+/// How near to the truth's alignment the sum of a set could come: every track that may be lined up without a wrong
+/// delay (related to the reference, within "Maximum delay", its own source playing) lined up on its truth's first
+/// choice, the others as recorded; and, by the part that the tracks play in the kit, what lining up those of them that
+/// may not be would add to that, and what leaving out those that may be but that the analysis left out costs it. A
+/// "bound" record.
+std::vector<std::string> GetSumBound(const MultimicSet& set, const std::string& role, const CorpusAnalysis& analysis,
+                                     CorpusSums& sums) {
+    const CorpusPassage& passage = analysis.Passage;
+    const int32_t reference = passage.Reference;
+    const size_t n = set.Tracks.size();
+    std::vector<MultimicTruth> truths(n);
+    std::vector<bool> may(n, false), related(n, false);
+    for (size_t i = 0; i < n; ++i) {
+        if (static_cast<int32_t>(i) == reference) continue;
+        truths[i] = Truth(set, static_cast<int32_t>(i), reference, passage.Begin, passage.End);
+        if (truths[i].Unrelated) continue;
+        related[i] = true;
+        may[i] = !truths[i].IsBeyond(passage.Window - 1, passage.Window + 1) && !truths[i].OwnSourceHardlyPlays;
+    }
+    // As the analysis plays the tracks that it lines up: the one that lags most without a delay, the others waiting
+    // for it, and the rest as recorded.
+    const auto notch = [&](auto&& chosen) {
+        CorpusAlignment alignment = GetRecordedAlignment(set);
+        int32_t latest = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (chosen(i)) latest = std::max(latest, static_cast<int32_t>(std::lround(truths[i].Best().Lag)));
+        }
+        alignment.Delays[reference] = latest;
+        for (size_t i = 0; i < n; ++i) {
+            if (!chosen(i)) continue;
+            alignment.Delays[i] = latest - static_cast<int32_t>(std::lround(truths[i].Best().Lag));
+            alignment.Inverted[i] = truths[i].Best().Polarity < 0;
+        }
+        return sums.Measure(alignment).Notch;
+    };
+    const double bound = notch([&](size_t i) { return may[i]; });
+    std::vector<std::string> fields = {"bound",
+                                       set.Kind,
+                                       role,
+                                       set.Name,
+                                       RecordNumber(bound),
+                                       RecordNumber(sums.Measure(GetAppliedAlignment(analysis)).Notch),
+                                       RecordNumber(sums.Measure(GetTruthAlignment(set, passage)).Notch)};
+    std::vector<std::string> parts;
+    for (const MultimicSet::Track& track : set.Tracks) {
+        if (std::find(parts.begin(), parts.end(), GetDrumRole(track)) == parts.end())
+            parts.push_back(GetDrumRole(track));
+    }
+    for (const std::string& part : parts) {
+        const auto of = [&](size_t i) { return GetDrumRole(set.Tracks[i]) == part; };
+        const auto cannot = [&](size_t i) { return related[i] && !may[i] && of(i); };
+        const auto left = [&](size_t i) { return may[i] && of(i) && !analysis.Tracks[i].Measured; };
+        int32_t cannots = 0, lefts = 0;
+        for (size_t i = 0; i < n; ++i) {
+            cannots += cannot(i);
+            lefts += left(i);
+        }
+        fields.insert(
+            fields.end(),
+            {part, std::to_string(cannots), RecordNumber(notch([&](size_t i) { return may[i] || cannot(i); }) - bound),
+             std::to_string(lefts), RecordNumber(bound - notch([&](size_t i) { return may[i] && !left(i); }))});
+    }
+    return fields;
+}
+
 void JudgeAnalysis(Records& out, const MultimicSet& set, const std::string& role, const CorpusAnalysis& analysis,
                    CorpusYardsticks& yardsticks, CorpusSums& sums) {
     const CorpusPassage& passage = analysis.Passage;
@@ -203,6 +276,7 @@ void JudgeAnalysis(Records& out, const MultimicSet& set, const std::string& role
     out.Line({"sums", set.Kind, role, set.Name, RecordNumber(before.Notch), RecordNumber(after.Notch),
               RecordNumber(truth.Notch), RecordNumber(before.Level), RecordNumber(after.Level),
               RecordNumber(truth.Level)});
+    if (set.Kind == "drums" || set.Kind == "hardkit") out.Line(GetSumBound(set, role, analysis, sums));
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

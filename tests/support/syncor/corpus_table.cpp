@@ -54,6 +54,10 @@ enum SumField {
     kLevelTruth,
     kSumFields
 };
+// Of a "bound" record: its figures, then for each part that tracks play in the kit its name, how many of them may
+// not be lined up and what lining them up adds, how many that may be the analysis left out and what that costs.
+enum BoundField { kBoundKind = 1, kBoundRole, kBoundSet, kBound, kBoundAfter, kBoundTruth, kBoundParts };
+constexpr size_t kBoundPartFields = 5;
 // Of a "steady" record.
 enum SteadyField {
     kSteadySet = 1,
@@ -126,7 +130,8 @@ void CorpusTable::Add(const std::string& records) {
             Tally[{key[0], kAllRoles, key[2], key[3]}] += count;
         } else if (f[0] == "note" && f.size() == 4) {
             Notes.push_back({f[1], f[2], f[3]});
-        } else if ((f[0] == "sums" && f.size() == kSumFields) || f[0] == "steady" || f[0] == "noise") {
+        } else if ((f[0] == "sums" && f.size() == kSumFields) || f[0] == "steady" || f[0] == "noise" ||
+                   (f[0] == "bound" && f.size() >= kBoundParts && (f.size() - kBoundParts) % kBoundPartFields == 0)) {
             Rows[f[0]].push_back(f);
         }
     }
@@ -141,6 +146,7 @@ void CorpusTable::Print(bool verbose) const {
     }
     PrintVerdicts();
     PrintSums();
+    if (verbose) PrintSumBound();
     PrintSteadiness();
     PrintNoise();
 }
@@ -465,6 +471,55 @@ void CorpusTable::PrintSums() const {
             std::printf("%-8s %-9s %5d %8.2f %8.2f %8.2f %7d %6.2f %8.2f %8.2f %8.2f\n", kind, role.c_str(), r.Runs,
                         r.Before / n, r.After / n, r.Truth / n, r.Deeper, std::max(r.WorstChange, 0.0),
                         r.LevelChange / n, r.TruthLevelChange / n, r.AgainstTruth / n);
+        }
+    }
+}
+
+void CorpusTable::PrintSumBound() const {
+    const auto found = Rows.find("bound");
+    if (found == Rows.end()) return;
+    std::printf(
+        "\nThe sum's bound: the deepest notch (means) with every track that may be lined up without a wrong delay "
+        "lined up on its truth, the rest as recorded; by part of the kit, how many tracks may not be lined up and what "
+        "lining them up too adds, how many that may be the analysis left out and what leaving them out costs\n");
+    struct Part {
+        int32_t Cannot = 0, Left = 0;
+        double Adds = 0, Costs = 0;
+    };
+    struct Row {
+        int32_t Runs = 0;
+        double Bound = 0, After = 0, Truth = 0;
+        std::map<std::string, Part> Parts;
+    };
+    std::map<std::pair<std::string, std::string>, Row> rows;
+    for (const std::vector<std::string>& f : found->second) {
+        for (const std::string& role : {f[kBoundRole], std::string(kAllRoles)}) {
+            Row& row = rows[{f[kBoundKind], role}];
+            ++row.Runs;
+            row.Bound += ReadRecordNumber(f[kBound]);
+            row.After += ReadRecordNumber(f[kBoundAfter]);
+            row.Truth += ReadRecordNumber(f[kBoundTruth]);
+            for (size_t k = kBoundParts; k + kBoundPartFields <= f.size(); k += kBoundPartFields) {
+                Part& part = row.Parts[f[k]];
+                part.Cannot += std::stoi(f[k + 1]);
+                part.Adds += ReadRecordNumber(f[k + 2]);
+                part.Left += std::stoi(f[k + 3]);
+                part.Costs += ReadRecordNumber(f[k + 4]);
+            }
+        }
+    }
+    for (const char* kind : kCorpusKinds) {
+        for (const std::string& role : Roles(kind)) {
+            const auto row = rows.find({kind, role});
+            if (row == rows.end()) continue;
+            const Row& r = row->second;
+            const double n = std::max(r.Runs, 1);
+            std::printf("%-8s %-9s %4d runs: after %6.2f, bound %6.2f, truth %6.2f\n", kind, role.c_str(), r.Runs,
+                        r.After / n, r.Bound / n, r.Truth / n);
+            for (const auto& [name, part] : r.Parts) {
+                std::printf("    %-13s may not %4d, adding %6.2f; left out %4d, costing %6.2f\n", name.c_str(),
+                            part.Cannot, part.Adds / n, part.Left, part.Costs / n);
+            }
         }
     }
 }

@@ -67,6 +67,7 @@ private:
 
     void PrintVerdicts() const;
     void PrintSums() const;
+    void PrintSumBound() const;
     void PrintSteadiness() const;
     void PrintNoise() const;
 
