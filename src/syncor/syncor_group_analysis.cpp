@@ -320,6 +320,17 @@ constexpr double kNothingNearer = 0.9;
 /// sources or no common signal, none stayed below 0.25 against every other, choir microphones in a hall that were
 /// told they share nothing reached 0.28 to 0.52.)
 constexpr double kShared = 0.2;
+/// With more than one track to share with, a track whose short frames found no peak that stands out against any of
+/// them shares sound with the others only where a track without an instrument of its own reaches `kShared`, or at
+/// least this many tracks do: a close microphone alone may meet it by chance. (On the simulated recordings, an
+/// unrelated kit reached it with one track alone, 0.242 against the floor tom's microphone, its next 0.188, and was
+/// told that it shares sound, or lies beyond "Maximum delay", at every main track. On them and on 25 batches of other
+/// seeds, the tracks of a set that reached it with one track alone were far room microphones, 0.21 to 0.25 against
+/// the room's, and a choir's bass microphone, 0.30 to 0.35 against a spot microphone, whose peaks in the frames stood
+/// out; with any one track at all, a far room microphone whose frames found none was told that it shares no sound.
+/// So, only a choir's hall microphone, at one press of ten and left out for an untrue reason before, is now told that
+/// it shares no sound instead of hearing several sources.)
+constexpr size_t kSharedWith = 2;
 /// The lag, behind the reference, about which "Maximum delay" is searched.
 constexpr int32_t kWindowCentre = 1;
 /// What is applied may leave the sum's deepest notch this much deeper than it was, and no more: less than a listener
@@ -1387,10 +1398,26 @@ bool SyncorGroup::SharesSound(int32_t reference, int32_t j, int32_t reach, const
     const auto shares = [&](size_t k) {
         return Job.Correlator->PeakHeight(GetCorrelatorTrack(*tracks[k]), track, reach) >= kShared;
     };
-    // The reference first: most tracks share with it, and the others need not be asked.
-    if (shares(static_cast<size_t>(reference))) return true;
+    // Where there are several to share with and the short frames found no peak that stands out against any of them,
+    // one close microphone alone is not enough: a low drum rings at one pitch for long, so that another kit's drum of
+    // about that pitch meets it at some offset by chance.
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    size_t asked = 0, shared = 0;
     for (size_t k = 0; k < tracks.size(); ++k) {
-        if (k != static_cast<size_t>(j) && k != static_cast<size_t>(reference) && partners[k] && shares(k)) return true;
+        asked += k != static_cast<size_t>(j) && (k == static_cast<size_t>(reference) || partners[k]);
+    }
+    const bool doubt = asked > 1 && !map.SharesAnything(j, reference);
+    const auto enough = [&](size_t k) {
+        ++shared;
+        return !doubt || shared >= kSharedWith || !map.IsClose(static_cast<int32_t>(k));
+    };
+    // The reference first: most tracks share with it, and the others need not be asked once enough have.
+    if (shares(static_cast<size_t>(reference)) && enough(static_cast<size_t>(reference))) return true;
+    for (size_t k = 0; k < tracks.size(); ++k) {
+        if (k != static_cast<size_t>(j) && k != static_cast<size_t>(reference) && partners[k] && shares(k) &&
+            enough(k)) {
+            return true;
+        }
     }
     return false;
 }

@@ -484,6 +484,9 @@ public:
     /// Whether track `i` was found to be a close microphone, and for tests, its peak against `other`.
     bool IsClose(int32_t i) const { return Close.at(static_cast<size_t>(i)); }
     const Peak& GetPeak(int32_t i, int32_t other) const { return Own.at(PairIndex(i, other)); }
+    /// Whether track `i` shows a peak that stands out, either way, against the reference or against a track that
+    /// shares sound with the reference.
+    bool SharesAnything(int32_t i, int32_t reference) const;
     /// The close microphones found.
     int32_t CountClose() const { return static_cast<int32_t>(std::count(Close.begin(), Close.end(), true)); }
 
@@ -736,9 +739,6 @@ private:
     void PlaceAll(int32_t reference, std::vector<Placement>& placements, std::vector<bool>* contradicted,
                   Ways ways) const;
     void Measure(int32_t reference, std::vector<Placement>& placements, Ways ways) const;
-    /// Whether track `i` shows a peak that stands out, either way, against the reference or against a track that
-    /// shares sound with the reference.
-    bool SharesAnything(int32_t i, int32_t reference) const;
     /// Where track `i` of a group of two lies against `reference` as the two microphones of one source hear it: by
     /// the direct sound, which the farther one hears first and then again by the room's reflections, always later.
     /// Their correlation holds the reflections on one side of the direct sound's peak only, where the far track hears
