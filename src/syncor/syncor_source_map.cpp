@@ -663,10 +663,12 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
         // Only the lags within reach, round the end of the frame.
         Fft.InverseRange(Frame.data(), Size - Reach, 2 * Reach + 1);
         const auto scale = static_cast<float>(1.0 / norm);
-        for (int32_t m = 0; m <= 2 * Reach; ++m) {
-            const int32_t lag = m - Reach;
-            Correlation[static_cast<size_t>(m)] = Frame[static_cast<size_t>((lag + Size) % Size)] * scale;
-        }
+        // The lags ahead lie at the end of the frame, the others from its start: two plain copies, where wrapping
+        // each lag round the frame took a division for every value, most of what this loop cost.
+        const float* frame = Frame.data();
+        float* correlation = Correlation.data();
+        for (int32_t m = 0; m < Reach; ++m) correlation[m] = frame[Size - Reach + m] * scale;
+        for (int32_t m = Reach; m <= 2 * Reach; ++m) correlation[m] = frame[m - Reach] * scale;
         peaks[p] = FindPeak(Correlation);
     }
 }
