@@ -501,12 +501,29 @@ void SyncorSourceMap::FindWeighed(const Claims& claims) {
     WeighedFully.resize(static_cast<size_t>(Frames));
     for (int32_t f = 0; f < Frames; ++f) {
         const float* row = claims.Cells + static_cast<size_t>(f) * static_cast<size_t>(Bins);
+        // Four cells at a time, with the comparisons of one at a time: a row of a correction mostly weighs nothing,
+        // and one of a round's first sums mostly fully, so each is mostly passed over whole. (Eight copies of one noise
+        // at 48 kHz, on a busy machine: these passes took 1.0 to 1.4 % of the samples of a profile of the map a cell
+        // at a time, 0.4 so.)
+        const __m128 base = _mm_set1_ps(claims.Base);
+        const auto weighs = [&](int32_t c) {
+            return _mm_movemask_ps(_mm_cmpneq_ps(_mm_sub_ps(base, _mm_loadu_ps(row + c)), _mm_setzero_ps()));
+        };
         int32_t first = 0, last = Bins;
+        while (first + 4 <= Bins && weighs(first) == 0) first += 4;
         while (first < Bins && claims.Base - row[first] == 0.0f) ++first;
+        while (last - 4 >= first && weighs(last - 4) == 0) last -= 4;
         while (last > first && claims.Base - row[last - 1] == 0.0f) --last;
         Weighed[static_cast<size_t>(f)] = {first, last};
-        WeighedFully[static_cast<size_t>(f)] =
-            std::all_of(row, row + Bins, [&](float claimed) { return claims.Base - claimed == 1.0f; });
+        // Only a row whose first and last cells weigh can weigh fully.
+        bool fully = first == 0 && last == Bins;
+        const __m128 one = _mm_set1_ps(1.0f);
+        int32_t c = 0;
+        for (; fully && c + 4 <= Bins; c += 4) {
+            fully = _mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(base, _mm_loadu_ps(row + c)), one)) == 0xF;
+        }
+        for (; fully && c < Bins; ++c) fully = claims.Base - row[c] == 1.0f;
+        WeighedFully[static_cast<size_t>(f)] = fully;
     }
 }
 
