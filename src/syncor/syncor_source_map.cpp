@@ -662,12 +662,29 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
         }
     }
     peaks.resize(pairings.size());
+    // Each pairing's norm is one chain of dependent additions in the order of its bins: four pairings' chains side by
+    // side fill the processor, in the order of one. A group of fewer pairings sums its last one again, and leaves that
+    // sum. (Eight copies of one noise at 48 kHz, on a busy machine: this function's own loops went from 0.9 % to 0.7 %
+    // of the samples of a profile of the analysis.)
+    Norms.resize(pairings.size());
+    constexpr size_t side = 4;
+    for (size_t first = 0; first < pairings.size(); first += side) {
+        const size_t group = std::min(pairings.size() - first, side);
+        const float* norms[side];
+        for (size_t g = 0; g < side; ++g) {
+            norms[g] = CrossSums.data() + 3 * bins * (first + std::min(g, group - 1)) + 2 * bins;
+        }
+        double sums[side] = {};
+        for (size_t k = 0; k < bins; ++k) {
+#pragma GCC unroll 4
+            for (size_t g = 0; g < side; ++g) sums[g] += norms[g][k];
+        }
+        for (size_t g = 0; g < group; ++g) Norms[first + g] = sums[g];
+    }
     for (size_t p = 0; p < pairings.size(); ++p) {
         const float* sumReal = CrossSums.data() + 3 * bins * p;
         const float* sumImaginary = sumReal + bins;
-        const float* sumNorm = sumReal + 2 * bins;
-        double norm = 0;
-        for (size_t k = 0; k < bins; ++k) norm += sumNorm[k];
+        const double norm = Norms[p];
         if (!(norm > 0)) {
             peaks[p] = {};
             continue;

@@ -1178,6 +1178,8 @@ private:
     static constexpr double kCorrectableShare = 0.5;
     /// Work space of the correlations: the cross spectra that they sum, three rows of `Bins` for each pairing.
     std::vector<float> CrossSums, Correlation;
+    /// Work space of the correlations: the norm of each pairing's sums.
+    std::vector<double> Norms;
     std::vector<Pairing> Pairings;
     /// Of each pairing that a correlation makes, the one that is its reverse, or `kNoReverse`.
     std::vector<size_t> Reverses;
