@@ -190,7 +190,11 @@ inline float FastExp2(float y) {
 
 /// The sum, in double, of `term(c)` for every c below `count`. Eight running sums side by side let the compiler
 /// vectorise what one running sum makes a chain of dependent additions, which cost a third of a millisecond for each
-/// track's cells at 48 kHz, and such sums are made dozens of times in an analysis.
+/// track's cells at 48 kHz, and such sums are made dozens of times in an analysis. (Eight copies of one noise at 48
+/// kHz, on a busy machine: in registers of eight or sixteen floats, where the processor has them, these sums took as
+/// long, 7.8 % of the samples of a profile of the spectra and the map; and the sums of every track over one pass of
+/// the weights, a few thousand cells at a time, took 9.3 to 9.8 % where a track at a time took 5.9. Each track's
+/// powers come from memory, which one stream a pass reads fastest.)
 template <typename Term>
 double SumCells(size_t count, const Term& term) {
     constexpr size_t lanes = 8;
@@ -320,7 +324,9 @@ void SyncorSourceMap::FindTops() {
     const auto bins = std::clamp(static_cast<int32_t>(kTopOfRatios * Size), 2, Bins);
     // Each track's power, cell after cell, four tracks side by side: each sum is one chain of dependent additions,
     // which four chains at once fill the processor with, in the order of one. (Eight copies of one noise at 48 kHz:
-    // 2.1 ms of an analysis a track after another, so 0.9.)
+    // 2.1 ms of an analysis a track after another, so 0.9. Eight tracks' chains in two registers of four doubles,
+    // eight cells of each track turned round at a time, took longer: 5.9 % of the samples of a profile of the
+    // spectra and the map where these sums took 5.0; the powers come from memory, not from the cache.)
     std::vector<double> targets;
     constexpr int32_t side = 4;
     for (int32_t first = 0; first < Count; first += side) {
@@ -1678,7 +1684,10 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
             const uint16_t *pr = other.Real.get() + row, *pi = other.Imaginary.get() + row;
             const uint16_t* pp = other.Power.get() + row;
             const float *ar = ArrivalReal.data() + row, *ai = ArrivalImaginary.data() + row;
-            // The look-ups first, so that the sums run without one and the compiler vectorises them.
+            // The look-ups first, so that the sums run without one and the compiler vectorises them. (The look-ups
+            // cost what reading the track's powers costs: worked out in registers of sixteen floats rather than looked
+            // up, a quarter of a million scales took 0.14 ms where the table took 0.07. And every track's sums in one
+            // pass over the frames, the close microphone's rows read once, took as long.)
             for (size_t k = first; k < last; ++k) scales[k] = unwhitened[pp[k]];
             AddArrivalRow(pr, pi, scales.data(), ar, ai, first, last, sumReal.data(), sumImaginary.data());
         }

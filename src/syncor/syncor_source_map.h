@@ -1119,7 +1119,8 @@ private:
     /// row of a spectrum is read from end to end, which the processor fetches ahead of the reads best, and what 8
     /// tracks read of two frames at 48 kHz, half a megabyte, mostly stays in the cache of a core while every pairing
     /// reads it. (Over eight copies of one noise at 48 kHz, blocks of 16 frames and 128 bins took 22 to 27 ms, rows of
-    /// 1, 2 or 4 frames 17 ms.)
+    /// 1, 2 or 4 frames 17 ms. Blocks of 512 or 1,024 bins, of 2 or 4 frames, whose sums of every pairing stay in the
+    /// cache of a core, mapped them no faster: 12.0 to 12.4 ms at best where whole rows took 11.6.)
     static constexpr int32_t kBlockFrames = 2;
     static constexpr int32_t kBlockBins = 4096;
 

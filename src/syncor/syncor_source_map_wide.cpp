@@ -271,6 +271,13 @@ template <bool full>
 /// goes through memory as its address, which each cell's addition then reads: taking the entries out of the registers
 /// one by one took about as many instructions as the additions. (Eight copies of one noise at 48 kHz, on a busy
 /// machine: the histograms took 6 to 8 % less time so.)
+///
+/// Where cells of one copy fall into the same entry, each addition waits for the one before it through memory. The
+/// entries of the four copies held in a register while all sixteen cells fall into them took the histograms of two
+/// identical tracks from 4.7 ms to 1.4, but left those of eight copies of one noise a few samples apart as they were:
+/// their ratios lie about 0 dB, the edge of a step, and the cells fall either side of it. Each copy's entry held from
+/// one group of four cells to the next, with a blend where it changes, took 4.5 ms on identical tracks and 4.5 where
+/// the ratios vary, against 4.7 and 3.8.
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] int32_t AddRatiosSixteen(const int16_t* aLevel,
                                                                                const int16_t* bLevel,
                                                                                const uint16_t* aPower,
