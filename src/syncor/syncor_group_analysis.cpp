@@ -315,10 +315,10 @@ constexpr double kEdgeShared = 0.02;
 constexpr double kFarFirstHeard = 0.8;
 constexpr double kNothingNearer = 0.9;
 /// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
-/// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached
-/// at most 0.15 against any track of the set; of the tracks that share the set's sound and were left out for several
-/// sources or no common signal, none stayed below 0.25 against every other, choir microphones in a hall that were
-/// told they share nothing reached 0.28 to 0.52.)
+/// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached at
+/// most 0.15 against every track of the set but one, which `kSharedWith` answers; of the tracks that share the set's
+/// sound and were left out for several sources or no common signal, none stayed below 0.25 against every other, choir
+/// microphones in a hall that were told they share nothing reached 0.28 to 0.52.)
 constexpr double kShared = 0.2;
 /// With more than one track to share with, a track whose short frames found no peak that stands out against any of
 /// them shares sound with the others only where a track without an instrument of its own reaches `kShared`, or at
