@@ -151,7 +151,8 @@ public:
     /// The envelope of a correlation is read only where the frames overlap by at least this part of a frame at the
     /// lag: further out, what little they share is raised to the level of the rest. (On the simulated recordings, at
     /// 0.75 22 fewer of the choirs' tracks and 2 fewer of the hard kits' that lie beyond "Maximum delay" were told so,
-    /// and 26 more reasons were untrue; at 0.5 no answer changed, nor on two batches of sets made after them.)
+    /// and 26 more reasons were untrue; at 0.5 and at 0.4 no answer changed, nor at 0.5 or 0.75 on three batches of
+    /// sets made after them, long ones among them, but for one more untrue reason at 0.75.)
     static constexpr double kArrivalOverlap = 0.625;
 
     /// Where close microphone `i`, which `Measure` could not place against `reference` because its peak there stands
@@ -870,8 +871,10 @@ private:
     static constexpr double kOppositeLobe = 0.6;
     static constexpr double kClearOfOpposite = 1.5;
     /// See `kEarlier`: the height, against the earlier peak, of a peak as far the other way that makes the two a
-    /// period. (On the simulated recordings, at 0.8 2 fewer choir tracks were exact and one more reason was untrue; on
-    /// two batches of sets made after them, 2 fewer choir tracks were exact and one fewer was placed wrongly.)
+    /// period. (On the simulated recordings, at 0.6 1 fewer drum track and 4 fewer of the hard kits' were exact, 1
+    /// more choir track, and 3 more reasons were untrue; at 0.8, 2 fewer choir tracks were exact and one more reason
+    /// was untrue. On two batches of sets made after them, 0.6 made one more reason untrue, and 0.8 lost 2 exact choir
+    /// tracks and placed one fewer wrongly; neither changed an answer over the presses of a batch of long sets.)
     static constexpr double kMirror = 0.7;
     /// Each cell's spectrum is divided by its magnitude to this power before two tracks' cells are correlated: what
     /// is left of the magnitude weighs the loud bins a little above the quiet ones, and a correlation's peak is sharp
@@ -955,7 +958,10 @@ private:
     static constexpr double kOwnShare = 0.7;
     /// Of what close microphones claimed of a track, the part that one of them must claim for the track to line up
     /// with it alone. (On the simulated recordings and on three batches of sets made after them, long ones among them,
-    /// no answer changed at 0.95 or at 0.99.)
+    /// no answer changed at 0.95 or at 0.99. On the simulated recordings no answer changed either at 0.9, nor where
+    /// no track lined up so at all; at 0.8, a tom's microphone was told that its drum hardly plays, where it was told
+    /// that it hears several instruments, both true. The rule serves copies of one sound, where the one close
+    /// microphone found claims all of every other track.)
     static constexpr double kAlone = 0.97;
     /// Of a track's power, the part that the close microphones' claims must hold for it to hear nothing but their
     /// instruments. (Over copies of one sound, the one close microphone found claims all of every other track. On the
