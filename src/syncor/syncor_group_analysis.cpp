@@ -333,14 +333,25 @@ constexpr double kShared = 0.2;
 constexpr size_t kSharedWith = 2;
 /// The lag, behind the reference, about which "Maximum delay" is searched.
 constexpr int32_t kWindowCentre = 1;
-/// What is applied may leave the sum's deepest notch this much deeper than it was, and no more: less than a listener
-/// can tell, 0.05 dB, less what the captures cannot show. A delayed track plays, at the start of the passage, samples
-/// from before its capture, which the measure takes as silence: where a note fills the passage's first frame in the
-/// band of the notch, that moves the notch. (On the simulated recordings, a long choir's sum, with a spot microphone
-/// lined up on its truth, measured 0.047 dB deeper on the captures and 0.062 as it plays, its bass note sounding from
-/// the first frame; over the final alignments of every other analysis the two differed by at most 0.009 dB. The
-/// deepest notches let through, a kit's and a hard kit's at 96 kHz with tracks on their truths, measured 0.041 and
-/// 0.044 dB deeper, both within 0.0003 of the sum as it plays. At 0.035, those two tracks were left out.)
+/// What is applied may leave the sum's deepest notch this much deeper than it was, and no more. Tracks lined up on
+/// their own instruments' offsets, beside others that stay where they were, can still deepen one band's notch by a few
+/// hundredths of a dB, where a far microphone's room fills that band at other offsets: a change far below what a
+/// listener can tell of a band's level, for which leaving out tracks that lie on their truths would undo an alignment
+/// that makes the sum as a whole louder. Nothing in the measures marks a place for the margin: the deepenings that the
+/// check weighs run on without a gap, so the margin holds the sum as it plays within about a twentieth of a dB of its
+/// notch before. (On the simulated recordings and sixteen batches of sets made after them, the alignments weighed
+/// came out deeper by every amount from 0.03 to 0.08 dB. At 0.035, two hard kit tracks on their truths were left out
+/// of the corpus; at 0.055 no answer of the corpus changed; at 0.06, tracks on their truths came in at six analyses
+/// of three batches, four of whose sums as they play came out 0.06 dB deeper than before, and at 0.07 a choir's spot
+/// microphone in two analyses of the corpus, 0.07 dB deeper.)
+///
+/// The notch is measured on the captures, not on the tracks as they play. A delayed track plays, at the start of the
+/// passage, samples from before its capture, which the measure takes as silence: where a note fills the passage's
+/// first frame in the band of the notch, that moves the notch. (On the simulated recordings, a long choir's sum, with
+/// a spot microphone lined up on its truth, measured 0.047 dB deeper on the captures and 0.062 as it plays, its bass
+/// note sounding from the first frame; over the final alignments of every other analysis the two differed by at most
+/// 0.009 dB. The deepest notches let through, a kit's and a hard kit's at 96 kHz with tracks on their truths, measured
+/// 0.041 and 0.044 dB deeper, both within 0.0003 of the sum as it plays.)
 constexpr double kTolerance = 0.045;
 /// Where the whole passage's notch comes out no deeper than `kTolerance`, and no more than this shallower, the notch
 /// of its two halves decides: one that wanders between bands over the passage averages away in the whole, and whether

@@ -467,9 +467,10 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
         const auto [begin, end] = GetWeighed(block, f);
         int32_t k = begin;
         if (wide) {
-            k = syncor_wide::AddOneWay({claimed, ar, ai, br, bi, loud, against, also, sumReal, sumImaginary, sumNorm,
-                                        claims.Base, zero, alsoZero, twoRatios, WeighedFully[static_cast<size_t>(f)]},
-                                       k, end);
+            k = syncor_wide::AddOneWay(
+                {claimed, ar, ai, br, bi, loud, against, also, sumReal, sumImaginary, sumNorm, claims.Base, zero,
+                 alsoZero, 1.0f / kRamp, twoRatios, WeighedFully[static_cast<size_t>(f)]},
+                k, end);
         }
         for (; k < end; k += 4) {
             const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);
@@ -581,7 +582,7 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
         if (wide) {
             k = syncor_wide::AddBothWays(
                 {claimed, ar, ai, br, bi, al, bl, sumReal, sumImaginary, sumNorm, backReal, backImaginary, backNorm,
-                 claims.Base, zero, backZero, WeighedFully[static_cast<size_t>(f)]},
+                 claims.Base, zero, backZero, 1.0f / kRamp, WeighedFully[static_cast<size_t>(f)]},
                 k, end);
         }
         for (; k < end; k += 4) {

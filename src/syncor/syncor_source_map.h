@@ -149,7 +149,10 @@ public:
     /// Of the distance of a far peak, the part within which other peaks belong to it.
     static constexpr double kFarZone = 0.1;
     /// The envelope of a correlation is read only where the frames overlap by at least this part of a frame at the
-    /// lag: further out, what little they share is raised to the level of the rest.
+    /// lag: further out, what little they share is raised to the level of the rest. (On the simulated recordings, at
+    /// 0.75 22 fewer of the choirs' tracks and 2 fewer of the hard kits' that lie beyond "Maximum delay" were told so,
+    /// and 26 more reasons were untrue; at 0.5 and at 0.4 no answer changed, nor at 0.5 or 0.75 on three batches of
+    /// sets made after them, long ones among them, but for one more untrue reason at 0.75.)
     static constexpr double kArrivalOverlap = 0.625;
 
     /// Where close microphone `i`, which `Measure` could not place against `reference` because its peak there stands
@@ -524,8 +527,8 @@ private:
     }
     /// The level ratio of track `i` to `other` below which a cell weighs nothing: see `Loudness`.
     float ZeroOfRatio(int32_t i, int32_t other) const;
-    /// How loud a cell of a track stands against the same cell of another: 1 within `kBelowTop` dB of the top of
-    /// their level ratio, falling to 0 over `kRamp` dB further down, where 0 lies at the ratio `zero`.
+    /// How loud a cell of a track stands against the same cell of another: 0 up to the level ratio `zero`, rising
+    /// over `kRamp` dB to 1. With `ZeroOfRatio`, a half at `kBelowTop` dB below the top of their level ratio.
     static float Loudness(float level, float otherLevel, float zero);
     /// The top of the level ratio of every track to every other, into `Tops`: the ratio that `kTopShare` of the power
     /// of the first lies below.
@@ -867,14 +870,59 @@ private:
     /// exactly beside such lobes, none stood below 1.55.)
     static constexpr double kOppositeLobe = 0.6;
     static constexpr double kClearOfOpposite = 1.5;
+    /// See `kEarlier`: the height, against the earlier peak, of a peak as far the other way that makes the two a
+    /// period. (On the simulated recordings, at 0.6 1 fewer drum track and 4 fewer of the hard kits' were exact, 1
+    /// more choir track, and 3 more reasons were untrue; at 0.8, 2 fewer choir tracks were exact and one more reason
+    /// was untrue. On two batches of sets made after them, 0.6 made one more reason untrue, and 0.8 lost 2 exact choir
+    /// tracks and placed one fewer wrongly; neither changed an answer over the presses of a batch of long sets.)
     static constexpr double kMirror = 0.7;
+    /// Each cell's spectrum is divided by its magnitude to this power before two tracks' cells are correlated: what
+    /// is left of the magnitude weighs the loud bins a little above the quiet ones, and a correlation's peak is sharp
+    /// wherever the sound has a broad band. (On the simulated recordings, at 0.6 49 fewer drum tracks, 158 fewer
+    /// choir tracks and 24 fewer of the hard kits' were exact, 14 were placed wrongly and 256 more reasons were
+    /// untrue; at 0.8, 19 more choir tracks were exact but 14 fewer drum tracks and 2 fewer of the hard kits', 12 were
+    /// placed wrongly, and the long sets' presses disagreed in 6 more rows. On two batches of sets made after them,
+    /// 0.6 lost 117 exact tracks; 0.8 gained 16 choir tracks but lost 20 of the others and placed 5 more wrongly.)
     static constexpr double kWhitening = 0.7;
-    /// The part of the sample rate up to which the level ratios of two tracks set their top.
+    /// The part of the sample rate up to which the level ratios of two tracks set their top. (On the simulated
+    /// recordings, at 0.35 and at 0.45 no track's answer changed; on two batches of sets made after them, each lost an
+    /// exact drum track, and 0.35 an exact hard kit's track too.)
     static constexpr double kTopOfRatios = 0.4;
+    /// The top of the level ratio of one track to another is the ratio below which this part of the first track's
+    /// power lies, cell by cell: how loud it stands where it is loudest against the other, above the few cells that
+    /// stand out by chance. (On the simulated recordings, at 0.85, 4 fewer drum tracks, 5 fewer choir tracks and 42
+    /// fewer of the hard kits' were exact, 3 were placed wrongly and 42 more reasons were untrue; at 0.95, 69, 17 and
+    /// 50 fewer were exact and 18 wrong. Two batches of sets made after them lost 28 exact tracks at 0.85, with one
+    /// more wrong, and 96 at 0.95.)
     static constexpr double kTopShare = 0.9;
+    /// A cell of a track weighs half in its correlation with another where their level ratio lies this many dB
+    /// below its top, and all from `kRamp` / 2 dB nearer the top on: the cells where the track stands about as loud
+    /// against the other as it does at most, those of the instruments that it hears best. (On the simulated recordings,
+    /// at 5 dB 25 fewer drum tracks, 7 fewer choir tracks and 13 fewer of the hard kits' were exact, 3 were placed
+    /// wrongly and 35 more reasons were untrue; at 7 dB, 3, 6 and 9 fewer were exact, 3 wrong and 6 more untrue. On
+    /// two batches of sets made after them, 5 dB lost 30 exact tracks, with 25 more untrue reasons and one batch one
+    /// more wrong; 7 dB lost 2, with 6 fewer untrue reasons.)
     static constexpr float kBelowTop = 6.0f;
+    /// The span of level ratios, in dB, over which a cell's weight rises from nothing to all. (On the simulated
+    /// recordings, at 5 dB 4 fewer drum tracks were exact, 1 more choir track and 3 more of the hard kits', and one was
+    /// placed wrongly; at 7 dB, 3 fewer drum tracks, 1 fewer choir track and 4 more of the hard kits', and two were
+    /// placed wrongly. On two batches of sets made after them, 9 fewer were exact at 5 dB, with 5 more untrue reasons;
+    /// at 7 dB as many, with one fewer placed wrongly and one fewer untrue reason.)
     static constexpr float kRamp = 6.0f;
+    /// A track whose peak against another lies at most this many samples behind it still hears the sound first, as
+    /// a close microphone of its instrument does: the two microphones of one drum hear it within a few samples of
+    /// each other. (On the simulated recordings, at 1 sample 3 fewer of the hard kits' tracks were exact and 6 fewer
+    /// lined up on a choice of their ambiguous truth, among them snare drums' bottom microphones, with one more untrue
+    /// reason; at 3 samples, 6 more such bottom microphones lined up on a choice of theirs and nothing else changed.
+    /// On three batches of sets made after them, long ones among them, 3 samples changed no answer, nor 1 sample on
+    /// two of them.)
     static constexpr double kTie = 2.0;
+    /// A track hears a sound clearly before or after another where their peak lies further than this from no lag;
+    /// within it, a second microphone of the same instrument hears it about as early. (On the simulated recordings, at
+    /// 0.3 ms 2 fewer of the hard kits' tracks were exact and 5 more reasons were untrue; at 0.7 ms, 2 fewer of them
+    /// lined up on a choice of their ambiguous truth and nothing else changed. On two batches of sets made after them,
+    /// 0.3 ms changed no count, and at 0.7 ms one hard kit track fewer was exact and one reason fewer untrue; over
+    /// a batch of long sets, 0.3 ms placed 3 tracks wrongly at the judged press and 24 more over the others.)
     static constexpr double kLeadSeconds = 0.0005;
     /// A microphone at another drum of the kit hears a drum from 0.7 ms after the drum's own close microphone on (on
     /// the simulated kits, a snare 0.7 to 1.2 ms); an overhead hears a snare 2.1 ms after its microphone or later.
@@ -909,7 +957,11 @@ private:
     static constexpr double kFaintPeak = 1.15;
     static constexpr double kOwnShare = 0.7;
     /// Of what close microphones claimed of a track, the part that one of them must claim for the track to line up
-    /// with it alone.
+    /// with it alone. (On the simulated recordings and on three batches of sets made after them, long ones among them,
+    /// no answer changed at 0.95 or at 0.99. On the simulated recordings no answer changed either at 0.9, nor where
+    /// no track lined up so at all; at 0.8, a tom's microphone was told that its drum hardly plays, where it was told
+    /// that it hears several instruments, both true. The rule serves copies of one sound, where the one close
+    /// microphone found claims all of every other track.)
     static constexpr double kAlone = 0.97;
     /// Of a track's power, the part that the close microphones' claims must hold for it to hear nothing but their
     /// instruments. (Over copies of one sound, the one close microphone found claims all of every other track. On the

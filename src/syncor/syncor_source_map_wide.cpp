@@ -12,7 +12,6 @@ namespace {
 
 /// What `SyncorSourceMap` keeps of a cell: see the four-float loaders there.
 constexpr float kLevelStep = 1.0f / 64.0f;
-constexpr float kRamp = 6.0f;
 
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256 LoadHalves(const uint16_t* halves) {
     const __m256i bits = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(halves)));
@@ -24,8 +23,8 @@ constexpr float kRamp = 6.0f;
     return _mm256_mul_ps(_mm256_cvtepi32_ps(steps), _mm256_set1_ps(kLevelStep));
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 Loudness(__m256 ratio, __m256 zero) {
-    const __m256 ramp = _mm256_mul_ps(_mm256_sub_ps(ratio, zero), _mm256_set1_ps(1.0f / kRamp));
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 Loudness(__m256 ratio, __m256 zero, __m256 perRamp) {
+    const __m256 ramp = _mm256_mul_ps(_mm256_sub_ps(ratio, zero), perRamp);
     return _mm256_min_ps(_mm256_set1_ps(1.0f), _mm256_max_ps(_mm256_setzero_ps(), ramp));
 }
 
@@ -74,13 +73,13 @@ template <bool full>
 [[gnu::target("avx2"), gnu::always_inline]] inline int32_t AddBothWaysOf(const BothWaysRow& row, int32_t k,
                                                                          int32_t end) {
     const __m256 base = _mm256_set1_ps(row.Base), zero = _mm256_set1_ps(row.Zero);
-    const __m256 backZero = _mm256_set1_ps(row.BackZero);
+    const __m256 backZero = _mm256_set1_ps(row.BackZero), perRamp = _mm256_set1_ps(row.PerRamp);
     for (; k + 4 < end; k += 8) {
         __m256 unclaimed = _mm256_set1_ps(1.0f);
         if (!Unclaimed<full>(row.Claimed + k, base, unclaimed)) continue;
         const __m256 ratio = _mm256_sub_ps(LoadLevels(row.BehindLevel + k), LoadLevels(row.AheadLevel + k));
-        const __m256 w = Weigh<full>(Loudness(ratio, zero), unclaimed);
-        const __m256 v = Weigh<full>(Loudness(_mm256_sub_ps(_mm256_setzero_ps(), ratio), backZero), unclaimed);
+        const __m256 w = Weigh<full>(Loudness(ratio, zero, perRamp), unclaimed);
+        const __m256 v = Weigh<full>(Loudness(_mm256_sub_ps(_mm256_setzero_ps(), ratio), backZero, perRamp), unclaimed);
         const bool forthWeighs = AnyWeighs(w), backWeighs = AnyWeighs(v);
         if (!forthWeighs && !backWeighs) continue;
         const __m256 ar = LoadHalves(row.AheadReal + k), ai = LoadHalves(row.AheadImaginary + k);
@@ -107,14 +106,14 @@ template <bool full>
 template <bool full>
 [[gnu::target("avx2"), gnu::always_inline]] inline int32_t AddOneWayOf(const OneWayRow& row, int32_t k, int32_t end) {
     const __m256 base = _mm256_set1_ps(row.Base), zero = _mm256_set1_ps(row.Zero);
-    const __m256 alsoZero = _mm256_set1_ps(row.AlsoZero);
+    const __m256 alsoZero = _mm256_set1_ps(row.AlsoZero), perRamp = _mm256_set1_ps(row.PerRamp);
     for (; k + 4 < end; k += 8) {
         __m256 unclaimed = _mm256_set1_ps(1.0f);
         if (!Unclaimed<full>(row.Claimed + k, base, unclaimed)) continue;
         const __m256 level = LoadLevels(row.Loud + k);
-        __m256 w = Weigh<full>(Loudness(_mm256_sub_ps(level, LoadLevels(row.Against + k)), zero), unclaimed);
+        __m256 w = Weigh<full>(Loudness(_mm256_sub_ps(level, LoadLevels(row.Against + k)), zero, perRamp), unclaimed);
         if (row.TwoRatios) {
-            const __m256 also = Loudness(_mm256_sub_ps(level, LoadLevels(row.Also + k)), alsoZero);
+            const __m256 also = Loudness(_mm256_sub_ps(level, LoadLevels(row.Also + k)), alsoZero, perRamp);
             w = _mm256_max_ps(Weigh<full>(also, unclaimed), w);
         }
         if (!AnyWeighs(w)) continue;
@@ -147,9 +146,9 @@ template <bool full>
     return _mm512_mul_ps(_mm512_cvtepi32_ps(steps), _mm512_set1_ps(kLevelStep));
 }
 
-[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __m512 SixteenLoudness(__m512 ratio,
-                                                                                                        __m512 zero) {
-    const __m512 ramp = _mm512_mul_ps(_mm512_sub_ps(ratio, zero), _mm512_set1_ps(1.0f / kRamp));
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __m512 SixteenLoudness(
+    __m512 ratio, __m512 zero, __m512 perRamp) {
+    const __m512 ramp = _mm512_mul_ps(_mm512_sub_ps(ratio, zero), perRamp);
     return _mm512_min_ps(_mm512_set1_ps(1.0f), _mm512_max_ps(_mm512_setzero_ps(), ramp));
 }
 
@@ -188,15 +187,15 @@ template <bool full>
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline int32_t AddBothWaysBySixteen(
     const BothWaysRow& row, int32_t k, int32_t end) {
     const __m512 base = _mm512_set1_ps(row.Base), zero = _mm512_set1_ps(row.Zero);
-    const __m512 backZero = _mm512_set1_ps(row.BackZero);
+    const __m512 backZero = _mm512_set1_ps(row.BackZero), perRamp = _mm512_set1_ps(row.PerRamp);
     for (; k + 12 < end; k += 16) {
         __m512 unclaimed = _mm512_set1_ps(1.0f);
         if (!SixteenUnclaimed<full>(row.Claimed + k, base, unclaimed)) continue;
         const __m512 ratio =
             _mm512_sub_ps(LoadSixteenLevels(row.BehindLevel + k), LoadSixteenLevels(row.AheadLevel + k));
-        const __m512 w = WeighSixteen<full>(SixteenLoudness(ratio, zero), unclaimed);
-        const __m512 v =
-            WeighSixteen<full>(SixteenLoudness(_mm512_sub_ps(_mm512_setzero_ps(), ratio), backZero), unclaimed);
+        const __m512 w = WeighSixteen<full>(SixteenLoudness(ratio, zero, perRamp), unclaimed);
+        const __m512 v = WeighSixteen<full>(
+            SixteenLoudness(_mm512_sub_ps(_mm512_setzero_ps(), ratio), backZero, perRamp), unclaimed);
         const bool forthWeighs = AnyOfSixteenWeighs(w), backWeighs = AnyOfSixteenWeighs(v);
         if (!forthWeighs && !backWeighs) continue;
         const __m512 ar = LoadSixteenHalves(row.AheadReal + k), ai = LoadSixteenHalves(row.AheadImaginary + k);
@@ -225,15 +224,16 @@ template <bool full>
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline int32_t AddOneWayBySixteen(
     const OneWayRow& row, int32_t k, int32_t end) {
     const __m512 base = _mm512_set1_ps(row.Base), zero = _mm512_set1_ps(row.Zero);
-    const __m512 alsoZero = _mm512_set1_ps(row.AlsoZero);
+    const __m512 alsoZero = _mm512_set1_ps(row.AlsoZero), perRamp = _mm512_set1_ps(row.PerRamp);
     for (; k + 12 < end; k += 16) {
         __m512 unclaimed = _mm512_set1_ps(1.0f);
         if (!SixteenUnclaimed<full>(row.Claimed + k, base, unclaimed)) continue;
         const __m512 level = LoadSixteenLevels(row.Loud + k);
-        __m512 w = WeighSixteen<full>(SixteenLoudness(_mm512_sub_ps(level, LoadSixteenLevels(row.Against + k)), zero),
-                                      unclaimed);
+        __m512 w = WeighSixteen<full>(
+            SixteenLoudness(_mm512_sub_ps(level, LoadSixteenLevels(row.Against + k)), zero, perRamp), unclaimed);
         if (row.TwoRatios) {
-            const __m512 also = SixteenLoudness(_mm512_sub_ps(level, LoadSixteenLevels(row.Also + k)), alsoZero);
+            const __m512 also =
+                SixteenLoudness(_mm512_sub_ps(level, LoadSixteenLevels(row.Also + k)), alsoZero, perRamp);
             w = _mm512_max_ps(WeighSixteen<full>(also, unclaimed), w);
         }
         if (!AnyOfSixteenWeighs(w)) continue;

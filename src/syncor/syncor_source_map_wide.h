@@ -20,7 +20,9 @@ struct BothWaysRow {
     const uint16_t *AheadReal, *AheadImaginary, *BehindReal, *BehindImaginary;
     const int16_t *AheadLevel, *BehindLevel;
     float *Real, *Imaginary, *Norm, *BackReal, *BackImaginary, *BackNorm;
-    float Base, Zero, BackZero;
+    /// A cell's weight grows by `PerRamp` a dB of its level ratio above `Zero`, or the other way above `BackZero`,
+    /// up to 1.
+    float Base, Zero, BackZero, PerRamp;
     /// Whether every cell from the first on weighs fully for its claim, `Base` less nothing: `Claimed` is not read.
     bool Full;
 };
@@ -36,7 +38,8 @@ struct OneWayRow {
     const uint16_t *AheadReal, *AheadImaginary, *BehindReal, *BehindImaginary;
     const int16_t *Loud, *Against, *Also;
     float *Real, *Imaginary, *Norm;
-    float Base, Zero, AlsoZero;
+    /// As `BothWaysRow::PerRamp`.
+    float Base, Zero, AlsoZero, PerRamp;
     bool TwoRatios;
     /// As `BothWaysRow::Full`.
     bool Full;

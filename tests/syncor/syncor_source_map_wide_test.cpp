@@ -18,7 +18,8 @@ constexpr int32_t kBins = 2048;
 constexpr int32_t kSteps = 1280;
 constexpr int32_t kCopies = 4;
 constexpr float kLevelStep = 1.0f / 64.0f;
-constexpr float kRamp = 6.0f;
+/// Not the analysis' own ramp: the loops must take the row's.
+constexpr float kRamp = 5.0f;
 
 float FromHalf(uint16_t half) {
     return std::bit_cast<float>(static_cast<uint32_t>(half) << 16);
@@ -162,6 +163,7 @@ TEST(SyncorSourceMapWide, CrossSpectraBothWaysHaveTheBitsOfOneCellAtATime) {
                                            base,
                                            zero,
                                            backZero,
+                                           1.0f / kRamp,
                                            full};
         const int32_t end = syncor_wide::AddBothWays(row, 0, kBins - 2);
         EXPECT_EQ(end, kBins);
@@ -218,6 +220,7 @@ TEST(SyncorSourceMapWide, CrossSpectraOneWayHaveTheBitsOfOneCellAtATime) {
                                              base,
                                              zero,
                                              alsoZero,
+                                             1.0f / kRamp,
                                              twoRatios,
                                              full};
             const int32_t end = syncor_wide::AddOneWay(row, 0, kBins - 2);

@@ -19,6 +19,7 @@
 #include "stml/stml.h"
 #include "support/gui_core/gui_fixture.h"
 #include "support/gui_core/test_controls.h"
+#include "support/process_folders.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -297,6 +298,8 @@ TEST_F(ContextHelp, TheHelpButtonSaysSoWhenThereIsNoHelp) {
 }
 
 TEST_F(ContextHelp, TheBrowserButtonWritesTheManualAndOpensIt) {
+    // The manual takes in the include files at the root of the drive, where other tests put theirs.
+    const SharedPlaceLock driveRoot("DriveRoot");
     auto window = MakeControls("Korvane Tester");
     System.Script([&] {
         RButton& browser = *HelpWindow().GetBrowserButton();
@@ -317,6 +320,8 @@ TEST_F(ContextHelp, TheBrowserButtonWritesTheManualAndOpensIt) {
 
 // Where no program opens web pages, a box says where the manual lies, so that the user can open it by hand.
 TEST_F(ContextHelp, AManualThatNoProgramOpensIsPointedOut) {
+    // The manual takes in the include files at the root of the drive, where other tests put theirs.
+    const SharedPlaceLock driveRoot("DriveRoot");
     auto window = MakeControls("Korvane Tester");
     Shell.Refusing = true;
     System.Script([&] {
@@ -355,6 +360,8 @@ TEST_F(ContextHelp, AFailedManualIsReported) {
 }
 
 TEST_F(ContextHelp, TheHelpButtonWithCtrlAltAndShiftAsksWhereToWriteTheManual) {
+    // The manual takes in the include files at the root of the drive, where other tests put theirs.
+    const SharedPlaceLock driveRoot("DriveRoot");
     auto window = MakeControls();
     const ScratchFolder& folder = Folder;
     Forget(RFileName::Combine(RWindows::Get().GetModule().GetDataPath(), "generatedocumentation.winstate"));

@@ -260,10 +260,21 @@ TEST_F(Documentation, IncludeFilesAreCopiedByteForByteInTheirPlaces) {
         {"C:/GENDOC_9.txt", std::string(5000, 'n')},
         {"C:/GENDOC_OUTRO.txt", "<p>outro</p>"},
     };
+    // The drive outlives the test: the files go however it ends, or every later manual would take them in.
+    const struct Removal {
+        const decltype(includes)& Files;
+        ~Removal() {
+            for (const auto& include : Files) {
+                try {
+                    if (RFile::Exists(include.Path)) RFile::Delete(include.Path);
+                } catch (const RException& error) {
+                    ADD_FAILURE() << error.Message.ToUtf8();
+                }
+            }
+        }
+    } removal{includes};
     for (const auto& include : includes) ScratchTest::WriteFile(include.Path, include.Bytes);
     RDocumentation::GenerateDocumentation(*window, Folder / "manual.htm", RManualFolder::Chosen);
-    // The drive outlives the test.
-    for (const auto& include : includes) RFile::Delete(include.Path);
     const std::string page = ScratchTest::ReadFile(Folder / "manual.htm");
 
     const size_t intro = page.find("<body>\n<p>intro \xE9</p>");

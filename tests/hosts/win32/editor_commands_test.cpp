@@ -22,6 +22,7 @@
 #include "hosts/win32/editor_user.h"
 #include "hosts/win32/packaged_library.h"
 #include "plugin_host.h"
+#include "support/process_folders.h"
 
 using namespace TestHost;
 namespace fs = std::filesystem;
@@ -149,7 +150,9 @@ TEST_P(EditorCommandsDesktop, TheHeaderButtonsDoTheirJobs) {
             },
             "Information", "help-agc");
 
-        // The editor's own help, and from it the manual in the browser.
+        // The editor's own help, and from it the manual in the browser, which takes in the include files at the
+        // root of the drive that other tests write.
+        const SharedPlaceLock driveRoot("DriveRoot");
         const Desktop::Window help = user.Opens([&] { user.Click("help"); }, "Information", "help", 0);
         if (!help.Handle) return;
         const auto browser = Desktop::Find(help.Handle, (kButtons / "view_in_browser.bmp").string());
@@ -406,6 +409,8 @@ TEST_P(EditorWindowsDesktop, WindowsKeptAtTwiceTheSizeComeBackAtTheNormalSize) {
 /// "View in web browser" where no program opens web pages: a box says where the manual lies. The manual names the
 /// caption's buttons, "Bypass" among them, and links no style sheet that is not there.
 TEST_P(EditorWindowsDesktop, AManualThatNoProgramOpensIsPointedOut) {
+    // The host's manual takes in the include files at the root of the drive, where other tests put theirs.
+    const SharedPlaceLock driveRoot("DriveRoot");
     RunHost(100, [&](User& user) {
         const Desktop::Window help = user.Opens([&] { user.Click("help"); }, "Information", "manual-help", 0);
         if (!help.Handle) return;
@@ -461,6 +466,7 @@ TEST_P(EditorWindowsDesktop, TheChangedWindowsFitAtEachSize) {
 
         // The box that points to the manual which no program opens.
         const auto manual = [&](User& user) {
+            const SharedPlaceLock driveRoot("DriveRoot");
             const Desktop::Window help = opens(
                 user, [&] { user.Click("help"); }, "Information", "help");
             if (!help.Handle) return;
