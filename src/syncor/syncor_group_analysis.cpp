@@ -61,21 +61,23 @@ constexpr double kVeryBroadLobeSeconds = 90.0 / 48000.0;
 /// lay within a sample of its truth with that band's peak far from its own, a tom's, 47.)
 constexpr double kKickLobeSeconds = 55.0 / 48000.0;
 /// A close microphone against a track without an instrument of its own, whose power lies `kKickShare` or more below
-/// `kKickBand` Hz, is a kick drum's, and no lobe of that pair places it to the sample: the far track hears the kick's
-/// batter head and its resonant head at two offsets, and its reflection from the floor about as loud as its direct
-/// sound. A sharp top lies on a sound that the kick's microphone shares with the room, on none of those; the broad lobe
-/// of the drum's body tops between the two heads. It is left out as hearing several instruments. (On the simulated kits
-/// and hard kits judged from three capture starts, and on twelve batches of other seeds, the kick drums' inside
-/// microphones placed on lobes of 1 to 3 samples at 48 kHz lay 9 to 63 samples off both choices of their ambiguous
-/// truth at 8 analyses, with 23 to 29 % of their power below 60 Hz; of the toms' and cymbals' microphones so placed,
-/// each on its truth, none held more than 14 % there, the toms at most 12 %. On broad lobes, over the presses of the
-/// long kits of nine batches, 24 kick drums' microphones lay 1.05 to 21 samples off every choice of their ambiguous
-/// truth, 7 of them within a sample of the lag between the two tracks' batter heads, and 29 on a choice. Left out on
-/// every lobe, as here, 7 fewer tracks went wrong at one press or over the presses, on the corpus from five capture
-/// starts and on twenty-five batches of other seeds, and 3 more long runs gave the same answer at every press; but 9
-/// exact tracks went, other drums' microphones that the sum then left out beside the kick's, and one more reason was
-/// untrue where two fewer were. Only the broad lobe's kicks that hold this much below `kKickBand` are caught: of the
-/// corpus's six tracks off their truth at one start, the kick's held 10 %.)
+/// `kKickBand` Hz, is a kick drum's: the far track hears the kick's batter head and its resonant head at two offsets,
+/// and its reflection from the floor about as loud as its direct sound. On a lobe at most `kKickLobeSharpSeconds`
+/// wide, 3 samples at 48 kHz, it lies on a sound that it shares with the room, on none of those; on a broader one, the
+/// drum's body tops between the two heads, and it lines up only where the click places it there too, in the bands
+/// above 500 and 1000 Hz (`SyncorSourceMap::IsPlacedByAttack`) and above 2000 Hz (`SyncorSourceMap::HearsAttackAbove`).
+/// Else it is left out as hearing several instruments. (On the simulated kits and hard kits judged from three capture
+/// starts, and on twelve batches of other seeds, the kick drums' inside microphones placed on lobes of 1 to 3 samples
+/// at 48 kHz lay 9 to 63 samples off both choices of their ambiguous truth at 8 analyses, with 23 to 29 % of their
+/// power below 60 Hz; the three placed on a choice of it had lobes of 3 to 4 samples at 44.1 and 48 kHz. Of the toms'
+/// and cymbals' microphones so placed, each on its truth, none held more than 14 % there; the toms at most 12 %. On
+/// broad lobes, over the presses of the long kits of nine batches, 24 kick drums' microphones lay 1.05 to 21 samples
+/// off every choice of their ambiguous truth, and 29 on a choice; in most of the former a band above 250 Hz peaked
+/// tens of samples from the lobe's top, in most of the latter none did. Left out so, on the corpus from five capture
+/// starts and on twenty-five batches of other seeds, 6 fewer tracks went wrong at one press or over the presses, 2
+/// fewer reasons were untrue and 2 exact tracks went, a hard kit's snare and hi-hat that the sum then left out beside
+/// the kick's; left out on every broad lobe, 7 fewer went wrong, but 9 exact tracks went so.)
+constexpr double kKickLobeSharpSeconds = 0.000065;
 constexpr double kKickBand = 60.0;
 constexpr double kKickShare = 0.18;
 /// At `kTomRate` and above, a close microphone placed so on a lobe at least `kTomLobe` samples wide, its peak standing
@@ -734,9 +736,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed)) {
                 placed.Kind = Verdict::SeveralSources;
             }
-            // A kick drum's microphone against a track back from the kit rests on neither of the kick's arrivals there.
+            // A kick drum's microphone against a track back from the kit rests on neither of the kick's arrivals there,
+            // unless the bands of the click place its broad lobe too.
             if (placed.Kind == Verdict::Measured && ownInstrument && !map.IsClose(reference) &&
-                map.GetShareBelow(static_cast<int32_t>(j), kKickBand) >= kKickShare) {
+                map.GetShareBelow(static_cast<int32_t>(j), kKickBand) >= kKickShare &&
+                (placed.Width <= kKickLobeSharpSeconds * base.Capture.Rate ||
+                 !map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed) ||
+                 !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed))) {
                 placed.Kind = Verdict::SeveralSources;
             }
             // At a high rate, a tom's lobe that the whole captures leave unconfirmed rests on its own arrival to the
