@@ -60,15 +60,23 @@ constexpr double kVeryBroadLobeSeconds = 90.0 / 48000.0;
 /// microphones so placed more than a sample off their truth had lobes of 62 to 157 samples at 48 kHz; the one that
 /// lay within a sample of its truth with that band's peak far from its own, a tom's, 47.)
 constexpr double kKickLobeSeconds = 55.0 / 48000.0;
-/// A close microphone placed on a lobe at most this wide, 3 samples at 48 kHz, against a track without an instrument of
-/// its own, whose power lies `kKickShare` or more below `kKickBand` Hz, is a kick drum's, placed on a sharp sound that
-/// it shares with the room rather than on its drum: the room hears the kick's direct sound and its reflection from the
-/// floor about equally, and the sharp top lies on neither. It is left out as hearing several instruments. (On the
-/// simulated kits and hard kits judged from three capture starts, and on twelve batches of other seeds, the kick drums'
-/// inside microphones so placed on lobes of 1 to 3 samples at 48 kHz lay 9 to 63 samples off both choices of their
-/// ambiguous truth at 8 analyses, with 23 to 29 % of their power below 60 Hz; the three placed on a choice of it had
-/// lobes of 3 to 4 samples at 44.1 and 48 kHz. Of the toms' and cymbals' microphones so placed, each on its truth, none
-/// held more than 14 % there; the toms at most 12 %.)
+/// A close microphone against a track without an instrument of its own, whose power lies `kKickShare` or more below
+/// `kKickBand` Hz, is a kick drum's: the far track hears the kick's batter head and its resonant head at two offsets,
+/// and its reflection from the floor about as loud as its direct sound. On a lobe at most `kKickLobeSharpSeconds`
+/// wide, 3 samples at 48 kHz, it lies on a sound that it shares with the room, on none of those; on a broader one, the
+/// drum's body tops between the two heads, and it lines up only where the click places it there too, in the bands
+/// above 500 and 1000 Hz (`SyncorSourceMap::IsPlacedByAttack`) and above 2000 Hz (`SyncorSourceMap::HearsAttackAbove`).
+/// Else it is left out as hearing several instruments. (On the simulated kits and hard kits judged from three capture
+/// starts, and on twelve batches of other seeds, the kick drums' inside microphones placed on lobes of 1 to 3 samples
+/// at 48 kHz lay 9 to 63 samples off both choices of their ambiguous truth at 8 analyses, with 23 to 29 % of their
+/// power below 60 Hz; the three placed on a choice of it had lobes of 3 to 4 samples at 44.1 and 48 kHz. Of the toms'
+/// and cymbals' microphones so placed, each on its truth, none held more than 14 % there; the toms at most 12 %. On
+/// broad lobes, over the presses of the long kits of nine batches, 24 kick drums' microphones lay 1.05 to 21 samples
+/// off every choice of their ambiguous truth, and 29 on a choice; in most of the former a band above 250 Hz peaked
+/// tens of samples from the lobe's top, in most of the latter none did. Left out so, on the corpus from five capture
+/// starts and on twenty-five batches of other seeds, 6 fewer tracks went wrong at one press or over the presses, 2
+/// fewer reasons were untrue and 2 exact tracks went, a hard kit's snare and hi-hat that the sum then left out beside
+/// the kick's; left out on every broad lobe, 7 fewer went wrong, but 9 exact tracks went so.)
 constexpr double kKickLobeSharpSeconds = 0.000065;
 constexpr double kKickBand = 60.0;
 constexpr double kKickShare = 0.18;
@@ -750,11 +758,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed)) {
                 placed.Kind = Verdict::SeveralSources;
             }
-            // A kick drum's microphone placed on a sharp peak against a track back from the kit rests on a sound
-            // that it shares with the room, on neither of the kick's arrivals there.
+            // A kick drum's microphone against a track back from the kit rests on neither of the kick's arrivals there,
+            // unless the bands of the click place its broad lobe too.
             if (placed.Kind == Verdict::Measured && ownInstrument && !map.IsClose(reference) &&
-                placed.Width <= kKickLobeSharpSeconds * base.Capture.Rate &&
-                map.GetShareBelow(static_cast<int32_t>(j), kKickBand) >= kKickShare) {
+                map.GetShareBelow(static_cast<int32_t>(j), kKickBand) >= kKickShare &&
+                (placed.Width <= kKickLobeSharpSeconds * base.Capture.Rate ||
+                 !map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed) ||
+                 !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed))) {
                 placed.Kind = Verdict::SeveralSources;
             }
             // At a high rate, a tom's lobe that the whole captures leave unconfirmed rests on its own arrival to the
