@@ -203,8 +203,11 @@ public:
     /// `kFaintAgreementSamples` with its polarity, twice as many as make another; and none whose peak against `i`
     /// stands `kClear` times above the rest makes another, however faint its leg (but for legs on a partner's own
     /// sound, `IsOnPartnersOwnSound`, and legs on another close microphone's instrument, `IsAnothersInstrument`).
-    /// Each leg is faint, but sums that meet to a fraction of a sample along different tracks rest on one sound. Else
-    /// a placement of no kind. Whether that says enough is the caller's to weigh. May allocate.
+    /// Each leg is faint, but sums that meet to a fraction of a sample along different tracks rest on one sound. A
+    /// close microphone whose own peak stood too low to line it up, as a quiet singer's that the others' voices
+    /// outweigh, lies so too against a reference that is no close microphone, where it holds `kFaintLoudestClose`
+    /// times any other track's share. Else a placement of no kind. Whether that says enough is the caller's to weigh.
+    /// May allocate.
     Placement PlaceByFaintPartners(int32_t i, int32_t reference);
     /// (On the simulated choirs, kits and hard kits and on twenty batches of sets made after them, each judged at one
     /// capture start: of the spot microphones not found to be close microphones and left out against a pair's
@@ -227,6 +230,12 @@ public:
     static constexpr int32_t kFaintConfirming = 2;
     static constexpr double kFaintAgreementSamples = 0.5;
     static constexpr double kFaintLoudest = 1.2;
+    /// (On the simulated choirs, kits and hard kits judged at five capture starts, the spot microphones found to be
+    /// close ones that met the rule against a pair's microphone lay within a sample of their truth, holding 3.1 to 5.5
+    /// times any other track's share; a snare's microphone against the room of a long kit held 1.84 to 2.11 and lined
+    /// up at some presses only, each time on its truth but for the sum, which then left it out at the others, and a
+    /// hard kit's tom microphone 2.04. A snare's that held 4.4 lay on a choice of its ambiguous truth.)
+    static constexpr double kFaintLoudestClose = 2.2;
     /// Where track `i`, which no close microphone explains and which `Measure` left out against a close `reference`,
     /// lies on the reference's instrument after all, as an overhead hears the snare: at the peak of the reference's
     /// cells, where the reference stands loud against it, standing `kFaintPeak` times above the rest, where the track
@@ -796,7 +805,11 @@ private:
     /// choir whose soprano hardly sang there, a pair's microphone lined up on the soprano's spot microphone, 287
     /// samples off its truth: the alto's claim held 23 % of the pair's microphone and 19 % of the spot's, the soprano's
     /// own 7 and 24 %. On the corpus, the choirs gained 2 exact tracks and 4 ambiguous ones, 4 fewer untrue reasons,
-    /// and 15 fewer over the long sets' presses; no other track changed.)
+    /// and 15 fewer over the long sets' presses; no other track changed.) A track that stands only `kFaintPeak` times
+    /// above the rest there lines up so too, where its partner stands `kClearByReference` times above it, as the
+    /// louder microphone of a pair that lines up by itself. (On the simulated choirs, a pair's microphone at 1.27
+    /// behind a tenor's spot microphone, its partner at 2.01, 1.5 samples from it, lay on its truth; no other track
+    /// changed on the simulated sets.)
     bool IsHeardFarBehindAlike(int32_t i, int32_t reference) const;
     static constexpr double kFarBehindSeconds = 0.005;
     static constexpr double kPairSpreadSeconds = 0.002;
