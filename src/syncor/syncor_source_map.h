@@ -230,12 +230,16 @@ public:
     static constexpr int32_t kFaintConfirming = 2;
     static constexpr double kFaintAgreementSamples = 0.5;
     static constexpr double kFaintLoudest = 1.2;
-    /// (On the simulated choirs, kits and hard kits judged at five capture starts, the spot microphones found to be
-    /// close ones that met the rule against a pair's microphone lay within a sample of their truth, holding 3.1 to 5.5
-    /// times any other track's share; a snare's microphone against the room of a long kit held 1.84 to 2.11 and lined
-    /// up at some presses only, each time on its truth but for the sum, which then left it out at the others, and a
-    /// hard kit's tom microphone 2.04. A snare's that held 4.4 lay on a choice of its ambiguous truth.)
-    static constexpr double kFaintLoudestClose = 2.2;
+    /// (On the simulated choirs, kits and hard kits, at one capture start, the spot microphones found to be close
+    /// ones that met the rule against a pair's microphone lay within a sample of their truth, holding 3.1 to 5.5 times
+    /// any other track's share. A snare's microphone against the room of a long kit held 1.84 to 2.11 and met it at
+    /// some presses only, each time on its truth, where the sum then left it out, so that the presses no longer gave
+    /// one answer; a hard kit's tom microphone held 2.04, which the sum left out too, and a snare's that held 4.4 lay
+    /// on a choice of its ambiguous truth. On twenty-five batches of sets made after them, no bound put a track off
+    /// its truth; at 2.2, two tracks of a long choir that lie on their truth at 2.12 were left out, and without the
+    /// bound 7 more tracks of the choirs and one of a hard kit lined up, each on its truth. The bound lies just above
+    /// the snare's highest share.)
+    static constexpr double kFaintLoudestClose = 2.12;
     /// Where track `i`, which no close microphone explains and which `Measure` left out against a close `reference`,
     /// lies on the reference's instrument after all, as an overhead hears the snare: at the peak of the reference's
     /// cells, where the reference stands loud against it, standing `kFaintPeak` times above the rest, where the track
