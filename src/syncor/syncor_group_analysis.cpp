@@ -865,11 +865,12 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     }
     // A track that no close microphone explains, left out for hearing several sources or for its own hardly playing,
     // lines up on a sound that it hears faintly before every other track, where the tracks that hear it place it there
-    // too: not a kick drum's microphone, whose sharp peak against the room rests on a sound that both share.
+    // too: not a kick drum's microphone, whose sharp peak against the room rests on a sound that both share. So does a
+    // close microphone whose own peak stood too low against a reference that is no close microphone.
     for (size_t j = 0; j < tracks.size(); ++j) {
         const auto i = static_cast<int32_t>(j);
         Measurement& result = tracks[j]->Measured;
-        if (i == reference || map.IsClose(i) || result.Found ||
+        if (i == reference || (map.IsClose(i) && map.IsClose(reference)) || result.Found ||
             (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::OwnSourceQuiet) ||
             map.GetShareBelow(i, kKickBand) >= kKickShare) {
             continue;

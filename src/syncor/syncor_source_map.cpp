@@ -1296,11 +1296,11 @@ bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const 
 }
 
 SyncorSourceMap::Placement SyncorSourceMap::PlaceByFaintPartners(int32_t i, int32_t reference) {
-    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count || Close[static_cast<size_t>(i)]) {
-        return {};
-    }
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return {};
     const Peak& p = Own[PairIndex(i, reference)];
     const bool beside = Close[static_cast<size_t>(reference)];
+    const bool close = Close[static_cast<size_t>(i)];
+    if (close && beside) return {};
     const double lead = beside ? Lead : kNearerSeconds * SampleRate;
     if (!p.Valid || p.Clearance < (beside ? kFaintOwnPeakBeside : kFaintOwnPeak) || p.Lag >= -lead ||
         !InWindow(p.Lag)) {
@@ -1331,7 +1331,10 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceByFaintPartners(int32_t i, int3
         if (q.Clearance < kFaintPeak) continue;
         ++(same ? agree : disagree);
     }
-    if (agree < kFaintConfirming || agree < 2 * disagree || LoudestShare(i) < kFaintLoudest) return {};
+    if (agree < kFaintConfirming || agree < 2 * disagree ||
+        LoudestShare(i) < (close ? kFaintLoudestClose : kFaintLoudest)) {
+        return {};
+    }
     return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, p.Clearance, p.Width,
             p.Opposite};
 }
@@ -2248,12 +2251,14 @@ bool SyncorSourceMap::IsHeardFarBehindAlike(int32_t i, int32_t reference) const 
         !Close[static_cast<size_t>(reference)]) {
         return false;
     }
-    const auto behind = [&](int32_t k) {
+    const auto behind = [&](int32_t k, double bar) {
         const Peak& heard = Own[PairIndex(reference, k)];
-        return heard.Valid && heard.Clearance >= kClear && -heard.Lag >= kFarBehindSeconds * SampleRate &&
+        return heard.Valid && heard.Clearance >= bar && -heard.Lag >= kFarBehindSeconds * SampleRate &&
                InWindow(-heard.Lag);
     };
-    if (!behind(i)) return false;
+    // Where the track stands out only faintly, its partner must stand out well enough to line up on its own.
+    const bool faint = !behind(i, kClear);
+    if (faint && !behind(i, kFaintPeak)) return false;
     // The reference's instrument must weigh most in both tracks of all that close microphones claim, as the part of
     // the power of both that its claim holds: where the reference's own instrument hardly plays, its microphone holds
     // another's bleed, and the pair hears that one loudest.
@@ -2269,7 +2274,10 @@ bool SyncorSourceMap::IsHeardFarBehindAlike(int32_t i, int32_t reference) const 
     const Peak& q = Own[PairIndex(reference, i)];
     const double spread = kPairSpreadSeconds * SampleRate;
     for (int32_t k = 0; k < Count; ++k) {
-        if (k == i || k == reference || Close[static_cast<size_t>(k)] || !behind(k)) continue;
+        if (k == i || k == reference || Close[static_cast<size_t>(k)] ||
+            !behind(k, faint ? kClearByReference : kClear)) {
+            continue;
+        }
         // Two microphones of a pair hear each other's sound, where one stands out, within the pair's spread: a spot
         // microphone that no close microphone explained hears its own singer well before the pair's.
         const Peak& mutual = Own[PairIndex(i, k)];

@@ -206,8 +206,11 @@ public:
     /// `kFaintAgreementSamples` with its polarity, twice as many as make another; and none whose peak against `i`
     /// stands `kClear` times above the rest makes another, however faint its leg (but for legs on a partner's own
     /// sound, `IsOnPartnersOwnSound`, and legs on another close microphone's instrument, `IsAnothersInstrument`).
-    /// Each leg is faint, but sums that meet to a fraction of a sample along different tracks rest on one sound. Else
-    /// a placement of no kind. Whether that says enough is the caller's to weigh. May allocate.
+    /// Each leg is faint, but sums that meet to a fraction of a sample along different tracks rest on one sound. A
+    /// close microphone whose own peak stood too low to line it up, as a quiet singer's that the others' voices
+    /// outweigh, lies so too against a reference that is no close microphone, where it holds `kFaintLoudestClose`
+    /// times any other track's share. Else a placement of no kind. Whether that says enough is the caller's to weigh.
+    /// May allocate.
     Placement PlaceByFaintPartners(int32_t i, int32_t reference);
     /// (On the simulated choirs, kits and hard kits and on twenty batches of sets made after them, each judged at one
     /// capture start: of the spot microphones not found to be close microphones and left out against a pair's
@@ -230,6 +233,16 @@ public:
     static constexpr int32_t kFaintConfirming = 2;
     static constexpr double kFaintAgreementSamples = 0.5;
     static constexpr double kFaintLoudest = 1.2;
+    /// (On the simulated choirs, kits and hard kits, at one capture start, the spot microphones found to be close
+    /// ones that met the rule against a pair's microphone lay within a sample of their truth, holding 3.1 to 5.5 times
+    /// any other track's share. A snare's microphone against the room of a long kit held 1.84 to 2.11 and met it at
+    /// some presses only, each time on its truth, where the sum then left it out, so that the presses no longer gave
+    /// one answer; a hard kit's tom microphone held 2.04, which the sum left out too, and a snare's that held 4.4 lay
+    /// on a choice of its ambiguous truth. On twenty-five batches of sets made after them, no bound put a track off
+    /// its truth; at 2.2, two tracks of a long choir that lie on their truth at 2.12 were left out, and without the
+    /// bound 7 more tracks of the choirs and one of a hard kit lined up, each on its truth. The bound lies just above
+    /// the snare's highest share.)
+    static constexpr double kFaintLoudestClose = 2.12;
     /// Where track `i`, which no close microphone explains and which `Measure` left out against a close `reference`,
     /// lies on the reference's instrument after all, as an overhead hears the snare: at the peak of the reference's
     /// cells, where the reference stands loud against it, standing `kFaintPeak` times above the rest, where the track
@@ -799,7 +812,11 @@ private:
     /// choir whose soprano hardly sang there, a pair's microphone lined up on the soprano's spot microphone, 287
     /// samples off its truth: the alto's claim held 23 % of the pair's microphone and 19 % of the spot's, the soprano's
     /// own 7 and 24 %. On the corpus, the choirs gained 2 exact tracks and 4 ambiguous ones, 4 fewer untrue reasons,
-    /// and 15 fewer over the long sets' presses; no other track changed.)
+    /// and 15 fewer over the long sets' presses; no other track changed.) A track that stands only `kFaintPeak` times
+    /// above the rest there lines up so too, where its partner stands `kClearByReference` times above it, as the
+    /// louder microphone of a pair that lines up by itself. (On the simulated choirs, a pair's microphone at 1.27
+    /// behind a tenor's spot microphone, its partner at 2.01, 1.5 samples from it, lay on its truth; no other track
+    /// changed on the simulated sets.)
     bool IsHeardFarBehindAlike(int32_t i, int32_t reference) const;
     static constexpr double kFarBehindSeconds = 0.005;
     static constexpr double kPairSpreadSeconds = 0.002;
