@@ -410,6 +410,17 @@ std::vector<std::string> CorpusTable::CheckNoise() const {
 // ---------------------------------------------------------------------------------------------------------------------
 // The tables
 
+template <typename TableRow, typename PrintRow>
+void CorpusTable::ForEachRow(const std::map<std::pair<std::string, std::string>, TableRow>& rows,
+                             PrintRow print) const {
+    for (const char* kind : kCorpusKinds) {
+        for (const std::string& role : Roles(kind)) {
+            const auto row = rows.find({kind, role});
+            if (row != rows.end()) print(kind, role, row->second);
+        }
+    }
+}
+
 void CorpusTable::PrintVerdicts() const {
     std::printf(
         "\nVerdicts: exact (of the tracks whose truth is clear), ambiguous ones right, wrong (on another "
@@ -462,17 +473,12 @@ void CorpusTable::PrintSums() const {
     for (const std::vector<std::string>& f : found->second) {
         for (const std::string& role : {f[kSumRole], std::string(kAllRoles)}) sums[{f[kSumKind], role}].Add(f);
     }
-    for (const char* kind : kCorpusKinds) {
-        for (const std::string& role : Roles(kind)) {
-            const auto row = sums.find({kind, role});
-            if (row == sums.end()) continue;
-            const SumRow& r = row->second;
-            const double n = std::max(r.Runs, 1);
-            std::printf("%-8s %-9s %5d %8.2f %8.2f %8.2f %7d %6.2f %8.2f %8.2f %8.2f\n", kind, role.c_str(), r.Runs,
-                        r.Before / n, r.After / n, r.Truth / n, r.Deeper, std::max(r.WorstChange, 0.0),
-                        r.LevelChange / n, r.TruthLevelChange / n, r.AgainstTruth / n);
-        }
-    }
+    ForEachRow(sums, [](const char* kind, const std::string& role, const SumRow& r) {
+        const double n = std::max(r.Runs, 1);
+        std::printf("%-8s %-9s %5d %8.2f %8.2f %8.2f %7d %6.2f %8.2f %8.2f %8.2f\n", kind, role.c_str(), r.Runs,
+                    r.Before / n, r.After / n, r.Truth / n, r.Deeper, std::max(r.WorstChange, 0.0), r.LevelChange / n,
+                    r.TruthLevelChange / n, r.AgainstTruth / n);
+    });
 }
 
 void CorpusTable::PrintSumBound() const {
@@ -508,20 +514,15 @@ void CorpusTable::PrintSumBound() const {
             }
         }
     }
-    for (const char* kind : kCorpusKinds) {
-        for (const std::string& role : Roles(kind)) {
-            const auto row = rows.find({kind, role});
-            if (row == rows.end()) continue;
-            const Row& r = row->second;
-            const double n = std::max(r.Runs, 1);
-            std::printf("%-8s %-9s %4d runs: after %6.2f, bound %6.2f, truth %6.2f\n", kind, role.c_str(), r.Runs,
-                        r.After / n, r.Bound / n, r.Truth / n);
-            for (const auto& [name, part] : r.Parts) {
-                std::printf("    %-13s may not %4d, adding %6.2f; left out %4d, costing %6.2f\n", name.c_str(),
-                            part.Cannot, part.Adds / n, part.Left, part.Costs / n);
-            }
+    ForEachRow(rows, [](const char* kind, const std::string& role, const Row& r) {
+        const double n = std::max(r.Runs, 1);
+        std::printf("%-8s %-9s %4d runs: after %6.2f, bound %6.2f, truth %6.2f\n", kind, role.c_str(), r.Runs,
+                    r.After / n, r.Bound / n, r.Truth / n);
+        for (const auto& [name, part] : r.Parts) {
+            std::printf("    %-13s may not %4d, adding %6.2f; left out %4d, costing %6.2f\n", name.c_str(), part.Cannot,
+                        part.Adds / n, part.Left, part.Costs / n);
         }
-    }
+    });
 }
 
 void CorpusTable::PrintSteadiness() const {

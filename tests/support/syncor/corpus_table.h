@@ -54,6 +54,9 @@ public:
 private:
     int64_t Get(const std::vector<std::string>& key) const;
     std::vector<std::string> Roles(const std::string& kind) const;
+    /// Calls `print` with each kind and role, in the tables' order, for which `rows` holds a row, and that row.
+    template <typename TableRow, typename PrintRow>
+    void ForEachRow(const std::map<std::pair<std::string, std::string>, TableRow>& rows, PrintRow print) const;
     std::vector<std::string> GetNotes(const std::string& topic, const std::string& key) const;
 
     std::vector<std::string> CheckCoverage() const;
