@@ -981,8 +981,7 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceNearlyClear(int32_t i, int32_t 
     }
     const Peak& low = CorrelateBand(i, reference, 0.0, lowBand);
     if (low.Valid && low.Width >= lowLobe) return {};
-    return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, p.Clearance, p.Width,
-            p.Opposite};
+    return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, p.Clearance, p.Width};
 }
 
 SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesAttack(int32_t i, int32_t reference) {
@@ -1016,8 +1015,7 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesAttack(int32_t i, i
             return {};
         }
     }
-    return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), q.Inverted, q.Height, q.Clearance, q.Width,
-            q.Opposite};
+    return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), q.Inverted, q.Height, q.Clearance, q.Width};
 }
 
 SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int32_t reference) {
@@ -1335,8 +1333,7 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceByFaintPartners(int32_t i, int3
         LoudestShare(i) < (close ? kFaintLoudestClose : kFaintLoudest)) {
         return {};
     }
-    return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, p.Clearance, p.Width,
-            p.Opposite};
+    return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, p.Clearance, p.Width};
 }
 
 bool SyncorSourceMap::HearsOtherAttack(int32_t i, int32_t reference, const Placement& placed) {
@@ -2027,8 +2024,7 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
                          peak.Inverted,
                          peak.Height,
                          peak.Clearance,
-                         peak.Width,
-                         peak.Opposite};
+                         peak.Width};
     };
     // Two tracks are one pair, which lines up one way whichever of them is the reference: a track without an
     // instrument of its own lies against a close reference where that would line up against it. What the close
@@ -2370,10 +2366,8 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceOnNearerDrum(int32_t i, int32_t
     if (track == base) return {};
     const Peak& peak = track ? Own[PairIndex(i, reference)] : Own[PairIndex(reference, i)];
     const double lag = track ? peak.Lag : -peak.Lag;
-    return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)),
-            peak.Inverted,     peak.Height,
-            peak.Clearance,    peak.Width,
-            peak.Opposite};
+    return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), peak.Inverted, peak.Height, peak.Clearance,
+            peak.Width};
 }
 
 bool SyncorSourceMap::HearsOnlyNeighbour(int32_t i, int32_t reference, const Placement& placed) const {
@@ -2416,8 +2410,7 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceOnFirstArrival(int32_t i, int32
         if (clear < kClear || std::fabs(lag + late.Lag) > kAgreement || inverted != late.Inverted) continue;
         const auto whole = static_cast<int32_t>(std::lround(farther ? late.Lag : -late.Lag));
         if (found.Kind == Verdict::Measured && (found.Lag != whole || found.Inverted != late.Inverted)) return {};
-        found = {Verdict::Measured, whole,        late.Inverted, late.Height, std::min(late.ClearBelow, clear),
-                 late.Width,        late.Opposite};
+        found = {Verdict::Measured, whole, late.Inverted, late.Height, std::min(late.ClearBelow, clear), late.Width};
     }
     return found;
 }

@@ -44,7 +44,6 @@ public:
         double Height = 0;
         double Clearance = 0;
         int32_t Width = 0;
-        double Opposite = 0;
         /// Whether it lies on a sound that it hears before the reference, as that sound's own microphone would, though
         /// it was not found to be one.
         bool OwnSound = false;
