@@ -202,10 +202,10 @@ void SyncorGroup::HandOver(const Syncor& closing) {
     Job.Press = Press;
     Job.MaxLag = maxLag;
     Job.WithPhase = tracks.empty() || tracks.front()->AnalysisAlgorithm == Syncor::Algorithm::StandardWithPhase;
-    // An analysis without a main track takes one draw from the process's random state, here on the audio thread
-    // where that state is guarded, so that whatever else draws from it, as the preset randomiser, sees the same
-    // sequence. The reference itself is chosen by what the tracks measure.
-    if (!main) RLibrary::NextRandom();
+    // An analysis of two tracks or more without a main track takes one draw from the process's random state, here on
+    // the audio thread where that state is guarded, so that whatever else draws from it, as the preset randomiser,
+    // sees the same sequence. The reference itself is chosen by what the tracks measure; a track alone draws nothing.
+    if (!main && tracks.size() >= 2) RLibrary::NextRandom();
     Job.Step = Stage::HandedOver;
     if (Worker) Worker->WakeUp();
 }

@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "core/library.h"
 #include "core/lock.h"
 #include "plugin/state_chunk.h"
 #include "support/syncor/syncor_track.h"
@@ -237,6 +238,31 @@ TEST(SyncorAlignment, ATrackAloneIsNotDone) {
     Play({&session}, length, kBlock * 2);
     EXPECT_EQ(session.Effect(0).GetAnalysisState(), State::NotDone);
     EXPECT_FALSE(session.Effect(0).IsCapturing());
+}
+
+TEST(SyncorAlignment, OnlyTracksWithoutAMainTrackDrawFromTheRandomState) {
+    // The draw that picked the reference once: the measurement picks it now, and the draw stays, so that whatever else
+    // draws from the process's random state sees the same sequence. A track alone, or a main track, takes none.
+    struct Case {
+        std::vector<Part> Parts;
+        bool Main;
+        int32_t Draws;
+    };
+    const double rate = 48000;
+    const int64_t length = 4 * rate;
+    const std::vector<Part> two = {{0, 1.0f}, {10, 1.0f}};
+    for (const Case& test : {Case{two, false, 1}, Case{two, true, 0}, Case{{{0, 1.0f}}, false, 0}}) {
+        SCOPED_TRACE(testing::Message() << test.Parts.size() << " tracks, main " << test.Main);
+        Session session(rate, Noise(length, 15), test.Parts);
+        if (test.Main) session.Effect(1).ToggleMainTrack();
+        constexpr uint32_t kSeed = 1;
+        RLibrary::RandomSeed = kSeed;
+        Play({&session}, length, kBlock * 2);
+        EXPECT_FALSE(session.Effect(0).IsCapturing());
+        uint32_t expected = kSeed;
+        for (int32_t i = 0; i < test.Draws; ++i) expected = RLibrary::AdvanceSeed(expected);
+        EXPECT_EQ(RLibrary::RandomSeed.load(), expected);
+    }
 }
 
 TEST(SyncorAlignment, AnalysePressedWhereNoRateIsKnownYet) {
