@@ -105,7 +105,9 @@ int RunJobs(const std::vector<std::string>& filter, int32_t processes, const std
     const std::vector<CorpusJob> jobs = MakeCorpusJobs(filter);
     std::atomic<size_t> next = 0;
     std::mutex lock;
-    CorpusTable table;
+    // The records go to the table in the order of the jobs, not in the order in which they end: its means are sums,
+    // whose last digit would otherwise move from one run to the next.
+    std::vector<std::string> outputs(jobs.size());
     int status = 0;
     std::vector<std::thread> threads;
     for (int32_t p = 0; p < processes; ++p) {
@@ -113,9 +115,9 @@ int RunJobs(const std::vector<std::string>& filter, int32_t processes, const std
             for (size_t j = next++; j < jobs.size(); j = next++) {
                 std::vector<std::string> command = {"/proc/self/exe", "--start", start, "--worker"};
                 command.insert(command.end(), jobs[j].begin(), jobs[j].end());
-                const CommandResult result = RunCommand(command);
+                CommandResult result = RunCommand(command);
                 const std::lock_guard<std::mutex> locked(lock);
-                table.Add(result.Output);
+                outputs[j] = std::move(result.Output);
                 if (result.ExitCode != 0) {
                     std::fprintf(stderr, "The judge failed on %s.\n", JoinRecord(jobs[j]).c_str());
                     status = 1;
@@ -124,6 +126,8 @@ int RunJobs(const std::vector<std::string>& filter, int32_t processes, const std
         });
     }
     for (std::thread& thread : threads) thread.join();
+    CorpusTable table;
+    for (const std::string& output : outputs) table.Add(output);
     table.Print(verbose);
     table.PrintGoals(filter.empty(), verbose);
     return status;
