@@ -50,10 +50,11 @@ std::vector<CorpusEstimate> CorpusYardsticks::Estimate(int32_t reference, int32_
         if (static_cast<int32_t>(i) == reference) continue;
         RFFT::CorrelateSpectra(Work.data(), Spectra[reference].data(), Spectra[i].data(), Size);
         if (weighting == Weighting::Phase) Whiten(Work);
-        Fft.InverseRange(Work.data(), Size - window, 2 * window + 1);
+        // The analysis' search: from one sample less than `window` ahead of the reference to one more behind it.
+        Fft.InverseRange(Work.data(), Size - window + 1, 2 * window + 1);
         // The first of the largest magnitudes, from the earliest lag on.
         float best = -1;
-        for (int32_t lag = -window; lag <= window; ++lag) {
+        for (int32_t lag = 1 - window; lag <= window + 1; ++lag) {
             const float value = Work[(lag + Size) % Size];
             if (std::fabs(value) <= best) continue;
             best = std::fabs(value);

@@ -15,8 +15,8 @@ public:
 
     CorpusYardsticks(const MultimicSet& set, int64_t begin, int64_t end);
 
-    /// Every track against `reference`, from `window` samples ahead of it to `window` behind; the reference lies at
-    /// 0. Nothing is left out.
+    /// Every track against `reference`, from `window` - 1 samples ahead of it to `window` + 1 behind, as the analysis
+    /// searches "Maximum delay"; the reference lies at 0. Nothing is left out.
     std::vector<CorpusEstimate> Estimate(int32_t reference, int32_t window, Weighting weighting);
 
 private:

@@ -203,6 +203,19 @@ TEST(SyncorCorpusJudge, KnownLagsAreExactAndAnUnrelatedTrackIsLeftOutForATrueRea
     EXPECT_GT(after.Notch, before.Notch + 3);
 }
 
+TEST(SyncorCorpusJudge, TheYardsticksSearchWhereTheAnalysisSearches) {
+    // With "Maximum delay" at 480 samples the analysis finds a track from 479 samples ahead of the reference to 481
+    // behind it, and the yardsticks search the same lags: a track 480 samples ahead lies beyond them.
+    const MultimicSet set = MakeSyntheticSet("window", kRate, {Noise(kLength, 3)}, {{0}, {481}, {-479}, {-480}});
+    CorpusYardsticks yardsticks(set, kPress, kPress + static_cast<int64_t>(2 * kRate));
+    for (const auto weighting : {CorpusYardsticks::Weighting::Plain, CorpusYardsticks::Weighting::Phase}) {
+        const std::vector<CorpusEstimate> estimates = yardsticks.Estimate(0, 480, weighting);
+        EXPECT_EQ(estimates[1].Lag, 481);
+        EXPECT_EQ(estimates[2].Lag, -479);
+        EXPECT_NE(estimates[3].Lag, -480);
+    }
+}
+
 TEST(SyncorCorpusJudge, ADelayOffTheTruthIsWrong) {
     // The truth puts the third track 5 samples from where its file holds it.
     const WrittenSet written(MakeSet("wrong"), 2, 5);
