@@ -262,10 +262,14 @@ RString SyncorAudioEffectPlugin::FormatReason(AnalysisReason reason, double mill
 
 RString SyncorAudioEffectPlugin::GetAnalysisReport() const {
     RString lines;
-    int32_t tracks = 0, measured = 0;
+    int32_t tracks = 0, measured = 0, reference = 0;
+    bool main = false;
     ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
         ++tracks;
-        if (instance.AnalysisNumber == AnalysisNumber && instance.State == AnalysisState::Measured) {
+        main = main || instance.MainTrack;
+        const bool analysed = instance.AnalysisNumber == AnalysisNumber;
+        if (analysed && instance.AnalysisReference) reference = tracks;
+        if (analysed && instance.State == AnalysisState::Measured) {
             ++measured;
             return;
         }
@@ -274,6 +278,8 @@ RString SyncorAudioEffectPlugin::GetAnalysisReport() const {
         lines += "\n"_s + RFormat(RTranslate(pattern), tracks, reason.IsEmpty() ? RTranslate("not measured") : reason);
     });
     if (measured == tracks) return {};
+    // Without a main track the analysis chose the reference itself; the reasons that name it say which it was.
+    if (!main && reference > 0) lines += "\n"_s + RFormat(RTranslate("Track {0} was the reference track."), reference);
     return RFormat(RTranslate("{0} of {1} tracks of the group were measured."), measured, tracks) + lines;
 }
 

@@ -264,7 +264,8 @@ TEST_F(SyncorAnalyse, TheBoxNamesEveryTrackLeftOut) {
     EXPECT_EQ(shown.ToUtf8(),
               "2 of 4 tracks of the group were measured.\n"
               "Track 3: no signal in common with the other tracks.\n"
-              "Track 4: added during the analysis.");
+              "Track 4: added during the analysis.\n"
+              "Track 1 was the reference track.");
     EXPECT_EQ(Effect->GetComputedDelay(), kOffset);
     ASSERT_NE(added, nullptr);
     for (SyncorTrack* track : {&unrelated, added.get()}) {

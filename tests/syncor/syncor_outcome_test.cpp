@@ -441,4 +441,27 @@ TEST(SyncorReport, NamesEveryTrackLeftOut) {
     EXPECT_TRUE(run.Effect(1).GetAnalysisReport().Find(RString("Track 3: no signal")) > 0);
 }
 
+TEST(SyncorReport, WithoutAMainTrackNamesTheReferenceItChose) {
+    using T = TrackCase;
+    const OutcomeCase test = {
+        .Name = "reference named",
+        .Tracks = {{T::Source, 0}, {T::Source, 14}, {T::Source, 700, 1, T::None, Reason::BeyondMaximumDelay, 700}}};
+    // Each of the two tracks near each other drawn first: the box names whichever the analysis kept.
+    for (int32_t draw = 0; draw < 2; ++draw) {
+        OutcomeRun run(test, true, -1, draw);
+        run.Play();
+        int32_t reference = -1;
+        for (size_t j = 0; j < test.Tracks.size(); ++j) {
+            if (run.Effect(j).IsAnalysisReference()) reference = static_cast<int32_t>(j);
+        }
+        ASSERT_GE(reference, 0) << "draw " << draw;
+        const RString named("\nTrack " + std::to_string(reference + 1) + " was the reference track.");
+        EXPECT_GE(run.Effect(0).GetAnalysisReport().Find(named), 0) << run.Effect(0).GetAnalysisReport().ToUtf8();
+    }
+    // With a main track the user chose it: the box does not repeat it.
+    OutcomeRun chosen(test, true, 0, -1);
+    chosen.Play();
+    EXPECT_EQ(chosen.Effect(0).GetAnalysisReport().Find(RString("reference track.")), -1);
+}
+
 }  // namespace
