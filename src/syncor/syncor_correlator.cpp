@@ -249,9 +249,6 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
     Result result;
     const int32_t half = Length / 2;
     if (half < 2) return result;
-    Fft.InverseCorrelation(Correlation.data(), reference.Spectrum, track.Spectrum);
-    InverseTransforms.fetch_add(1, std::memory_order_relaxed);
-
     // Lags of the captures: a track that lags by `lag` on the timeline peaks at lag - offset of the captures.
     const int32_t offset = track.Start - reference.Start;
     const int32_t farthest = half - 1;
@@ -261,6 +258,17 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
     const int32_t reach = half / kBeyondReach;
     const int32_t first = std::max(lookBeyond ? std::min(windowFirst, -reach) : windowFirst - 1, -farthest);
     const int32_t last = std::min(lookBeyond ? std::max(windowLast, reach) : windowLast + 1, farthest);
+    // Only the lags read, and one more either way for the neighbours of a top at the edge, are worked out: the last
+    // passes of the inverse transform then make only what those need. (At 262,144 points, the window of 3 samples
+    // either way that the checks of a placement search costs 0.13 ms against 0.24 for the whole transform, one of 480
+    // either way 0.19.) Where the search reaches beyond the window, the transform is worked out whole.
+    if (Shortcuts) {
+        Fft.InverseCorrelationRange(Correlation.data(), reference.Spectrum, track.Spectrum, first - 1,
+                                    last - first + 3);
+    } else {
+        Fft.InverseCorrelation(Correlation.data(), reference.Spectrum, track.Spectrum);
+    }
+    InverseTransforms.fetch_add(1, std::memory_order_relaxed);
     Normalise(reference, track, first, last);
     const int32_t count = last - first + 1;
     const int32_t inBegin = windowFirst - first, inEnd = windowLast - first + 1;

@@ -132,7 +132,11 @@ void ComplexTransform::RunIntoSwappedPairsPart(SplitArray data, SplitArray spare
         return RunIntoSwappedPairs(data, spare, pairs, scale);
     }
     // The passes within the lanes, and from the last one back, which of their butterflies the bins asked for need,
-    // while they are few enough to pay. Within a pass, each point is read by one butterfly only.
+    // while they are few enough to pay: a butterfly looked up from the list costs a few times one of a whole pass,
+    // which streams through memory, so a pass is taken whole from a quarter of its butterflies on. (Correlations of
+    // 262,144 points, 9 of them asked for: 0.13 ms against 0.19 where a pass was taken whole only from half of its
+    // butterflies on, and 0.24 for the whole transform; 965 asked for, 0.19 against 0.27; from a third on, 0.16 and
+    // 0.20; from a fifth or an eighth, as from a quarter.) Within a pass, each point is read by one butterfly only.
     int32_t strides[32], passes = 0;
     for (int32_t stride = 4; stride < Size; stride *= 4) strides[passes++] = stride;
     size_t begins[33], ends[33];
@@ -153,7 +157,7 @@ void ComplexTransform::RunIntoSwappedPairsPart(SplitArray data, SplitArray spare
             }
             if (work.Marks[butterfly] != 0) return true;
             if (ends[pass] >= work.Needed.size() ||
-                2 * (ends[pass] - begins[pass]) >= static_cast<size_t>(butterflies)) {
+                4 * (ends[pass] - begins[pass]) >= static_cast<size_t>(butterflies)) {
                 return false;
             }
             work.Marks[butterfly] = 1;

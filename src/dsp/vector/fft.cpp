@@ -131,6 +131,18 @@ public:
         InverseOf(dst, a[0] * b[0], a[1] * b[1], CorrelatedBins{a, b}, scale);
     }
 
+    void InverseCorrelationRange(float* dst, const float* a, const float* b, int32_t first, int32_t count,
+                                 float scale) {
+        if (Size < kMinPlanSize) return InverseCorrelation(dst, a, b, scale);
+        // As `InverseOf` makes them; every bin is loaded into the work arrays before `dst` is written.
+        const float firstBin = a[0] * b[0], lastBin = a[1] * b[1];
+        const SplitArray z = GetWorkArray(0);
+        z.Re[0] = firstBin + lastBin;
+        z.Im[0] = firstBin - lastBin;
+        MakePoints(z, CorrelatedBins{a, b});
+        Transform.RunIntoSwappedPairsPart(z.Swapped(), GetWorkArray(1), dst, scale, first, count, PartWork);
+    }
+
     const int32_t Size;
 
 private:
@@ -258,6 +270,13 @@ void RFFT::InverseRange(float* buffer, int32_t first, int32_t count) {
 void RFFT::InverseCorrelation(float* dst, const float* a, const float* b) {
     if (CurrentPlan) {
         CurrentPlan->InverseCorrelation(dst, a, b, DivideInverse ? Scale / static_cast<float>(GetSize()) : Scale);
+    }
+}
+
+void RFFT::InverseCorrelationRange(float* dst, const float* a, const float* b, int32_t first, int32_t count) {
+    if (CurrentPlan) {
+        CurrentPlan->InverseCorrelationRange(dst, a, b, first, count,
+                                             DivideInverse ? Scale / static_cast<float>(GetSize()) : Scale);
     }
 }
 

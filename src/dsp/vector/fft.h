@@ -42,6 +42,9 @@ public:
     /// `Inverse` of the spectrum that `CorrelateSpectra` makes of `a` and `b`, into `dst`, without writing that
     /// spectrum out first: the same result at less memory traffic. `dst` may be `a` or `b`.
     void InverseCorrelation(float* dst, const float* a, const float* b);
+    /// `InverseCorrelation`, but works out only the `count` samples from `first` on, as `InverseRange` does: the same
+    /// bits there, the other samples undefined. `dst` may be `a` or `b`.
+    void InverseCorrelationRange(float* dst, const float* a, const float* b, int32_t first, int32_t count);
 
     /// Multiplies two packed spectra of `size` floats bin by bin. `dst` may be `a` or `b`.
     static void MultiplySpectra(float* dst, const float* a, const float* b, int32_t size);

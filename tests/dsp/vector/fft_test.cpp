@@ -104,14 +104,17 @@ TEST(Fft, InverseOfACorrelationIsTheInverseOfItsSpectrum) {
 }
 
 // Only the samples asked for, as the whole inverse gives them: few or many, at either end and round it, at lengths
-// whose passes end with radix 4 and with radix 2, and below the shortest plan.
+// whose passes end with radix 4 and with radix 2, and below the shortest plan; of a spectrum, and of a correlation
+// into a third buffer and into one of its spectra.
 TEST(Fft, InverseOfARangeIsThatOfTheWholeInverse) {
     for (const int32_t size : {2, 16, 64, 512, 4096, 1 << 15, 1 << 18}) {
         RFFT fft(size);
-        Signal spectrum = Noise(size, static_cast<uint32_t>(size));
+        Signal spectrum = Noise(size, static_cast<uint32_t>(size)), other = Noise(size, 1);
         fft.Forward(spectrum.data());
-        Signal whole = spectrum;
+        fft.Forward(other.data());
+        Signal whole = spectrum, correlation(size);
         fft.Inverse(whole.data());
+        fft.InverseCorrelation(correlation.data(), spectrum.data(), other.data());
         const int32_t few = std::min(size, 81);
         for (const auto& [first, count] : {std::pair{0, 1},
                                            {size - 1, 2},
@@ -121,11 +124,15 @@ TEST(Fft, InverseOfARangeIsThatOfTheWholeInverse) {
                                            {size / 8, size / 4},
                                            {-3, 7},
                                            {0, size}}) {
-            Signal part = spectrum;
+            Signal part = spectrum, correlated(size), into = other;
             fft.InverseRange(part.data(), first, count);
+            fft.InverseCorrelationRange(correlated.data(), spectrum.data(), other.data(), first, count);
+            fft.InverseCorrelationRange(into.data(), spectrum.data(), into.data(), first, count);
             for (int32_t k = 0; k < count; ++k) {
                 const int32_t at = ((first + k) % size + size) % size;
                 ASSERT_EQ(part[at], whole[at]) << size << " " << first << " " << count << " " << at;
+                ASSERT_EQ(correlated[at], correlation[at]) << size << " " << first << " " << count << " " << at;
+                ASSERT_EQ(into[at], correlation[at]) << size << " " << first << " " << count << " " << at;
             }
         }
     }
