@@ -68,6 +68,10 @@ double FftwSeconds(const SyncorCorrelator::TransformCount& transforms) {
     return seconds;
 }
 
+/// The transforms that the plain correlation of eight tracks makes, as the rows above count them: one forward transform
+/// of each capture and one inverse transform of each track's correlation with the reference.
+constexpr SyncorCorrelator::TransformCount kPlainTransforms{kTracks, kTracks - 1};
+
 /// The analysis against FFTW's time for its transforms; prints the count, which the figure depends on.
 double AgainstFftw(const std::string& name, const Analysis& analysis) {
     std::printf("%s: %lld forward and %lld inverse transforms\n", name.c_str(),
@@ -207,15 +211,20 @@ TEST(SyncorBench, FirstDelayAnalysisAgainstFftw) {
     // The median of a few processes: each measures its first analysis once only, against FFTW's time for the
     // transforms of that analysis.
     const std::string name = "syncor_delay_analysis_8_tracks_cold";
-    std::vector<double> ratios;
+    std::vector<double> ratios, plain;
     for (int32_t process = 0; process < 3; ++process) {
         const std::map<std::string, double> figures = RunFresh("analysis");
         if (!figures.contains("seconds") || !figures.contains("forward") || !figures.contains("inverse")) continue;
         const Analysis analysis{figures.at("seconds"),
                                 {std::llround(figures.at("forward")), std::llround(figures.at("inverse"))}};
         ratios.push_back(AgainstFftw(name, analysis));
+        plain.push_back(analysis.Seconds / FftwSeconds(kPlainTransforms));
     }
     if (ratios.empty()) return;
+    // Beside the row, for comparison only: the same analyses against the transforms of the plain correlation.
+    std::printf("%s against %lld forward and %lld inverse transforms: %.2f\n", name.c_str(),
+                static_cast<long long>(kPlainTransforms.Forward), static_cast<long long>(kPlainTransforms.Inverse),
+                bench::Percentile(plain, 0.5));
     bench::Report(name, bench::Percentile(ratios, 0.5), 1.2);
 }
 
