@@ -80,6 +80,16 @@ constexpr double kKickLobeSeconds = 55.0 / 48000.0;
 constexpr double kKickLobeSharpSeconds = 0.000065;
 constexpr double kKickBand = 60.0;
 constexpr double kKickShare = 0.18;
+/// A kick drum's microphone that holds less there, but `kKickBodyShare` or more, on a lobe at least
+/// `kBroadLobeSeconds` wide, lines up likewise only where the click places it: its body's broad lobe tops between the
+/// two heads as well. A tom's microphone that hears the kick's bleed may hold as much, on a narrower lobe. (On the
+/// simulated kits and hard kits and on twenty-one batches of other seeds, the kick drums' microphones placed so with
+/// 12 to 18 % of their power below 60 Hz lay 1.2 to 3.5 samples off every choice of their ambiguous truth at 11
+/// analyses: eight presses of a long kit's room microphone, two of another's overhead, and a hard kit's overhead; and
+/// on a choice of it at 17 or more. The toms' microphones that held 12 % or more there lay on lobes of at most 47
+/// samples at 96 kHz. Asked for the click, on the corpus from five capture starts and on thirty-one batches, the 11
+/// went, 6 that lay on a choice went, and one exact hi-hat, which the sum then left out beside its kick.)
+constexpr double kKickBodyShare = 0.12;
 /// At `kTomRate` and above, a close microphone placed so on a lobe at least `kTomLobe` samples wide, its peak standing
 /// `kLittleClear` times above the rest or more, lines up only where the highest band's peak lies within a sample of its
 /// own with its sign, standing at least `kTomAttackClear` times above the rest there, that is however little that band
@@ -760,8 +770,10 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             }
             // A kick drum's microphone against a track back from the kit rests on neither of the kick's arrivals there,
             // unless the bands of the click place its broad lobe too.
-            if (placed.Kind == Verdict::Measured && ownInstrument && !map.IsClose(reference) &&
-                map.GetShareBelow(static_cast<int32_t>(j), kKickBand) >= kKickShare &&
+            const double low = map.GetShareBelow(static_cast<int32_t>(j), kKickBand);
+            const bool kick = low >= kKickShare ||
+                              (low >= kKickBodyShare && placed.Width >= kBroadLobeSeconds * base.Capture.Rate);
+            if (placed.Kind == Verdict::Measured && ownInstrument && !map.IsClose(reference) && kick &&
                 (placed.Width <= kKickLobeSharpSeconds * base.Capture.Rate ||
                  !map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed) ||
                  !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed))) {
