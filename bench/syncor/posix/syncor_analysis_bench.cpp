@@ -13,6 +13,7 @@
 #include "bench/syncor/syncor_host.h"
 #include "core/library.h"
 #include "support/posix/command.h"
+#include "support/syncor/multimic_corpus.h"
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
 #include "syncor/syncor_correlator.h"
@@ -123,6 +124,90 @@ TEST(SyncorBench, DelayAnalysisAgainstFftw) {
     bench::Report(retry, AgainstFftw(retry, AnalyseOnce(true)), 3);
     const std::string first = "syncor_delay_analysis_8_tracks_first_reference";
     bench::Report(first, AgainstFftw(first, AnalyseOnce(false)), 3);
+}
+
+/// Eight tracks of a set of the multi-microphone corpus, by file, with the main track among them (-1: none).
+struct Recording {
+    const char* Name;
+    const char* Set;
+    std::vector<const char*> Files;
+    int32_t Main = -1;
+};
+
+/// The analysis of `recording` as `AnalyseOnce` measures it: the same capture, blocks and worker, "Analyse" pressed
+/// where the corpus's judge presses it, each round over the same passage again.
+Analysis AnalyseRecording(const Recording& recording) {
+    const MultimicSet set = MultimicSet::Load(recording.Set);
+    std::vector<Signal> inputs;
+    for (const char* file : recording.Files) inputs.push_back(set.Tracks.at(set.FindTrack(file)).Samples);
+    const int64_t press = std::llround(0.3 * kRate);
+    double best = 1e9, ordinary = 1e9;
+    SyncorCorrelator::TransformCount transforms;
+    std::vector<std::unique_ptr<SyncorTrack>> tracks;
+    for (const Signal& input : inputs) {
+        tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
+    }
+    if (recording.Main >= 0) tracks.at(recording.Main)->GetEffect().ToggleMainTrack();
+    for (int32_t round = 0; round < kRounds; ++round) {
+        for (int64_t at = press - 2 * kBlock; at < press; at += kBlock) {
+            for (auto& track : tracks) track->Process(at, kBlock);
+        }
+        RLibrary::RandomSeed = 1;
+        const SyncorCorrelator::TransformCount before = SyncorCorrelator::GetTransformCount();
+        tracks[0]->GetEffect().StartAnalysis();
+        double previous = 0;
+        for (int64_t at = press; at + kBlock < set.Frames; at += kBlock) {
+            const double start = bench::ProcessSeconds();
+            for (auto& track : tracks) track->Process(at, kBlock);
+            const double seconds = bench::ProcessSeconds() - start;
+            if (tracks[0]->GetEffect().GetAnalysisState() != State::Capturing) {
+                if (previous + seconds - ordinary < best) {
+                    best = previous + seconds - ordinary;
+                    transforms = TransformsSince(before);
+                }
+                break;
+            }
+            ordinary = std::min(ordinary, seconds);
+            previous = seconds;
+        }
+    }
+    return {best - ordinary, transforms};
+}
+
+// Eight tracks of simulated recordings, where every microphone hears several instruments: the map claims the cells
+// of one close microphone after another, each claim followed by a round of pair sums, where on the copies of one noise
+// above the first claim takes nearly every cell. These cost two to three times what the noise does.
+// SYNCOR_BENCH_RECORDING=NAME measures that recording alone, as for a profile.
+TEST(SyncorBench, DelayAnalysisOfRecordings) {
+    const std::vector<Recording> recordings = {
+        {"drums_overhead", "drums-48k-1",
+         {"01-overhead-left.wav", "02-overhead-right.wav", "03-room.wav", "04-kick-in.wav", "05-snare.wav",
+          "06-hihat.wav", "07-rack-tom-1.wav", "08-rack-tom-2.wav"},
+         0},
+        {"drums_no_main", "drums-48k-1",
+         {"01-overhead-left.wav", "02-overhead-right.wav", "03-room.wav", "04-kick-in.wav", "05-snare.wav",
+          "06-hihat.wav", "07-rack-tom-1.wav", "08-rack-tom-2.wav"},
+         -1},
+        {"choir", "choir-long-48k-101",
+         {"01-ab-left.wav", "02-ab-right.wav", "03-spot-soprano.wav", "04-spot-alto.wav", "05-spot-tenor.wav",
+          "06-spot-baritone.wav", "07-spot-bass.wav", "08-room-left.wav"},
+         0},
+        {"hard_kit", "hardkit-48k-1",
+         {"01-overhead-left.wav", "03-room.wav", "04-kick-in.wav", "05-snare.wav", "07-rack-tom-1.wav",
+          "10-snare-bottom.wav", "11-far-room.wav", "12-unrelated.wav"},
+         0},
+    };
+    const char* only = std::getenv("SYNCOR_BENCH_RECORDING");
+    for (const Recording& recording : recordings) {
+        if (only && std::string(only) != recording.Name) continue;
+        const std::string name = std::string("syncor_delay_analysis_8_tracks_") + recording.Name;
+        const Analysis analysis = AnalyseRecording(recording);
+        // Beside the row, for comparison only: its time, and against the transforms of the plain correlation.
+        std::printf("%s: %.1f ms; against %lld forward and %lld inverse transforms: %.2f\n", name.c_str(),
+                    analysis.Seconds * 1e3, static_cast<long long>(kPlainTransforms.Forward),
+                    static_cast<long long>(kPlainTransforms.Inverse), analysis.Seconds / FftwSeconds(kPlainTransforms));
+        bench::Report(name, AgainstFftw(name, analysis), 3);
+    }
 }
 
 // What must be the first of its process runs in a process of its own: this program again, running the same test with
