@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "bench/bench.h"
@@ -139,7 +140,11 @@ struct Recording {
 Analysis AnalyseRecording(const Recording& recording) {
     const MultimicSet set = MultimicSet::Load(recording.Set);
     std::vector<Signal> inputs;
-    for (const char* file : recording.Files) inputs.push_back(set.Tracks.at(set.FindTrack(file)).Samples);
+    for (const char* file : recording.Files) {
+        const int32_t track = set.FindTrack(file);
+        if (track < 0) throw std::runtime_error(set.Name + " has no track " + file);
+        inputs.push_back(set.Tracks[static_cast<size_t>(track)].Samples);
+    }
     const int64_t press = std::llround(0.3 * kRate);
     double best = 1e9, ordinary = 1e9;
     SyncorCorrelator::TransformCount transforms;
