@@ -311,6 +311,11 @@ private:
     /// away, and it shares sound with `reference` or a track of `partners`; and each close microphone told a distance
     /// further than `kFarAmongStray` from such a middle one of the others, that it lies as far as they do.
     void TellTheFarAmongTheOthers(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Tells each track without an instrument of its own that is still left out, for several sources, imprecision or
+    /// no common signal, that it lies as far as the whole captures' far peak against `reference`, where that peak
+    /// stands out well beyond the search, one of the frames' estimates that stands out lies a little short of it, on
+    /// its side, and it shares sound with `reference` or a track of `partners`.
+    void TellTheFarByTheWhole(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
     /// Whether more of the tracks that hear `reference` clearly hear it upright than inverted.
     bool MostHearUpright(SyncorSourceMap& map, int32_t reference) const;
     /// Whether close microphone `j`, left out, lies beyond "Maximum delay" by its own estimates against `reference`

@@ -332,6 +332,29 @@ constexpr double kEdgeShared = 0.02;
 /// 0.86 times above the rest or higher; no track within reach that the other fences let through stood above 0.6.)
 constexpr double kFarFirstHeard = 0.8;
 constexpr double kNothingNearer = 0.9;
+/// A track without an instrument of its own that is still left out, for several sources, imprecision or no common
+/// signal, lies beyond "Maximum delay" as far as the whole captures' far peak against the reference where that peak
+/// stands `kWholeStandsOut` times above the rest, at least `kWholeReach` times "Maximum delay" away, and one of the
+/// frames' estimates against the reference or through a track that lines up, standing `kWholeEstimate` times above the
+/// rest, lies short of it by at most `kWholeShort` of its distance, on its side: a hall's reflections smear the frames'
+/// estimates towards a nearer singer's arrival, where the whole captures' peak holds the track's. (On the simulated
+/// choirs and kits, so 13 far tracks' reasons at five capture starts, and 8 more on twenty-seven batches of other
+/// seeds, that were untrue became true: pair, hall and spot microphones 1.4 to 2.4 times "Maximum delay" away, each
+/// told within a tenth of its distance, their whole captures' peak standing 1.17 to 1.82 times above the rest and
+/// their nearest estimate 1.18 to 1.87 times, 0 to 10 % short of it; on the batches, four tracks whose reason was
+/// untrue already were told a distance 14 to 44 % beyond, where the whole captures' peak and one estimate lay on one
+/// reflection. With estimates that stood 1.0 times, a hall microphone 1077 samples away was told 1425 and another 883
+/// away 1169, their estimates 1.01 to 1.09; with the peak 1.1 times "Maximum delay" away, kits' room microphones within
+/// reach, whose whole captures' peak lay 1.11 to 1.15 times away, were told that they lie beyond, and at 1.2, a tom's
+/// microphone within reach whose peak and arrival lay 1.27 times away on one sample; at 1.3, two far tracks 1.24 and
+/// 1.26 times away are no longer told. A close microphone's whole captures' peak against a hall microphone lay on a
+/// reflection 14 to 16 % beyond its singer's arrival; and a track told its distance otherwise keeps it: of 20 told
+/// tracks whose whole captures' peak lay more than a tenth from it, one came within a tenth of its distance and 19
+/// went off it.)
+constexpr double kWholeStandsOut = 1.1;
+constexpr double kWholeReach = 1.3;
+constexpr double kWholeEstimate = 1.15;
+constexpr double kWholeShort = 0.15;
 /// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
 /// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached at
 /// most 0.15 against every track of the set but one, which `kSharedWith` answers; of the tracks that share the set's
@@ -930,6 +953,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // Last, so that no track that the tracks above or beside the reference place is told otherwise.
     TellTheFarWithNothingNearer(map, reference, partners);
     TellTheFarAmongTheOthers(map, reference, partners);
+    TellTheFarByTheWhole(map, reference, partners);
     ExplainTheReference(reference);
 }
 
@@ -1330,6 +1354,51 @@ void SyncorGroup::TellTheFarAmongTheOthers(SyncorSourceMap& map, int32_t referen
         if (!left && std::abs(result.Lag - lag) <= kFarAmongStray * std::abs(lag)) continue;
         if (left && !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+    }
+}
+
+void SyncorGroup::TellTheFarByTheWhole(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners) {
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    const int32_t farthest = map.GetFarthest();
+    const double reach = kWholeReach * Job.MaxLag;
+    std::vector<std::pair<int32_t, double>> lags;
+    for (int32_t j = 0; j < count; ++j) {
+        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (j == reference || result.Found || map.IsClose(j) ||
+            (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::Imprecise &&
+             result.Why != AnalysisReason::NoCommonSignal)) {
+            continue;
+        }
+        // The frames' far peak and their energy's arrival against the reference, and against each track that lines
+        // up, plus that one's lag behind the reference.
+        lags.clear();
+        const auto addFrames = [&](int32_t k, int32_t behind) {
+            SyncorSourceMap::Arrival arrival;
+            const SyncorSourceMap::Placement far = map.FindBeyond(j, k, arrival);
+            if (far.Kind == SyncorSourceMap::Verdict::Beyond) lags.emplace_back(far.Lag + behind, far.Clearance);
+            lags.emplace_back(arrival.Lag + behind, arrival.Clearance);
+        };
+        addFrames(reference, 0);
+        for (int32_t k = 0; k < count; ++k) {
+            const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+            if (k != j && k != reference && partner.Found) addFrames(k, partner.Lag);
+        }
+        std::erase_if(lags, [&](const std::pair<int32_t, double>& lag) {
+            return lag.second < kWholeEstimate || std::abs(lag.first) < (1 - kWholeShort) * reach;
+        });
+        // The whole captures' far peak costs a transform of theirs: only where an estimate may stand by it.
+        if (lags.empty()) continue;
+        const SyncorCorrelator::Far whole =
+            Job.Correlator->FindFar(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
+                                    GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
+        const bool shortOfIt = std::any_of(lags.begin(), lags.end(), [&](const std::pair<int32_t, double>& lag) {
+            return (lag.first < 0) == (whole.Lag < 0) && std::abs(lag.first) <= std::abs(whole.Lag) &&
+                   std::abs(lag.first) >= (1 - kWholeShort) * std::abs(whole.Lag);
+        });
+        if (whole.Clearance < kWholeStandsOut || std::abs(whole.Lag) < reach || !shortOfIt) continue;
+        if (!SharesSound(reference, j, farthest, partners)) continue;
+        result = {false, AnalysisReason::BeyondMaximumDelay, whole.Lag, false};
     }
 }
 
