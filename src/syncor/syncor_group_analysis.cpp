@@ -794,8 +794,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             // A kick drum's microphone against a track back from the kit rests on neither of the kick's arrivals there,
             // unless the bands of the click place its broad lobe too.
             const double low = map.GetShareBelow(static_cast<int32_t>(j), kKickBand);
-            const bool kick = low >= kKickShare ||
-                              (low >= kKickBodyShare && placed.Width >= kBroadLobeSeconds * base.Capture.Rate);
+            const bool kick =
+                low >= kKickShare || (low >= kKickBodyShare && placed.Width >= kBroadLobeSeconds * base.Capture.Rate);
             if (placed.Kind == Verdict::Measured && ownInstrument && !map.IsClose(reference) && kick &&
                 (placed.Width <= kKickLobeSharpSeconds * base.Capture.Rate ||
                  !map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed) ||
