@@ -285,6 +285,7 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     Contradicted.assign(static_cast<size_t>(Count), false);
     OneSource = false;
     PairSums.resize(pairs * 3 * static_cast<size_t>(Bins));
+    BeyondFound.assign(pairs, Beyond{});
     Summed = Correctable = false;
 }
 
@@ -851,6 +852,7 @@ void SyncorSourceMap::MeasurePairs(const std::vector<int32_t>& tracks) {
     Correlate(Pairings, Peaks, correct);
     for (size_t p = 0; p < Pairings.size(); ++p) std::copy_n(CrossSums.data() + bins * p, bins, stored(p));
     Summed = true;
+    BeyondFound.assign(BeyondFound.size(), Beyond{});
     for (size_t p = 0; p < Pairings.size(); ++p) Own[PairIndex(Pairings[p].Behind, Pairings[p].Ahead)] = Peaks[p];
 }
 
@@ -1849,6 +1851,11 @@ SyncorSourceMap::Placement SyncorSourceMap::FindBeyond(int32_t i, int32_t refere
     Placement found;
     arrival = {};
     if (!Summed || i == reference) return found;
+    Beyond& known = BeyondFound[PairIndex(i, reference)];
+    if (known.Known) {
+        arrival = known.Arrived;
+        return known.Found;
+    }
     const auto bins = static_cast<size_t>(Bins);
     // The pair's sums as the map last made them, turned into the whole correlation, but for the lags at which the
     // frames hardly overlap any more.
@@ -1889,6 +1896,7 @@ SyncorSourceMap::Placement SyncorSourceMap::FindBeyond(int32_t i, int32_t refere
         if (far.Clearance > found.Clearance) found = far;
     }
     arrival = FindArrival();
+    known = {true, found, arrival};
     return found;
 }
 

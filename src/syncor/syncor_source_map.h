@@ -1240,6 +1240,15 @@ private:
     /// whether that made any yet.
     std::vector<float> PairSums;
     bool Summed = false;
+    /// Of each two tracks, what `FindBeyond` found in their sums since `MeasurePairs` last made them, where it looked:
+    /// the group's rules ask for the same pair's far peak again and again (on the simulated kits and choirs, 60 to 80
+    /// times an analysis over 15 pairs), and each look takes four whole transforms.
+    struct Beyond {
+        bool Known = false;
+        Placement Found;
+        Arrival Arrived;
+    };
+    std::vector<Beyond> BeyondFound;
     /// Whether the newest claim grew in few enough cells to correct the sums by, rather than sum again: in fewer than
     /// `kCorrectableShare` of them. (On the simulated kits and choirs 51 of 62 claims grew in under 30 % of the cells,
     /// none in over 90 %; over eight copies of one sound, in 96 to 100 %.)
