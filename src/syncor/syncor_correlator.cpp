@@ -84,6 +84,7 @@ SyncorCorrelator::TransformCount SyncorCorrelator::GetTransformCount() {
 }
 
 void SyncorCorrelator::Setup(int32_t length) {
+    AskedWhole.clear();
     if (length == Length) return;
     // Recorded last: a set-up that throws half-way claims no length, and the next one makes every buffer again.
     Length = 0;
@@ -115,6 +116,7 @@ void SyncorCorrelator::Setup(int32_t length) {
 }
 
 void SyncorCorrelator::Transform(float* capture, std::vector<float>& sampled) {
+    AskedWhole.clear();
     Fft.Forward(capture);
     ForwardTransforms.fetch_add(1, std::memory_order_relaxed);
     const int32_t kept = Length / 2 / kPlacementStride;
@@ -327,11 +329,35 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
     return result;
 }
 
+const SyncorCorrelator::Asked* SyncorCorrelator::FindAsked(const Track& reference, const Track& track, int32_t window,
+                                                           int32_t reach) const {
+    const auto same = [](const Track& a, const Track& b) {
+        return a.Spectrum == b.Spectrum && a.Sampled == b.Sampled && a.Energy == b.Energy && a.Start == b.Start;
+    };
+    for (const Asked& asked : AskedWhole) {
+        if (asked.Window == window && asked.Reach == reach && same(asked.Reference, reference) &&
+            same(asked.Other, track)) {
+            return &asked;
+        }
+    }
+    return nullptr;
+}
+
 SyncorCorrelator::Far SyncorCorrelator::FindFar(const Track& reference, const Track& track, int32_t window,
                                                 int32_t reach) {
     Far far;
     const int32_t half = Length / 2;
     if (half < 2) return far;
+    if (const Asked* asked = FindAsked(reference, track, window, reach)) return asked->Found;
+    far = FindFarAgain(reference, track, window, reach);
+    AskedWhole.push_back({reference, track, window, reach, far, 0});
+    return far;
+}
+
+SyncorCorrelator::Far SyncorCorrelator::FindFarAgain(const Track& reference, const Track& track, int32_t window,
+                                                     int32_t reach) {
+    Far far;
+    const int32_t half = Length / 2;
     RFFT::CorrelateSpectra(Correlation.data(), reference.Spectrum, track.Spectrum, Length);
     Correlation[0] = Correlation[1] = 0.0f;
     for (int32_t k = 1; k < half; ++k) {
@@ -377,6 +403,7 @@ SyncorCorrelator::Far SyncorCorrelator::FindFar(const Track& reference, const Tr
 double SyncorCorrelator::PeakHeight(const Track& reference, const Track& track, int32_t reach) {
     const int32_t half = Length / 2;
     if (half < 2) return 0;
+    if (const Asked* asked = FindAsked(reference, track, -1, reach)) return asked->Height;
     const int32_t offset = track.Start - reference.Start;
     const int32_t farthest = half - 1;
     const int32_t first = std::clamp(-reach - offset, -farthest, farthest);
@@ -384,7 +411,9 @@ double SyncorCorrelator::PeakHeight(const Track& reference, const Track& track, 
     RFFT::CorrelateSpectra(Correlation.data(), reference.Spectrum, track.Spectrum, Length);
     Fft.InverseRange(Correlation.data(), (first + Length) % Length, last - first + 1);
     Normalise(reference, track, first, last);
-    return PeakBetween(0, last - first + 1);
+    const double height = PeakBetween(0, last - first + 1);
+    AskedWhole.push_back({reference, track, -1, reach, {}, height});
+    return height;
 }
 
 bool SyncorCorrelator::StandsOut(double height, double clearance) {

@@ -250,6 +250,20 @@ private:
 
     int32_t Length = 0;
     RFFT Fft;
+    /// `FindFar` worked out.
+    Far FindFarAgain(const Track& reference, const Track& track, int32_t window, int32_t reach);
+    /// What `FindFar` and `PeakHeight` found since a capture was last transformed, and for which two tracks and
+    /// reach: the group's rules ask for the same pair's again. (On the bench's hard kit, 21 whole correlations an
+    /// analysis were made of 13 pairs.) Of `PeakHeight`, `Window` is -1.
+    struct Asked {
+        Track Reference, Other;
+        int32_t Window = 0, Reach = 0;
+        Far Found;
+        double Height = 0;
+    };
+    std::vector<Asked> AskedWhole;
+    /// The one asked for like this, or null.
+    const Asked* FindAsked(const Track& reference, const Track& track, int32_t window, int32_t reach) const;
     std::vector<float> Correlation;
     std::vector<float> Heights, BlockPeaks;
     /// Per measured band: what the two spectra share. Per band: the sum of the squared frequencies of its even bins,
