@@ -82,6 +82,36 @@ double AgainstFftw(const std::string& name, const Analysis& analysis) {
     return analysis.Seconds / FftwSeconds(analysis.Transforms);
 }
 
+/// The cheapest of `kRounds` analyses of `tracks`, in the CPU time of the whole process, while the blocks wait for it:
+/// each round `prepare` runs, "Analyse" is pressed on the first track, and the blocks from `from` to `to` play until
+/// its analysis ends; the two blocks that hand the captures over and apply the results count, less two ordinary blocks.
+template <typename Prepare>
+Analysis BestOfRounds(std::vector<std::unique_ptr<SyncorTrack>>& tracks, int64_t from, int64_t to, Prepare prepare) {
+    double best = 1e9, ordinary = 1e9;
+    SyncorCorrelator::TransformCount transforms;
+    for (int32_t round = 0; round < kRounds; ++round) {
+        prepare();
+        const SyncorCorrelator::TransformCount before = SyncorCorrelator::GetTransformCount();
+        tracks[0]->GetEffect().StartAnalysis();
+        double previous = 0;
+        for (int64_t at = from; at + kBlock < to; at += kBlock) {
+            const double start = bench::ProcessSeconds();
+            for (auto& track : tracks) track->Process(at, kBlock);
+            const double seconds = bench::ProcessSeconds() - start;
+            if (tracks[0]->GetEffect().GetAnalysisState() != State::Capturing) {
+                if (previous + seconds - ordinary < best) {
+                    best = previous + seconds - ordinary;
+                    transforms = TransformsSince(before);
+                }
+                break;
+            }
+            ordinary = std::min(ordinary, seconds);
+            previous = seconds;
+        }
+    }
+    return {best - ordinary, transforms};
+}
+
 /// The analysis of eight complete captures on the worker, in the CPU time of the whole process, while the blocks wait
 /// for it: the two blocks that hand the captures over and apply the results, less two ordinary blocks of the eight
 /// tracks. With `retry`, the reference drawn lies so far from another track that the analysis tries one more reference.
@@ -94,29 +124,9 @@ Analysis AnalyseOnce(bool retry) {
         const Signal input = MakeTrack(source, lag, j % 2 ? 1.0f : -1.0f);
         tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
     }
-    double best = 1e9, ordinary = 1e9;
-    SyncorCorrelator::TransformCount transforms;
-    for (int32_t round = 0; round < kRounds; ++round) {
+    return BestOfRounds(tracks, 0, std::ssize(source), [&] {
         if (retry) RLibrary::RandomSeed = SeedDrawing(1, kTracks);
-        const SyncorCorrelator::TransformCount before = SyncorCorrelator::GetTransformCount();
-        tracks[0]->GetEffect().StartAnalysis();
-        double previous = 0;
-        for (int64_t at = 0; at + kBlock < std::ssize(source); at += kBlock) {
-            const double start = bench::ProcessSeconds();
-            for (auto& track : tracks) track->Process(at, kBlock);
-            const double seconds = bench::ProcessSeconds() - start;
-            if (tracks[0]->GetEffect().GetAnalysisState() == State::Measured) {
-                if (previous + seconds - ordinary < best) {
-                    best = previous + seconds - ordinary;
-                    transforms = TransformsSince(before);
-                }
-                break;
-            }
-            ordinary = std::min(ordinary, seconds);
-            previous = seconds;
-        }
-    }
-    return {best - ordinary, transforms};
+    });
 }
 
 TEST(SyncorBench, DelayAnalysisAgainstFftw) {
@@ -146,37 +156,17 @@ Analysis AnalyseRecording(const Recording& recording) {
         inputs.push_back(set.Tracks[static_cast<size_t>(track)].Samples);
     }
     const int64_t press = std::llround(0.3 * kRate);
-    double best = 1e9, ordinary = 1e9;
-    SyncorCorrelator::TransformCount transforms;
     std::vector<std::unique_ptr<SyncorTrack>> tracks;
     for (const Signal& input : inputs) {
         tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
     }
     if (recording.Main >= 0) tracks.at(recording.Main)->GetEffect().ToggleMainTrack();
-    for (int32_t round = 0; round < kRounds; ++round) {
+    return BestOfRounds(tracks, press, set.Frames, [&] {
         for (int64_t at = press - 2 * kBlock; at < press; at += kBlock) {
             for (auto& track : tracks) track->Process(at, kBlock);
         }
         RLibrary::RandomSeed = 1;
-        const SyncorCorrelator::TransformCount before = SyncorCorrelator::GetTransformCount();
-        tracks[0]->GetEffect().StartAnalysis();
-        double previous = 0;
-        for (int64_t at = press; at + kBlock < set.Frames; at += kBlock) {
-            const double start = bench::ProcessSeconds();
-            for (auto& track : tracks) track->Process(at, kBlock);
-            const double seconds = bench::ProcessSeconds() - start;
-            if (tracks[0]->GetEffect().GetAnalysisState() != State::Capturing) {
-                if (previous + seconds - ordinary < best) {
-                    best = previous + seconds - ordinary;
-                    transforms = TransformsSince(before);
-                }
-                break;
-            }
-            ordinary = std::min(ordinary, seconds);
-            previous = seconds;
-        }
-    }
-    return {best - ordinary, transforms};
+    });
 }
 
 // Eight tracks of simulated recordings, where every microphone hears several instruments: the map claims the cells
