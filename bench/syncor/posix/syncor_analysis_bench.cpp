@@ -174,17 +174,13 @@ Analysis AnalyseRecording(const Recording& recording) {
 // above the first claim takes nearly every cell. These cost two to three times what the noise does.
 // SYNCOR_BENCH_RECORDING=NAME measures that recording alone, as for a profile.
 TEST(SyncorBench, DelayAnalysisOfRecordings) {
+    // The kit's first eight tracks, its floor tom left out.
+    const std::vector<const char*> kit = {"01-overhead-left.wav", "02-overhead-right.wav", "03-room.wav",
+                                          "04-kick-in.wav",       "05-snare.wav",          "06-hihat.wav",
+                                          "07-rack-tom-1.wav",    "08-rack-tom-2.wav"};
     const std::vector<Recording> recordings = {
-        {"drums_overhead",
-         "drums-48k-1",
-         {"01-overhead-left.wav", "02-overhead-right.wav", "03-room.wav", "04-kick-in.wav", "05-snare.wav",
-          "06-hihat.wav", "07-rack-tom-1.wav", "08-rack-tom-2.wav"},
-         0},
-        {"drums_no_main",
-         "drums-48k-1",
-         {"01-overhead-left.wav", "02-overhead-right.wav", "03-room.wav", "04-kick-in.wav", "05-snare.wav",
-          "06-hihat.wav", "07-rack-tom-1.wav", "08-rack-tom-2.wav"},
-         -1},
+        {"drums_overhead", "drums-48k-1", kit, 0},
+        {"drums_no_main", "drums-48k-1", kit, -1},
         {"choir",
          "choir-long-48k-101",
          {"01-ab-left.wav", "02-ab-right.wav", "03-spot-soprano.wav", "04-spot-alto.wav", "05-spot-tenor.wav",
