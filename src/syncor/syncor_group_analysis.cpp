@@ -417,6 +417,12 @@ int32_t SettleHalfway(const SyncorSourceMap::Peak& own, const SyncorSourceMap::P
     return static_cast<int32_t>(below) + (whole < below + 0.5 ? 0 : 1);
 }
 
+/// Whether a track that did not line up was left out for one of `reasons`.
+template <typename Result>
+bool IsLeftOutFor(const Result& result, std::initializer_list<Syncor::AnalysisReason> reasons) {
+    return !result.Found && std::find(reasons.begin(), reasons.end(), result.Why) != reasons.end();
+}
+
 }  // namespace
 
 // The delay analysis, on the worker: each track is cross-correlated with a reference track. The captures need not
@@ -1297,9 +1303,9 @@ void SyncorGroup::TellTheFarWithNothingNearer(SyncorSourceMap& map, int32_t refe
     const double reach = kFarOwnReach * Job.MaxLag;
     for (int32_t j = 0; j < count; ++j) {
         Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
-        if (j == reference || result.Found || map.IsClose(j) ||
-            (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::NoCommonSignal &&
-             result.Why != AnalysisReason::Imprecise)) {
+        if (j == reference || map.IsClose(j) ||
+            !IsLeftOutFor(
+                result, {AnalysisReason::SeveralSources, AnalysisReason::NoCommonSignal, AnalysisReason::Imprecise})) {
             continue;
         }
         // A close reference hears its own instrument first and loudest. A track that hears it only from beyond the
@@ -1365,9 +1371,9 @@ void SyncorGroup::TellTheFarByTheWhole(SyncorSourceMap& map, int32_t reference, 
     std::vector<std::pair<int32_t, double>> lags;
     for (int32_t j = 0; j < count; ++j) {
         Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
-        if (j == reference || result.Found || map.IsClose(j) ||
-            (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::Imprecise &&
-             result.Why != AnalysisReason::NoCommonSignal)) {
+        if (j == reference || map.IsClose(j) ||
+            !IsLeftOutFor(
+                result, {AnalysisReason::SeveralSources, AnalysisReason::Imprecise, AnalysisReason::NoCommonSignal})) {
             continue;
         }
         // The frames' far peak and their energy's arrival against the reference, and against each track that lines
