@@ -318,6 +318,9 @@ private:
     void TellTheFarByTheWhole(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
     /// Whether more of the tracks that hear `reference` clearly hear it upright than inverted.
     bool MostHearUpright(SyncorSourceMap& map, int32_t reference) const;
+    /// The tracks other than `reference` without an instrument of their own that are still left out, for several
+    /// sources, no common signal or imprecision: the ones that may lie beyond the search with nothing of theirs nearer.
+    std::vector<int32_t> FindLeftOutWithoutOwn(const SyncorSourceMap& map, int32_t reference) const;
     /// Whether close microphone `j`, left out, lies beyond "Maximum delay" by its own estimates against `reference`
     /// alone; if so, its state says how far.
     bool TellTheFarOnItsOwn(SyncorSourceMap& map, int32_t reference, int32_t j, const std::vector<bool>& partners);

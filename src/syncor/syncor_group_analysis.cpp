@@ -1294,20 +1294,26 @@ bool SyncorGroup::MostHearUpright(SyncorSourceMap& map, int32_t reference) const
     return upright > inverted;
 }
 
+std::vector<int32_t> SyncorGroup::FindLeftOutWithoutOwn(const SyncorSourceMap& map, int32_t reference) const {
+    std::vector<int32_t> left;
+    for (int32_t j = 0; j < static_cast<int32_t>(Job.Tracks.size()); ++j) {
+        if (j != reference && !map.IsClose(j) &&
+            IsLeftOutFor(Job.Tracks[static_cast<size_t>(j)]->Measured,
+                         {AnalysisReason::SeveralSources, AnalysisReason::NoCommonSignal, AnalysisReason::Imprecise})) {
+            left.push_back(j);
+        }
+    }
+    return left;
+}
+
 void SyncorGroup::TellTheFarWithNothingNearer(SyncorSourceMap& map, int32_t reference,
                                               const std::vector<bool>& partners) {
     if (!map.IsClose(reference) || !MostHearUpright(map, reference)) return;
     const Slots& tracks = Job.Tracks;
-    const auto count = static_cast<int32_t>(tracks.size());
     const int32_t farthest = map.GetFarthest();
     const double reach = kFarOwnReach * Job.MaxLag;
-    for (int32_t j = 0; j < count; ++j) {
+    for (const int32_t j : FindLeftOutWithoutOwn(map, reference)) {
         Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
-        if (j == reference || map.IsClose(j) ||
-            !IsLeftOutFor(
-                result, {AnalysisReason::SeveralSources, AnalysisReason::NoCommonSignal, AnalysisReason::Imprecise})) {
-            continue;
-        }
         // A close reference hears its own instrument first and loudest. A track that hears it only from beyond the
         // search shares nothing with it nearer: the energy of their correlation arrives no earlier than the far peak,
         // and the whole captures' far peak lies no nearer, where a reflection may lie further. A track that hears the
@@ -1369,13 +1375,8 @@ void SyncorGroup::TellTheFarByTheWhole(SyncorSourceMap& map, int32_t reference, 
     const int32_t farthest = map.GetFarthest();
     const double reach = kWholeReach * Job.MaxLag;
     std::vector<std::pair<int32_t, double>> lags;
-    for (int32_t j = 0; j < count; ++j) {
+    for (const int32_t j : FindLeftOutWithoutOwn(map, reference)) {
         Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
-        if (j == reference || map.IsClose(j) ||
-            !IsLeftOutFor(
-                result, {AnalysisReason::SeveralSources, AnalysisReason::Imprecise, AnalysisReason::NoCommonSignal})) {
-            continue;
-        }
         // The frames' far peak and their energy's arrival against the reference, and against each track that lines
         // up, plus that one's lag behind the reference.
         lags.clear();
