@@ -257,7 +257,7 @@ void JudgeAnalysis(Records& out, const MultimicSet& set, const std::string& role
     }
     const CorpusAlignment applied = GetAppliedAlignment(analysis);
     const CorpusCombCheck combs = [&](int32_t track, const MultimicTruth& truth) {
-        return CombsTheSum(sums, applied, passage.Reference, track, truth);
+        return CombsTheSum(sums, analysis, track, truth);
     };
     int32_t wrong = 0, untrue = 0;
     out.Note(CorpusNote::kOutcome, set.Name,
@@ -314,9 +314,8 @@ void JudgeSteadiness(Records& out, const std::string& name, size_t which) {
     for (const CorpusAnalysis& run : runs) {
         // Whether a track left out for the sum would comb it depends on the passage that the press captured.
         CorpusSums sums(set, run.Passage.Begin, run.Passage.End);
-        const CorpusAlignment applied = GetAppliedAlignment(run);
         const CorpusCombCheck combs = [&](int32_t track, const MultimicTruth& truth) {
-            return CombsTheSum(sums, applied, run.Passage.Reference, track, truth);
+            return CombsTheSum(sums, run, track, truth);
         };
         lines.push_back(set.Name + " main " + role + ", pressed at " + std::to_string(run.Passage.Begin) + ", " +
                         DescribeOutcome(set, run, combs, wrong, untrue));

@@ -165,11 +165,21 @@ CorpusSums::Figures CorpusSums::Measure(const CorpusAlignment& alignment) {
     return figures;
 }
 
-bool CombsTheSum(CorpusSums& sums, const CorpusAlignment& applied, int32_t reference, int32_t track,
-                 const MultimicTruth& truth) {
+bool CombsTheSum(CorpusSums& sums, const CorpusAnalysis& analysis, int32_t track, const MultimicTruth& truth) {
+    const CorpusAlignment applied = GetAppliedAlignment(analysis);
+    const int32_t reference = analysis.Passage.Reference;
     // A track that lags the reference by `lag` plays `lag` samples less delayed than it.
     CorpusAlignment moved = applied;
     moved.Delays[track] = applied.Delays[reference] - static_cast<int32_t>(std::lround(truth.Best().Lag));
     moved.Inverted[track] = applied.Inverted[reference] != (truth.Best().Polarity < 0);
+    // No delay goes below 0: a track that lags every track lined up plays without one, and the reference and the
+    // tracks lined up with it wait for it, while those left out stay where they were.
+    if (moved.Delays[track] < 0) {
+        const int32_t wait = -moved.Delays[track];
+        for (size_t i = 0; i < analysis.Tracks.size(); ++i) {
+            if (analysis.Tracks[i].Measured || static_cast<int32_t>(i) == reference) moved.Delays[i] += wait;
+        }
+        moved.Delays[track] = 0;
+    }
     return sums.Measure(moved).Notch < sums.Measure(applied).Notch;
 }

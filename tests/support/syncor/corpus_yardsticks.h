@@ -73,7 +73,7 @@ private:
     double TrackLevel = 0;
 };
 
-/// Whether track `track`, lined up with `reference` on `truth`'s first choice while every other track plays as
-/// `applied` says, makes the deepest comb notch of the sum deeper than `applied` leaves it.
-bool CombsTheSum(CorpusSums& sums, const CorpusAlignment& applied, int32_t reference, int32_t track,
-                 const MultimicTruth& truth);
+/// Whether track `track`, lined up with the reference of `analysis` on `truth`'s first choice as the analysis lines up
+/// a track, while every other track plays as the analysis left it, makes the deepest comb notch of the sum deeper than
+/// the analysis leaves it.
+bool CombsTheSum(CorpusSums& sums, const CorpusAnalysis& analysis, int32_t track, const MultimicTruth& truth);

@@ -295,7 +295,7 @@ TEST(SyncorCorpusJudge, TracksThatWouldCombTheSumWithOneThatStaysAreLeftOutAndSa
     EXPECT_EQ(applied.Delays, (std::vector{0, 0, 0}));
     CorpusSums sums(set, passage.Begin, passage.End);
     const CorpusCombCheck combs = [&](int32_t track, const MultimicTruth& truth) {
-        return CombsTheSum(sums, applied, passage.Reference, track, truth);
+        return CombsTheSum(sums, analysis, track, truth);
     };
     const std::vector<CorpusJudgement> judged = JudgeTracks(set, passage, analysis.GetEstimates(), combs);
     ASSERT_EQ(judged.size(), 2u);
@@ -303,6 +303,20 @@ TEST(SyncorCorpusJudge, TracksThatWouldCombTheSumWithOneThatStaysAreLeftOutAndSa
     EXPECT_TRUE(judged[0].ReasonTrue);
     // Without the sum to weigh it, the judge finds no track that combs it.
     EXPECT_FALSE(JudgeTracks(set, passage, analysis.GetEstimates())[0].ReasonTrue);
+}
+
+TEST(SyncorCorpusJudge, ATrackLinedUpBehindEveryOtherMakesTheOthersWaitForItAsThePlugInDoes) {
+    // The second track lags the reference by 300 samples; the third hears the reference's source where the reference
+    // does, louder, and stays where it was. Lining the second up delays the reference by 300 samples, as no delay goes
+    // below 0, and so the reference combs with the third: the sum's notch deepens. Moving the second 300 samples
+    // earlier instead would line all three up and hide that.
+    const MultimicSet set = MakeSyntheticSet("waiting", kRate, {Noise(kLength, 3)}, {{0}, {300}, {0, 1.5f}});
+    CorpusAnalysis analysis;
+    analysis.Passage = {kPress, kPress + static_cast<int64_t>(kLength / 2), 0, 480, 0};
+    analysis.Tracks.resize(3);
+    CorpusSums sums(set, analysis.Passage.Begin, analysis.Passage.End);
+    const MultimicTruth truth = Truth(set, 1, 0, analysis.Passage.Begin, analysis.Passage.End);
+    EXPECT_TRUE(CombsTheSum(sums, analysis, 1, truth));
 }
 
 TEST(SyncorCorpusJudge, ATrackLeftOutForTheSumComesBackWhereItNoLongerCombsIt) {
