@@ -648,6 +648,11 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
             }
         }
     }
+    // A correction weighs a few cells of most rows: gathered, they cost in proportion to their number.
+    if (correct && AddGathered(pairings, claims)) {
+        FindPeaks(pairings, peaks);
+        return;
+    }
     // Each pairing reads two tracks' spectra. Taken a block of frames and bins at a time, the spectra of every track
     // stay in the cache while all pairings read them, where the whole spectra, a megabyte a track at 48 kHz, came from
     // memory for each. The sums come out the same: each bin still adds up the frames in their order.
@@ -669,6 +674,93 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
             }
         }
     }
+    FindPeaks(pairings, peaks);
+}
+
+bool SyncorSourceMap::AddGathered(const std::vector<Pairing>& pairings, const Claims& claims) {
+    static const bool sixteen = syncor_wide::HasSixteenFloats();
+    if (!sixteen || Bins % 16 != 0) return false;
+    syncor_wide::ListWeighed(claims.Cells, claims.Base, Frames, Bins, GatheredSteps, GatheredCells, GatheredSlots);
+    const size_t cells = 16 * static_cast<size_t>(GatheredSteps.back());
+    // Each cell read in the order of the rows, which keeps the reads on a few pages at a time: a step's sixteen cells
+    // lie in up to sixteen frames, a page apart. (Gathered step by step, the cells of a choir's correction at 48 kHz
+    // took 1.0 to 2.3 ms.) A lane without a cell is left as it is, 0 or a cell of an earlier correction: its claim
+    // weighs nothing, so it adds nothing.
+    const size_t all = cells * static_cast<size_t>(Count);
+    if (all > GatheredSize) {
+        GatheredSize = all;
+        GatheredReal = std::make_unique<uint16_t[]>(all);
+        GatheredImaginary = std::make_unique<uint16_t[]>(all);
+        GatheredLevel = std::make_unique<int16_t[]>(all);
+    }
+    GatheredWeights.assign(cells, claims.Base);
+    const size_t listed = GatheredCells.size();
+    const int32_t* listedCells = GatheredCells.data();
+    const int32_t* listedSlots = GatheredSlots.data();
+    for (size_t n = 0; n < listed; ++n) {
+        GatheredWeights[static_cast<size_t>(listedSlots[n])] = claims.Cells[static_cast<size_t>(listedCells[n])];
+    }
+    for (size_t t = 0; t < Tracks.size(); ++t) {
+        const uint16_t *real = Tracks[t].Real.get(), *imaginary = Tracks[t].Imaginary.get();
+        const int16_t* level = Tracks[t].Level.get();
+        uint16_t* gatheredReal = GatheredReal.get() + t * cells;
+        uint16_t* gatheredImaginary = GatheredImaginary.get() + t * cells;
+        int16_t* gatheredLevel = GatheredLevel.get() + t * cells;
+        for (size_t n = 0; n < listed; ++n) {
+            const auto c = static_cast<size_t>(listedCells[n]), slot = static_cast<size_t>(listedSlots[n]);
+            gatheredReal[slot] = real[c];
+            gatheredImaginary[slot] = imaginary[c];
+            gatheredLevel[slot] = level[c];
+        }
+    }
+    const auto bins = static_cast<size_t>(Bins);
+    const int32_t groups = Bins / 16;
+    const auto at = [&](const auto& gathered, int32_t track, int32_t group) {
+        return gathered.get() + static_cast<size_t>(track) * cells +
+               16 * static_cast<size_t>(GatheredSteps[static_cast<size_t>(group)]);
+    };
+    for (int32_t first = 0; first < groups; first += kGatheredGroups) {
+        const int32_t last = std::min(first + kGatheredGroups, groups);
+        for (size_t p = 0; p < pairings.size(); ++p) {
+            if (Reverses[p] != kNoReverse && Reverses[p] < p) continue;
+            const Pairing& pairing = pairings[p];
+            float* sums = CrossSums.data() + 3 * bins * p;
+            for (int32_t g = first; g < last; ++g) {
+                const int32_t steps =
+                    GatheredSteps[static_cast<size_t>(g) + 1] - GatheredSteps[static_cast<size_t>(g)];
+                if (steps == 0) continue;
+                const float* weights =
+                    GatheredWeights.data() + 16 * static_cast<size_t>(GatheredSteps[static_cast<size_t>(g)]);
+                const size_t bin = 16 * static_cast<size_t>(g);
+                const uint16_t *ar = at(GatheredReal, pairing.Ahead, g), *ai = at(GatheredImaginary, pairing.Ahead, g);
+                const uint16_t *br = at(GatheredReal, pairing.Behind, g), *bi = at(GatheredImaginary, pairing.Behind, g);
+                if (Reverses[p] == kNoReverse) {
+                    const bool twoRatios = pairing.Also != pairing.Against;
+                    syncor_wide::AddOneWayGathered(
+                        {weights, ar, ai, br, bi, at(GatheredLevel, pairing.Loud, g),
+                         at(GatheredLevel, pairing.Against, g), at(GatheredLevel, pairing.Also, g), sums + bin,
+                         sums + bins + bin, sums + 2 * bins + bin, claims.Base,
+                         ZeroOfRatio(pairing.Loud, pairing.Against), ZeroOfRatio(pairing.Loud, pairing.Also),
+                         1.0f / kRamp, twoRatios, false},
+                        steps);
+                } else {
+                    float* back = CrossSums.data() + 3 * bins * Reverses[p];
+                    syncor_wide::AddBothWaysGathered(
+                        {weights, ar, ai, br, bi, at(GatheredLevel, pairing.Ahead, g),
+                         at(GatheredLevel, pairing.Behind, g), sums + bin, sums + bins + bin, sums + 2 * bins + bin,
+                         back + bin, back + bins + bin, back + 2 * bins + bin, claims.Base,
+                         ZeroOfRatio(pairing.Behind, pairing.Ahead), ZeroOfRatio(pairing.Ahead, pairing.Behind),
+                         1.0f / kRamp, false},
+                        steps);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void SyncorSourceMap::FindPeaks(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks) {
+    const auto bins = static_cast<size_t>(Bins);
     peaks.resize(pairings.size());
     // Each pairing's norm is one chain of dependent additions in the order of its bins: four pairings' chains side by
     // side fill the processor, in the order of one. A group of fewer pairings sums its last one again, and leaves that

@@ -579,6 +579,13 @@ private:
     /// the same bits as two passes.
     void AddCrossSpectraBothWays(const Pairing& pairing, const Block& block, const Claims& claims, float* forth,
                                  float* back) const;
+    /// Adds the cross spectra of every pairing, as `AddCrossSpectra` and `AddCrossSpectraBothWays` add them, in the
+    /// cells that weigh anything for `claims` alone, gathered sixteen at a time, one of each of sixteen bins: the same
+    /// bits, at a cost in proportion to those cells. Returns false, having added nothing, where the processor or the
+    /// bins do not allow it.
+    bool AddGathered(const std::vector<Pairing>& pairings, const Claims& claims);
+    /// The peak of every pairing's correlation, of the sums in `CrossSums`, into `peaks`.
+    void FindPeaks(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks);
     Peak FindPeak(const std::vector<float>& values) const;
     /// Peaks of each track of `tracks` against every other track, in the cells that nobody claimed.
     void MeasurePairs(const std::vector<int32_t>& tracks);
@@ -1256,6 +1263,17 @@ private:
     static constexpr double kCorrectableShare = 0.5;
     /// Work space of the correlations: the cross spectra that they sum, three rows of `Bins` for each pairing.
     std::vector<float> CrossSums, Correlation;
+    /// Work space of `AddGathered`: of each group of sixteen bins its first step; the cells that weigh, and where each
+    /// lies among the steps; each track's spectra and levels in the steps, one track after another, and the claims'
+    /// weights there.
+    std::vector<int32_t> GatheredSteps, GatheredCells, GatheredSlots;
+    std::unique_ptr<uint16_t[]> GatheredReal, GatheredImaginary;
+    std::unique_ptr<int16_t[]> GatheredLevel;
+    size_t GatheredSize = 0;
+    std::vector<float> GatheredWeights;
+    /// The groups of sixteen bins whose gathered cells of every track a correction reads for all pairings at a time,
+    /// so that they stay in the cache of a core: of a choir's corrections at 48 kHz, about 50 KB a group.
+    static constexpr int32_t kGatheredGroups = 8;
     /// Work space of the correlations: the norm of each pairing's sums.
     std::vector<double> Norms;
     std::vector<Pairing> Pairings;
