@@ -648,11 +648,19 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
             }
         }
     }
-    // A correction weighs a few cells of most rows: gathered, they cost in proportion to their number.
+    // A correction weighs a few cells of most rows: gathered, they cost in proportion to their number. (On the
+    // simulated kits and choirs, a correction weighed 19 to 37 % of the cells, in 76 to 99 % of the groups of sixteen
+    // that the rows are read in, and cost about as much as a whole round.)
     if (correct && AddGathered(pairings, claims)) {
         FindPeaks(pairings, peaks);
         return;
     }
+    AddRows(pairings, claims, 0, Frames);
+    FindPeaks(pairings, peaks);
+}
+
+void SyncorSourceMap::AddRows(const std::vector<Pairing>& pairings, const Claims& claims, int32_t from, int32_t to) {
+    const auto bins = static_cast<size_t>(Bins);
     // Each pairing reads two tracks' spectra. Taken a block of frames and bins at a time, the spectra of every track
     // stay in the cache while all pairings read them, where the whole spectra, a megabyte a track at 48 kHz, came from
     // memory for each. The sums come out the same: each bin still adds up the frames in their order.
@@ -660,8 +668,8 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
     // fifth less time, 2 to 3 % of an analysis of eight copies of one noise at 48 kHz, and on the simulated recordings
     // a track went off its truth and 8 exact drum tracks were left out, with 8 more untrue reasons.
     for (int32_t firstBin = 0; firstBin < Bins; firstBin += kBlockBins) {
-        for (int32_t firstFrame = 0; firstFrame < Frames; firstFrame += kBlockFrames) {
-            const Block block{firstFrame, std::min(firstFrame + kBlockFrames, Frames), firstBin,
+        for (int32_t firstFrame = from; firstFrame < to; firstFrame += kBlockFrames) {
+            const Block block{firstFrame, std::min(firstFrame + kBlockFrames, to), firstBin,
                               std::min(firstBin + kBlockBins, Bins)};
             for (size_t p = 0; p < pairings.size(); ++p) {
                 float* sums = CrossSums.data() + 3 * bins * p;
@@ -674,18 +682,34 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
             }
         }
     }
-    FindPeaks(pairings, peaks);
 }
 
 bool SyncorSourceMap::AddGathered(const std::vector<Pairing>& pairings, const Claims& claims) {
     static const bool sixteen = syncor_wide::HasSixteenFloats();
     if (!sixteen || Bins % 16 != 0) return false;
-    syncor_wide::ListWeighed(claims.Cells, claims.Base, Frames, Bins, GatheredSteps, GatheredCells, GatheredSlots);
+    const auto bins = static_cast<size_t>(Bins);
+    for (int32_t firstFrame = 0; firstFrame < Frames; firstFrame += kGatheredFrames) {
+        const size_t first = static_cast<size_t>(firstFrame) * bins;
+        const int32_t frames = std::min(kGatheredFrames, Frames - firstFrame);
+        syncor_wide::ListWeighed(claims.Cells + first, claims.Base, frames, Bins, GatheredSteps, GatheredCells,
+                                 GatheredSlots);
+        // Where the steps hold most cells of the frames, the rows cost less than the steps and their gathering.
+        const auto slots = 16 * static_cast<double>(GatheredSteps.back());
+        if (slots <= kGatheredShare * static_cast<double>(frames) * static_cast<double>(Bins)) {
+            AddGatheredFrames(pairings, claims, first);
+        } else {
+            AddRows(pairings, claims, firstFrame, firstFrame + frames);
+        }
+    }
+    return true;
+}
+
+void SyncorSourceMap::AddGatheredFrames(const std::vector<Pairing>& pairings, const Claims& claims, size_t first) {
     const size_t cells = 16 * static_cast<size_t>(GatheredSteps.back());
-    // Each cell read in the order of the rows, which keeps the reads on a few pages at a time: a step's sixteen cells
-    // lie in up to sixteen frames, a page apart. (Gathered step by step, the cells of a choir's correction at 48 kHz
-    // took 1.0 to 2.3 ms.) A lane without a cell is left as it is, 0 or a cell of an earlier correction: its claim
-    // weighs nothing, so it adds nothing.
+    // Each track's cells copied in the order of the rows, which the processor fetches ahead of the reads, where a
+    // step's sixteen cells lie in up to sixteen rows, each on a page of its own. (Gathered step by step over every
+    // frame, the cells of a choir's correction at 48 kHz took 1.0 to 2.3 ms.) A lane without a cell is left as it is,
+    // 0 or a cell gathered before: its claim weighs nothing, so it adds nothing.
     const size_t all = cells * static_cast<size_t>(Count);
     if (all > GatheredSize) {
         GatheredSize = all;
@@ -697,12 +721,14 @@ bool SyncorSourceMap::AddGathered(const std::vector<Pairing>& pairings, const Cl
     const size_t listed = GatheredCells.size();
     const int32_t* listedCells = GatheredCells.data();
     const int32_t* listedSlots = GatheredSlots.data();
+    const float* weights = claims.Cells + first;
     for (size_t n = 0; n < listed; ++n) {
-        GatheredWeights[static_cast<size_t>(listedSlots[n])] = claims.Cells[static_cast<size_t>(listedCells[n])];
+        GatheredWeights[static_cast<size_t>(listedSlots[n])] = weights[static_cast<size_t>(listedCells[n])];
     }
     for (size_t t = 0; t < Tracks.size(); ++t) {
-        const uint16_t *real = Tracks[t].Real.get(), *imaginary = Tracks[t].Imaginary.get();
-        const int16_t* level = Tracks[t].Level.get();
+        const uint16_t* real = Tracks[t].Real.get() + first;
+        const uint16_t* imaginary = Tracks[t].Imaginary.get() + first;
+        const int16_t* level = Tracks[t].Level.get() + first;
         uint16_t* gatheredReal = GatheredReal.get() + t * cells;
         uint16_t* gatheredImaginary = GatheredImaginary.get() + t * cells;
         int16_t* gatheredLevel = GatheredLevel.get() + t * cells;
@@ -719,44 +745,37 @@ bool SyncorSourceMap::AddGathered(const std::vector<Pairing>& pairings, const Cl
         return gathered.get() + static_cast<size_t>(track) * cells +
                16 * static_cast<size_t>(GatheredSteps[static_cast<size_t>(group)]);
     };
-    for (int32_t first = 0; first < groups; first += kGatheredGroups) {
-        const int32_t last = std::min(first + kGatheredGroups, groups);
-        for (size_t p = 0; p < pairings.size(); ++p) {
-            if (Reverses[p] != kNoReverse && Reverses[p] < p) continue;
-            const Pairing& pairing = pairings[p];
-            float* sums = CrossSums.data() + 3 * bins * p;
-            for (int32_t g = first; g < last; ++g) {
-                const int32_t steps =
-                    GatheredSteps[static_cast<size_t>(g) + 1] - GatheredSteps[static_cast<size_t>(g)];
-                if (steps == 0) continue;
-                const float* weights =
-                    GatheredWeights.data() + 16 * static_cast<size_t>(GatheredSteps[static_cast<size_t>(g)]);
-                const size_t bin = 16 * static_cast<size_t>(g);
-                const uint16_t *ar = at(GatheredReal, pairing.Ahead, g), *ai = at(GatheredImaginary, pairing.Ahead, g);
-                const uint16_t *br = at(GatheredReal, pairing.Behind, g), *bi = at(GatheredImaginary, pairing.Behind, g);
-                if (Reverses[p] == kNoReverse) {
-                    const bool twoRatios = pairing.Also != pairing.Against;
-                    syncor_wide::AddOneWayGathered(
-                        {weights, ar, ai, br, bi, at(GatheredLevel, pairing.Loud, g),
-                         at(GatheredLevel, pairing.Against, g), at(GatheredLevel, pairing.Also, g), sums + bin,
-                         sums + bins + bin, sums + 2 * bins + bin, claims.Base,
-                         ZeroOfRatio(pairing.Loud, pairing.Against), ZeroOfRatio(pairing.Loud, pairing.Also),
-                         1.0f / kRamp, twoRatios, false},
-                        steps);
-                } else {
-                    float* back = CrossSums.data() + 3 * bins * Reverses[p];
-                    syncor_wide::AddBothWaysGathered(
-                        {weights, ar, ai, br, bi, at(GatheredLevel, pairing.Ahead, g),
-                         at(GatheredLevel, pairing.Behind, g), sums + bin, sums + bins + bin, sums + 2 * bins + bin,
-                         back + bin, back + bins + bin, back + 2 * bins + bin, claims.Base,
-                         ZeroOfRatio(pairing.Behind, pairing.Ahead), ZeroOfRatio(pairing.Ahead, pairing.Behind),
-                         1.0f / kRamp, false},
-                        steps);
-                }
+    for (size_t p = 0; p < pairings.size(); ++p) {
+        if (Reverses[p] != kNoReverse && Reverses[p] < p) continue;
+        const Pairing& pairing = pairings[p];
+        float* sums = CrossSums.data() + 3 * bins * p;
+        float* back = Reverses[p] == kNoReverse ? nullptr : CrossSums.data() + 3 * bins * Reverses[p];
+        const float zero = Reverses[p] == kNoReverse ? ZeroOfRatio(pairing.Loud, pairing.Against)
+                                                     : ZeroOfRatio(pairing.Behind, pairing.Ahead);
+        const float otherZero = Reverses[p] == kNoReverse ? ZeroOfRatio(pairing.Loud, pairing.Also)
+                                                          : ZeroOfRatio(pairing.Ahead, pairing.Behind);
+        for (int32_t g = 0; g < groups; ++g) {
+            const int32_t steps = GatheredSteps[static_cast<size_t>(g) + 1] - GatheredSteps[static_cast<size_t>(g)];
+            if (steps == 0) continue;
+            const float* weighed = GatheredWeights.data() + 16 * static_cast<size_t>(GatheredSteps[static_cast<size_t>(g)]);
+            const size_t bin = 16 * static_cast<size_t>(g);
+            const uint16_t *ar = at(GatheredReal, pairing.Ahead, g), *ai = at(GatheredImaginary, pairing.Ahead, g);
+            const uint16_t *br = at(GatheredReal, pairing.Behind, g), *bi = at(GatheredImaginary, pairing.Behind, g);
+            if (!back) {
+                syncor_wide::AddOneWayGathered(
+                    {weighed, ar, ai, br, bi, at(GatheredLevel, pairing.Loud, g), at(GatheredLevel, pairing.Against, g),
+                     at(GatheredLevel, pairing.Also, g), sums + bin, sums + bins + bin, sums + 2 * bins + bin,
+                     claims.Base, zero, otherZero, 1.0f / kRamp, pairing.Also != pairing.Against, false},
+                    steps);
+            } else {
+                syncor_wide::AddBothWaysGathered(
+                    {weighed, ar, ai, br, bi, at(GatheredLevel, pairing.Ahead, g), at(GatheredLevel, pairing.Behind, g),
+                     sums + bin, sums + bins + bin, sums + 2 * bins + bin, back + bin, back + bins + bin,
+                     back + 2 * bins + bin, claims.Base, zero, otherZero, 1.0f / kRamp, false},
+                    steps);
             }
         }
     }
-    return true;
 }
 
 void SyncorSourceMap::FindPeaks(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks) {

@@ -58,11 +58,11 @@ int32_t AddOneWay(const OneWayRow& row, int32_t k, int32_t end);
 void AddBothWaysGathered(const BothWaysRow& row, int32_t steps);
 /// `AddBothWaysGathered` for a single pairing.
 void AddOneWayGathered(const OneWayRow& row, int32_t steps);
-/// Lists the cells of `frames` rows of `bins` cells (a multiple of sixteen) that `weights` weigh anything for, where
-/// `base` less the weight is not 0, in steps as `AddBothWaysGathered` reads them: into `steps`, of each group of
-/// sixteen bins, its first step, and after them the count of all; into `cells`, the cells in their order, and into
-/// `slots`, where each lies among the steps, sixteen lanes a step: each lane's cells in their frames' order, one
-/// after another from the group's first step on. Only where `HasSixteenFloats`.
+/// Lists the cells of `frames` rows of `bins` cells (a multiple of sixteen) from `weights` on that weigh anything,
+/// where `base` less the weight is not 0, in steps as `AddBothWaysGathered` reads them: into `steps`, of each group
+/// of sixteen bins, its first step, and after them the count of all; into `cells`, the cells in their order, from
+/// `weights`; and into `slots`, where each lies among the steps, sixteen lanes a step: each lane's cells in their
+/// frames' order, one after another from the group's first step on. Only where `HasSixteenFloats`.
 void ListWeighed(const float* weights, float base, int32_t frames, int32_t bins, std::vector<int32_t>& steps,
                  std::vector<int32_t>& cells, std::vector<int32_t>& slots);
 
