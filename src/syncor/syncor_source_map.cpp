@@ -757,7 +757,8 @@ void SyncorSourceMap::AddGatheredFrames(const std::vector<Pairing>& pairings, co
         for (int32_t g = 0; g < groups; ++g) {
             const int32_t steps = GatheredSteps[static_cast<size_t>(g) + 1] - GatheredSteps[static_cast<size_t>(g)];
             if (steps == 0) continue;
-            const float* weighed = GatheredWeights.data() + 16 * static_cast<size_t>(GatheredSteps[static_cast<size_t>(g)]);
+            const float* weighed =
+                GatheredWeights.data() + 16 * static_cast<size_t>(GatheredSteps[static_cast<size_t>(g)]);
             const size_t bin = 16 * static_cast<size_t>(g);
             const uint16_t *ar = at(GatheredReal, pairing.Ahead, g), *ai = at(GatheredImaginary, pairing.Ahead, g);
             const uint16_t *br = at(GatheredReal, pairing.Behind, g), *bi = at(GatheredImaginary, pairing.Behind, g);

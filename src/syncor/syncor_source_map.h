@@ -584,7 +584,8 @@ private:
     /// they are few enough: the same bits, at a cost in proportion to those cells. Returns false, having added
     /// nothing, where the processor or the bins do not allow it.
     bool AddGathered(const std::vector<Pairing>& pairings, const Claims& claims);
-    /// Of `AddGathered`, the frames from cell `first` on that `GatheredSteps`, `GatheredCells` and `GatheredSlots` list.
+    /// Of `AddGathered`, the frames from cell `first` on that `GatheredSteps`, `GatheredCells` and `GatheredSlots`
+    /// list.
     void AddGatheredFrames(const std::vector<Pairing>& pairings, const Claims& claims, size_t first);
     /// The peak of every pairing's correlation, of the sums in `CrossSums`, into `peaks`.
     void FindPeaks(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks);

@@ -270,7 +270,7 @@ template <bool full>
 /// `AddBothWaysBySixteen` over gathered steps: each step's sixteen cells are one of each bin of the group, so the
 /// sums stay in registers, and each lane adds its cells in the order that the rows add them.
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void AddBothWaysGatheredOf(const BothWaysRow& row,
-                                                                                  int32_t steps) {
+                                                                                 int32_t steps) {
     const __m512 base = _mm512_set1_ps(row.Base), zero = _mm512_set1_ps(row.Zero);
     const __m512 backZero = _mm512_set1_ps(row.BackZero), perRamp = _mm512_set1_ps(row.PerRamp);
     __m512 sumReal = _mm512_loadu_ps(row.Real), sumImaginary = _mm512_loadu_ps(row.Imaginary);
@@ -339,8 +339,8 @@ template <bool full>
         sumImaginary = _mm512_mask_add_ps(sumImaginary, held, sumImaginary, _mm512_mul_ps(w, imaginary));
         sumNorm = _mm512_mask_add_ps(
             sumNorm, held, sumNorm,
-            _mm512_mul_ps(w, _mm512_sqrt_ps(_mm512_add_ps(_mm512_mul_ps(real, real),
-                                                          _mm512_mul_ps(imaginary, imaginary)))));
+            _mm512_mul_ps(
+                w, _mm512_sqrt_ps(_mm512_add_ps(_mm512_mul_ps(real, real), _mm512_mul_ps(imaginary, imaginary)))));
     }
     _mm512_storeu_ps(row.Real, sumReal);
     _mm512_storeu_ps(row.Imaginary, sumImaginary);
@@ -460,11 +460,10 @@ namespace {
 
 }  // namespace
 
-[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void ListWeighed(const float* weights, float base,
-                                                                        int32_t frames, int32_t bins,
-                                                                        std::vector<int32_t>& steps,
-                                                                        std::vector<int32_t>& cells,
-                                                                        std::vector<int32_t>& slots) {
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void ListWeighed(const float* weights, float base, int32_t frames,
+                                                                       int32_t bins, std::vector<int32_t>& steps,
+                                                                       std::vector<int32_t>& cells,
+                                                                       std::vector<int32_t>& slots) {
     const int32_t groups = bins / 16;
     const auto row = static_cast<size_t>(bins);
     const __m512 from = _mm512_set1_ps(base);

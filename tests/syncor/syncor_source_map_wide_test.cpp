@@ -300,20 +300,47 @@ TEST(SyncorSourceMapWide, GatheredCorrectionsHaveTheBitsOfTheRows) {
     const std::vector<uint16_t>* parts = correction.Spectra.Of;
     for (int32_t f = 0; f < Correction::kFrames; ++f) {
         const size_t at = 64 * static_cast<size_t>(f);
-        const syncor_wide::BothWaysRow row{
-            correction.Claimed.data() + at, parts[0].data() + at, parts[1].data() + at, parts[2].data() + at,
-            parts[3].data() + at, correction.Ahead.Levels.data() + at, correction.Behind.Levels.data() + at,
-            rows.data(), rows.data() + 64, rows.data() + 128, rows.data() + 192, rows.data() + 256, rows.data() + 320,
-            0.0f, -3.0f, 2.0f, 1.0f / kRamp, false};
+        const syncor_wide::BothWaysRow row{correction.Claimed.data() + at,
+                                           parts[0].data() + at,
+                                           parts[1].data() + at,
+                                           parts[2].data() + at,
+                                           parts[3].data() + at,
+                                           correction.Ahead.Levels.data() + at,
+                                           correction.Behind.Levels.data() + at,
+                                           rows.data(),
+                                           rows.data() + 64,
+                                           rows.data() + 128,
+                                           rows.data() + 192,
+                                           rows.data() + 256,
+                                           rows.data() + 320,
+                                           0.0f,
+                                           -3.0f,
+                                           2.0f,
+                                           1.0f / kRamp,
+                                           false};
         ASSERT_EQ(syncor_wide::AddBothWays(row, 0, 64), 64);
     }
     for (int32_t g = 0; g < 4; ++g) {
         const size_t at = 16 * static_cast<size_t>(correction.Steps[g]), bin = 16 * static_cast<size_t>(g);
         float* sums = bySteps.data() + bin;
-        const syncor_wide::BothWaysRow row{weights.data() + at,    gathered[0].data() + at, gathered[1].data() + at,
-                                           gathered[2].data() + at, gathered[3].data() + at, aheadLevels.data() + at,
-                                           behindLevels.data() + at, sums, sums + 64, sums + 128, sums + 192,
-                                           sums + 256, sums + 320, 0.0f, -3.0f, 2.0f, 1.0f / kRamp, false};
+        const syncor_wide::BothWaysRow row{weights.data() + at,
+                                           gathered[0].data() + at,
+                                           gathered[1].data() + at,
+                                           gathered[2].data() + at,
+                                           gathered[3].data() + at,
+                                           aheadLevels.data() + at,
+                                           behindLevels.data() + at,
+                                           sums,
+                                           sums + 64,
+                                           sums + 128,
+                                           sums + 192,
+                                           sums + 256,
+                                           sums + 320,
+                                           0.0f,
+                                           -3.0f,
+                                           2.0f,
+                                           1.0f / kRamp,
+                                           false};
         syncor_wide::AddBothWaysGathered(row, correction.Steps[g + 1] - correction.Steps[g]);
     }
     EXPECT_EQ(std::memcmp(rows.data(), bySteps.data(), rows.size() * sizeof(float)), 0);
@@ -323,25 +350,44 @@ TEST(SyncorSourceMapWide, GatheredCorrectionsHaveTheBitsOfTheRows) {
         std::vector<float> oneWay(3 * 64, 1.0f), oneWayBySteps = oneWay;
         for (int32_t f = 0; f < Correction::kFrames; ++f) {
             const size_t at = 64 * static_cast<size_t>(f);
-            const syncor_wide::OneWayRow row{
-                correction.Claimed.data() + at,       parts[0].data() + at, parts[1].data() + at,
-                parts[2].data() + at,                 parts[3].data() + at, correction.Behind.Levels.data() + at,
-                correction.Ahead.Levels.data() + at, correction.Ahead.Levels.data() + at, oneWay.data(),
-                oneWay.data() + 64,                   oneWay.data() + 128,  0.0f, -3.0f, 1.0f, 1.0f / kRamp,
-                twoRatios,                            false};
+            const syncor_wide::OneWayRow row{correction.Claimed.data() + at,
+                                             parts[0].data() + at,
+                                             parts[1].data() + at,
+                                             parts[2].data() + at,
+                                             parts[3].data() + at,
+                                             correction.Behind.Levels.data() + at,
+                                             correction.Ahead.Levels.data() + at,
+                                             correction.Ahead.Levels.data() + at,
+                                             oneWay.data(),
+                                             oneWay.data() + 64,
+                                             oneWay.data() + 128,
+                                             0.0f,
+                                             -3.0f,
+                                             1.0f,
+                                             1.0f / kRamp,
+                                             twoRatios,
+                                             false};
             ASSERT_EQ(syncor_wide::AddOneWay(row, 0, 64), 64);
         }
         for (int32_t g = 0; g < 4; ++g) {
             const size_t at = 16 * static_cast<size_t>(correction.Steps[g]), bin = 16 * static_cast<size_t>(g);
             float* sums = oneWayBySteps.data() + bin;
-            const syncor_wide::OneWayRow row{weights.data() + at,      gathered[0].data() + at,
-                                             gathered[1].data() + at,  gathered[2].data() + at,
-                                             gathered[3].data() + at,  behindLevels.data() + at,
-                                             aheadLevels.data() + at,  aheadLevels.data() + at,
-                                             sums,                     sums + 64,
-                                             sums + 128,               0.0f,
-                                             -3.0f,                    1.0f,
-                                             1.0f / kRamp,             twoRatios,
+            const syncor_wide::OneWayRow row{weights.data() + at,
+                                             gathered[0].data() + at,
+                                             gathered[1].data() + at,
+                                             gathered[2].data() + at,
+                                             gathered[3].data() + at,
+                                             behindLevels.data() + at,
+                                             aheadLevels.data() + at,
+                                             aheadLevels.data() + at,
+                                             sums,
+                                             sums + 64,
+                                             sums + 128,
+                                             0.0f,
+                                             -3.0f,
+                                             1.0f,
+                                             1.0f / kRamp,
+                                             twoRatios,
                                              false};
             syncor_wide::AddOneWayGathered(row, correction.Steps[g + 1] - correction.Steps[g]);
         }
