@@ -587,6 +587,8 @@ private:
     /// Of `AddGathered`, the frames from cell `first` on that `GatheredSteps`, `GatheredCells` and `GatheredSlots`
     /// list.
     void AddGatheredFrames(const std::vector<Pairing>& pairings, const Claims& claims, size_t first);
+    /// Of the frames from `from` to before `to`, adds the cross spectra of every pairing into `CrossSums`, row by row.
+    void AddRows(const std::vector<Pairing>& pairings, const Claims& claims, int32_t from, int32_t to);
     /// The peak of every pairing's correlation, of the sums in `CrossSums`, into `peaks`.
     void FindPeaks(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks);
     Peak FindPeak(const std::vector<float>& values) const;
@@ -1276,16 +1278,14 @@ private:
     std::vector<float> GatheredWeights;
     /// The frames that `AddGathered` gathers at a time: each track's cells are copied into the steps in the order
     /// of the rows, which the processor fetches ahead. Fewer frames give each group more steps that hold few cells.
-    /// (The corrections of the bench's four recordings at 48 kHz took 69 to 92 ms in 25 analyses of the choir
-    /// gathered 8 and 16 frames at a time, 53 to 63 ms 64 and 128 frames at a time, against 97 ms row by row.)
+    /// (Over 25 analyses of the bench's choir at 48 kHz, its corrections took 69 to 92 ms gathered 8 or 16 frames at
+    /// a time, 53 to 63 ms 64 or 128 frames at a time, and 97 ms row by row.)
     static constexpr int32_t kGatheredFrames = 64;
     /// Of the cells of the frames gathered at a time, the part that their steps may hold for `AddGathered` to gather
     /// them rather than add their rows. (On the bench's four recordings at 48 kHz, of 90 such groups of frames, those
     /// whose steps held 10 to 51 % of their cells took 0.50 to 0.79 times the time of their rows gathered; those at
     /// 58 %, a hard kit's, 1.0 to 1.9 times.)
     static constexpr double kGatheredShare = 0.55;
-    /// Of the frames from `from` to before `to`, adds the cross spectra of every pairing into `CrossSums`, row by row.
-    void AddRows(const std::vector<Pairing>& pairings, const Claims& claims, int32_t from, int32_t to);
     /// Work space of the correlations: the norm of each pairing's sums.
     std::vector<double> Norms;
     std::vector<Pairing> Pairings;
