@@ -648,6 +648,19 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
             }
         }
     }
+    // A correction weighs a few cells of most rows: gathered, they cost in proportion to their number. (On the
+    // simulated kits and choirs, a correction weighed 19 to 37 % of the cells, in 76 to 99 % of the groups of sixteen
+    // that the rows are read in, and cost about as much as a whole round.)
+    if (correct && AddGathered(pairings, claims)) {
+        FindPeaks(pairings, peaks);
+        return;
+    }
+    AddRows(pairings, claims, 0, Frames);
+    FindPeaks(pairings, peaks);
+}
+
+void SyncorSourceMap::AddRows(const std::vector<Pairing>& pairings, const Claims& claims, int32_t from, int32_t to) {
+    const auto bins = static_cast<size_t>(Bins);
     // Each pairing reads two tracks' spectra. Taken a block of frames and bins at a time, the spectra of every track
     // stay in the cache while all pairings read them, where the whole spectra, a megabyte a track at 48 kHz, came from
     // memory for each. The sums come out the same: each bin still adds up the frames in their order.
@@ -655,8 +668,8 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
     // fifth less time, 2 to 3 % of an analysis of eight copies of one noise at 48 kHz, and on the simulated recordings
     // a track went off its truth and 8 exact drum tracks were left out, with 8 more untrue reasons.
     for (int32_t firstBin = 0; firstBin < Bins; firstBin += kBlockBins) {
-        for (int32_t firstFrame = 0; firstFrame < Frames; firstFrame += kBlockFrames) {
-            const Block block{firstFrame, std::min(firstFrame + kBlockFrames, Frames), firstBin,
+        for (int32_t firstFrame = from; firstFrame < to; firstFrame += kBlockFrames) {
+            const Block block{firstFrame, std::min(firstFrame + kBlockFrames, to), firstBin,
                               std::min(firstBin + kBlockBins, Bins)};
             for (size_t p = 0; p < pairings.size(); ++p) {
                 float* sums = CrossSums.data() + 3 * bins * p;
@@ -669,6 +682,105 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
             }
         }
     }
+}
+
+bool SyncorSourceMap::AddGathered(const std::vector<Pairing>& pairings, const Claims& claims) {
+    static const bool sixteen = syncor_wide::HasSixteenFloats();
+    if (!sixteen || Bins % 16 != 0) return false;
+    const auto bins = static_cast<size_t>(Bins);
+    for (int32_t firstFrame = 0; firstFrame < Frames; firstFrame += kGatheredFrames) {
+        const size_t first = static_cast<size_t>(firstFrame) * bins;
+        const int32_t frames = std::min(kGatheredFrames, Frames - firstFrame);
+        syncor_wide::ListWeighed(claims.Cells + first, claims.Base, frames, Bins, GatheredSteps, GatheredCells,
+                                 GatheredSlots);
+        // Where the steps hold most cells of the frames, the rows cost less than the steps and their gathering.
+        const auto slots = 16 * static_cast<double>(GatheredSteps.back());
+        if (slots <= kGatheredShare * static_cast<double>(frames) * static_cast<double>(Bins)) {
+            AddGatheredFrames(pairings, claims, first);
+        } else {
+            AddRows(pairings, claims, firstFrame, firstFrame + frames);
+        }
+    }
+    return true;
+}
+
+void SyncorSourceMap::AddGatheredFrames(const std::vector<Pairing>& pairings, const Claims& claims, size_t first) {
+    const size_t cells = 16 * static_cast<size_t>(GatheredSteps.back());
+    // Each track's cells copied in the order of the rows, which the processor fetches ahead of the reads, where a
+    // step's sixteen cells lie in up to sixteen rows, each on a page of its own. (Gathered step by step over every
+    // frame, the cells of a choir's correction at 48 kHz took 1.0 to 2.3 ms.) A lane without a cell is left as it is,
+    // 0 or a cell gathered before: its claim weighs nothing, so it adds nothing.
+    const size_t all = cells * static_cast<size_t>(Count);
+    if (all > GatheredSize) {
+        GatheredSize = all;
+        GatheredReal = std::make_unique<uint16_t[]>(all);
+        GatheredImaginary = std::make_unique<uint16_t[]>(all);
+        GatheredLevel = std::make_unique<int16_t[]>(all);
+    }
+    GatheredWeights.assign(cells, claims.Base);
+    const size_t listed = GatheredCells.size();
+    const int32_t* listedCells = GatheredCells.data();
+    const int32_t* listedSlots = GatheredSlots.data();
+    const float* weights = claims.Cells + first;
+    for (size_t n = 0; n < listed; ++n) {
+        GatheredWeights[static_cast<size_t>(listedSlots[n])] = weights[static_cast<size_t>(listedCells[n])];
+    }
+    for (size_t t = 0; t < Tracks.size(); ++t) {
+        const uint16_t* real = Tracks[t].Real.get() + first;
+        const uint16_t* imaginary = Tracks[t].Imaginary.get() + first;
+        const int16_t* level = Tracks[t].Level.get() + first;
+        uint16_t* gatheredReal = GatheredReal.get() + t * cells;
+        uint16_t* gatheredImaginary = GatheredImaginary.get() + t * cells;
+        int16_t* gatheredLevel = GatheredLevel.get() + t * cells;
+        for (size_t n = 0; n < listed; ++n) {
+            const auto c = static_cast<size_t>(listedCells[n]), slot = static_cast<size_t>(listedSlots[n]);
+            gatheredReal[slot] = real[c];
+            gatheredImaginary[slot] = imaginary[c];
+            gatheredLevel[slot] = level[c];
+        }
+    }
+    const auto bins = static_cast<size_t>(Bins);
+    const int32_t groups = Bins / 16;
+    const auto at = [&](const auto& gathered, int32_t track, int32_t group) {
+        return gathered.get() + static_cast<size_t>(track) * cells +
+               16 * static_cast<size_t>(GatheredSteps[static_cast<size_t>(group)]);
+    };
+    for (size_t p = 0; p < pairings.size(); ++p) {
+        if (Reverses[p] != kNoReverse && Reverses[p] < p) continue;
+        const Pairing& pairing = pairings[p];
+        float* sums = CrossSums.data() + 3 * bins * p;
+        float* back = Reverses[p] == kNoReverse ? nullptr : CrossSums.data() + 3 * bins * Reverses[p];
+        const float zero = Reverses[p] == kNoReverse ? ZeroOfRatio(pairing.Loud, pairing.Against)
+                                                     : ZeroOfRatio(pairing.Behind, pairing.Ahead);
+        const float otherZero = Reverses[p] == kNoReverse ? ZeroOfRatio(pairing.Loud, pairing.Also)
+                                                          : ZeroOfRatio(pairing.Ahead, pairing.Behind);
+        for (int32_t g = 0; g < groups; ++g) {
+            const int32_t steps = GatheredSteps[static_cast<size_t>(g) + 1] - GatheredSteps[static_cast<size_t>(g)];
+            if (steps == 0) continue;
+            const float* weighed =
+                GatheredWeights.data() + 16 * static_cast<size_t>(GatheredSteps[static_cast<size_t>(g)]);
+            const size_t bin = 16 * static_cast<size_t>(g);
+            const uint16_t *ar = at(GatheredReal, pairing.Ahead, g), *ai = at(GatheredImaginary, pairing.Ahead, g);
+            const uint16_t *br = at(GatheredReal, pairing.Behind, g), *bi = at(GatheredImaginary, pairing.Behind, g);
+            if (!back) {
+                syncor_wide::AddOneWayGathered(
+                    {weighed, ar, ai, br, bi, at(GatheredLevel, pairing.Loud, g), at(GatheredLevel, pairing.Against, g),
+                     at(GatheredLevel, pairing.Also, g), sums + bin, sums + bins + bin, sums + 2 * bins + bin,
+                     claims.Base, zero, otherZero, 1.0f / kRamp, pairing.Also != pairing.Against, false},
+                    steps);
+            } else {
+                syncor_wide::AddBothWaysGathered(
+                    {weighed, ar, ai, br, bi, at(GatheredLevel, pairing.Ahead, g), at(GatheredLevel, pairing.Behind, g),
+                     sums + bin, sums + bins + bin, sums + 2 * bins + bin, back + bin, back + bins + bin,
+                     back + 2 * bins + bin, claims.Base, zero, otherZero, 1.0f / kRamp, false},
+                    steps);
+            }
+        }
+    }
+}
+
+void SyncorSourceMap::FindPeaks(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks) {
+    const auto bins = static_cast<size_t>(Bins);
     peaks.resize(pairings.size());
     // Each pairing's norm is one chain of dependent additions in the order of its bins: four pairings' chains side by
     // side fill the processor, in the order of one. A group of fewer pairings sums its last one again, and leaves that

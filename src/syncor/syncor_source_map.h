@@ -579,6 +579,18 @@ private:
     /// the same bits as two passes.
     void AddCrossSpectraBothWays(const Pairing& pairing, const Block& block, const Claims& claims, float* forth,
                                  float* back) const;
+    /// Adds the cross spectra of every pairing, as `AddCrossSpectra` and `AddCrossSpectraBothWays` add them, in the
+    /// cells that weigh anything for `claims` alone, gathered sixteen at a time, one of each of sixteen bins, where
+    /// they are few enough: the same bits, at a cost in proportion to those cells. Returns false, having added
+    /// nothing, where the processor or the bins do not allow it.
+    bool AddGathered(const std::vector<Pairing>& pairings, const Claims& claims);
+    /// Of `AddGathered`, the frames from cell `first` on that `GatheredSteps`, `GatheredCells` and `GatheredSlots`
+    /// list.
+    void AddGatheredFrames(const std::vector<Pairing>& pairings, const Claims& claims, size_t first);
+    /// Of the frames from `from` to before `to`, adds the cross spectra of every pairing into `CrossSums`, row by row.
+    void AddRows(const std::vector<Pairing>& pairings, const Claims& claims, int32_t from, int32_t to);
+    /// The peak of every pairing's correlation, of the sums in `CrossSums`, into `peaks`.
+    void FindPeaks(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks);
     Peak FindPeak(const std::vector<float>& values) const;
     /// Peaks of each track of `tracks` against every other track, in the cells that nobody claimed.
     void MeasurePairs(const std::vector<int32_t>& tracks);
@@ -1256,6 +1268,24 @@ private:
     static constexpr double kCorrectableShare = 0.5;
     /// Work space of the correlations: the cross spectra that they sum, three rows of `Bins` for each pairing.
     std::vector<float> CrossSums, Correlation;
+    /// Work space of `AddGathered`, for the frames that it gathers at a time: of each group of sixteen bins its first
+    /// step; the cells that weigh, and where each lies among the steps; each track's spectra and levels in the steps,
+    /// one track after another, and the claims' weights there.
+    std::vector<int32_t> GatheredSteps, GatheredCells, GatheredSlots;
+    std::unique_ptr<uint16_t[]> GatheredReal, GatheredImaginary;
+    std::unique_ptr<int16_t[]> GatheredLevel;
+    size_t GatheredSize = 0;
+    std::vector<float> GatheredWeights;
+    /// The frames that `AddGathered` gathers at a time: each track's cells are copied into the steps in the order
+    /// of the rows, which the processor fetches ahead. Fewer frames give each group more steps that hold few cells.
+    /// (Over 25 analyses of the bench's choir at 48 kHz, its corrections took 69 to 92 ms gathered 8 or 16 frames at
+    /// a time, 53 to 63 ms 64 or 128 frames at a time, and 97 ms row by row.)
+    static constexpr int32_t kGatheredFrames = 64;
+    /// Of the cells of the frames gathered at a time, the part that their steps may hold for `AddGathered` to gather
+    /// them rather than add their rows. (On the bench's four recordings at 48 kHz, of 90 such groups of frames, those
+    /// whose steps held 10 to 51 % of their cells took 0.50 to 0.79 times the time of their rows gathered; those at
+    /// 58 %, a hard kit's, 1.0 to 1.9 times.)
+    static constexpr double kGatheredShare = 0.55;
     /// Work space of the correlations: the norm of each pairing's sums.
     std::vector<double> Norms;
     std::vector<Pairing> Pairings;

@@ -267,6 +267,86 @@ template <bool full>
     return AddOneWayBySixteen<full>(copy, k, end);
 }
 
+/// `AddBothWaysBySixteen` over gathered steps: each step's sixteen cells are one of each bin of the group, so the
+/// sums stay in registers, and each lane adds its cells in the order that the rows add them.
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void AddBothWaysGatheredOf(const BothWaysRow& row,
+                                                                                 int32_t steps) {
+    const __m512 base = _mm512_set1_ps(row.Base), zero = _mm512_set1_ps(row.Zero);
+    const __m512 backZero = _mm512_set1_ps(row.BackZero), perRamp = _mm512_set1_ps(row.PerRamp);
+    __m512 sumReal = _mm512_loadu_ps(row.Real), sumImaginary = _mm512_loadu_ps(row.Imaginary);
+    __m512 sumNorm = _mm512_loadu_ps(row.Norm), backReal = _mm512_loadu_ps(row.BackReal);
+    __m512 backImaginary = _mm512_loadu_ps(row.BackImaginary), backNorm = _mm512_loadu_ps(row.BackNorm);
+    for (int32_t step = 0; step < steps; ++step) {
+        const size_t k = 16 * static_cast<size_t>(step);
+        const __m512 unclaimed = _mm512_sub_ps(base, _mm512_loadu_ps(row.Claimed + k));
+        const __mmask16 held = _mm512_cmp_ps_mask(unclaimed, _mm512_setzero_ps(), _CMP_NEQ_UQ);
+        const __m512 ratio =
+            _mm512_sub_ps(LoadSixteenLevels(row.BehindLevel + k), LoadSixteenLevels(row.AheadLevel + k));
+        const __m512 w = WeighSixteen<false>(SixteenLoudness(ratio, zero, perRamp), unclaimed);
+        const __m512 v = WeighSixteen<false>(
+            SixteenLoudness(_mm512_sub_ps(_mm512_setzero_ps(), ratio), backZero, perRamp), unclaimed);
+        const bool forthWeighs = AnyOfSixteenWeighs(w), backWeighs = AnyOfSixteenWeighs(v);
+        if (!forthWeighs && !backWeighs) continue;
+        const __m512 ar = LoadSixteenHalves(row.AheadReal + k), ai = LoadSixteenHalves(row.AheadImaginary + k);
+        const __m512 br = LoadSixteenHalves(row.BehindReal + k), bi = LoadSixteenHalves(row.BehindImaginary + k);
+        const __m512 real = _mm512_add_ps(_mm512_mul_ps(ar, br), _mm512_mul_ps(ai, bi));
+        const __m512 imaginary = _mm512_sub_ps(_mm512_mul_ps(ar, bi), _mm512_mul_ps(ai, br));
+        const __m512 magnitude =
+            _mm512_sqrt_ps(_mm512_add_ps(_mm512_mul_ps(real, real), _mm512_mul_ps(imaginary, imaginary)));
+        if (forthWeighs) {
+            sumReal = _mm512_mask_add_ps(sumReal, held, sumReal, _mm512_mul_ps(w, real));
+            sumImaginary = _mm512_mask_add_ps(sumImaginary, held, sumImaginary, _mm512_mul_ps(w, imaginary));
+            sumNorm = _mm512_mask_add_ps(sumNorm, held, sumNorm, _mm512_mul_ps(w, magnitude));
+        }
+        if (backWeighs) {
+            backReal = _mm512_mask_add_ps(backReal, held, backReal, _mm512_mul_ps(v, real));
+            backImaginary = _mm512_mask_sub_ps(backImaginary, held, backImaginary, _mm512_mul_ps(v, imaginary));
+            backNorm = _mm512_mask_add_ps(backNorm, held, backNorm, _mm512_mul_ps(v, magnitude));
+        }
+    }
+    _mm512_storeu_ps(row.Real, sumReal);
+    _mm512_storeu_ps(row.Imaginary, sumImaginary);
+    _mm512_storeu_ps(row.Norm, sumNorm);
+    _mm512_storeu_ps(row.BackReal, backReal);
+    _mm512_storeu_ps(row.BackImaginary, backImaginary);
+    _mm512_storeu_ps(row.BackNorm, backNorm);
+}
+
+/// `AddOneWayBySixteen` over gathered steps, as `AddBothWaysGatheredOf`.
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void AddOneWayGatheredOf(const OneWayRow& row, int32_t steps) {
+    const __m512 base = _mm512_set1_ps(row.Base), zero = _mm512_set1_ps(row.Zero);
+    const __m512 alsoZero = _mm512_set1_ps(row.AlsoZero), perRamp = _mm512_set1_ps(row.PerRamp);
+    __m512 sumReal = _mm512_loadu_ps(row.Real), sumImaginary = _mm512_loadu_ps(row.Imaginary);
+    __m512 sumNorm = _mm512_loadu_ps(row.Norm);
+    for (int32_t step = 0; step < steps; ++step) {
+        const size_t k = 16 * static_cast<size_t>(step);
+        const __m512 unclaimed = _mm512_sub_ps(base, _mm512_loadu_ps(row.Claimed + k));
+        const __mmask16 held = _mm512_cmp_ps_mask(unclaimed, _mm512_setzero_ps(), _CMP_NEQ_UQ);
+        const __m512 level = LoadSixteenLevels(row.Loud + k);
+        __m512 w = WeighSixteen<false>(
+            SixteenLoudness(_mm512_sub_ps(level, LoadSixteenLevels(row.Against + k)), zero, perRamp), unclaimed);
+        if (row.TwoRatios) {
+            const __m512 also =
+                SixteenLoudness(_mm512_sub_ps(level, LoadSixteenLevels(row.Also + k)), alsoZero, perRamp);
+            w = _mm512_max_ps(WeighSixteen<false>(also, unclaimed), w);
+        }
+        if (!AnyOfSixteenWeighs(w)) continue;
+        const __m512 ar = LoadSixteenHalves(row.AheadReal + k), ai = LoadSixteenHalves(row.AheadImaginary + k);
+        const __m512 br = LoadSixteenHalves(row.BehindReal + k), bi = LoadSixteenHalves(row.BehindImaginary + k);
+        const __m512 real = _mm512_add_ps(_mm512_mul_ps(ar, br), _mm512_mul_ps(ai, bi));
+        const __m512 imaginary = _mm512_sub_ps(_mm512_mul_ps(ar, bi), _mm512_mul_ps(ai, br));
+        sumReal = _mm512_mask_add_ps(sumReal, held, sumReal, _mm512_mul_ps(w, real));
+        sumImaginary = _mm512_mask_add_ps(sumImaginary, held, sumImaginary, _mm512_mul_ps(w, imaginary));
+        sumNorm = _mm512_mask_add_ps(
+            sumNorm, held, sumNorm,
+            _mm512_mul_ps(
+                w, _mm512_sqrt_ps(_mm512_add_ps(_mm512_mul_ps(real, real), _mm512_mul_ps(imaginary, imaginary)))));
+    }
+    _mm512_storeu_ps(row.Real, sumReal);
+    _mm512_storeu_ps(row.Imaginary, sumImaginary);
+    _mm512_storeu_ps(row.Norm, sumNorm);
+}
+
 /// Of `AddRatios`, the cells from `k` on while sixteen from `k` lie before `end`, in the same order. Each cell's entry
 /// goes through memory as its address, which each cell's addition then reads: taking the entries out of the registers
 /// one by one took about as many instructions as the additions. (Eight copies of one noise at 48 kHz, on a busy
@@ -358,6 +438,78 @@ bool HasSixteenFloats() {
     if (sixteen) k = row.Full ? AddOneWaySixteen<true>(row, k, end) : AddOneWaySixteen<false>(row, k, end);
     const OneWayRow copy = row;
     return copy.Full ? AddOneWayOf<true>(copy, k, end) : AddOneWayOf<false>(copy, k, end);
+}
+
+void AddBothWaysGathered(const BothWaysRow& row, int32_t steps) {
+    const BothWaysRow copy = row;
+    AddBothWaysGatheredOf(copy, steps);
+}
+
+void AddOneWayGathered(const OneWayRow& row, int32_t steps) {
+    const OneWayRow copy = row;
+    AddOneWayGatheredOf(copy, steps);
+}
+
+namespace {
+
+/// The lanes of sixteen weights that weigh anything, `base` less each.
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __mmask16 Weighs(const float* weights,
+                                                                                                  __m512 base) {
+    return _mm512_cmp_ps_mask(_mm512_sub_ps(base, _mm512_loadu_ps(weights)), _mm512_setzero_ps(), _CMP_NEQ_UQ);
+}
+
+}  // namespace
+
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void ListWeighed(const float* weights, float base, int32_t frames,
+                                                                       int32_t bins, std::vector<int32_t>& steps,
+                                                                       std::vector<int32_t>& cells,
+                                                                       std::vector<int32_t>& slots) {
+    const int32_t groups = bins / 16;
+    const auto row = static_cast<size_t>(bins);
+    const __m512 from = _mm512_set1_ps(base);
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    // Of each bin, its cells so far: first to count the steps of each group, then to place each cell in its lane.
+    std::vector<int32_t> counts(static_cast<size_t>(bins), 0);
+    size_t listed = 0;
+    for (int32_t f = 0; f < frames; ++f) {
+        for (int32_t g = 0; g < groups; ++g) {
+            int32_t* count = counts.data() + 16 * g;
+            const __mmask16 any = Weighs(weights + f * row + 16 * g, from);
+            const __m512i before = _mm512_loadu_si512(count);
+            _mm512_storeu_si512(count, _mm512_mask_add_epi32(before, any, before, one));
+            listed += static_cast<size_t>(__builtin_popcount(any));
+        }
+    }
+    steps.resize(static_cast<size_t>(groups) + 1);
+    steps[0] = 0;
+    for (int32_t g = 0; g < groups; ++g) {
+        int32_t* count = counts.data() + 16 * g;
+        steps[static_cast<size_t>(g) + 1] =
+            steps[static_cast<size_t>(g)] + _mm512_reduce_max_epi32(_mm512_loadu_si512(count));
+        _mm512_storeu_si512(count, _mm512_setzero_si512());
+    }
+    // Sixteen more, which each compressed store may write in full.
+    cells.resize(listed + 16);
+    slots.resize(listed + 16);
+    size_t at = 0;
+    for (int32_t f = 0; f < frames; ++f) {
+        for (int32_t g = 0; g < groups; ++g) {
+            const __mmask16 any = Weighs(weights + f * row + 16 * g, from);
+            if (any == 0) continue;
+            int32_t* count = counts.data() + 16 * g;
+            const __m512i before = _mm512_loadu_si512(count);
+            const __m512i first = _mm512_set1_epi32(steps[static_cast<size_t>(g)]);
+            const __m512i slot = _mm512_add_epi32(_mm512_slli_epi32(_mm512_add_epi32(before, first), 4), lanes);
+            const __m512i cell = _mm512_add_epi32(_mm512_set1_epi32(f * bins + 16 * g), lanes);
+            _mm512_storeu_si512(cells.data() + at, _mm512_maskz_compress_epi32(any, cell));
+            _mm512_storeu_si512(slots.data() + at, _mm512_maskz_compress_epi32(any, slot));
+            at += static_cast<size_t>(__builtin_popcount(any));
+            _mm512_storeu_si512(count, _mm512_mask_add_epi32(before, any, before, one));
+        }
+    }
+    cells.resize(listed);
+    slots.resize(listed);
 }
 
 [[gnu::target("avx2")]] int32_t AddRatios(const int16_t* aLevel, const int16_t* bLevel, const uint16_t* aPower,

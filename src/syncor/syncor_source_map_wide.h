@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The correlations' sums of `SyncorSourceMap` over registers of eight or sixteen floats, which only these functions
 // use: the rest of the program runs on any x86-64 processor.
@@ -47,6 +48,23 @@ struct OneWayRow {
 
 /// `AddBothWays` for a single pairing: the same operations as its four-float loop, lane by lane.
 int32_t AddOneWay(const OneWayRow& row, int32_t k, int32_t end);
+
+/// The cells of a correction gathered sixteen to a step: each lane of a step is one bin of a group of sixteen, and
+/// each step holds, of every bin, the next cell that the correction weighs, frame after frame, or none. A row whose
+/// pointers are to such steps and whose sums are those of the group's bins adds `steps` steps of sixteen from its
+/// first on, each lane in its frames' order, as `AddBothWays` adds the same cells row by row: the same bits, with the
+/// sums held in registers from the first step to the last. A lane whose claim weighs nothing adds nothing, whatever
+/// else it holds, and `Full` is not read. Only where `HasSixteenFloats`.
+void AddBothWaysGathered(const BothWaysRow& row, int32_t steps);
+/// `AddBothWaysGathered` for a single pairing.
+void AddOneWayGathered(const OneWayRow& row, int32_t steps);
+/// Lists the cells of `frames` rows of `bins` cells (a multiple of sixteen) from `weights` on that weigh anything,
+/// where `base` less the weight is not 0, in steps as `AddBothWaysGathered` reads them: into `steps`, of each group
+/// of sixteen bins, its first step, and after them the count of all; into `cells`, the cells in their order, from
+/// `weights`; and into `slots`, where each lies among the steps, sixteen lanes a step: each lane's cells in their
+/// frames' order, one after another from the group's first step on. Only where `HasSixteenFloats`.
+void ListWeighed(const float* weights, float base, int32_t frames, int32_t bins, std::vector<int32_t>& steps,
+                 std::vector<int32_t>& cells, std::vector<int32_t>& slots);
 
 /// The entries of one copy of the level ratios' histograms of two tracks over `steps` steps: of each step, and of
 /// the ones below the lowest and above the highest, the ratios strictly within it and those on its lower edge. The

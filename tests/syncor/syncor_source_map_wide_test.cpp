@@ -242,4 +242,157 @@ TEST(SyncorSourceMapWide, CrossSpectraOneWayHaveTheBitsOfOneCellAtATime) {
     }
 }
 
+/// A correction over several frames, the way the source map makes it: sums added row by row, and the same cells
+/// gathered sixteen at a time, one of each bin, where a lane without a cell holds anything, even what is no number.
+struct Correction {
+    static constexpr int32_t kFrames = 40, kCells = kFrames * 64;
+    std::vector<float> Claimed = std::vector<float>(kCells);
+    Row Ahead, Behind;
+    Parts Spectra;
+    std::vector<int32_t> Steps, Cells, Slots;
+
+    explicit Correction(std::mt19937& random) {
+        // Most cells newly claimed by nothing; some rows of a group not at all, some bins in every frame.
+        std::uniform_real_distribution<float> share(0.0f, 1.0f);
+        for (int32_t c = 0; c < kCells; ++c) {
+            const int32_t frame = c / 64, bin = c % 64;
+            const bool claims = bin == 5 || (frame % 3 != 0 && share(random) < 0.3f);
+            Claimed[c] = claims ? share(random) + 0.01f : 0.0f;
+        }
+        for (Row* row : {&Ahead, &Behind}) {
+            row->Levels.resize(kCells);
+            std::uniform_int_distribution<int32_t> level(-3000, 3000);
+            for (int16_t& value : row->Levels) value = static_cast<int16_t>(level(random));
+        }
+        for (std::vector<uint16_t>& part : Spectra.Of) {
+            part.resize(kCells);
+            for (uint16_t& half : part) half = RandomHalf(random, -2.0f, 2.0f);
+        }
+        syncor_wide::ListWeighed(Claimed.data(), 0.0f, kFrames, 64, Steps, Cells, Slots);
+    }
+    /// Of `values`, the gathered steps, with no number where a lane holds no cell.
+    template <typename Value>
+    std::vector<Value> Gather(const std::vector<Value>& values, Value none) const {
+        std::vector<Value> gathered(16 * static_cast<size_t>(Steps.back()), none);
+        for (size_t n = 0; n < Cells.size(); ++n) gathered[static_cast<size_t>(Slots[n])] = values[Cells[n]];
+        return gathered;
+    }
+};
+
+TEST(SyncorSourceMapWide, GatheredCorrectionsHaveTheBitsOfTheRows) {
+    if (!syncor_wide::HasSixteenFloats()) GTEST_SKIP() << "no registers of sixteen floats";
+    std::mt19937 random(17);
+    const Correction correction(random);
+    // Every claimed cell listed once, in the order of the cells.
+    size_t claimed = 0;
+    for (const float weight : correction.Claimed) claimed += weight != 0.0f;
+    ASSERT_EQ(correction.Cells.size(), claimed);
+    EXPECT_TRUE(std::is_sorted(correction.Cells.begin(), correction.Cells.end()));
+    const uint16_t noNumber = 0x7FC1;
+    std::vector<uint16_t> gathered[4];
+    for (int32_t part = 0; part < 4; ++part) gathered[part] = correction.Gather(correction.Spectra.Of[part], noNumber);
+    const std::vector<int16_t> aheadLevels = correction.Gather(correction.Ahead.Levels, int16_t{-32768});
+    const std::vector<int16_t> behindLevels = correction.Gather(correction.Behind.Levels, int16_t{32767});
+    const std::vector<float> weights = correction.Gather(correction.Claimed, 0.0f);
+    std::vector<float> rows(6 * 64);
+    for (float& sum : rows) sum = std::uniform_real_distribution<float>(0.5f, 4.0f)(random);
+    std::vector<float> bySteps = rows;
+    const std::vector<uint16_t>* parts = correction.Spectra.Of;
+    for (int32_t f = 0; f < Correction::kFrames; ++f) {
+        const size_t at = 64 * static_cast<size_t>(f);
+        const syncor_wide::BothWaysRow row{correction.Claimed.data() + at,
+                                           parts[0].data() + at,
+                                           parts[1].data() + at,
+                                           parts[2].data() + at,
+                                           parts[3].data() + at,
+                                           correction.Ahead.Levels.data() + at,
+                                           correction.Behind.Levels.data() + at,
+                                           rows.data(),
+                                           rows.data() + 64,
+                                           rows.data() + 128,
+                                           rows.data() + 192,
+                                           rows.data() + 256,
+                                           rows.data() + 320,
+                                           0.0f,
+                                           -3.0f,
+                                           2.0f,
+                                           1.0f / kRamp,
+                                           false};
+        ASSERT_EQ(syncor_wide::AddBothWays(row, 0, 64), 64);
+    }
+    for (int32_t g = 0; g < 4; ++g) {
+        const size_t at = 16 * static_cast<size_t>(correction.Steps[g]), bin = 16 * static_cast<size_t>(g);
+        float* sums = bySteps.data() + bin;
+        const syncor_wide::BothWaysRow row{weights.data() + at,
+                                           gathered[0].data() + at,
+                                           gathered[1].data() + at,
+                                           gathered[2].data() + at,
+                                           gathered[3].data() + at,
+                                           aheadLevels.data() + at,
+                                           behindLevels.data() + at,
+                                           sums,
+                                           sums + 64,
+                                           sums + 128,
+                                           sums + 192,
+                                           sums + 256,
+                                           sums + 320,
+                                           0.0f,
+                                           -3.0f,
+                                           2.0f,
+                                           1.0f / kRamp,
+                                           false};
+        syncor_wide::AddBothWaysGathered(row, correction.Steps[g + 1] - correction.Steps[g]);
+    }
+    EXPECT_EQ(std::memcmp(rows.data(), bySteps.data(), rows.size() * sizeof(float)), 0);
+
+    // A single pairing, loud against one track or either of two.
+    for (const bool twoRatios : {false, true}) {
+        std::vector<float> oneWay(3 * 64, 1.0f), oneWayBySteps = oneWay;
+        for (int32_t f = 0; f < Correction::kFrames; ++f) {
+            const size_t at = 64 * static_cast<size_t>(f);
+            const syncor_wide::OneWayRow row{correction.Claimed.data() + at,
+                                             parts[0].data() + at,
+                                             parts[1].data() + at,
+                                             parts[2].data() + at,
+                                             parts[3].data() + at,
+                                             correction.Behind.Levels.data() + at,
+                                             correction.Ahead.Levels.data() + at,
+                                             correction.Ahead.Levels.data() + at,
+                                             oneWay.data(),
+                                             oneWay.data() + 64,
+                                             oneWay.data() + 128,
+                                             0.0f,
+                                             -3.0f,
+                                             1.0f,
+                                             1.0f / kRamp,
+                                             twoRatios,
+                                             false};
+            ASSERT_EQ(syncor_wide::AddOneWay(row, 0, 64), 64);
+        }
+        for (int32_t g = 0; g < 4; ++g) {
+            const size_t at = 16 * static_cast<size_t>(correction.Steps[g]), bin = 16 * static_cast<size_t>(g);
+            float* sums = oneWayBySteps.data() + bin;
+            const syncor_wide::OneWayRow row{weights.data() + at,
+                                             gathered[0].data() + at,
+                                             gathered[1].data() + at,
+                                             gathered[2].data() + at,
+                                             gathered[3].data() + at,
+                                             behindLevels.data() + at,
+                                             aheadLevels.data() + at,
+                                             aheadLevels.data() + at,
+                                             sums,
+                                             sums + 64,
+                                             sums + 128,
+                                             0.0f,
+                                             -3.0f,
+                                             1.0f,
+                                             1.0f / kRamp,
+                                             twoRatios,
+                                             false};
+            syncor_wide::AddOneWayGathered(row, correction.Steps[g + 1] - correction.Steps[g]);
+        }
+        EXPECT_EQ(std::memcmp(oneWay.data(), oneWayBySteps.data(), oneWay.size() * sizeof(float)), 0) << twoRatios;
+    }
+}
+
 }  // namespace
