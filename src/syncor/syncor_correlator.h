@@ -114,6 +114,9 @@ public:
     SyncorSourceMap Sources;
     /// The work space that weighs what the analysis would apply against the group's sum.
     SyncorSumNotch SumNotch;
+    /// The captured samples of a group's tracks, one after another, as they were before `Transform` turned them into
+    /// spectra: the short frames read them where the whole captures alone do not answer.
+    std::vector<float> Kept;
 
     /// Sizes the transform and the work space for captures of `length` samples. May allocate.
     void Setup(int32_t length);
