@@ -546,11 +546,11 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     const auto lead = static_cast<size_t>(std::max(mainPlace, 0));
     std::vector<SyncorCorrelator::Result> against(tracks.size());
     bool alone = tracks.size() >= kOneSourceTracks;
-    if (alone) correlator.Kept.resize(tracks.size() * half);
+    float* kept = alone ? correlator.KeepSamples(tracks.size(), half) : nullptr;
     for (size_t step = 0; step < tracks.size() && alone; ++step) {
         if (worker.IsStopRequested()) return;
         const size_t j = step == 0 ? lead : step - 1 < lead ? step - 1 : step;
-        std::copy_n(tracks[j]->Capture.Samples.data(), half, correlator.Kept.data() + j * half);
+        std::copy_n(tracks[j]->Capture.Samples.data(), half, kept + j * half);
         transform(j);
         if (j != lead) alone = StandsAlone(static_cast<int32_t>(lead), static_cast<int32_t>(j), against[j]);
     }
@@ -559,7 +559,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     for (size_t j = 0; j < tracks.size(); ++j) {
         if (worker.IsStopRequested()) return;
         if (transformed[j]) {
-            map.AddTrack(correlator.Kept.data() + j * half, tracks[j]->StartOffset);
+            map.AddTrack(kept + j * half, tracks[j]->StartOffset);
         } else {
             map.AddTrack(tracks[j]->Capture.Samples.data(), tracks[j]->StartOffset);
             transform(j);
