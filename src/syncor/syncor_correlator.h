@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "dsp/vector/fft.h"
@@ -114,6 +115,17 @@ public:
     SyncorSourceMap Sources;
     /// The work space that weighs what the analysis would apply against the group's sum.
     SyncorSumNotch SumNotch;
+    /// Room for the captured samples of `tracks` tracks of `half` samples each, one after another, as they were before
+    /// `Transform` turned them into spectra: the short frames read them where the whole captures alone do not answer.
+    /// Left as it was, so that no page is written before a sample is. May allocate.
+    float* KeepSamples(size_t tracks, size_t half) {
+        if (tracks * half > KeptSize) {
+            Kept.reset();
+            Kept.reset(new float[tracks * half]);
+            KeptSize = tracks * half;
+        }
+        return Kept.get();
+    }
 
     /// Sizes the transform and the work space for captures of `length` samples. May allocate.
     void Setup(int32_t length);
@@ -250,6 +262,8 @@ private:
 
     int32_t Length = 0;
     RFFT Fft;
+    std::unique_ptr<float[]> Kept;
+    size_t KeptSize = 0;
     /// `FindFar` worked out.
     Far FindFarAgain(const Track& reference, const Track& track, int32_t window, int32_t reach);
     /// What `FindFar` and `PeakHeight` found since a capture was last transformed, and for which two tracks and

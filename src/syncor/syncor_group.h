@@ -261,6 +261,16 @@ private:
     static bool PrepareCaptureSignal(Slot& slot);
     /// Measures every track against the main track, or against the one that measures most of them.
     void MeasureTracks(const RThread& worker);
+    /// Whether track `j` peaks against `reference` in the whole captures as where every track hears one source and no
+    /// other: once, placed to the sample, far above the rest of the window and above everything beyond it. Correlates
+    /// them into `result`.
+    bool StandsAlone(int32_t reference, int32_t j, SyncorCorrelator::Result& result);
+    /// Whether the whole captures place `result` to the sample as the short frames' lag would be settled there.
+    static bool IsPlacedAlone(const SyncorCorrelator::Result& result);
+    /// Where every track stands alone against the main track or the first (`main` is -1 without one), each as
+    /// `against` holds, and where the tracks among them agree: measures every track as the short frames would, and
+    /// says so; else measures nothing.
+    bool MeasureOneSource(int32_t main, const std::vector<SyncorCorrelator::Result>& against);
     static SyncorCorrelator::Track GetCorrelatorTrack(const Slot& slot);
     /// Where track `j`, which lines up with nothing within the search or was `placed` beyond it, lies against
     /// `reference` beyond the search, if the short frames, or they and the whole captures together, say so clearly,

@@ -115,6 +115,17 @@ constexpr double kChainsFromOwnPeak = 1.0;
 /// by more than a sample: on one sound heard by every track they agree by 0.97 even at equal noise, on the simulated
 /// kits by at most 0.8.
 constexpr double kOneDelay = 0.9;
+/// A group of at least this many tracks, each of which peaks against the reference this high in the whole captures,
+/// this many times above the rest of the window and above everything beyond it, hears one source and no other. (On
+/// the simulated kits, choirs, hard kits and single instruments at five capture starts, no whole captures' peak stood
+/// more than 2.12 times above the rest, a single instrument's far microphone against its close one; copies of one
+/// white noise under noise of their own stood 17 to 104 times above it, and copies of drums or speech, whose own
+/// repetitions stand beside the peak, at most 2.05 times. Of the groups so measured, 4 analyses of the corpus's
+/// copies of white noise and 110 of the native tests' groups, of two to eight tracks, every one came out exactly as
+/// the short frames measure it.)
+constexpr size_t kOneSourceTracks = 2;
+constexpr double kOneSourceHeight = 0.5;
+constexpr double kOneSourceClearance = 3.0;
 /// A short frames' top that lies within this of half-way between two samples rounds to either of them with the
 /// passage captured; the whole captures, whose top lies clear of the half-way, then choose between the two. (On ten
 /// batches of long sets made after the corpus, at ten presses each: a snare's microphone against an overhead, whose
@@ -516,24 +527,47 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         latest = std::max(latest, slot->StartOffset);
     }
     const CaptureBuffer& first = tracks.front()->Capture;
-    map.Start(static_cast<int32_t>(tracks.size()), first.GetHalf(), first.Rate, Job.MaxLag, earliest, latest);
+    const auto half = static_cast<size_t>(first.GetHalf());
     SyncorCorrelator& correlator = *Job.Correlator;
-    for (Slot* slot : tracks) {
-        if (worker.IsStopRequested()) return;
-        CaptureBuffer& capture = slot->Capture;
-        map.AddTrack(capture.Samples.data(), slot->StartOffset);
-        // The whole capture's spectrum places a lag to the sample where the short frames find it.
-        correlator.Setup(capture.GetLength());
-        correlator.Transform(capture.Samples.data(), capture.Sampled);
-    }
-    if (worker.IsStopRequested()) return;
-    map.Map();
-
     // A main track is the user's choice of reference: what it cannot measure is left out, with the reason. Else the
     // one that measures most tracks, the fewest of them inverted.
     const auto main = std::find_if(tracks.rbegin(), tracks.rend(), [](const Slot* slot) { return slot->Main; });
-    const auto reference =
-        main != tracks.rend() ? static_cast<int32_t>(tracks.rend() - main - 1) : map.ChooseReference();
+    const int32_t mainPlace = main != tracks.rend() ? static_cast<int32_t>(tracks.rend() - main - 1) : -1;
+    std::vector<bool> transformed(tracks.size(), false);
+    const auto transform = [&](size_t j) {
+        CaptureBuffer& capture = tracks[j]->Capture;
+        // The whole capture's spectrum places a lag to the sample where the short frames find it.
+        correlator.Setup(capture.GetLength());
+        correlator.Transform(capture.Samples.data(), capture.Sampled);
+        transformed[j] = true;
+    };
+    // Where every track plainly hears one source, the whole captures answer alone, against the main track or the
+    // first. Until one track says otherwise, the samples that each spectrum overwrites are kept for the short frames.
+    const auto lead = static_cast<size_t>(std::max(mainPlace, 0));
+    std::vector<SyncorCorrelator::Result> against(tracks.size());
+    bool alone = tracks.size() >= kOneSourceTracks;
+    float* kept = alone ? correlator.KeepSamples(tracks.size(), half) : nullptr;
+    for (size_t step = 0; step < tracks.size() && alone; ++step) {
+        if (worker.IsStopRequested()) return;
+        const size_t j = step == 0 ? lead : step - 1 < lead ? step - 1 : step;
+        std::copy_n(tracks[j]->Capture.Samples.data(), half, kept + j * half);
+        transform(j);
+        if (j != lead) alone = StandsAlone(static_cast<int32_t>(lead), static_cast<int32_t>(j), against[j]);
+    }
+    if (alone && MeasureOneSource(mainPlace, against)) return;
+    map.Start(static_cast<int32_t>(tracks.size()), first.GetHalf(), first.Rate, Job.MaxLag, earliest, latest);
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        if (worker.IsStopRequested()) return;
+        if (transformed[j]) {
+            map.AddTrack(kept + j * half, tracks[j]->StartOffset);
+        } else {
+            map.AddTrack(tracks[j]->Capture.Samples.data(), tracks[j]->StartOffset);
+            transform(j);
+        }
+    }
+    if (worker.IsStopRequested()) return;
+    map.Map();
+    const int32_t reference = mainPlace >= 0 ? mainPlace : map.ChooseReference();
     std::vector<SyncorSourceMap::Placement>& placements = Job.Placements;
     map.Measure(reference, placements);
     using Verdict = SyncorSourceMap::Verdict;
@@ -961,6 +995,101 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarAmongTheOthers(map, reference, partners);
     TellTheFarByTheWhole(map, reference, partners);
     ExplainTheReference(reference);
+}
+
+bool SyncorGroup::StandsAlone(int32_t reference, int32_t j, SyncorCorrelator::Result& result) {
+    const Slots& tracks = Job.Tracks;
+    result = Job.Correlator->Correlate(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
+                                       GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), kWindowCentre, Job.MaxLag);
+    return IsPlacedAlone(result) && result.Clearance >= kOneSourceClearance &&
+           result.Outside * kOneSourceClearance <= result.Height;
+}
+
+bool SyncorGroup::IsPlacedAlone(const SyncorCorrelator::Result& result) {
+    return result.Kind == SyncorCorrelator::Verdict::Found && result.Height >= kOneSourceHeight &&
+           result.Agreement >= kOneDelay && result.Margin >= SyncorCorrelator::kMinMargin;
+}
+
+bool SyncorGroup::MeasureOneSource(int32_t main, const std::vector<SyncorCorrelator::Result>& against) {
+    using Result = SyncorCorrelator::Result;
+    const Slots& tracks = Job.Tracks;
+    SyncorCorrelator& correlator = *Job.Correlator;
+    const auto count = static_cast<int32_t>(tracks.size());
+    const auto track = [&](int32_t j) { return GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]); };
+    const int32_t first = std::max(main, 0);
+    const auto lag = [&](int32_t r, int32_t j) {
+        return against[static_cast<size_t>(j)].Lag - against[static_cast<size_t>(r)].Lag;
+    };
+    const auto inverted = [&](int32_t r, int32_t j) {
+        return against[static_cast<size_t>(j)].Inverted != against[static_cast<size_t>(r)].Inverted;
+    };
+    // Each track lies where a second track places it too, within a sample, the polarities multiplying.
+    const int32_t second = first == 0 ? 1 : 0;
+    for (int32_t k = 0; k < count; ++k) {
+        if (k == first || k == second) continue;
+        const Result pair = correlator.Correlate(track(second), track(k), lag(second, k), kPlacementReach, false);
+        if (!IsPlacedAlone(pair) || std::abs(pair.Lag - lag(second, k)) > 1 || pair.Inverted != inverted(second, k)) {
+            return false;
+        }
+    }
+    // The tracks that each would measure: those within the search window of it. One near its edge may go either way.
+    const int32_t edge = static_cast<int32_t>(SyncorSourceMap::kFarZone * Job.MaxLag) + 1;
+    std::vector<std::vector<bool>> measures(tracks.size(), std::vector<bool>(tracks.size(), true));
+    for (int32_t r = 0; r < count; ++r) {
+        for (int32_t j = 0; j < count; ++j) {
+            const int32_t off = std::abs(lag(r, j) - kWindowCentre);
+            if (off > Job.MaxLag - edge && off < Job.MaxLag + edge) return false;
+            measures[static_cast<size_t>(r)][static_cast<size_t>(j)] = off <= Job.MaxLag;
+        }
+    }
+    // Without a main track, the reference is the one that the short frames would choose: of those that measure most,
+    // the first, and of those that measure the same tracks, the one that inverts the fewest.
+    int32_t reference = first;
+    if (main < 0) {
+        const auto measured = [&](int32_t r) {
+            const std::vector<bool>& row = measures[static_cast<size_t>(r)];
+            return std::count(row.begin(), row.end(), true);
+        };
+        const auto invertedCount = [&](int32_t r) {
+            int32_t turned = 0;
+            for (int32_t j = 0; j < count; ++j)
+                turned += measures[static_cast<size_t>(r)][static_cast<size_t>(j)] && inverted(r, j);
+            return turned;
+        };
+        int64_t most = 0;
+        for (int32_t r = 0; r < count; ++r) most = std::max<int64_t>(most, measured(r));
+        reference = 0;
+        while (measured(reference) < most) ++reference;
+        const int32_t best = reference;
+        for (int32_t r = 0; r < count; ++r) {
+            if (measures[static_cast<size_t>(r)] == measures[static_cast<size_t>(best)] &&
+                invertedCount(r) < invertedCount(reference)) {
+                reference = r;
+            }
+        }
+    }
+    const std::vector<bool>& row = measures[static_cast<size_t>(reference)];
+    if (std::find(row.begin(), row.end(), false) != row.end()) return false;
+    // Against another reference, each track is placed from its own correlation with it, as the short frames' lag is.
+    std::vector<Measurement> found(tracks.size());
+    for (int32_t j = 0; j < count; ++j) {
+        if (j == reference) {
+            found[static_cast<size_t>(j)] = {true, AnalysisReason::None, 0, false};
+            continue;
+        }
+        Result result = against[static_cast<size_t>(j)];
+        if (reference != first) {
+            result = correlator.Correlate(track(reference), track(j), lag(reference, j), kPlacementReach, false);
+            if (!IsPlacedAlone(result) || std::abs(result.Lag - lag(reference, j)) > 1 ||
+                result.Inverted != inverted(reference, j)) {
+                return false;
+            }
+        }
+        found[static_cast<size_t>(j)] = {true, AnalysisReason::None, result.Lag, result.Inverted};
+    }
+    for (int32_t j = 0; j < count; ++j) tracks[static_cast<size_t>(j)]->Measured = found[static_cast<size_t>(j)];
+    Job.Reference = tracks[static_cast<size_t>(reference)];
+    return true;
 }
 
 SyncorSourceMap::Placement SyncorGroup::FindBeyond(SyncorSourceMap& map, int32_t reference, int32_t j,

@@ -129,12 +129,27 @@ Analysis AnalyseOnce(bool retry) {
     });
 }
 
+/// Beside a row, for comparison only: its time, and against the transforms of the plain correlation.
+void PrintAgainstPlain(const std::string& name, const Analysis& analysis) {
+    std::printf("%s: %.1f ms; against %lld forward and %lld inverse transforms: %.2f\n", name.c_str(),
+                analysis.Seconds * 1e3, static_cast<long long>(kPlainTransforms.Forward),
+                static_cast<long long>(kPlainTransforms.Inverse), analysis.Seconds / FftwSeconds(kPlainTransforms));
+}
+
+/// The analysis against FFTW's time for the transforms of the plain correlation, the yardstick that the figure is
+/// bound by; beside it, against the transforms that it made itself, many of them only in part.
+double AgainstPlain(const std::string& name, const Analysis& analysis) {
+    std::printf("%s against its own transforms: %.2f\n", name.c_str(), AgainstFftw(name, analysis));
+    return analysis.Seconds / FftwSeconds(kPlainTransforms);
+}
+
 TEST(SyncorBench, DelayAnalysisAgainstFftw) {
-    // With the checks of the peaks and of a few pairs, and one more reference tried.
+    // With the checks of the peaks and of a few pairs, and one more reference tried: copies of one noise, which the
+    // whole captures measure alone.
     const std::string retry = "syncor_delay_analysis_8_tracks";
-    bench::Report(retry, AgainstFftw(retry, AnalyseOnce(true)), 3);
+    bench::Report(retry, AgainstPlain(retry, AnalyseOnce(true)), 3);
     const std::string first = "syncor_delay_analysis_8_tracks_first_reference";
-    bench::Report(first, AgainstFftw(first, AnalyseOnce(false)), 3);
+    bench::Report(first, AgainstPlain(first, AnalyseOnce(false)), 3);
 }
 
 /// Eight tracks of a set of the multi-microphone corpus, by file, with the main track among them (-1: none).
@@ -170,8 +185,8 @@ Analysis AnalyseRecording(const Recording& recording) {
 }
 
 // Eight tracks of simulated recordings, where every microphone hears several instruments: the map claims the cells
-// of one close microphone after another, each claim followed by a round of pair sums, where on the copies of one noise
-// above the first claim takes nearly every cell. These cost two to three times what the noise does.
+// of one close microphone after another, each claim followed by a round of pair sums, where the copies of one noise
+// above need no map at all. These cost several times what the noise does.
 // SYNCOR_BENCH_RECORDING=NAME measures that recording alone, as for a profile.
 TEST(SyncorBench, DelayAnalysisOfRecordings) {
     // The kit's first eight tracks, its floor tom left out.
@@ -197,10 +212,7 @@ TEST(SyncorBench, DelayAnalysisOfRecordings) {
         if (only && std::string(only) != recording.Name) continue;
         const std::string name = std::string("syncor_delay_analysis_8_tracks_") + recording.Name;
         const Analysis analysis = AnalyseRecording(recording);
-        // Beside the row, for comparison only: its time, and against the transforms of the plain correlation.
-        std::printf("%s: %.1f ms; against %lld forward and %lld inverse transforms: %.2f\n", name.c_str(),
-                    analysis.Seconds * 1e3, static_cast<long long>(kPlainTransforms.Forward),
-                    static_cast<long long>(kPlainTransforms.Inverse), analysis.Seconds / FftwSeconds(kPlainTransforms));
+        PrintAgainstPlain(name, analysis);
         bench::Report(name, AgainstFftw(name, analysis), 3);
     }
 }
@@ -289,23 +301,21 @@ TEST(SyncorBench, FirstDelayAnalysisAgainstFftw) {
         return PrintFigure("inverse", static_cast<double>(slowest.Transforms.Inverse));
     }
     // The median of a few processes: each measures its first analysis once only, against FFTW's time for the
-    // transforms of that analysis.
+    // transforms of the plain correlation, as the analyses above.
     const std::string name = "syncor_delay_analysis_8_tracks_cold";
-    std::vector<double> ratios, plain;
+    std::vector<double> ratios, own;
     for (int32_t process = 0; process < 3; ++process) {
         const std::map<std::string, double> figures = RunFresh("analysis");
         if (!figures.contains("seconds") || !figures.contains("forward") || !figures.contains("inverse")) continue;
         const Analysis analysis{figures.at("seconds"),
                                 {std::llround(figures.at("forward")), std::llround(figures.at("inverse"))}};
-        ratios.push_back(AgainstFftw(name, analysis));
-        plain.push_back(analysis.Seconds / FftwSeconds(kPlainTransforms));
+        own.push_back(AgainstFftw(name, analysis));
+        ratios.push_back(analysis.Seconds / FftwSeconds(kPlainTransforms));
     }
     if (ratios.empty()) return;
-    // Beside the row, for comparison only: the same analyses against the transforms of the plain correlation.
-    std::printf("%s against %lld forward and %lld inverse transforms: %.2f\n", name.c_str(),
-                static_cast<long long>(kPlainTransforms.Forward), static_cast<long long>(kPlainTransforms.Inverse),
-                bench::Percentile(plain, 0.5));
-    bench::Report(name, bench::Percentile(ratios, 0.5), 1.2);
+    // Beside the row, for comparison only: the same analyses against the transforms that they made.
+    std::printf("%s against its own transforms: %.2f\n", name.c_str(), bench::Percentile(own, 0.5));
+    bench::Report(name, bench::Percentile(ratios, 0.5), 3);
 }
 
 TEST(SyncorBench, WorstBlockDuringAnalysis) {
