@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 #include <numbers>
 
@@ -217,6 +218,30 @@ double SumListedCells(size_t count, const std::vector<uint32_t>& cells, const Te
     const size_t whole = count - count % lanes;
     double sums[lanes] = {};
     for (const uint32_t c : cells) sums[c < whole ? c % lanes : 0] += static_cast<double>(term(c));
+    double sum = 0;
+    for (const double lane : sums) sum += lane;
+    return sum;
+}
+
+/// `SumCells` of a term that `four` makes four cells at a time, with the operations that `one` makes it with for a
+/// cell: each lane adds the same terms in the same order, so the sum comes out the same to the bit. For a term that
+/// the compiler leaves branching and scalar, as one with a clamp. (On the simulated hard kit of the bench, the close
+/// finder's sums of loudness over every cell took 12 % of an analysis a cell at a time.)
+template <typename Four, typename One>
+double SumCellsFour(size_t count, const Four& four, const One& one) {
+    constexpr size_t lanes = 8;
+    __m128d pairs[lanes / 2] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
+    size_t c = 0;
+    for (; c + lanes <= count; c += lanes) {
+        const __m128 low = four(c).Lanes, high = four(c + 4).Lanes;
+        pairs[0] = _mm_add_pd(pairs[0], _mm_cvtps_pd(low));
+        pairs[1] = _mm_add_pd(pairs[1], _mm_cvtps_pd(_mm_movehl_ps(low, low)));
+        pairs[2] = _mm_add_pd(pairs[2], _mm_cvtps_pd(high));
+        pairs[3] = _mm_add_pd(pairs[3], _mm_cvtps_pd(_mm_movehl_ps(high, high)));
+    }
+    double sums[lanes];
+    for (size_t pair = 0; pair < lanes / 2; ++pair) _mm_storeu_pd(sums + 2 * pair, pairs[pair]);
+    for (; c < count; ++c) sums[0] += static_cast<double>(one(c));
     double sum = 0;
     for (const double lane : sums) sum += lane;
     return sum;
@@ -1525,7 +1550,13 @@ bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i, double bar) {
     ListClaim(i);
     const int16_t* level = Tracks[static_cast<size_t>(i)].Level.get();
     const uint16_t* power = Tracks[static_cast<size_t>(i)].Power.get();
-    const double claims = SumClaim([&](size_t c) { return Claiming[c] * (1.0f - Claimed[c]) * FromHalf(power[c]); });
+    const float *claiming = Claiming.data(), *claimed = Claimed.data();
+    const auto claim = [&](size_t c) { return claiming[c] * (1.0f - claimed[c]) * FromHalf(power[c]); };
+    const auto claimFour = [&](size_t c) {
+        return Float4::Load(claiming + c) * (Float4(1.0f) - Float4::Load(claimed + c)) * LoadHalves(power + c);
+    };
+    const size_t cells = Claiming.size();
+    const double claims = ClaimListed ? SumClaim(claim) : SumCellsFour(cells, claimFour, claim);
     if (!(claims > 0)) return false;
     // Of those, the part where a track that hears them before `i` stands loud against it.
     for (int32_t j = 0; j < Count; ++j) {
@@ -1533,11 +1564,18 @@ bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i, double bar) {
         if (j == i || !p.Valid || p.Clearance < bar || p.Lag >= -Lead) continue;
         const int16_t* other = Tracks[static_cast<size_t>(j)].Level.get();
         const float zero = ZeroOfRatio(j, i);
-        const double louder = SumClaim([&](size_t c) {
-            return Claiming[c] * (1.0f - Claimed[c]) * Loudness(FromLevel(other[c]), FromLevel(level[c]), zero) *
+        const auto louder = [&](size_t c) {
+            return claiming[c] * (1.0f - claimed[c]) * Loudness(FromLevel(other[c]), FromLevel(level[c]), zero) *
                    FromHalf(power[c]);
-        });
-        if (louder >= kHeardFirst * claims) return true;
+        };
+        // As `Loudness`, four cells at a time.
+        const auto louderFour = [&](size_t c) {
+            const Float4 ratio = (LoadLevels(other + c) - LoadLevels(level + c) - Float4(zero)) * Float4(1.0f / kRamp);
+            return Float4::Load(claiming + c) * (Float4(1.0f) - Float4::Load(claimed + c)) *
+                   Min(Float4(1.0f), Max(Float4(0.0f), ratio)) * LoadHalves(power + c);
+        };
+        const double heard = ClaimListed ? SumClaim(louder) : SumCellsFour(cells, louderFour, louder);
+        if (heard >= kHeardFirst * claims) return true;
     }
     return false;
 }
@@ -1592,10 +1630,16 @@ void SyncorSourceMap::ListClaim(int32_t i) {
     ClaimCells.clear();
     ClaimListed = listed <= cells / kListedShare;
     if (!ClaimListed) return;
-    ClaimCells.reserve(listed);
+    // Each cell written, and kept where it weighs: no branch, which the cells' mix of weighing and not would make
+    // mispredicted about every other time.
+    ClaimCells.resize(listed + 1);
+    uint32_t* out = ClaimCells.data();
+    size_t kept = 0;
     for (size_t c = 0; c < cells; ++c) {
-        if (weighs(c)) ClaimCells.push_back(static_cast<uint32_t>(c));
+        out[kept] = static_cast<uint32_t>(c);
+        kept += weighs(c);
     }
+    ClaimCells.resize(kept);
 }
 
 const std::vector<float>& SyncorSourceMap::Unwhitened() {
