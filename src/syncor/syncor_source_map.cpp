@@ -4,9 +4,10 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "dsp/vector/float4.h"
 #include "syncor/syncor_source_map_wide.h"
@@ -179,14 +180,44 @@ inline float FastExp2(float y) {
                                            int32_t others, float perRamp, float mean, size_t count, float* claiming) {
     FindClaimOf(level, levels, zeros, others, perRamp, mean, count, claiming);
 }
+/// Sixteen levels, as `FromLevel` makes each.
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __m512 LoadSixteenLevels(
+    const int16_t* levels) {
+    const __m512i steps = _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels)));
+    return _mm512_mul_ps(_mm512_cvtepi32_ps(steps), _mm512_set1_ps(kLevelStep));
+}
+
 /// `FindClaimOf` in registers of sixteen floats, where the processor has them: the same operations, so the same bits.
-/// (Eight copies of one noise at 48 kHz, on a busy machine: the claims of an analysis took a fifth less time.)
+/// Written out, sixteen cells at a time, their sum kept in a register while every other track adds to it: the
+/// compiler turns std::clamp into compares and blends, where the register's maximum against 0 and minimum against 1
+/// give its result to the bit, a NaN and a negative zero included (the maximum takes its second operand where the
+/// first is not greater). (On the simulated hard kit of the bench, the claims took 8.5 % of an analysis vectorised
+/// by the compiler.)
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void FindClaimWider(const int16_t* level,
                                                                           const int16_t* const* levels,
                                                                           const float* zeros, int32_t others,
                                                                           float perRamp, float mean, size_t count,
                                                                           float* claiming) {
-    FindClaimOf(level, levels, zeros, others, perRamp, mean, count, claiming);
+    constexpr size_t lanes = 16;
+    const __m512 none = _mm512_setzero_ps(), full = _mm512_set1_ps(1.0f);
+    const __m512 ramp = _mm512_set1_ps(perRamp), share = _mm512_set1_ps(mean), two = _mm512_set1_ps(2.0f);
+    const __m512 half = _mm512_set1_ps(0.5f);
+    size_t c = 0;
+    for (; c + lanes <= count; c += lanes) {
+        const __m512 own = LoadSixteenLevels(level + c);
+        __m512 sum = none;
+        for (int32_t j = 0; j < others; ++j) {
+            const __m512 ratio =
+                _mm512_sub_ps(_mm512_sub_ps(own, LoadSixteenLevels(levels[j] + c)), _mm512_set1_ps(zeros[j]));
+            sum = _mm512_add_ps(sum, _mm512_min_ps(full, _mm512_max_ps(none, _mm512_mul_ps(ratio, ramp))));
+        }
+        const __m512 claim = _mm512_sub_ps(_mm512_mul_ps(_mm512_mul_ps(two, sum), share), half);
+        _mm512_storeu_ps(claiming + c, _mm512_min_ps(full, _mm512_max_ps(none, claim)));
+    }
+    if (c == count) return;
+    std::vector<const int16_t*> rest(levels, levels + others);
+    for (const int16_t*& other : rest) other += c;
+    FindClaimOf(level + c, rest.data(), zeros, others, perRamp, mean, count - c, claiming + c);
 }
 
 /// The sum, in double, of `term(c)` for every c below `count`. Eight running sums side by side let the compiler
