@@ -114,6 +114,67 @@ inline float FastExp2(float y) {
     }
 }
 
+/// Adds to `sumReal` and `sumImaginary` the cross spectra of every frame's row of a track, whose cells `real`,
+/// `imaginary` and `power` hold, taken back by `unwhitened` of each cell's power, with the close microphone's cells
+/// `ar` and `ai`, over the bins of each row that `rows` gives: the rows of `AddArrivalRow`, each cell's scale looked
+/// up first.
+[[gnu::always_inline]] inline void AddArrivalRows(const uint16_t* real, const uint16_t* imaginary,
+                                                  const uint16_t* power, const float* unwhitened, const float* ar,
+                                                  const float* ai, const std::pair<size_t, size_t>* rows,
+                                                  int32_t frames, size_t bins, float* __restrict scales,
+                                                  float* sumReal, float* sumImaginary) {
+    for (int32_t f = 0; f < frames; ++f) {
+        const auto [first, last] = rows[f];
+        const size_t row = static_cast<size_t>(f) * bins;
+        const uint16_t* __restrict pp = power + row;
+        for (size_t k = first; k < last; ++k) scales[k] = unwhitened[pp[k]];
+        AddArrivalRow(real + row, imaginary + row, scales, ar + row, ai + row, first, last, sumReal, sumImaginary);
+    }
+}
+/// `AddArrivalRows` in registers of sixteen floats, where the processor has them: the compiler vectorises the same
+/// loops wider, the look-ups gathered, with the same operations on each bin, so the same bits. (On the simulated
+/// choir of the bench, the arrivals took 6.0 % of an analysis with four floats.)
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void AddArrivalRowsWider(
+    const uint16_t* real, const uint16_t* imaginary, const uint16_t* power, const float* unwhitened, const float* ar,
+    const float* ai, const std::pair<size_t, size_t>* rows, int32_t frames, size_t bins, float* scales, float* sumReal,
+    float* sumImaginary) {
+    AddArrivalRows(real, imaginary, power, unwhitened, ar, ai, rows, frames, bins, scales, sumReal, sumImaginary);
+}
+void AddArrivalRowsNarrow(const uint16_t* real, const uint16_t* imaginary, const uint16_t* power,
+                          const float* unwhitened, const float* ar, const float* ai,
+                          const std::pair<size_t, size_t>* rows, int32_t frames, size_t bins, float* scales,
+                          float* sumReal, float* sumImaginary) {
+    AddArrivalRows(real, imaginary, power, unwhitened, ar, ai, rows, frames, bins, scales, sumReal, sumImaginary);
+}
+
+/// Of bins `first` to before `last` of a row of the close microphone, its cells `real` and `imaginary` taken back by
+/// `unwhitened` of each cell's power and weighed by its `claiming`, into `ar` and `ai`, and its claimed power added
+/// to `power`, as `SyncorSourceMap::FindArrivals` takes them.
+[[gnu::always_inline]] inline void TakeClaimedRow(const uint16_t* __restrict real, const uint16_t* __restrict imaginary,
+                                                  const uint16_t* __restrict power, const float* __restrict claiming,
+                                                  const float* __restrict unwhitened, size_t first, size_t last,
+                                                  float* __restrict ar, float* __restrict ai,
+                                                  double* __restrict claimed) {
+    for (size_t k = first; k < last; ++k) {
+        const float w = claiming[k], p = FromHalf(power[k]), scale = w * unwhitened[power[k]];
+        ar[k] = FromHalf(real[k]) * scale;
+        ai[k] = FromHalf(imaginary[k]) * scale;
+        claimed[k] += w * p;
+    }
+}
+/// `TakeClaimedRow` in registers of sixteen floats, where the processor has them: the same operations on each bin, so
+/// the same bits.
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void TakeClaimedRowWider(
+    const uint16_t* real, const uint16_t* imaginary, const uint16_t* power, const float* claiming,
+    const float* unwhitened, size_t first, size_t last, float* ar, float* ai, double* claimed) {
+    TakeClaimedRow(real, imaginary, power, claiming, unwhitened, first, last, ar, ai, claimed);
+}
+void TakeClaimedRowNarrow(const uint16_t* real, const uint16_t* imaginary, const uint16_t* power,
+                          const float* claiming, const float* unwhitened, size_t first, size_t last, float* ar,
+                          float* ai, double* claimed) {
+    TakeClaimedRow(real, imaginary, power, claiming, unwhitened, first, last, ar, ai, claimed);
+}
+
 /// The spectrum of bins 1 to `bins` - 1 of a packed `spectrum` whitened by `whitening`, as `SyncorSourceMap::Spectra`
 /// holds it.
 [[gnu::always_inline]] inline void Whiten(const float* __restrict spectrum, int32_t bins, double whitening,
@@ -1727,6 +1788,7 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
     ArrivalImaginary.resize(Claiming.size());
     ArrivalRows.assign(static_cast<size_t>(Frames), {0, 0});
     std::vector<double> power(bins, 0.0), real(bins), imaginary(bins);
+    static const bool wider = syncor_wide::HasSixteenFloats();
     for (int32_t f = 0; f < Frames; ++f) {
         const size_t row = static_cast<size_t>(f) * bins;
         const float* claiming = Claiming.data() + row;
@@ -1735,14 +1797,10 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
         if (first == bins) continue;
         size_t last = bins;
         while (claiming[last - 1] == 0.0f) --last;
-        const uint16_t *pr = own.Real.get() + row, *pi = own.Imaginary.get() + row, *pp = own.Power.get() + row;
-        float *ar = ArrivalReal.data() + row, *ai = ArrivalImaginary.data() + row;
-        for (size_t k = first; k < last; ++k) {
-            const float w = claiming[k], p = FromHalf(pp[k]), scale = w * unwhitened[pp[k]];
-            ar[k] = FromHalf(pr[k]) * scale;
-            ai[k] = FromHalf(pi[k]) * scale;
-            power[k] += w * p;
-        }
+        (wider ? TakeClaimedRowWider : TakeClaimedRowNarrow)(own.Real.get() + row, own.Imaginary.get() + row,
+                                                             own.Power.get() + row, claiming, unwhitened, first, last,
+                                                             ArrivalReal.data() + row, ArrivalImaginary.data() + row,
+                                                             power.data());
         ArrivalRows[static_cast<size_t>(f)] = {first, last};
     }
     double mean = 0;
@@ -1756,19 +1814,14 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
         const Spectra& other = Tracks[static_cast<size_t>(t)];
         std::fill(sumReal.begin(), sumReal.end(), 0.0f);
         std::fill(sumImaginary.begin(), sumImaginary.end(), 0.0f);
-        for (int32_t f = 0; f < Frames; ++f) {
-            const auto [first, last] = ArrivalRows[static_cast<size_t>(f)];
-            const size_t row = static_cast<size_t>(f) * bins;
-            const uint16_t *pr = other.Real.get() + row, *pi = other.Imaginary.get() + row;
-            const uint16_t* pp = other.Power.get() + row;
-            const float *ar = ArrivalReal.data() + row, *ai = ArrivalImaginary.data() + row;
-            // The look-ups first, so that the sums run without one and the compiler vectorises them. (The look-ups
-            // cost what reading the track's powers costs: worked out in registers of sixteen floats rather than looked
-            // up, a quarter of a million scales took 0.14 ms where the table took 0.07. And every track's sums in one
-            // pass over the frames, the close microphone's rows read once, took as long.)
-            for (size_t k = first; k < last; ++k) scales[k] = unwhitened[pp[k]];
-            AddArrivalRow(pr, pi, scales.data(), ar, ai, first, last, sumReal.data(), sumImaginary.data());
-        }
+        // The look-ups first, so that the sums run without one and the compiler vectorises them. (The look-ups cost
+        // what reading the track's powers costs: worked out in registers of sixteen floats rather than looked up, a
+        // quarter of a million scales took 0.14 ms where the table took 0.07. And every track's sums in one pass over
+        // the frames, the close microphone's rows read once, took as long.)
+        (wider ? AddArrivalRowsWider : AddArrivalRowsNarrow)(
+            other.Real.get(), other.Imaginary.get(), other.Power.get(), unwhitened, ArrivalReal.data(),
+            ArrivalImaginary.data(), ArrivalRows.data(), Frames, bins, scales.data(), sumReal.data(),
+            sumImaginary.data());
         for (size_t k = 0; k < bins; ++k) {
             real[k] = sumReal[k];
             imaginary[k] = sumImaginary[k];
