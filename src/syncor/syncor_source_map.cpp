@@ -1,10 +1,10 @@
 #include "syncor/syncor_source_map.h"
 
+#include <immintrin.h>
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
-#include <immintrin.h>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -121,8 +121,8 @@ inline float FastExp2(float y) {
 [[gnu::always_inline]] inline void AddArrivalRows(const uint16_t* real, const uint16_t* imaginary,
                                                   const uint16_t* power, const float* unwhitened, const float* ar,
                                                   const float* ai, const std::pair<size_t, size_t>* rows,
-                                                  int32_t frames, size_t bins, float* __restrict scales,
-                                                  float* sumReal, float* sumImaginary) {
+                                                  int32_t frames, size_t bins, float* __restrict scales, float* sumReal,
+                                                  float* sumImaginary) {
     for (int32_t f = 0; f < frames; ++f) {
         const auto [first, last] = rows[f];
         const size_t row = static_cast<size_t>(f) * bins;
@@ -138,6 +138,13 @@ inline float FastExp2(float y) {
     const uint16_t* real, const uint16_t* imaginary, const uint16_t* power, const float* unwhitened, const float* ar,
     const float* ai, const std::pair<size_t, size_t>* rows, int32_t frames, size_t bins, float* scales, float* sumReal,
     float* sumImaginary) {
+    AddArrivalRows(real, imaginary, power, unwhitened, ar, ai, rows, frames, bins, scales, sumReal, sumImaginary);
+}
+/// `AddArrivalRows` in registers of eight floats, where the processor has them, as `AddArrivalRowsWider`.
+[[gnu::target("avx2")]] void AddArrivalRowsWide(const uint16_t* real, const uint16_t* imaginary, const uint16_t* power,
+                                                const float* unwhitened, const float* ar, const float* ai,
+                                                const std::pair<size_t, size_t>* rows, int32_t frames, size_t bins,
+                                                float* scales, float* sumReal, float* sumImaginary) {
     AddArrivalRows(real, imaginary, power, unwhitened, ar, ai, rows, frames, bins, scales, sumReal, sumImaginary);
 }
 void AddArrivalRowsNarrow(const uint16_t* real, const uint16_t* imaginary, const uint16_t* power,
@@ -169,9 +176,14 @@ void AddArrivalRowsNarrow(const uint16_t* real, const uint16_t* imaginary, const
     const float* unwhitened, size_t first, size_t last, float* ar, float* ai, double* claimed) {
     TakeClaimedRow(real, imaginary, power, claiming, unwhitened, first, last, ar, ai, claimed);
 }
-void TakeClaimedRowNarrow(const uint16_t* real, const uint16_t* imaginary, const uint16_t* power,
-                          const float* claiming, const float* unwhitened, size_t first, size_t last, float* ar,
-                          float* ai, double* claimed) {
+/// `TakeClaimedRow` in registers of eight floats, where the processor has them, as `TakeClaimedRowWider`.
+[[gnu::target("avx2")]] void TakeClaimedRowWide(const uint16_t* real, const uint16_t* imaginary, const uint16_t* power,
+                                                const float* claiming, const float* unwhitened, size_t first,
+                                                size_t last, float* ar, float* ai, double* claimed) {
+    TakeClaimedRow(real, imaginary, power, claiming, unwhitened, first, last, ar, ai, claimed);
+}
+void TakeClaimedRowNarrow(const uint16_t* real, const uint16_t* imaginary, const uint16_t* power, const float* claiming,
+                          const float* unwhitened, size_t first, size_t last, float* ar, float* ai, double* claimed) {
     TakeClaimedRow(real, imaginary, power, claiming, unwhitened, first, last, ar, ai, claimed);
 }
 
@@ -236,11 +248,50 @@ void TakeClaimedRowNarrow(const uint16_t* real, const uint16_t* imaginary, const
     }
 }
 
-/// `FindClaimOf` in registers of eight floats, where the processor has them: the same operations, so the same bits.
+/// The rest of a claim after its first `done` cells, by `FindClaimOf`.
+void FindClaimAfter(size_t done, const int16_t* level, const int16_t* const* levels, const float* zeros, int32_t others,
+                    float perRamp, float mean, size_t count, float* claiming) {
+    if (done == count) return;
+    std::vector<const int16_t*> rest(levels, levels + others);
+    for (const int16_t*& other : rest) other += done;
+    FindClaimOf(level + done, rest.data(), zeros, others, perRamp, mean, count - done, claiming + done);
+}
+
+// The claims in wide registers are written out, a register of cells at a time, their sum kept in the register while
+// every other track adds to it: the compiler turned std::clamp into compares and blends and kept the sums of 256
+// cells in memory, where the register's maximum against 0 and minimum against 1 give std::clamp's result to the bit, a
+// NaN and a negative zero included (the maximum takes its second operand where the first is not greater). The same
+// operations, so the same bits. (On the simulated hard kit of the bench, the claims took 8.5 % of an analysis'
+// samples vectorised by the compiler in registers of sixteen floats, 4.0 % so.)
+
+/// Eight levels, as `FromLevel` makes each.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 LoadEightLevels(const int16_t* levels) {
+    const __m256i steps = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(levels)));
+    return _mm256_mul_ps(_mm256_cvtepi32_ps(steps), _mm256_set1_ps(kLevelStep));
+}
+
+/// `FindClaimOf` in registers of eight floats, where the processor has them.
 [[gnu::target("avx2")]] void FindClaimWide(const int16_t* level, const int16_t* const* levels, const float* zeros,
                                            int32_t others, float perRamp, float mean, size_t count, float* claiming) {
-    FindClaimOf(level, levels, zeros, others, perRamp, mean, count, claiming);
+    constexpr size_t lanes = 8;
+    const __m256 none = _mm256_setzero_ps(), full = _mm256_set1_ps(1.0f);
+    const __m256 ramp = _mm256_set1_ps(perRamp), share = _mm256_set1_ps(mean), two = _mm256_set1_ps(2.0f);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    size_t c = 0;
+    for (; c + lanes <= count; c += lanes) {
+        const __m256 own = LoadEightLevels(level + c);
+        __m256 sum = none;
+        for (int32_t j = 0; j < others; ++j) {
+            const __m256 ratio =
+                _mm256_sub_ps(_mm256_sub_ps(own, LoadEightLevels(levels[j] + c)), _mm256_set1_ps(zeros[j]));
+            sum = _mm256_add_ps(sum, _mm256_min_ps(full, _mm256_max_ps(none, _mm256_mul_ps(ratio, ramp))));
+        }
+        const __m256 claim = _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(two, sum), share), half);
+        _mm256_storeu_ps(claiming + c, _mm256_min_ps(full, _mm256_max_ps(none, claim)));
+    }
+    FindClaimAfter(c, level, levels, zeros, others, perRamp, mean, count, claiming);
 }
+
 /// Sixteen levels, as `FromLevel` makes each.
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __m512 LoadSixteenLevels(
     const int16_t* levels) {
@@ -248,12 +299,7 @@ void TakeClaimedRowNarrow(const uint16_t* real, const uint16_t* imaginary, const
     return _mm512_mul_ps(_mm512_cvtepi32_ps(steps), _mm512_set1_ps(kLevelStep));
 }
 
-/// `FindClaimOf` in registers of sixteen floats, where the processor has them: the same operations, so the same bits.
-/// Written out, sixteen cells at a time, their sum kept in a register while every other track adds to it: the
-/// compiler turns std::clamp into compares and blends, where the register's maximum against 0 and minimum against 1
-/// give its result to the bit, a NaN and a negative zero included (the maximum takes its second operand where the
-/// first is not greater). (On the simulated hard kit of the bench, the claims took 8.5 % of an analysis vectorised
-/// by the compiler.)
+/// `FindClaimOf` in registers of sixteen floats, where the processor has them.
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void FindClaimWider(const int16_t* level,
                                                                           const int16_t* const* levels,
                                                                           const float* zeros, int32_t others,
@@ -275,10 +321,7 @@ void TakeClaimedRowNarrow(const uint16_t* real, const uint16_t* imaginary, const
         const __m512 claim = _mm512_sub_ps(_mm512_mul_ps(_mm512_mul_ps(two, sum), share), half);
         _mm512_storeu_ps(claiming + c, _mm512_min_ps(full, _mm512_max_ps(none, claim)));
     }
-    if (c == count) return;
-    std::vector<const int16_t*> rest(levels, levels + others);
-    for (const int16_t*& other : rest) other += c;
-    FindClaimOf(level + c, rest.data(), zeros, others, perRamp, mean, count - c, claiming + c);
+    FindClaimAfter(c, level, levels, zeros, others, perRamp, mean, count, claiming);
 }
 
 /// The sum, in double, of `term(c)` for every c below `count`. Eight running sums side by side let the compiler
@@ -403,6 +446,7 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     OneSource = false;
     PairSums.resize(pairs * 3 * static_cast<size_t>(Bins));
     BeyondFound.assign(pairs, Beyond{});
+    FindOverlaps();
     Summed = Correctable = false;
 }
 
@@ -1788,7 +1832,7 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
     ArrivalImaginary.resize(Claiming.size());
     ArrivalRows.assign(static_cast<size_t>(Frames), {0, 0});
     std::vector<double> power(bins, 0.0), real(bins), imaginary(bins);
-    static const bool wider = syncor_wide::HasSixteenFloats();
+    static const bool wide = syncor_wide::IsAvailable(), wider = syncor_wide::HasSixteenFloats();
     for (int32_t f = 0; f < Frames; ++f) {
         const size_t row = static_cast<size_t>(f) * bins;
         const float* claiming = Claiming.data() + row;
@@ -1797,10 +1841,11 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
         if (first == bins) continue;
         size_t last = bins;
         while (claiming[last - 1] == 0.0f) --last;
-        (wider ? TakeClaimedRowWider : TakeClaimedRowNarrow)(own.Real.get() + row, own.Imaginary.get() + row,
-                                                             own.Power.get() + row, claiming, unwhitened, first, last,
-                                                             ArrivalReal.data() + row, ArrivalImaginary.data() + row,
-                                                             power.data());
+        (wider  ? TakeClaimedRowWider
+         : wide ? TakeClaimedRowWide
+                : TakeClaimedRowNarrow)(own.Real.get() + row, own.Imaginary.get() + row, own.Power.get() + row,
+                                        claiming, unwhitened, first, last, ArrivalReal.data() + row,
+                                        ArrivalImaginary.data() + row, power.data());
         ArrivalRows[static_cast<size_t>(f)] = {first, last};
     }
     double mean = 0;
@@ -1818,10 +1863,11 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
         // what reading the track's powers costs: worked out in registers of sixteen floats rather than looked up, a
         // quarter of a million scales took 0.14 ms where the table took 0.07. And every track's sums in one pass over
         // the frames, the close microphone's rows read once, took as long.)
-        (wider ? AddArrivalRowsWider : AddArrivalRowsNarrow)(
-            other.Real.get(), other.Imaginary.get(), other.Power.get(), unwhitened, ArrivalReal.data(),
-            ArrivalImaginary.data(), ArrivalRows.data(), Frames, bins, scales.data(), sumReal.data(),
-            sumImaginary.data());
+        (wider  ? AddArrivalRowsWider
+         : wide ? AddArrivalRowsWide
+                : AddArrivalRowsNarrow)(other.Real.get(), other.Imaginary.get(), other.Power.get(), unwhitened,
+                                        ArrivalReal.data(), ArrivalImaginary.data(), ArrivalRows.data(), Frames, bins,
+                                        scales.data(), sumReal.data(), sumImaginary.data());
         for (size_t k = 0; k < bins; ++k) {
             real[k] = sumReal[k];
             imaginary[k] = sumImaginary[k];
@@ -2008,7 +2054,8 @@ SyncorSourceMap::Placement SyncorSourceMap::FindBeyond(int32_t i, int32_t refere
             }
             Fft.Inverse(Frame.data());
             for (int32_t m = 0; m <= 2 * farthest; ++m) {
-                const float value = Frame[static_cast<size_t>((m - farthest + Size) % Size)];
+                // The lags ahead lie at the end of the frame: no division to wrap them round.
+                const float value = Frame[static_cast<size_t>(m < farthest ? m - farthest + Size : m - farthest)];
                 if (quadrature) {
                     values[static_cast<size_t>(m)] = value;
                     continue;
@@ -2088,19 +2135,31 @@ std::vector<SyncorSourceMap::Placement> SyncorSourceMap::FindBeyondThroughPartne
     return found;
 }
 
-SyncorSourceMap::Arrival SyncorSourceMap::FindArrival() const {
+int32_t SyncorSourceMap::GetArrivalReach() const {
+    return std::min(GetFarthest(), static_cast<int32_t>((1 - kArrivalOverlap) * FrameLength));
+}
+
+void SyncorSourceMap::FindOverlaps() {
     // Two frames of a Hann window that lie `lag` samples apart share this part of what they share at no lag: the far
-    // lags of a correlation of frames are tapered by it, and so divided again.
-    const auto overlap = [&](int32_t lag) {
-        const double x = std::abs(lag) / static_cast<double>(FrameLength), turn = 2 * std::numbers::pi * x;
-        return ((1 - x) * (1 + 0.5 * std::cos(turn)) + 0.75 / std::numbers::pi * std::sin(turn)) / 1.5;
-    };
+    // lags of a correlation of frames are tapered by it, and so divided again. Worked out once an analysis, where
+    // each pair's far peak took a sine and a cosine for every lag.
+    const int32_t reach = GetArrivalReach();
+    Overlaps.resize(static_cast<size_t>(std::max(reach + 1, 0)));
+    for (int32_t lag = 0; lag <= reach; ++lag) {
+        const double x = lag / static_cast<double>(FrameLength), turn = 2 * std::numbers::pi * x;
+        Overlaps[static_cast<size_t>(lag)] =
+            ((1 - x) * (1 + 0.5 * std::cos(turn)) + 0.75 / std::numbers::pi * std::sin(turn)) / 1.5;
+    }
+}
+
+SyncorSourceMap::Arrival SyncorSourceMap::FindArrival() const {
     const int32_t farthest = GetFarthest();
-    const int32_t reach = std::min(farthest, static_cast<int32_t>((1 - kArrivalOverlap) * FrameLength));
+    const int32_t reach = GetArrivalReach();
     Arrival arrival;
     double top = 0, within = 0;
     for (int32_t lag = -reach; lag <= reach; ++lag) {
-        const double value = Envelope[static_cast<size_t>(lag + farthest)] / overlap(lag);
+        const double value =
+            Envelope[static_cast<size_t>(lag + farthest)] / Overlaps[static_cast<size_t>(std::abs(lag))];
         if (InWindow(lag)) {
             within = std::max(within, value);
         } else if (value > top) {
