@@ -132,8 +132,9 @@ inline float FastExp2(float y) {
     }
 }
 /// `AddArrivalRows` in registers of sixteen floats, where the processor has them: the compiler vectorises the same
-/// loops wider, the look-ups gathered, with the same operations on each bin, so the same bits. (On the simulated
-/// choir of the bench, the arrivals took 6.0 % of an analysis with four floats.)
+/// loops wider, with the same operations on each bin, so the same bits. (On the simulated choir of the bench, the
+/// arrivals took 6.0 % of the samples of an analysis with four floats and the close microphone's rows one at a time,
+/// 5.0 % so; the look-ups stay one at a time, and the rows come from memory.)
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void AddArrivalRowsWider(
     const uint16_t* real, const uint16_t* imaginary, const uint16_t* power, const float* unwhitened, const float* ar,
     const float* ai, const std::pair<size_t, size_t>* rows, int32_t frames, size_t bins, float* scales, float* sumReal,
@@ -361,7 +362,8 @@ double SumListedCells(size_t count, const std::vector<uint32_t>& cells, const Te
 /// `SumCells` of a term that `four` makes four cells at a time, with the operations that `one` makes it with for a
 /// cell: each lane adds the same terms in the same order, so the sum comes out the same to the bit. For a term that
 /// the compiler leaves branching and scalar, as one with a clamp. (On the simulated hard kit of the bench, the close
-/// finder's sums of loudness over every cell took 12 % of an analysis a cell at a time.)
+/// finder's sums of loudness over every cell took 12 % of the samples of an analysis a cell at a time, 5 % so. Over
+/// every cell even where the claim is listed, they took no less than over the list.)
 template <typename Four, typename One>
 double SumCellsFour(size_t count, const Four& four, const One& one) {
     constexpr size_t lanes = 8;
