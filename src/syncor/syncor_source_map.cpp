@@ -1,11 +1,13 @@
 #include "syncor/syncor_source_map.h"
 
+#include <immintrin.h>
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "dsp/vector/float4.h"
 #include "syncor/syncor_source_map_wide.h"
@@ -112,6 +114,80 @@ inline float FastExp2(float y) {
     }
 }
 
+/// Adds to `sumReal` and `sumImaginary` the cross spectra of every frame's row of a track, whose cells `real`,
+/// `imaginary` and `power` hold, taken back by `unwhitened` of each cell's power, with the close microphone's cells
+/// `ar` and `ai`, over the bins of each row that `rows` gives: the rows of `AddArrivalRow`, each cell's scale looked
+/// up first.
+[[gnu::always_inline]] inline void AddArrivalRows(const uint16_t* real, const uint16_t* imaginary,
+                                                  const uint16_t* power, const float* unwhitened, const float* ar,
+                                                  const float* ai, const std::pair<size_t, size_t>* rows,
+                                                  int32_t frames, size_t bins, float* __restrict scales, float* sumReal,
+                                                  float* sumImaginary) {
+    for (int32_t f = 0; f < frames; ++f) {
+        const auto [first, last] = rows[f];
+        const size_t row = static_cast<size_t>(f) * bins;
+        const uint16_t* __restrict pp = power + row;
+        for (size_t k = first; k < last; ++k) scales[k] = unwhitened[pp[k]];
+        AddArrivalRow(real + row, imaginary + row, scales, ar + row, ai + row, first, last, sumReal, sumImaginary);
+    }
+}
+/// `AddArrivalRows` in registers of sixteen floats, where the processor has them: the compiler vectorises the same
+/// loops wider, with the same operations on each bin, so the same bits. (On the simulated choir of the bench, the
+/// arrivals took 6.0 % of the samples of an analysis with four floats and the close microphone's rows one at a time,
+/// 5.0 % so; the look-ups stay one at a time, and the rows come from memory.)
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void AddArrivalRowsWider(
+    const uint16_t* real, const uint16_t* imaginary, const uint16_t* power, const float* unwhitened, const float* ar,
+    const float* ai, const std::pair<size_t, size_t>* rows, int32_t frames, size_t bins, float* scales, float* sumReal,
+    float* sumImaginary) {
+    AddArrivalRows(real, imaginary, power, unwhitened, ar, ai, rows, frames, bins, scales, sumReal, sumImaginary);
+}
+/// `AddArrivalRows` in registers of eight floats, where the processor has them, as `AddArrivalRowsWider`.
+[[gnu::target("avx2")]] void AddArrivalRowsWide(const uint16_t* real, const uint16_t* imaginary, const uint16_t* power,
+                                                const float* unwhitened, const float* ar, const float* ai,
+                                                const std::pair<size_t, size_t>* rows, int32_t frames, size_t bins,
+                                                float* scales, float* sumReal, float* sumImaginary) {
+    AddArrivalRows(real, imaginary, power, unwhitened, ar, ai, rows, frames, bins, scales, sumReal, sumImaginary);
+}
+void AddArrivalRowsNarrow(const uint16_t* real, const uint16_t* imaginary, const uint16_t* power,
+                          const float* unwhitened, const float* ar, const float* ai,
+                          const std::pair<size_t, size_t>* rows, int32_t frames, size_t bins, float* scales,
+                          float* sumReal, float* sumImaginary) {
+    AddArrivalRows(real, imaginary, power, unwhitened, ar, ai, rows, frames, bins, scales, sumReal, sumImaginary);
+}
+
+/// Of bins `first` to before `last` of a row of the close microphone, its cells `real` and `imaginary` taken back by
+/// `unwhitened` of each cell's power and weighed by its `claiming`, into `ar` and `ai`, and its claimed power added
+/// to `power`, as `SyncorSourceMap::FindArrivals` takes them.
+[[gnu::always_inline]] inline void TakeClaimedRow(const uint16_t* __restrict real, const uint16_t* __restrict imaginary,
+                                                  const uint16_t* __restrict power, const float* __restrict claiming,
+                                                  const float* __restrict unwhitened, size_t first, size_t last,
+                                                  float* __restrict ar, float* __restrict ai,
+                                                  double* __restrict claimed) {
+    for (size_t k = first; k < last; ++k) {
+        const float w = claiming[k], p = FromHalf(power[k]), scale = w * unwhitened[power[k]];
+        ar[k] = FromHalf(real[k]) * scale;
+        ai[k] = FromHalf(imaginary[k]) * scale;
+        claimed[k] += w * p;
+    }
+}
+/// `TakeClaimedRow` in registers of sixteen floats, where the processor has them: the same operations on each bin, so
+/// the same bits.
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void TakeClaimedRowWider(
+    const uint16_t* real, const uint16_t* imaginary, const uint16_t* power, const float* claiming,
+    const float* unwhitened, size_t first, size_t last, float* ar, float* ai, double* claimed) {
+    TakeClaimedRow(real, imaginary, power, claiming, unwhitened, first, last, ar, ai, claimed);
+}
+/// `TakeClaimedRow` in registers of eight floats, where the processor has them, as `TakeClaimedRowWider`.
+[[gnu::target("avx2")]] void TakeClaimedRowWide(const uint16_t* real, const uint16_t* imaginary, const uint16_t* power,
+                                                const float* claiming, const float* unwhitened, size_t first,
+                                                size_t last, float* ar, float* ai, double* claimed) {
+    TakeClaimedRow(real, imaginary, power, claiming, unwhitened, first, last, ar, ai, claimed);
+}
+void TakeClaimedRowNarrow(const uint16_t* real, const uint16_t* imaginary, const uint16_t* power, const float* claiming,
+                          const float* unwhitened, size_t first, size_t last, float* ar, float* ai, double* claimed) {
+    TakeClaimedRow(real, imaginary, power, claiming, unwhitened, first, last, ar, ai, claimed);
+}
+
 /// The spectrum of bins 1 to `bins` - 1 of a packed `spectrum` whitened by `whitening`, as `SyncorSourceMap::Spectra`
 /// holds it.
 [[gnu::always_inline]] inline void Whiten(const float* __restrict spectrum, int32_t bins, double whitening,
@@ -173,19 +249,80 @@ inline float FastExp2(float y) {
     }
 }
 
-/// `FindClaimOf` in registers of eight floats, where the processor has them: the same operations, so the same bits.
+/// The rest of a claim after its first `done` cells, by `FindClaimOf`.
+void FindClaimAfter(size_t done, const int16_t* level, const int16_t* const* levels, const float* zeros, int32_t others,
+                    float perRamp, float mean, size_t count, float* claiming) {
+    if (done == count) return;
+    std::vector<const int16_t*> rest(levels, levels + others);
+    for (const int16_t*& other : rest) other += done;
+    FindClaimOf(level + done, rest.data(), zeros, others, perRamp, mean, count - done, claiming + done);
+}
+
+// The claims in wide registers are written out, a register of cells at a time, their sum kept in the register while
+// every other track adds to it: the compiler turned std::clamp into compares and blends and kept the sums of 256
+// cells in memory, where the register's maximum against 0 and minimum against 1 give std::clamp's result to the bit, a
+// NaN and a negative zero included (the maximum takes its second operand where the first is not greater). The same
+// operations, so the same bits. (On the simulated hard kit of the bench, the claims took 8.5 % of an analysis'
+// samples vectorised by the compiler in registers of sixteen floats, 4.0 % so.)
+
+/// Eight levels, as `FromLevel` makes each.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 LoadEightLevels(const int16_t* levels) {
+    const __m256i steps = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(levels)));
+    return _mm256_mul_ps(_mm256_cvtepi32_ps(steps), _mm256_set1_ps(kLevelStep));
+}
+
+/// `FindClaimOf` in registers of eight floats, where the processor has them.
 [[gnu::target("avx2")]] void FindClaimWide(const int16_t* level, const int16_t* const* levels, const float* zeros,
                                            int32_t others, float perRamp, float mean, size_t count, float* claiming) {
-    FindClaimOf(level, levels, zeros, others, perRamp, mean, count, claiming);
+    constexpr size_t lanes = 8;
+    const __m256 none = _mm256_setzero_ps(), full = _mm256_set1_ps(1.0f);
+    const __m256 ramp = _mm256_set1_ps(perRamp), share = _mm256_set1_ps(mean), two = _mm256_set1_ps(2.0f);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    size_t c = 0;
+    for (; c + lanes <= count; c += lanes) {
+        const __m256 own = LoadEightLevels(level + c);
+        __m256 sum = none;
+        for (int32_t j = 0; j < others; ++j) {
+            const __m256 ratio =
+                _mm256_sub_ps(_mm256_sub_ps(own, LoadEightLevels(levels[j] + c)), _mm256_set1_ps(zeros[j]));
+            sum = _mm256_add_ps(sum, _mm256_min_ps(full, _mm256_max_ps(none, _mm256_mul_ps(ratio, ramp))));
+        }
+        const __m256 claim = _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(two, sum), share), half);
+        _mm256_storeu_ps(claiming + c, _mm256_min_ps(full, _mm256_max_ps(none, claim)));
+    }
+    FindClaimAfter(c, level, levels, zeros, others, perRamp, mean, count, claiming);
 }
-/// `FindClaimOf` in registers of sixteen floats, where the processor has them: the same operations, so the same bits.
-/// (Eight copies of one noise at 48 kHz, on a busy machine: the claims of an analysis took a fifth less time.)
+
+/// Sixteen levels, as `FromLevel` makes each.
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __m512 LoadSixteenLevels(
+    const int16_t* levels) {
+    const __m512i steps = _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels)));
+    return _mm512_mul_ps(_mm512_cvtepi32_ps(steps), _mm512_set1_ps(kLevelStep));
+}
+
+/// `FindClaimOf` in registers of sixteen floats, where the processor has them.
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void FindClaimWider(const int16_t* level,
                                                                           const int16_t* const* levels,
                                                                           const float* zeros, int32_t others,
                                                                           float perRamp, float mean, size_t count,
                                                                           float* claiming) {
-    FindClaimOf(level, levels, zeros, others, perRamp, mean, count, claiming);
+    constexpr size_t lanes = 16;
+    const __m512 none = _mm512_setzero_ps(), full = _mm512_set1_ps(1.0f);
+    const __m512 ramp = _mm512_set1_ps(perRamp), share = _mm512_set1_ps(mean), two = _mm512_set1_ps(2.0f);
+    const __m512 half = _mm512_set1_ps(0.5f);
+    size_t c = 0;
+    for (; c + lanes <= count; c += lanes) {
+        const __m512 own = LoadSixteenLevels(level + c);
+        __m512 sum = none;
+        for (int32_t j = 0; j < others; ++j) {
+            const __m512 ratio =
+                _mm512_sub_ps(_mm512_sub_ps(own, LoadSixteenLevels(levels[j] + c)), _mm512_set1_ps(zeros[j]));
+            sum = _mm512_add_ps(sum, _mm512_min_ps(full, _mm512_max_ps(none, _mm512_mul_ps(ratio, ramp))));
+        }
+        const __m512 claim = _mm512_sub_ps(_mm512_mul_ps(_mm512_mul_ps(two, sum), share), half);
+        _mm512_storeu_ps(claiming + c, _mm512_min_ps(full, _mm512_max_ps(none, claim)));
+    }
+    FindClaimAfter(c, level, levels, zeros, others, perRamp, mean, count, claiming);
 }
 
 /// The sum, in double, of `term(c)` for every c below `count`. Eight running sums side by side let the compiler
@@ -217,6 +354,31 @@ double SumListedCells(size_t count, const std::vector<uint32_t>& cells, const Te
     const size_t whole = count - count % lanes;
     double sums[lanes] = {};
     for (const uint32_t c : cells) sums[c < whole ? c % lanes : 0] += static_cast<double>(term(c));
+    double sum = 0;
+    for (const double lane : sums) sum += lane;
+    return sum;
+}
+
+/// `SumCells` of a term that `four` makes four cells at a time, with the operations that `one` makes it with for a
+/// cell: each lane adds the same terms in the same order, so the sum comes out the same to the bit. For a term that
+/// the compiler leaves branching and scalar, as one with a clamp. (On the simulated hard kit of the bench, the close
+/// finder's sums of loudness over every cell took 12 % of the samples of an analysis a cell at a time, 5 % so. Over
+/// every cell even where the claim is listed, they took no less than over the list.)
+template <typename Four, typename One>
+double SumCellsFour(size_t count, const Four& four, const One& one) {
+    constexpr size_t lanes = 8;
+    __m128d pairs[lanes / 2] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
+    size_t c = 0;
+    for (; c + lanes <= count; c += lanes) {
+        const __m128 low = four(c).Lanes, high = four(c + 4).Lanes;
+        pairs[0] = _mm_add_pd(pairs[0], _mm_cvtps_pd(low));
+        pairs[1] = _mm_add_pd(pairs[1], _mm_cvtps_pd(_mm_movehl_ps(low, low)));
+        pairs[2] = _mm_add_pd(pairs[2], _mm_cvtps_pd(high));
+        pairs[3] = _mm_add_pd(pairs[3], _mm_cvtps_pd(_mm_movehl_ps(high, high)));
+    }
+    double sums[lanes];
+    for (size_t pair = 0; pair < lanes / 2; ++pair) _mm_storeu_pd(sums + 2 * pair, pairs[pair]);
+    for (; c < count; ++c) sums[0] += static_cast<double>(one(c));
     double sum = 0;
     for (const double lane : sums) sum += lane;
     return sum;
@@ -286,6 +448,7 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     OneSource = false;
     PairSums.resize(pairs * 3 * static_cast<size_t>(Bins));
     BeyondFound.assign(pairs, Beyond{});
+    FindOverlaps();
     Summed = Correctable = false;
 }
 
@@ -1637,7 +1800,13 @@ bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i, double bar) {
     ListClaim(i);
     const int16_t* level = Tracks[static_cast<size_t>(i)].Level.get();
     const uint16_t* power = Tracks[static_cast<size_t>(i)].Power.get();
-    const double claims = SumClaim([&](size_t c) { return Claiming[c] * (1.0f - Claimed[c]) * FromHalf(power[c]); });
+    const float *claiming = Claiming.data(), *claimed = Claimed.data();
+    const auto claim = [&](size_t c) { return claiming[c] * (1.0f - claimed[c]) * FromHalf(power[c]); };
+    const auto claimFour = [&](size_t c) {
+        return Float4::Load(claiming + c) * (Float4(1.0f) - Float4::Load(claimed + c)) * LoadHalves(power + c);
+    };
+    const size_t cells = Claiming.size();
+    const double claims = ClaimListed ? SumClaim(claim) : SumCellsFour(cells, claimFour, claim);
     if (!(claims > 0)) return false;
     // Of those, the part where a track that hears them before `i` stands loud against it.
     for (int32_t j = 0; j < Count; ++j) {
@@ -1645,11 +1814,18 @@ bool SyncorSourceMap::IsHeardFirstElsewhere(int32_t i, double bar) {
         if (j == i || !p.Valid || p.Clearance < bar || p.Lag >= -Lead) continue;
         const int16_t* other = Tracks[static_cast<size_t>(j)].Level.get();
         const float zero = ZeroOfRatio(j, i);
-        const double louder = SumClaim([&](size_t c) {
-            return Claiming[c] * (1.0f - Claimed[c]) * Loudness(FromLevel(other[c]), FromLevel(level[c]), zero) *
+        const auto louder = [&](size_t c) {
+            return claiming[c] * (1.0f - claimed[c]) * Loudness(FromLevel(other[c]), FromLevel(level[c]), zero) *
                    FromHalf(power[c]);
-        });
-        if (louder >= kHeardFirst * claims) return true;
+        };
+        // As `Loudness`, four cells at a time.
+        const auto louderFour = [&](size_t c) {
+            const Float4 ratio = (LoadLevels(other + c) - LoadLevels(level + c) - Float4(zero)) * Float4(1.0f / kRamp);
+            return Float4::Load(claiming + c) * (Float4(1.0f) - Float4::Load(claimed + c)) *
+                   Min(Float4(1.0f), Max(Float4(0.0f), ratio)) * LoadHalves(power + c);
+        };
+        const double heard = ClaimListed ? SumClaim(louder) : SumCellsFour(cells, louderFour, louder);
+        if (heard >= kHeardFirst * claims) return true;
     }
     return false;
 }
@@ -1704,10 +1880,16 @@ void SyncorSourceMap::ListClaim(int32_t i) {
     ClaimCells.clear();
     ClaimListed = listed <= cells / kListedShare;
     if (!ClaimListed) return;
-    ClaimCells.reserve(listed);
+    // Each cell written, and kept where it weighs: no branch, which the cells' mix of weighing and not would make
+    // mispredicted about every other time.
+    ClaimCells.resize(listed + 1);
+    uint32_t* out = ClaimCells.data();
+    size_t kept = 0;
     for (size_t c = 0; c < cells; ++c) {
-        if (weighs(c)) ClaimCells.push_back(static_cast<uint32_t>(c));
+        out[kept] = static_cast<uint32_t>(c);
+        kept += weighs(c);
     }
+    ClaimCells.resize(kept);
 }
 
 const std::vector<float>& SyncorSourceMap::Unwhitened() {
@@ -1764,6 +1946,7 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
     ArrivalImaginary.resize(Claiming.size());
     ArrivalRows.assign(static_cast<size_t>(Frames), {0, 0});
     std::vector<double> power(bins, 0.0), real(bins), imaginary(bins);
+    static const bool wide = syncor_wide::IsAvailable(), wider = syncor_wide::HasSixteenFloats();
     for (int32_t f = 0; f < Frames; ++f) {
         const size_t row = static_cast<size_t>(f) * bins;
         const float* claiming = Claiming.data() + row;
@@ -1772,14 +1955,11 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
         if (first == bins) continue;
         size_t last = bins;
         while (claiming[last - 1] == 0.0f) --last;
-        const uint16_t *pr = own.Real.get() + row, *pi = own.Imaginary.get() + row, *pp = own.Power.get() + row;
-        float *ar = ArrivalReal.data() + row, *ai = ArrivalImaginary.data() + row;
-        for (size_t k = first; k < last; ++k) {
-            const float w = claiming[k], p = FromHalf(pp[k]), scale = w * unwhitened[pp[k]];
-            ar[k] = FromHalf(pr[k]) * scale;
-            ai[k] = FromHalf(pi[k]) * scale;
-            power[k] += w * p;
-        }
+        (wider  ? TakeClaimedRowWider
+         : wide ? TakeClaimedRowWide
+                : TakeClaimedRowNarrow)(own.Real.get() + row, own.Imaginary.get() + row, own.Power.get() + row,
+                                        claiming, unwhitened, first, last, ArrivalReal.data() + row,
+                                        ArrivalImaginary.data() + row, power.data());
         ArrivalRows[static_cast<size_t>(f)] = {first, last};
     }
     double mean = 0;
@@ -1793,19 +1973,15 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
         const Spectra& other = Tracks[static_cast<size_t>(t)];
         std::fill(sumReal.begin(), sumReal.end(), 0.0f);
         std::fill(sumImaginary.begin(), sumImaginary.end(), 0.0f);
-        for (int32_t f = 0; f < Frames; ++f) {
-            const auto [first, last] = ArrivalRows[static_cast<size_t>(f)];
-            const size_t row = static_cast<size_t>(f) * bins;
-            const uint16_t *pr = other.Real.get() + row, *pi = other.Imaginary.get() + row;
-            const uint16_t* pp = other.Power.get() + row;
-            const float *ar = ArrivalReal.data() + row, *ai = ArrivalImaginary.data() + row;
-            // The look-ups first, so that the sums run without one and the compiler vectorises them. (The look-ups
-            // cost what reading the track's powers costs: worked out in registers of sixteen floats rather than looked
-            // up, a quarter of a million scales took 0.14 ms where the table took 0.07. And every track's sums in one
-            // pass over the frames, the close microphone's rows read once, took as long.)
-            for (size_t k = first; k < last; ++k) scales[k] = unwhitened[pp[k]];
-            AddArrivalRow(pr, pi, scales.data(), ar, ai, first, last, sumReal.data(), sumImaginary.data());
-        }
+        // The look-ups first, so that the sums run without one and the compiler vectorises them. (The look-ups cost
+        // what reading the track's powers costs: worked out in registers of sixteen floats rather than looked up, a
+        // quarter of a million scales took 0.14 ms where the table took 0.07. And every track's sums in one pass over
+        // the frames, the close microphone's rows read once, took as long.)
+        (wider  ? AddArrivalRowsWider
+         : wide ? AddArrivalRowsWide
+                : AddArrivalRowsNarrow)(other.Real.get(), other.Imaginary.get(), other.Power.get(), unwhitened,
+                                        ArrivalReal.data(), ArrivalImaginary.data(), ArrivalRows.data(), Frames, bins,
+                                        scales.data(), sumReal.data(), sumImaginary.data());
         for (size_t k = 0; k < bins; ++k) {
             real[k] = sumReal[k];
             imaginary[k] = sumImaginary[k];
@@ -1992,7 +2168,8 @@ SyncorSourceMap::Placement SyncorSourceMap::FindBeyond(int32_t i, int32_t refere
             }
             Fft.Inverse(Frame.data());
             for (int32_t m = 0; m <= 2 * farthest; ++m) {
-                const float value = Frame[static_cast<size_t>((m - farthest + Size) % Size)];
+                // The lags ahead lie at the end of the frame: no division to wrap them round.
+                const float value = Frame[static_cast<size_t>(m < farthest ? m - farthest + Size : m - farthest)];
                 if (quadrature) {
                     values[static_cast<size_t>(m)] = value;
                     continue;
@@ -2072,19 +2249,31 @@ std::vector<SyncorSourceMap::Placement> SyncorSourceMap::FindBeyondThroughPartne
     return found;
 }
 
-SyncorSourceMap::Arrival SyncorSourceMap::FindArrival() const {
+int32_t SyncorSourceMap::GetArrivalReach() const {
+    return std::min(GetFarthest(), static_cast<int32_t>((1 - kArrivalOverlap) * FrameLength));
+}
+
+void SyncorSourceMap::FindOverlaps() {
     // Two frames of a Hann window that lie `lag` samples apart share this part of what they share at no lag: the far
-    // lags of a correlation of frames are tapered by it, and so divided again.
-    const auto overlap = [&](int32_t lag) {
-        const double x = std::abs(lag) / static_cast<double>(FrameLength), turn = 2 * std::numbers::pi * x;
-        return ((1 - x) * (1 + 0.5 * std::cos(turn)) + 0.75 / std::numbers::pi * std::sin(turn)) / 1.5;
-    };
+    // lags of a correlation of frames are tapered by it, and so divided again. Worked out once an analysis, where
+    // each pair's far peak took a sine and a cosine for every lag.
+    const int32_t reach = GetArrivalReach();
+    Overlaps.resize(static_cast<size_t>(std::max(reach + 1, 0)));
+    for (int32_t lag = 0; lag <= reach; ++lag) {
+        const double x = lag / static_cast<double>(FrameLength), turn = 2 * std::numbers::pi * x;
+        Overlaps[static_cast<size_t>(lag)] =
+            ((1 - x) * (1 + 0.5 * std::cos(turn)) + 0.75 / std::numbers::pi * std::sin(turn)) / 1.5;
+    }
+}
+
+SyncorSourceMap::Arrival SyncorSourceMap::FindArrival() const {
     const int32_t farthest = GetFarthest();
-    const int32_t reach = std::min(farthest, static_cast<int32_t>((1 - kArrivalOverlap) * FrameLength));
+    const int32_t reach = GetArrivalReach();
     Arrival arrival;
     double top = 0, within = 0;
     for (int32_t lag = -reach; lag <= reach; ++lag) {
-        const double value = Envelope[static_cast<size_t>(lag + farthest)] / overlap(lag);
+        const double value =
+            Envelope[static_cast<size_t>(lag + farthest)] / Overlaps[static_cast<size_t>(std::abs(lag))];
         if (InWindow(lag)) {
             within = std::max(within, value);
         } else if (value > top) {

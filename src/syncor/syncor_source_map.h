@@ -728,6 +728,10 @@ private:
     bool IsBeside(double behind) const;
     /// Of `Envelope`, as `FindBeyond` made it, where it peaks outside the window.
     Arrival FindArrival() const;
+    /// The farthest lag, either way, at which `FindArrival` reads the envelope.
+    int32_t GetArrivalReach() const;
+    /// Into `Overlaps`, for every lag within `GetArrivalReach`.
+    void FindOverlaps();
     /// The far peak of `values`, a correlation from -`GetFarthest` to `GetFarthest`: the highest magnitude outside the
     /// window, and how many times it stands above every value outside its lobe but those beyond the window within a
     /// tenth of its lag; `forth` false turns the lags round.
@@ -1221,6 +1225,8 @@ private:
     std::vector<float> Hann, Frame;
     /// Work space of `FindBeyond`: the envelope of both ways' correlations, lag by lag from -`GetFarthest`.
     std::vector<double> Envelope;
+    /// Of each lag from 0 to `GetArrivalReach`, the part of a frame's window that two frames so far apart share.
+    std::vector<double> Overlaps;
     std::vector<Spectra> Tracks;
     /// What the close microphones claimed so far, cell by cell.
     Weights Claimed;

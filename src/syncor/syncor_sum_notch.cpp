@@ -64,10 +64,9 @@ void SyncorSumNotch::Start(int32_t length, double rate) {
 }
 
 void SyncorSumNotch::AddTrack(const float* spectrum, int32_t start) {
-    // The bins below the reduced rate's half, the one there left out: it holds the sum of a whole band.
-    std::vector<std::complex<float>>& kept = Spectra.emplace_back(static_cast<size_t>(Reduced / 2));
-    kept[0] = {spectrum[0], 0.0f};
-    for (int32_t k = 1; k < Reduced / 2; ++k) kept[static_cast<size_t>(k)] = {spectrum[2 * k], spectrum[2 * k + 1]};
+    // Read where it lies, not copied: the bins below the reduced rate's half make a megabyte of fresh pages for eight
+    // tracks at 48 kHz.
+    Spectra.push_back(spectrum);
     Starts.push_back(start);
     Samples[0] = spectrum[0];
     Samples[1] = 0;
@@ -83,15 +82,19 @@ double SyncorSumNotch::Measure(const std::vector<SyncorSourceMap::Shift>& shifts
     if (shifts.size() != Spectra.size() || Spectra.empty() || Bands.empty()) return 0;
     const int32_t earliest = *std::min_element(Starts.begin(), Starts.end());
     const auto bins = static_cast<size_t>(Reduced / 2);
-    std::vector<std::complex<double>> sum(bins);
+    std::vector<std::complex<double>>& sum = Sum;
+    sum.assign(bins, 0.0);
     for (size_t t = 0; t < Spectra.size(); ++t) {
         // A capture that starts later on the timeline plays later by as much.
         const int32_t delay = shifts[t].Delay + Starts[t] - earliest;
         const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi * delay / Length);
         std::complex<double> turn = shifts[t].Inverted ? -1.0 : 1.0;
-        const std::vector<std::complex<float>>& spectrum = Spectra[t];
+        const float* spectrum = Spectra[t];
         for (size_t k = 0; k < bins; ++k) {
-            sum[k] += turn * std::complex<double>(spectrum[k]);
+            // The bins below the reduced rate's half, the one there left out: it holds the sum of a whole band. The
+            // first bin's imaginary place holds the last frequency's.
+            const std::complex<float> bin = {spectrum[2 * k], k == 0 ? 0.0f : spectrum[2 * k + 1]};
+            sum[k] += turn * std::complex<double>(bin);
             turn *= step;
             if (k % kRenormalise == kRenormalise - 1) turn /= std::abs(turn);
         }

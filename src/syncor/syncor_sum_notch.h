@@ -27,7 +27,7 @@ public:
     /// For captures of `length` samples at `rate`, their first half the passage and the second zeros.
     void Start(int32_t length, double rate);
     /// The spectrum of the next track's capture, packed as `RFFT` packs it, whose first sample lies `start` samples
-    /// into the group's timeline.
+    /// into the group's timeline. It is read where it lies, by every `Measure` until the next `Start`.
     void AddTrack(const float* spectrum, int32_t start);
     /// The deepest notch, where the tracks play as `shifts` says, one for each track added; 0 when there is nothing
     /// to measure. Where `parts` is given, it receives the deepest notch of each of as many consecutive parts of the
@@ -45,7 +45,9 @@ private:
     int32_t Length = 0;
     /// The samples of the reduced rate: the passage, and a frame of it.
     int32_t Reduced = 0, Passage = 0, Frame = 0;
-    std::vector<std::vector<std::complex<float>>> Spectra;
+    std::vector<const float*> Spectra;
+    /// Work space of `Measure`: the spectrum of the sum.
+    std::vector<std::complex<double>> Sum;
     std::vector<int32_t> Starts;
     /// Per band, its first and last bin of a frame.
     std::vector<std::pair<int32_t, int32_t>> Bands;
