@@ -111,6 +111,10 @@ public:
     /// For tests: the next analysis of the group throws where it sets up its transform, as a lack of memory does
     /// there. Any thread.
     void FailNextSetup() { FailingSetup = true; }
+    /// For tests: whether a group whose tracks all plainly hear one source is measured from the whole captures
+    /// alone. Cleared, the short frames measure every group, so that a test can hold the two answers to each other.
+    /// Any thread; read once per analysis.
+    static inline std::atomic<bool> AnswersOneSource = true;
 
 private:
     static constexpr double kNoBlockTime = -1.0;

@@ -545,7 +545,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // first. Until one track says otherwise, the samples that each spectrum overwrites are kept for the short frames.
     const auto lead = static_cast<size_t>(std::max(mainPlace, 0));
     std::vector<SyncorCorrelator::Result> against(tracks.size());
-    bool alone = tracks.size() >= kOneSourceTracks;
+    bool alone = AnswersOneSource && tracks.size() >= kOneSourceTracks;
     float* kept = alone ? correlator.KeepSamples(tracks.size(), half) : nullptr;
     for (size_t step = 0; step < tracks.size() && alone; ++step) {
         if (worker.IsStopRequested()) return;

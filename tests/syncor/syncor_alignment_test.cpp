@@ -12,6 +12,7 @@
 #include "core/lock.h"
 #include "plugin/state_chunk.h"
 #include "support/syncor/syncor_track.h"
+#include "syncor/syncor_group.h"
 
 // Tracks of one source at known offsets, some inverted, go through the plug-in as hosts drive it; the analysis must
 // line them up exactly, or end as "not done", but never give a wrong delay.
@@ -229,6 +230,70 @@ TEST(SyncorAlignment, TracksAreMeasuredByTheSumOfTheirChannels) {
     EXPECT_EQ(first.GetEffect().GetComputedDelay(), 6);
     EXPECT_EQ(second.GetEffect().GetComputedDelay(), 0);
     EXPECT_EQ(cancelled.GetEffect().GetAnalysisReason(), SyncorAudioEffectPlugin::AnalysisReason::BelowNoiseFloor);
+}
+
+TEST(SyncorAlignment, OneSourceIsMeasuredAsTheShortFramesMeasureIt) {
+    // Where every track plainly hears one source, the whole captures answer alone; each group must come out as the
+    // short frames measure it, track by track: delay, polarity, reason and reference. Copies of one noise, in groups
+    // that probe where the two could part: the reference's choice, a main track, two tracks, tracks near the edge of
+    // the 10 ms searched and beyond it, one under its noise floor, noise of each track's own.
+    struct Case {
+        std::vector<Part> Parts;
+        int32_t Main = -1;
+        bool Standard = false;
+        float Noise = 0;
+    };
+    const std::vector<Part> eight = {{0, -1.0f}, {7, 1.0f},  {3, 1.0f}, {12, 1.0f},
+                                     {5, 1.0f},  {9, -1.0f}, {1, 1.0f}, {15, 1.0f}};
+    const std::vector<Case> cases = {
+        {eight},
+        {eight, 5},
+        {{{0, 1.0f}, {10, -1.0f}}},
+        {{{0, 1.0f}, {10, -1.0f}}, -1, true},
+        {{{0, -1.0f}, {10, 1.0f}}, 0},
+        {{{0, 1.0f}, {425, 1.0f}, {-420, -1.0f}, {6, 1.0f}}},
+        {{{0, 1.0f}, {425, 1.0f}, {-420, -1.0f}, {6, 1.0f}}, 3},
+        {{{0, 1.0f}, {450, 1.0f}, {3, -1.0f}}},
+        {{{0, 1.0f}, {600, 1.0f}, {5, 1.0f}}},
+        {{{0, 1.0f}, {6, 1.0f}, {2, 1e-5f}}},
+        {{{0, 1.0f}, {37, -1.0f}, {-120, 1.0f}}, -1, false, 0.3f},
+        {{{0, 1.0f}, {400, -1.0f}, {6, 1.0f}, {9, -1.0f}, {12, 1.0f}, {15, -1.0f}, {18, 1.0f}, {-300, -1.0f}}},
+    };
+    struct Outcome {
+        State Kind;
+        SyncorAudioEffectPlugin::AnalysisReason Why;
+        int32_t Delay, ReasonLag;
+        bool Inverted, Reference;
+        bool operator==(const Outcome&) const = default;
+    };
+    const double rate = 48000;
+    const int64_t length = 4 * rate;
+    const Signal source = Noise(length, 21);
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const Case& group = cases[c];
+        std::vector<Outcome> answers[2];
+        for (const bool alone : {true, false}) {
+            SyncorGroup::AnswersOneSource = alone;
+            Session session(rate, source, group.Parts, 0, group.Noise);
+            if (group.Main >= 0) session.Effect(static_cast<size_t>(group.Main)).ToggleMainTrack();
+            if (group.Standard) {
+                session.Tracks[0]->ChangeSettings(
+                    [](RXmlItem& item) { item.SetAttribute("parameterAlgorithmEnum", "Standard"); });
+            }
+            Play({&session}, length, kBlock * 2);
+            if (!group.Standard) session.ExpectConsistent();
+            for (size_t j = 0; j < group.Parts.size(); ++j) {
+                const SyncorAudioEffectPlugin& effect = session.Effect(j);
+                answers[alone].push_back({effect.GetAnalysisState(), effect.GetAnalysisReason(),
+                                          effect.GetComputedDelay(), effect.GetReasonLag(), effect.IsPhaseInverted(),
+                                          effect.IsAnalysisReference()});
+            }
+        }
+        SyncorGroup::AnswersOneSource = true;
+        for (size_t j = 0; j < group.Parts.size(); ++j) {
+            EXPECT_TRUE(answers[1][j] == answers[0][j]) << "case " << c << ", track " << j;
+        }
+    }
 }
 
 TEST(SyncorAlignment, ATrackAloneIsNotDone) {
