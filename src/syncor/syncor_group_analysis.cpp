@@ -428,6 +428,12 @@ int32_t SettleHalfway(const SyncorSourceMap::Peak& own, const SyncorSourceMap::P
     return static_cast<int32_t>(below) + (whole < below + 0.5 ? 0 : 1);
 }
 
+/// Whether `result` places its track within a sample of `lag`, with the polarity `inverted`: where two other
+/// placements say that it lies.
+bool LiesAt(const SyncorCorrelator::Result& result, int32_t lag, bool inverted) {
+    return std::abs(result.Lag - lag) <= 1 && result.Inverted == inverted;
+}
+
 /// Whether a track that did not line up was left out for one of `reasons`.
 template <typename Result>
 bool IsLeftOutFor(const Result& result, std::initializer_list<Syncor::AnalysisReason> reasons) {
@@ -1023,53 +1029,45 @@ bool SyncorGroup::MeasureOneSource(int32_t main, const std::vector<SyncorCorrela
     const auto inverted = [&](int32_t r, int32_t j) {
         return against[static_cast<size_t>(j)].Inverted != against[static_cast<size_t>(r)].Inverted;
     };
-    // Each track lies where a second track places it too, within a sample, the polarities multiplying.
+    // Track `j` against `r`, where it lies within a sample of where the first track places both, the polarities
+    // multiplying.
+    const auto confirmed = [&](int32_t r, int32_t j, Result& result) {
+        result = correlator.Correlate(track(r), track(j), lag(r, j), kPlacementReach, false);
+        return IsPlacedAlone(result) && LiesAt(result, lag(r, j), inverted(r, j));
+    };
+    // Each track lies where a second track places it too.
     const int32_t second = first == 0 ? 1 : 0;
+    Result pair;
     for (int32_t k = 0; k < count; ++k) {
-        if (k == first || k == second) continue;
-        const Result pair = correlator.Correlate(track(second), track(k), lag(second, k), kPlacementReach, false);
-        if (!IsPlacedAlone(pair) || std::abs(pair.Lag - lag(second, k)) > 1 || pair.Inverted != inverted(second, k)) {
-            return false;
-        }
+        if (k != first && k != second && !confirmed(second, k, pair)) return false;
     }
-    // The tracks that each would measure: those within the search window of it. One near its edge may go either way.
+    // The tracks that measure every track: those that have every track within the search window. One near its edge
+    // may go either way. The first track, against which every track was found within it, is one of them.
     const int32_t edge = static_cast<int32_t>(SyncorSourceMap::kFarZone * Job.MaxLag) + 1;
-    std::vector<std::vector<bool>> measures(tracks.size(), std::vector<bool>(tracks.size(), true));
+    std::vector<bool> reachesAll(tracks.size(), true);
     for (int32_t r = 0; r < count; ++r) {
         for (int32_t j = 0; j < count; ++j) {
             const int32_t off = std::abs(lag(r, j) - kWindowCentre);
             if (off > Job.MaxLag - edge && off < Job.MaxLag + edge) return false;
-            measures[static_cast<size_t>(r)][static_cast<size_t>(j)] = off <= Job.MaxLag;
+            if (off > Job.MaxLag) reachesAll[static_cast<size_t>(r)] = false;
         }
     }
-    // Without a main track, the reference is the one that the short frames would choose: of those that measure most,
-    // the first, and of those that measure the same tracks, the one that inverts the fewest.
+    // Without a main track, the reference is the one that the short frames would choose: of those that measure every
+    // track, the first that inverts the fewest.
     int32_t reference = first;
     if (main < 0) {
-        const auto measured = [&](int32_t r) {
-            const std::vector<bool>& row = measures[static_cast<size_t>(r)];
-            return std::count(row.begin(), row.end(), true);
-        };
-        const auto invertedCount = [&](int32_t r) {
-            int32_t turned = 0;
-            for (int32_t j = 0; j < count; ++j)
-                turned += measures[static_cast<size_t>(r)][static_cast<size_t>(j)] && inverted(r, j);
-            return turned;
-        };
-        int64_t most = 0;
-        for (int32_t r = 0; r < count; ++r) most = std::max<int64_t>(most, measured(r));
-        reference = 0;
-        while (measured(reference) < most) ++reference;
-        const int32_t best = reference;
+        int32_t fewest = INT32_MAX;
         for (int32_t r = 0; r < count; ++r) {
-            if (measures[static_cast<size_t>(r)] == measures[static_cast<size_t>(best)] &&
-                invertedCount(r) < invertedCount(reference)) {
+            if (!reachesAll[static_cast<size_t>(r)]) continue;
+            int32_t turned = 0;
+            for (int32_t j = 0; j < count; ++j) turned += inverted(r, j);
+            if (turned < fewest) {
+                fewest = turned;
                 reference = r;
             }
         }
     }
-    const std::vector<bool>& row = measures[static_cast<size_t>(reference)];
-    if (std::find(row.begin(), row.end(), false) != row.end()) return false;
+    if (!reachesAll[static_cast<size_t>(reference)]) return false;
     // Against another reference, each track is placed from its own correlation with it, as the short frames' lag is.
     std::vector<Measurement> found(tracks.size());
     for (int32_t j = 0; j < count; ++j) {
@@ -1078,13 +1076,7 @@ bool SyncorGroup::MeasureOneSource(int32_t main, const std::vector<SyncorCorrela
             continue;
         }
         Result result = against[static_cast<size_t>(j)];
-        if (reference != first) {
-            result = correlator.Correlate(track(reference), track(j), lag(reference, j), kPlacementReach, false);
-            if (!IsPlacedAlone(result) || std::abs(result.Lag - lag(reference, j)) > 1 ||
-                result.Inverted != inverted(reference, j)) {
-                return false;
-            }
-        }
+        if (reference != first && !confirmed(reference, j, result)) return false;
         found[static_cast<size_t>(j)] = {true, AnalysisReason::None, result.Lag, result.Inverted};
     }
     for (int32_t j = 0; j < count; ++j) tracks[static_cast<size_t>(j)]->Measured = found[static_cast<size_t>(j)];
@@ -1704,8 +1696,7 @@ void SyncorGroup::PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMa
             const int32_t expected = a.Lag - b.Lag;
             const SyncorCorrelator::Result pair =
                 correlator.Correlate(track(k), track(i), expected, Job.MaxLag, false, true);
-            if (!stands(pair) || std::abs(pair.Lag - expected) > 1 || pair.Inverted != (a.Inverted != b.Inverted))
-                return;
+            if (!stands(pair) || !LiesAt(pair, expected, a.Inverted != b.Inverted)) return;
             pairs[static_cast<size_t>(i * count + k)] = pair;
         }
     }
