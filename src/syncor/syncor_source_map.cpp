@@ -814,7 +814,7 @@ void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vecto
     // A correction weighs a few cells of most rows: gathered, they cost in proportion to their number. (On the
     // simulated kits and choirs, a correction weighed 19 to 37 % of the cells, in 76 to 99 % of the groups of sixteen
     // that the rows are read in, and cost about as much as a whole round.)
-    if (correct && AddGathered(pairings, claims)) {
+    if (correct && Gathers && AddGathered(pairings, claims)) {
         FindPeaks(pairings, peaks);
         return;
     }

@@ -505,6 +505,10 @@ public:
     /// The close microphones found.
     int32_t CountClose() const { return static_cast<int32_t>(std::count(Close.begin(), Close.end(), true)); }
 
+    /// Whether a correction's sums gather its cells where they are few. A test may clear it to add every correction
+    /// row by row, which gives the same bits.
+    bool Gathers = true;
+
 private:
     /// One track's short-time spectra, cell by cell (frame after frame, bin after bin): its spectrum whitened by
     /// `kWhitening` and its power, each in the upper half of a float, and its level in steps of 1/64 dB. (The magnitude

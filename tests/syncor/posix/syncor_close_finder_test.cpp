@@ -134,3 +134,38 @@ TEST(SyncorNearerDrum, LinesUpADrumsMicrophoneThatWasNotFoundWithTheOverheads) {
     }
     EXPECT_NE(map.PlaceOnNearerDrum(kRight, kLeft).Kind, SyncorSourceMap::Verdict::Measured);
 }
+
+// A correction of the pair sums gathers the cells that a claim took where they are few, and adds the rows elsewhere:
+// every pair's peak and every placement come out with the same bits as with every correction added row by row.
+TEST(SyncorSourceMapGathered, GatheredCorrectionsMapAsTheRowsDo) {
+    for (const char* name : {"choir-48k-6", "drums-44k1-13", "hardkit-96k-9"}) {
+        SCOPED_TRACE(name);
+        const MultimicSet set = MultimicSet::Load(name);
+        const auto begin = static_cast<int32_t>(set.SampleRate * 0.3);
+        SyncorSourceMap gathered, rows;
+        rows.Gathers = false;
+        MapPassage(gathered, set, begin, 0.01);
+        MapPassage(rows, set, begin, 0.01);
+        const auto count = static_cast<int32_t>(set.Tracks.size());
+        std::vector<SyncorSourceMap::Placement> fromGathered, fromRows;
+        for (int32_t i = 0; i < count; ++i) {
+            EXPECT_EQ(gathered.IsClose(i), rows.IsClose(i)) << i;
+            for (int32_t j = 0; j < count; ++j) {
+                if (j == i) continue;
+                const SyncorSourceMap::Peak &a = gathered.GetPeak(i, j), &b = rows.GetPeak(i, j);
+                EXPECT_TRUE(a.Valid == b.Valid && a.Lag == b.Lag && a.Inverted == b.Inverted && a.Height == b.Height &&
+                            a.Clearance == b.Clearance && a.Width == b.Width)
+                    << i << " against " << j;
+            }
+            gathered.Measure(i, fromGathered);
+            rows.Measure(i, fromRows);
+            for (int32_t j = 0; j < count; ++j) {
+                const SyncorSourceMap::Placement &a = fromGathered[static_cast<size_t>(j)],
+                                                 &b = fromRows[static_cast<size_t>(j)];
+                EXPECT_TRUE(a.Kind == b.Kind && a.Lag == b.Lag && a.Inverted == b.Inverted && a.Height == b.Height &&
+                            a.Clearance == b.Clearance)
+                    << j << " against " << i;
+            }
+        }
+    }
+}
