@@ -114,7 +114,8 @@ Analysis BestOfRounds(std::vector<std::unique_ptr<SyncorTrack>>& tracks, int64_t
 
 /// The analysis of eight complete captures on the worker, in the CPU time of the whole process, while the blocks wait
 /// for it: the two blocks that hand the captures over and apply the results, less two ordinary blocks of the eight
-/// tracks. With `retry`, the reference drawn lies so far from another track that the analysis tries one more reference.
+/// tracks. With `retry`, two tracks lie 700 samples apart, out of each other's reach, and the process's draw falls on
+/// one of them: the reference must be a track that reaches both.
 Analysis AnalyseOnce(bool retry) {
     const Signal source = Noise(kRate * 4, 1);
     std::vector<std::unique_ptr<SyncorTrack>> tracks;
@@ -144,8 +145,8 @@ double AgainstPlain(const std::string& name, const Analysis& analysis) {
 }
 
 TEST(SyncorBench, DelayAnalysisAgainstFftw) {
-    // With the checks of the peaks and of a few pairs, and one more reference tried: copies of one noise, which the
-    // whole captures measure alone.
+    // With the checks of the peaks and of a few pairs: copies of one noise, which the whole captures measure alone, two
+    // of them out of each other's reach.
     const std::string retry = "syncor_delay_analysis_8_tracks";
     bench::Report(retry, AgainstPlain(retry, AnalyseOnce(true)), 3);
     const std::string first = "syncor_delay_analysis_8_tracks_first_reference";
