@@ -182,6 +182,50 @@ template <bool full>
     return _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels)));
 }
 
+/// Sixteen cells' cross spectrum of the row's two tracks, from `k` on.
+struct SixteenCross {
+    __m512 Real, Imaginary;
+};
+
+template <typename Row>
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline SixteenCross CrossSixteen(
+    const Row& row, size_t k) {
+    const __m512 ar = LoadSixteenHalves(row.AheadReal + k), ai = LoadSixteenHalves(row.AheadImaginary + k);
+    const __m512 br = LoadSixteenHalves(row.BehindReal + k), bi = LoadSixteenHalves(row.BehindImaginary + k);
+    return {_mm512_add_ps(_mm512_mul_ps(ar, br), _mm512_mul_ps(ai, bi)),
+            _mm512_sub_ps(_mm512_mul_ps(ar, bi), _mm512_mul_ps(ai, br))};
+}
+
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __m512 SixteenMagnitude(
+    const SixteenCross& cross) {
+    return _mm512_sqrt_ps(
+        _mm512_add_ps(_mm512_mul_ps(cross.Real, cross.Real), _mm512_mul_ps(cross.Imaginary, cross.Imaginary)));
+}
+
+/// Sixteen cells' weights of a pairing both ways, from `k` on: forth into `w`, back into `v`.
+template <bool full>
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline void WeighBothWaysSixteen(
+    const BothWaysRow& row, size_t k, __m512 zero, __m512 backZero, __m512 perRamp, __m512 unclaimed, __m512& w,
+    __m512& v) {
+    const __m512 ratio = _mm512_sub_ps(LoadSixteenLevels(row.BehindLevel + k), LoadSixteenLevels(row.AheadLevel + k));
+    w = WeighSixteen<full>(SixteenLoudness(ratio, zero, perRamp), unclaimed);
+    v = WeighSixteen<full>(SixteenLoudness(_mm512_sub_ps(_mm512_setzero_ps(), ratio), backZero, perRamp), unclaimed);
+}
+
+/// Sixteen cells' weights of a single pairing, from `k` on.
+template <bool full>
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline __m512 WeighOneWaySixteen(
+    const OneWayRow& row, size_t k, __m512 zero, __m512 alsoZero, __m512 perRamp, __m512 unclaimed) {
+    const __m512 level = LoadSixteenLevels(row.Loud + k);
+    __m512 w = WeighSixteen<full>(
+        SixteenLoudness(_mm512_sub_ps(level, LoadSixteenLevels(row.Against + k)), zero, perRamp), unclaimed);
+    if (row.TwoRatios) {
+        const __m512 also = SixteenLoudness(_mm512_sub_ps(level, LoadSixteenLevels(row.Also + k)), alsoZero, perRamp);
+        w = _mm512_max_ps(WeighSixteen<full>(also, unclaimed), w);
+    }
+    return w;
+}
+
 /// Of `AddBothWaysOf`, the cells from `k` on while four groups of four from `k` lie before `end`.
 template <bool full>
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::always_inline]] inline int32_t AddBothWaysBySixteen(
@@ -191,19 +235,12 @@ template <bool full>
     for (; k + 12 < end; k += 16) {
         __m512 unclaimed = _mm512_set1_ps(1.0f);
         if (!SixteenUnclaimed<full>(row.Claimed + k, base, unclaimed)) continue;
-        const __m512 ratio =
-            _mm512_sub_ps(LoadSixteenLevels(row.BehindLevel + k), LoadSixteenLevels(row.AheadLevel + k));
-        const __m512 w = WeighSixteen<full>(SixteenLoudness(ratio, zero, perRamp), unclaimed);
-        const __m512 v = WeighSixteen<full>(
-            SixteenLoudness(_mm512_sub_ps(_mm512_setzero_ps(), ratio), backZero, perRamp), unclaimed);
+        __m512 w, v;
+        WeighBothWaysSixteen<full>(row, static_cast<size_t>(k), zero, backZero, perRamp, unclaimed, w, v);
         const bool forthWeighs = AnyOfSixteenWeighs(w), backWeighs = AnyOfSixteenWeighs(v);
         if (!forthWeighs && !backWeighs) continue;
-        const __m512 ar = LoadSixteenHalves(row.AheadReal + k), ai = LoadSixteenHalves(row.AheadImaginary + k);
-        const __m512 br = LoadSixteenHalves(row.BehindReal + k), bi = LoadSixteenHalves(row.BehindImaginary + k);
-        const __m512 real = _mm512_add_ps(_mm512_mul_ps(ar, br), _mm512_mul_ps(ai, bi));
-        const __m512 imaginary = _mm512_sub_ps(_mm512_mul_ps(ar, bi), _mm512_mul_ps(ai, br));
-        const __m512 magnitude =
-            _mm512_sqrt_ps(_mm512_add_ps(_mm512_mul_ps(real, real), _mm512_mul_ps(imaginary, imaginary)));
+        const SixteenCross cross = CrossSixteen(row, static_cast<size_t>(k));
+        const __m512 real = cross.Real, imaginary = cross.Imaginary, magnitude = SixteenMagnitude(cross);
         if (forthWeighs) {
             AddSixteen(row.Real + k, w, real);
             AddSixteen(row.Imaginary + k, w, imaginary);
@@ -228,23 +265,12 @@ template <bool full>
     for (; k + 12 < end; k += 16) {
         __m512 unclaimed = _mm512_set1_ps(1.0f);
         if (!SixteenUnclaimed<full>(row.Claimed + k, base, unclaimed)) continue;
-        const __m512 level = LoadSixteenLevels(row.Loud + k);
-        __m512 w = WeighSixteen<full>(
-            SixteenLoudness(_mm512_sub_ps(level, LoadSixteenLevels(row.Against + k)), zero, perRamp), unclaimed);
-        if (row.TwoRatios) {
-            const __m512 also =
-                SixteenLoudness(_mm512_sub_ps(level, LoadSixteenLevels(row.Also + k)), alsoZero, perRamp);
-            w = _mm512_max_ps(WeighSixteen<full>(also, unclaimed), w);
-        }
+        const __m512 w = WeighOneWaySixteen<full>(row, static_cast<size_t>(k), zero, alsoZero, perRamp, unclaimed);
         if (!AnyOfSixteenWeighs(w)) continue;
-        const __m512 ar = LoadSixteenHalves(row.AheadReal + k), ai = LoadSixteenHalves(row.AheadImaginary + k);
-        const __m512 br = LoadSixteenHalves(row.BehindReal + k), bi = LoadSixteenHalves(row.BehindImaginary + k);
-        const __m512 real = _mm512_add_ps(_mm512_mul_ps(ar, br), _mm512_mul_ps(ai, bi));
-        const __m512 imaginary = _mm512_sub_ps(_mm512_mul_ps(ar, bi), _mm512_mul_ps(ai, br));
-        AddSixteen(row.Real + k, w, real);
-        AddSixteen(row.Imaginary + k, w, imaginary);
-        AddSixteen(row.Norm + k, w,
-                   _mm512_sqrt_ps(_mm512_add_ps(_mm512_mul_ps(real, real), _mm512_mul_ps(imaginary, imaginary))));
+        const SixteenCross cross = CrossSixteen(row, static_cast<size_t>(k));
+        AddSixteen(row.Real + k, w, cross.Real);
+        AddSixteen(row.Imaginary + k, w, cross.Imaginary);
+        AddSixteen(row.Norm + k, w, SixteenMagnitude(cross));
     }
     return k;
 }
@@ -280,19 +306,12 @@ template <bool full>
         const size_t k = 16 * static_cast<size_t>(step);
         const __m512 unclaimed = _mm512_sub_ps(base, _mm512_loadu_ps(row.Claimed + k));
         const __mmask16 held = _mm512_cmp_ps_mask(unclaimed, _mm512_setzero_ps(), _CMP_NEQ_UQ);
-        const __m512 ratio =
-            _mm512_sub_ps(LoadSixteenLevels(row.BehindLevel + k), LoadSixteenLevels(row.AheadLevel + k));
-        const __m512 w = WeighSixteen<false>(SixteenLoudness(ratio, zero, perRamp), unclaimed);
-        const __m512 v = WeighSixteen<false>(
-            SixteenLoudness(_mm512_sub_ps(_mm512_setzero_ps(), ratio), backZero, perRamp), unclaimed);
+        __m512 w, v;
+        WeighBothWaysSixteen<false>(row, k, zero, backZero, perRamp, unclaimed, w, v);
         const bool forthWeighs = AnyOfSixteenWeighs(w), backWeighs = AnyOfSixteenWeighs(v);
         if (!forthWeighs && !backWeighs) continue;
-        const __m512 ar = LoadSixteenHalves(row.AheadReal + k), ai = LoadSixteenHalves(row.AheadImaginary + k);
-        const __m512 br = LoadSixteenHalves(row.BehindReal + k), bi = LoadSixteenHalves(row.BehindImaginary + k);
-        const __m512 real = _mm512_add_ps(_mm512_mul_ps(ar, br), _mm512_mul_ps(ai, bi));
-        const __m512 imaginary = _mm512_sub_ps(_mm512_mul_ps(ar, bi), _mm512_mul_ps(ai, br));
-        const __m512 magnitude =
-            _mm512_sqrt_ps(_mm512_add_ps(_mm512_mul_ps(real, real), _mm512_mul_ps(imaginary, imaginary)));
+        const SixteenCross cross = CrossSixteen(row, k);
+        const __m512 real = cross.Real, imaginary = cross.Imaginary, magnitude = SixteenMagnitude(cross);
         if (forthWeighs) {
             sumReal = _mm512_mask_add_ps(sumReal, held, sumReal, _mm512_mul_ps(w, real));
             sumImaginary = _mm512_mask_add_ps(sumImaginary, held, sumImaginary, _mm512_mul_ps(w, imaginary));
@@ -322,25 +341,12 @@ template <bool full>
         const size_t k = 16 * static_cast<size_t>(step);
         const __m512 unclaimed = _mm512_sub_ps(base, _mm512_loadu_ps(row.Claimed + k));
         const __mmask16 held = _mm512_cmp_ps_mask(unclaimed, _mm512_setzero_ps(), _CMP_NEQ_UQ);
-        const __m512 level = LoadSixteenLevels(row.Loud + k);
-        __m512 w = WeighSixteen<false>(
-            SixteenLoudness(_mm512_sub_ps(level, LoadSixteenLevels(row.Against + k)), zero, perRamp), unclaimed);
-        if (row.TwoRatios) {
-            const __m512 also =
-                SixteenLoudness(_mm512_sub_ps(level, LoadSixteenLevels(row.Also + k)), alsoZero, perRamp);
-            w = _mm512_max_ps(WeighSixteen<false>(also, unclaimed), w);
-        }
+        const __m512 w = WeighOneWaySixteen<false>(row, k, zero, alsoZero, perRamp, unclaimed);
         if (!AnyOfSixteenWeighs(w)) continue;
-        const __m512 ar = LoadSixteenHalves(row.AheadReal + k), ai = LoadSixteenHalves(row.AheadImaginary + k);
-        const __m512 br = LoadSixteenHalves(row.BehindReal + k), bi = LoadSixteenHalves(row.BehindImaginary + k);
-        const __m512 real = _mm512_add_ps(_mm512_mul_ps(ar, br), _mm512_mul_ps(ai, bi));
-        const __m512 imaginary = _mm512_sub_ps(_mm512_mul_ps(ar, bi), _mm512_mul_ps(ai, br));
-        sumReal = _mm512_mask_add_ps(sumReal, held, sumReal, _mm512_mul_ps(w, real));
-        sumImaginary = _mm512_mask_add_ps(sumImaginary, held, sumImaginary, _mm512_mul_ps(w, imaginary));
-        sumNorm = _mm512_mask_add_ps(
-            sumNorm, held, sumNorm,
-            _mm512_mul_ps(
-                w, _mm512_sqrt_ps(_mm512_add_ps(_mm512_mul_ps(real, real), _mm512_mul_ps(imaginary, imaginary)))));
+        const SixteenCross cross = CrossSixteen(row, k);
+        sumReal = _mm512_mask_add_ps(sumReal, held, sumReal, _mm512_mul_ps(w, cross.Real));
+        sumImaginary = _mm512_mask_add_ps(sumImaginary, held, sumImaginary, _mm512_mul_ps(w, cross.Imaginary));
+        sumNorm = _mm512_mask_add_ps(sumNorm, held, sumNorm, _mm512_mul_ps(w, SixteenMagnitude(cross)));
     }
     _mm512_storeu_ps(row.Real, sumReal);
     _mm512_storeu_ps(row.Imaginary, sumImaginary);
