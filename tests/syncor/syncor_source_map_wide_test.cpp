@@ -297,51 +297,62 @@ TEST(SyncorSourceMapWide, GatheredCorrectionsHaveTheBitsOfTheRows) {
     std::vector<float> rows(6 * 64);
     for (float& sum : rows) sum = std::uniform_real_distribution<float>(0.5f, 4.0f)(random);
     std::vector<float> bySteps = rows;
+    // The rows of a pairing from `at` on in `claimed`, the spectra `parts` and the levels, summed into `sums`.
+    const auto bothWays = [](const float* claimed, const std::vector<uint16_t>* parts, const int16_t* ahead,
+                             const int16_t* behind, float* sums, size_t at) {
+        return syncor_wide::BothWaysRow{claimed + at,
+                                        parts[0].data() + at,
+                                        parts[1].data() + at,
+                                        parts[2].data() + at,
+                                        parts[3].data() + at,
+                                        ahead + at,
+                                        behind + at,
+                                        sums,
+                                        sums + 64,
+                                        sums + 128,
+                                        sums + 192,
+                                        sums + 256,
+                                        sums + 320,
+                                        0.0f,
+                                        -3.0f,
+                                        2.0f,
+                                        1.0f / kRamp,
+                                        false};
+    };
+    const auto oneWayRow = [](const float* claimed, const std::vector<uint16_t>* parts, const int16_t* ahead,
+                              const int16_t* behind, float* sums, size_t at, bool twoRatios) {
+        return syncor_wide::OneWayRow{claimed + at,
+                                      parts[0].data() + at,
+                                      parts[1].data() + at,
+                                      parts[2].data() + at,
+                                      parts[3].data() + at,
+                                      behind + at,
+                                      ahead + at,
+                                      ahead + at,
+                                      sums,
+                                      sums + 64,
+                                      sums + 128,
+                                      0.0f,
+                                      -3.0f,
+                                      1.0f,
+                                      1.0f / kRamp,
+                                      twoRatios,
+                                      false};
+    };
     const std::vector<uint16_t>* parts = correction.Spectra.Of;
+    const int16_t* ahead = correction.Ahead.Levels.data();
+    const int16_t* behind = correction.Behind.Levels.data();
     for (int32_t f = 0; f < Correction::kFrames; ++f) {
         const size_t at = 64 * static_cast<size_t>(f);
-        const syncor_wide::BothWaysRow row{correction.Claimed.data() + at,
-                                           parts[0].data() + at,
-                                           parts[1].data() + at,
-                                           parts[2].data() + at,
-                                           parts[3].data() + at,
-                                           correction.Ahead.Levels.data() + at,
-                                           correction.Behind.Levels.data() + at,
-                                           rows.data(),
-                                           rows.data() + 64,
-                                           rows.data() + 128,
-                                           rows.data() + 192,
-                                           rows.data() + 256,
-                                           rows.data() + 320,
-                                           0.0f,
-                                           -3.0f,
-                                           2.0f,
-                                           1.0f / kRamp,
-                                           false};
-        ASSERT_EQ(syncor_wide::AddBothWays(row, 0, 64), 64);
+        ASSERT_EQ(
+            syncor_wide::AddBothWays(bothWays(correction.Claimed.data(), parts, ahead, behind, rows.data(), at), 0, 64),
+            64);
     }
     for (int32_t g = 0; g < 4; ++g) {
         const size_t at = 16 * static_cast<size_t>(correction.Steps[g]), bin = 16 * static_cast<size_t>(g);
-        float* sums = bySteps.data() + bin;
-        const syncor_wide::BothWaysRow row{weights.data() + at,
-                                           gathered[0].data() + at,
-                                           gathered[1].data() + at,
-                                           gathered[2].data() + at,
-                                           gathered[3].data() + at,
-                                           aheadLevels.data() + at,
-                                           behindLevels.data() + at,
-                                           sums,
-                                           sums + 64,
-                                           sums + 128,
-                                           sums + 192,
-                                           sums + 256,
-                                           sums + 320,
-                                           0.0f,
-                                           -3.0f,
-                                           2.0f,
-                                           1.0f / kRamp,
-                                           false};
-        syncor_wide::AddBothWaysGathered(row, correction.Steps[g + 1] - correction.Steps[g]);
+        syncor_wide::AddBothWaysGathered(
+            bothWays(weights.data(), gathered, aheadLevels.data(), behindLevels.data(), bySteps.data() + bin, at),
+            correction.Steps[g + 1] - correction.Steps[g]);
     }
     EXPECT_EQ(std::memcmp(rows.data(), bySteps.data(), rows.size() * sizeof(float)), 0);
 
@@ -350,46 +361,16 @@ TEST(SyncorSourceMapWide, GatheredCorrectionsHaveTheBitsOfTheRows) {
         std::vector<float> oneWay(3 * 64, 1.0f), oneWayBySteps = oneWay;
         for (int32_t f = 0; f < Correction::kFrames; ++f) {
             const size_t at = 64 * static_cast<size_t>(f);
-            const syncor_wide::OneWayRow row{correction.Claimed.data() + at,
-                                             parts[0].data() + at,
-                                             parts[1].data() + at,
-                                             parts[2].data() + at,
-                                             parts[3].data() + at,
-                                             correction.Behind.Levels.data() + at,
-                                             correction.Ahead.Levels.data() + at,
-                                             correction.Ahead.Levels.data() + at,
-                                             oneWay.data(),
-                                             oneWay.data() + 64,
-                                             oneWay.data() + 128,
-                                             0.0f,
-                                             -3.0f,
-                                             1.0f,
-                                             1.0f / kRamp,
-                                             twoRatios,
-                                             false};
-            ASSERT_EQ(syncor_wide::AddOneWay(row, 0, 64), 64);
+            ASSERT_EQ(
+                syncor_wide::AddOneWay(
+                    oneWayRow(correction.Claimed.data(), parts, ahead, behind, oneWay.data(), at, twoRatios), 0, 64),
+                64);
         }
         for (int32_t g = 0; g < 4; ++g) {
             const size_t at = 16 * static_cast<size_t>(correction.Steps[g]), bin = 16 * static_cast<size_t>(g);
-            float* sums = oneWayBySteps.data() + bin;
-            const syncor_wide::OneWayRow row{weights.data() + at,
-                                             gathered[0].data() + at,
-                                             gathered[1].data() + at,
-                                             gathered[2].data() + at,
-                                             gathered[3].data() + at,
-                                             behindLevels.data() + at,
-                                             aheadLevels.data() + at,
-                                             aheadLevels.data() + at,
-                                             sums,
-                                             sums + 64,
-                                             sums + 128,
-                                             0.0f,
-                                             -3.0f,
-                                             1.0f,
-                                             1.0f / kRamp,
-                                             twoRatios,
-                                             false};
-            syncor_wide::AddOneWayGathered(row, correction.Steps[g + 1] - correction.Steps[g]);
+            syncor_wide::AddOneWayGathered(oneWayRow(weights.data(), gathered, aheadLevels.data(), behindLevels.data(),
+                                                     oneWayBySteps.data() + bin, at, twoRatios),
+                                           correction.Steps[g + 1] - correction.Steps[g]);
         }
         EXPECT_EQ(std::memcmp(oneWay.data(), oneWayBySteps.data(), oneWay.size() * sizeof(float)), 0) << twoRatios;
     }
