@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <new>
 #include <span>
@@ -413,6 +414,10 @@ constexpr double kTolerance = 0.045;
 /// tracks more that had lined up, one of them ambiguous, and twelve batches of other seeds 10 exact tracks of about
 /// 2900. At 0.1, one more long set agreed, and 5 more exact tracks went.)
 constexpr double kMarginal = 0.03;
+/// The most tracks lined up before the sum check, besides the reference, among which every choice is weighed where
+/// leaving them out one at a time left out some: 2^8 - 1 weighings at most. (On sixteen batches of long kits made
+/// after the corpus, the analyses that left out tracks for the sum had 1 to 7 lined up besides the reference.)
+constexpr size_t kMostOfTheSumSearched = 8;
 
 /// The lag of `placed`, confirmed by the whole captures as `exact`, where it rests on the short frames' top `own` and
 /// that top lies within `kHalfwayReach` of half-way between two samples: the one of the two nearer to the whole
@@ -1784,7 +1789,12 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
     // choirs, leaving out the least clear placement first kept 9 fewer exact drum tracks, 21 fewer choir tracks and 27
     // fewer of the hard kits'; a search through every choice of tracks to leave out kept 2 more and 1 fewer, and none
     // more over ten presses of each long set than the tracks that come back below.)
-    std::vector<std::pair<size_t, Measurement>> left;
+    std::vector<std::pair<size_t, Measurement>> left, measuredFirst;
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        if (tracks[j]->Measured.Found && j != static_cast<size_t>(reference)) {
+            measuredFirst.emplace_back(j, tracks[j]->Measured);
+        }
+    }
     while (combs()) {
         size_t worst = tracks.size();
         double best = -INFINITY;
@@ -1811,6 +1821,52 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
     for (auto back = left.rbegin(); back != left.rend(); ++back) {
         tracks[back->first]->Measured = back->second;
         if (measured() < 2 || combs()) tracks[back->first]->Measured = kept;
+    }
+    // Leaving out one track at a time may leave out more than the sum needs: of the tracks lined up before, a larger
+    // choice may comb it no more. Of the largest such choices, the one whose notch is least deep stays lined up; where
+    // none is larger than what came back, that stays. (On the simulated recordings at five capture starts, a choir's
+    // spot microphone lined up so on its truth at each start, two more of that choir's at one start, and two of a hard
+    // kit's against its room microphone at one, one of them on a choice of its ambiguous truth; on thirty-five batches
+    // of sets made after them, 9 analyses lined up one or two tracks more, each on its truth or a choice of its
+    // ambiguous truth; three tracks among them (a choir's, a hard kit's inverted one and a long choir's, at two
+    // presses) had been told that they comb the sum, which lined up alone they do not. No answer came out with fewer
+    // tracks, and no press of a long set agreed less with the others. Taking the best choice of any size, larger or
+    // not, instead swapped one lined-up track for another of the same count on two kits with the room as the main
+    // track.)
+    if (!left.empty() && measuredFirst.size() <= kMostOfTheSumSearched) {
+        const size_t count = measuredFirst.size();
+        std::vector<Measurement> chosen;
+        size_t lined = 0;
+        for (const auto& [j, result] : measuredFirst) {
+            chosen.push_back(tracks[j]->Measured);
+            lined += chosen.back().Found;
+        }
+        const auto play = [&](uint32_t choice) {
+            for (size_t e = 0; e < count; ++e) {
+                tracks[measuredFirst[e].first]->Measured = (choice >> e) & 1 ? measuredFirst[e].second : kept;
+            }
+        };
+        bool any = false;
+        for (size_t size = count; size > lined && !any; --size) {
+            double best = -INFINITY;
+            uint32_t bestChoice = 0;
+            for (uint32_t choice = 0; choice < (uint32_t{1} << count); ++choice) {
+                if (static_cast<size_t>(std::popcount(choice)) != size) continue;
+                play(choice);
+                if (combs()) continue;
+                measured();
+                const double notch = sums.Measure(after);
+                if (!any || notch > best) {
+                    best = notch;
+                    bestChoice = choice;
+                    any = true;
+                }
+            }
+            if (any) play(bestChoice);
+        }
+        if (!any) {
+            for (size_t e = 0; e < count; ++e) tracks[measuredFirst[e].first]->Measured = chosen[e];
+        }
     }
     // A reference that measures nobody is not measured either.
     if (measured() < 2) {
