@@ -456,7 +456,9 @@ bool IsLeftOutFor(const Result& result, std::initializer_list<Syncor::AnalysisRe
 /// placed off every choice of their truth, 1.4 to 182 samples, their hits' median 1.05 to 35 samples from the lag;
 /// of the 121 on a choice, 76 against an overhead lay within 0.66 samples of it at the 90th percentile (2 further
 /// than 1.0, at 1.5), those against the room within 0.69 at the median and 2.5 at the 90th (12 further than 1.0).
-/// Every one of those truths is ambiguous: the kick's two heads weigh alike there.)
+/// Every one of those truths is ambiguous: the kick's two heads weigh alike there. With the kick drum told as the
+/// rules above tell it, the rule left out 2 of the 15, at one capture start of the corpus and one press of a long kit,
+/// and 1 that lay on a choice; of the others, a long kit's kick drum's microphone holds 8 to 9 % below `kKickBand`.)
 constexpr double kHitLow = 40.0;
 constexpr double kHitHigh = 400.0;
 constexpr double kHitStepSeconds = 0.002;
