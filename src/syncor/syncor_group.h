@@ -347,6 +347,9 @@ private:
     /// Leaves out measured tracks, one by one, for as long as what was measured would make the comb filtering of the
     /// group's sum deeper than it was before.
     void KeepTheSum(int32_t reference);
+    /// Leaves out the kick drums' microphones lined up against `reference`, a track without an instrument of its own,
+    /// that their own hits' clicks place elsewhere; `earliest` and `latest` are the tracks' capture starts.
+    void LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32_t latest);
     /// Gives a reference that lines up with no track the reason that the others' final reasons make true of it.
     void ExplainTheReference(int32_t reference);
     int32_t Index;

@@ -2,10 +2,12 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <span>
 
 #include "core/entry_guard.h"
+#include "dsp/vector/fft.h"
 #include "syncor/syncor_group.h"
 #include "syncor/syncor_sum_notch.h"
 
@@ -443,6 +445,129 @@ bool LiesAt(const SyncorCorrelator::Result& result, int32_t lag, bool inverted) 
 template <typename Result>
 bool IsLeftOutFor(const Result& result, std::initializer_list<Syncor::AnalysisReason> reasons) {
     return !result.Found && std::find(reasons.begin(), reasons.end(), result.Why) != reasons.end();
+}
+
+/// A kick drum's microphone lined up against a track without an instrument of its own must lie where the beater's
+/// click of its own hits places it. The hits are where its band from `kHitLow` to `kHitHigh` Hz, over steps of
+/// `kHitStepSeconds`, rises `kHitRise` times above the steps `kHitBeforeSteps` to `kHitQuietSteps` before it and above
+/// `kHitFloor` of its loudest step, `kHitGapSeconds` apart or more, and reaches `kHitShare` of the loudest within
+/// `kHitPeakSteps`: a kick drum's own microphone hears its own beater loudest, the other drums' bleed well below it.
+/// From `kHitBeforeSeconds` before to `kHitAfterSeconds` after each hit, its band from `kClickLow` to `kClickHigh` Hz,
+/// where the drum's lobe is narrow and the beater's click sounds, is correlated with the reference's within
+/// `kClickReachSeconds` of the lag, with the lag's sign; the median of the hits' tops lies more than `kClickOff`
+/// samples from the lag where the lag rests on the drum's body, whose two heads the track back from the kit hears
+/// apart. (Measured on the simulated kits and hard kits from five capture starts and on 35 batches of other seeds,
+/// every press of the long ones: of the kick drums' microphones lined up against an overhead or the room, 9 and 6 were
+/// placed off every choice of their truth, 1.4 to 182 samples, their hits' median 1.05 to 35 samples from the lag;
+/// of the 121 on a choice, 76 against an overhead lay within 0.66 samples of it at the 90th percentile (2 further
+/// than 1.0, at 1.5), those against the room within 0.69 at the median and 2.5 at the 90th (12 further than 1.0).
+/// Every one of those truths is ambiguous: the kick's two heads weigh alike there. With the kick drum told as the
+/// rules above tell it, the rule left out 2 of the 15, at one capture start of the corpus and one press of a long kit,
+/// and 1 that lay on a choice; of the others, a long kit's kick drum's microphone holds 8 to 9 % below `kKickBand`.)
+constexpr double kHitLow = 40.0;
+constexpr double kHitHigh = 400.0;
+constexpr double kHitStepSeconds = 0.002;
+constexpr double kHitRise = 6.0;
+constexpr size_t kHitBeforeSteps = 8;
+constexpr size_t kHitQuietSteps = 2;
+constexpr size_t kHitPeakSteps = 5;
+constexpr double kHitFloor = 0.02;
+constexpr double kHitShare = 0.25;
+constexpr double kHitGapSeconds = 0.1;
+constexpr double kHitBeforeSeconds = 0.003;
+constexpr double kHitAfterSeconds = 0.020;
+constexpr double kClickLow = 1000.0;
+constexpr double kClickHigh = 5000.0;
+constexpr double kClickReachSeconds = 0.001;
+constexpr double kClickOff = 1.0;
+/// Only against a track that hears the kick this long after its microphone: a track above the kit or back from it,
+/// which hears the two heads apart. (On the same recordings the overheads heard the kick 1.60 to 4.19 ms after its
+/// microphone, the room 7.55 to 9.50 ms; the snare's microphones, below the drum or beside it, 0.03 to 1.21 ms, where
+/// the click does not tell the kick's arrival from its body's, and one exact kick drum's microphone against a snare's
+/// bottom microphone, which hears the kick before it, went without this bound.)
+constexpr double kClickBehindSeconds = 0.0014;
+
+/// The band of a capture's packed `spectrum` of `length` points from `low` to `high` Hz at `rate`, back in samples.
+std::vector<float> GetBand(const float* spectrum, int32_t length, double low, double high, double rate, RFFT& fft) {
+    std::vector<float> band(spectrum, spectrum + length);
+    band[0] = band[1] = 0;
+    for (int32_t k = 1; k < length / 2; ++k) {
+        const double frequency = k * rate / length;
+        if (frequency < low || frequency > high) band[2 * k] = band[2 * k + 1] = 0;
+    }
+    fft.Inverse(band.data());
+    return band;
+}
+
+/// Where the drum of a close microphone's capture, its samples `from` on in `low` (its band from `kHitLow` to
+/// `kHitHigh` Hz), is hit within `common` samples at `rate`.
+std::vector<int32_t> FindOwnHits(const std::vector<float>& low, int32_t from, int32_t common, double rate) {
+    const auto step = std::max(static_cast<int32_t>(kHitStepSeconds * rate), 1);
+    std::vector<double> steps;
+    for (int32_t at = 0; at + step <= common; at += step) {
+        double sum = 0;
+        for (int32_t n = at; n < at + step; ++n) sum += double(low[from + n]) * low[from + n];
+        steps.push_back(sum);
+    }
+    const double loudest = steps.empty() ? 0 : *std::max_element(steps.begin(), steps.end());
+    std::vector<int32_t> hits;
+    int32_t last = INT32_MIN / 2;
+    for (size_t k = kHitBeforeSteps; k < steps.size(); ++k) {
+        double before = 0;
+        for (size_t b = k - kHitBeforeSteps; b < k - kHitQuietSteps; ++b) before += steps[b];
+        before = before / static_cast<double>(kHitBeforeSteps - kHitQuietSteps) + 1e-30;
+        const auto at = static_cast<int32_t>(k) * step;
+        if (steps[k] <= kHitRise * before || steps[k] <= kHitFloor * loudest || at - last <= kHitGapSeconds * rate) {
+            continue;
+        }
+        // A rise too faint for a hit of its own drum still starts one that the gap keeps the next rise from.
+        last = at;
+        const auto peak =
+            std::max_element(steps.begin() + static_cast<ptrdiff_t>(k),
+                             steps.begin() + static_cast<ptrdiff_t>(std::min(k + kHitPeakSteps, steps.size())));
+        if (*peak >= kHitShare * loudest) hits.push_back(at);
+    }
+    return hits;
+}
+
+/// The median over `hits` of where the correlation of `click` from `from` on, a close microphone's click band, with
+/// the reference's `heard` from `referenceFrom` on tops within `reach` samples of `lag`, with `inverted`'s sign,
+/// relative to `lag`; NaN without a hit.
+double GetHitsTop(const std::vector<float>& click, int32_t from, const std::vector<float>& heard, int32_t referenceFrom,
+                  const std::vector<int32_t>& hits, int32_t lag, bool inverted, int32_t reach, int32_t common,
+                  double rate) {
+    const auto before = static_cast<int32_t>(kHitBeforeSeconds * rate);
+    const auto after = static_cast<int32_t>(kHitAfterSeconds * rate);
+    const auto length = static_cast<int32_t>(heard.size());
+    const double sign = inverted ? -1 : 1;
+    std::vector<double> tops;
+    std::vector<double> c(static_cast<size_t>(2 * reach + 1));
+    for (const int32_t hit : hits) {
+        std::fill(c.begin(), c.end(), 0.0);
+        for (int32_t n = std::max(hit - before, 0); n < std::min(hit + after, common); ++n) {
+            const double x = click[static_cast<size_t>(from + n)];
+            // The track at `n` against the reference at `n` - lag.
+            for (int32_t d = -reach; d <= reach; ++d) {
+                const int32_t m = referenceFrom + n - (lag + d);
+                if (m >= 0 && m < length) c[static_cast<size_t>(d + reach)] += x * heard[static_cast<size_t>(m)];
+            }
+        }
+        size_t top = 0;
+        for (size_t k = 1; k < c.size(); ++k) {
+            if (sign * c[k] > sign * c[top]) top = k;
+        }
+        double at = static_cast<double>(top) - reach;
+        if (top > 0 && top + 1 < c.size()) {
+            const double bend = c[top - 1] - 2 * c[top] + c[top + 1];
+            if (bend != 0) at += 0.5 * (c[top - 1] - c[top + 1]) / bend;
+        }
+        tops.push_back(at);
+    }
+    if (tops.empty()) return std::numeric_limits<double>::quiet_NaN();
+    const auto middle = tops.begin() + static_cast<ptrdiff_t>(tops.size() / 2);
+    std::nth_element(tops.begin(), middle, tops.end());
+    if (tops.size() % 2 == 1) return *middle;
+    return 0.5 * (*middle + *std::max_element(tops.begin(), middle));
 }
 
 }  // namespace
@@ -976,6 +1101,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarByConsensus(map, reference, partners, true);
     if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners, true);
     TellTheFarAtTheEdge(map, reference, partners);
+    if (!map.IsClose(reference) && map.CountClose() > 1) LeaveOutOffTheClick(reference, earliest, latest);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
     bool anyAbove = false;
@@ -1913,4 +2039,38 @@ void SyncorGroup::ExplainTheReference(int32_t reference) {
 
 SyncorCorrelator::Track SyncorGroup::GetCorrelatorTrack(const Slot& slot) {
     return {slot.Capture.Samples.data(), slot.Capture.Sampled.data(), &slot.Capture.Energy, slot.StartOffset};
+}
+
+void SyncorGroup::LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32_t latest) {
+    const Slots& tracks = Job.Tracks;
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    const Slot& base = *tracks[static_cast<size_t>(reference)];
+    const double rate = base.Capture.Rate;
+    const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
+    const auto reach = static_cast<int32_t>(std::lround(kClickReachSeconds * rate));
+    RFFT fft;
+    std::vector<float> heard;
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const auto i = static_cast<int32_t>(j);
+        Measurement& result = tracks[j]->Measured;
+        SyncorSourceMap::Placement& placed = Job.Placements[j];
+        if (i == reference || !result.Found || !map.IsClose(i) || -result.Lag < kClickBehindSeconds * rate) continue;
+        const double low = map.GetShareBelow(i, kKickBand);
+        if (low < kKickShare && (low < kKickBodyShare || placed.Width < kBroadLobeSeconds * rate)) continue;
+        const Slot& kick = *tracks[j];
+        const int32_t length = kick.Capture.GetLength();
+        if (heard.empty()) {
+            fft = RFFT(length);
+            heard = GetBand(base.Capture.Samples.data(), length, kClickLow, kClickHigh, rate, fft);
+        }
+        const int32_t from = latest - kick.StartOffset;
+        const std::vector<int32_t> hits =
+            FindOwnHits(GetBand(kick.Capture.Samples.data(), length, kHitLow, kHitHigh, rate, fft), from, common, rate);
+        const double top =
+            GetHitsTop(GetBand(kick.Capture.Samples.data(), length, kClickLow, kClickHigh, rate, fft), from, heard,
+                       latest - base.StartOffset, hits, result.Lag, result.Inverted, reach, common, rate);
+        if (!(std::fabs(top) > kClickOff)) continue;
+        placed.Kind = SyncorSourceMap::Verdict::SeveralSources;
+        result = {false, AnalysisReason::SeveralSources, 0, false};
+    }
 }

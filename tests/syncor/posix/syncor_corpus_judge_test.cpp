@@ -558,6 +558,17 @@ TEST(SyncorCorpusJudge, AKickDrumsInsideMicrophoneOnASharpPeakAgainstTheRoomStay
     }
 }
 
+TEST(SyncorCorpusJudge, AKickDrumsMicrophoneStaysOutWhereItsOwnHitsClickElsewhere) {
+    // Against an overhead, a kick drum's microphone lines up on its drum's body; pressed 5 ms later, its lobe's top
+    // lies a sample and a half off the batter head, where the clicks of its own hits lie a sample from it: it stays
+    // out.
+    for (const TrackCase& c : {TrackCase{"drums-96k-3", "01-overhead-left.wav", "04-kick.wav", ExactAmbiguous},
+                               TrackCase{"drums-96k-3", "01-overhead-left.wav", "04-kick.wav", LeftOut,
+                                         SyncorReason::SeveralSources, 29280}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
 TEST(SyncorCorpusJudge, AnOverheadLinesUpOnTheSnareThatItHearsFromAboveTheKit) {
     // Against the snare's microphone, an overhead hears the snare from above the kit, its peak there and its attack's
     // standing out too little to place it alone: the attack and the whole captures place it. A floor tom's microphone
