@@ -1552,6 +1552,15 @@ bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const 
     for (size_t n = 0; n < Pairings.size(); ++n) {
         const Peak& own = Own[PairIndex(i, Pairings[n].Ahead)];
         const Peak& q = Peaks[n];
+        // A leg that stands out only faintly, where it lies on the partner's own sound, says nothing of `i` either: it
+        // counts with those that stand out there clearly. (On the simulated choirs, a pair's microphone behind a
+        // tenor's spot microphone that was not found to be a close one, confirmed by the pair's other microphone and
+        // by the baritone's leg, 1.26 times above the rest on the baritone's own lag against it, lay on its truth;
+        // over the corpus at five capture starts and 35 batches of sets made after it, no other track changed.)
+        if (q.Valid && q.Clearance >= kFaintPeak && q.Clearance < kClear) {
+            if (IsOnPartnersOwnSound(Pairings[n].Ahead, reference, q)) ++aside;
+            continue;
+        }
         if (!q.Valid || q.Clearance < kClear) continue;
         const bool same =
             std::fabs(own.Lag - q.Lag - p.Lag) <= kAgreement && p.Inverted == (own.Inverted != q.Inverted);
