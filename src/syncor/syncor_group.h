@@ -314,6 +314,12 @@ private:
     /// upright and the track's three own estimates against it lie within a sample of each other there, with no other
     /// track's estimate near, and it shares sound with `reference` or a track of `partners`.
     void TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Tells each close microphone of a drum other than a kick that is still left out, for several sources or no
+    /// common signal, that it lies just beyond the search where `reference` is no close microphone and the track's
+    /// three own estimates against it, the frames' far peak, their energy's arrival and the whole captures' far peak,
+    /// lie together there, on its drum's arrival, and stand out together, and it shares sound with `reference` or a
+    /// track of `partners`.
+    void TellTheCloseAtTheEdge(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
     /// Tells each track without an instrument of its own that is still left out, for several sources, no common signal
     /// or imprecision, that it lies beyond the search where `reference` is a close microphone that most tracks hear
     /// upright, the track's far peak against it stands out well beyond the search and none of its other estimates

@@ -331,6 +331,29 @@ constexpr double kFarPartner = SyncorSourceMap::kClear;
 /// truth, within the window, and tom microphones whose drum hardly plays lay on the kick's distance.)
 constexpr double kFarAtTheEdge = 1.0;
 constexpr double kEdgeShared = 0.02;
+/// A close microphone of a drum other than a kick, with less than `kKickBodyShare` of its power below `kKickBand`,
+/// that is still left out, for several sources or no common signal, lies just beyond "Maximum delay" from a reference
+/// that is no close microphone where the frames' far peak against it, two samples or more past the window's edge and
+/// within a tenth of the window beyond it, and the arrival of the frames' energy lie within a sample of each other,
+/// the whole captures' far peak within `kCloseHeads` of that distance, each standing at least `kFarAtTheEdge` times
+/// above the rest and, by the cube root of their product, this many times: it hears its own drum first and loudest,
+/// so all three lie on that drum's arrival, where the bleed of the others within the window keeps any one of them
+/// from clearing. (On the simulated kits and hard kits at five capture starts, so 3 snare and snare-bottom
+/// microphones 1.002 to 1.032 times "Maximum delay" from the room's were told their distance, one at four starts of
+/// five, and on thirty-five batches of other seeds 7 more, two of them at one press of ten of a long kit, each within
+/// a tenth of its distance, the three of those measured standing 1.23 to 1.49 together. At the first press on the
+/// corpus and twenty-five batches, of the close microphones within reach whose three lay so, other than kicks, none
+/// stood above 1.18: snare-bottom microphones at most 1.15, on the other head's arrival just past the edge, and a long
+/// kit's tom microphone whose drum hardly plays, found close at some presses, 1.18, on another drum. Kick drums' three
+/// lay 10 to 30 samples beyond their truth, from within reach at 0.945 times "Maximum delay", standing up to 1.28
+/// together; the microphones of drums that hardly play, which the map does not find close, up to 1.36, on another
+/// drum's arrival just past the edge: counted for every track at 1.25, two such tom microphones of the corpus were told
+/// a distance that is not theirs.)
+constexpr double kCloseAtTheEdge = 1.2;
+/// A snare's two heads arrive a few samples apart, and the whole captures may peak on the other one. (Of the snare
+/// microphones told so, at least 3 had their whole captures' peak 1 to 6 samples from the frames' two; within a sample
+/// alone, those 3 kept an untrue reason, and no close microphone within reach other than kicks had its three so.)
+constexpr double kCloseHeads = 0.02;
 /// A track without an instrument of its own that is still left out lies beyond "Maximum delay" from a close reference
 /// that most tracks hear upright where the frames' far peak against it, upright, at least `kFarOwnReach` times "Maximum
 /// delay" away, stands this many times above the rest, and neither the arrival of the frames' energy nor the whole
@@ -1101,6 +1124,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarByConsensus(map, reference, partners, true);
     if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners, true);
     TellTheFarAtTheEdge(map, reference, partners);
+    TellTheCloseAtTheEdge(map, reference, partners);
     if (!map.IsClose(reference) && map.CountClose() > 1) LeaveOutOffTheClick(reference, earliest, latest);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
@@ -1530,6 +1554,37 @@ void SyncorGroup::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, c
         const SyncorCorrelator::Far whole = Job.Correlator->FindFar(
             GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
         if (whole.Clearance < kFarAtTheEdge || std::abs(whole.Lag - far.Lag) > 1) continue;
+        if (!SharesSound(reference, j, farthest, partners)) continue;
+        result = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
+    }
+}
+
+void SyncorGroup::TellTheCloseAtTheEdge(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners) {
+    if (map.IsClose(reference)) return;
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    const int32_t farthest = map.GetFarthest();
+    const Slot& base = *tracks[static_cast<size_t>(reference)];
+    for (int32_t j = 0; j < count; ++j) {
+        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (j == reference || result.Found || !map.IsClose(j) ||
+            (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::NoCommonSignal) ||
+            map.GetShareBelow(j, kKickBand) >= kKickBodyShare) {
+            continue;
+        }
+        SyncorSourceMap::Arrival arrival;
+        const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
+        const int32_t distance = std::abs(far.Lag);
+        if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Clearance < kFarAtTheEdge ||
+            arrival.Clearance < kFarAtTheEdge || std::abs(arrival.Lag - far.Lag) > 1 ||
+            std::abs(far.Lag - kWindowCentre) < Job.MaxLag + 2 ||
+            distance > (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
+            continue;
+        }
+        const SyncorCorrelator::Far whole = Job.Correlator->FindFar(
+            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
+        if (whole.Clearance < kFarAtTheEdge || std::abs(whole.Lag - far.Lag) > kCloseHeads * distance) continue;
+        if (std::cbrt(far.Clearance * arrival.Clearance * whole.Clearance) < kCloseAtTheEdge) continue;
         if (!SharesSound(reference, j, farthest, partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
     }

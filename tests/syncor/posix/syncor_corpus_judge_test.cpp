@@ -404,6 +404,18 @@ TEST(SyncorCorpusJudge, ARoomMicrophoneJustPastTheSearchFromTheSnaresSaysHowFarI
         {"hardkit-96k-2", "05-snare.wav", "03-room.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
 }
 
+TEST(SyncorCorpusJudge, ASnaresMicrophonesJustPastTheSearchFromTheRoomsSayHowFarTheyLie) {
+    // Against the room microphone, the snare's bottom microphone lies about 446 samples before it with a window of
+    // 441: the other drums' bleed within the window keeps each of its estimates from clearing the rest, but the
+    // frames' far peak, their energy's arrival and the whole captures' far peak lie on one sample just past the edge,
+    // on the snare's arrival, and stand out together. In the other kit the snare's microphone lies about 481 samples
+    // before the room's with a window of 480, and the whole captures peak 6 samples further, on the other head.
+    for (const auto& [name, track] :
+         {std::pair{"hardkit-44k1-3", "10-snare-bottom.wav"}, std::pair{"hardkit-48k-4", "05-snare.wav"}}) {
+        ExpectNoneWrongAndTrack({name, "03-room.wav", track, LeftOut, SyncorReason::BeyondMaximumDelay});
+    }
+}
+
 TEST(SyncorCorpusJudge, AHallMicrophoneFarFromTheTenorsSaysHowFarItLiesWhereNothingOfItArrivesNearer) {
     // The hall microphone lies about 915 and 927 samples behind the tenor's spot microphone, twice "Maximum delay":
     // the frames' far peak stands on the tenor's arrival, and neither their energy nor the whole captures' peak
