@@ -980,6 +980,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         const SyncorSourceMap::Placement found = map.PlaceOnSharedInstrument(i, reference, chosen);
         // Not a kick drum, whose two heads leave no one arrival to go through.
         if (found.Kind != Verdict::Measured || map.GetShareBelow(chosen, kKickBand) >= kKickShare) continue;
+        // Not one that would lag every track measured so far: all of them would wait for it, and move against the
+        // tracks left where they were, so that the sum check keeps it at one press and not at the next.
+        int32_t latest = 0;
+        for (size_t k = 0; k < tracks.size(); ++k) {
+            if (k != j && tracks[k]->Measured.Found) latest = std::max(latest, tracks[k]->Measured.Lag);
+        }
+        if (found.Lag > latest) continue;
         // How much an instrument weighs in both: the whole captures' correlation of its microphone with each, at the
         // legs' lags, the two heights multiplied, as the parts of their power that it holds would be. The one placed
         // through must weigh most.
@@ -1008,13 +1015,6 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             }
         }
         if (heaviest != chosen || next > kOutweighedBy * most) continue;
-        // Not one that would lag every track measured so far: all of them would wait for it, and move against the
-        // tracks left where they were, so that the sum check keeps it at one press and not at the next.
-        int32_t latest = 0;
-        for (size_t k = 0; k < tracks.size(); ++k) {
-            if (k != j && tracks[k]->Measured.Found) latest = std::max(latest, tracks[k]->Measured.Lag);
-        }
-        if (found.Lag > latest) continue;
         const SyncorCorrelator::Result whole = correlator.Correlate(
             GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), found.Lag, kPlacementReach, false);
         if ((whole.Kind != SyncorCorrelator::Verdict::Found && whole.Kind != SyncorCorrelator::Verdict::Imprecise) ||
