@@ -83,6 +83,26 @@ constexpr double kKickLobeSeconds = 55.0 / 48000.0;
 constexpr double kKickLobeSharpSeconds = 0.000065;
 constexpr double kKickBand = 60.0;
 constexpr double kKickShare = 0.18;
+/// Two tracks that no close microphone explains line up through the instrument that weighs most in both, by the
+/// whole captures' correlation with its microphone, where it is also the one that both hear loudest against its own
+/// microphone (`SyncorSourceMap::PlaceOnSharedInstrument`), and where every other instrument weighs at most
+/// `kOutweighedBy` as much. (On the simulated kits and hard kits at one capture start and eight batches of other
+/// seeds, with two batches of long kits over their presses, overhead pairs whose heaviest instrument by that weight
+/// was not a kick drum, with its legs clear and its arrivals agreeing: where it was also the loudest against its own
+/// microphone, 209 lay on a choice of their truth up to 0.9 and 223 with no bound, none off it; without that second
+/// figure, 271 on a choice and 13 off it up to 0.9, through a tom or a hi-hat that weighed under 0.4 as much as the
+/// heaviest by the truth, the next instrument weighing 0.64 to 0.98 as much, and none off it up to 0.5. Over the
+/// presses of one steady passage the weight of the next swings from 0.16 to 0.99 of the heaviest, as a kick drum
+/// plays more or less: a bound at 0.25 lined a pair up at 2 of 10 presses of some long kits, at 0.9 at all or most
+/// of them. The claims' powers alone do not tell the heaviest: there, a hi-hat's or a tom's claim outweighed the
+/// snare's where the truth weighed the snare 2.5 times as much.) Not where the track would lag every track measured
+/// so far: on the simulated long kits, an overhead lined up so behind the other made every lined-up track wait for it
+/// and moved them against the kick drum, the toms and the room left where they were, and the sum's deepest notch came
+/// out 1.25 to 2.0 dB deeper with it at every press of one set and from 0.23 deeper to 1.35 shallower over those of
+/// another, so that the sum check kept the pair at some presses and not at others (the same answer 13 rows short of
+/// the long sets' 32, 19 with those pairs). Ahead of the reference, as an overhead against the later one of its pair,
+/// it moves nothing else. Nor a kick drum's microphone that was not found to be a close one.
+constexpr double kOutweighedBy = 0.9;
 /// A kick drum's microphone that holds less there, but `kKickBodyShare` or more, on a lobe at least
 /// `kBroadLobeSeconds` wide, lines up likewise only where the click places it: its body's broad lobe tops between the
 /// two heads as well. A tom's microphone that hears the kick's bleed may hold as much, on a narrower lobe. (On the
@@ -1096,6 +1116,67 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             result = {true, AnalysisReason::None, found.Lag, found.Inverted};
             anyChained = true;
         }
+    }
+    // Two tracks that no close microphone explains, as the microphones of an overhead pair, line up on the instrument
+    // that weighs most in both, through its close microphone, where it outweighs every other instrument and the
+    // whole captures find a peak there too, within a sample and with the same sign, whether or not they can place
+    // it to the sample: the instrument's arrivals do.
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const auto i = static_cast<int32_t>(j);
+        Measurement& result = tracks[j]->Measured;
+        if (i == reference || map.IsClose(i) || map.IsClose(reference) || result.Found ||
+            result.Why != AnalysisReason::SeveralSources || map.CountClose() < 2 ||
+            map.GetShareBelow(i, kKickBand) >= kKickShare || map.GetShareBelow(reference, kKickBand) >= kKickShare) {
+            continue;
+        }
+        int32_t chosen = -1;
+        const SyncorSourceMap::Placement found = map.PlaceOnSharedInstrument(i, reference, chosen);
+        // Not a kick drum, whose two heads leave no one arrival to go through.
+        if (found.Kind != Verdict::Measured || map.GetShareBelow(chosen, kKickBand) >= kKickShare) continue;
+        // Not one that would lag every track measured so far: all of them would wait for it, and move against the
+        // tracks left where they were, so that the sum check keeps it at one press and not at the next.
+        int32_t latest = 0;
+        for (size_t k = 0; k < tracks.size(); ++k) {
+            if (k != j && tracks[k]->Measured.Found) latest = std::max(latest, tracks[k]->Measured.Lag);
+        }
+        if (found.Lag > latest) continue;
+        // How much an instrument weighs in both: the whole captures' correlation of its microphone with each, at the
+        // legs' lags, the two heights multiplied, as the parts of their power that it holds would be. The one placed
+        // through must weigh most.
+        int32_t heaviest = -1;
+        double most = 0, next = 0;
+        for (int32_t c = 0; c < static_cast<int32_t>(tracks.size()); ++c) {
+            const SyncorSourceMap::Peak& legTrack = map.GetPeak(c, i);
+            const SyncorSourceMap::Peak& legBase = map.GetPeak(c, reference);
+            if (!map.IsClose(c) || !legTrack.Valid || !legBase.Valid) continue;
+            const SyncorCorrelator::Track microphone = GetCorrelatorTrack(*tracks[static_cast<size_t>(c)]);
+            const double weight =
+                correlator
+                    .Correlate(microphone, GetCorrelatorTrack(*tracks[j]),
+                               -static_cast<int32_t>(std::lround(legTrack.Lag)), kPlacementReach, false)
+                    .Height *
+                correlator
+                    .Correlate(microphone, GetCorrelatorTrack(base), -static_cast<int32_t>(std::lround(legBase.Lag)),
+                               kPlacementReach, false)
+                    .Height;
+            if (weight > most) {
+                next = most;
+                most = weight;
+                heaviest = c;
+            } else {
+                next = std::max(next, weight);
+            }
+        }
+        if (heaviest != chosen || next > kOutweighedBy * most) continue;
+        const SyncorCorrelator::Result whole = correlator.Correlate(
+            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), found.Lag, kPlacementReach, false);
+        if ((whole.Kind != SyncorCorrelator::Verdict::Found && whole.Kind != SyncorCorrelator::Verdict::Imprecise) ||
+            whole.Inverted != found.Inverted || std::abs(whole.Lag - found.Lag) > 1) {
+            continue;
+        }
+        placements[j] = found;
+        result = {true, AnalysisReason::None, found.Lag, found.Inverted};
+        anyChained = true;
     }
     // A track that no close microphone explains, left out for hearing several sources or for its own hardly playing,
     // lines up on a sound that it hears faintly before every other track, where the tracks that hear it place it there

@@ -2688,6 +2688,61 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceOnNearerDrum(int32_t i, int32_t
             peak.Width};
 }
 
+SyncorSourceMap::Placement SyncorSourceMap::PlaceOnSharedInstrument(int32_t i, int32_t reference,
+                                                                    int32_t& chosen) const {
+    chosen = -1;
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count || Close[static_cast<size_t>(i)] ||
+        Close[static_cast<size_t>(reference)] || CountClose() < 2) {
+        return {};
+    }
+    // The instrument that both hear loudest against its own microphone, of those that both hear clearly: how loud the
+    // two hear it rests on where they stand, not on how much it played in the passage.
+    double heard = 0;
+    for (int32_t c = 0; c < Count; ++c) {
+        const double own = ClaimPower[PairIndex(c, c)];
+        const Peak& track = Own[PairIndex(c, i)];
+        const Peak& base = Own[PairIndex(c, reference)];
+        if (!Close[static_cast<size_t>(c)] || !track.Valid || !base.Valid || track.Clearance < kClear ||
+            base.Clearance < kClear || !(own > 0)) {
+            continue;
+        }
+        const double loudness = ClaimPower[PairIndex(c, i)] * ClaimPower[PairIndex(c, reference)] / (own * own);
+        if (loudness > heard) {
+            heard = loudness;
+            chosen = c;
+        }
+    }
+    if (chosen < 0) return {};
+    const Peak& track = Own[PairIndex(chosen, i)];
+    const Peak& base = Own[PairIndex(chosen, reference)];
+    // Two microphones of a pair hear the kit within the pair's spread of each other.
+    const double lag = base.Lag - track.Lag;
+    if (!InWindow(lag) || std::fabs(lag) > kPairSpreadSeconds * SampleRate) return {};
+    // The instrument's first arrival in each, where its response holds one clearly, places the lag to the sample;
+    // where it holds none, the legs' tops may lie on a reflection or a broad lobe.
+    const double first = Arrivals[PairIndex(chosen, reference)] - Arrivals[PairIndex(chosen, i)];
+    if (!(std::fabs(first - lag) <= kArrivalsAgree)) return {};
+    // Both hear the instrument from above the kit, not from beside it as another drum's microphone does; and every
+    // instrument that both hear clearly with one sign between them, as two microphones facing the kit do: a drum's
+    // microphone hears some of the kit in the rear of its pattern.
+    const double above = kAboveKitNearestSeconds * SampleRate;
+    if (-track.Lag < above || -base.Lag < above) return {};
+    for (int32_t c = 0; c < Count; ++c) {
+        if (!Close[static_cast<size_t>(c)]) continue;
+        const Peak& legTrack = Own[PairIndex(c, i)];
+        const Peak& legBase = Own[PairIndex(c, reference)];
+        if (legTrack.Valid && legBase.Valid && legTrack.Clearance >= kClear && legBase.Clearance >= kClear &&
+            (legTrack.Inverted != legBase.Inverted) != (track.Inverted != base.Inverted)) {
+            return {};
+        }
+    }
+    return {.Kind = Verdict::Measured,
+            .Lag = static_cast<int32_t>(std::lround(first)),
+            .Inverted = track.Inverted != base.Inverted,
+            .Height = std::min(track.Height, base.Height),
+            .Clearance = std::min(track.Clearance, base.Clearance)};
+}
+
 bool SyncorSourceMap::HearsOnlyNeighbour(int32_t i, int32_t reference, const Placement& placed) const {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count || Close[static_cast<size_t>(i)] ||
         placed.Kind != Verdict::Measured || CountClose() < 2) {

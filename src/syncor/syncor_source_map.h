@@ -451,6 +451,16 @@ public:
     /// asked, overheads heard a sound 1.9 to 2.4 ms before a floor tom's microphone that was not found to be one,
     /// standing 2.37 to 2.76 times above the rest: not its drum, which its own microphone hears first.)
     Placement PlaceOnNearerDrum(int32_t i, int32_t reference) const;
+    /// Where track `i` lies against `reference`, neither of them a close microphone, as an overhead against the other
+    /// of its pair: on the instrument that both hear loudest against its own microphone's power, by the claims, of
+    /// those whose legs to both stand `kClear` times above the rest, into `chosen`; through its microphone, its lag
+    /// behind the reference less its lag behind `i`, both hearing it from above the kit (`kAboveKitNearestSeconds`),
+    /// within `kPairSpreadSeconds` of each other, where the instrument's first arrivals in the two (`FindArrivals`)
+    /// agree with it within `kArrivalsAgree`, at the difference of those arrivals; and every instrument that both hear
+    /// clearly must reach them with the same sign between them. Else a placement of no kind.
+    /// Whether that instrument also weighs most in both, and whether the pair's own correlation agrees, is the
+    /// caller's to weigh.
+    Placement PlaceOnSharedInstrument(int32_t i, int32_t reference, int32_t& chosen) const;
     /// Whether track `i`, which no close microphone explains and which `placed` lines up against `reference`, stands
     /// beside the kit with nothing of its own to line up on, as the microphone of a drum that hardly plays in the
     /// passage: it hears the sound it shares with a close reference later than the reference, by less than an
