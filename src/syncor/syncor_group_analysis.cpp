@@ -1758,8 +1758,7 @@ void SyncorGroup::PlaceOnePair(int32_t reference, std::vector<SyncorSourceMap::P
     if (placed.Kind != Verdict::NoCommonSignal) return;
     const Peak& own = map.GetPeak(j, reference);
     const Peak& back = map.GetPeak(reference, j);
-    if (!own.Valid || !back.Valid || own.Inverted != back.Inverted ||
-        std::fabs(own.Lag + back.Lag) > kPairMirror) {
+    if (!own.Valid || !back.Valid || own.Inverted != back.Inverted || std::fabs(own.Lag + back.Lag) > kPairMirror) {
         return;
     }
     // A far microphone hears the sound's reflections after the direct sound, so that they lie beyond the peak on the
@@ -1772,9 +1771,9 @@ void SyncorGroup::PlaceOnePair(int32_t reference, std::vector<SyncorSourceMap::P
     if (lag < -(Job.MaxLag - 1) || lag > Job.MaxLag + 1) return;
     // The whole captures must find it there too, and clear of what lies towards the earlier track.
     const Slots& tracks = Job.Tracks;
-    const SyncorCorrelator::Result whole =
-        Job.Correlator->Correlate(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
-                                  GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), kWindowCentre, Job.MaxLag, false);
+    const SyncorCorrelator::Result whole = Job.Correlator->Correlate(
+        GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
+        GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), kWindowCentre, Job.MaxLag, false);
     if (whole.Kind != SyncorCorrelator::Verdict::Found || !LiesAt(whole, lag, by->Inverted) ||
         whole.ClearOfReflections < kPairClear) {
         return;
