@@ -278,6 +278,14 @@ SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, con
     const int32_t peak = FindPeak(inBegin, inEnd);
     result.Height = std::fabs(Heights[peak]);
     result.Clearance = MeasureClearance(peak, count, inBegin, inEnd);
+    if (const int32_t lag = peak + first + offset; lag != 0) {
+        int32_t lobeBegin = 0, lobeEnd = 0;
+        FindLobe(peak, count, lobeBegin, lobeEnd);
+        result.ClearOfReflections = lag > 0 ? MeasureClearance(peak, count, inBegin, std::min(inEnd, lobeEnd + 1))
+                                            : MeasureClearance(peak, count, std::max(inBegin, lobeBegin), inEnd);
+    } else {
+        result.ClearOfReflections = result.Clearance;
+    }
 
     // The strongest peak outside the window, and whether the window's peak merely rises towards it.
     const float before = PeakBetween(0, inBegin), after = PeakBetween(inEnd, count);

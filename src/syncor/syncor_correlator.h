@@ -95,6 +95,9 @@ public:
         /// height of the strongest peak outside the window.
         double Height = 0;
         double Clearance = 0;
+        /// How many times it stands above the rest of the window but for the lags further from zero on its own side,
+        /// where the later of the two tracks hears the room's reflections of the sound that the peak places.
+        double ClearOfReflections = 0;
         double Outside = 0;
         double OutsideClearance = 0;
         /// For a peak that stands out: the spread of its lag, in samples (infinite when nothing is shared).

@@ -288,6 +288,9 @@ private:
     /// Where at most one track hears a source first and the short frames left tracks out, whether the whole captures
     /// say that every track hears one source, and if so, places those tracks on it.
     void PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements);
+    /// Of a group of two tracks that the short frames left apart, places the other track where both directions'
+    /// peaks agree, one of them stands clear towards the earlier track, and the whole captures find it too.
+    void PlaceOnePair(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements);
     /// Tells each of the tracks that `unplaced` marks and that lines up with nothing that it lies beyond the search,
     /// where the close microphones that line up with `reference` agree on where, or fewer of them say so and its own
     /// far peak there agrees, and it shares sound with `reference` or a track of `partners`; and tells a track that its

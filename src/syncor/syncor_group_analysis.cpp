@@ -149,6 +149,21 @@ constexpr double kOneDelay = 0.9;
 constexpr size_t kOneSourceTracks = 2;
 constexpr double kOneSourceHeight = 0.5;
 constexpr double kOneSourceClearance = 3.0;
+/// Of two tracks that the short frames left apart, one lines up where its peak against the other, or the other's
+/// mirrored, stands this many times above the lags towards the earlier track, the two peaks mirror each other within
+/// `kPairMirror` samples, and the whole captures find it there, standing as clear towards the earlier track: the map
+/// asks the short frames to stand clear so both ways, and a held note's period repeats the peak in them where the
+/// whole captures, which hold several notes, do not. Beyond the peak on the later track's side lie its room's
+/// reflections of the same sound. (On the simulated single instruments, the far microphone's peak against its close
+/// one stood 1.43 to 5.0 times above the lags before it in 17 of 18 sets and as little as 1.17 times above those after
+/// it, where the first reflections lie; the two directions' lags lay within 0.17 samples of each other; the whole
+/// captures, where they placed it, stood 1.45 to 2.5 times above the lags before it. A far microphone 8.3 ms behind
+/// its close one, hearing a reflection 0.78 times as loud 0.75 ms after the direct sound and a note whose period of
+/// 225 samples the close one's peak repeated at 0.78 of its height, stood 1.25 and 1.28 times above the rest either
+/// way, 2.24 times above the lags before it, and 1.49 in the whole captures, 0.4 of whose next peak lay 675 samples
+/// before the direct sound: left out at every main track, where each of the two textbook estimators was exact.)
+constexpr double kPairClear = SyncorSourceMap::kClear;
+constexpr double kPairMirror = 1.0;
 /// A short frames' top that lies within this of half-way between two samples rounds to either of them with the
 /// passage captured; the whole captures, whose top lies clear of the half-way, then choose between the two. (On ten
 /// batches of long sets made after the corpus, at ten presses each: a snare's microphone against an overhead, whose
@@ -766,6 +781,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // close microphone alone may be just the clearest of tracks that hear one source through noise of their own:
     // speech 5 to 8 dB under it finds one so.
     if (map.CountClose() <= 1) PlaceOnOneSource(reference, placements);
+    if (tracks.size() == 2) PlaceOnePair(reference, placements);
     std::vector<bool> throughPartners(tracks.size(), false);
     // A track behind a reference that stands nearer to a sound of its own, as a choir's pair microphone behind a spot
     // microphone whose peaks did not make it a close one, lines up where the reference would line up against it: two
@@ -1998,6 +2014,44 @@ void SyncorGroup::PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMa
         return &p != &placements[static_cast<size_t>(reference)] && p.Kind == Verdict::Measured;
     });
     if (placed) placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+}
+
+void SyncorGroup::PlaceOnePair(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements) {
+    using Verdict = SyncorSourceMap::Verdict;
+    using Peak = SyncorSourceMap::Peak;
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    const int32_t j = 1 - reference;
+    SyncorSourceMap::Placement& placed = placements[static_cast<size_t>(j)];
+    if (placed.Kind != Verdict::NoCommonSignal) return;
+    const Peak& own = map.GetPeak(j, reference);
+    const Peak& back = map.GetPeak(reference, j);
+    if (!own.Valid || !back.Valid || own.Inverted != back.Inverted || std::fabs(own.Lag + back.Lag) > kPairMirror) {
+        return;
+    }
+    // A far microphone hears the sound's reflections after the direct sound, so that they lie beyond the peak on the
+    // side of the later track; what keeps the peak from standing clear there is the same sound again. On the side
+    // towards the earlier track it must stand clear, in one direction at least.
+    const auto clearBefore = [](const Peak& peak) { return peak.Lag > 0 ? peak.ClearBelow : peak.ClearAbove; };
+    const Peak* by = clearBefore(own) >= kPairClear ? &own : clearBefore(back) >= kPairClear ? &back : nullptr;
+    if (by == nullptr) return;
+    const auto lag = static_cast<int32_t>(std::lround(by == &own ? own.Lag : -back.Lag));
+    if (lag < -(Job.MaxLag - 1) || lag > Job.MaxLag + 1) return;
+    // The whole captures must find it there too, and clear of what lies towards the earlier track.
+    const Slots& tracks = Job.Tracks;
+    const SyncorCorrelator::Result whole = Job.Correlator->Correlate(
+        GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
+        GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), kWindowCentre, Job.MaxLag, false);
+    if (whole.Kind != SyncorCorrelator::Verdict::Found || !LiesAt(whole, lag, by->Inverted) ||
+        whole.ClearOfReflections < kPairClear) {
+        return;
+    }
+    placed = {.Kind = Verdict::Measured,
+              .Lag = lag,
+              .Inverted = by->Inverted,
+              .Height = by->Height,
+              .Clearance = by->Clearance,
+              .Width = by->Width};
+    placements[static_cast<size_t>(reference)] = {Verdict::Measured};
 }
 
 void SyncorGroup::KeepTheSum(int32_t reference) {

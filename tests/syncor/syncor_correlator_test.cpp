@@ -291,6 +291,38 @@ TEST(SyncorCorrelator, PlacesTheTopBetweenTwoSamples) {
     }
 }
 
+// A far track that hears a loud reflection just after the direct sound: the reflection keeps the peak from standing
+// clear of the window, but not of the lags towards the earlier track, whichever of the two is the reference. A rival
+// on that side counts: a second source heard earlier.
+TEST(SyncorCorrelator, MeasuresTheClearanceTowardsTheEarlierTrack) {
+    const size_t length = kSkip + kHalf + 4 * kWindow;
+    SyncorCorrelator correlator;
+    correlator.Setup(kLength);
+    const Signal source = Noise(length, 5), other = Noise(length, 6);
+    const Signal close = MakeTrack(source, 0, 1.0f);
+    Signal far = MakeTrack(source, 365, 0.5f), rival = far;
+    const Signal reflection = MakeTrack(source, 398, 0.4f), earlier = MakeTrack(source, 200, 0.4f);
+    for (size_t n = 0; n < far.size(); ++n) {
+        far[n] += reflection[n];
+        rival[n] += earlier[n];
+    }
+    const Capture closeCapture(correlator, close), farCapture(correlator, far), rivalCapture(correlator, rival);
+    for (const bool farIsReference : {false, true}) {
+        SCOPED_TRACE(farIsReference ? "the far track the reference" : "the close track the reference");
+        const auto measure = [&](const Capture& late) {
+            return farIsReference ? correlator.Correlate(late.Track(), closeCapture.Track(), 0, kWindow)
+                                  : correlator.Correlate(closeCapture.Track(), late.Track(), 0, kWindow);
+        };
+        const SyncorCorrelator::Result reflected = measure(farCapture);
+        ASSERT_EQ(reflected.Kind, Verdict::Found);
+        EXPECT_EQ(reflected.Lag, farIsReference ? -365 : 365);
+        EXPECT_NEAR(reflected.Clearance, 1.25, 0.1);
+        EXPECT_GT(reflected.ClearOfReflections, 3.0);
+        const SyncorCorrelator::Result beside = measure(rivalCapture);
+        EXPECT_NEAR(beside.ClearOfReflections, 1.25, 0.1);
+    }
+}
+
 // The peak of a range read from its blocks' peaks is the peak of every value there, and found at its first place:
 // ranges within one block, from and to block edges and beside them, and a magnitude that peaks twice.
 TEST(SyncorCorrelator, FindsPeaksFromTheBlocksPeaks) {
