@@ -354,7 +354,8 @@ private:
     /// and how many do.
     std::pair<int32_t, size_t> FindConsensus(const std::vector<int32_t>& lags, double tolerance) const;
     /// Leaves out measured tracks, one by one, for as long as what was measured would make the comb filtering of the
-    /// group's sum deeper than it was before.
+    /// group's sum deeper than it was before; then, where few enough tracks were lined up before to weigh every choice
+    /// of them, keeps the largest choice that does not.
     void KeepTheSum(int32_t reference);
     /// Leaves out the kick drums' microphones lined up against `reference`, a track without an instrument of its own,
     /// that their own hits' clicks place elsewhere; `earliest` and `latest` are the tracks' capture starts.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 #include <span>
 
 #include "core/entry_guard.h"
@@ -475,8 +476,12 @@ constexpr double kTolerance = 0.045;
 /// 2900. At 0.1, one more long set agreed, and 5 more exact tracks went.)
 constexpr double kMarginal = 0.03;
 /// The most tracks lined up before the sum check, besides the reference, among which every choice is weighed where
-/// leaving them out one at a time left out some: 2^8 - 1 weighings at most. (On sixteen batches of long kits made
-/// after the corpus, the analyses that left out tracks for the sum had 1 to 7 lined up besides the reference.)
+/// leaving them out one at a time left out some: 2^8 - 1 weighings at most, in a group of ten tracks or more; of eight,
+/// one of them left out before, 2^6 - 1. (On sixteen batches of long kits made after the corpus, the analyses that
+/// left out tracks for the sum had 1 to 7 lined up besides the reference. Ten tracks of one noise at 48 kHz, all but
+/// one lined up, of which every choice combs the sum, took twice as long to analyse as where only the tracks left out
+/// one at a time come back, each weighing about a 130th of what eight such tracks cost to analyse: where every choice
+/// of six combs, the 63 weighings add about half of it.)
 constexpr size_t kMostOfTheSumSearched = 8;
 
 /// The lag of `placed`, confirmed by the whole captures as `exact`, where it rests on the short frames' top `own` and
@@ -497,6 +502,25 @@ int32_t SettleHalfway(const SyncorSourceMap::Peak& own, const SyncorSourceMap::P
 /// placements say that it lies.
 bool LiesAt(const SyncorCorrelator::Result& result, int32_t lag, bool inverted) {
     return std::abs(result.Lag - lag) <= 1 && result.Inverted == inverted;
+}
+
+/// Whether close microphone `i`, placed as `placed` at `rate`, is a kick drum's: `kKickShare` of its power or more
+/// below `kKickBand`, or `kKickBodyShare` on a lobe at least `kBroadLobeSeconds` wide.
+bool IsKickDrum(const SyncorSourceMap& map, int32_t i, const SyncorSourceMap::Placement& placed, double rate) {
+    const double low = map.GetShareBelow(i, kKickBand);
+    return low >= kKickShare || (low >= kKickBodyShare && placed.Width >= kBroadLobeSeconds * rate);
+}
+
+/// Whether the frames' far peak `far` against the reference and their energy's `arrival` lie together just beyond a
+/// window of `maxLag` samples, each standing `kFarAtTheEdge` times above the rest: within a sample of each other, two
+/// samples or more past the window's edge, so that no lag within it reaches there by a sample's error, and within
+/// `SyncorSourceMap::kFarZone` of the window beyond it.
+bool LieJustPastTheEdge(const SyncorSourceMap::Placement& far, const SyncorSourceMap::Arrival& arrival,
+                        int32_t maxLag) {
+    return far.Kind == SyncorSourceMap::Verdict::Beyond && far.Clearance >= kFarAtTheEdge &&
+           arrival.Clearance >= kFarAtTheEdge && std::abs(arrival.Lag - far.Lag) <= 1 &&
+           std::abs(far.Lag - kWindowCentre) >= maxLag + 2 &&
+           std::abs(far.Lag) <= (1 + SyncorSourceMap::kFarZone) * maxLag;
 }
 
 /// Whether a track that did not line up was left out for one of `reasons`.
@@ -1028,9 +1052,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             }
             // A kick drum's microphone against a track back from the kit rests on neither of the kick's arrivals there,
             // unless the bands of the click place its broad lobe too.
-            const double low = map.GetShareBelow(static_cast<int32_t>(j), kKickBand);
-            const bool kick =
-                low >= kKickShare || (low >= kKickBodyShare && placed.Width >= kBroadLobeSeconds * base.Capture.Rate);
+            const bool kick = IsKickDrum(map, static_cast<int32_t>(j), placed, base.Capture.Rate);
             if (placed.Kind == Verdict::Measured && ownInstrument && !map.IsClose(reference) && kick &&
                 (placed.Width <= kKickLobeSharpSeconds * base.Capture.Rate ||
                  !map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed) ||
@@ -1222,6 +1244,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners, true);
     TellTheFarAtTheEdge(map, reference, partners);
     TellTheCloseAtTheEdge(map, reference, partners);
+    // A close microphone has an instrument of its own only beside others, as where the tracks were placed.
     if (!map.IsClose(reference) && map.CountClose() > 1) LeaveOutOffTheClick(reference, earliest, latest);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
@@ -1625,13 +1648,7 @@ void SyncorGroup::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, c
         SyncorSourceMap::Arrival arrival;
         const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
         const int32_t distance = std::abs(far.Lag);
-        // Two samples past the window's edge, so that no lag within it reaches there by a sample's error.
-        if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Inverted || far.Clearance < kFarAtTheEdge ||
-            arrival.Clearance < kFarAtTheEdge || std::abs(arrival.Lag - far.Lag) > 1 ||
-            std::abs(far.Lag - kWindowCentre) < Job.MaxLag + 2 ||
-            distance > (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
-            continue;
-        }
+        if (far.Inverted || !LieJustPastTheEdge(far, arrival, Job.MaxLag)) continue;
         // Another track left out that hears a sound there too may hear the same instrument: which of the two lies
         // there, no estimate says.
         bool shared = false;
@@ -1671,13 +1688,8 @@ void SyncorGroup::TellTheCloseAtTheEdge(SyncorSourceMap& map, int32_t reference,
         }
         SyncorSourceMap::Arrival arrival;
         const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
+        if (!LieJustPastTheEdge(far, arrival, Job.MaxLag)) continue;
         const int32_t distance = std::abs(far.Lag);
-        if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Clearance < kFarAtTheEdge ||
-            arrival.Clearance < kFarAtTheEdge || std::abs(arrival.Lag - far.Lag) > 1 ||
-            std::abs(far.Lag - kWindowCentre) < Job.MaxLag + 2 ||
-            distance > (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
-            continue;
-        }
         const SyncorCorrelator::Far whole = Job.Correlator->FindFar(
             GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
         if (whole.Clearance < kFarAtTheEdge || std::abs(whole.Lag - far.Lag) > kCloseHeads * distance) continue;
@@ -2094,9 +2106,13 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
                            [](const auto& a, const auto& b) { return a.Delay == b.Delay && a.Inverted == b.Inverted; });
     };
     const Measurement kept = {false, AnalysisReason::CombsTheSum, 0, false};
+    // The notch of the last choice that `combs` weighed, where it weighed one.
+    std::optional<double> weighed;
     const auto combs = [&] {
+        weighed.reset();
         if (measured() < 2 || !moves()) return false;
-        const double deeper = notch - sums.Measure(after, afterParts);
+        weighed = sums.Measure(after, afterParts);
+        const double deeper = notch - *weighed;
         double halves = 0;
         for (size_t p = 0; p < std::size(afterParts); ++p) halves += (beforeParts[p] - afterParts[p]) / 2;
         return deeper > kTolerance || (deeper > -kMarginal && halves > kTolerance);
@@ -2162,6 +2178,7 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
                 tracks[measuredFirst[e].first]->Measured = (choice >> e) & 1 ? measuredFirst[e].second : kept;
             }
         };
+        // Each choice is weighed once, at its size: 2^count - 1 weighings at most, where every choice combs.
         bool any = false;
         for (size_t size = count; size > lined && !any; --size) {
             double best = -INFINITY;
@@ -2170,10 +2187,14 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
                 if (static_cast<size_t>(std::popcount(choice)) != size) continue;
                 play(choice);
                 if (combs()) continue;
-                measured();
-                const double notch = sums.Measure(after);
-                if (!any || notch > best) {
-                    best = notch;
+                // Where nothing moved, `combs` weighed nothing.
+                if (!weighed) {
+                    measured();
+                    weighed = sums.Measure(after);
+                }
+                const double depth = *weighed;
+                if (!any || depth > best) {
+                    best = depth;
                     bestChoice = choice;
                     any = true;
                 }
@@ -2245,8 +2266,7 @@ void SyncorGroup::LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32
         Measurement& result = tracks[j]->Measured;
         SyncorSourceMap::Placement& placed = Job.Placements[j];
         if (i == reference || !result.Found || !map.IsClose(i) || -result.Lag < kClickBehindSeconds * rate) continue;
-        const double low = map.GetShareBelow(i, kKickBand);
-        if (low < kKickShare && (low < kKickBodyShare || placed.Width < kBroadLobeSeconds * rate)) continue;
+        if (!IsKickDrum(map, i, placed, rate)) continue;
         const Slot& kick = *tracks[j];
         const int32_t length = kick.Capture.GetLength();
         if (heard.empty()) {

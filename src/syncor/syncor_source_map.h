@@ -475,8 +475,9 @@ public:
     /// own drum's arrival.)
     static constexpr double kNeighbourSeconds = 0.00185;
     /// Whether the tracks that hear the sound of `i` clearly, `kConfirmingPartners` of them or more, each hear it after
-    /// `i` and say, each with the reference, that `i` lies where `placed` puts it, and none says otherwise. May
-    /// allocate.
+    /// `i` and say, each with the reference, that `i` lies where `placed` puts it, and none says otherwise. A leg on a
+    /// partner's own sound that stands out only faintly, or that places `i` elsewhere, says nothing of it; where a
+    /// partner that agrees stands as far back as the reference, such legs make up the count. May allocate.
     bool IsConfirmedByPartners(int32_t i, int32_t reference, const Placement& placed);
     /// (On the simulated choirs, 6 more spot microphones not found to be close microphones lined up on their truth so
     /// against a pair's microphone, confirmed by two to four partners; the whole captures alone placed none of them.

@@ -305,6 +305,28 @@ TEST(SyncorCorpusJudge, TracksThatWouldCombTheSumWithOneThatStaysAreLeftOutAndSa
     EXPECT_FALSE(JudgeTracks(set, passage, analysis.GetEstimates())[0].ReasonTrue);
 }
 
+TEST(SyncorCorpusJudge, TheSumKeepsTheLargestChoiceOfTracksThatDoesNotCombIt) {
+    // The last track, louder than the others together, lies beyond "Maximum delay" and stays where it is. Lined up
+    // all five, the others comb the sum against it; taking out first the track without which the notch is least deep
+    // leaves two lined up, whereas the main track with the third and fourth add up without deepening it.
+    const MultimicSet set = MakeSyntheticSet("choosing", kRate, {Noise(kLength, 1)},
+                                             {{0}, {-140, 1.7f}, {30, 1.6f}, {200, 1.7f}, {-200, 1.6f}, {570, 6.5f}});
+    const CorpusAnalysis analysis = AnalyseSet(set, 0, kPress);
+    const CorpusPassage& passage = analysis.Passage;
+    EXPECT_EQ(analysis.Tracks[5].Reason, SyncorReason::BeyondMaximumDelay);
+    CorpusSums sums(set, passage.Begin, passage.End);
+    const CorpusCombCheck combs = [&](int32_t track, const MultimicTruth& truth) {
+        return CombsTheSum(sums, analysis, track, truth);
+    };
+    const std::vector<CorpusJudgement> judged = JudgeTracks(set, passage, analysis.GetEstimates(), combs);
+    for (const int32_t track : {2, 3}) EXPECT_EQ(FindJudged(judged, track).Verdict, Exact) << track;
+    for (const int32_t track : {1, 4}) {
+        EXPECT_EQ(analysis.Tracks[track].Reason, SyncorReason::CombsTheSum) << track;
+        EXPECT_TRUE(FindJudged(judged, track).ReasonTrue) << track;
+    }
+    EXPECT_GE(sums.Measure(GetAppliedAlignment(analysis)).Notch, sums.Measure(GetRecordedAlignment(set)).Notch - 0.05);
+}
+
 TEST(SyncorCorpusJudge, ATrackLinedUpBehindEveryOtherMakesTheOthersWaitForItAsThePlugInDoes) {
     // The second track lags the reference by 300 samples; the third hears the reference's source where the reference
     // does, louder, and stays where it was. Lining the second up delays the reference by 300 samples, as no delay goes
