@@ -2570,7 +2570,8 @@ bool SyncorSourceMap::IsHeardFarBehindAlike(int32_t i, int32_t reference) const 
         return heard.Valid && heard.Clearance >= bar && -heard.Lag >= kFarBehindSeconds * SampleRate &&
                InWindow(-heard.Lag);
     };
-    // Where the track stands out only faintly, its partner must stand out well enough to line up on its own.
+    // Where the track stands out only faintly, its partner must stand out well enough to line up on its own; where it
+    // stands out clearly, a partner that stands out faintly confirms it.
     const bool faint = !behind(i, kClear);
     if (faint && !behind(i, kFaintPeak)) return false;
     // The reference's instrument must weigh most in both tracks of all that close microphones claim, as the part of
@@ -2589,7 +2590,7 @@ bool SyncorSourceMap::IsHeardFarBehindAlike(int32_t i, int32_t reference) const 
     const double spread = kPairSpreadSeconds * SampleRate;
     for (int32_t k = 0; k < Count; ++k) {
         if (k == i || k == reference || Close[static_cast<size_t>(k)] ||
-            !behind(k, faint ? kClearByReference : kClear)) {
+            !behind(k, faint ? kClearByReference : kFaintPeak)) {
             continue;
         }
         // Two microphones of a pair hear each other's sound, where one stands out, within the pair's spread: a spot
