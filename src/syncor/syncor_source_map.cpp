@@ -2805,6 +2805,14 @@ bool SyncorSourceMap::IsAnothersInstrument(int32_t i, int32_t reference, const P
     return false;
 }
 
+bool SyncorSourceMap::MirrorsAnotherClose(int32_t i, int32_t reference) const {
+    for (int32_t k = 0; k < Count; ++k) {
+        if (k == i || k == reference || !Close[static_cast<size_t>(k)]) continue;
+        if (IsMirroredClosely(Own[PairIndex(i, k)], Own[PairIndex(k, i)])) return true;
+    }
+    return false;
+}
+
 SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesClaim(int32_t i, int32_t reference) const {
     if (!Close[static_cast<size_t>(reference)]) return {};
     // The part of a track's power that the reference's claim holds, and that none holds.
@@ -2818,6 +2826,8 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesClaim(int32_t i, in
     };
     const Peak& track = Own[PairIndex(reference, i)];
     if (!track.Valid || track.Clearance < kClear) return {};
+    // A spot microphone beside a singer of its own hears the reference's singer as bleed, however clearly.
+    if (MirrorsAnotherClose(i, reference)) return {};
     if (std::sqrt(share(i) * share(reference)) < kLoudestClaim * std::sqrt(unexplained(i) * unexplained(reference))) {
         return {};
     }
