@@ -2570,7 +2570,8 @@ bool SyncorSourceMap::IsHeardFarBehindAlike(int32_t i, int32_t reference) const 
         return heard.Valid && heard.Clearance >= bar && -heard.Lag >= kFarBehindSeconds * SampleRate &&
                InWindow(-heard.Lag);
     };
-    // Where the track stands out only faintly, its partner must stand out well enough to line up on its own.
+    // Where the track stands out only faintly, its partner must stand out well enough to line up on its own; where it
+    // stands out clearly, a partner that stands out faintly confirms it.
     const bool faint = !behind(i, kClear);
     if (faint && !behind(i, kFaintPeak)) return false;
     // The reference's instrument must weigh most in both tracks of all that close microphones claim, as the part of
@@ -2589,7 +2590,7 @@ bool SyncorSourceMap::IsHeardFarBehindAlike(int32_t i, int32_t reference) const 
     const double spread = kPairSpreadSeconds * SampleRate;
     for (int32_t k = 0; k < Count; ++k) {
         if (k == i || k == reference || Close[static_cast<size_t>(k)] ||
-            !behind(k, faint ? kClearByReference : kClear)) {
+            !behind(k, faint ? kClearByReference : kFaintPeak)) {
             continue;
         }
         // Two microphones of a pair hear each other's sound, where one stands out, within the pair's spread: a spot
@@ -2804,6 +2805,14 @@ bool SyncorSourceMap::IsAnothersInstrument(int32_t i, int32_t reference, const P
     return false;
 }
 
+bool SyncorSourceMap::MirrorsAnotherClose(int32_t i, int32_t reference) const {
+    for (int32_t k = 0; k < Count; ++k) {
+        if (k == i || k == reference || !Close[static_cast<size_t>(k)]) continue;
+        if (IsMirroredClosely(Own[PairIndex(i, k)], Own[PairIndex(k, i)])) return true;
+    }
+    return false;
+}
+
 SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesClaim(int32_t i, int32_t reference) const {
     if (!Close[static_cast<size_t>(reference)]) return {};
     // The part of a track's power that the reference's claim holds, and that none holds.
@@ -2817,6 +2826,8 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesClaim(int32_t i, in
     };
     const Peak& track = Own[PairIndex(reference, i)];
     if (!track.Valid || track.Clearance < kClear) return {};
+    // A spot microphone beside a singer of its own hears the reference's singer as bleed, however clearly.
+    if (MirrorsAnotherClose(i, reference)) return {};
     if (std::sqrt(share(i) * share(reference)) < kLoudestClaim * std::sqrt(unexplained(i) * unexplained(reference))) {
         return {};
     }

@@ -769,8 +769,22 @@ private:
     /// kits and choirs and on twelve batches of sets made after them, the tracks that a close reference's claim placed
     /// within a sample of their truth or on a choice of it heard it 2.50 to 3.50 ms after the reference, one of them
     /// inverted, a microphone wired so; a floor tom's microphone whose drum hardly played heard it inverted 3.75 ms
-    /// after the snare's, 262 samples off its truth.)
+    /// after the snare's, 262 samples off its truth.) Not a track that stands beside an instrument of its own
+    /// (`MirrorsAnotherClose`).
     Placement PlaceOnReferencesClaim(int32_t i, int32_t reference) const;
+    /// Whether track `i` mirrors a close microphone other than `reference` closely (`IsMirroredClosely`): it stands
+    /// beside an instrument of its own, as a spot microphone that was not found to be a close one stands beside its
+    /// singer, and hears the reference's instrument by its bleed, not from above the instruments: the reference's
+    /// claim places it on no choice of its truth. (On a long choir made after the corpus, at one press, a bass
+    /// singer's spot microphone not found to be a close one heard the tenor 3.44 ms after the tenor's spot
+    /// microphone, 1.44 times above the rest, and lined up there 333 samples off its truth; against the baritone's
+    /// spot microphone it mirrored within 0.8 of 68 samples, 1.2 %, the lower peak 1.39 times above the rest. Over
+    /// the corpus at five capture starts and 36 batches of sets made after it, every track that this leaves out was a
+    /// spot microphone so placed off its truth, most of them then left out by the sum check: without them the sum
+    /// keeps more of the group, a spot microphone more on its truth in a choir of the corpus at every start and 1 to
+    /// 2 more at single presses of four long choirs, and in one choir of a batch another choice of as many tracks on
+    /// their truth and one more on a choice of it; no track off its truth was added.)
+    bool MirrorsAnotherClose(int32_t i, int32_t reference) const;
     /// Whether `peak`, of track `i` against `reference`, lies where another close microphone's instrument reaches
     /// the track, by what that microphone's peaks against both say, within `kSameArrival`, with the same sign.
     bool IsAnothersInstrument(int32_t i, int32_t reference, const Peak& peak) const;
@@ -846,7 +860,13 @@ private:
     /// above the rest there lines up so too, where its partner stands `kClearByReference` times above it, as the
     /// louder microphone of a pair that lines up by itself. (On the simulated choirs, a pair's microphone at 1.27
     /// behind a tenor's spot microphone, its partner at 2.01, 1.5 samples from it, lay on its truth; no other track
-    /// changed on the simulated sets.)
+    /// changed on the simulated sets.) A track that stands `kClear` times above the rest there needs its partner only
+    /// at `kFaintPeak`: the pair's second microphone may hear the singer faintly. (On the simulated choirs, a pair's
+    /// microphones against a tenor's spot microphone stood 1.64 and 1.36 times above the rest, 0.5 samples apart,
+    /// and both lay on their truth so; over the corpus at five capture starts 1 to 2 more choir tracks lay on their
+    /// truth, and 2 more in each of three of thirteen batches of sets made after it, none off it. Asking the fainter
+    /// one only `kClear` too lined up a room microphone at 1.17, partnered by a pair's microphone within the
+    /// spread, off its truth.)
     bool IsHeardFarBehindAlike(int32_t i, int32_t reference) const;
     static constexpr double kFarBehindSeconds = 0.005;
     static constexpr double kPairSpreadSeconds = 0.002;
