@@ -568,6 +568,24 @@ constexpr double kClickOff = 1.0;
 /// the click does not tell the kick's arrival from its body's, and one exact kick drum's microphone against a snare's
 /// bottom microphone, which hears the kick before it, went without this bound.)
 constexpr double kClickBehindSeconds = 0.0014;
+/// A close microphone that holds less there, but `kFaintKickShare` or more, is asked too where less than
+/// `kTomBandShare` of its power lies from `kTomBandLow` to `kTomBandHigh` Hz, on a lobe of any width: a kick drum's
+/// body and its beater leave that band nearly empty, where a tom's note and a snare's shell sound, and a kick drum's
+/// microphone holds little below `kKickBand` where its drum plays seldom in the passage or where it sits inside the
+/// drum, by the beater. (Measured on the simulated kits and hard kits from five capture starts and on 36 batches of
+/// other seeds, every press of the long ones, over the close microphones lined up 1.4 ms or more ahead of an overhead
+/// or the room that the bounds above do not ask: the kick drums' microphones held 0.8 to 2.4 % of their power in that
+/// band, 7.9 to 16.6 % below `kKickBand`; of the toms' that held 5 % or more below it, 1.7 % or more in the band, of
+/// the hi-hats' 3.1 % or more, of the snares' 34 %. Two floor toms' microphones held 6.3 and 7.4 % below `kKickBand`
+/// and under 2 % in the band: the figures alone do not tell every tom, but the one so asked lined up by its click
+/// within a sample of its lag. Of the 40 asked, 9 lay 1.4 to 95 samples off every choice of their truth, their
+/// hits' median 1.05 to 21.6 samples from the lag, and went; 1 that lay on a choice of its ambiguous truth went, a
+/// kick drum's microphone against the room at one capture start, and 2 that the sum check left out anyway. With
+/// the bound below `kKickBand` anywhere from 5 to 7 %, or the band's up to 3 %, the same went.)
+constexpr double kFaintKickShare = 0.07;
+constexpr double kTomBandLow = 150.0;
+constexpr double kTomBandHigh = 400.0;
+constexpr double kTomBandShare = 0.027;
 
 /// The band of a capture's packed `spectrum` of `length` points from `low` to `high` Hz at `rate`, back in samples.
 std::vector<float> GetBand(const float* spectrum, int32_t length, double low, double high, double rate, RFFT& fft) {
@@ -2266,7 +2284,12 @@ void SyncorGroup::LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32
         Measurement& result = tracks[j]->Measured;
         SyncorSourceMap::Placement& placed = Job.Placements[j];
         if (i == reference || !result.Found || !map.IsClose(i) || -result.Lag < kClickBehindSeconds * rate) continue;
-        if (!IsKickDrum(map, i, placed, rate)) continue;
+        // A kick that plays little, or a kick-in microphone, holds less below 60 Hz than the kick test asks, but
+        // leaves the toms' band nearly empty.
+        const bool faintKick =
+            map.GetShareBelow(i, kKickBand) >= kFaintKickShare &&
+            map.GetShareBelow(i, kTomBandHigh) - map.GetShareBelow(i, kTomBandLow) < kTomBandShare;
+        if (!IsKickDrum(map, i, placed, rate) && !faintKick) continue;
         const Slot& kick = *tracks[j];
         const int32_t length = kick.Capture.GetLength();
         if (heard.empty()) {

@@ -603,6 +603,18 @@ TEST(SyncorCorpusJudge, AKickDrumsMicrophoneStaysOutWhereItsOwnHitsClickElsewher
     }
 }
 
+TEST(SyncorCorpusJudge, AKickDrumsMicrophoneWithLittleBelowSixtyHertzIsAskedForItsClickToo) {
+    // A kick drum that plays little in the passage leaves its microphone under a tenth of its power below 60 Hz, and
+    // next to nothing where a tom's note sounds: against an overhead its lobe's top lies a sample and a half off the
+    // batter head, its own hits' clicks elsewhere, and it stays out. A floor tom's microphone with nearly as much
+    // below 60 Hz, and more there, lines up.
+    for (const TrackCase& c : {TrackCase{"drums-44k1-13", "01-overhead-left.wav", "04-kick.wav", LeftOut,
+                                         SyncorReason::SeveralSources, 13671},
+                               TrackCase{"drums-48k-9", "01-overhead-left.wav", "09-floor-tom.wav", Exact}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
 TEST(SyncorCorpusJudge, AnOverheadLinesUpOnTheSnareThatItHearsFromAboveTheKit) {
     // Against the snare's microphone, an overhead hears the snare from above the kit, its peak there and its attack's
     // standing out too little to place it alone: the attack and the whole captures place it. A floor tom's microphone
