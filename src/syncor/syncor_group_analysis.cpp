@@ -2284,11 +2284,8 @@ void SyncorGroup::LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32
         Measurement& result = tracks[j]->Measured;
         SyncorSourceMap::Placement& placed = Job.Placements[j];
         if (i == reference || !result.Found || !map.IsClose(i) || -result.Lag < kClickBehindSeconds * rate) continue;
-        // A kick that plays little, or a kick-in microphone, holds less below 60 Hz than the kick test asks, but
-        // leaves the toms' band nearly empty.
-        const bool faintKick =
-            map.GetShareBelow(i, kKickBand) >= kFaintKickShare &&
-            map.GetShareBelow(i, kTomBandHigh) - map.GetShareBelow(i, kTomBandLow) < kTomBandShare;
+        const bool faintKick = map.GetShareBelow(i, kKickBand) >= kFaintKickShare &&
+                               map.GetShareBelow(i, kTomBandHigh) - map.GetShareBelow(i, kTomBandLow) < kTomBandShare;
         if (!IsKickDrum(map, i, placed, rate) && !faintKick) continue;
         const Slot& kick = *tracks[j];
         const int32_t length = kick.Capture.GetLength();
