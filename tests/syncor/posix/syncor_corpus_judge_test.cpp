@@ -615,6 +615,14 @@ TEST(SyncorCorpusJudge, AKickDrumsMicrophoneWithLittleBelowSixtyHertzIsAskedForI
     }
 }
 
+TEST(SyncorCorpusJudge, AnOverheadLinesUpOnTheOtherThroughTheDrumThatBothHearMost) {
+    // With no main track the later overhead is drawn as the reference. Neither is a close microphone, and each hears
+    // every drum at another offset; the snare, which both hear loudest against its own microphone and which weighs
+    // most in both, places the earlier one through the snare's microphone, 16 samples ahead, where the whole captures
+    // find it too.
+    ExpectNoneWrongAndTrack({"drums-48k-3", nullptr, "01-overhead-left.wav", Exact});
+}
+
 TEST(SyncorCorpusJudge, AnOverheadLinesUpOnTheSnareThatItHearsFromAboveTheKit) {
     // Against the snare's microphone, an overhead hears the snare from above the kit, its peak there and its attack's
     // standing out too little to place it alone: the attack and the whole captures place it. A floor tom's microphone
