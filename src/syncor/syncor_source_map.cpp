@@ -2720,9 +2720,11 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceOnSharedInstrument(int32_t i, i
     const double lag = base.Lag - track.Lag;
     if (!InWindow(lag) || std::fabs(lag) > kPairSpreadSeconds * SampleRate) return {};
     // The instrument's first arrival in each, where its response holds one clearly, places the lag to the sample;
-    // where it holds none, the legs' tops may lie on a reflection or a broad lobe.
+    // where it holds none, the legs' tops may lie on a reflection or a broad lobe. What it places must lie within the
+    // search as well: with "Maximum delay" shorter than the pair's spread, the legs may lie within it and the
+    // arrivals a sample past its edge.
     const double first = Arrivals[PairIndex(chosen, reference)] - Arrivals[PairIndex(chosen, i)];
-    if (!(std::fabs(first - lag) <= kArrivalsAgree)) return {};
+    if (!(std::fabs(first - lag) <= kArrivalsAgree) || !InWindow(first)) return {};
     // Both hear the instrument from above the kit, not from beside it as another drum's microphone does; and every
     // instrument that both hear clearly with one sign between them, as two microphones facing the kit do: a drum's
     // microphone hears some of the kit in the rear of its pattern.

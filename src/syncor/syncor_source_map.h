@@ -456,8 +456,8 @@ public:
     /// those whose legs to both stand `kClear` times above the rest, into `chosen`; through its microphone, its lag
     /// behind the reference less its lag behind `i`, both hearing it from above the kit (`kAboveKitNearestSeconds`),
     /// within `kPairSpreadSeconds` of each other, where the instrument's first arrivals in the two (`FindArrivals`)
-    /// agree with it within `kArrivalsAgree`, at the difference of those arrivals; and every instrument that both hear
-    /// clearly must reach them with the same sign between them. Else a placement of no kind.
+    /// agree with it within `kArrivalsAgree`, at the difference of those arrivals, within the search; and every
+    /// instrument that both hear clearly must reach them with the same sign between them. Else a placement of no kind.
     /// Whether that instrument also weighs most in both, and whether the pair's own correlation agrees, is the
     /// caller's to weigh.
     Placement PlaceOnSharedInstrument(int32_t i, int32_t reference, int32_t& chosen) const;
