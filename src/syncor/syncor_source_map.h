@@ -778,12 +778,13 @@ private:
     /// claim places it on no choice of its truth. (On a long choir made after the corpus, at one press, a bass
     /// singer's spot microphone not found to be a close one heard the tenor 3.44 ms after the tenor's spot
     /// microphone, 1.44 times above the rest, and lined up there 333 samples off its truth; against the baritone's
-    /// spot microphone it mirrored within 0.8 of 68 samples, 1.2 %, the lower peak 1.39 times above the rest. Over
-    /// the corpus at five capture starts and 36 batches of sets made after it, every track that this leaves out was a
-    /// spot microphone so placed off its truth, most of them then left out by the sum check: without them the sum
-    /// keeps more of the group, a spot microphone more on its truth in a choir of the corpus at every start and 1 to
-    /// 2 more at single presses of four long choirs, and in one choir of a batch another choice of as many tracks on
-    /// their truth and one more on a choice of it; no track off its truth was added.)
+    /// spot microphone it mirrored within 0.8 of 68 samples, 1.2 %, the lower peak 1.39 times above the rest. With
+    /// the rules that place a choir's tracks as they stand now, no result on the simulated sets depends on it: on the
+    /// simulated choirs at five capture starts and on fourteen batches of sets made after them, among them every long
+    /// choir at every press, the analysis comes out the same without it. The placements that it refuses there, 13
+    /// analyses of three short choirs of two batches, were each a spot microphone 3.3 to 3.6 ms behind the close
+    /// reference's, on that singer's bleed and off its own truth, that the steps after the claim then left out or
+    /// lined up on its own singer all the same.)
     bool MirrorsAnotherClose(int32_t i, int32_t reference) const;
     /// Whether `peak`, of track `i` against `reference`, lies where another close microphone's instrument reaches
     /// the track, by what that microphone's peaks against both say, within `kSameArrival`, with the same sign.
