@@ -358,7 +358,8 @@ private:
     /// of them, keeps the largest choice that does not.
     void KeepTheSum(int32_t reference);
     /// Leaves out the kick drums' microphones lined up against `reference`, a track without an instrument of its own,
-    /// that their own hits' clicks place elsewhere; `earliest` and `latest` are the tracks' capture starts.
+    /// that their own hits' clicks place elsewhere: the close microphones that hold a kick drum's spectrum, however
+    /// little the drum plays. `earliest` and `latest` are the tracks' capture starts.
     void LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32_t latest);
     /// Gives a reference that lines up with no track the reason that the others' final reasons make true of it.
     void ExplainTheReference(int32_t reference);

@@ -587,6 +587,13 @@ constexpr double kTomBandLow = 150.0;
 constexpr double kTomBandHigh = 400.0;
 constexpr double kTomBandShare = 0.027;
 
+/// Whether close microphone `i` holds a kick drum's spectrum with less below `kKickBand` than `IsKickDrum` asks:
+/// `kFaintKickShare` or more there, and under `kTomBandShare` from `kTomBandLow` to `kTomBandHigh` Hz.
+bool HoldsAFaintKick(const SyncorSourceMap& map, int32_t i) {
+    return map.GetShareBelow(i, kKickBand) >= kFaintKickShare &&
+           map.GetShareBelow(i, kTomBandHigh) - map.GetShareBelow(i, kTomBandLow) < kTomBandShare;
+}
+
 /// The band of a capture's packed `spectrum` of `length` points from `low` to `high` Hz at `rate`, back in samples.
 std::vector<float> GetBand(const float* spectrum, int32_t length, double low, double high, double rate, RFFT& fft) {
     std::vector<float> band(spectrum, spectrum + length);
@@ -2284,9 +2291,7 @@ void SyncorGroup::LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32
         Measurement& result = tracks[j]->Measured;
         SyncorSourceMap::Placement& placed = Job.Placements[j];
         if (i == reference || !result.Found || !map.IsClose(i) || -result.Lag < kClickBehindSeconds * rate) continue;
-        const bool faintKick = map.GetShareBelow(i, kKickBand) >= kFaintKickShare &&
-                               map.GetShareBelow(i, kTomBandHigh) - map.GetShareBelow(i, kTomBandLow) < kTomBandShare;
-        if (!IsKickDrum(map, i, placed, rate) && !faintKick) continue;
+        if (!IsKickDrum(map, i, placed, rate) && !HoldsAFaintKick(map, i)) continue;
         const Slot& kick = *tracks[j];
         const int32_t length = kick.Capture.GetLength();
         if (heard.empty()) {
