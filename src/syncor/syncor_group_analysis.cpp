@@ -2079,7 +2079,7 @@ void SyncorGroup::PlaceOnePair(int32_t reference, std::vector<SyncorSourceMap::P
         GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
         GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), kWindowCentre, Job.MaxLag, false);
     if (whole.Kind != SyncorCorrelator::Verdict::Found || !LiesAt(whole, lag, by->Inverted) ||
-        whole.ClearOfReflections < kPairClear) {
+        !(whole.ClearOfReflections >= kPairClear)) {
         return;
     }
     placed = {.Kind = Verdict::Measured,
