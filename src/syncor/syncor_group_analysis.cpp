@@ -1733,8 +1733,9 @@ void SyncorGroup::LeaveOutAtTheEdge(int32_t reference) {
         // of their long sets, 8 tracks lay on the outermost lag: where the whole captures peaked there, 3, each on its
         // truth or a choice of its ambiguous one; where they found nothing, 3, each on its truth; where they rose on
         // past the lags about it, 2, both wrong: a floor tom's microphone whose truth lay half a sample beyond the
-        // window, its frames' top 0.02 samples short of half-way, and a snare's 4.5 samples beyond it, placed through
-        // its partners. Within the window, the whole captures rise so beside many a close microphone's exact lag.)
+        // window, its frames' top 0.02 samples short of half-way, and a snare's placed through its partners at two
+        // presses of a long kit, 4.5 samples short of its truth beyond the window. Within the window, the whole
+        // captures rise so beside many a close microphone's exact lag.)
         const SyncorCorrelator::Result whole = Job.Correlator->Correlate(
             GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), result.Lag, kPlacementReach, false);
         const bool elsewhere = whole.Kind == SyncorCorrelator::Verdict::Found &&
