@@ -1261,6 +1261,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     }
     // The reference measures what was placed against it.
     if (anyChained) tracks[static_cast<size_t>(reference)]->Measured = {true, AnalysisReason::None, 0, false};
+    LeaveOutAtTheEdge(reference);
     if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners);
     TellTheFarByConsensus(map, reference, partners);
     TellTheFarThroughPartners(map, reference, partners);
@@ -1294,6 +1295,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     if (anyAbove) {
         Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
         if (!own.Found) own = {true, AnalysisReason::None, 0, false};
+        LeaveOutAtTheEdge(reference);
         KeepTheSum(reference);
     }
     // Last, so that no track that the tracks above or beside the reference place is told otherwise.
@@ -1721,6 +1723,34 @@ void SyncorGroup::TellTheCloseAtTheEdge(SyncorSourceMap& map, int32_t reference,
         if (std::cbrt(far.Clearance * arrival.Clearance * whole.Clearance) < kCloseAtTheEdge) continue;
         if (!SharesSound(reference, j, farthest, partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
+    }
+}
+
+void SyncorGroup::LeaveOutAtTheEdge(int32_t reference) {
+    const Slots& tracks = Job.Tracks;
+    const Slot& base = *tracks[static_cast<size_t>(reference)];
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        Measurement& result = tracks[j]->Measured;
+        if (j == static_cast<size_t>(reference) || !result.Found || std::abs(result.Lag - kWindowCentre) < Job.MaxLag) {
+            continue;
+        }
+        // The whole captures hold every lag, within the window and past it: where theirs rises on past the lags
+        // about the placement, or peaks a sample or more off it, the placement is no peak of theirs but the search's
+        // edge. (On the simulated sets at five capture starts and thirty-six batches of other seeds, with the presses
+        // of their long sets, 8 tracks lay on the outermost lag: where the whole captures peaked there, 3, each on its
+        // truth or a choice of its ambiguous one; where they found nothing, 3, each on its truth; where they rose on
+        // past the lags about it, 2, both wrong: a floor tom's microphone whose truth lay half a sample beyond the
+        // window, its frames' top 0.02 samples short of half-way, and a snare's placed through its partners at two
+        // presses of a long kit, 4.5 samples short of its truth beyond the window. Within the window, the whole
+        // captures rise so beside many a close microphone's exact lag.)
+        const SyncorCorrelator::Result whole = Job.Correlator->Correlate(
+            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), result.Lag, kPlacementReach, false);
+        const bool elsewhere = whole.Kind == SyncorCorrelator::Verdict::Found &&
+                               (whole.Inverted != result.Inverted || std::abs(whole.Lag - result.Lag) > 1 ||
+                                std::abs(whole.Lag - kWindowCentre) > Job.MaxLag);
+        if (whole.Kind != SyncorCorrelator::Verdict::Beyond && !elsewhere) continue;
+        Job.Placements[j].Kind = SyncorSourceMap::Verdict::SeveralSources;
+        result = {false, AnalysisReason::SeveralSources, 0, false};
     }
 }
 

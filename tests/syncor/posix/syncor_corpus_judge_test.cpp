@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -631,6 +632,51 @@ TEST(SyncorCorpusJudge, AnOverheadLinesUpOnTheSnareThatItHearsFromAboveTheKit) {
                                TrackCase{"drums-48k-12", "05-snare.wav", "01-overhead-left.wav", Exact},
                                TrackCase{"drums-44k1-6", "05-snare.wav", "09-floor-tom.wav", LeftOut}}) {
         ExpectNoneWrongAndTrack(c);
+    }
+}
+
+/// `samples` moved `shift` samples sooner, between the samples by a windowed sinc of 32 samples either way.
+Signal MoveSooner(const Signal& samples, double shift) {
+    constexpr int32_t taps = 32;
+    const auto count = static_cast<int32_t>(samples.size());
+    Signal moved(samples.size(), 0.0f);
+    for (int32_t n = 0; n < count; ++n) {
+        double sum = 0;
+        for (int32_t k = -taps; k <= taps; ++k) {
+            const int32_t m = n + k;
+            if (m < 0 || m >= count) continue;
+            const double x = n + shift - m;
+            const double sinc = x == 0 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
+            const double window = 0.5 + 0.5 * std::cos(M_PI * x / (taps + 1));
+            sum += samples[static_cast<size_t>(m)] * sinc * window;
+        }
+        moved[static_cast<size_t>(n)] = static_cast<float>(sum);
+    }
+    return moved;
+}
+
+TEST(SyncorCorpusJudge, ATrackOnTheSearchsLastLagLinesUpOnlyWhereTheWholeCapturesPeakThere) {
+    // Against the room, the snare's microphone lies 0.34 samples within the search's last lag, where the whole
+    // captures peak too: it lines up there, as it does moved 0.7 samples sooner, 0.14 samples within the window's edge.
+    // Moved a whole sample sooner, beyond it, it stays out.
+    for (const auto& [sooner, verdict] : {std::pair{0.0, ExactAmbiguous}, {0.7, ExactAmbiguous}, {1.0, LeftOut}}) {
+        MultimicSet set = MultimicSet::Load("drums-96k-13");
+        const int32_t track = set.FindTrack("05-snare.wav");
+        MultimicSet::Track& snare = set.Tracks[static_cast<size_t>(track)];
+        snare.Samples = MoveSooner(snare.Samples, sooner);
+        for (std::optional<MultimicSet::Path>& path : snare.Paths) {
+            if (path) path->Arrival -= sooner;
+        }
+        for (std::vector<MultimicSet::Path>& points : snare.Points) {
+            for (MultimicSet::Path& point : points) point.Arrival -= sooner;
+        }
+        SCOPED_TRACE(sooner);
+        const CorpusAnalysis analysis = AnalyseSet(set, set.FindTrack("03-room.wav"), PressAt(set));
+        const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
+        for (const CorpusJudgement& j : judged) {
+            EXPECT_NE(j.Verdict, Wrong) << set.Tracks[static_cast<size_t>(j.Track)].File;
+        }
+        EXPECT_EQ(FindJudged(judged, track).Verdict, verdict);
     }
 }
 
