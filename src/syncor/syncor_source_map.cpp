@@ -2689,6 +2689,25 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceOnNearerDrum(int32_t i, int32_t
             peak.Width};
 }
 
+int32_t SyncorSourceMap::FindTwin(int32_t i) const {
+    if (i < 0 || i >= Count || Close[static_cast<size_t>(i)]) return -1;
+    int32_t twin = -1;
+    for (int32_t k = 0; k < Count; ++k) {
+        if (k == i || !Close[static_cast<size_t>(k)]) continue;
+        const Peak& forth = Own[PairIndex(i, k)];
+        const Peak& back = Own[PairIndex(k, i)];
+        if (!forth.Valid || !back.Valid || std::max(forth.Clearance, back.Clearance) < kClear ||
+            std::min(forth.Clearance, back.Clearance) < kFaintPeak || std::fabs(forth.Lag + back.Lag) > kAgreement ||
+            forth.Inverted != back.Inverted || std::fabs(forth.Lag) > kTogetherSeconds * SampleRate ||
+            ClaimPower[PairIndex(k, i)] < kHeardAlike * ClaimPower[PairIndex(k, k)]) {
+            continue;
+        }
+        if (twin >= 0) return -1;
+        twin = k;
+    }
+    return twin;
+}
+
 SyncorSourceMap::Placement SyncorSourceMap::PlaceOnSharedInstrument(int32_t i, int32_t reference,
                                                                     int32_t& chosen) const {
     chosen = -1;
