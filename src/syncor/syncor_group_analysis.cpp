@@ -1214,6 +1214,9 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             const SyncorSourceMap::Placement found =
                 map.PlaceThroughPartner(static_cast<int32_t>(j), reference, placements);
             if (found.Kind != Verdict::Measured) continue;
+            // Through a partner's faint leg, not where its attack places it from above the kit: that lines it up
+            // once the sum has been kept, without moving the tracks that the sum kept.
+            if (found.Clearance < SyncorSourceMap::kPartnerClear && fromAbove[j].Kind == Verdict::Measured) continue;
             placements[j] = found;
             result = {true, AnalysisReason::None, found.Lag, found.Inverted};
             anyChained = true;

@@ -638,4 +638,10 @@ TEST(SyncorCorpusJudge, ADrumsSecondMicrophoneLinesUpOnTheDrumItsFirstOneClaimed
     }
 }
 
+TEST(SyncorCorpusJudge, AnOverheadLinesUpThroughItsPartnersFainterLegOnTheSnare) {
+    // Against the snare's microphone, an overhead hears the snare clearly from above the kit, but too faintly to line
+    // up alone, and its partner's leg stands below the bar that lines it up through a partner: both together place it.
+    ExpectNoneWrongAndTrack({"hardkit-48k-10", "05-snare.wav", "01-overhead-left.wav", Exact});
+}
+
 }  // namespace
