@@ -878,6 +878,52 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         nearerDrum[j] = true;
         placements[static_cast<size_t>(reference)] = {Verdict::Measured};
     }
+    // A drum's second microphone, which was not found to be a close one because the first one claimed their drum, as a
+    // snare's top beside its bottom one, lines up on that drum as the first one does against a reference that is no
+    // close microphone: on its own peak there, standing out, where the first one's placement and their offset put it
+    // within a sample, and where the whole captures find no other peak near it. Not a kick drum's, whose two heads
+    // reach a tom's microphone mounted on it at about one offset too. (On the simulated hard kits and on three batches
+    // of sets made after them, the snares' two microphones heard each other 0.002 to 0.11 ms apart, each hearing
+    // the other's cells 0.9 to 6.4 dB down; no other pair of tracks heard each other at one offset both ways within
+    // `kTogetherSeconds` and stood out, a kick drum's and a tom's microphones 0.19 ms apart nearest, at 1.16 and
+    // 1.04. At each of five capture starts, up to 10 of the corpus's analyses lined such a microphone up so, and 29
+    // over the 21 batches of short sets made after it, each on its truth or on a choice of its ambiguous one, the
+    // whole captures finding no peak near it in one of them; none lay off it, and no long set changed.)
+    std::vector<bool> twinned(tracks.size(), false);
+    for (size_t j = 0; j < tracks.size() && !map.IsClose(reference); ++j) {
+        const auto i = static_cast<int32_t>(j);
+        if (placements[j].Kind != Verdict::SeveralSources || i == reference) continue;
+        const int32_t twin = map.FindTwin(i);
+        if (twin < 0 || placements[static_cast<size_t>(twin)].Kind != Verdict::Measured ||
+            map.GetShareBelow(i, kKickBand) >= kKickShare || map.GetShareBelow(twin, kKickBand) >= kKickShare) {
+            continue;
+        }
+        const SyncorSourceMap::Placement& first = placements[static_cast<size_t>(twin)];
+        const SyncorSourceMap::Peak& own = map.GetPeak(i, reference);
+        const SyncorSourceMap::Peak& offset = map.GetPeak(i, twin);
+        if (!own.Valid || own.Clearance < SyncorSourceMap::kClear ||
+            own.Inverted != (first.Inverted != offset.Inverted) ||
+            std::fabs(own.Lag - (first.Lag + offset.Lag)) > 1.0) {
+            continue;
+        }
+        const SyncorSourceMap::Placement found = {.Kind = Verdict::Measured,
+                                                  .Lag = static_cast<int32_t>(std::lround(own.Lag)),
+                                                  .Inverted = own.Inverted,
+                                                  .Height = own.Height,
+                                                  .Clearance = own.Clearance,
+                                                  .Width = own.Width};
+        const SyncorCorrelator::Result whole =
+            correlator.Correlate(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
+                                 GetCorrelatorTrack(*tracks[j]), found.Lag, kPlacementReach, false);
+        if (whole.Kind != SyncorCorrelator::Verdict::NoCommonSignal &&
+            (whole.Kind != SyncorCorrelator::Verdict::Found || whole.Inverted != found.Inverted ||
+             std::abs(whole.Lag - found.Lag) > 1)) {
+            continue;
+        }
+        placements[j] = found;
+        twinned[j] = true;
+        placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+    }
     // A close microphone whose own instrument stands out little against the reference, as a held vowel's partials
     // that other voices share do, lines up where the tracks that hear it clearly place it too.
     for (size_t j = 0; j < tracks.size(); ++j) {
@@ -985,8 +1031,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             // A track placed on its own sound, heard well before a reference that stands back from it, lines up there
             // only where the tracks that hear that sound clearly place it there too: the whole captures, which mix
             // every source, do not tell it from what the reference hears loudest.
-            const bool nearer =
-                map.IsNearerToOwnSound(static_cast<int32_t>(j), reference) || behindNearer[j] || nearerDrum[j];
+            const bool nearer = map.IsNearerToOwnSound(static_cast<int32_t>(j), reference) || behindNearer[j] ||
+                                nearerDrum[j] || twinned[j];
             // A close microphone that another track's sharp peak places barely clear, where its own drum's low band
             // lies well before that, is placed on another instrument's bleed.
             const bool bleed = ownInstrument && !map.IsClose(reference) && placed.Clearance < kLittleClear &&
@@ -1002,7 +1048,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             if (map.HearsOnlyNeighbour(static_cast<int32_t>(j), reference, placed)) {
                 // A microphone beside the kit that lines up only on another drum's bleed: its own drum hardly plays.
                 placed.Kind = Verdict::OwnSourceQuiet;
-            } else if ((nearer && !behindNearer[j] && !nearerDrum[j] &&
+            } else if ((nearer && !behindNearer[j] && !nearerDrum[j] && !twinned[j] &&
                         !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) ||
                        bleed || otherAttack ||
                        (ownInstrument && map.LiesOnAnothersBleed(static_cast<int32_t>(j), reference, placed))) {
@@ -1175,6 +1221,9 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             const SyncorSourceMap::Placement found =
                 map.PlaceThroughPartner(static_cast<int32_t>(j), reference, placements);
             if (found.Kind != Verdict::Measured) continue;
+            // Through a partner's faint leg, not where its attack places it from above the kit: that lines it up
+            // once the sum has been kept, without moving the tracks that the sum kept.
+            if (found.Clearance < SyncorSourceMap::kPartnerClear && fromAbove[j].Kind == Verdict::Measured) continue;
             placements[j] = found;
             result = {true, AnalysisReason::None, found.Lag, found.Inverted};
             anyChained = true;

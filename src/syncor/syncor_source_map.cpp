@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 #include "dsp/vector/float4.h"
@@ -1498,29 +1499,44 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartner(int32_t i, int32
     if (Pairings.empty()) return {};
     Unclaimed.assign(Claimed.size(), 0.0f);
     Correlate(Pairings, Peaks, false, &Unclaimed);
-    Placement found;
-    double lag = 0;
-    for (size_t n = 0; n < Pairings.size(); ++n) {
-        const Placement& partner = placements[static_cast<size_t>(Pairings[n].Ahead)];
-        const Peak& peak = Peaks[n];
-        if (!peak.Valid || peak.Clearance < kPartnerClear) continue;
-        // The two microphones of a pair hear the reference's instrument in one polarity: a partner that hears it in
-        // the other does not hear the kit alike.
-        if (peak.Inverted) return {};
-        const double through = partner.Lag + peak.Lag;
-        const bool inverted = partner.Inverted != peak.Inverted;
-        if (found.Kind == Verdict::Measured) {
-            if (found.Inverted != inverted || std::fabs(through - lag) > kChainAgreement) return {};
-            continue;
+    const Peak& heard = Own[PairIndex(reference, i)];
+    // Through the partners whose legs stand `bar` times above the rest and lie within `spread`, which must agree.
+    const auto through = [&](double bar, double spread) -> std::pair<Placement, double> {
+        Placement found;
+        double lag = 0;
+        for (size_t n = 0; n < Pairings.size(); ++n) {
+            const Placement& partner = placements[static_cast<size_t>(Pairings[n].Ahead)];
+            const Peak& peak = Peaks[n];
+            if (!peak.Valid || peak.Clearance < bar || std::fabs(peak.Lag) > spread) continue;
+            // The two microphones of a pair hear the reference's instrument in one polarity: a partner that hears it
+            // in the other does not hear the kit alike.
+            if (peak.Inverted) return {};
+            const double sum = partner.Lag + peak.Lag;
+            const bool inverted = partner.Inverted != peak.Inverted;
+            if (found.Kind == Verdict::Measured) {
+                if (found.Inverted != inverted || std::fabs(sum - lag) > kChainAgreement) return {};
+                continue;
+            }
+            lag = sum;
+            found = {Verdict::Measured, static_cast<int32_t>(std::lround(sum)), inverted, peak.Height, peak.Clearance,
+                     peak.Width};
         }
-        lag = through;
-        found = {Verdict::Measured, static_cast<int32_t>(std::lround(through)), inverted, peak.Height, peak.Clearance,
-                 peak.Width};
+        return {found, lag};
+    };
+    auto [found, lag] = through(kPartnerClear, std::numeric_limits<double>::infinity());
+    // A partner's leg that stands out less says as much where the track itself hears the reference's instrument clearly
+    // from above the kit, as an overhead does, later than a tom's microphone hears the snare and sooner than a floor
+    // tom's, and hears no sound of its own before the reference; and where the two hear the instrument within the
+    // spread of a pair.
+    const Peak& own = Own[PairIndex(i, reference)];
+    if (found.Kind != Verdict::Measured && heard.Valid && heard.Clearance >= kClear &&
+        -heard.Lag >= kAboveKitNearestSeconds * SampleRate && -heard.Lag <= kAboveKitLatestSeconds * SampleRate &&
+        !(own.Valid && own.Lag < -Lead)) {
+        std::tie(found, lag) = through(kFaintPartnerClear, kPairSpreadSeconds * SampleRate);
     }
     if (found.Kind != Verdict::Measured || !InWindow(lag) || lag <= kPartnerSeconds * SampleRate) return {};
     // The reference's instrument, as the track hears it against the reference alone, must lie there too, if too
     // faintly to place it.
-    const Peak& heard = Own[PairIndex(reference, i)];
     if (!heard.Valid || heard.Inverted != found.Inverted || std::fabs(-heard.Lag - lag) > kAgreement) return {};
     // A sound that it hears before the reference, mirroring its lag, makes it another instrument's microphone.
     if (HearsInstrumentFirst(i, reference, found)) return {};
@@ -2687,6 +2703,25 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceOnNearerDrum(int32_t i, int32_t
     const double lag = track ? peak.Lag : -peak.Lag;
     return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), peak.Inverted, peak.Height, peak.Clearance,
             peak.Width};
+}
+
+int32_t SyncorSourceMap::FindTwin(int32_t i) const {
+    if (i < 0 || i >= Count || Close[static_cast<size_t>(i)]) return -1;
+    int32_t twin = -1;
+    for (int32_t k = 0; k < Count; ++k) {
+        if (k == i || !Close[static_cast<size_t>(k)]) continue;
+        const Peak& forth = Own[PairIndex(i, k)];
+        const Peak& back = Own[PairIndex(k, i)];
+        if (!forth.Valid || !back.Valid || std::max(forth.Clearance, back.Clearance) < kClear ||
+            std::min(forth.Clearance, back.Clearance) < kFaintPeak || std::fabs(forth.Lag + back.Lag) > kAgreement ||
+            forth.Inverted != back.Inverted || std::fabs(forth.Lag) > kTogetherSeconds * SampleRate ||
+            ClaimPower[PairIndex(k, i)] < kHeardAlike * ClaimPower[PairIndex(k, k)]) {
+            continue;
+        }
+        if (twin >= 0) return -1;
+        twin = k;
+    }
+    return twin;
 }
 
 SyncorSourceMap::Placement SyncorSourceMap::PlaceOnSharedInstrument(int32_t i, int32_t reference,

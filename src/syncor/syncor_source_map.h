@@ -191,7 +191,11 @@ public:
     /// an overhead pair, that `placements` line up against the reference. The two hear the kit alike, so their lag on
     /// the reference's instrument, in the cells where the reference stands loud against either, is well measured: it
     /// must stand `kPartnerClear` times above the rest, and plus the partner's lag it is the lag of `i`. Every partner
-    /// so measured must agree within `kChainAgreement` with one polarity. Else a placement of no kind. May allocate.
+    /// so measured must agree within `kChainAgreement` with one polarity. Where none stands so, one that stands
+    /// `kFaintPartnerClear` times above the rest and lies within `kPairSpreadSeconds` of the track serves, where the
+    /// track itself hears the reference's instrument `kClear` times above the rest from above the kit
+    /// (`kAboveKitNearestSeconds` to `kAboveKitLatestSeconds` after the reference) and hears no sound of its own before
+    /// the reference. Else a placement of no kind. May allocate.
     Placement PlaceThroughPartner(int32_t i, int32_t reference, const std::vector<Placement>& placements);
     /// Where track `i`, which no close microphone explains and which the rules above left out, lies on a sound of its
     /// own that it hears faintly, as a quiet singer's spot microphone among louder voices: its own peak against the
@@ -265,6 +269,15 @@ public:
     /// lined up 9 more overheads, each on its truth, and 3 floor toms' microphones whose drums hardly played, each
     /// through a partner that heard the snare inverted against it, 280 to 590 samples off.)
     static constexpr double kPartnerClear = 1.8;
+    /// How far a partner's peak must stand above the rest where the track hears the reference's instrument clearly
+    /// from above the kit. (On the simulated hard kits, two overheads against the snare's microphone, which heard it
+    /// 2.17 and 2.40 ms after it, 1.51 and 1.65 times above the rest, met the rest through the other overhead at 1.70
+    /// and 1.66, each on its truth; the sum then left one of them out. On 39 batches of sets made after them, one more
+    /// overhead lined up so, on its truth, and none off it. At one press of a long choir, a bass singer's
+    /// spot microphone whose singer hardly sang met the rest through both of the pair, 1.49 to 1.73 times above the
+    /// rest, on the tenor's voice 149 samples off its truth: the pair heard the tenor 4.9 ms after it, further than
+    /// the pair's spread.)
+    static constexpr double kFaintPartnerClear = 1.6;
     /// How late, at least, the track and its partner hear the reference's instrument: as an overhead does, which
     /// heard the snare 2.00 to 3.0 ms after the snare's microphone on the simulated kits (see `kNeighbourSeconds`),
     /// where a tom's microphone whose drum hardly played lined up through an overhead 1.90 ms after it, on the snare.
@@ -451,6 +464,11 @@ public:
     /// asked, overheads heard a sound 1.9 to 2.4 ms before a floor tom's microphone that was not found to be one,
     /// standing 2.37 to 2.76 times above the rest: not its drum, which its own microphone hears first.)
     Placement PlaceOnNearerDrum(int32_t i, int32_t reference) const;
+    /// The close microphone that stands beside the same instrument as track `i`, which was not found to be one, as a
+    /// snare's bottom microphone beside its top one: each hears the other's loudest sound within `kTogetherSeconds`
+    /// either way, at one offset and with one sign, and `i` hears that microphone's cells about as loud as it does
+    /// (`kHeardAlike`). Its instrument is the one of `i` too. -1 where there is none, or more than one.
+    int32_t FindTwin(int32_t i) const;
     /// Where track `i` lies against `reference`, neither of them a close microphone, as an overhead against the other
     /// of its pair: on the instrument that both hear loudest against its own microphone's power, by the claims, of
     /// those whose legs to both stand `kClear` times above the rest, into `chosen`; through its microphone, its lag

@@ -680,4 +680,22 @@ TEST(SyncorCorpusJudge, ATrackOnTheSearchsLastLagLinesUpOnlyWhereTheWholeCapture
     }
 }
 
+TEST(SyncorCorpusJudge, ADrumsSecondMicrophoneLinesUpOnTheDrumItsFirstOneClaimed) {
+    // A snare's top and bottom microphones hear one drum, a fraction of a sample apart: where only one of them was
+    // found to be a close microphone, the other lines up against an overhead where the first one's placement and
+    // their offset put it. A floor tom's microphone whose drum never plays stands beside no such microphone and stays
+    // out.
+    for (const TrackCase& c : {TrackCase{"hardkit-48k-3", "01-overhead-left.wav", "05-snare.wav", Exact},
+                               TrackCase{"hardkit-44k1-8", "01-overhead-left.wav", "10-snare-bottom.wav", Exact},
+                               TrackCase{"hardkit-48k-3", "01-overhead-left.wav", "09-floor-tom.wav", LeftOut}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
+TEST(SyncorCorpusJudge, AnOverheadLinesUpThroughItsPartnersFainterLegOnTheSnare) {
+    // Against the snare's microphone, an overhead hears the snare clearly from above the kit, but too faintly to line
+    // up alone, and its partner's leg stands below the bar that lines it up through a partner: both together place it.
+    ExpectNoneWrongAndTrack({"hardkit-48k-10", "05-snare.wav", "01-overhead-left.wav", Exact});
+}
+
 }  // namespace
