@@ -478,10 +478,10 @@ constexpr double kMarginal = 0.03;
 /// The most tracks lined up before the sum check, besides the reference, among which every choice is weighed where
 /// leaving them out one at a time left out some: 2^8 - 1 weighings at most, in a group of ten tracks or more; of eight,
 /// one of them left out before, 2^6 - 1. (On sixteen batches of long kits made after the corpus, the analyses that
-/// left out tracks for the sum had 1 to 7 lined up besides the reference. Ten tracks of one noise at 48 kHz, all but
-/// one lined up, of which every choice combs the sum, took twice as long to analyse as where only the tracks left out
-/// one at a time come back, each weighing about a 130th of what eight such tracks cost to analyse: where every choice
-/// of six combs, the 63 weighings add about half of it.)
+/// left out tracks for the sum had 1 to 7 lined up besides the reference. Ten tracks of one noise at 48 kHz, all but a
+/// far one lined up 3 samples apart behind the main track, of which every choice combs the sum: the sum check costs
+/// about 22 ms of a 70 ms analysis, some 70 us a weighing; of eight such tracks, where all 63 choices of six are
+/// weighed, about 5 ms.)
 constexpr size_t kMostOfTheSumSearched = 8;
 
 /// The lag of `placed`, confirmed by the whole captures as `exact`, where it rests on the short frames' top `own` and

@@ -523,6 +523,8 @@ public:
     struct Shift {
         int32_t Delay = 0;
         bool Inverted = false;
+
+        bool operator==(const Shift&) const = default;
     };
 
     /// Whether track `i` was found to be a close microphone, and for tests, its peak against `other`.

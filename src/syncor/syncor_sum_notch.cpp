@@ -21,6 +21,13 @@ constexpr double kKeptHertz = 1300;
 constexpr int32_t kLeastFrame = 64;
 /// A turn of the phase, built up bin by bin, is set back to its true length this often.
 constexpr int32_t kRenormalise = 256;
+/// Each track keeps at most this many turns of its spectrum, about 128 kB each for a capture of 5.5 s at any rate. (Ten
+/// tracks of one noise at 48 kHz lined up 3 samples apart, of which every choice combs the sum, so that each choice
+/// lines up behind another track: the sum check cost 23 ms keeping two, 22 keeping four, 20 keeping ten, one for each
+/// track it lines up behind; where a track only moves between where it was and where it lines up, two serve.)
+constexpr size_t kKeptTurns = 4;
+/// The sum adds this many bins side by side.
+constexpr size_t kSideBySide = 4;
 
 double Decibels(double ratio) {
     return 10 * std::log10(std::max(ratio, 1e-30));
@@ -58,16 +65,22 @@ void SyncorSumNotch::Start(int32_t length, double rate) {
     }
     Samples.assign(static_cast<size_t>(Reduced), 0.0f);
     Buffer.assign(static_cast<size_t>(Frame), 0.0f);
-    Spectra.clear();
-    Starts.clear();
+    for (Track& track : Tracks) {
+        for (Turned& turned : track.Kept) turned.Valid = false;
+    }
+    Count = 0;
+    Weighings.clear();
     Own.assign(1 + kParts, std::vector<double>(Bands.size(), 0.0));
 }
 
 void SyncorSumNotch::AddTrack(const float* spectrum, int32_t start) {
     // Read where it lies, not copied: the bins below the reduced rate's half make a megabyte of fresh pages for eight
     // tracks at 48 kHz.
-    Spectra.push_back(spectrum);
-    Starts.push_back(start);
+    if (Count == Tracks.size()) Tracks.emplace_back();
+    Tracks[Count].Spectrum = spectrum;
+    Tracks[Count].Start = start;
+    ++Count;
+    Weighings.clear();
     Samples[0] = spectrum[0];
     Samples[1] = 0;
     std::copy(spectrum + 2, spectrum + Reduced, Samples.begin() + 2);
@@ -79,42 +92,86 @@ void SyncorSumNotch::AddTrack(const float* spectrum, int32_t start) {
 
 double SyncorSumNotch::Measure(const std::vector<SyncorSourceMap::Shift>& shifts, std::span<double> parts) {
     std::fill(parts.begin(), parts.end(), 0.0);
-    if (shifts.size() != Spectra.size() || Spectra.empty() || Bands.empty()) return 0;
-    const int32_t earliest = *std::min_element(Starts.begin(), Starts.end());
-    const auto bins = static_cast<size_t>(Reduced / 2);
-    std::vector<std::complex<double>>& sum = Sum;
-    sum.assign(bins, 0.0);
-    for (size_t t = 0; t < Spectra.size(); ++t) {
+    if (shifts.size() != Count || Count == 0 || Bands.empty()) return 0;
+    auto weighed = std::find_if(Weighings.begin(), Weighings.end(),
+                                [&](const Weighed& earlier) { return earlier.Shifts == shifts; });
+    if (weighed == Weighings.end()) {
+        weighed = Weighings.insert(weighed, {shifts, {}});
+        Weigh(shifts, weighed->Notches);
+    }
+    std::copy_n(weighed->Notches.begin() + 1, std::min(parts.size(), static_cast<size_t>(kParts)), parts.begin());
+    return weighed->Notches[0];
+}
+
+void SyncorSumNotch::Weigh(const std::vector<SyncorSourceMap::Shift>& shifts, std::array<double, 1 + kParts>& notches) {
+    const auto first = Tracks.begin(), last = first + static_cast<std::ptrdiff_t>(Count);
+    const int32_t earliest =
+        std::min_element(first, last, [](const Track& a, const Track& b) { return a.Start < b.Start; })->Start;
+    std::vector<const std::complex<double>*>& turned = Addends;
+    turned.clear();
+    for (size_t t = 0; t < Count; ++t) {
         // A capture that starts later on the timeline plays later by as much.
-        const int32_t delay = shifts[t].Delay + Starts[t] - earliest;
-        const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi * delay / Length);
-        std::complex<double> turn = shifts[t].Inverted ? -1.0 : 1.0;
-        const float* spectrum = Spectra[t];
-        for (size_t k = 0; k < bins; ++k) {
-            // The bins below the reduced rate's half, the one there left out: it holds the sum of a whole band. The
-            // first bin's imaginary place holds the last frequency's.
-            const std::complex<float> bin = {spectrum[2 * k], k == 0 ? 0.0f : spectrum[2 * k + 1]};
-            sum[k] += turn * std::complex<double>(bin);
-            turn *= step;
-            if (k % kRenormalise == kRenormalise - 1) turn /= std::abs(turn);
+        turned.push_back(Turn(Tracks[t], shifts[t].Delay + Tracks[t].Start - earliest, shifts[t].Inverted).data());
+    }
+    // Each bin adds the tracks in turn, a few bins side by side, whose sums do not wait for each other: their real and
+    // imaginary parts, one after the other.
+    const auto bins = static_cast<size_t>(Reduced / 2);
+    for (size_t k = 0; k < bins; k += kSideBySide) {
+        std::array<double, 2 * kSideBySide> sums{};
+        for (const std::complex<double>* track : turned) {
+            const auto* values = reinterpret_cast<const double*>(track + k);
+            for (size_t j = 0; j < sums.size(); ++j) sums[j] += values[j];
         }
+        const size_t count = 2 * std::min(kSideBySide, bins - k);
+        for (size_t j = 0; j < count; ++j) Samples[2 * k + j] = static_cast<float>(sums[j]);
     }
-    Samples[0] = static_cast<float>(sum[0].real());
     Samples[1] = 0;
-    for (size_t k = 1; k < bins; ++k) {
-        Samples[2 * k] = static_cast<float>(sum[k].real());
-        Samples[2 * k + 1] = static_cast<float>(sum[k].imag());
-    }
     MeasureBands(Samples, Powers);
-    const auto deepest = [&](size_t part) {
+    for (size_t part = 0; part < notches.size(); ++part) {
         double notch = INFINITY;
         for (size_t b = 0; b < Bands.size(); ++b) {
             if (Own[part][b] > 0) notch = std::min(notch, Decibels(Powers[part][b] / Own[part][b]));
         }
-        return std::isfinite(notch) ? notch : 0.0;
-    };
-    for (size_t p = 0; p < parts.size() && p < static_cast<size_t>(kParts); ++p) parts[p] = deepest(1 + p);
-    return deepest(0);
+        notches[part] = std::isfinite(notch) ? notch : 0.0;
+    }
+}
+
+const std::vector<std::complex<double>>& SyncorSumNotch::Turn(Track& track, int32_t delay, bool inverted) {
+    ++Asked;
+    for (Turned& turned : track.Kept) {
+        if (turned.Valid && turned.Delay == delay && turned.Inverted == inverted) {
+            turned.Asked = Asked;
+            return turned.Bins;
+        }
+    }
+    // A new one takes the place of one left from before the last `Start`, or else of the one asked for least recently.
+    const auto last = [](const Turned& turned) { return turned.Valid ? turned.Asked : 0; };
+    if (track.Kept.size() < kKeptTurns &&
+        std::all_of(track.Kept.begin(), track.Kept.end(), [](const Turned& turned) { return turned.Valid; })) {
+        track.Kept.emplace_back();
+    }
+    Turned& turned = *std::min_element(track.Kept.begin(), track.Kept.end(),
+                                       [&](const Turned& a, const Turned& b) { return last(a) < last(b); });
+    turned.Asked = Asked;
+    turned.Delay = delay;
+    turned.Inverted = inverted;
+    turned.Valid = true;
+    const auto bins = static_cast<size_t>(Reduced / 2);
+    // Whole groups of bins side by side, the last one padded with zeros; the others are written below.
+    turned.Bins.resize((bins + kSideBySide - 1) / kSideBySide * kSideBySide);
+    std::fill(turned.Bins.begin() + static_cast<std::ptrdiff_t>(bins), turned.Bins.end(), 0.0);
+    const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi * delay / Length);
+    std::complex<double> turn = inverted ? -1.0 : 1.0;
+    const float* spectrum = track.Spectrum;
+    for (size_t k = 0; k < bins; ++k) {
+        // The bins below the reduced rate's half, the one there left out: it holds the sum of a whole band. The first
+        // bin's imaginary place holds the last frequency's.
+        const std::complex<float> bin = {spectrum[2 * k], k == 0 ? 0.0f : spectrum[2 * k + 1]};
+        turned.Bins[k] = turn * std::complex<double>(bin);
+        turn *= step;
+        if (k % kRenormalise == kRenormalise - 1) turn /= std::abs(turn);
+    }
+    return turned.Bins;
 }
 
 void SyncorSumNotch::MeasureBands(std::vector<float>& reduced, std::vector<std::vector<double>>& powers) {

@@ -153,6 +153,30 @@ TEST(SyncorBench, DelayAnalysisAgainstFftw) {
     bench::Report(first, AgainstPlain(first, AnalyseOnce(false)), 3);
 }
 
+/// Eight tracks of one noise where the sum check weighs the most choices of tracks: six faint ones 293 to 308 samples
+/// behind the main track, 3 apart, and a louder one beyond "Maximum delay", which stays where it is and with which
+/// every choice of the six, lined up with the main track, combs the sum: all 63 choices are weighed, each with the
+/// tracks waiting for a different one, and every track stays out. Without the search this group's analysis already
+/// costs about twice the bound of the rows above; the bound here is on what the search adds to it.
+TEST(SyncorBench, DelayAnalysisWhereEveryChoiceCombsTheSum) {
+    const Signal source = Noise(kRate * 4, 1);
+    std::vector<std::unique_ptr<SyncorTrack>> tracks;
+    for (int32_t j = 0; j < kTracks; ++j) {
+        const bool far = j == kTracks - 1;
+        const Signal input = MakeTrack(source, j == 0 ? 0 : far ? 600 : 290 + 3 * j, j == 0 ? 1.0f : far ? 4.0f : 0.3f);
+        tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
+    }
+    tracks[0]->GetEffect().ToggleMainTrack();
+    const Analysis analysis = BestOfRounds(tracks, 0, std::ssize(source), [] {});
+    for (int32_t j = 0; j + 1 < kTracks; ++j) {
+        ASSERT_EQ(tracks[static_cast<size_t>(j)]->GetEffect().GetAnalysisReason(),
+                  SyncorAudioEffectPlugin::AnalysisReason::CombsTheSum)
+            << j;
+    }
+    const std::string name = "syncor_delay_analysis_8_tracks_every_choice_combs";
+    bench::Report(name, AgainstPlain(name, analysis), 10);
+}
+
 /// Eight tracks of a set of the multi-microphone corpus, by file, with the main track among them (-1: none).
 struct Recording {
     const char* Name;
