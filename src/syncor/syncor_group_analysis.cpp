@@ -1173,6 +1173,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             anyChained = true;
         }
     }
+    // The tracks that the rule below places but holds back, as they would lag every track measured so far.
+    std::vector<SyncorSourceMap::Placement> heldBack(tracks.size());
     // Two tracks that no close microphone explains, as the microphones of an overhead pair, line up on the instrument
     // that weighs most in both, through its close microphone, where it outweighs every other instrument and the
     // whole captures find a peak there too, within a sample and with the same sign, whether or not they can place
@@ -1190,12 +1192,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         // Not a kick drum, whose two heads leave no one arrival to go through.
         if (found.Kind != Verdict::Measured || map.GetShareBelow(chosen, kKickBand) >= kKickShare) continue;
         // Not one that would lag every track measured so far: all of them would wait for it, and move against the
-        // tracks left where they were, so that the sum check keeps it at one press and not at the next.
+        // tracks left where they were, so that the sum check keeps it at one press and not at the next. It is held
+        // back, and told that it combs the sum where lining it up would (`TellTheHeldBack`).
         int32_t latest = 0;
         for (size_t k = 0; k < tracks.size(); ++k) {
             if (k != j && tracks[k]->Measured.Found) latest = std::max(latest, tracks[k]->Measured.Lag);
         }
-        if (found.Lag > latest) continue;
+        const bool lagsEvery = found.Lag > latest;
         // How much an instrument weighs in both: the whole captures' correlation of its microphone with each, at the
         // legs' lags, the two heights multiplied, as the parts of their power that it holds would be. The one placed
         // through must weigh most.
@@ -1228,6 +1231,10 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), found.Lag, kPlacementReach, false);
         if ((whole.Kind != SyncorCorrelator::Verdict::Found && whole.Kind != SyncorCorrelator::Verdict::Imprecise) ||
             whole.Inverted != found.Inverted || std::abs(whole.Lag - found.Lag) > 1) {
+            continue;
+        }
+        if (lagsEvery) {
+            heldBack[j] = found;
             continue;
         }
         placements[j] = found;
@@ -1289,6 +1296,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         if (!own.Found) own = {true, AnalysisReason::None, 0, false};
         KeepTheSum(reference);
     }
+    TellTheHeldBack(reference, heldBack);
     // Last, so that no track that the tracks above or beside the reference place is told otherwise.
     TellTheFarWithNothingNearer(map, reference, partners);
     TellTheFarAmongTheOthers(map, reference, partners);
@@ -2228,6 +2236,66 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
         for (Slot* slot : tracks) {
             if (slot->Measured.Found) slot->Measured = kept;
         }
+    }
+}
+
+void SyncorGroup::TellTheHeldBack(int32_t reference, const std::vector<SyncorSourceMap::Placement>& heldBack) {
+    const Slots& tracks = Job.Tracks;
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    SyncorSumNotch& sums = Job.Correlator->SumNotch;
+    std::vector<SyncorSourceMap::Shift> shifts;
+    // How the tracks play with what is measured of them, as the sum check weighs them.
+    const auto play = [&] {
+        shifts.clear();
+        int32_t latest = INT32_MIN;
+        for (const Slot* slot : tracks) {
+            if (slot->Measured.Found) latest = std::max(latest, slot->Measured.Lag);
+        }
+        for (const Slot* slot : tracks) {
+            const Measurement& result = slot->Measured;
+            shifts.push_back(result.Found ? SyncorSourceMap::Shift{std::max(latest - result.Lag + slot->UserDelay, 0),
+                                                                   result.Inverted}
+                                          : slot->Played);
+        }
+        return sums.Measure(shifts);
+    };
+    std::optional<double> applied;
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const auto i = static_cast<int32_t>(j);
+        Measurement& result = tracks[j]->Measured;
+        if (heldBack[j].Kind != SyncorSourceMap::Verdict::Measured || result.Found ||
+            result.Why != AnalysisReason::SeveralSources || i == reference) {
+            continue;
+        }
+        if (!applied) {
+            sums.Start(tracks.front()->Capture.GetLength(), tracks.front()->Capture.Rate);
+            for (const Slot* slot : tracks) sums.AddTrack(slot->Capture.Samples.data(), slot->StartOffset);
+            applied = play();
+        }
+        // Where it would line up: through the instrument placed, and through every other instrument that both hear,
+        // as another may weigh nearly as much (a kick drum's, which the rule does not go through, among them): the
+        // sum must come out deeper at every one of those places for lining the track up to comb it.
+        std::vector<std::pair<int32_t, bool>> places = {{heldBack[j].Lag, heldBack[j].Inverted}};
+        for (int32_t c = 0; c < static_cast<int32_t>(tracks.size()); ++c) {
+            const SyncorSourceMap::Peak& legTrack = map.GetPeak(c, i);
+            const SyncorSourceMap::Peak& legBase = map.GetPeak(c, reference);
+            if (!map.IsClose(c) || !legTrack.Valid || !legBase.Valid) continue;
+            const auto lag = static_cast<int32_t>(std::lround(legBase.Lag - legTrack.Lag));
+            if (std::abs(lag) <= Job.MaxLag) places.emplace_back(lag, legTrack.Inverted != legBase.Inverted);
+        }
+        // A reference that measured nobody plays with the track as the two would line up.
+        Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
+        const Measurement kept = result, ownKept = own;
+        if (!own.Found) own = {true, AnalysisReason::None, 0, false};
+        bool combs = true;
+        for (const auto& [lag, inverted] : places) {
+            result = {true, AnalysisReason::None, lag, inverted};
+            combs = combs && *applied - play() > kTolerance;
+            if (!combs) break;
+        }
+        result = kept;
+        own = ownKept;
+        if (combs) result.Why = AnalysisReason::CombsTheSum;
     }
 }
 
