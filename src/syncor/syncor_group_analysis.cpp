@@ -2273,13 +2273,15 @@ void SyncorGroup::TellTheHeldBack(int32_t reference, const std::vector<SyncorSou
             applied = play();
         }
         // Where it would line up: through the instrument placed, and through every other instrument that both hear,
-        // as another may weigh nearly as much (a kick drum's, which the rule does not go through, among them): the
-        // sum must come out deeper at every one of those places for lining the track up to comb it.
+        // as another may weigh nearly as much; a kick drum's among them, which the rule does not go through, and whose
+        // microphone may not have been found to be a close one. The sum must come out deeper at every one of those
+        // places for lining the track up to comb it.
         std::vector<std::pair<int32_t, bool>> places = {{heldBack[j].Lag, heldBack[j].Inverted}};
         for (int32_t c = 0; c < static_cast<int32_t>(tracks.size()); ++c) {
             const SyncorSourceMap::Peak& legTrack = map.GetPeak(c, i);
             const SyncorSourceMap::Peak& legBase = map.GetPeak(c, reference);
-            if (!map.IsClose(c) || !legTrack.Valid || !legBase.Valid) continue;
+            const bool kick = map.GetShareBelow(c, kKickBand) >= kKickShare;
+            if ((!map.IsClose(c) && !kick) || c == i || c == reference || !legTrack.Valid || !legBase.Valid) continue;
             const auto lag = static_cast<int32_t>(std::lround(legBase.Lag - legTrack.Lag));
             if (std::abs(lag) <= Job.MaxLag) places.emplace_back(lag, legTrack.Inverted != legBase.Inverted);
         }

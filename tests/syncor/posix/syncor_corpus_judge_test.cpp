@@ -620,7 +620,8 @@ TEST(SyncorCorpusJudge, AnOverheadThatWouldLagEveryTrackSaysItCombsTheSumWhereIt
     // would lag every track measured: it is held back, and as lining it up on the snare or on any other drum that
     // both hear would deepen the sum's notch, it says so, truly. With no main track the draw falls on the same
     // overhead.
-    for (const auto& [name, main] : {std::pair{"drums-96k-2", "01-overhead-left.wav"}, {"drums-96k-2", nullptr},
+    for (const auto& [name, main] : {std::pair{"drums-96k-2", "01-overhead-left.wav"},
+                                     {"drums-96k-2", nullptr},
                                      {"hardkit-96k-8", "01-overhead-left.wav"}}) {
         const MultimicSet set = MultimicSet::Load(name);
         SCOPED_TRACE(std::string(name) + " against " + (main ? main : "none"));
@@ -632,8 +633,7 @@ TEST(SyncorCorpusJudge, AnOverheadThatWouldLagEveryTrackSaysItCombsTheSumWhereIt
         const CorpusCombCheck combs = [&](int32_t i, const MultimicTruth& truth) {
             return CombsTheSum(sums, analysis, i, truth);
         };
-        const std::vector<CorpusJudgement> judged =
-            JudgeTracks(set, analysis.Passage, analysis.GetEstimates(), combs);
+        const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates(), combs);
         for (const CorpusJudgement& j : judged) {
             EXPECT_NE(j.Verdict, Wrong) << set.Tracks[j.Track].File;
         }
