@@ -1175,6 +1175,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     }
     // The tracks that the rule below places but holds back, as they would lag every track measured so far.
     std::vector<SyncorSourceMap::Placement> heldBack(tracks.size());
+    std::vector<int32_t> heldThrough(tracks.size(), -1);
     // Two tracks that no close microphone explains, as the microphones of an overhead pair, line up on the instrument
     // that weighs most in both, through its close microphone, where it outweighs every other instrument and the
     // whole captures find a peak there too, within a sample and with the same sign, whether or not they can place
@@ -1198,45 +1199,12 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         for (size_t k = 0; k < tracks.size(); ++k) {
             if (k != j && tracks[k]->Measured.Found) latest = std::max(latest, tracks[k]->Measured.Lag);
         }
-        const bool lagsEvery = found.Lag > latest;
-        // How much an instrument weighs in both: the whole captures' correlation of its microphone with each, at the
-        // legs' lags, the two heights multiplied, as the parts of their power that it holds would be. The one placed
-        // through must weigh most.
-        int32_t heaviest = -1;
-        double most = 0, next = 0;
-        for (int32_t c = 0; c < static_cast<int32_t>(tracks.size()); ++c) {
-            const SyncorSourceMap::Peak& legTrack = map.GetPeak(c, i);
-            const SyncorSourceMap::Peak& legBase = map.GetPeak(c, reference);
-            if (!map.IsClose(c) || !legTrack.Valid || !legBase.Valid) continue;
-            const SyncorCorrelator::Track microphone = GetCorrelatorTrack(*tracks[static_cast<size_t>(c)]);
-            const double weight =
-                correlator
-                    .Correlate(microphone, GetCorrelatorTrack(*tracks[j]),
-                               -static_cast<int32_t>(std::lround(legTrack.Lag)), kPlacementReach, false)
-                    .Height *
-                correlator
-                    .Correlate(microphone, GetCorrelatorTrack(base), -static_cast<int32_t>(std::lround(legBase.Lag)),
-                               kPlacementReach, false)
-                    .Height;
-            if (weight > most) {
-                next = most;
-                most = weight;
-                heaviest = c;
-            } else {
-                next = std::max(next, weight);
-            }
-        }
-        if (heaviest != chosen || next > kOutweighedBy * most) continue;
-        const SyncorCorrelator::Result whole = correlator.Correlate(
-            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), found.Lag, kPlacementReach, false);
-        if ((whole.Kind != SyncorCorrelator::Verdict::Found && whole.Kind != SyncorCorrelator::Verdict::Imprecise) ||
-            whole.Inverted != found.Inverted || std::abs(whole.Lag - found.Lag) > 1) {
-            continue;
-        }
-        if (lagsEvery) {
+        if (found.Lag > latest) {
             heldBack[j] = found;
+            heldThrough[j] = chosen;
             continue;
         }
+        if (!WeighsMostThrough(i, reference, chosen, found)) continue;
         placements[j] = found;
         result = {true, AnalysisReason::None, found.Lag, found.Inverted};
         anyChained = true;
@@ -1296,7 +1264,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         if (!own.Found) own = {true, AnalysisReason::None, 0, false};
         KeepTheSum(reference);
     }
-    TellTheHeldBack(reference, heldBack);
+    TellTheHeldBack(reference, heldBack, heldThrough);
     // Last, so that no track that the tracks above or beside the reference place is told otherwise.
     TellTheFarWithNothingNearer(map, reference, partners);
     TellTheFarAmongTheOthers(map, reference, partners);
@@ -2239,7 +2207,51 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
     }
 }
 
-void SyncorGroup::TellTheHeldBack(int32_t reference, const std::vector<SyncorSourceMap::Placement>& heldBack) {
+bool SyncorGroup::WeighsMostThrough(int32_t i, int32_t reference, int32_t chosen,
+                                    const SyncorSourceMap::Placement& found) {
+    const Slots& tracks = Job.Tracks;
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    SyncorCorrelator& correlator = *Job.Correlator;
+    const Slot& base = *tracks[static_cast<size_t>(reference)];
+    // How much an instrument weighs in both: the whole captures' correlation of its microphone with each, at the
+    // legs' lags, the two heights multiplied, as the parts of their power that it holds would be. The one placed
+    // through must weigh most.
+    int32_t heaviest = -1;
+    double most = 0, next = 0;
+    for (int32_t c = 0; c < static_cast<int32_t>(tracks.size()); ++c) {
+        const SyncorSourceMap::Peak& legTrack = map.GetPeak(c, i);
+        const SyncorSourceMap::Peak& legBase = map.GetPeak(c, reference);
+        if (!map.IsClose(c) || !legTrack.Valid || !legBase.Valid) continue;
+        const SyncorCorrelator::Track microphone = GetCorrelatorTrack(*tracks[static_cast<size_t>(c)]);
+        const double weight = correlator
+                                  .Correlate(microphone, GetCorrelatorTrack(*tracks[static_cast<size_t>(i)]),
+                                             -static_cast<int32_t>(std::lround(legTrack.Lag)), kPlacementReach, false)
+                                  .Height *
+                              correlator
+                                  .Correlate(microphone, GetCorrelatorTrack(base),
+                                             -static_cast<int32_t>(std::lround(legBase.Lag)), kPlacementReach, false)
+                                  .Height;
+        if (weight > most) {
+            next = most;
+            most = weight;
+            heaviest = c;
+        } else {
+            next = std::max(next, weight);
+        }
+    }
+    if (heaviest != chosen || next > kOutweighedBy * most) return false;
+    const SyncorCorrelator::Result whole =
+        correlator.Correlate(GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(i)]), found.Lag,
+                             kPlacementReach, false);
+    if ((whole.Kind != SyncorCorrelator::Verdict::Found && whole.Kind != SyncorCorrelator::Verdict::Imprecise) ||
+        whole.Inverted != found.Inverted || std::abs(whole.Lag - found.Lag) > 1) {
+        return false;
+    }
+    return true;
+}
+
+void SyncorGroup::TellTheHeldBack(int32_t reference, const std::vector<SyncorSourceMap::Placement>& heldBack,
+                                  const std::vector<int32_t>& heldThrough) {
     const Slots& tracks = Job.Tracks;
     const SyncorSourceMap& map = Job.Correlator->Sources;
     SyncorSumNotch& sums = Job.Correlator->SumNotch;
@@ -2297,7 +2309,9 @@ void SyncorGroup::TellTheHeldBack(int32_t reference, const std::vector<SyncorSou
         }
         result = kept;
         own = ownKept;
-        if (combs) result.Why = AnalysisReason::CombsTheSum;
+        // Only a placement that the rule would have made, but for the lag: asked last, as it costs the most.
+        if (combs && WeighsMostThrough(i, reference, heldThrough[j], heldBack[j]))
+            result.Why = AnalysisReason::CombsTheSum;
     }
 }
 
