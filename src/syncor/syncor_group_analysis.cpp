@@ -2250,6 +2250,17 @@ bool SyncorGroup::WeighsMostThrough(int32_t i, int32_t reference, int32_t chosen
     return true;
 }
 
+// An overhead held back so was told that it hears several instruments, none standing out, where one weighs most in
+// both overheads. Lining it up deepens the sum at some presses and not at others: it is told that it combs the sum only
+// where it does, by more than the sum check's own tolerance. (On the simulated kits at one capture start, four such
+// overheads are now told truly, and at the presses of the long kits six untrue reasons went; at two presses of each of
+// two main tracks of a long kit whose pair hears the kick and the snare about alike, the new reason is untrue where
+// "several sources" was true. On thirty-nine batches of other seeds, 7 untrue reasons went at first presses and 34 at
+// later ones; 2 and 10 came, 2 and 8 of them a long kit's overhead whose truth lies on its kick, whose microphone was
+// not found close and holds 12 % of its power below 60 Hz, so that its place was not asked. Going through the placed
+// instrument alone, a fresh kit's overhead whose truth lies on the kick was told so too, and the corpus's long kit at
+// 8 presses; asking the places of every other track, not only of close and kick drums' microphones, lost two of the
+// four.)
 void SyncorGroup::TellTheHeldBack(int32_t reference, const std::vector<SyncorSourceMap::Placement>& heldBack,
                                   const std::vector<int32_t>& heldThrough) {
     const Slots& tracks = Job.Tracks;
