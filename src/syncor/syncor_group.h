@@ -365,6 +365,17 @@ private:
     /// that their own hits' clicks place elsewhere: the close microphones that hold a kick drum's spectrum, however
     /// little the drum plays. `earliest` and `latest` are the tracks' capture starts.
     void LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32_t latest);
+    /// Tells each track that `heldBack` places through the instrument of `heldThrough`, one that lines up so with
+    /// `reference` but is held back as it would lag every track measured, that lining it up would comb the sum, where
+    /// its deepest notch comes out deeper than with the tracks as they will play by more than the sum check's
+    /// tolerance, lined up at that place and at every place that another instrument both hear puts it. Else it keeps
+    /// its reason.
+    void TellTheHeldBack(int32_t reference, const std::vector<SyncorSourceMap::Placement>& heldBack,
+                         const std::vector<int32_t>& heldThrough);
+    /// Whether instrument `chosen`, that `found` places track `i` through against `reference`, weighs most in both by
+    /// the whole captures' correlation with its microphone, every other at most `kOutweighedBy` as much, and the whole
+    /// captures find the two within a sample of `found` with its sign.
+    bool WeighsMostThrough(int32_t i, int32_t reference, int32_t chosen, const SyncorSourceMap::Placement& found);
     /// Gives a reference that lines up with no track the reason that the others' final reasons make true of it.
     void ExplainTheReference(int32_t reference);
     int32_t Index;

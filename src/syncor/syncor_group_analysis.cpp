@@ -1229,6 +1229,9 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             anyChained = true;
         }
     }
+    // The tracks that the rule below places but holds back, as they would lag every track measured so far.
+    std::vector<SyncorSourceMap::Placement> heldBack(tracks.size());
+    std::vector<int32_t> heldThrough(tracks.size(), -1);
     // Two tracks that no close microphone explains, as the microphones of an overhead pair, line up on the instrument
     // that weighs most in both, through its close microphone, where it outweighs every other instrument and the
     // whole captures find a peak there too, within a sample and with the same sign, whether or not they can place
@@ -1246,46 +1249,18 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         // Not a kick drum, whose two heads leave no one arrival to go through.
         if (found.Kind != Verdict::Measured || map.GetShareBelow(chosen, kKickBand) >= kKickShare) continue;
         // Not one that would lag every track measured so far: all of them would wait for it, and move against the
-        // tracks left where they were, so that the sum check keeps it at one press and not at the next.
+        // tracks left where they were, so that the sum check keeps it at one press and not at the next. It is held
+        // back, and told that it combs the sum where lining it up would (`TellTheHeldBack`).
         int32_t latest = 0;
         for (size_t k = 0; k < tracks.size(); ++k) {
             if (k != j && tracks[k]->Measured.Found) latest = std::max(latest, tracks[k]->Measured.Lag);
         }
-        if (found.Lag > latest) continue;
-        // How much an instrument weighs in both: the whole captures' correlation of its microphone with each, at the
-        // legs' lags, the two heights multiplied, as the parts of their power that it holds would be. The one placed
-        // through must weigh most.
-        int32_t heaviest = -1;
-        double most = 0, next = 0;
-        for (int32_t c = 0; c < static_cast<int32_t>(tracks.size()); ++c) {
-            const SyncorSourceMap::Peak& legTrack = map.GetPeak(c, i);
-            const SyncorSourceMap::Peak& legBase = map.GetPeak(c, reference);
-            if (!map.IsClose(c) || !legTrack.Valid || !legBase.Valid) continue;
-            const SyncorCorrelator::Track microphone = GetCorrelatorTrack(*tracks[static_cast<size_t>(c)]);
-            const double weight =
-                correlator
-                    .Correlate(microphone, GetCorrelatorTrack(*tracks[j]),
-                               -static_cast<int32_t>(std::lround(legTrack.Lag)), kPlacementReach, false)
-                    .Height *
-                correlator
-                    .Correlate(microphone, GetCorrelatorTrack(base), -static_cast<int32_t>(std::lround(legBase.Lag)),
-                               kPlacementReach, false)
-                    .Height;
-            if (weight > most) {
-                next = most;
-                most = weight;
-                heaviest = c;
-            } else {
-                next = std::max(next, weight);
-            }
-        }
-        if (heaviest != chosen || next > kOutweighedBy * most) continue;
-        const SyncorCorrelator::Result whole = correlator.Correlate(
-            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), found.Lag, kPlacementReach, false);
-        if ((whole.Kind != SyncorCorrelator::Verdict::Found && whole.Kind != SyncorCorrelator::Verdict::Imprecise) ||
-            whole.Inverted != found.Inverted || std::abs(whole.Lag - found.Lag) > 1) {
+        if (found.Lag > latest) {
+            heldBack[j] = found;
+            heldThrough[j] = chosen;
             continue;
         }
+        if (!WeighsMostThrough(i, reference, chosen, found)) continue;
         placements[j] = found;
         result = {true, AnalysisReason::None, found.Lag, found.Inverted};
         anyChained = true;
@@ -1347,6 +1322,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         LeaveOutAtTheEdge(reference);
         KeepTheSum(reference);
     }
+    TellTheHeldBack(reference, heldBack, heldThrough);
     // Last, so that no track that the tracks above or beside the reference place is told otherwise.
     TellTheFarWithNothingNearer(map, reference, partners);
     TellTheFarAmongTheOthers(map, reference, partners);
@@ -2314,6 +2290,125 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
         for (Slot* slot : tracks) {
             if (slot->Measured.Found) slot->Measured = kept;
         }
+    }
+}
+
+bool SyncorGroup::WeighsMostThrough(int32_t i, int32_t reference, int32_t chosen,
+                                    const SyncorSourceMap::Placement& found) {
+    const Slots& tracks = Job.Tracks;
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    SyncorCorrelator& correlator = *Job.Correlator;
+    const Slot& base = *tracks[static_cast<size_t>(reference)];
+    // How much an instrument weighs in both: the whole captures' correlation of its microphone with each, at the
+    // legs' lags, the two heights multiplied, as the parts of their power that it holds would be. The one placed
+    // through must weigh most.
+    int32_t heaviest = -1;
+    double most = 0, next = 0;
+    for (int32_t c = 0; c < static_cast<int32_t>(tracks.size()); ++c) {
+        const SyncorSourceMap::Peak& legTrack = map.GetPeak(c, i);
+        const SyncorSourceMap::Peak& legBase = map.GetPeak(c, reference);
+        if (!map.IsClose(c) || !legTrack.Valid || !legBase.Valid) continue;
+        const SyncorCorrelator::Track microphone = GetCorrelatorTrack(*tracks[static_cast<size_t>(c)]);
+        const double weight = correlator
+                                  .Correlate(microphone, GetCorrelatorTrack(*tracks[static_cast<size_t>(i)]),
+                                             -static_cast<int32_t>(std::lround(legTrack.Lag)), kPlacementReach, false)
+                                  .Height *
+                              correlator
+                                  .Correlate(microphone, GetCorrelatorTrack(base),
+                                             -static_cast<int32_t>(std::lround(legBase.Lag)), kPlacementReach, false)
+                                  .Height;
+        if (weight > most) {
+            next = most;
+            most = weight;
+            heaviest = c;
+        } else {
+            next = std::max(next, weight);
+        }
+    }
+    if (heaviest != chosen || next > kOutweighedBy * most) return false;
+    const SyncorCorrelator::Result whole =
+        correlator.Correlate(GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(i)]), found.Lag,
+                             kPlacementReach, false);
+    if ((whole.Kind != SyncorCorrelator::Verdict::Found && whole.Kind != SyncorCorrelator::Verdict::Imprecise) ||
+        whole.Inverted != found.Inverted || std::abs(whole.Lag - found.Lag) > 1) {
+        return false;
+    }
+    return true;
+}
+
+// An overhead held back so was told that it hears several instruments, none standing out, where one weighs most in
+// both overheads. Lining it up deepens the sum at some presses and not at others: it is told that it combs the sum only
+// where it does, by more than the sum check's own tolerance. (On the simulated kits at one capture start, four such
+// overheads are now told truly, and at the presses of the long kits six untrue reasons went; at two presses of each of
+// two main tracks of a long kit whose pair hears the kick and the snare about alike, the new reason is untrue where
+// "several sources" was true. On thirty-nine batches of other seeds, 7 untrue reasons went at first presses and 34 at
+// later ones; 2 and 10 came, 2 and 8 of them a long kit's overhead whose truth lies on its kick, whose microphone was
+// not found close and holds 12 % of its power below 60 Hz, so that its place was not asked. Going through the placed
+// instrument alone, a fresh kit's overhead whose truth lies on the kick was told so too, and the corpus's long kit at
+// 8 presses; asking the places of every other track, not only of close and kick drums' microphones, lost two of the
+// four.)
+void SyncorGroup::TellTheHeldBack(int32_t reference, const std::vector<SyncorSourceMap::Placement>& heldBack,
+                                  const std::vector<int32_t>& heldThrough) {
+    const Slots& tracks = Job.Tracks;
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    SyncorSumNotch& sums = Job.Correlator->SumNotch;
+    std::vector<SyncorSourceMap::Shift> shifts;
+    // How the tracks play with what is measured of them, as the sum check weighs them.
+    const auto play = [&] {
+        shifts.clear();
+        int32_t latest = INT32_MIN;
+        for (const Slot* slot : tracks) {
+            if (slot->Measured.Found) latest = std::max(latest, slot->Measured.Lag);
+        }
+        for (const Slot* slot : tracks) {
+            const Measurement& result = slot->Measured;
+            shifts.push_back(result.Found ? SyncorSourceMap::Shift{std::max(latest - result.Lag + slot->UserDelay, 0),
+                                                                   result.Inverted}
+                                          : slot->Played);
+        }
+        return sums.Measure(shifts);
+    };
+    std::optional<double> applied;
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const auto i = static_cast<int32_t>(j);
+        Measurement& result = tracks[j]->Measured;
+        if (heldBack[j].Kind != SyncorSourceMap::Verdict::Measured || result.Found ||
+            result.Why != AnalysisReason::SeveralSources || i == reference) {
+            continue;
+        }
+        if (!applied) {
+            sums.Start(tracks.front()->Capture.GetLength(), tracks.front()->Capture.Rate);
+            for (const Slot* slot : tracks) sums.AddTrack(slot->Capture.Samples.data(), slot->StartOffset);
+            applied = play();
+        }
+        // Where it would line up: through the instrument placed, and through every other instrument that both hear,
+        // as another may weigh nearly as much; a kick drum's among them, which the rule does not go through, and whose
+        // microphone may not have been found to be a close one. The sum must come out deeper at every one of those
+        // places for lining the track up to comb it.
+        std::vector<std::pair<int32_t, bool>> places = {{heldBack[j].Lag, heldBack[j].Inverted}};
+        for (int32_t c = 0; c < static_cast<int32_t>(tracks.size()); ++c) {
+            const SyncorSourceMap::Peak& legTrack = map.GetPeak(c, i);
+            const SyncorSourceMap::Peak& legBase = map.GetPeak(c, reference);
+            const bool kick = map.GetShareBelow(c, kKickBand) >= kKickShare;
+            if ((!map.IsClose(c) && !kick) || c == i || c == reference || !legTrack.Valid || !legBase.Valid) continue;
+            const auto lag = static_cast<int32_t>(std::lround(legBase.Lag - legTrack.Lag));
+            if (std::abs(lag) <= Job.MaxLag) places.emplace_back(lag, legTrack.Inverted != legBase.Inverted);
+        }
+        // A reference that measured nobody plays with the track as the two would line up.
+        Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
+        const Measurement kept = result, ownKept = own;
+        if (!own.Found) own = {true, AnalysisReason::None, 0, false};
+        bool combs = true;
+        for (const auto& [lag, inverted] : places) {
+            result = {true, AnalysisReason::None, lag, inverted};
+            combs = combs && *applied - play() > kTolerance;
+            if (!combs) break;
+        }
+        result = kept;
+        own = ownKept;
+        // Only a placement that the rule would have made, but for the lag: asked last, as it costs the most.
+        if (combs && WeighsMostThrough(i, reference, heldThrough[j], heldBack[j]))
+            result.Why = AnalysisReason::CombsTheSum;
     }
 }
 

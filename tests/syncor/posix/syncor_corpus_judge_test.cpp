@@ -624,6 +624,32 @@ TEST(SyncorCorpusJudge, AnOverheadLinesUpOnTheOtherThroughTheDrumThatBothHearMos
     ExpectNoneWrongAndTrack({"drums-48k-3", nullptr, "01-overhead-left.wav", Exact});
 }
 
+TEST(SyncorCorpusJudge, AnOverheadThatWouldLagEveryTrackSaysItCombsTheSumWhereItWould) {
+    // Against the other overhead as the main track, the later one lines up through the snare that both hear most, but
+    // would lag every track measured: it is held back, and as lining it up on the snare or on any other drum that
+    // both hear would deepen the sum's notch, it says so, truly. With no main track the draw falls on the same
+    // overhead.
+    for (const auto& [name, main] : {std::pair{"drums-96k-2", "01-overhead-left.wav"},
+                                     {"drums-96k-2", nullptr},
+                                     {"hardkit-96k-8", "01-overhead-left.wav"}}) {
+        const MultimicSet set = MultimicSet::Load(name);
+        SCOPED_TRACE(std::string(name) + " against " + (main ? main : "none"));
+        const CorpusAnalysis analysis = AnalyseSet(set, main ? set.FindTrack(main) : -1, PressAt(set));
+        const int32_t track = set.FindTrack("02-overhead-right.wav");
+        EXPECT_FALSE(analysis.Tracks[track].Measured);
+        EXPECT_EQ(analysis.Tracks[track].Reason, SyncorReason::CombsTheSum);
+        CorpusSums sums(set, analysis.Passage.Begin, analysis.Passage.End);
+        const CorpusCombCheck combs = [&](int32_t i, const MultimicTruth& truth) {
+            return CombsTheSum(sums, analysis, i, truth);
+        };
+        const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates(), combs);
+        for (const CorpusJudgement& j : judged) {
+            EXPECT_NE(j.Verdict, Wrong) << set.Tracks[j.Track].File;
+        }
+        EXPECT_TRUE(FindJudged(judged, track).ReasonTrue);
+    }
+}
+
 TEST(SyncorCorpusJudge, AnOverheadLinesUpOnTheSnareThatItHearsFromAboveTheKit) {
     // Against the snare's microphone, an overhead hears the snare from above the kit, its peak there and its attack's
     // standing out too little to place it alone: the attack and the whole captures place it. A floor tom's microphone
