@@ -706,50 +706,60 @@ double GetHitsTop(const std::vector<float>& click, int32_t from, const std::vect
     return 0.5 * (*middle + *std::max_element(tops.begin(), middle));
 }
 
-/// Where the hits of a close microphone's `band` from `from` on, `hits` within `common` samples at `rate`, place it
-/// against the reference's `heard` from `referenceFrom` on, searched from `window` - 1 ahead of the reference to
-/// `window` + 1 behind: the median of the tops that agree, as `kOwnHitsAgreeing` asks, with their sign; nothing where
-/// they do not.
-std::optional<std::pair<double, bool>> PlaceByOwnHits(const std::vector<float>& band, int32_t from,
-                                                      const std::vector<float>& heard, int32_t referenceFrom,
-                                                      const std::vector<int32_t>& hits, int32_t window, int32_t common,
-                                                      double rate, double clear = kOwnHitClear) {
+/// The correlation of each of `hits` of a close microphone's `band` from `from` on, within `common` samples at `rate`,
+/// with the reference's `heard` from `referenceFrom` on, one row for each hit, lag by lag from `reach` - 1 ahead of
+/// the reference to `reach` + 1 behind.
+std::vector<std::vector<double>> CorrelateHits(const std::vector<float>& band, int32_t from,
+                                               const std::vector<float>& heard, int32_t referenceFrom,
+                                               const std::vector<int32_t>& hits, int32_t reach, int32_t common,
+                                               double rate) {
     const auto before = static_cast<int32_t>(kHitBeforeSeconds * rate);
     const auto after = static_cast<int32_t>(kHitAfterSeconds * rate);
-    const auto guard = static_cast<size_t>(kOwnHitGuardSeconds * rate);
     const auto length = static_cast<int32_t>(heard.size());
-    // Lags from 1 - window to window + 1, the track behind the reference.
-    const int32_t first = 1 - window;
-    std::vector<double> c(static_cast<size_t>(2 * window + 1));
+    const int32_t first = 1 - reach, lags = 2 * reach + 1;
+    std::vector<std::vector<double>> rows;
+    for (const int32_t hit : hits) {
+        std::vector<double>& c = rows.emplace_back(static_cast<size_t>(lags), 0.0);
+        for (int32_t n = std::max(hit - before, 0); n < std::min(hit + after, common); ++n) {
+            const double x = band[static_cast<size_t>(from + n)];
+            // The track at `n` against the reference at `n` - lag, where the reference's capture holds that sample.
+            const int32_t at = referenceFrom + n - first;
+            const int32_t lowest = std::max(at - (length - 1), 0), highest = std::min(at, lags - 1);
+            for (int32_t d = lowest; d <= highest; ++d)
+                c[static_cast<size_t>(d)] += x * heard[static_cast<size_t>(at - d)];
+        }
+    }
+    return rows;
+}
+
+/// Where `rows`, as `CorrelateHits` made them with `reach`, place the microphone searched from `window` - 1 ahead of
+/// the reference to `window` + 1 behind, `window` at most `reach`: the median of the tops that stand `clear` times
+/// above the rest and agree, as `kOwnHitsAgreeing` asks, with their sign; nothing where they do not.
+std::optional<std::pair<double, bool>> PlaceByOwnHits(const std::vector<std::vector<double>>& rows, int32_t reach,
+                                                      int32_t window, double clear, double rate) {
+    const auto guard = static_cast<size_t>(kOwnHitGuardSeconds * rate);
+    const auto begin = static_cast<size_t>(reach - window), count = static_cast<size_t>(2 * window + 1);
     struct Top {
         double Lag = 0;
         bool Inverted = false;
     };
     std::vector<Top> tops;
-    for (const int32_t hit : hits) {
-        std::fill(c.begin(), c.end(), 0.0);
-        for (int32_t n = std::max(hit - before, 0); n < std::min(hit + after, common); ++n) {
-            const double x = band[static_cast<size_t>(from + n)];
-            // The track at `n` against the reference at `n` - lag.
-            for (size_t d = 0; d < c.size(); ++d) {
-                const int32_t m = referenceFrom + n - (first + static_cast<int32_t>(d));
-                if (m >= 0 && m < length) c[d] += x * heard[static_cast<size_t>(m)];
-            }
-        }
+    for (const std::vector<double>& row : rows) {
+        const double* c = row.data() + begin;
         size_t top = 0;
-        for (size_t k = 1; k < c.size(); ++k) {
+        for (size_t k = 1; k < count; ++k) {
             if (std::fabs(c[k]) > std::fabs(c[top])) top = k;
         }
         double rest = 0;
-        for (size_t k = 0; k < c.size(); ++k) {
+        for (size_t k = 0; k < count; ++k) {
             if (k + guard < top || k > top + guard) rest = std::max(rest, std::fabs(c[k]));
         }
         if (std::fabs(c[top]) < clear * rest) continue;
         // A top on the search's edge may rise further beyond it: it places nothing.
-        if (top == 0 || top + 1 == c.size()) return std::nullopt;
+        if (top == 0 || top + 1 == count) return std::nullopt;
         const double bend = c[top - 1] - 2 * c[top] + c[top + 1];
         const double fraction = bend != 0 ? 0.5 * (c[top - 1] - c[top + 1]) / bend : 0.0;
-        tops.push_back({first + static_cast<double>(top) + fraction, c[top] < 0});
+        tops.push_back({1 - window + static_cast<double>(top) + fraction, c[top] < 0});
     }
     std::vector<double> agreeing;
     bool inverted = false;
@@ -2405,14 +2415,15 @@ void SyncorGroup::PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earliest, in
         const int32_t from = latest - drum.StartOffset;
         const std::vector<int32_t> hits =
             FindOwnHits(GetBand(drum.Capture.Samples.data(), length, kHitLow, kHitHigh, rate, fft), from, common, rate);
-        const std::vector<float> click = GetBand(drum.Capture.Samples.data(), length, kClickLow, kClickHigh, rate, fft);
-        const auto found =
-            PlaceByOwnHits(click, from, heard, latest - base.StartOffset, hits, Job.MaxLag, common, rate);
+        // Each hit's correlation serves the search and the one a little further.
+        const auto reach = static_cast<int32_t>(kOwnHitsReach * Job.MaxLag);
+        const std::vector<std::vector<double>> rows =
+            CorrelateHits(GetBand(drum.Capture.Samples.data(), length, kClickLow, kClickHigh, rate, fft), from, heard,
+                          latest - base.StartOffset, hits, reach, common, rate);
+        const auto found = PlaceByOwnHits(rows, reach, Job.MaxLag, kOwnHitClear, rate);
         if (!found) {
             // Searched a little further, its hits may agree on a lag just past the search: it lies that far.
-            const auto reach = static_cast<int32_t>(kOwnHitsReach * Job.MaxLag);
-            const auto far = PlaceByOwnHits(click, from, heard, latest - base.StartOffset, hits, reach, common, rate,
-                                            kOwnHitFarClear);
+            const auto far = PlaceByOwnHits(rows, reach, reach, kOwnHitFarClear, rate);
             if (!far) continue;
             const auto farLag = static_cast<int32_t>(std::lround(far->first));
             if (std::abs(farLag - kWindowCentre) < Job.MaxLag + 2) continue;
