@@ -595,20 +595,23 @@ constexpr double kTomBandShare = 0.027;
 /// that band with the reference's over the whole search; a hit's top stands out where it stands `kOwnHitClear` times
 /// above every value further than `kOwnHitGuardSeconds` from it. At least `kOwnHitsAgreeing` such tops, within
 /// `kOwnHitsAgreement` samples of each other with one sign, twice as many as the other tops that stand out, and none
-/// on the search's edge, place it at their median. A low drum holds `kLowDrumShare` of its power below
-/// `kLowDrumBand` Hz, and less than `kFaintKickShare` below `kKickBand`: a kick drum's microphone, whose two heads a
-/// track back from the kit hears apart, is not asked. (On the simulated kits and hard kits, the floor toms'
-/// microphones held 0.75 to 0.90 of their power below 100 Hz and 0.8 to 5.9 % below 60 Hz, the kick drums' inside
-/// microphones 0.57 to 0.85 and 7.9 to 29 %, the rack toms' at most 0.64 and the snares' and hi-hats' at most 0.38
-/// below 100 Hz. Against the room microphone, the floor toms' frames' peaks that stood 1.17 to 1.36 times above the
-/// rest lay within a sample of their truth in 5 sets and 55 to 339 samples off it in 3, so their height tells
-/// nothing; the tops of single hits that stood 1.8 times above the rest lay within 0.5 samples of the truth, 1.9 to
-/// 3.4 times above it, where the frames' peak lay 61 samples off too. With a bar of 1.6, a floor tom's microphone
-/// against an overhead at 96 kHz lay 1.2 samples off its truth. Asked of every close microphone, the hits placed 60
-/// of 433 off their truth at one capture start of the corpus, most of them snares' on their other head and
-/// hi-hats'; of the toms', a rack tom's whose drum hardly played, 23 samples off: the rule asks only the low drums.)
+/// on the search's edge, place it at their median; below `kTomRate` only, where a sample is longer than their tops
+/// scatter. A low drum holds `kLowDrumShare` of its power below `kLowDrumBand` Hz, and less than `kFaintKickShare`
+/// below `kKickBand`: a kick drum's microphone, whose two heads a track back from the kit hears apart, is not asked.
+/// (On the simulated kits and hard kits, the floor toms' microphones held 0.75 to 0.90 of their power below 100 Hz
+/// and 0.8 to 5.9 % below 60 Hz, the kick drums' inside microphones 0.57 to 0.85 and 7.9 to 29 %, the rack toms' at
+/// most 0.64 and the snares' and hi-hats' at most 0.38 below 100 Hz. Over the presses of eighteen batches of long
+/// sets made after them, with 0.6 a rack tom's microphone whose drum hardly played lined up 35 samples off its truth
+/// at one press, and at 96 kHz one of seven floor toms' microphones so placed lay 1.1 samples off. Against the room
+/// microphone, the floor toms' frames' peaks that stood 1.17 to 1.36 times above the rest lay within a sample of their
+/// truth in 5 sets and 55 to 339 samples off it in 3, so their height tells nothing; the tops of single hits that
+/// stood 1.8 times above the rest lay within 0.5 samples of the truth, 1.9 to 3.4 times above it, where the frames'
+/// peak lay 61 samples off too. With a bar of 1.6, a floor tom's microphone against an overhead at 96 kHz lay 1.2
+/// samples off its truth. Asked of every close microphone, the hits placed 60 of 433 off their truth at one capture
+/// start of the corpus, most of them snares' on their other head and hi-hats'; of the toms', a rack tom's whose drum
+/// hardly played, 23 samples off: the rule asks only the low drums.)
 constexpr double kLowDrumBand = 100.0;
-constexpr double kLowDrumShare = 0.6;
+constexpr double kLowDrumShare = 0.7;
 constexpr double kOwnHitClear = 1.8;
 constexpr double kOwnHitGuardSeconds = 0.00025;
 constexpr int32_t kOwnHitsAgreeing = 2;
@@ -2420,7 +2423,8 @@ void SyncorGroup::PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earliest, in
         const std::vector<std::vector<double>> rows =
             CorrelateHits(GetBand(drum.Capture.Samples.data(), length, kClickLow, kClickHigh, rate, fft), from, heard,
                           latest - base.StartOffset, hits, reach, common, rate);
-        const auto found = PlaceByOwnHits(rows, reach, Job.MaxLag, kOwnHitClear, rate);
+        // At a high rate a sample is shorter than the hits' tops scatter: they tell only how far the drum lies.
+        const auto found = rate < kTomRate ? PlaceByOwnHits(rows, reach, Job.MaxLag, kOwnHitClear, rate) : std::nullopt;
         if (!found) {
             // Searched a little further, its hits may agree on a lag just past the search: it lies that far.
             const auto far = PlaceByOwnHits(rows, reach, reach, kOwnHitFarClear, rate);
