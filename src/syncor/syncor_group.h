@@ -361,6 +361,10 @@ private:
     /// group's sum deeper than it was before; then, where few enough tracks were lined up before to weigh every choice
     /// of them, keeps the largest choice that does not.
     void KeepTheSum(int32_t reference);
+    /// Lines up the low drums' microphones left out against `reference`, a track without an instrument of its own, for
+    /// hearing several sources, where their own hits place them; `earliest` and `latest` are the tracks' capture
+    /// starts.
+    void PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earliest, int32_t latest);
     /// Leaves out the kick drums' microphones lined up against `reference`, a track without an instrument of its own,
     /// that their own hits' clicks place elsewhere: the close microphones that hold a kick drum's spectrum, however
     /// little the drum plays. `earliest` and `latest` are the tracks' capture starts.

@@ -594,6 +594,45 @@ bool HoldsAFaintKick(const SyncorSourceMap& map, int32_t i) {
            map.GetShareBelow(i, kTomBandHigh) - map.GetShareBelow(i, kTomBandLow) < kTomBandShare;
 }
 
+/// A low drum's microphone, as a floor tom's, left out against a track without an instrument of its own for hearing
+/// several sources, lines up where its own hits say so: its drum's lobe in the short frames is broad and the room's
+/// reflections of its low note move its top, or a period of that note away, but the attack of each hit sounds in the
+/// band from `kClickLow` to `kClickHigh` Hz, where the track hears its own drum louder than any other during the hit.
+/// Each of its hits (`FindOwnHits`), from `kHitBeforeSeconds` before to `kHitAfterSeconds` after it, is correlated in
+/// that band with the reference's over the whole search; a hit's top stands out where it stands `kOwnHitClear` times
+/// above every value further than `kOwnHitGuardSeconds` from it. At least `kOwnHitsAgreeing` such tops, within
+/// `kOwnHitsAgreement` samples of each other with one sign, twice as many as the other tops that stand out, and none
+/// on the search's edge, place it at their median; below `kTomRate` only, where a sample is longer than their tops
+/// scatter. A low drum holds `kLowDrumShare` of its power below `kLowDrumBand` Hz, and less than `kFaintKickShare`
+/// below `kKickBand`: a kick drum's microphone, whose two heads a track back from the kit hears apart, is not asked.
+/// (On the simulated kits and hard kits, the floor toms' microphones held 0.75 to 0.90 of their power below 100 Hz
+/// and 0.8 to 5.9 % below 60 Hz, the kick drums' inside microphones 0.57 to 0.85 and 7.9 to 29 %, the rack toms' at
+/// most 0.64 and the snares' and hi-hats' at most 0.38 below 100 Hz. Over the presses of eighteen batches of long
+/// sets made after them, with 0.6 a rack tom's microphone whose drum hardly played lined up 35 samples off its truth
+/// at one press, and at 96 kHz one of seven floor toms' microphones so placed lay 1.1 samples off. Against the room
+/// microphone, the floor toms' frames' peaks that stood 1.17 to 1.36 times above the rest lay within a sample of their
+/// truth in 5 sets and 55 to 339 samples off it in 3, so their height tells nothing; the tops of single hits that
+/// stood 1.8 times above the rest lay within 0.5 samples of the truth, 1.9 to 3.4 times above it, where the frames'
+/// peak lay 61 samples off too. With a bar of 1.6, a floor tom's microphone against an overhead at 96 kHz lay 1.2
+/// samples off its truth. Asked of every close microphone, the hits placed 60 of 433 off their truth at one capture
+/// start of the corpus, most of them snares' on their other head and hi-hats'; of the toms', a rack tom's whose drum
+/// hardly played, 23 samples off: the rule asks only the low drums.)
+constexpr double kLowDrumBand = 100.0;
+constexpr double kLowDrumShare = 0.7;
+constexpr double kOwnHitClear = 1.8;
+constexpr double kOwnHitGuardSeconds = 0.00025;
+constexpr int32_t kOwnHitsAgreeing = 2;
+constexpr double kOwnHitsAgreement = 1.0;
+/// Where the hits within the search agree on nothing, they are searched this part of the search further, and where
+/// tops that stand `kOwnHitFarClear` times above the rest agree there, as `kOwnHitsAgreeing` asks, two samples or
+/// more past the search's edge, the drum lies that far: its microphone says so. (On the simulated hard kits, a floor
+/// tom's microphone half a millisecond past the search from the room microphone had three hits agree within 0.3
+/// samples of each other and of its truth, standing 1.40 to 2.02 times above the rest, and two of another's, 0.6
+/// samples from its truth, at 1.43 and 1.63; searched so far, the hits of the tracks within reach stood less high
+/// than within it: one that stood 2.41 times above the rest there stood 1.50 times.)
+constexpr double kOwnHitsReach = 1.25;
+constexpr double kOwnHitFarClear = 1.4;
+
 /// The band of a capture's packed `spectrum` of `length` points from `low` to `high` Hz at `rate`, back in samples.
 std::vector<float> GetBand(const float* spectrum, int32_t length, double low, double high, double rate, RFFT& fft) {
     std::vector<float> band(spectrum, spectrum + length);
@@ -675,6 +714,85 @@ double GetHitsTop(const std::vector<float>& click, int32_t from, const std::vect
     std::nth_element(tops.begin(), middle, tops.end());
     if (tops.size() % 2 == 1) return *middle;
     return 0.5 * (*middle + *std::max_element(tops.begin(), middle));
+}
+
+/// The correlation of each of `hits` of a close microphone's `band` from `from` on, within `common` samples at `rate`,
+/// with the reference's `heard` from `referenceFrom` on, one row for each hit, lag by lag from `reach` - 1 ahead of
+/// the reference to `reach` + 1 behind.
+std::vector<std::vector<double>> CorrelateHits(const std::vector<float>& band, int32_t from,
+                                               const std::vector<float>& heard, int32_t referenceFrom,
+                                               const std::vector<int32_t>& hits, int32_t reach, int32_t common,
+                                               double rate) {
+    const auto before = static_cast<int32_t>(kHitBeforeSeconds * rate);
+    const auto after = static_cast<int32_t>(kHitAfterSeconds * rate);
+    const auto length = static_cast<int32_t>(heard.size());
+    const int32_t first = 1 - reach, lags = 2 * reach + 1;
+    std::vector<std::vector<double>> rows;
+    for (const int32_t hit : hits) {
+        std::vector<double>& c = rows.emplace_back(static_cast<size_t>(lags), 0.0);
+        for (int32_t n = std::max(hit - before, 0); n < std::min(hit + after, common); ++n) {
+            const double x = band[static_cast<size_t>(from + n)];
+            // The track at `n` against the reference at `n` - lag, where the reference's capture holds that sample.
+            const int32_t at = referenceFrom + n - first;
+            const int32_t lowest = std::max(at - (length - 1), 0), highest = std::min(at, lags - 1);
+            for (int32_t d = lowest; d <= highest; ++d)
+                c[static_cast<size_t>(d)] += x * heard[static_cast<size_t>(at - d)];
+        }
+    }
+    return rows;
+}
+
+/// Where `rows`, as `CorrelateHits` made them with `reach`, place the microphone searched from `window` - 1 ahead of
+/// the reference to `window` + 1 behind, `window` at most `reach`: the median of the tops that stand `clear` times
+/// above the rest and agree, as `kOwnHitsAgreeing` asks, with their sign; nothing where they do not.
+std::optional<std::pair<double, bool>> PlaceByOwnHits(const std::vector<std::vector<double>>& rows, int32_t reach,
+                                                      int32_t window, double clear, double rate) {
+    const auto guard = static_cast<size_t>(kOwnHitGuardSeconds * rate);
+    const auto begin = static_cast<size_t>(reach - window), count = static_cast<size_t>(2 * window + 1);
+    struct Top {
+        double Lag = 0;
+        bool Inverted = false;
+    };
+    std::vector<Top> tops;
+    for (const std::vector<double>& row : rows) {
+        const double* c = row.data() + begin;
+        size_t top = 0;
+        for (size_t k = 1; k < count; ++k) {
+            if (std::fabs(c[k]) > std::fabs(c[top])) top = k;
+        }
+        double rest = 0;
+        for (size_t k = 0; k < count; ++k) {
+            if (k + guard < top || k > top + guard) rest = std::max(rest, std::fabs(c[k]));
+        }
+        if (std::fabs(c[top]) < clear * rest) continue;
+        // A top on the search's edge may rise further beyond it: it places nothing.
+        if (top == 0 || top + 1 == count) return std::nullopt;
+        const double bend = c[top - 1] - 2 * c[top] + c[top + 1];
+        const double fraction = bend != 0 ? 0.5 * (c[top - 1] - c[top + 1]) / bend : 0.0;
+        tops.push_back({1 - window + static_cast<double>(top) + fraction, c[top] < 0});
+    }
+    std::vector<double> agreeing;
+    bool inverted = false;
+    for (const Top& top : tops) {
+        std::vector<double> near;
+        for (const Top& other : tops) {
+            if (other.Inverted == top.Inverted && std::fabs(other.Lag - top.Lag) <= kOwnHitsAgreement) {
+                near.push_back(other.Lag);
+            }
+        }
+        if (near.size() > agreeing.size()) {
+            agreeing = std::move(near);
+            inverted = top.Inverted;
+        }
+    }
+    if (agreeing.size() < static_cast<size_t>(kOwnHitsAgreeing) ||
+        agreeing.size() < 2 * (tops.size() - agreeing.size())) {
+        return std::nullopt;
+    }
+    std::sort(agreeing.begin(), agreeing.end());
+    const size_t middle = agreeing.size() / 2;
+    const double lag = agreeing.size() % 2 == 1 ? agreeing[middle] : 0.5 * (agreeing[middle - 1] + agreeing[middle]);
+    return std::pair{lag, inverted};
 }
 
 }  // namespace
@@ -1294,6 +1412,9 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners, true);
     TellTheFarAtTheEdge(map, reference, partners);
     TellTheCloseAtTheEdge(map, reference, partners);
+    // Once the far tracks were told, so that no drum beyond the search lines up on something nearer, and no track that
+    // the tells went through moves.
+    PlaceLowDrumsOnOwnHits(reference, earliest, latest);
     // A close microphone has an instrument of its own only beside others, as where the tracks were placed.
     if (!map.IsClose(reference) && map.CountClose() > 1) LeaveOutOffTheClick(reference, earliest, latest);
     Job.Reference = tracks[static_cast<size_t>(reference)];
@@ -2449,6 +2570,58 @@ void SyncorGroup::ExplainTheReference(int32_t reference) {
 
 SyncorCorrelator::Track SyncorGroup::GetCorrelatorTrack(const Slot& slot) {
     return {slot.Capture.Samples.data(), slot.Capture.Sampled.data(), &slot.Capture.Energy, slot.StartOffset};
+}
+
+void SyncorGroup::PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earliest, int32_t latest) {
+    const Slots& tracks = Job.Tracks;
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    if (map.IsClose(reference) || map.CountClose() < 2) return;
+    const Slot& base = *tracks[static_cast<size_t>(reference)];
+    const double rate = base.Capture.Rate;
+    const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
+    RFFT fft;
+    std::vector<float> heard;
+    bool any = false;
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const auto i = static_cast<int32_t>(j);
+        Measurement& result = tracks[j]->Measured;
+        SyncorSourceMap::Placement& placed = Job.Placements[j];
+        if (i == reference || result.Found || result.Why != AnalysisReason::SeveralSources || !map.IsClose(i) ||
+            map.GetShareBelow(i, kLowDrumBand) < kLowDrumShare || map.GetShareBelow(i, kKickBand) >= kFaintKickShare) {
+            continue;
+        }
+        const Slot& drum = *tracks[j];
+        const int32_t length = drum.Capture.GetLength();
+        if (heard.empty()) {
+            fft = RFFT(length);
+            heard = GetBand(base.Capture.Samples.data(), length, kClickLow, kClickHigh, rate, fft);
+        }
+        const int32_t from = latest - drum.StartOffset;
+        const std::vector<int32_t> hits =
+            FindOwnHits(GetBand(drum.Capture.Samples.data(), length, kHitLow, kHitHigh, rate, fft), from, common, rate);
+        // Each hit's correlation serves the search and the one a little further.
+        const auto reach = static_cast<int32_t>(kOwnHitsReach * Job.MaxLag);
+        const std::vector<std::vector<double>> rows =
+            CorrelateHits(GetBand(drum.Capture.Samples.data(), length, kClickLow, kClickHigh, rate, fft), from, heard,
+                          latest - base.StartOffset, hits, reach, common, rate);
+        // At a high rate a sample is shorter than the hits' tops scatter: they tell only how far the drum lies.
+        const auto found = rate < kTomRate ? PlaceByOwnHits(rows, reach, Job.MaxLag, kOwnHitClear, rate) : std::nullopt;
+        if (!found) {
+            // Searched a little further, its hits may agree on a lag just past the search: it lies that far.
+            const auto far = PlaceByOwnHits(rows, reach, reach, kOwnHitFarClear, rate);
+            if (!far) continue;
+            const auto farLag = static_cast<int32_t>(std::lround(far->first));
+            if (std::abs(farLag - kWindowCentre) < Job.MaxLag + 2) continue;
+            placed = {.Kind = SyncorSourceMap::Verdict::Beyond, .Lag = farLag};
+            result = {false, AnalysisReason::BeyondMaximumDelay, farLag, false};
+            continue;
+        }
+        const auto lag = static_cast<int32_t>(std::lround(found->first));
+        placed = {.Kind = SyncorSourceMap::Verdict::Measured, .Lag = lag, .Inverted = found->second};
+        result = {true, AnalysisReason::None, lag, found->second};
+        any = true;
+    }
+    if (any) tracks[static_cast<size_t>(reference)]->Measured = {true, AnalysisReason::None, 0, false};
 }
 
 void SyncorGroup::LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32_t latest) {

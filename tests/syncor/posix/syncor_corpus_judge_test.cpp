@@ -545,6 +545,19 @@ TEST(SyncorCorpusJudge, FloorTomsWhoseLobeAndAttackAgreeLineUpAgainstTheSnare) {
     }
 }
 
+TEST(SyncorCorpusJudge, AFloorTomsMicrophoneLinesUpWithTheRoomWhereTheAttacksOfItsOwnHitsAgree) {
+    // Against the room microphone, a floor tom's peak in the frames stands barely above the rest, on a broad lobe or
+    // 339 samples off, but two of its hits' attacks place it within half a sample of its drum. Just past the search,
+    // three hits agree on how far it lies. A floor tom whose drum hardly plays finds nothing so and stays out.
+    for (const TrackCase& c :
+         {TrackCase{"drums-48k-11", "03-room.wav", "09-floor-tom.wav", Exact},
+          TrackCase{"drums-44k1-2", "03-room.wav", "09-floor-tom.wav", Exact},
+          TrackCase{"hardkit-48k-13", "03-room.wav", "09-floor-tom.wav", LeftOut, SyncorReason::BeyondMaximumDelay},
+          TrackCase{"drums-44k1-12", "03-room.wav", "09-floor-tom.wav", LeftOut, SyncorReason::SeveralSources}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
 TEST(SyncorCorpusJudge, AFarMicrophoneNearTheEdgeOfTheSearchLinesUpOnTheDirectSound) {
     // A voice 9.6 ms from the far microphone, 0.4 ms within "Maximum delay", which hears it inverted and then from the
     // floor nearly as loud, beyond the search; either track under noise of its own 20 dB down. The reflections stand
