@@ -1564,6 +1564,9 @@ bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const 
         if (!q.Valid || q.Clearance < kClear) continue;
         const bool same =
             std::fabs(own.Lag - q.Lag - p.Lag) <= kAgreement && p.Inverted == (own.Inverted != q.Inverted);
+        // A partner that hears the sound of `i` beyond the search, as a hall microphone hears a spot microphone's
+        // singer, says nothing of where `i` lies where its sum misses (`PlaceByFaintPartners`).
+        if (!same && !InWindow(own.Lag)) continue;
         // A partner that stands beside a sound of its own, as another spot microphone of a choir, may hear that sound
         // loudest against the reference even in the cells of `i`: that leg says nothing of where `i` lies.
         if (!same && IsOnPartnersOwnSound(Pairings[n].Ahead, reference, q)) {
@@ -1610,7 +1613,10 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceByFaintPartners(int32_t i, int3
         if (!same && IsOnPartnersOwnSound(Pairings[n].Ahead, reference, q)) continue;
         // A partner that hears the sound of `i` clearly says where it lies, however faint its leg, but for a leg that
         // lies where another close microphone's instrument reaches the partner: another singer's voice, loudest in
-        // those cells too, says nothing of `i`.
+        // those cells too, says nothing of `i`. Nor does a partner that hears that sound further from `i` than the
+        // search reaches, as a hall microphone hears a spot microphone's singer: the hall's reflections reach it about
+        // as loud as the direct sound, and its peak against `i` may lie on any of them.
+        if (!same && !InWindow(own.Lag)) continue;
         if (!same && own.Clearance >= kClear && !IsAnothersInstrument(reference, Pairings[n].Ahead, q)) return {};
         if (q.Clearance < kFaintPeak) continue;
         ++(same ? agree : disagree);
