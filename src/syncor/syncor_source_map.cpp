@@ -1183,6 +1183,25 @@ double SyncorSourceMap::LoudestShare(int32_t i) {
     return most > 0 ? own / most : 0;
 }
 
+bool SyncorSourceMap::HearsOwnSoundFirst(int32_t i) {
+    if (i < 0 || i >= Count) return false;
+    // Its neighbours' spot microphones hear its singer within the search, and later than it by more than two
+    // microphones of a pair hear each other's loudest sound apart.
+    // And every track hears it with one polarity: a hall microphone's peaks on the reflections take either sign.
+    int32_t after = 0, inverted = 0, upright = 0;
+    for (int32_t j = 0; j < Count; ++j) {
+        const Peak& own = Own[PairIndex(i, j)];
+        if (j == i || !own.Valid || own.Clearance < kFaintPartner) continue;
+        if (own.Lag >= 0) return false;
+        ++(own.Inverted ? inverted : upright);
+        after += Close[static_cast<size_t>(j)] && InWindow(own.Lag) && own.Lag < -Lead;
+    }
+    if (inverted > 0 && upright > 0) return false;
+    // A hall microphone may hear a reflection before the tracks that hear it faintly: a spot microphone holds its
+    // singer's cells as no other track does.
+    return after >= kFaintConfirming && LoudestShare(i) >= kFaintLoudest;
+}
+
 bool SyncorSourceMap::IsFaintlyHeardAfter(int32_t i) const {
     for (int32_t j = 0; j < Count; ++j) {
         const Peak& p = Own[PairIndex(i, j)];

@@ -443,6 +443,12 @@ public:
     /// microphone either, on a sound that it hears clearly and more than `kNearerSeconds` before it, in the cells where
     /// it stands loud against it: a sound that no close microphone claims, which `i` stands nearer to.
     bool IsNearerToOwnSound(int32_t i, int32_t reference) const;
+    /// Whether `i` hears its loudest sound before every track whose peak against it stands `kFaintPartner` times above
+    /// the rest, with one polarity in all of them, and more than `Lead` before, within the search, `kFaintConfirming`
+    /// or more of those that are close microphones, as a quiet singer's spot microphone that was not found to be a
+    /// close one does, holding `kFaintLoudest` times the share of its power in that sound's cells that any other track
+    /// holds (`LoudestShare`). May allocate.
+    bool HearsOwnSoundFirst(int32_t i);
     /// Where track `i` lies against `reference`, neither of them a close microphone, on the drum that one of the two
     /// hears from beside it and the other from above the kit: in the cells where the nearer one stands loud against
     /// the other, it hears a sound `kAboveKitSeconds` to `kOverKitSeconds` before it, standing `kClearByReference`
