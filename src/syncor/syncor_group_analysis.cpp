@@ -1969,7 +1969,17 @@ void SyncorGroup::TellTheFarAmongTheOthers(SyncorSourceMap& map, int32_t referen
     for (int32_t j = 0; j < count; ++j) {
         Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
         const bool left = result.Why == AnalysisReason::SeveralSources || result.Why == AnalysisReason::Imprecise;
-        if (j == reference || result.Found || !map.IsClose(j) || (!left && !far[static_cast<size_t>(j)])) continue;
+        // So is a spot microphone that was not found to be a close one, left out, where it hears its own sound before
+        // every track that hears it (`HearsOwnSoundFirst`). (On the simulated choirs, the alto's spot microphones of
+        // a choir and of a long one, left out for several sources against the hall microphone that they lie 959 and
+        // 978 samples before, were told so within a tenth of their distance, as were a baritone's at another start,
+        // one on a batch of sets made after them, and others at 17 presses of eight long choirs there; no other track
+        // changed. Counting every close microphone heard after it, within the search or beyond, and without its share
+        // of its own sound's cells, the hall's other microphone, within reach of the reference, was told 24 ms away;
+        // with those, but with either polarity, the other hall microphone of two more choirs at another start, 21 and
+        // 22 ms, its peaks against the spot microphones of both signs.)
+        const bool spot = map.IsClose(j) || (left && map.HearsOwnSoundFirst(j));
+        if (j == reference || result.Found || !spot || (!left && !far[static_cast<size_t>(j)])) continue;
         lags.clear();
         for (int32_t k = 0; k < count; ++k) {
             if (k != j && far[static_cast<size_t>(k)]) lags.push_back(told[static_cast<size_t>(k)]);

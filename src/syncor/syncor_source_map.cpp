@@ -1184,6 +1184,25 @@ double SyncorSourceMap::LoudestShare(int32_t i) {
     return most > 0 ? own / most : 0;
 }
 
+bool SyncorSourceMap::HearsOwnSoundFirst(int32_t i) {
+    if (i < 0 || i >= Count) return false;
+    // Its neighbours' spot microphones hear its singer within the search, and later than it by more than two
+    // microphones of a pair hear each other's loudest sound apart.
+    // And every track hears it with one polarity: a hall microphone's peaks on the reflections take either sign.
+    int32_t after = 0, inverted = 0, upright = 0;
+    for (int32_t j = 0; j < Count; ++j) {
+        const Peak& own = Own[PairIndex(i, j)];
+        if (j == i || !own.Valid || own.Clearance < kFaintPartner) continue;
+        if (own.Lag >= 0) return false;
+        ++(own.Inverted ? inverted : upright);
+        after += Close[static_cast<size_t>(j)] && InWindow(own.Lag) && own.Lag < -Lead;
+    }
+    if (inverted > 0 && upright > 0) return false;
+    // A hall microphone may hear a reflection before the tracks that hear it faintly: a spot microphone holds its
+    // singer's cells as no other track does.
+    return after >= kFaintConfirming && LoudestShare(i) >= kFaintLoudest;
+}
+
 bool SyncorSourceMap::IsFaintlyHeardAfter(int32_t i) const {
     for (int32_t j = 0; j < Count; ++j) {
         const Peak& p = Own[PairIndex(i, j)];
@@ -1580,6 +1599,9 @@ bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const 
         if (!q.Valid || q.Clearance < kClear) continue;
         const bool same =
             std::fabs(own.Lag - q.Lag - p.Lag) <= kAgreement && p.Inverted == (own.Inverted != q.Inverted);
+        // A partner that hears the sound of `i` beyond the search, as a hall microphone hears a spot microphone's
+        // singer, says nothing of where `i` lies where its sum misses (`PlaceByFaintPartners`).
+        if (!same && !InWindow(own.Lag)) continue;
         // A partner that stands beside a sound of its own, as another spot microphone of a choir, may hear that sound
         // loudest against the reference even in the cells of `i`: that leg says nothing of where `i` lies.
         if (!same && IsOnPartnersOwnSound(Pairings[n].Ahead, reference, q)) {
@@ -1626,7 +1648,10 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceByFaintPartners(int32_t i, int3
         if (!same && IsOnPartnersOwnSound(Pairings[n].Ahead, reference, q)) continue;
         // A partner that hears the sound of `i` clearly says where it lies, however faint its leg, but for a leg that
         // lies where another close microphone's instrument reaches the partner: another singer's voice, loudest in
-        // those cells too, says nothing of `i`.
+        // those cells too, says nothing of `i`. Nor does a partner that hears that sound further from `i` than the
+        // search reaches, as a hall microphone hears a spot microphone's singer: the hall's reflections reach it about
+        // as loud as the direct sound, and its peak against `i` may lie on any of them.
+        if (!same && !InWindow(own.Lag)) continue;
         if (!same && own.Clearance >= kClear && !IsAnothersInstrument(reference, Pairings[n].Ahead, q)) return {};
         if (q.Clearance < kFaintPeak) continue;
         ++(same ? agree : disagree);

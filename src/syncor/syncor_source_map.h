@@ -208,7 +208,8 @@ public:
     /// `kFaintPeak` times above the rest, at least `kFaintConfirming` make the peak's lag within
     /// `kFaintAgreementSamples` with its polarity, twice as many as make another; and none whose peak against `i`
     /// stands `kClear` times above the rest makes another, however faint its leg (but for legs on a partner's own
-    /// sound, `IsOnPartnersOwnSound`, and legs on another close microphone's instrument, `IsAnothersInstrument`).
+    /// sound, `IsOnPartnersOwnSound`, legs on another close microphone's instrument, `IsAnothersInstrument`, and
+    /// partners that hear the sound of `i` further than the search reaches and place it elsewhere).
     /// Each leg is faint, but sums that meet to a fraction of a sample along different tracks rest on one sound. A
     /// close microphone whose own peak stood too low to line it up, as a quiet singer's that the others' voices
     /// outweigh, lies so too against a reference that is no close microphone, where it holds `kFaintLoudestClose`
@@ -226,7 +227,13 @@ public:
     /// whose leg lay on another close microphone's instrument, another singer's voice, kept a spot microphone from
     /// its truth on one set of 33 made after them and at 9 presses of three long choirs; with such legs set aside,
     /// each of those lay within a sample of its truth, and nothing else changed on the simulated sets at five capture
-    /// starts or on twenty-three batches of sets made after them.)
+    /// starts or on twenty-three batches of sets made after them. A hall microphone that hears a spot microphone's
+    /// singer from beyond the search, standing 1.47 and 1.48 times above the rest against it, kept the alto's spot
+    /// microphones of two long choirs from their truth against the pair and against the tenor's spot microphone: its
+    /// peaks lay 126 and 308 samples off the singer's direct sound, on the hall's reflections; with such partners set
+    /// aside where they place the track elsewhere, 4 to 7 more choir tracks lined up on their truth over the
+    /// corpus at each of five capture starts and 2 to 4 more in five of 39 batches made after it, and 4 to 6 fewer
+    /// untrue reasons at each start; no track off its truth anywhere, at one press or over ten.)
     static constexpr double kFaintOwnPeak = 1.2;
     /// (Against another spot microphone found to be a close one, on the same sets, 21 spot microphones met the rule
     /// with their peak standing 1.10 to 1.73 times above the rest, each within a sample of its truth; no track met it
@@ -449,6 +456,12 @@ public:
     /// microphone either, on a sound that it hears clearly and more than `kNearerSeconds` before it, in the cells where
     /// it stands loud against it: a sound that no close microphone claims, which `i` stands nearer to.
     bool IsNearerToOwnSound(int32_t i, int32_t reference) const;
+    /// Whether `i` hears its loudest sound before every track whose peak against it stands `kFaintPartner` times above
+    /// the rest, with one polarity in all of them, and more than `Lead` before, within the search, `kFaintConfirming`
+    /// or more of those that are close microphones, as a quiet singer's spot microphone that was not found to be a
+    /// close one does, holding `kFaintLoudest` times the share of its power in that sound's cells that any other track
+    /// holds (`LoudestShare`). May allocate.
+    bool HearsOwnSoundFirst(int32_t i);
     /// Where track `i` lies against `reference`, neither of them a close microphone, on the drum that one of the two
     /// hears from beside it and the other from above the kit: in the cells where the nearer one stands loud against
     /// the other, it hears a sound `kAboveKitSeconds` to `kOverKitSeconds` before it, standing `kClearByReference`

@@ -109,6 +109,40 @@ TEST(SyncorCloseFinder, PlacesAQuietSpotMicrophoneByItsFaintPartners) {
     }
 }
 
+// A hall microphone that hears a spot microphone's singer far beyond "Maximum delay" hears it through the hall's
+// reflections: its peak against the spot lies off the singer's direct sound, and its leg to the pair lies elsewhere
+// too. It says nothing of where the spot lies, and the tracks within reach place the alto on its own peak.
+TEST(SyncorCloseFinder, LetsNoHallMicrophoneBeyondTheSearchDenyASpotsPartners) {
+    struct Case {
+        const char* Set;
+        int32_t Reference, Lag;
+        // Whether its own peak stands clear, so that the partners confirm it as they confirm a pair's.
+        bool Clear;
+    };
+    constexpr int32_t kAlto = 3, kHallRight = 8;
+    // The alto's truths: -338.35 against the pair's left microphone, -357.29 against its right one; -736.50 at 96 kHz.
+    const Case cases[] = {{"choir-long-44k1-101", 0, -338, false},
+                          {"choir-long-44k1-101", 1, -357, false},
+                          {"choir-long-96k-101", 0, -736, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Set << " against " << c.Reference);
+        const MultimicSet set = MultimicSet::Load(c.Set);
+        SyncorSourceMap map;
+        MapPassage(map, set, static_cast<int32_t>(set.SampleRate * 0.3), 0.01);
+        ASSERT_FALSE(map.IsClose(kAlto));
+        const SyncorSourceMap::Peak& hall = map.GetPeak(kAlto, kHallRight);
+        ASSERT_TRUE(hall.Valid);
+        ASSERT_GE(hall.Clearance, SyncorSourceMap::kClear);
+        ASSERT_GT(-hall.Lag, set.SampleRate * 0.01);
+        const SyncorSourceMap::Placement placed = map.PlaceByFaintPartners(kAlto, c.Reference);
+        EXPECT_EQ(placed.Kind, SyncorSourceMap::Verdict::Measured);
+        EXPECT_EQ(placed.Lag, c.Lag);
+        EXPECT_FALSE(placed.Inverted);
+        ASSERT_EQ(map.IsNearerToOwnSound(kAlto, c.Reference), c.Clear);
+        if (c.Clear) EXPECT_TRUE(map.IsConfirmedByPartners(kAlto, c.Reference, placed));
+    }
+}
+
 // In this hard kit the snare's microphone is not found to be a close one: the overheads and the snare's microphone
 // line up on the snare all the same, whichever of them is the reference, where the snare's microphone hears it from
 // beside the drum and the overheads from above the kit. The overheads, both above the kit, do not line up so.

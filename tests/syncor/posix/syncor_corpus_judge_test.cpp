@@ -411,6 +411,16 @@ TEST(SyncorCorpusJudge, ASpotMicrophoneWhoseOwnEstimatesStrayLiesAsFarAsTheOther
     }
 }
 
+TEST(SyncorCorpusJudge, ASpotMicrophoneNotFoundCloseLiesAsFarAsTheOtherSpots) {
+    // The alto's spot microphone, whose peaks stand out too little to find it a close one, hears its singer before
+    // every track that hears it: against the hall microphone it lies as far as the spot microphones told so, about
+    // 959 and 978 samples before it.
+    for (const char* name : {"choir-48k-9", "choir-long-44k1-101"}) {
+        ExpectNoneWrongAndTrack(
+            {name, "08-room-left.wav", "04-spot-alto.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+    }
+}
+
 TEST(SyncorCorpusJudge, ASpotMicrophoneToldAReflectionsDistanceIsToldTheOtherSpotsOne) {
     // The baritone's own far estimates against the hall microphone agree on a reflection about 2400 samples away,
     // while the other spot microphones are told 1919 to 2071, within a tenth of each other: the baritone is told the
