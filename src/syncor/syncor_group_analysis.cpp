@@ -676,6 +676,40 @@ std::vector<int32_t> FindOwnHits(const std::vector<float>& low, int32_t from, in
     return hits;
 }
 
+/// A close microphone's own hits and its click band against one reference, each made with one transform of the
+/// captures' length; the reference's band from `kClickLow` to `kClickHigh` Hz is made once, for the first track asked.
+class OwnHitBands {
+public:
+    OwnHitBands(const float* reference, double rate) : Reference(reference), Rate(rate) {}
+
+    struct Own {
+        std::vector<int32_t> Hits;  ///< `FindOwnHits` of the track's band from `kHitLow` to `kHitHigh` Hz
+        std::vector<float> Click;   ///< the track's band from `kClickLow` to `kClickHigh` Hz
+    };
+
+    /// The hits and the click band of a close microphone's `samples` of `length`, its hits from `from` on within
+    /// `common` samples.
+    Own Get(const float* samples, int32_t length, int32_t from, int32_t common) {
+        if (Heard.empty()) {
+            Fft = RFFT(length);
+            Heard = GetBand(Reference, length, kClickLow, kClickHigh, Rate, Fft);
+        }
+        Own own;
+        own.Hits = FindOwnHits(GetBand(samples, length, kHitLow, kHitHigh, Rate, Fft), from, common, Rate);
+        own.Click = GetBand(samples, length, kClickLow, kClickHigh, Rate, Fft);
+        return own;
+    }
+
+    /// The reference's click band, once `Get` has been asked.
+    const std::vector<float>& GetHeard() const { return Heard; }
+
+private:
+    const float* Reference;
+    double Rate;
+    RFFT Fft;
+    std::vector<float> Heard;
+};
+
 /// The median over `hits` of where the correlation of `click` from `from` on, a close microphone's click band, with
 /// the reference's `heard` from `referenceFrom` on tops within `reach` samples of `lag`, with `inverted`'s sign,
 /// relative to `lag`; NaN without a hit.
@@ -2589,8 +2623,7 @@ void SyncorGroup::PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earliest, in
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     const double rate = base.Capture.Rate;
     const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
-    RFFT fft;
-    std::vector<float> heard;
+    OwnHitBands bands(base.Capture.Samples.data(), rate);
     bool any = false;
     for (size_t j = 0; j < tracks.size(); ++j) {
         const auto i = static_cast<int32_t>(j);
@@ -2601,19 +2634,12 @@ void SyncorGroup::PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earliest, in
             continue;
         }
         const Slot& drum = *tracks[j];
-        const int32_t length = drum.Capture.GetLength();
-        if (heard.empty()) {
-            fft = RFFT(length);
-            heard = GetBand(base.Capture.Samples.data(), length, kClickLow, kClickHigh, rate, fft);
-        }
         const int32_t from = latest - drum.StartOffset;
-        const std::vector<int32_t> hits =
-            FindOwnHits(GetBand(drum.Capture.Samples.data(), length, kHitLow, kHitHigh, rate, fft), from, common, rate);
+        const OwnHitBands::Own own = bands.Get(drum.Capture.Samples.data(), drum.Capture.GetLength(), from, common);
         // Each hit's correlation serves the search and the one a little further.
         const auto reach = static_cast<int32_t>(kOwnHitsReach * Job.MaxLag);
         const std::vector<std::vector<double>> rows =
-            CorrelateHits(GetBand(drum.Capture.Samples.data(), length, kClickLow, kClickHigh, rate, fft), from, heard,
-                          latest - base.StartOffset, hits, reach, common, rate);
+            CorrelateHits(own.Click, from, bands.GetHeard(), latest - base.StartOffset, own.Hits, reach, common, rate);
         // At a high rate a sample is shorter than the hits' tops scatter: they tell only how far the drum lies.
         const auto found = rate < kTomRate ? PlaceByOwnHits(rows, reach, Job.MaxLag, kOwnHitClear, rate) : std::nullopt;
         if (!found) {
@@ -2641,8 +2667,7 @@ void SyncorGroup::LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32
     const double rate = base.Capture.Rate;
     const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
     const auto reach = static_cast<int32_t>(std::lround(kClickReachSeconds * rate));
-    RFFT fft;
-    std::vector<float> heard;
+    OwnHitBands bands(base.Capture.Samples.data(), rate);
     for (size_t j = 0; j < tracks.size(); ++j) {
         const auto i = static_cast<int32_t>(j);
         Measurement& result = tracks[j]->Measured;
@@ -2650,17 +2675,10 @@ void SyncorGroup::LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32
         if (i == reference || !result.Found || !map.IsClose(i) || -result.Lag < kClickBehindSeconds * rate) continue;
         if (!IsKickDrum(map, i, placed, rate) && !HoldsAFaintKick(map, i)) continue;
         const Slot& kick = *tracks[j];
-        const int32_t length = kick.Capture.GetLength();
-        if (heard.empty()) {
-            fft = RFFT(length);
-            heard = GetBand(base.Capture.Samples.data(), length, kClickLow, kClickHigh, rate, fft);
-        }
         const int32_t from = latest - kick.StartOffset;
-        const std::vector<int32_t> hits =
-            FindOwnHits(GetBand(kick.Capture.Samples.data(), length, kHitLow, kHitHigh, rate, fft), from, common, rate);
-        const double top =
-            GetHitsTop(GetBand(kick.Capture.Samples.data(), length, kClickLow, kClickHigh, rate, fft), from, heard,
-                       latest - base.StartOffset, hits, result.Lag, result.Inverted, reach, common, rate);
+        const OwnHitBands::Own own = bands.Get(kick.Capture.Samples.data(), kick.Capture.GetLength(), from, common);
+        const double top = GetHitsTop(own.Click, from, bands.GetHeard(), latest - base.StartOffset, own.Hits,
+                                      result.Lag, result.Inverted, reach, common, rate);
         if (!(std::fabs(top) > kClickOff)) continue;
         placed.Kind = SyncorSourceMap::Verdict::SeveralSources;
         result = {false, AnalysisReason::SeveralSources, 0, false};
