@@ -186,8 +186,9 @@ std::string GetDrumRole(const MultimicSet::Track& track) {
 /// How near to the truth's alignment the sum of a set could come: every track that may be lined up without a wrong
 /// delay (related to the reference, within "Maximum delay", its own source playing) lined up on its truth's first
 /// choice, the others as recorded; and, by the part that the tracks play in the kit, what lining up those of them that
-/// may not be would add to that, and what leaving out those that may be but that the analysis left out costs it. A
-/// "bound" record.
+/// may not be would add to that, what leaving out those that may be but that the analysis left out costs it, and what
+/// lining those up on their truth would add to the sum as the analysis left it; and the sum as the analysis left it
+/// with every such track lined up on its truth. A "bound" record.
 std::vector<std::string> GetSumBound(const MultimicSet& set, const std::string& role, const CorpusAnalysis& analysis,
                                      CorpusSums& sums) {
     const CorpusPassage& passage = analysis.Passage;
@@ -219,13 +220,45 @@ std::vector<std::string> GetSumBound(const MultimicSet& set, const std::string& 
         return sums.Measure(alignment).Notch;
     };
     const double bound = notch([&](size_t i) { return may[i]; });
-    std::vector<std::string> fields = {"bound",
-                                       set.Kind,
-                                       role,
-                                       set.Name,
-                                       RecordNumber(bound),
-                                       RecordNumber(sums.Measure(GetAppliedAlignment(analysis)).Notch),
-                                       RecordNumber(sums.Measure(GetTruthAlignment(set, passage)).Notch)};
+    // As the analysis left them, with the chosen tracks lined up on their truth's first choice too: the reference and
+    // the tracks that it lined up keep their lags against each other, and wait together for a chosen one that lags
+    // them all.
+    const CorpusAlignment applied = GetAppliedAlignment(analysis);
+    const double after = sums.Measure(applied).Notch;
+    const auto onto = [&](auto&& chosen) {
+        std::vector<int32_t> lags(n, 0);
+        std::vector<bool> lined(n, false), inverted(n, false);
+        int32_t latest = INT32_MIN;
+        for (size_t i = 0; i < n; ++i) {
+            if (chosen(i)) {
+                lags[i] = static_cast<int32_t>(std::lround(truths[i].Best().Lag));
+                inverted[i] = truths[i].Best().Polarity < 0;
+            } else if (analysis.Tracks[i].Measured || static_cast<int32_t>(i) == reference) {
+                lags[i] = applied.Delays[reference] - applied.Delays[i];
+                inverted[i] = applied.Inverted[i] != applied.Inverted[reference];
+            } else {
+                continue;
+            }
+            lined[i] = true;
+            latest = std::max(latest, lags[i]);
+        }
+        CorpusAlignment alignment = GetRecordedAlignment(set);
+        for (size_t i = 0; i < n; ++i) {
+            if (!lined[i]) continue;
+            alignment.Delays[i] = latest - lags[i];
+            alignment.Inverted[i] = inverted[i];
+        }
+        return sums.Measure(alignment).Notch;
+    };
+    std::vector<std::string> fields = {
+        "bound",
+        set.Kind,
+        role,
+        set.Name,
+        RecordNumber(bound),
+        RecordNumber(after),
+        RecordNumber(sums.Measure(GetTruthAlignment(set, passage)).Notch),
+        RecordNumber(onto([&](size_t i) { return may[i] && !analysis.Tracks[i].Measured; }))};
     std::vector<std::string> parts;
     for (const MultimicSet::Track& track : set.Tracks) {
         if (std::find(parts.begin(), parts.end(), GetDrumRole(track)) == parts.end())
@@ -243,7 +276,8 @@ std::vector<std::string> GetSumBound(const MultimicSet& set, const std::string& 
         fields.insert(
             fields.end(),
             {part, std::to_string(cannots), RecordNumber(notch([&](size_t i) { return may[i] || cannot(i); }) - bound),
-             std::to_string(lefts), RecordNumber(bound - notch([&](size_t i) { return may[i] && !left(i); }))});
+             std::to_string(lefts), RecordNumber(bound - notch([&](size_t i) { return may[i] && !left(i); })),
+             RecordNumber(onto(left) - after)});
     }
     return fields;
 }

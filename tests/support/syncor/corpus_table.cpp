@@ -55,9 +55,10 @@ enum SumField {
     kSumFields
 };
 // Of a "bound" record: its figures, then for each part that tracks play in the kit its name, how many of them may
-// not be lined up and what lining them up adds, how many that may be the analysis left out and what that costs.
-enum BoundField { kBoundKind = 1, kBoundRole, kBoundSet, kBound, kBoundAfter, kBoundTruth, kBoundParts };
-constexpr size_t kBoundPartFields = 5;
+// not be lined up and what lining them up adds, how many that may be the analysis left out, what that costs, and what
+// lining them up adds to the sum as the analysis left it.
+enum BoundField { kBoundKind = 1, kBoundRole, kBoundSet, kBound, kBoundAfter, kBoundTruth, kBoundOnto, kBoundParts };
+constexpr size_t kBoundPartFields = 6;
 // Of a "steady" record.
 enum SteadyField {
     kSteadySet = 1,
@@ -487,14 +488,17 @@ void CorpusTable::PrintSumBound() const {
     std::printf(
         "\nThe sum's bound: the deepest notch (means) with every track that may be lined up without a wrong delay "
         "lined up on its truth, the rest as recorded; by part of the kit, how many tracks may not be lined up and what "
-        "lining them up too adds, how many that may be the analysis left out and what leaving them out costs\n");
+        "lining them up too adds, how many that may be the analysis left out, what leaving them out costs, and what "
+        "lining them up on their truth would add to the sum as the analysis left it; and that sum with every track "
+        "that "
+        "may be lined up but was left out lined up on its truth\n");
     struct Part {
         int32_t Cannot = 0, Left = 0;
-        double Adds = 0, Costs = 0;
+        double Adds = 0, Costs = 0, Onto = 0;
     };
     struct Row {
         int32_t Runs = 0;
-        double Bound = 0, After = 0, Truth = 0;
+        double Bound = 0, After = 0, Truth = 0, Onto = 0;
         std::map<std::string, Part> Parts;
     };
     std::map<std::pair<std::string, std::string>, Row> rows;
@@ -505,22 +509,24 @@ void CorpusTable::PrintSumBound() const {
             row.Bound += ReadRecordNumber(f[kBound]);
             row.After += ReadRecordNumber(f[kBoundAfter]);
             row.Truth += ReadRecordNumber(f[kBoundTruth]);
+            row.Onto += ReadRecordNumber(f[kBoundOnto]);
             for (size_t k = kBoundParts; k + kBoundPartFields <= f.size(); k += kBoundPartFields) {
                 Part& part = row.Parts[f[k]];
                 part.Cannot += std::stoi(f[k + 1]);
                 part.Adds += ReadRecordNumber(f[k + 2]);
                 part.Left += std::stoi(f[k + 3]);
                 part.Costs += ReadRecordNumber(f[k + 4]);
+                part.Onto += ReadRecordNumber(f[k + 5]);
             }
         }
     }
     ForEachRow(rows, [](const char* kind, const std::string& role, const Row& r) {
         const double n = std::max(r.Runs, 1);
-        std::printf("%-8s %-9s %4d runs: after %6.2f, bound %6.2f, truth %6.2f\n", kind, role.c_str(), r.Runs,
-                    r.After / n, r.Bound / n, r.Truth / n);
+        std::printf("%-8s %-9s %4d runs: after %6.2f, bound %6.2f, truth %6.2f, the left-out lined up after %6.2f\n",
+                    kind, role.c_str(), r.Runs, r.After / n, r.Bound / n, r.Truth / n, r.Onto / n);
         for (const auto& [name, part] : r.Parts) {
-            std::printf("    %-13s may not %4d, adding %6.2f; left out %4d, costing %6.2f\n", name.c_str(), part.Cannot,
-                        part.Adds / n, part.Left, part.Costs / n);
+            std::printf("    %-13s may not %4d, adding %6.2f; left out %4d, costing %6.2f, lined up after %6.2f\n",
+                        name.c_str(), part.Cannot, part.Adds / n, part.Left, part.Costs / n, part.Onto / n);
         }
     });
 }
