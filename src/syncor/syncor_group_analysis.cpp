@@ -631,17 +631,19 @@ constexpr double kOwnHitsAgreement = 1.0;
 /// samples from its truth, at 1.43 and 1.63; searched so far, the hits of the tracks within reach stood less high
 /// than within it: one that stood 2.41 times above the rest there stood 1.50 times.) So it is for every close
 /// microphone, whose hits are its own drum's however little of its power lies low: a snare's bottom microphone half
-/// a millisecond past the search from the room microphone had its hits agree within a sample of its truth, on both
-/// of the drum's heads. (On the simulated kits, choirs and hard kits, over every track left out for several sources
-/// against a reference without an instrument of its own at one capture start, the further search told only tracks
-/// truly beyond the search, each within 1 % of its truth; with a bar of 1.2 it told a room microphone and a rack
-/// tom's, both within reach, beyond it, neither of them a close microphone.) A snare's hits may agree on either of
-/// its heads, which a track back from the kit hears up to `kHeadsApartSeconds` apart: where the nearer lies within
-/// the search, the further may lie a few samples past it. So another drum than a low one lies beyond only where its
-/// hits agree further past the search than that. (On the simulated kits and hard kits and on thirteen batches of
-/// other seeds, the two heads of a snare lay 0.09 to 0.14 ms apart in the room microphone; the hits of two snares'
-/// microphones whose nearer head lay within the search agreed 3 samples past it, on the further head, at 44.1 and
-/// 48 kHz, and those of the snares' microphones truly beyond 3 to 10 samples past it, 0.06 to 0.21 ms.)
+/// a millisecond past the search from the room microphone had its hits agree within a sample of its truth. (On the
+/// simulated kits, choirs and hard kits, over every track left out for several sources against a reference without
+/// an instrument of its own at one capture start, the further search told only tracks truly beyond the search, each
+/// within 1 % of its truth; with a bar of 1.2 it told a room microphone and a rack tom's, both within reach, beyond
+/// it, neither of them a close microphone.) A snare's hits may agree on either of its heads, which a track back from
+/// the kit hears up to `kHeadsApartSeconds` apart: where the nearer lies within the search, the further may lie a few
+/// samples past it. So a drum other than a low one lies beyond only where its hits agree further past the search
+/// than that. (On the simulated kits and hard kits and on every batch of other seeds, the two heads of the snares
+/// whose hits agreed just past the search lay 0.09 to 0.14 ms apart in the room microphone. Without this bound, five
+/// snares' microphones whose nearer head lay within the search were told beyond, two of them on their further head
+/// 3 samples past it at 44.1 and 48 kHz; with it, every snare's microphone told beyond is truly beyond, and two
+/// truly beyond, at one capture start of the corpus and in one batch, whose hits agreed 5 samples or less past the
+/// search, are no longer told so.)
 constexpr double kOwnHitsReach = 1.25;
 constexpr double kOwnHitFarClear = 1.4;
 constexpr double kHeadsApartSeconds = 0.00015;
