@@ -362,8 +362,8 @@ private:
     /// of them, keeps the largest choice that does not.
     void KeepTheSum(int32_t reference);
     /// Lines up the low drums' microphones left out against `reference`, a track without an instrument of its own, for
-    /// hearing several sources, where their own hits place them; `earliest` and `latest` are the tracks' capture
-    /// starts.
+    /// hearing several sources, where their own hits place them, and tells any close microphone so left out how far it
+    /// lies where its hits agree just past the search; `earliest` and `latest` are the tracks' capture starts.
     void PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earliest, int32_t latest);
     /// Leaves out the kick drums' microphones lined up against `reference`, a track without an instrument of its own,
     /// that their own hits' clicks place elsewhere: the close microphones that hold a kick drum's spectrum, however

@@ -629,9 +629,24 @@ constexpr double kOwnHitsAgreement = 1.0;
 /// tom's microphone half a millisecond past the search from the room microphone had three hits agree within 0.3
 /// samples of each other and of its truth, standing 1.40 to 2.02 times above the rest, and two of another's, 0.6
 /// samples from its truth, at 1.43 and 1.63; searched so far, the hits of the tracks within reach stood less high
-/// than within it: one that stood 2.41 times above the rest there stood 1.50 times.)
+/// than within it: one that stood 2.41 times above the rest there stood 1.50 times.) So it is for every close
+/// microphone, whose hits are its own drum's however little of its power lies low: a snare's bottom microphone half
+/// a millisecond past the search from the room microphone had its hits agree within a sample of its truth. (On the
+/// simulated kits, choirs and hard kits, over every track left out for several sources against a reference without
+/// an instrument of its own at one capture start, the further search told only tracks truly beyond the search, each
+/// within 1 % of its truth; with a bar of 1.2 it told a room microphone and a rack tom's, both within reach, beyond
+/// it, neither of them a close microphone.) A snare's hits may agree on either of its heads, which a track back from
+/// the kit hears up to `kHeadsApartSeconds` apart: where the nearer lies within the search, the further may lie a few
+/// samples past it. So a drum other than a low one lies beyond only where its hits agree further past the search
+/// than that. (On the simulated kits and hard kits and on every batch of other seeds, the two heads of the snares
+/// whose hits agreed just past the search lay 0.09 to 0.14 ms apart in the room microphone. Without this bound, five
+/// snares' microphones whose nearer head lay within the search were told beyond, two of them on their further head
+/// 3 samples past it at 44.1 and 48 kHz; with it, every snare's microphone told beyond is truly beyond, and two
+/// truly beyond, at one capture start of the corpus and in one batch, whose hits agreed 5 samples or less past the
+/// search, are no longer told so.)
 constexpr double kOwnHitsReach = 1.25;
 constexpr double kOwnHitFarClear = 1.4;
+constexpr double kHeadsApartSeconds = 0.00015;
 
 /// The band of a capture's packed `spectrum` of `length` points from `low` to `high` Hz at `rate`, back in samples.
 std::vector<float> GetBand(const float* spectrum, int32_t length, double low, double high, double rate, RFFT& fft) {
@@ -2629,10 +2644,10 @@ void SyncorGroup::PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earliest, in
         const auto i = static_cast<int32_t>(j);
         Measurement& result = tracks[j]->Measured;
         SyncorSourceMap::Placement& placed = Job.Placements[j];
-        if (i == reference || result.Found || result.Why != AnalysisReason::SeveralSources || !map.IsClose(i) ||
-            map.GetShareBelow(i, kLowDrumBand) < kLowDrumShare || map.GetShareBelow(i, kKickBand) >= kFaintKickShare) {
-            continue;
-        }
+        if (i == reference || result.Found || result.Why != AnalysisReason::SeveralSources || !map.IsClose(i)) continue;
+        // Every other close microphone is only told how far it lies, where its hits say it lies past the search.
+        const bool low =
+            map.GetShareBelow(i, kLowDrumBand) >= kLowDrumShare && map.GetShareBelow(i, kKickBand) < kFaintKickShare;
         const Slot& drum = *tracks[j];
         const int32_t from = latest - drum.StartOffset;
         const OwnHitBands::Own own = bands.Get(drum.Capture.Samples.data(), drum.Capture.GetLength(), from, common);
@@ -2641,13 +2656,16 @@ void SyncorGroup::PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earliest, in
         const std::vector<std::vector<double>> rows =
             CorrelateHits(own.Click, from, bands.GetHeard(), latest - base.StartOffset, own.Hits, reach, common, rate);
         // At a high rate a sample is shorter than the hits' tops scatter: they tell only how far the drum lies.
-        const auto found = rate < kTomRate ? PlaceByOwnHits(rows, reach, Job.MaxLag, kOwnHitClear, rate) : std::nullopt;
+        const auto found =
+            low && rate < kTomRate ? PlaceByOwnHits(rows, reach, Job.MaxLag, kOwnHitClear, rate) : std::nullopt;
         if (!found) {
             // Searched a little further, its hits may agree on a lag just past the search: it lies that far.
             const auto far = PlaceByOwnHits(rows, reach, reach, kOwnHitFarClear, rate);
             if (!far) continue;
             const auto farLag = static_cast<int32_t>(std::lround(far->first));
-            if (std::abs(farLag - kWindowCentre) < Job.MaxLag + 2) continue;
+            // Another drum's hits may agree on the head further from the room: past the search by more than that.
+            const int32_t past = low ? 2 : std::max(2, static_cast<int32_t>(std::lround(kHeadsApartSeconds * rate)));
+            if (std::abs(farLag - kWindowCentre) < Job.MaxLag + past) continue;
             placed = {.Kind = SyncorSourceMap::Verdict::Beyond, .Lag = farLag};
             result = {false, AnalysisReason::BeyondMaximumDelay, farLag, false};
             continue;
