@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "dsp/vector/float4.h"
@@ -134,19 +135,23 @@ bool SyncorCorrelator::Prepare(float* mono, int32_t half, float floor, std::vect
     size_t next = 0;
     energy[next++] = 0;
     bool anything = false;
-    const Float4 floors(floor);
+    const Float4 floors(floor), largest(std::numeric_limits<float>::max());
     for (int32_t begin = 0; begin < half; begin += kEnergyStep) {
         const int32_t count = std::min(kEnergyStep, half - begin);
         float* samples = mono + begin;
-        // Quiet samples are left out of the measurement, never out of the audio. Four sums, one per lane of four
-        // samples, so that no addition waits for the one before.
+        // Quiet samples are left out of the measurement, never out of the audio; so is a sample that is no number or
+        // an infinite one, as a broken plug-in before this one may pass, which would spread through every transform of
+        // the capture and leave the track, and every track against it, with nothing to measure. Four sums, one per
+        // lane of four samples, so that no addition waits for the one before.
         __m128d lanes01 = _mm_setzero_pd(), lanes23 = _mm_setzero_pd();
         int32_t i = 0;
         for (; i + 4 <= count; i += 4) {
             const Float4 four = Float4::Load(samples + i);
-            const __m128 quiet = _mm_cmplt_ps(Abs(four).Lanes, floors.Lanes);
-            anything |= _mm_movemask_ps(quiet) != 0xF;
-            const __m128 gated = _mm_andnot_ps(quiet, four.Lanes);
+            const __m128 magnitude = Abs(four).Lanes;
+            const __m128 kept =
+                _mm_and_ps(_mm_cmpge_ps(magnitude, floors.Lanes), _mm_cmple_ps(magnitude, largest.Lanes));
+            anything |= _mm_movemask_ps(kept) != 0;
+            const __m128 gated = _mm_and_ps(kept, four.Lanes);
             _mm_storeu_ps(samples + i, gated);
             const __m128d low = _mm_cvtps_pd(gated), high = _mm_cvtps_pd(_mm_movehl_ps(gated, gated));
             lanes01 = _mm_add_pd(lanes01, _mm_mul_pd(low, low));
@@ -156,9 +161,10 @@ bool SyncorCorrelator::Prepare(float* mono, int32_t half, float floor, std::vect
         _mm_storeu_pd(lanes, lanes01);
         _mm_storeu_pd(lanes + 2, lanes23);
         for (; i < count; ++i) {
-            const bool quiet = std::fabs(samples[i]) < floor;
-            anything |= !quiet;
-            samples[i] = quiet ? 0.0f : samples[i];
+            const float magnitude = std::fabs(samples[i]);
+            const bool kept = magnitude >= floor && magnitude <= std::numeric_limits<float>::max();
+            anything |= kept;
+            samples[i] = kept ? samples[i] : 0.0f;
             lanes[0] += static_cast<double>(samples[i]) * samples[i];
         }
         sum += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);

@@ -140,8 +140,8 @@ public:
     void Transform(float* capture, std::vector<float>& sampled);
     static constexpr int32_t kPlacementStride = 8;
     /// Readies the `half` samples of a capture in one pass: sets every sample whose magnitude lies below `floor` to
-    /// 0, and sums the running energy of the result into `energy` (`kEnergyStep` samples per value, and one at the
-    /// end). False when every sample lay below the floor.
+    /// 0, and every one that is not a finite number, and sums the running energy of the result into `energy`
+    /// (`kEnergyStep` samples per value, and one at the end). False when no sample was kept.
     static bool Prepare(float* mono, int32_t half, float floor, std::vector<double>& energy);
     /// The sizes that `Prepare` gives the energy of `half` samples, and `Transform` the bins kept of a capture of
     /// `length` samples.

@@ -323,9 +323,9 @@ private:
     /// lie together there, on its drum's arrival, and stand out together, and it shares sound with `reference` or a
     /// track of `partners`.
     void TellTheCloseAtTheEdge(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
-    /// Leaves out each track lined up on the search window's outermost lag, or past it, against `reference` where the
-    /// whole captures do not peak there but rise on past the lags about it, or peak elsewhere: the search's edge
-    /// stopped it, not a peak. A track so left out may be told its distance by the rules that follow.
+    /// Leaves out each track lined up past the search window against `reference`, and each lined up on its outermost
+    /// lag where the whole captures do not peak there but rise on past the lags about it, or peak elsewhere: the
+    /// search's edge stopped it, not a peak. A track so left out may be told its distance by the rules that follow.
     void LeaveOutAtTheEdge(int32_t reference);
     /// Tells each track without an instrument of its own that is still left out, for several sources, no common signal
     /// or imprecision, that it lies beyond the search where `reference` is a close microphone that most tracks hear

@@ -693,8 +693,10 @@ std::vector<int32_t> FindOwnHits(const std::vector<float>& low, int32_t from, in
 
 /// A close microphone's own hits and its click band against one reference, each made with one transform of the
 /// captures' length; the reference's band from `kClickLow` to `kClickHigh` Hz is made once, for the first track asked.
+/// Every spectrum is a capture's, packed as `RFFT` packs it.
 class OwnHitBands {
 public:
+    /// `reference` is the reference's spectrum, at `rate`; it is read where it lies.
     OwnHitBands(const float* reference, double rate) : Reference(reference), Rate(rate) {}
 
     struct Own {
@@ -702,16 +704,16 @@ public:
         std::vector<float> Click;   ///< the track's band from `kClickLow` to `kClickHigh` Hz
     };
 
-    /// The hits and the click band of a close microphone's `samples` of `length`, its hits from `from` on within
-    /// `common` samples.
-    Own Get(const float* samples, int32_t length, int32_t from, int32_t common) {
+    /// The hits and the click band of a close microphone's `spectrum` of `length` points, its hits from `from` on
+    /// within `common` samples.
+    Own Get(const float* spectrum, int32_t length, int32_t from, int32_t common) {
         if (Heard.empty()) {
             Fft = RFFT(length);
             Heard = GetBand(Reference, length, kClickLow, kClickHigh, Rate, Fft);
         }
         Own own;
-        own.Hits = FindOwnHits(GetBand(samples, length, kHitLow, kHitHigh, Rate, Fft), from, common, Rate);
-        own.Click = GetBand(samples, length, kClickLow, kClickHigh, Rate, Fft);
+        own.Hits = FindOwnHits(GetBand(spectrum, length, kHitLow, kHitHigh, Rate, Fft), from, common, Rate);
+        own.Click = GetBand(spectrum, length, kClickLow, kClickHigh, Rate, Fft);
         return own;
     }
 
@@ -1929,6 +1931,10 @@ void SyncorGroup::LeaveOutAtTheEdge(int32_t reference) {
         if (j == static_cast<size_t>(reference) || !result.Found || std::abs(result.Lag - kWindowCentre) < Job.MaxLag) {
             continue;
         }
+        // A lag past the window is a delay that "Maximum delay" rules out, whatever the whole captures show there: a
+        // placement on a peak of the short frames, which search twice as far, may lie there where the whole captures
+        // find nothing near it, as a drum's second microphone placed through its twin may.
+        const bool past = result.Lag < -(Job.MaxLag - 1) || result.Lag > Job.MaxLag + 1;
         // The whole captures hold every lag, within the window and past it: where theirs rises on past the lags
         // about the placement, or peaks a sample or more off it, the placement is no peak of theirs but the search's
         // edge. (On the simulated sets at five capture starts and thirty-six batches of other seeds, with the presses
@@ -1938,12 +1944,14 @@ void SyncorGroup::LeaveOutAtTheEdge(int32_t reference) {
         // window, its frames' top 0.02 samples short of half-way, and a snare's placed through its partners at two
         // presses of a long kit, 4.5 samples short of its truth beyond the window. Within the window, the whole
         // captures rise so beside many a close microphone's exact lag.)
-        const SyncorCorrelator::Result whole = Job.Correlator->Correlate(
-            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), result.Lag, kPlacementReach, false);
-        const bool elsewhere = whole.Kind == SyncorCorrelator::Verdict::Found &&
-                               (whole.Inverted != result.Inverted || std::abs(whole.Lag - result.Lag) > 1 ||
-                                std::abs(whole.Lag - kWindowCentre) > Job.MaxLag);
-        if (whole.Kind != SyncorCorrelator::Verdict::Beyond && !elsewhere) continue;
+        if (!past) {
+            const SyncorCorrelator::Result whole = Job.Correlator->Correlate(
+                GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), result.Lag, kPlacementReach, false);
+            const bool elsewhere = whole.Kind == SyncorCorrelator::Verdict::Found &&
+                                   (whole.Inverted != result.Inverted || std::abs(whole.Lag - result.Lag) > 1 ||
+                                    std::abs(whole.Lag - kWindowCentre) > Job.MaxLag);
+            if (whole.Kind != SyncorCorrelator::Verdict::Beyond && !elsewhere) continue;
+        }
         Job.Placements[j].Kind = SyncorSourceMap::Verdict::SeveralSources;
         result = {false, AnalysisReason::SeveralSources, 0, false};
     }
@@ -2516,17 +2524,17 @@ bool SyncorGroup::WeighsMostThrough(int32_t i, int32_t reference, int32_t chosen
     return true;
 }
 
-// An overhead held back so was told that it hears several instruments, none standing out, where one weighs most in
-// both overheads. Lining it up deepens the sum at some presses and not at others: it is told that it combs the sum only
-// where it does, by more than the sum check's own tolerance. (On the simulated kits at one capture start, four such
-// overheads are now told truly, and at the presses of the long kits six untrue reasons went; at two presses of each of
-// two main tracks of a long kit whose pair hears the kick and the snare about alike, the new reason is untrue where
-// "several sources" was true. On thirty-nine batches of other seeds, 7 untrue reasons went at first presses and 34 at
-// later ones; 2 and 10 came, 2 and 8 of them a long kit's overhead whose truth lies on its kick, whose microphone was
-// not found close and holds 12 % of its power below 60 Hz, so that its place was not asked. Going through the placed
-// instrument alone, a fresh kit's overhead whose truth lies on the kick was told so too, and the corpus's long kit at
-// 8 presses; asking the places of every other track, not only of close and kick drums' microphones, lost two of the
-// four.)
+// An overhead held back so would otherwise say that it hears several instruments, none standing out, though one
+// weighs most in both overheads. Lining it up deepens the sum at some presses and not at others: it says that it combs
+// the sum only where it does, by more than the sum check's own tolerance. (On the simulated kits at one capture start,
+// four such overheads say so truly where "several sources" was untrue of them, and six more at the presses of the long
+// kits; at two presses of each of two main tracks of a long kit whose pair hears the kick and the snare about alike,
+// "combs the sum" is untrue where "several sources" would be true. On thirty-nine batches of other seeds, it made 7
+// reasons true at first presses and 34 at later ones, and 2 and 10 untrue, 2 and 8 of them a long kit's overhead whose
+// truth lies on its kick, whose microphone was not found close and holds 12 % of its power below 60 Hz, so that its
+// place was not asked. Weighed at the placed instrument's place alone, an overhead of another seed whose truth lies on
+// the kick was told so too, and the corpus's long kit at 8 presses; weighing the places of every other track, not only
+// of close and kick drums' microphones, lost two of the four.)
 void SyncorGroup::TellTheHeldBack(int32_t reference, const std::vector<SyncorSourceMap::Placement>& heldBack,
                                   const std::vector<int32_t>& heldThrough) {
     const Slots& tracks = Job.Tracks;

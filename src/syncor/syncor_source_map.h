@@ -479,8 +479,9 @@ public:
     Placement PlaceOnNearerDrum(int32_t i, int32_t reference) const;
     /// The close microphone that stands beside the same instrument as track `i`, which was not found to be one, as a
     /// snare's bottom microphone beside its top one: each hears the other's loudest sound within `kTogetherSeconds`
-    /// either way, at one offset and with one sign, and `i` hears that microphone's cells about as loud as it does
-    /// (`kHeardAlike`). Its instrument is the one of `i` too. -1 where there is none, or more than one.
+    /// either way, at one offset within `kAgreement` samples and with one sign, one way standing `kClear` times above
+    /// the rest and the other at least `kFaintPeak` times, and `i` hears that microphone's cells about as loud as it
+    /// does (`kHeardAlike`). Its instrument is the one of `i` too. -1 where there is none, or more than one.
     int32_t FindTwin(int32_t i) const;
     /// Where track `i` lies against `reference`, neither of them a close microphone, as an overhead against the other
     /// of its pair: on the instrument that both hear loudest against its own microphone's power, by the claims, of

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "support/syncor/syncor_track.h"
 #include "syncor/syncor_correlator.h"
@@ -367,10 +369,15 @@ TEST(SyncorCorrelator, FindsPeaksFromTheBlocksPeaks) {
 namespace {
 
 TEST(SyncorCorrelator, PreparesACaptureAsGateAndRunningEnergy) {
-    // Not a whole number of energy steps, nor of four samples.
+    // Not a whole number of energy steps, nor of four samples; a few samples that are no finite number, as a broken
+    // plug-in before this one may pass, among the four side by side and in the last few, measure as silence.
     constexpr int32_t half = 1001;
     constexpr float noiseFloor = 0.5f;
-    const Signal signal = Noise(half, 1);
+    constexpr float infinite = std::numeric_limits<float>::infinity();
+    Signal signal = Noise(half, 1);
+    for (const auto& [at, bad] : {std::pair{7, NAN}, {300, infinite}, {301, -infinite}, {999, NAN}, {1000, infinite}}) {
+        signal[at] = bad;
+    }
     Signal mono = signal;
     std::vector<double> energy;
     EXPECT_TRUE(SyncorCorrelator::Prepare(mono.data(), half, noiseFloor, energy));
@@ -379,7 +386,7 @@ TEST(SyncorCorrelator, PreparesACaptureAsGateAndRunningEnergy) {
     double sum = 0;
     for (int32_t i = 0; i < half; ++i) {
         float sample = signal[i];
-        if (std::fabs(sample) < noiseFloor) sample = 0.0f;
+        if (!std::isfinite(sample) || std::fabs(sample) < noiseFloor) sample = 0.0f;
         ASSERT_EQ(mono[i], sample) << i;
         sum += double{sample} * sample;
         if ((i + 1) % SyncorCorrelator::kEnergyStep == 0 || i + 1 == half) expected.push_back(sum);
@@ -387,11 +394,13 @@ TEST(SyncorCorrelator, PreparesACaptureAsGateAndRunningEnergy) {
     ASSERT_EQ(energy.size(), expected.size());
     for (size_t k = 0; k < energy.size(); ++k) EXPECT_NEAR(energy[k], expected[k], 1e-12 * sum) << k;
 
-    // Below the floor throughout: nothing to measure.
-    Signal quiet(half, 0.25f);
-    EXPECT_FALSE(SyncorCorrelator::Prepare(quiet.data(), half, noiseFloor, energy));
-    EXPECT_EQ(quiet, Signal(half, 0.0f));
-    EXPECT_EQ(energy.back(), 0.0);
+    // Below the floor throughout, or no finite number: nothing to measure.
+    for (const float value : {0.25f, NAN, infinite}) {
+        Signal quiet(half, value);
+        EXPECT_FALSE(SyncorCorrelator::Prepare(quiet.data(), half, noiseFloor, energy)) << value;
+        EXPECT_EQ(quiet, Signal(half, 0.0f)) << value;
+        EXPECT_EQ(energy.back(), 0.0) << value;
+    }
 }
 
 // Where the energy of two tracks' correlation arrives outside the window: a far microphone hears its source smeared

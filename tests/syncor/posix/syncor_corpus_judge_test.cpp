@@ -747,4 +747,27 @@ TEST(SyncorCorpusJudge, AnOverheadLinesUpThroughItsPartnersFainterLegOnTheSnare)
     ExpectNoneWrongAndTrack({"hardkit-48k-10", "05-snare.wav", "01-overhead-left.wav", Exact});
 }
 
+TEST(SyncorCorpusJudge, ATrackThatCarriesSamplesThatAreNoNumberLinesUpAsWithout) {
+    // A plug-in before this one may pass a sample that is no number, or an infinite one: the analysis measures it as
+    // silence, so that it spreads through no transform. The snare's microphone and the reference, an overhead, each
+    // with such a sample in the passage, line up as they do without it, and so does every other track.
+    const MultimicSet clean = MultimicSet::Load("drums-48k-3");
+    const int32_t main = clean.FindTrack("01-overhead-left.wav");
+    const CorpusAnalysis expected = AnalyseSet(clean, main, PressAt(clean));
+    for (const auto& [track, bad] : {std::pair{"05-snare.wav", NAN}, {"01-overhead-left.wav", INFINITY}}) {
+        SCOPED_TRACE(track);
+        MultimicSet set = clean;
+        set.Tracks[static_cast<size_t>(set.FindTrack(track))].Samples[static_cast<size_t>(0.4 * set.SampleRate)] = bad;
+        const CorpusAnalysis analysis = AnalyseSet(set, main, PressAt(set));
+        ASSERT_EQ(analysis.Tracks.size(), expected.Tracks.size());
+        for (size_t t = 0; t < analysis.Tracks.size(); ++t) {
+            const CorpusTrackOutcome &got = analysis.Tracks[t], &want = expected.Tracks[t];
+            EXPECT_EQ(got.Measured, want.Measured) << t;
+            EXPECT_EQ(got.Reason, want.Reason) << t;
+            EXPECT_EQ(got.Delay, want.Delay) << t;
+            EXPECT_EQ(got.Inverted, want.Inverted) << t;
+        }
+    }
+}
+
 }  // namespace
