@@ -127,6 +127,17 @@ constexpr double kKickBodyShare = 0.12;
 constexpr int32_t kTomLobe = 18;
 constexpr double kTomRate = 88200.0;
 constexpr double kTomAttackClear = 1.0;
+/// At `kTomRate` and above, against a track without an instrument of its own, a close microphone other than a kick
+/// drum's that its partners place lines up only where one of the partners' legs that agree lies within
+/// `kPartnerLegSamples` of its peak: they agree within a quarter of the lobe, and a tom's top that they leave further
+/// moves by more than a sample from one passage to the next, as where its attack must place it (above). (Over nineteen
+/// batches of long kits of other seeds, at every press, toms' microphones so placed at 96 kHz lay 1.3 to 3.3 samples
+/// off their truth at 8 presses, their nearest legs 1.28 to 3.96 samples off the peak; those on their truth lay within
+/// 0.41 but for one press of a rack tom's, at 1.69, that lay off its truth at three others. At 44.1 and 48 kHz no
+/// bound parts them: a rack tom's off its truth at 1.32, others on theirs at 1.14 and 2.33, a floor tom's of the
+/// corpus among them; asked at every rate, of kick drums and against close references too, the rule left out 6 more
+/// on their truth and 3 kick drums' on a choice of theirs, one with its nearest leg 1.48 samples off.)
+constexpr double kPartnerLegSamples = 1.0;
 /// How far from its own clear peak against a close reference the ways through the tracks that hear its instrument may
 /// place a close microphone. (On four batches of long kits of other seeds, at every press, the close microphones so
 /// placed within a sample of their truth lay up to 0.68 samples from their own peak, kick drums' among them with lobes
@@ -1098,7 +1109,13 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
         if (placed.Kind != Verdict::SeveralSources || !map.IsClose(static_cast<int32_t>(j))) continue;
-        const SyncorSourceMap::Placement found = map.PlaceThroughPartners(static_cast<int32_t>(j), reference);
+        const auto i = static_cast<int32_t>(j);
+        const bool kickDrum = map.GetShareBelow(i, kKickBand) >= kKickBodyShare || HoldsAFaintKick(map, i);
+        const double within =
+            tracks[static_cast<size_t>(reference)]->Capture.Rate >= kTomRate && !kickDrum && !map.IsClose(reference)
+                ? kPartnerLegSamples
+                : std::numeric_limits<double>::infinity();
+        const SyncorSourceMap::Placement found = map.PlaceThroughPartners(i, reference, within);
         if (found.Kind != Verdict::Measured) continue;
         placed = found;
         throughPartners[j] = true;

@@ -1315,7 +1315,7 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesAttack(int32_t i, i
     return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), q.Inverted, q.Height, q.Clearance, q.Width};
 }
 
-SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int32_t reference) {
+SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int32_t reference, double within) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return {};
     const Peak& p = Own[PairIndex(i, reference)];
     if (!Close[static_cast<size_t>(i)] || Contradicted[static_cast<size_t>(i)] || !p.Valid || p.Clearance >= kClear ||
@@ -1346,6 +1346,7 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int3
     CorrelateThroughPartners(i, reference, partners);
     int32_t agree = 0, disagree = 0;
     double clearance = p.Clearance;
+    double nearest = std::numeric_limits<double>::infinity();
     for (size_t n = 0; n < Pairings.size(); ++n) {
         const Peak& own = Own[PairIndex(i, Pairings[n].Ahead)];
         const Peak& q = Peaks[n];
@@ -1353,9 +1354,13 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartners(int32_t i, int3
         const double tolerance = std::max(kAgreement, kLobeAgreement * std::min({p.Width, own.Width, q.Width}));
         const bool same = std::fabs(own.Lag - q.Lag - p.Lag) <= tolerance && p.Inverted == (own.Inverted != q.Inverted);
         ++(same ? agree : disagree);
-        if (same) clearance = std::max(clearance, std::min(own.Clearance, q.Clearance));
+        if (!same) continue;
+        clearance = std::max(clearance, std::min(own.Clearance, q.Clearance));
+        nearest = std::min(nearest, std::fabs(own.Lag - q.Lag - p.Lag));
     }
     if (agree == 0 || agree < 2 * disagree || IsHeardLateByReference(i, reference, p.Lag)) return {};
+    // The peak's top is no nearer its arrival than the nearest leg that agrees lies to it.
+    if (nearest > within) return {};
     return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, clearance, p.Width};
 }
 

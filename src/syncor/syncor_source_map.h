@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -157,9 +158,10 @@ public:
     /// Where close microphone `i`, which `Measure` could not place against `reference` because its peak there stands
     /// out too little, lies after all: at that peak, where the tracks that hear its instrument clearly say so too. Of
     /// each such track, the reference's correlation with it in the cells where `i` is loud, with the lag of `i`
-    /// behind it, must make the peak's lag: `i` behind the partner and the partner behind the reference. Else a
-    /// placement of no kind. May allocate.
-    Placement PlaceThroughPartners(int32_t i, int32_t reference);
+    /// behind it, must make the peak's lag: `i` behind the partner and the partner behind the reference, one of them
+    /// within `within` samples of it. Else a placement of no kind. May allocate.
+    Placement PlaceThroughPartners(int32_t i, int32_t reference,
+                                   double within = std::numeric_limits<double>::infinity());
 
     /// Where close microphone `i`, which `Measure` left out against `reference`, which is no close microphone, would
     /// lie on its own peak there, where that stands at least `clear` times above the rest, though less than `kClear`,
