@@ -54,13 +54,14 @@ constexpr double kLowEarlierSeconds = 10.0 / 48000.0;
 /// their cells below 250 Hz showed lobes of 2.5 to 4.5 ms, the snares' of 1.0 to 1.86 ms.)
 constexpr double kNearlyClear = 1.2;
 /// A nearly clear placement that the whole captures find but cannot place to the sample lines up only for a track
-/// with less than this share of its power below `kLowBand` Hz. (On the simulated long choirs, the alto's spot
-/// microphone found close against the pair stood 1.28 to 1.38 times above the rest on its truth at six of ten presses,
-/// 1.4 or more at the others, where the whole captures topped 2 to 4 samples off; lined up so, two more long choirs of
-/// other seeds gave the same answer at every press with no main track and with the main on the pair, one more with the
-/// main on the pair, and 2 more choir tracks of the corpus were exact. The spot microphones so placed held 0.007 to
-/// 0.19 of their power below 250 Hz; a rack tom's microphone against the room, 0.80, lay 3.9 samples off its truth, a
-/// snare's against the room, 0.28 to 0.36, lined up at half of ten presses and was left out at the others.)
+/// with less than this share of its power below `kLowBand` Hz. (On the simulated choirs, spot microphones found close
+/// stood 1.27 to 1.39 times above the rest on their truth against the pair or another spot, and the whole captures
+/// topped up to 2 samples off, on either side of the frames' top. Lined up so, 2 more choir tracks of the corpus were
+/// exact and 1 fewer reason untrue, and two long choirs of other seeds gave the same answer at every press with one and
+/// two main tracks more. Those spot microphones held 0.007 to 0.19 of their power below 250 Hz. Of the drums so
+/// placed, a rack tom's microphone against the room, with 0.80 there, lay 3.9 samples off its truth, and a snare's
+/// against the room, with 0.28 to 0.36, lined up at half of ten presses and was left out at the others: a long kit's
+/// presses that all agreed then agreed at five.)
 constexpr double kRoughLowShare = 0.25;
 constexpr double kLowDrumLobeSeconds = 100.0 / 48000.0;
 /// A lobe this wide places the track to the sample only where the whole captures find its peak too. (On the simulated
