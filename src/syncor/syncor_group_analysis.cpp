@@ -53,6 +53,16 @@ constexpr double kLowEarlierSeconds = 10.0 / 48000.0;
 /// out for the sum. Four kick drums' microphones met the rest too, each on the snare's bleed, 15 to 110 samples off:
 /// their cells below 250 Hz showed lobes of 2.5 to 4.5 ms, the snares' of 1.0 to 1.86 ms.)
 constexpr double kNearlyClear = 1.2;
+/// A nearly clear placement that the whole captures find but cannot place to the sample lines up only for a track
+/// with less than this share of its power below `kLowBand` Hz. (On the simulated choirs, spot microphones found close
+/// stood 1.27 to 1.39 times above the rest on their truth against the pair or another spot, and the whole captures
+/// topped up to 2 samples off, on either side of the frames' top. Lined up so, 2 more choir tracks of the corpus were
+/// exact and 1 fewer reason untrue, and two long choirs of other seeds gave the same answer at every press with one and
+/// two main tracks more. Those spot microphones held 0.007 to 0.19 of their power below 250 Hz. Of the drums so
+/// placed, a rack tom's microphone against the room, with 0.80 there, lay 3.9 samples off its truth, and a snare's
+/// against the room, with 0.28 to 0.36, lined up at half of ten presses and was left out at the others: a long kit's
+/// presses that all agreed then agreed at five.)
+constexpr double kRoughLowShare = 0.25;
 constexpr double kLowDrumLobeSeconds = 100.0 / 48000.0;
 /// A lobe this wide places the track to the sample only where the whole captures find its peak too. (On the simulated
 /// kits, kick drums and floor toms with lobes of 110 to 175 samples at 48 kHz lay 1.3 to 7.5 samples off where the
@@ -1124,7 +1134,10 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     }
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     // A close microphone whose own peak stands barely short of clear lines up where the whole captures find it too,
-    // unless it is a low drum's; whatever checks a placement checks it as any other below.
+    // unless it is a low drum's; whatever checks a placement checks it as any other below. Where the whole captures
+    // find a peak of its sign within reach that they cannot place to the sample, that is found too for a track with
+    // little of its power below `kLowBand` Hz (`kRoughLowShare`): a held chord's partials, which every voice shares,
+    // blur their top by a few samples where the short frames still place it.
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
         if (placed.Kind != Verdict::SeveralSources || j == static_cast<size_t>(reference)) continue;
@@ -1134,8 +1147,10 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         if (nearly.Kind != Verdict::Measured || nearly.Width >= kBroadLobeSeconds * base.Capture.Rate) continue;
         const SyncorCorrelator::Result whole = correlator.Correlate(
             GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), nearly.Lag, kPlacementReach, false);
-        if (whole.Kind == SyncorCorrelator::Verdict::Found && whole.Inverted == nearly.Inverted &&
-            std::abs(whole.Lag - nearly.Lag) <= 1) {
+        const bool found = whole.Kind == SyncorCorrelator::Verdict::Found && std::abs(whole.Lag - nearly.Lag) <= 1;
+        const bool rough = whole.Kind == SyncorCorrelator::Verdict::Imprecise &&
+                           map.GetShareBelow(static_cast<int32_t>(j), kLowBand) < kRoughLowShare;
+        if ((found || rough) && whole.Inverted == nearly.Inverted) {
             placed = nearly;
             placements[static_cast<size_t>(reference)] = {Verdict::Measured};
         }

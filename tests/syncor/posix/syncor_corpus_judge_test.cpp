@@ -596,6 +596,13 @@ TEST(SyncorCorpusJudge, ASnaresMicrophoneBarelyClearOfTheRestLinesUpAndAKickDrum
     }
 }
 
+TEST(SyncorCorpusJudge, ASpotMicrophoneBarelyClearOfTheRestLinesUpWhereTheWholeCapturesFindItRoughly) {
+    // Against the pair, the alto's spot microphone, found close, stands just short of clear on its own singer at this
+    // press; the whole captures find a peak there that the held chord blurs by two samples, and cannot place it to the
+    // sample. It lines up on its truth, as at the presses where it stands clear.
+    ExpectNoneWrongAndTrack({"choir-long-44k1-101", "01-ab-left.wav", "04-spot-alto.wav", Exact, {}, 248625});
+}
+
 TEST(SyncorCorpusJudge, AKickDrumsBroadLobeLinesUpOnlyWhereItsAttackSoundsInTheHighestBand) {
     // A kick drum's microphone whose broad lobe the whole captures do not confirm: where its attack sounds above 2 kHz
     // at its peak, just clear of the rest, it lines up on its truth against the snare's bottom microphone; where it
