@@ -333,11 +333,19 @@ private:
     /// lies much nearer, and it shares sound with `reference` or a track of `partners`.
     void TellTheFarWithNothingNearer(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
     /// Tells each close microphone that is still left out, for several sources or imprecision, that it lies beyond
-    /// the search as far as the other close microphones told so before this pass, where at least `kFarAmongTold` of
+    /// the search as far as the other close microphones told so before this pass (and the spot microphones that hear
+    /// their own sound first), where at least `kFarAmongTold` of
     /// them lie within `kFarAmongAgree` of the middle one's distance, at least `kFarOwnReach` times "Maximum delay"
     /// away, and it shares sound with `reference` or a track of `partners`; and each close microphone told a distance
     /// further than `kFarAmongStray` from such a middle one of the others, that it lies as far as they do.
     void TellTheFarAmongTheOthers(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Tells each track without an instrument of its own that is still left out, for several sources, imprecision or
+    /// no common signal, that it lies beyond the search where at least `kFarChains` close or spot microphones told so
+    /// before this pass hear it clearly and upright within the search, and their distances less its lag behind each
+    /// lie on one side, within `kSingersSpread` of each other and past the search: as far as the middle one, where
+    /// its correlation's energy against `reference` arrives nearest to one within `kChainsAgree` of that one, and it
+    /// shares sound with `reference` or a track of `partners`.
+    void TellTheFarThroughTheSingers(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
     /// Tells each track without an instrument of its own that is still left out, for several sources, imprecision or
     /// no common signal, that it lies as far as the whole captures' far peak against `reference`, where that peak
     /// stands out well beyond the search, one of the frames' estimates that stands out lies a little short of it, on

@@ -357,6 +357,24 @@ constexpr double kFarAmongStray = 0.15;
 /// below its arrival. Counted for tracks not found to be close microphones, a pair's microphone and a spot microphone
 /// lay on reflections at up to 1.57 times.)
 constexpr double kFarWholeClear = 1.25;
+/// A track that no close microphone explains, still left out, as a pair's microphone or a spot microphone that was
+/// not found close, hears the singers whose spot microphones were told they lie beyond "Maximum delay" clearly within
+/// the search: where at least `kFarChains` such singers place it, all on one side and no further apart than
+/// `kSingersSpread` of the farthest, it lies beyond too, as far as the middle one, where the arrival of its
+/// correlation's energy with the reference lies nearest to a singer within `kChainsAgree` of that one. A pair hears
+/// the singers of a choir from about one distance, where a spot microphone hears its neighbours nearer than the
+/// others. (On the simulated choirs with the hall microphone as main track, at the first press, the pairs' singers lay
+/// 11 to 16.5 % apart, the spot microphones' 22 to 38 %. So 6 microphones of the pair were told their distance within a
+/// tenth at the first press, 5 or 6 at four other starts, and no track within reach was told it lies beyond; over the
+/// presses of the long sets, 4 fewer reasons were untrue, and one bass's spot microphone was told a distance not its
+/// own at one press. On forty-one batches of other seeds, 26 fewer reasons were untrue at the first press and none
+/// newly so; over the presses of their long sets, 22 fewer and one more. Through a single told microphone, as on kits
+/// with the room microphone as main track, the overheads and the kick were told 13 to 16 ms where they lie within
+/// reach; through the singer whose peak stands highest, a spot microphone was told 10.7 % short, and the pair's
+/// farthest singer lay 14 % beyond the one it hears loudest; the singer nearest the arrival alone, wherever the middle
+/// one lay, told 3 more pairs truly at the first press, but the A-B right of a long choir 8 to 14 % short at 7 of its
+/// 10 presses, where the arrival stayed on its nearest singer.)
+constexpr double kSingersSpread = 0.2;
 /// A left-out track's estimates count for another that is no close microphone where the two line up within the
 /// search, in the cells of the first, on a peak standing this many times above the rest. (On the simulated kits and
 /// choirs, so 28 more far tracks were told their distance, each within a tenth of it, choir pairs and room microphones
@@ -1553,6 +1571,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarWithNothingNearer(map, reference, partners);
     TellTheFarAmongTheOthers(map, reference, partners);
     TellTheFarByTheWhole(map, reference, partners);
+    TellTheFarThroughTheSingers(map, reference, partners);
     ExplainTheReference(reference);
 }
 
@@ -2067,13 +2086,18 @@ void SyncorGroup::TellTheFarWithNothingNearer(SyncorSourceMap& map, int32_t refe
 void SyncorGroup::TellTheFarAmongTheOthers(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners) {
     const Slots& tracks = Job.Tracks;
     const auto count = static_cast<int32_t>(tracks.size());
-    // Only the close microphones told so before this pass are evidence, so that no answer hangs on the tracks' order.
+    // Only the close microphones told so before this pass are evidence, so that no answer hangs on the tracks' order,
+    // and the spot microphones that hear their own sound first (`HearsOwnSoundFirst`), each as near to its singer.
+    // (On the simulated choirs, a baritone's spot microphone found close but not told, against the hall microphone,
+    // had two close microphones told so and an alto's spot that was not found close: with it, the three agreed within
+    // 4 % and it was told its distance within 2 %.)
     std::vector<int32_t> told(tracks.size(), 0);
     std::vector<bool> far(tracks.size(), false);
     for (int32_t k = 0; k < count; ++k) {
         const Measurement& result = tracks[static_cast<size_t>(k)]->Measured;
-        far[static_cast<size_t>(k)] =
-            k != reference && map.IsClose(k) && !result.Found && result.Why == AnalysisReason::BeyondMaximumDelay;
+        far[static_cast<size_t>(k)] = k != reference && !result.Found &&
+                                      result.Why == AnalysisReason::BeyondMaximumDelay &&
+                                      (map.IsClose(k) || map.HearsOwnSoundFirst(k));
         told[static_cast<size_t>(k)] = result.Lag;
     }
     std::vector<int32_t> lags;
@@ -2103,6 +2127,62 @@ void SyncorGroup::TellTheFarAmongTheOthers(SyncorSourceMap& map, int32_t referen
         // One told a distance of its own that strays far from all of theirs lies on a reflection.
         if (!left && std::abs(result.Lag - lag) <= kFarAmongStray * std::abs(lag)) continue;
         if (left && !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
+        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+    }
+}
+
+void SyncorGroup::TellTheFarThroughTheSingers(SyncorSourceMap& map, int32_t reference,
+                                              const std::vector<bool>& partners) {
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    // Only the tracks told so before this pass are evidence, so that no answer hangs on the tracks' order: close
+    // microphones and spot microphones that hear their own sound first, whose distance is their own instrument's.
+    std::vector<bool> told(tracks.size(), false);
+    for (int32_t k = 0; k < count; ++k) {
+        const Measurement& result = tracks[static_cast<size_t>(k)]->Measured;
+        told[static_cast<size_t>(k)] = k != reference && !result.Found &&
+                                       result.Why == AnalysisReason::BeyondMaximumDelay &&
+                                       (map.IsClose(k) || map.HearsOwnSoundFirst(k));
+    }
+    std::vector<int32_t> lags;
+    for (int32_t j = 0; j < count; ++j) {
+        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (j == reference || result.Found || map.IsClose(j) ||
+            (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::Imprecise &&
+             result.Why != AnalysisReason::NoCommonSignal)) {
+            continue;
+        }
+        // Each such microphone's instrument reaches the track within the search, clearly and with the same sign: the
+        // instrument's distance beyond, less the track's lead on that microphone, is where the track hears it.
+        lags.clear();
+        for (int32_t k = 0; k < count; ++k) {
+            if (k == j || !told[static_cast<size_t>(k)]) continue;
+            const SyncorSourceMap::Peak& between = map.GetPeak(k, j);
+            if (!between.Valid || between.Inverted || between.Clearance < kFarPartner ||
+                std::abs(between.Lag) > Job.MaxLag) {
+                continue;
+            }
+            lags.push_back(tracks[static_cast<size_t>(k)]->Measured.Lag -
+                           static_cast<int32_t>(std::lround(between.Lag)));
+        }
+        if (lags.size() < kFarChains) continue;
+        std::sort(lags.begin(), lags.end(), [](int32_t a, int32_t b) { return std::abs(a) > std::abs(b); });
+        const bool oneSide =
+            std::all_of(lags.begin(), lags.end(), [&](int32_t lag) { return (lag < 0) == (lags.front() < 0); });
+        if (!oneSide || std::abs(lags.back() - lags.front()) > kSingersSpread * std::abs(lags.front())) continue;
+        // The singers stand at several distances from it: it lies as far as the middle one where the arrival of its
+        // correlation's energy with the reference lies on that side, nearest to a singer within `kChainsAgree` of the
+        // middle one: it hears its loudest singers from about there.
+        const int32_t lag = lags[(lags.size() - 1) / 2];
+        SyncorSourceMap::Arrival arrival;
+        map.FindBeyond(j, reference, arrival);
+        if (arrival.Lag == 0 || (arrival.Lag < 0) != (lag < 0)) continue;
+        const int32_t nearest = *std::min_element(lags.begin(), lags.end(), [&](int32_t a, int32_t b) {
+            return std::abs(a - arrival.Lag) < std::abs(b - arrival.Lag);
+        });
+        if (std::abs(nearest - lag) > kChainsAgree * std::abs(lag)) continue;
+        if (std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) continue;
+        if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }

@@ -429,6 +429,26 @@ TEST(SyncorCorpusJudge, ASpotMicrophoneToldAReflectionsDistanceIsToldTheOtherSpo
         {"choir-long-96k-101", "08-room-left.wav", "06-spot-baritone.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
 }
 
+TEST(SyncorCorpusJudge, ASpotMicrophoneLiesAsFarAsTheOtherSpotsThoughOneOfThemWasNotFoundClose) {
+    // Against the hall microphone, two close spot microphones and the alto's, which was not found close but hears its
+    // singer first, are told that they lie 1866 to 2017 samples before it: the baritone's, whose own estimates stray,
+    // lies as far as their middle one, within 2 % of its 2012.
+    ExpectNoneWrongAndTrack(
+        {"choir-96k-8", "08-room-left.wav", "06-spot-baritone.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+}
+
+TEST(SyncorCorpusJudge, ThePairsOtherMicrophoneLiesWhereItHearsTheSingersToldSo) {
+    // The A-B pair's right microphone hears every singer from about one distance, none clearly first, and its own
+    // estimates against the hall microphone scatter. The spot microphones told that they lie beyond each hear it
+    // clearly within the search: their distances less its lead on each lie within a fifth of each other, and the
+    // middle one, near where its correlation's energy arrives, is about where it hears its loudest singers, 575 to
+    // 1265 samples before the hall's.
+    for (const char* name : {"choir-44k1-8", "choir-48k-9", "choir-96k-8"}) {
+        ExpectNoneWrongAndTrack(
+            {name, "08-room-left.wav", "02-ab-right.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+    }
+}
+
 TEST(SyncorCorpusJudge, ARoomMicrophoneJustPastTheSearchFromTheSnaresSaysHowFarItLies) {
     // The room microphone lies about 975 samples behind the snare's with a window of 960: its correlation with the
     // snare rises to the window's edge, and the frames' far peak, their energy's arrival and the whole captures' far
