@@ -377,10 +377,6 @@ private:
     /// that their own hits' clicks place elsewhere: the close microphones that hold a kick drum's spectrum, however
     /// little the drum plays. `earliest` and `latest` are the tracks' capture starts.
     void LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32_t latest);
-    /// Moves the kick drums' microphones lined up against `reference`, a close microphone, to where their own hits'
-    /// clicks agree, where that lies a little off the lag of their drum's broad lobe. `earliest` and `latest` are the
-    /// tracks' capture starts.
-    void PlaceKicksOnOwnHits(int32_t reference, int32_t earliest, int32_t latest);
     /// Tells each track that `heldBack` places through the instrument of `heldThrough`, one that lines up so with
     /// `reference` but is held back as it would lag every track measured, that lining it up would comb the sum, where
     /// its deepest notch comes out deeper than with the tracks as they will play by more than the sum check's

@@ -687,25 +687,6 @@ constexpr double kOwnHitsReach = 1.25;
 constexpr double kOwnHitFarClear = 1.4;
 constexpr double kHeadsApartSeconds = 0.00015;
 
-/// A kick drum's microphone lined up against a close reference, as the snare's, rests on its drum's broad low lobe,
-/// whose top the reflections of the kick's body and the other drums' bleed may move by a sample or more; the beater's
-/// click of its own hits, correlated in the band from `kClickLow` to `kClickHigh` Hz as `PlaceLowDrumsOnOwnHits`
-/// correlates a floor tom's, places it to the sample. Where those hits' tops agree, with the lag's sign, on a lag at
-/// least `kKickHitsOff` and at most `kKickHitsMove` samples from it, the microphone lines up there; below `kTomRate`
-/// only, as there. (On the simulated kits and hard kits at five capture starts and on 41 batches of other seeds, every
-/// press of the long ones, 55 kick drums' microphones so lined up below 88.2 kHz had such hits that round to another
-/// sample; their hits' median lay within 0.39 samples of the truth in each, their lags up to 1.17 samples from it.
-/// Moved wherever the hits round to another sample, 3 that lay off their truth went on it, 29 nearer and none off it,
-/// but 23 went from 0.21-0.47 samples off to 0.53-0.79, their hits 0.51 to 0.78 samples from the lag, and two long
-/// kits' kick drums agreed at fewer presses (9 and 4 of 10 to 6 and 3). From 0.9 on, 5 moved, each nearer: the hits
-/// lay 0.94 to 1.23 samples from the lag, 2 of them off their truth before; at other capture starts of the corpus one
-/// went from 0.15 to 0.85 samples off its truth, its hits 0.95 from it, and one nearer. At 96 kHz, of 20 so moved, 2
-/// went on their truth and 2 off it. No hits agreed more than 2.1 samples from a kick drum's lag against a close
-/// reference. Against a track without an instrument of its own, where the kick's two heads make its truth ambiguous,
-/// the hits put 11 of 17 off every choice.)
-constexpr double kKickHitsOff = 0.9;
-constexpr double kKickHitsMove = 3.0;
-
 /// The band of a capture's packed `spectrum` of `length` points from `low` to `high` Hz at `rate`, back in samples.
 std::vector<float> GetBand(const float* spectrum, int32_t length, double low, double high, double rate, RFFT& fft) {
     std::vector<float> band(spectrum, spectrum + length);
@@ -1537,7 +1518,6 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     PlaceLowDrumsOnOwnHits(reference, earliest, latest);
     // A close microphone has an instrument of its own only beside others, as where the tracks were placed.
     if (!map.IsClose(reference) && map.CountClose() > 1) LeaveOutOffTheClick(reference, earliest, latest);
-    if (map.IsClose(reference) && map.CountClose() > 1) PlaceKicksOnOwnHits(reference, earliest, latest);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
     bool anyAbove = false;
@@ -1561,8 +1541,6 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     if (anyAbove) {
         Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
         if (!own.Found) own = {true, AnalysisReason::None, 0, false};
-        // A kick drum's microphone placed beside the reference only now rests on its own hits as the others do.
-        if (map.IsClose(reference) && map.CountClose() > 1) PlaceKicksOnOwnHits(reference, earliest, latest);
         LeaveOutAtTheEdge(reference);
         KeepTheSum(reference);
     }
@@ -2818,36 +2796,6 @@ void SyncorGroup::PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earliest, in
         any = true;
     }
     if (any) tracks[static_cast<size_t>(reference)]->Measured = {true, AnalysisReason::None, 0, false};
-}
-
-void SyncorGroup::PlaceKicksOnOwnHits(int32_t reference, int32_t earliest, int32_t latest) {
-    const Slots& tracks = Job.Tracks;
-    const SyncorSourceMap& map = Job.Correlator->Sources;
-    const Slot& base = *tracks[static_cast<size_t>(reference)];
-    const double rate = base.Capture.Rate;
-    if (rate >= kTomRate) return;
-    const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
-    const auto reach = static_cast<int32_t>(kOwnHitsReach * Job.MaxLag);
-    OwnHitBands bands(base.Capture.Samples.data(), rate);
-    for (size_t j = 0; j < tracks.size(); ++j) {
-        const auto i = static_cast<int32_t>(j);
-        Measurement& result = tracks[j]->Measured;
-        SyncorSourceMap::Placement& placed = Job.Placements[j];
-        if (i == reference || !result.Found || !map.IsClose(i)) continue;
-        if (!IsKickDrum(map, i, placed, rate) && !HoldsAFaintKick(map, i)) continue;
-        const Slot& kick = *tracks[j];
-        const int32_t from = latest - kick.StartOffset;
-        const OwnHitBands::Own own = bands.Get(kick.Capture.Samples.data(), kick.Capture.GetLength(), from, common);
-        const std::vector<std::vector<double>> rows =
-            CorrelateHits(own.Click, from, bands.GetHeard(), latest - base.StartOffset, own.Hits, reach, common, rate);
-        const auto found = PlaceByOwnHits(rows, reach, Job.MaxLag, kOwnHitClear, rate);
-        if (!found || found->second != result.Inverted || std::fabs(found->first - result.Lag) < kKickHitsOff ||
-            std::fabs(found->first - result.Lag) > kKickHitsMove) {
-            continue;
-        }
-        const auto lag = static_cast<int32_t>(std::lround(found->first));
-        placed.Lag = result.Lag = lag;
-    }
 }
 
 void SyncorGroup::LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32_t latest) {

@@ -666,23 +666,6 @@ TEST(SyncorCorpusJudge, AKickDrumsMicrophoneWithLittleBelowSixtyHertzIsAskedForI
     }
 }
 
-TEST(SyncorCorpusJudge, AKickDrumsMicrophoneLinesUpOnItsOwnHitsAgainstTheSnare) {
-    // Against the snare's microphone, pressed 0.45 s in, the top of a kick drum's broad lobe lies two thirds of a
-    // sample after the kick's arrival; the clicks of its own hits agree on a lag a sample earlier, within a third of a
-    // sample of it, and it lines up on the sample nearest its drum.
-    const MultimicSet set = MultimicSet::Load("drums-44k1-13");
-    const CorpusAnalysis analysis = AnalyseSet(set, set.FindTrack("05-snare.wav"), PressAt(set, 0.45));
-    const std::vector<CorpusEstimate> estimates = analysis.GetEstimates();
-    const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, estimates);
-    for (const CorpusJudgement& j : judged) {
-        EXPECT_NE(j.Verdict, Wrong) << set.Tracks[j.Track].File;
-    }
-    const int32_t kick = set.FindTrack("04-kick.wav");
-    const CorpusJudgement& found = FindJudged(judged, kick);
-    EXPECT_EQ(found.Verdict, Exact);
-    EXPECT_EQ(estimates[static_cast<size_t>(kick)].Lag, std::round(found.Truth.Best().Lag));
-}
-
 TEST(SyncorCorpusJudge, AnOverheadLinesUpOnTheOtherThroughTheDrumThatBothHearMost) {
     // With no main track the later overhead is drawn as the reference. Neither is a close microphone, and each hears
     // every drum at another offset; the snare, which both hear loudest against its own microphone and which weighs
