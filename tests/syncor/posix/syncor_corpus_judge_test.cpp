@@ -774,6 +774,17 @@ TEST(SyncorCorpusJudge, AnOverheadLinesUpThroughItsPartnersFainterLegOnTheSnare)
     ExpectNoneWrongAndTrack({"hardkit-48k-10", "05-snare.wav", "01-overhead-left.wav", Exact});
 }
 
+TEST(SyncorCorpusJudge, ATomsMicrophoneAtNinetySixKilohertzThatItsPartnersPlaceOnlyRoughlyStaysOut) {
+    // Against the room, a rack tom's microphone at 96 kHz stands too little above the rest to line up alone, and the
+    // tracks that hear its drum clearly place it only more than a sample from its own peak: it stays where it was,
+    // told, truly, that it hears several instruments, at each of three presses. Placed there, it would be held back
+    // only by the sum, and told untruly that it combs it.
+    for (const double seconds : {0.7, 0.9, 1.3}) {
+        ExpectNoneWrongAndTrack({"hardkit-96k-12", "03-room.wav", "08-rack-tom-2.wav", LeftOut,
+                                 SyncorReason::SeveralSources, static_cast<int64_t>(seconds * 96000)});
+    }
+}
+
 TEST(SyncorCorpusJudge, ATrackThatCarriesSamplesThatAreNoNumberLinesUpAsWithout) {
     // A plug-in before this one may pass a sample that is no number, or an infinite one: the analysis measures it as
     // silence, so that it spreads through no transform. The snare's microphone and the reference, an overhead, each
