@@ -332,6 +332,9 @@ private:
     /// upright, the track's far peak against it stands out well beyond the search and none of its other estimates
     /// lies much nearer, and it shares sound with `reference` or a track of `partners`.
     void TellTheFarWithNothingNearer(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Which tracks but `reference` were told they lie beyond the search and are close microphones or spot microphones
+    /// that hear their own sound first: each such distance is its own instrument's.
+    std::vector<bool> ToldFarOnTheirOwn(SyncorSourceMap& map, int32_t reference) const;
     /// Tells each close microphone that is still left out, for several sources or imprecision, that it lies beyond
     /// the search as far as the other close microphones told so before this pass (and the spot microphones that hear
     /// their own sound first), where at least `kFarAmongTold` of

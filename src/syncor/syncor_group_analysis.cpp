@@ -2061,6 +2061,18 @@ void SyncorGroup::TellTheFarWithNothingNearer(SyncorSourceMap& map, int32_t refe
     }
 }
 
+std::vector<bool> SyncorGroup::ToldFarOnTheirOwn(SyncorSourceMap& map, int32_t reference) const {
+    const Slots& tracks = Job.Tracks;
+    std::vector<bool> told(tracks.size(), false);
+    for (size_t k = 0; k < tracks.size(); ++k) {
+        const Measurement& result = tracks[k]->Measured;
+        const auto track = static_cast<int32_t>(k);
+        told[k] = track != reference && !result.Found && result.Why == AnalysisReason::BeyondMaximumDelay &&
+                  (map.IsClose(track) || map.HearsOwnSoundFirst(track));
+    }
+    return told;
+}
+
 void SyncorGroup::TellTheFarAmongTheOthers(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners) {
     const Slots& tracks = Job.Tracks;
     const auto count = static_cast<int32_t>(tracks.size());
@@ -2069,15 +2081,9 @@ void SyncorGroup::TellTheFarAmongTheOthers(SyncorSourceMap& map, int32_t referen
     // (On the simulated choirs, a baritone's spot microphone found close but not told, against the hall microphone,
     // had two close microphones told so and an alto's spot that was not found close: with it, the three agreed within
     // 4 % and it was told its distance within 2 %.)
+    const std::vector<bool> far = ToldFarOnTheirOwn(map, reference);
     std::vector<int32_t> told(tracks.size(), 0);
-    std::vector<bool> far(tracks.size(), false);
-    for (int32_t k = 0; k < count; ++k) {
-        const Measurement& result = tracks[static_cast<size_t>(k)]->Measured;
-        far[static_cast<size_t>(k)] = k != reference && !result.Found &&
-                                      result.Why == AnalysisReason::BeyondMaximumDelay &&
-                                      (map.IsClose(k) || map.HearsOwnSoundFirst(k));
-        told[static_cast<size_t>(k)] = result.Lag;
-    }
+    for (int32_t k = 0; k < count; ++k) told[static_cast<size_t>(k)] = tracks[static_cast<size_t>(k)]->Measured.Lag;
     std::vector<int32_t> lags;
     for (int32_t j = 0; j < count; ++j) {
         Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
@@ -2115,13 +2121,7 @@ void SyncorGroup::TellTheFarThroughTheSingers(SyncorSourceMap& map, int32_t refe
     const auto count = static_cast<int32_t>(tracks.size());
     // Only the tracks told so before this pass are evidence, so that no answer hangs on the tracks' order: close
     // microphones and spot microphones that hear their own sound first, whose distance is their own instrument's.
-    std::vector<bool> told(tracks.size(), false);
-    for (int32_t k = 0; k < count; ++k) {
-        const Measurement& result = tracks[static_cast<size_t>(k)]->Measured;
-        told[static_cast<size_t>(k)] = k != reference && !result.Found &&
-                                       result.Why == AnalysisReason::BeyondMaximumDelay &&
-                                       (map.IsClose(k) || map.HearsOwnSoundFirst(k));
-    }
+    const std::vector<bool> told = ToldFarOnTheirOwn(map, reference);
     std::vector<int32_t> lags;
     for (int32_t j = 0; j < count; ++j) {
         Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
