@@ -744,19 +744,19 @@ public:
     };
 
     /// The hits and the click band of a close microphone's `spectrum` of `length` points, its hits from `from` on
-    /// within `common` samples.
-    Own Get(const float* spectrum, int32_t length, int32_t from, int32_t common) {
-        if (Heard.empty()) {
-            Fft = RFFT(length);
-            Heard = GetBand(Reference, length, kClickLow, kClickHigh, Rate, Fft);
-        }
+    /// within `common` samples. The click band, and the reference's with the first one, is made only where at least
+    /// `fewest` hits were found: else it is empty.
+    Own Get(const float* spectrum, int32_t length, int32_t from, int32_t common, size_t fewest = 0) {
+        if (Fft.GetSize() == 0) Fft = RFFT(length);
         Own own;
         own.Hits = FindOwnHits(GetBand(spectrum, length, kHitLow, kHitHigh, Rate, Fft), from, common, Rate);
+        if (own.Hits.size() < fewest) return own;
+        if (Heard.empty()) Heard = GetBand(Reference, length, kClickLow, kClickHigh, Rate, Fft);
         own.Click = GetBand(spectrum, length, kClickLow, kClickHigh, Rate, Fft);
         return own;
     }
 
-    /// The reference's click band, once `Get` has been asked.
+    /// The reference's click band, once `Get` has made a track's.
     const std::vector<float>& GetHeard() const { return Heard; }
 
 private:
@@ -2770,7 +2770,11 @@ void SyncorGroup::PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earliest, in
             map.GetShareBelow(i, kLowDrumBand) >= kLowDrumShare && map.GetShareBelow(i, kKickBand) < kFaintKickShare;
         const Slot& drum = *tracks[j];
         const int32_t from = latest - drum.StartOffset;
-        const OwnHitBands::Own own = bands.Get(drum.Capture.Samples.data(), drum.Capture.GetLength(), from, common);
+        // Fewer hits than must agree tell nothing, as a spot microphone's singer seldom gives them: no click band is
+        // made, nor any hit's correlation.
+        const OwnHitBands::Own own = bands.Get(drum.Capture.Samples.data(), drum.Capture.GetLength(), from, common,
+                                               static_cast<size_t>(kOwnHitsAgreeing));
+        if (own.Hits.size() < static_cast<size_t>(kOwnHitsAgreeing)) continue;
         // Each hit's correlation serves the search and the one a little further.
         const auto reach = static_cast<int32_t>(kOwnHitsReach * Job.MaxLag);
         const std::vector<std::vector<double>> rows =
