@@ -734,25 +734,38 @@ Signal MoveSooner(const Signal& samples, double shift) {
 TEST(SyncorCorpusJudge, ATrackOnTheSearchsLastLagLinesUpOnlyWhereTheWholeCapturesPeakThere) {
     // Against the room, the snare's microphone lies 0.34 samples within the search's last lag, where the whole
     // captures peak too: it lines up there, as it does moved 0.7 samples sooner, 0.14 samples within the window's edge.
-    // Moved a whole sample sooner, beyond it, it stays out.
-    for (const auto& [sooner, verdict] : {std::pair{0.0, ExactAmbiguous}, {0.7, ExactAmbiguous}, {1.0, LeftOut}}) {
-        MultimicSet set = MultimicSet::Load("drums-96k-13");
-        const int32_t track = set.FindTrack("05-snare.wav");
-        MultimicSet::Track& snare = set.Tracks[static_cast<size_t>(track)];
-        snare.Samples = MoveSooner(snare.Samples, sooner);
-        for (std::optional<MultimicSet::Path>& path : snare.Paths) {
-            if (path) path->Arrival -= sooner;
+    // Moved a whole sample sooner, beyond it, it stays out. A floor tom's microphone moved 4 samples sooner lies 0.48
+    // samples within the edge and lines up; moved 5, its truth lies 0.52 samples past it, and its frames still top on
+    // the last lag, where the whole captures rise on past it: lined up there, it would take a delay that "Maximum
+    // delay" rules out. It stays out.
+    const struct {
+        const char* Set;
+        const char* Track;
+        double Sooner;
+        CorpusVerdict Verdict;
+    } cases[] = {{"drums-96k-13", "05-snare.wav", 0.0, ExactAmbiguous},
+                 {"drums-96k-13", "05-snare.wav", 0.7, ExactAmbiguous},
+                 {"drums-96k-13", "05-snare.wav", 1.0, LeftOut},
+                 {"drums-96k-1", "09-floor-tom.wav", 4.0, Exact},
+                 {"drums-96k-1", "09-floor-tom.wav", 5.0, LeftOut}};
+    for (const auto& c : cases) {
+        MultimicSet set = MultimicSet::Load(c.Set);
+        const int32_t track = set.FindTrack(c.Track);
+        MultimicSet::Track& moved = set.Tracks[static_cast<size_t>(track)];
+        moved.Samples = MoveSooner(moved.Samples, c.Sooner);
+        for (std::optional<MultimicSet::Path>& path : moved.Paths) {
+            if (path) path->Arrival -= c.Sooner;
         }
-        for (std::vector<MultimicSet::Path>& points : snare.Points) {
-            for (MultimicSet::Path& point : points) point.Arrival -= sooner;
+        for (std::vector<MultimicSet::Path>& points : moved.Points) {
+            for (MultimicSet::Path& point : points) point.Arrival -= c.Sooner;
         }
-        SCOPED_TRACE(sooner);
+        SCOPED_TRACE(std::string(c.Set) + " " + c.Track + " " + std::to_string(c.Sooner));
         const CorpusAnalysis analysis = AnalyseSet(set, set.FindTrack("03-room.wav"), PressAt(set));
         const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
         for (const CorpusJudgement& j : judged) {
             EXPECT_NE(j.Verdict, Wrong) << set.Tracks[static_cast<size_t>(j.Track)].File;
         }
-        EXPECT_EQ(FindJudged(judged, track).Verdict, verdict);
+        EXPECT_EQ(FindJudged(judged, track).Verdict, c.Verdict);
     }
 }
 
