@@ -349,6 +349,18 @@ private:
     /// its correlation's energy against `reference` arrives nearest to one within `kChainsAgree` of that one, and it
     /// shares sound with `reference` or a track of `partners`.
     void TellTheFarThroughTheSingers(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Against a `reference` that is no close microphone, tells each track without an instrument of its own that is
+    /// still left out, for several sources or imprecision, that it lies as far as the arrival of its frames' energy
+    /// against `reference`, where that arrival stands out at least `kFarOwnReach` times "Maximum delay" away and the
+    /// whole captures' far peak lies on it (`kArrivalStandsOut`), and it shares sound with `reference` or a track of
+    /// `partners`.
+    void TellTheFarByTheArrival(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Against a close `reference`, tells each track without an instrument of its own that is still left out that it
+    /// lies beyond the search as far as it hears the instrument of the close microphone lined up nearest to
+    /// `reference`, within `kNearestSinger` of it, where its frames' far peak and arrival against that microphone
+    /// agree (`kFarPeakPair`), at least `kFarOwnReach` times "Maximum delay" away, and it shares sound with
+    /// `reference` or a track of `partners`.
+    void TellTheFarThroughTheNearest(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
     /// Tells each track without an instrument of its own that is still left out, for several sources, imprecision or
     /// no common signal, that it lies as far as the whole captures' far peak against `reference`, where that peak
     /// stands out well beyond the search, one of the frames' estimates that stands out lies a little short of it, on

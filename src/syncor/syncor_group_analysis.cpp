@@ -467,6 +467,29 @@ constexpr double kWholeStandsOut = 1.1;
 constexpr double kWholeReach = 1.3;
 constexpr double kWholeEstimate = 1.15;
 constexpr double kWholeShort = 0.15;
+/// A track without an instrument of its own that is still left out, for several sources or imprecision, lies beyond
+/// "Maximum delay" from a reference that is no close microphone where the arrival of its frames' energy against the
+/// reference, at least `kFarOwnReach` times "Maximum delay" away, stands `kArrivalStandsOut` times above the rest and
+/// the whole captures' far peak lies within `kFarPeakAgree` of it, standing at least `kArrivalWhole` times: a spot
+/// microphone that was not found close, as a bass's, shares most with the hall on its singer's arrival, where the
+/// frames' far peak strays onto a reflection. (On the simulated choirs, so 2 bass spot microphones against a hall
+/// microphone, 1.97 and 2.04 times "Maximum delay" away, were told their distance within a sample, their arrival
+/// standing 1.21 and 1.24 times above the rest, the whole captures' peak 0.52 and 1.23. On a batch of other seeds, a
+/// baritone's, its arrival standing 1.11 times, lay on a reflection 32 % beyond its distance; against a tenor's spot
+/// microphone, a hall microphone at another start on one 13 % beyond. Of the tracks within reach whose two lay so
+/// beyond 1.5 times "Maximum delay", the arrival stood at most 0.87 times, a kit's room microphone against the room's,
+/// on a reflection at 1.67 times its distance; beyond 1.1 times, kits' microphones at most 0.97, and an unrelated
+/// track, left out for sharing nothing, 1.55.)
+constexpr double kArrivalStandsOut = 1.15;
+constexpr double kArrivalWhole = 0.5;
+/// Against a close reference, a track without an instrument of its own lies where it hears the instrument of the
+/// close microphone lined up nearest to the reference only where that one lies within this part of "Maximum delay"
+/// of it (`TellTheFarThroughTheNearest`). (On the simulated choirs and seven batches of other seeds, where such sums
+/// told a hall microphone its distance within a tenth, the nearest singer's microphone lay 58 to 120 samples from the
+/// tenor's; for the hall microphones told their distance otherwise, 46 to 119, their sums within a tenth of it but
+/// where it lay 158 samples away at 48 kHz, 16 % short; on another batch, one 330 samples away at 96 kHz gave a sum
+/// 16 % short.)
+constexpr double kNearestSinger = 0.2;
 /// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
 /// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached at
 /// most 0.15 against every track of the set but one, which `kSharedWith` answers; of the tracks that share the set's
@@ -1550,6 +1573,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarAmongTheOthers(map, reference, partners);
     TellTheFarByTheWhole(map, reference, partners);
     TellTheFarThroughTheSingers(map, reference, partners);
+    TellTheFarThroughTheNearest(map, reference, partners);
+    TellTheFarByTheArrival(map, reference, partners);
     ExplainTheReference(reference);
 }
 
@@ -2202,6 +2227,76 @@ void SyncorGroup::TellTheFarByTheWhole(SyncorSourceMap& map, int32_t reference, 
         if (whole.Clearance < kWholeStandsOut || std::abs(whole.Lag) < reach || !shortOfIt) continue;
         if (!SharesSound(reference, j, farthest, partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, whole.Lag, false};
+    }
+}
+
+void SyncorGroup::TellTheFarByTheArrival(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners) {
+    // A close reference's own instrument reaches the track through the hall, whose early reflections the arrival and
+    // the whole captures' peak may share: `TellTheFarThroughTheNearest` tells those tracks.
+    if (map.IsClose(reference)) return;
+    const Slots& tracks = Job.Tracks;
+    const int32_t farthest = map.GetFarthest();
+    const double reach = kFarOwnReach * Job.MaxLag;
+    for (const int32_t j : FindLeftOutWithoutOwn(map, reference)) {
+        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::Imprecise) continue;
+        SyncorSourceMap::Arrival arrival;
+        map.FindBeyond(j, reference, arrival);
+        if (arrival.Clearance < kArrivalStandsOut || std::abs(arrival.Lag) < reach) continue;
+        // The whole captures' far peak costs a transform of theirs: only where the arrival stands out.
+        const SyncorCorrelator::Far whole =
+            Job.Correlator->FindFar(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
+                                    GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
+        if (whole.Clearance < kArrivalWhole ||
+            std::abs(whole.Lag - arrival.Lag) > kFarPeakAgree * std::abs(arrival.Lag)) {
+            continue;
+        }
+        if (!SharesSound(reference, j, farthest, partners)) continue;
+        result = {false, AnalysisReason::BeyondMaximumDelay, arrival.Lag, false};
+    }
+}
+
+void SyncorGroup::TellTheFarThroughTheNearest(SyncorSourceMap& map, int32_t reference,
+                                              const std::vector<bool>& partners) {
+    // Each sum through a close microphone, its far peak against the track plus its lag behind the reference, is where
+    // the track hears that one's instrument against the reference: only an instrument standing near the reference's
+    // own is heard by the reference about as the reference's is, where the middle one of all the sums lies on the
+    // singers further off. (On the simulated choirs, so a hall microphone against a tenor's spot microphone, 1.92
+    // times "Maximum delay" away, was told within a sample of one of its choices, through the baritone's microphone 62
+    // samples behind the tenor's, where the soprano's, 173 behind, gave 655 for 818 to 916; at four other capture
+    // starts, 1 to 3 more, and on forty-three batches of other seeds, 6 more, and no reason became untrue. Of the
+    // tracks within reach whose far peak and arrival through the nearest lay within a sample of each other beyond the
+    // window, those standing `kFarPeakPair` times above the rest lay at most 1.02 times "Maximum delay" away, hard
+    // kits' room microphones against the snare's, through a drum's microphone beside it. Tracks told their distance
+    // otherwise keep it: their sums through the nearest microphone lay 7 to 9 % short of a hall microphone's told
+    // distance, on the nearer singer.)
+    if (!map.IsClose(reference)) return;
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    // The close microphone that lines up nearest to the reference: its instrument stands nearest to the reference's.
+    int32_t nearest = -1;
+    for (int32_t k = 0; k < count; ++k) {
+        const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+        if (k == reference || !partner.Found || !map.IsClose(k)) continue;
+        if (nearest < 0 || std::abs(partner.Lag) < std::abs(tracks[static_cast<size_t>(nearest)]->Measured.Lag)) {
+            nearest = k;
+        }
+    }
+    if (nearest < 0) return;
+    const int32_t behind = tracks[static_cast<size_t>(nearest)]->Measured.Lag;
+    if (std::abs(behind) > kNearestSinger * Job.MaxLag) return;
+    const double reach = kFarOwnReach * Job.MaxLag;
+    for (const int32_t j : FindLeftOutWithoutOwn(map, reference)) {
+        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        SyncorSourceMap::Arrival arrival;
+        const SyncorSourceMap::Placement far = map.FindBeyond(j, nearest, arrival);
+        if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Inverted || far.Clearance < kFarPeakPair ||
+            arrival.Clearance < kFarPeakPair || std::abs(arrival.Lag - far.Lag) > 1) {
+            continue;
+        }
+        const int32_t lag = far.Lag + behind;
+        if (std::abs(lag) < reach || !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
+        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }
 

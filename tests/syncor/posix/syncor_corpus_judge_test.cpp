@@ -479,6 +479,24 @@ TEST(SyncorCorpusJudge, AHallMicrophoneFarFromTheTenorsSaysHowFarItLiesWhereNoth
     }
 }
 
+TEST(SyncorCorpusJudge, AFarSpotMicrophoneNotFoundCloseSaysHowFarItLiesWhereItsSoundArrives) {
+    // The bass's spot microphone, not found close, lies about 871 and 1959 samples before the hall microphone, twice
+    // "Maximum delay": its frames' far peak lies on a reflection, but their energy arrives on the bass's own arrival,
+    // and the whole captures' far peak lies within a sample of it.
+    for (const char* name : {"choir-44k1-4", "choir-96k-8"}) {
+        ExpectNoneWrongAndTrack(
+            {name, "08-room-left.wav", "07-spot-bass.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+    }
+}
+
+TEST(SyncorCorpusJudge, AHallMicrophoneSaysHowFarItLiesThroughTheSingerNearestTheTenor) {
+    // The hall microphone lies 818 to 916 samples behind the tenor's spot microphone, by which singer counts. Through
+    // the soprano's microphone it would lie 655 samples behind, where the tenor's microphone hears the soprano from
+    // afar; through the baritone's, 62 samples behind the tenor's, about 848.
+    ExpectNoneWrongAndTrack(
+        {"choir-44k1-9", "05-spot-tenor.wav", "08-room-left.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+}
+
 TEST(SyncorCorpusJudge, AMainTrackThatLinesUpWithNobodySaysWhatTheOthersSayOfIt) {
     // One source, the second track 900 or 700 samples behind the main track, beyond "Maximum delay"; the third of
     // another source shares nothing with either. The main track lies as far from the others.
