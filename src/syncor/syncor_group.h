@@ -327,6 +327,10 @@ private:
     /// lag where the whole captures do not peak there but rise on past the lags about it, or peak elsewhere: the
     /// search's edge stopped it, not a peak. A track so left out may be told its distance by the rules that follow.
     void LeaveOutAtTheEdge(int32_t reference);
+    /// Leaves out, for hearing several sources, each close microphone but a kick drum's that is lined up further behind
+    /// `reference` than its own instrument can reach it after the reference hears it: it is lined up on another
+    /// instrument's sound.
+    void LeaveOutBehindTheReference(int32_t reference);
     /// Tells each track without an instrument of its own that is still left out, for several sources, no common signal
     /// or imprecision, that it lies beyond the search where `reference` is a close microphone that most tracks hear
     /// upright, the track's far peak against it stands out well beyond the search and none of its other estimates

@@ -1541,6 +1541,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     PlaceLowDrumsOnOwnHits(reference, earliest, latest);
     // A close microphone has an instrument of its own only beside others, as where the tracks were placed.
     if (!map.IsClose(reference) && map.CountClose() > 1) LeaveOutOffTheClick(reference, earliest, latest);
+    LeaveOutBehindTheReference(reference);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
     bool anyAbove = false;
@@ -1565,6 +1566,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
         if (!own.Found) own = {true, AnalysisReason::None, 0, false};
         LeaveOutAtTheEdge(reference);
+        LeaveOutBehindTheReference(reference);
         KeepTheSum(reference);
     }
     TellTheHeldBack(reference, heldBack, heldThrough);
@@ -2027,6 +2029,35 @@ void SyncorGroup::LeaveOutAtTheEdge(int32_t reference) {
                                    (whole.Inverted != result.Inverted || std::abs(whole.Lag - result.Lag) > 1 ||
                                     std::abs(whole.Lag - kWindowCentre) > Job.MaxLag);
             if (whole.Kind != SyncorCorrelator::Verdict::Beyond && !elsewhere) continue;
+        }
+        Job.Placements[j].Kind = SyncorSourceMap::Verdict::SeveralSources;
+        result = {false, AnalysisReason::SeveralSources, 0, false};
+    }
+}
+
+/// How far behind the reference a close microphone may hear its own instrument. That instrument reaches it first of
+/// the group, or nearly so beside a drum's other microphone, so it lags the reference by at most the sound's way from
+/// the drum to it: 7 to 12 cm, up to 0.35 ms, on the kits. Lined up further behind, it is lined up on another
+/// instrument's sound. Not a kick drum's (`kKickShare`): inside the shell, it may hear the drum later than a
+/// microphone near the batter head does. (On the simulated sets at five capture starts and on 43 batches of sets made
+/// after them, every press of the long sets counted, the close microphones that lay behind the reference on their
+/// truth lay 0.01 to 0.27 ms behind it, kick drums' against the snare's microphone, and a snare's two microphones 0.01
+/// to 0.15 ms apart; with the snare's bottom microphone as the reference, a kick drum's lay 0.39 ms behind it. Those
+/// lined up behind it off their truth lay 0.44 to 3.82 ms behind, toms' and hi-hats' on the snare's sound, spot
+/// microphones on the tenor's. Of those, this leaves out a hi-hat's, 1.29 ms behind the snare's, and a tom's whose
+/// drum hardly played, 0.44 ms behind it at one press of a long kit; the others had not been found to be close
+/// microphones. It left out no track that lay on its truth.)
+constexpr double kOwnBehindSeconds = 0.00035;
+
+void SyncorGroup::LeaveOutBehindTheReference(int32_t reference) {
+    const Slots& tracks = Job.Tracks;
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    const double behind = kOwnBehindSeconds * tracks[static_cast<size_t>(reference)]->Capture.Rate;
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        Measurement& result = tracks[j]->Measured;
+        if (j == static_cast<size_t>(reference) || !result.Found || !map.IsClose(static_cast<int32_t>(j)) ||
+            result.Lag <= behind || map.GetShareBelow(static_cast<int32_t>(j), kKickBand) >= kKickShare) {
+            continue;
         }
         Job.Placements[j].Kind = SyncorSourceMap::Verdict::SeveralSources;
         result = {false, AnalysisReason::SeveralSources, 0, false};

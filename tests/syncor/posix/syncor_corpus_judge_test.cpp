@@ -251,6 +251,13 @@ TEST(SyncorCorpusJudge, ACloseMicrophoneThatPartnersPlaceAfterTheSnaresStaysOut)
     ExpectNoneWrongAndTrack({"drums-48k-8", "05-snare.wav", "07-rack-tom-1.wav", LeftOut, {}, 16800});
 }
 
+TEST(SyncorCorpusJudge, AKickDrumsMicrophoneLinesUpBehindTheSnaresBottomOneOnItsOwnDrum) {
+    // No close microphone lines up much further behind the reference than its own drum lies from it, but a kick
+    // drum's, inside the shell, hears the drum 0.39 ms after the snare's bottom microphone hears the batter head: it
+    // lines up there, on its truth.
+    ExpectNoneWrongAndTrack({"hardkit-48k-12", "10-snare-bottom.wav", "04-kick.wav", Exact});
+}
+
 TEST(SyncorCorpusJudge, AKickDrumBesideTheSnaresMicrophoneLinesUpByItsLobeAndItsBody) {
     // Against the snare's microphone, which hears the kick drum within a few samples of the kick's own, the kick's
     // broad lobe is too broad for the whole captures and its attack shows little above 500 Hz; its lobe and the cells
