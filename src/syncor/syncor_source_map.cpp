@@ -2500,7 +2500,10 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // of their truth or on a choice of it, none heard the instrument less than 0.5 ms after the reference; a tom's
         // microphone whose drum hardly played, against an overhead found to be a close microphone, 0.25 ms before it,
         // 98 samples off its truth.)
-        if (IsBeside(-q.Lag)) return {Verdict::OwnSourceQuiet};
+        // One that hears it so soon after the reference stands beside it and hardly plays an instrument of its own,
+        // unless its own sound mirrors the reference's (`IsMirroredFaintly`): two spot microphones of a choir stand
+        // as near to each other as two drums' microphones do, and each hears the other's singer about as late.
+        if (IsBeside(-q.Lag)) return IsMirroredFaintly(p, q) ? at(p, p.Lag) : Placement{Verdict::OwnSourceQuiet};
         // One that hears the instrument inverted, later than an overhead would, while its own loudest sound against
         // the reference keeps its sign, hears the instrument in the rear lobe of its polar pattern: it faces another
         // instrument, as a floor tom's microphone whose drum hardly plays. (On the simulated kits and hard kits and on
@@ -2826,6 +2829,12 @@ bool SyncorSourceMap::HearsOnlyNeighbour(int32_t i, int32_t reference, const Pla
 bool SyncorSourceMap::IsMirrored(const Peak& p, const Peak& q) const {
     return p.Valid && q.Valid && p.Clearance >= kClear && q.Clearance >= kClear && p.Lag < -Lead && q.Lag < -Lead &&
            p.Inverted == q.Inverted && std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);
+}
+
+bool SyncorSourceMap::IsMirroredFaintly(const Peak& p, const Peak& q) const {
+    return p.Valid && q.Valid && p.Clearance >= kFaintMirror && q.Clearance >= kClear &&
+           -q.Lag >= kSpotsApartSeconds * SampleRate && p.Lag < -Lead && p.Inverted == q.Inverted &&
+           std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);
 }
 
 bool SyncorSourceMap::IsMirroredClosely(const Peak& p, const Peak& q) const {

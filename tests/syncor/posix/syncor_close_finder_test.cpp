@@ -143,6 +143,31 @@ TEST(SyncorCloseFinder, LetsNoHallMicrophoneBeyondTheSearchDenyASpotsPartners) {
     }
 }
 
+// The alto's spot microphone, not found to be a close one, hears the tenor's singer just after the tenor's microphone
+// does, as a drum's microphone beside the snare hears the snare: but the alto's singer sings, and the tenor's
+// microphone hears her as late as the alto's microphone hears the tenor. It lines up on its own singer, though its
+// peak stands out only faintly, rather than being told that its instrument hardly plays.
+TEST(SyncorCloseFinder, LinesUpASpotBesideTheReferenceOnTheMirror) {
+    const MultimicSet set = MultimicSet::Load("choir-long-44k1-101");
+    SyncorSourceMap map;
+    MapPassage(map, set, static_cast<int32_t>(set.SampleRate * 0.3), 0.01);
+    constexpr int32_t kAlto = 3, kTenor = 4;
+    ASSERT_FALSE(map.IsClose(kAlto));
+    ASSERT_TRUE(map.IsClose(kTenor));
+    const SyncorSourceMap::Peak& own = map.GetPeak(kAlto, kTenor);
+    const SyncorSourceMap::Peak& heard = map.GetPeak(kTenor, kAlto);
+    ASSERT_TRUE(own.Valid && heard.Valid);
+    // The alto's own peak stands below the bar at which a peak stands out on its own; the tenor's stands out.
+    ASSERT_LT(own.Clearance, SyncorSourceMap::kClear);
+    ASSERT_GE(heard.Clearance, SyncorSourceMap::kClear);
+    std::vector<SyncorSourceMap::Placement> placements;
+    map.Measure(kTenor, placements);
+    // Its truth: -46.13 samples.
+    EXPECT_EQ(placements[kAlto].Kind, SyncorSourceMap::Verdict::Measured);
+    EXPECT_EQ(placements[kAlto].Lag, -46);
+    EXPECT_FALSE(placements[kAlto].Inverted);
+}
+
 // In this hard kit the snare's microphone is not found to be a close one: the overheads and the snare's microphone
 // line up on the snare all the same, whichever of them is the reference, where the snare's microphone hears it from
 // beside the drum and the overheads from above the kit. The overheads, both above the kit, do not line up so.
