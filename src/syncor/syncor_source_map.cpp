@@ -1617,6 +1617,29 @@ bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const 
         // A partner that hears the sound of `i` about as far behind it as the reference does stands as far back.
         if (same && std::fabs(own.Lag - p.Lag) <= kAlikeBehind * std::fabs(p.Lag)) ++alike;
     }
+    // Where every partner's leg lies on that partner's own sound, as the other spot microphones of a choir against a
+    // pair's microphone, none says anything of `i`: a track that is no partner, no close microphone, and hears the
+    // sound of `i` as far behind as the reference does, within a pair's spread and with its sign, as the pair's other
+    // microphone, confirms it alone. (On the simulated choirs at five capture starts, a tenor's spot microphone that
+    // was not found to be a close one stood 1.47 times above the rest 399 samples before the pair's left microphone,
+    // the baritone's and the soprano's legs each on their own singer, and the pair's right microphone heard the tenor
+    // 398.2 samples behind it, 1.38 times above the rest: confirmed, the pair's left microphone lined up on its truth
+    // behind the tenor's at three starts, and the tenor's spot was told that it combs the sum where it had been told
+    // that it hears several instruments; at one start the hall's two microphones were then told their distance.
+    // Nothing else changed there or over the 43 batches of other seeds.)
+    if (disagree == 0 && agree == 0 && aside >= kConfirmingPartners) {
+        for (int32_t k = 0; k < Count; ++k) {
+            if (k == i || k == reference || Close[static_cast<size_t>(k)] ||
+                std::find(partners.begin(), partners.end(), k) != partners.end()) {
+                continue;
+            }
+            const Peak& twin = Own[PairIndex(i, k)];
+            if (twin.Valid && twin.Clearance >= kFaintPeak && twin.Inverted == p.Inverted &&
+                std::fabs(twin.Lag - p.Lag) <= kPairSpreadSeconds * SampleRate) {
+                return true;
+            }
+        }
+    }
     // Where partners beside sounds of their own say nothing, one that stands as far back as the reference, as the
     // other microphone of a pair, confirms it with them.
     return disagree == 0 && (agree >= kConfirmingPartners || (alike >= 1 && agree + aside >= kConfirmingPartners));
@@ -2500,7 +2523,10 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // of their truth or on a choice of it, none heard the instrument less than 0.5 ms after the reference; a tom's
         // microphone whose drum hardly played, against an overhead found to be a close microphone, 0.25 ms before it,
         // 98 samples off its truth.)
-        if (IsBeside(-q.Lag)) return {Verdict::OwnSourceQuiet};
+        // One that hears it so soon after the reference stands beside it and hardly plays an instrument of its own,
+        // unless its own sound mirrors the reference's (`IsMirroredFaintly`): two spot microphones of a choir stand
+        // as near to each other as two drums' microphones do, and each hears the other's singer about as late.
+        if (IsBeside(-q.Lag)) return IsMirroredFaintly(p, q) ? at(p, p.Lag) : Placement{Verdict::OwnSourceQuiet};
         // One that hears the instrument inverted, later than an overhead would, while its own loudest sound against
         // the reference keeps its sign, hears the instrument in the rear lobe of its polar pattern: it faces another
         // instrument, as a floor tom's microphone whose drum hardly plays. (On the simulated kits and hard kits and on
@@ -2826,6 +2852,12 @@ bool SyncorSourceMap::HearsOnlyNeighbour(int32_t i, int32_t reference, const Pla
 bool SyncorSourceMap::IsMirrored(const Peak& p, const Peak& q) const {
     return p.Valid && q.Valid && p.Clearance >= kClear && q.Clearance >= kClear && p.Lag < -Lead && q.Lag < -Lead &&
            p.Inverted == q.Inverted && std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);
+}
+
+bool SyncorSourceMap::IsMirroredFaintly(const Peak& p, const Peak& q) const {
+    return p.Valid && q.Valid && p.Clearance >= kFaintMirror && q.Clearance >= kClear &&
+           -q.Lag >= kSpotsApartSeconds * SampleRate && p.Lag < -Lead && p.Inverted == q.Inverted &&
+           std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);
 }
 
 bool SyncorSourceMap::IsMirroredClosely(const Peak& p, const Peak& q) const {

@@ -1271,6 +1271,21 @@ private:
     bool IsMirroredClosely(const Peak& p, const Peak& q) const;
     static constexpr double kFaintMirror = 1.15;
     static constexpr double kCloseMirror = 0.02;
+    /// Whether a track that hears a close reference's instrument just beside it (`IsBeside`), its own peak `p`
+    /// against the reference standing `kFaintMirror` times above the rest, mirrors the reference's clear peak `q`:
+    /// the same sign, within `kMirrorMiss` of each other, and no nearer than `kSpotsApartSeconds`. Such a track is a
+    /// spot microphone beside another, whose own singer sings, not a drum's microphone whose drum hardly plays.
+    /// (On the simulated choirs at five capture starts and 43 batches of other seeds, spot microphones not found to be
+    /// close ones, told so that their singer hardly sang against a close reference, met it in the corpus's long choir
+    /// at each start, in 3 short choirs of the batches and at presses of 9 long ones: their peaks stood 1.15 to 2.6
+    /// times above the rest, mirrored within 0.1 to 7.4 %, and those that the other checks let through lay on their
+    /// truth. One drum's microphone met the mirror: a rack tom's whose drum hardly played, against an overhead found
+    /// to be a close microphone, at one press of a long kit, 0.66 ms and 8.2 % from it, 338 samples off its truth.)
+    bool IsMirroredFaintly(const Peak& p, const Peak& q) const;
+    /// Two spot microphones of a choir hear each other's singer this late or later; the microphones of a kit's
+    /// drums may hear each other sooner. (The spots that mirrored a close reference above stood 1.05 to 1.5 ms
+    /// from it, the rack tom's 0.66 ms.)
+    static constexpr double kSpotsApartSeconds = 0.0009;
     /// The frames and bins that the correlations sum at a time: two frames of every bin at 96 kHz and below. Each
     /// row of a spectrum is read from end to end, which the processor fetches ahead of the reads best, and what 8
     /// tracks read of two frames at 48 kHz, half a megabyte, mostly stays in the cache of a core while every pairing

@@ -143,6 +143,55 @@ TEST(SyncorCloseFinder, LetsNoHallMicrophoneBeyondTheSearchDenyASpotsPartners) {
     }
 }
 
+// The alto's spot microphone, not found to be a close one, hears the tenor's singer just after the tenor's microphone
+// does, as a drum's microphone beside the snare hears the snare: but the alto's singer sings, and the tenor's
+// microphone hears her as late as the alto's microphone hears the tenor. It lines up on its own singer, though its
+// peak stands out only faintly, rather than being told that its instrument hardly plays.
+TEST(SyncorCloseFinder, LinesUpASpotBesideTheReferenceOnTheMirror) {
+    const MultimicSet set = MultimicSet::Load("choir-long-44k1-101");
+    SyncorSourceMap map;
+    MapPassage(map, set, static_cast<int32_t>(set.SampleRate * 0.3), 0.01);
+    constexpr int32_t kAlto = 3, kTenor = 4;
+    ASSERT_FALSE(map.IsClose(kAlto));
+    ASSERT_TRUE(map.IsClose(kTenor));
+    const SyncorSourceMap::Peak& own = map.GetPeak(kAlto, kTenor);
+    const SyncorSourceMap::Peak& heard = map.GetPeak(kTenor, kAlto);
+    ASSERT_TRUE(own.Valid && heard.Valid);
+    // The alto's own peak stands below the bar at which a peak stands out on its own; the tenor's stands out.
+    ASSERT_LT(own.Clearance, SyncorSourceMap::kClear);
+    ASSERT_GE(heard.Clearance, SyncorSourceMap::kClear);
+    std::vector<SyncorSourceMap::Placement> placements;
+    map.Measure(kTenor, placements);
+    // Its truth: -46.13 samples.
+    EXPECT_EQ(placements[kAlto].Kind, SyncorSourceMap::Verdict::Measured);
+    EXPECT_EQ(placements[kAlto].Lag, -46);
+    EXPECT_FALSE(placements[kAlto].Inverted);
+}
+
+// The tenor's spot microphone, not found to be a close one, hears its singer well before the pair's left microphone.
+// The baritone's and the soprano's spots, its partners, each hear their own singer loudest against the pair, so that
+// neither says where the tenor's lies: the pair's right microphone, which hears the tenor's sound as far behind the
+// spot as the left one does, confirms it.
+TEST(SyncorCloseFinder, ConfirmsASpotBeforeAPairThroughThePairsOtherMicrophone) {
+    const MultimicSet set = MultimicSet::Load("choir-48k-7");
+    SyncorSourceMap map;
+    MapPassage(map, set, static_cast<int32_t>(set.SampleRate * 0.35), 0.01);
+    constexpr int32_t kLeft = 0, kRight = 1, kTenor = 4;
+    ASSERT_FALSE(map.IsClose(kTenor));
+    ASSERT_TRUE(map.IsNearerToOwnSound(kTenor, kLeft));
+    const SyncorSourceMap::Peak& own = map.GetPeak(kTenor, kLeft);
+    const SyncorSourceMap::Peak& twin = map.GetPeak(kTenor, kRight);
+    // The right microphone's peak stands too low to make it a partner.
+    ASSERT_LT(twin.Clearance, SyncorSourceMap::kClear);
+    ASSERT_LE(std::fabs(twin.Lag - own.Lag), 2.0);
+    const SyncorSourceMap::Placement placed = {.Kind = SyncorSourceMap::Verdict::Measured,
+                                               .Lag = static_cast<int32_t>(std::lround(own.Lag)),
+                                               .Inverted = own.Inverted};
+    // Its truth: -399.13 samples.
+    EXPECT_EQ(placed.Lag, -399);
+    EXPECT_TRUE(map.IsConfirmedByPartners(kTenor, kLeft, placed));
+}
+
 // In this hard kit the snare's microphone is not found to be a close one: the overheads and the snare's microphone
 // line up on the snare all the same, whichever of them is the reference, where the snare's microphone hears it from
 // beside the drum and the overheads from above the kit. The overheads, both above the kit, do not line up so.
