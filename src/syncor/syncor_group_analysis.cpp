@@ -550,6 +550,29 @@ bool IsKickDrum(const SyncorSourceMap& map, int32_t i, const SyncorSourceMap::Pl
     return low >= kKickShare || (low >= kKickBodyShare && placed.Width >= kBroadLobeSeconds * rate);
 }
 
+/// A kick drum's microphone that is still left out for several sources against a reference that is no close
+/// microphone, `kPastTheEdgeLowShare` or more of its power below `kLowDrumBand`, lies beyond "Maximum delay" where
+/// the frames' far peak and their energy's arrival lie within a sample of each other, the whole captures' far peak
+/// within a sample of them too, each standing at least `kPastTheEdgeClear` times above the rest, `kPastTheEdge` times
+/// the window or further from the reference and within `SyncorSourceMap::kFarZone` of the window beyond it, and no
+/// other such microphone has its three there too. The room hears the kick's two heads, a few samples apart, as one
+/// blend: the three lie 10 to 40 samples past the nearer head, so a kick whose truth lies just within reach has them
+/// just past the edge, and only a kick whose three lie well past it is surely beyond. (On the simulated kits and hard
+/// kits at five capture starts and on forty-three batches of other seeds at the first press, of the tracks left out
+/// so against the room whose three agreed past the edge, each standing 0.8 or more, the kicks' microphones within
+/// reach had them at 1.021 to 1.044 times the window, those beyond at 1.034 to 1.075: from 1.05, one kick of the
+/// corpus, at every start, and 7 of the batches were told, all beyond and each within a tenth of its distance, where
+/// from 1.03, 6 of the 23 told in the batches lay within reach. The three of the kicks told stood 0.91 to 1.66 times
+/// above the rest, and the kicks held 0.64 to 0.82 of their power below 100 Hz. Rack toms' microphones whose drum
+/// hardly plays had their three on the kick's distance, at 1.03 to 1.06 times the window, standing 0.53 to 1.38, with
+/// 0.20 to 0.34 of their power below 100 Hz where they stood 1.1 or more; snares' and their bottom microphones', on
+/// their other head's arrival past the edge, held under 0.1 there; a floor tom's microphone whose drum hardly plays
+/// had its three at 1.084, the lowest standing 0.74. Where two microphones' three lie together, which of the two lies
+/// there no estimate says: a kick's and a rack tom's stood so 2 samples apart, both within 1.05.)
+constexpr double kPastTheEdge = 1.05;
+constexpr double kPastTheEdgeClear = 0.8;
+constexpr double kPastTheEdgeLowShare = 0.5;
+
 /// Whether the frames' far peak `far` against the reference and their energy's `arrival` lie together just beyond a
 /// window of `maxLag` samples, each standing `kFarAtTheEdge` times above the rest: within a sample of each other, two
 /// samples or more past the window's edge, so that no lag within it reaches there by a sample's error, and within
@@ -1550,6 +1573,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarAmongTheOthers(map, reference, partners);
     TellTheFarByTheWhole(map, reference, partners);
     TellTheFarThroughTheSingers(map, reference, partners);
+    TellTheFarPastTheEdgeAlone(map, reference);
     ExplainTheReference(reference);
 }
 
@@ -2162,6 +2186,44 @@ void SyncorGroup::TellTheFarThroughTheSingers(SyncorSourceMap& map, int32_t refe
         if (std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) continue;
         if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+    }
+}
+
+void SyncorGroup::TellTheFarPastTheEdgeAlone(SyncorSourceMap& map, int32_t reference) {
+    if (map.IsClose(reference)) return;
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    const int32_t farthest = map.GetFarthest();
+    const Slot& base = *tracks[static_cast<size_t>(reference)];
+    std::vector<std::optional<int32_t>> far(tracks.size());
+    for (int32_t j = 0; j < count; ++j) {
+        const Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (j == reference || result.Found || result.Why != AnalysisReason::SeveralSources ||
+            map.GetShareBelow(j, kLowDrumBand) < kPastTheEdgeLowShare) {
+            continue;
+        }
+        SyncorSourceMap::Arrival arrival;
+        const SyncorSourceMap::Placement beyond = map.FindBeyond(j, reference, arrival);
+        const int32_t distance = std::abs(beyond.Lag - kWindowCentre);
+        if (beyond.Kind != SyncorSourceMap::Verdict::Beyond || beyond.Clearance < kPastTheEdgeClear ||
+            arrival.Clearance < kPastTheEdgeClear || std::abs(arrival.Lag - beyond.Lag) > 1 ||
+            distance < kPastTheEdge * Job.MaxLag || distance > (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
+            continue;
+        }
+        // The whole captures' far peak costs a transform of theirs: only where the frames agree.
+        const SyncorCorrelator::Far whole = Job.Correlator->FindFar(
+            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
+        if (whole.Clearance < kPastTheEdgeClear || std::abs(whole.Lag - beyond.Lag) > 1) continue;
+        far[static_cast<size_t>(j)] = beyond.Lag;
+    }
+    for (int32_t j = 0; j < count; ++j) {
+        const std::optional<int32_t> lag = far[static_cast<size_t>(j)];
+        if (!lag) continue;
+        const bool shared = std::any_of(far.begin(), far.end(), [&](const std::optional<int32_t>& other) {
+            return &other != &far[static_cast<size_t>(j)] && other && std::abs(*other - *lag) <= 2;
+        });
+        if (shared) continue;
+        tracks[static_cast<size_t>(j)]->Measured = {false, AnalysisReason::BeyondMaximumDelay, *lag, false};
     }
 }
 
