@@ -550,28 +550,30 @@ bool IsKickDrum(const SyncorSourceMap& map, int32_t i, const SyncorSourceMap::Pl
     return low >= kKickShare || (low >= kKickBodyShare && placed.Width >= kBroadLobeSeconds * rate);
 }
 
-/// A kick drum's microphone that is still left out for several sources against a reference that is no close
-/// microphone, `kPastTheEdgeLowShare` or more of its power below `kLowDrumBand`, lies beyond "Maximum delay" where
-/// the frames' far peak and their energy's arrival lie within a sample of each other, the whole captures' far peak
-/// within a sample of them too, each standing at least `kPastTheEdgeClear` times above the rest, `kPastTheEdge` times
-/// the window or further from the reference and within `SyncorSourceMap::kFarZone` of the window beyond it, and no
-/// other such microphone has its three there too. The room hears the kick's two heads, a few samples apart, as one
-/// blend: the three lie 10 to 40 samples past the nearer head, so a kick whose truth lies just within reach has them
-/// just past the edge, and only a kick whose three lie well past it is surely beyond. (On the simulated kits and hard
-/// kits at five capture starts and on forty-three batches of other seeds at the first press, of the tracks left out
-/// so against the room whose three agreed past the edge, each standing 0.8 or more, the kicks' microphones within
-/// reach had them at 1.021 to 1.044 times the window, those beyond at 1.034 to 1.075: from 1.05, one kick of the
-/// corpus, at every start, and 7 of the batches were told, all beyond and each within a tenth of its distance, where
-/// from 1.03, 6 of the 23 told in the batches lay within reach. The three of the kicks told stood 0.91 to 1.66 times
-/// above the rest, and the kicks held 0.64 to 0.82 of their power below 100 Hz. Rack toms' microphones whose drum
-/// hardly plays had their three on the kick's distance, at 1.03 to 1.06 times the window, standing 0.53 to 1.38, with
-/// 0.20 to 0.34 of their power below 100 Hz where they stood 1.1 or more; snares' and their bottom microphones', on
-/// their other head's arrival past the edge, held under 0.1 there; a floor tom's microphone whose drum hardly plays
-/// had its three at 1.084, the lowest standing 0.74. Where two microphones' three lie together, which of the two lies
-/// there no estimate says: a kick's and a rack tom's stood so 2 samples apart, both within 1.05.)
+/// A kick drum's microphone that is still left out for several sources against a reference that is no close microphone,
+/// `kPastTheEdgeLowShare` or more of its power below `kLowDrumBand`, lies beyond "Maximum delay" where the frames' far
+/// peak and their energy's arrival lie within a sample of each other, the whole captures' far peak within a sample of
+/// them too, each standing at least `kPastTheEdgeClear` times above the rest, `kPastTheEdge` times the window or
+/// further from the reference and within `kPastTheEdgeZone` of the window beyond it, and no other such microphone has
+/// its three there too. The room hears the kick's two heads, a few samples apart, as one blend: the three lie 10 to 40
+/// samples past the nearer head, so a kick whose truth lies just within reach has them just past the edge, and only a
+/// kick whose three lie well past it is surely beyond. (On the simulated kits and hard kits at five capture starts and
+/// on forty-three batches of other seeds at the first press, of the tracks left out so against the room whose three
+/// agreed past the edge, each standing 0.8 or more, the kicks' microphones within reach had them at 1.021 to 1.044
+/// times the window, those beyond at 1.034 to 1.075: from 1.05, one kick of the corpus, at every start, and 10 of the
+/// batches were told, all beyond and each within a tenth of its distance, where from 1.03, 6 of the 23 told in the
+/// batches lay within reach. The three of the kicks told stood 0.91 to 1.66 times above the rest, and the kicks held
+/// 0.64 to 0.82 of their power below 100 Hz, one more 0.51. Over the presses of the long kits, a kick's microphone 0.92
+/// times the window from the room had its three on a reflection at 1.096 at two presses of ten, and a rack tom's whose
+/// drum hardly plays its three on the kick's distance at 1.052 with 0.50 of its power below 100 Hz at one, 0.33 to 0.46
+/// at the others; other rack toms' so stood 0.53 to 1.38 with 0.20 to 0.34 there. Snares' and their bottom
+/// microphones', on their other head's arrival past the edge, held under 0.1 there; a floor tom's microphone whose drum
+/// hardly plays had its three at 1.084, the lowest standing 0.74. Where two microphones' three lie together, which of
+/// the two lies there no estimate says: a kick's and a rack tom's stood so 2 samples apart, both within 1.05.)
 constexpr double kPastTheEdge = 1.05;
 constexpr double kPastTheEdgeClear = 0.8;
-constexpr double kPastTheEdgeLowShare = 0.5;
+constexpr double kPastTheEdgeLowShare = 0.6;
+constexpr double kPastTheEdgeZone = 0.08;
 
 /// Whether the frames' far peak `far` against the reference and their energy's `arrival` lie together just beyond a
 /// window of `maxLag` samples, each standing `kFarAtTheEdge` times above the rest: within a sample of each other, two
@@ -2207,7 +2209,7 @@ void SyncorGroup::TellTheFarPastTheEdgeAlone(SyncorSourceMap& map, int32_t refer
         const int32_t distance = std::abs(beyond.Lag - kWindowCentre);
         if (beyond.Kind != SyncorSourceMap::Verdict::Beyond || beyond.Clearance < kPastTheEdgeClear ||
             arrival.Clearance < kPastTheEdgeClear || std::abs(arrival.Lag - beyond.Lag) > 1 ||
-            distance < kPastTheEdge * Job.MaxLag || distance > (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
+            distance < kPastTheEdge * Job.MaxLag || distance > (1 + kPastTheEdgeZone) * Job.MaxLag) {
             continue;
         }
         // The whole captures' far peak costs a transform of theirs: only where the frames agree.
