@@ -712,6 +712,22 @@ constexpr double kOwnHitsReach = 1.25;
 constexpr double kOwnHitFarClear = 1.4;
 constexpr double kHeadsApartSeconds = 0.00015;
 
+/// A low drum's microphone, as a floor tom's, `kLowDrumShare` or more of its power below `kLowDrumBand`, that is still
+/// left out for several sources against a reference that is no close microphone, lies beyond "Maximum delay" where the
+/// frames' far peak and their energy's arrival lie within a sample of each other, each standing `kPastTheEdgeClear`
+/// times above the rest, two samples or more past the window's edge and within `SyncorSourceMap::kFarZone` of it
+/// beyond, and at least `kOwnHitsAgreeing` of its own hits' tops in the click band (`CorrelateHits`), each the highest
+/// of its hit's correlation and standing `kEdgeHitClear` times above the rest there, lie within `kEdgeHitNear`
+/// samples of them: the room's reflections of the drum's low note move the whole captures' far peak, but not the
+/// attacks of its hits. (On the simulated kits and hard kits at five capture starts and on forty-three batches of other
+/// seeds at the first press, so 2 floor toms' microphones of the corpus, one at two starts, 2 of the batches and a
+/// kick's were told, each beyond and within a sample of its truth, the kick's of its nearer head; over the presses of
+/// the long kits, no track within reach was told so. Of the tracks within reach whose frames and hits so agreed, rack
+/// toms' microphones whose drum hardly plays, on the kick's distance, held 0.25 to 0.34 of their power below 100 Hz,
+/// snares' and their bottom microphones', on their other head, under 0.05.)
+constexpr double kEdgeHitClear = 1.0;
+constexpr int32_t kEdgeHitNear = 2;
+
 /// The band of a capture's packed `spectrum` of `length` points from `low` to `high` Hz at `rate`, back in samples.
 std::vector<float> GetBand(const float* spectrum, int32_t length, double low, double high, double rate, RFFT& fft) {
     std::vector<float> band(spectrum, spectrum + length);
@@ -908,6 +924,28 @@ std::optional<std::pair<double, bool>> PlaceByOwnHits(const std::vector<std::vec
     const size_t middle = agreeing.size() / 2;
     const double lag = agreeing.size() % 2 == 1 ? agreeing[middle] : 0.5 * (agreeing[middle - 1] + agreeing[middle]);
     return std::pair{lag, inverted};
+}
+
+/// How many of the hits' correlations `rows`, searched `reach` samples either way, have their highest value, standing
+/// `clear` times above every value further than `kOwnHitGuardSeconds` from it at `rate`, within `near` samples of
+/// `lag`.
+int32_t CountHitsAt(const std::vector<std::vector<double>>& rows, int32_t reach, int32_t lag, double clear,
+                    int32_t near, double rate) {
+    const auto guard = static_cast<size_t>(kOwnHitGuardSeconds * rate);
+    int32_t count = 0;
+    for (const std::vector<double>& row : rows) {
+        size_t top = 0;
+        for (size_t k = 1; k < row.size(); ++k) {
+            if (std::fabs(row[k]) > std::fabs(row[top])) top = k;
+        }
+        double rest = 0;
+        for (size_t k = 0; k < row.size(); ++k) {
+            if (k + guard < top || k > top + guard) rest = std::max(rest, std::fabs(row[k]));
+        }
+        const auto at = static_cast<int32_t>(top) + 1 - reach;
+        count += std::fabs(row[top]) >= clear * rest && std::abs(at - lag) <= near;
+    }
+    return count;
 }
 
 }  // namespace
@@ -1576,6 +1614,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarByTheWhole(map, reference, partners);
     TellTheFarThroughTheSingers(map, reference, partners);
     TellTheFarPastTheEdgeAlone(map, reference);
+    TellTheLowDrumsPastTheEdge(reference, earliest, latest);
     ExplainTheReference(reference);
 }
 
@@ -2226,6 +2265,42 @@ void SyncorGroup::TellTheFarPastTheEdgeAlone(SyncorSourceMap& map, int32_t refer
         });
         if (shared) continue;
         tracks[static_cast<size_t>(j)]->Measured = {false, AnalysisReason::BeyondMaximumDelay, *lag, false};
+    }
+}
+
+void SyncorGroup::TellTheLowDrumsPastTheEdge(int32_t reference, int32_t earliest, int32_t latest) {
+    const Slots& tracks = Job.Tracks;
+    SyncorSourceMap& map = Job.Correlator->Sources;
+    if (map.IsClose(reference)) return;
+    const Slot& base = *tracks[static_cast<size_t>(reference)];
+    const double rate = base.Capture.Rate;
+    const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
+    std::optional<OwnHitBands> bands;
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const auto i = static_cast<int32_t>(j);
+        Measurement& result = tracks[j]->Measured;
+        if (i == reference || result.Found || result.Why != AnalysisReason::SeveralSources ||
+            map.GetShareBelow(i, kLowDrumBand) < kLowDrumShare) {
+            continue;
+        }
+        SyncorSourceMap::Arrival arrival;
+        const SyncorSourceMap::Placement far = map.FindBeyond(i, reference, arrival);
+        const int32_t distance = std::abs(far.Lag - kWindowCentre);
+        if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Clearance < kPastTheEdgeClear ||
+            arrival.Clearance < kPastTheEdgeClear || std::abs(arrival.Lag - far.Lag) > 1 || distance < Job.MaxLag + 2 ||
+            distance > (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
+            continue;
+        }
+        // The hits cost a transform of the reference's and two of each drum's: only where the frames agree.
+        if (!bands) bands.emplace(base.Capture.Samples.data(), rate);
+        const Slot& drum = *tracks[j];
+        const int32_t from = latest - drum.StartOffset;
+        const OwnHitBands::Own own = bands->Get(drum.Capture.Samples.data(), drum.Capture.GetLength(), from, common);
+        const auto reach = static_cast<int32_t>(kOwnHitsReach * Job.MaxLag);
+        const std::vector<std::vector<double>> rows =
+            CorrelateHits(own.Click, from, bands->GetHeard(), latest - base.StartOffset, own.Hits, reach, common, rate);
+        if (CountHitsAt(rows, reach, far.Lag, kEdgeHitClear, kEdgeHitNear, rate) < kOwnHitsAgreeing) continue;
+        result = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
     }
 }
 

@@ -657,6 +657,14 @@ TEST(SyncorCorpusJudge, AKickDrumsMicrophoneWellPastTheSearchFromTheRoomSaysHowF
     }
 }
 
+TEST(SyncorCorpusJudge, AFloorTomsMicrophoneJustPastTheSearchFromTheRoomSaysHowFarItLiesByItsHits) {
+    // Against the room, the floor tom's microphone lies about 969 samples before it with a window of 960: the frames'
+    // far peak and their energy's arrival lie on that sample, where the whole captures peak on a reflection of the
+    // drum's note 380 samples further, and three of its hits' attacks top within a sample of the frames' two.
+    ExpectNoneWrongAndTrack(
+        {"drums-96k-14", "03-room.wav", "09-floor-tom.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+}
+
 TEST(SyncorCorpusJudge, AKickDrumsMicrophoneStaysOutWhereItsOwnHitsClickElsewhere) {
     // Against an overhead, a kick drum's microphone lines up on its drum's body; pressed 5 ms later, its lobe's top
     // lies a sample and a half off the batter head, where the clicks of its own hits lie a sample from it: it stays
