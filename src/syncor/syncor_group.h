@@ -370,6 +370,14 @@ private:
     /// stands out well beyond the search, one of the frames' estimates that stands out lies a little short of it, on
     /// its side, and it shares sound with `reference` or a track of `partners`.
     void TellTheFarByTheWhole(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Tells each kick drum's microphone still left out for several sources against `reference`, which is no close
+    /// microphone, that it lies as far as the frames' far peak, where their energy's arrival and the whole captures'
+    /// far peak agree with it well past the search and no other track so left out lies there.
+    void TellTheFarPastTheEdgeAlone(SyncorSourceMap& map, int32_t reference);
+    /// Tells each low drum's microphone still left out for several sources against `reference`, which is no close
+    /// microphone, that it lies as far as the frames' far peak, where their energy's arrival and the attacks of its
+    /// own hits, between the first capture start `earliest` and the last `latest`, agree with it just past the search.
+    void TellTheLowDrumsPastTheEdge(int32_t reference, int32_t earliest, int32_t latest);
     /// Whether more of the tracks that hear `reference` clearly hear it upright than inverted.
     bool MostHearUpright(SyncorSourceMap& map, int32_t reference) const;
     /// The tracks other than `reference` without an instrument of their own that are still left out, for several

@@ -573,6 +573,31 @@ bool IsKickDrum(const SyncorSourceMap& map, int32_t i, const SyncorSourceMap::Pl
     return low >= kKickShare || (low >= kKickBodyShare && placed.Width >= kBroadLobeSeconds * rate);
 }
 
+/// A kick drum's microphone that is still left out for several sources against a reference that is no close microphone,
+/// `kPastTheEdgeLowShare` or more of its power below `kLowDrumBand`, lies beyond "Maximum delay" where the frames' far
+/// peak and their energy's arrival lie within a sample of each other, the whole captures' far peak within a sample of
+/// them too, each standing at least `kPastTheEdgeClear` times above the rest, `kPastTheEdge` times the window or
+/// further from the reference and within `kPastTheEdgeZone` of the window beyond it, and no other such microphone has
+/// its three there too. The room hears the kick's two heads, a few samples apart, as one blend: the three lie 10 to 40
+/// samples past the nearer head, so a kick whose truth lies just within reach has them just past the edge, and only a
+/// kick whose three lie well past it is surely beyond. (On the simulated kits and hard kits at five capture starts and
+/// on forty-three batches of other seeds at the first press, of the tracks left out so against the room whose three
+/// agreed past the edge, each standing 0.8 or more, the kicks' microphones within reach had them at 1.021 to 1.044
+/// times the window, those beyond at 1.034 to 1.075: from 1.05, one kick of the corpus, at every start, and 10 of the
+/// batches were told, all beyond and each within a tenth of its distance, where from 1.03, 6 of the 23 told in the
+/// batches lay within reach. The three of the kicks told stood 0.91 to 1.66 times above the rest, and the kicks held
+/// 0.64 to 0.82 of their power below 100 Hz, one more 0.51. Over the presses of the long kits, a kick's microphone 0.92
+/// times the window from the room had its three on a reflection at 1.096 at two presses of ten, and a rack tom's whose
+/// drum hardly plays its three on the kick's distance at 1.052 with 0.50 of its power below 100 Hz at one, 0.33 to 0.46
+/// at the others; other rack toms' so stood 0.53 to 1.38 with 0.20 to 0.34 there. Snares' and their bottom
+/// microphones', on their other head's arrival past the edge, held under 0.1 there; a floor tom's microphone whose drum
+/// hardly plays had its three at 1.084, the lowest standing 0.74. Where two microphones' three lie together, which of
+/// the two lies there no estimate says: a kick's and a rack tom's stood so 2 samples apart, both within 1.05.)
+constexpr double kPastTheEdge = 1.05;
+constexpr double kPastTheEdgeClear = 0.8;
+constexpr double kPastTheEdgeLowShare = 0.6;
+constexpr double kPastTheEdgeZone = 0.08;
+
 /// Whether the frames' far peak `far` against the reference and their energy's `arrival` lie together just beyond a
 /// window of `maxLag` samples, each standing `kFarAtTheEdge` times above the rest: within a sample of each other, two
 /// samples or more past the window's edge, so that no lag within it reaches there by a sample's error, and within
@@ -709,6 +734,22 @@ constexpr double kOwnHitsAgreement = 1.0;
 constexpr double kOwnHitsReach = 1.25;
 constexpr double kOwnHitFarClear = 1.4;
 constexpr double kHeadsApartSeconds = 0.00015;
+
+/// A low drum's microphone, as a floor tom's, `kLowDrumShare` or more of its power below `kLowDrumBand`, that is still
+/// left out for several sources against a reference that is no close microphone, lies beyond "Maximum delay" where the
+/// frames' far peak and their energy's arrival lie within a sample of each other, each standing `kPastTheEdgeClear`
+/// times above the rest, two samples or more past the window's edge and within `SyncorSourceMap::kFarZone` of it
+/// beyond, and at least `kOwnHitsAgreeing` of its own hits' tops in the click band (`CorrelateHits`), each the highest
+/// of its hit's correlation and standing `kEdgeHitClear` times above the rest there, lie within `kEdgeHitNear`
+/// samples of them: the room's reflections of the drum's low note move the whole captures' far peak, but not the
+/// attacks of its hits. (On the simulated kits and hard kits at five capture starts and on forty-three batches of other
+/// seeds at the first press, so 2 floor toms' microphones of the corpus, one at two starts, 2 of the batches and a
+/// kick's were told, each beyond and within a sample of its truth, the kick's of its nearer head; over the presses of
+/// the long kits, no track within reach was told so. Of the tracks within reach whose frames and hits so agreed, rack
+/// toms' microphones whose drum hardly plays, on the kick's distance, held 0.25 to 0.34 of their power below 100 Hz,
+/// snares' and their bottom microphones', on their other head, under 0.05.)
+constexpr double kEdgeHitClear = 1.0;
+constexpr int32_t kEdgeHitNear = 2;
 
 /// The band of a capture's packed `spectrum` of `length` points from `low` to `high` Hz at `rate`, back in samples.
 std::vector<float> GetBand(const float* spectrum, int32_t length, double low, double high, double rate, RFFT& fft) {
@@ -906,6 +947,28 @@ std::optional<std::pair<double, bool>> PlaceByOwnHits(const std::vector<std::vec
     const size_t middle = agreeing.size() / 2;
     const double lag = agreeing.size() % 2 == 1 ? agreeing[middle] : 0.5 * (agreeing[middle - 1] + agreeing[middle]);
     return std::pair{lag, inverted};
+}
+
+/// How many of the hits' correlations `rows`, searched `reach` samples either way, have their highest value, standing
+/// `clear` times above every value further than `kOwnHitGuardSeconds` from it at `rate`, within `near` samples of
+/// `lag`.
+int32_t CountHitsAt(const std::vector<std::vector<double>>& rows, int32_t reach, int32_t lag, double clear,
+                    int32_t near, double rate) {
+    const auto guard = static_cast<size_t>(kOwnHitGuardSeconds * rate);
+    int32_t count = 0;
+    for (const std::vector<double>& row : rows) {
+        size_t top = 0;
+        for (size_t k = 1; k < row.size(); ++k) {
+            if (std::fabs(row[k]) > std::fabs(row[top])) top = k;
+        }
+        double rest = 0;
+        for (size_t k = 0; k < row.size(); ++k) {
+            if (k + guard < top || k > top + guard) rest = std::max(rest, std::fabs(row[k]));
+        }
+        const auto at = static_cast<int32_t>(top) + 1 - reach;
+        count += std::fabs(row[top]) >= clear * rest && std::abs(at - lag) <= near;
+    }
+    return count;
 }
 
 }  // namespace
@@ -1577,6 +1640,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarThroughTheSingers(map, reference, partners);
     TellTheFarThroughTheNearest(map, reference, partners);
     TellTheFarByTheArrival(map, reference, partners);
+    TellTheFarPastTheEdgeAlone(map, reference);
+    TellTheLowDrumsPastTheEdge(reference, earliest, latest);
     ExplainTheReference(reference);
 }
 
@@ -2218,6 +2283,80 @@ void SyncorGroup::TellTheFarThroughTheSingers(SyncorSourceMap& map, int32_t refe
         if (std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) continue;
         if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+    }
+}
+
+void SyncorGroup::TellTheFarPastTheEdgeAlone(SyncorSourceMap& map, int32_t reference) {
+    if (map.IsClose(reference)) return;
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    const int32_t farthest = map.GetFarthest();
+    const Slot& base = *tracks[static_cast<size_t>(reference)];
+    std::vector<std::optional<int32_t>> far(tracks.size());
+    for (int32_t j = 0; j < count; ++j) {
+        const Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (j == reference || result.Found || result.Why != AnalysisReason::SeveralSources ||
+            map.GetShareBelow(j, kLowDrumBand) < kPastTheEdgeLowShare) {
+            continue;
+        }
+        SyncorSourceMap::Arrival arrival;
+        const SyncorSourceMap::Placement beyond = map.FindBeyond(j, reference, arrival);
+        const int32_t distance = std::abs(beyond.Lag - kWindowCentre);
+        if (beyond.Kind != SyncorSourceMap::Verdict::Beyond || beyond.Clearance < kPastTheEdgeClear ||
+            arrival.Clearance < kPastTheEdgeClear || std::abs(arrival.Lag - beyond.Lag) > 1 ||
+            distance < kPastTheEdge * Job.MaxLag || distance > (1 + kPastTheEdgeZone) * Job.MaxLag) {
+            continue;
+        }
+        // The whole captures' far peak costs a transform of theirs: only where the frames agree.
+        const SyncorCorrelator::Far whole = Job.Correlator->FindFar(
+            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
+        if (whole.Clearance < kPastTheEdgeClear || std::abs(whole.Lag - beyond.Lag) > 1) continue;
+        far[static_cast<size_t>(j)] = beyond.Lag;
+    }
+    for (int32_t j = 0; j < count; ++j) {
+        const std::optional<int32_t> lag = far[static_cast<size_t>(j)];
+        if (!lag) continue;
+        const bool shared = std::any_of(far.begin(), far.end(), [&](const std::optional<int32_t>& other) {
+            return &other != &far[static_cast<size_t>(j)] && other && std::abs(*other - *lag) <= 2;
+        });
+        if (shared) continue;
+        tracks[static_cast<size_t>(j)]->Measured = {false, AnalysisReason::BeyondMaximumDelay, *lag, false};
+    }
+}
+
+void SyncorGroup::TellTheLowDrumsPastTheEdge(int32_t reference, int32_t earliest, int32_t latest) {
+    const Slots& tracks = Job.Tracks;
+    SyncorSourceMap& map = Job.Correlator->Sources;
+    if (map.IsClose(reference)) return;
+    const Slot& base = *tracks[static_cast<size_t>(reference)];
+    const double rate = base.Capture.Rate;
+    const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
+    std::optional<OwnHitBands> bands;
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const auto i = static_cast<int32_t>(j);
+        Measurement& result = tracks[j]->Measured;
+        if (i == reference || result.Found || result.Why != AnalysisReason::SeveralSources ||
+            map.GetShareBelow(i, kLowDrumBand) < kLowDrumShare) {
+            continue;
+        }
+        SyncorSourceMap::Arrival arrival;
+        const SyncorSourceMap::Placement far = map.FindBeyond(i, reference, arrival);
+        const int32_t distance = std::abs(far.Lag - kWindowCentre);
+        if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Clearance < kPastTheEdgeClear ||
+            arrival.Clearance < kPastTheEdgeClear || std::abs(arrival.Lag - far.Lag) > 1 || distance < Job.MaxLag + 2 ||
+            distance > (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
+            continue;
+        }
+        // The hits cost a transform of the reference's and two of each drum's: only where the frames agree.
+        if (!bands) bands.emplace(base.Capture.Samples.data(), rate);
+        const Slot& drum = *tracks[j];
+        const int32_t from = latest - drum.StartOffset;
+        const OwnHitBands::Own own = bands->Get(drum.Capture.Samples.data(), drum.Capture.GetLength(), from, common);
+        const auto reach = static_cast<int32_t>(kOwnHitsReach * Job.MaxLag);
+        const std::vector<std::vector<double>> rows =
+            CorrelateHits(own.Click, from, bands->GetHeard(), latest - base.StartOffset, own.Hits, reach, common, rate);
+        if (CountHitsAt(rows, reach, far.Lag, kEdgeHitClear, kEdgeHitNear, rate) < kOwnHitsAgreeing) continue;
+        result = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
     }
 }
 

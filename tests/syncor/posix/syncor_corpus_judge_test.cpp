@@ -668,6 +668,28 @@ TEST(SyncorCorpusJudge, AKickDrumsInsideMicrophoneOnASharpPeakAgainstTheRoomStay
     }
 }
 
+TEST(SyncorCorpusJudge, AKickDrumsMicrophoneWellPastTheSearchFromTheRoomSaysHowFarItLies) {
+    // Against the room, the kick's inside microphone lies about 457 samples before it with a window of 441: the
+    // frames' far peak, their energy's arrival and the whole captures' far peak lie together 468 samples away, well
+    // past the edge. Another kit's kick lies within reach at 431, its three just past the edge at 452: it stays out
+    // for several sources. In a third, a rack tom whose drum hardly plays has its three on the kick's distance beside
+    // the kick's own: neither is told a distance.
+    constexpr auto kBeyond = SyncorReason::BeyondMaximumDelay, kSeveral = SyncorReason::SeveralSources;
+    for (const TrackCase& c : {TrackCase{"hardkit-44k1-3", "03-room.wav", "04-kick-in.wav", LeftOut, kBeyond},
+                               TrackCase{"hardkit-44k1-2", "03-room.wav", "04-kick-in.wav", LeftOut, kSeveral},
+                               TrackCase{"hardkit-48k-4", "03-room.wav", "07-rack-tom-1.wav", LeftOut, kSeveral}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
+TEST(SyncorCorpusJudge, AFloorTomsMicrophoneJustPastTheSearchFromTheRoomSaysHowFarItLiesByItsHits) {
+    // Against the room, the floor tom's microphone lies about 969 samples before it with a window of 960: the frames'
+    // far peak and their energy's arrival lie on that sample, where the whole captures peak on a reflection of the
+    // drum's note 380 samples further, and three of its hits' attacks top within a sample of the frames' two.
+    ExpectNoneWrongAndTrack(
+        {"drums-96k-14", "03-room.wav", "09-floor-tom.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+}
+
 TEST(SyncorCorpusJudge, AKickDrumsMicrophoneStaysOutWhereItsOwnHitsClickElsewhere) {
     // Against an overhead, a kick drum's microphone lines up on its drum's body; pressed 5 ms later, its lobe's top
     // lies a sample and a half off the batter head, where the clicks of its own hits lie a sample from it: it stays
