@@ -96,8 +96,10 @@ int JudgeDemo(const std::string& name, const std::string& output) {
         std::printf("%-24s %s\n", "", notes[i].empty() ? "the reference" : notes[i].c_str());
     }
     std::printf("%s\n", faults == 0 ? "The host and the judge line the tracks up alike, and no delay is wrong."
-                                    : (std::to_string(faults) + " faults.").c_str());
-    if (untrue > 0) std::printf("%d tracks left out for an untrue reason.\n", untrue);
+                                    : (std::to_string(faults) + (faults == 1 ? " fault." : " faults.")).c_str());
+    if (untrue > 0) {
+        std::printf("%d %s left out for an untrue reason.\n", untrue, untrue == 1 ? "track" : "tracks");
+    }
     return faults == 0 ? 0 : 1;
 }
 
