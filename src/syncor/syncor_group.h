@@ -370,6 +370,11 @@ private:
     /// stands out well beyond the search, one of the frames' estimates that stands out lies a little short of it, on
     /// its side, and it shares sound with `reference` or a track of `partners`.
     void TellTheFarByTheWhole(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Where track `j`, still left out for several sources against `reference` with at least `lowShare` of its power
+    /// below `kLowDrumBand`, is heard past the search by the frames: their far peak and their energy's arrival agree
+    /// within a sample, both standing out `kPastTheEdgeClear`, from `nearest` to `farthest` samples away.
+    std::optional<int32_t> FindLowDrumPastTheEdge(SyncorSourceMap& map, int32_t reference, int32_t j, double lowShare,
+                                                  double nearest, double farthest) const;
     /// Tells each kick drum's microphone still left out for several sources against `reference`, which is no close
     /// microphone, that it lies as far as the frames' far peak, where their energy's arrival and the whole captures'
     /// far peak agree with it well past the search and no other track so left out lies there.

@@ -2286,6 +2286,24 @@ void SyncorGroup::TellTheFarThroughTheSingers(SyncorSourceMap& map, int32_t refe
     }
 }
 
+std::optional<int32_t> SyncorGroup::FindLowDrumPastTheEdge(SyncorSourceMap& map, int32_t reference, int32_t j,
+                                                           double lowShare, double nearest, double farthest) const {
+    const Measurement& result = Job.Tracks[static_cast<size_t>(j)]->Measured;
+    if (j == reference || result.Found || result.Why != AnalysisReason::SeveralSources ||
+        map.GetShareBelow(j, kLowDrumBand) < lowShare) {
+        return std::nullopt;
+    }
+    SyncorSourceMap::Arrival arrival;
+    const SyncorSourceMap::Placement beyond = map.FindBeyond(j, reference, arrival);
+    const int32_t distance = std::abs(beyond.Lag - kWindowCentre);
+    if (beyond.Kind != SyncorSourceMap::Verdict::Beyond || beyond.Clearance < kPastTheEdgeClear ||
+        arrival.Clearance < kPastTheEdgeClear || std::abs(arrival.Lag - beyond.Lag) > 1 || distance < nearest ||
+        distance > farthest) {
+        return std::nullopt;
+    }
+    return beyond.Lag;
+}
+
 void SyncorGroup::TellTheFarPastTheEdgeAlone(SyncorSourceMap& map, int32_t reference) {
     if (map.IsClose(reference)) return;
     const Slots& tracks = Job.Tracks;
@@ -2294,24 +2312,14 @@ void SyncorGroup::TellTheFarPastTheEdgeAlone(SyncorSourceMap& map, int32_t refer
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     std::vector<std::optional<int32_t>> far(tracks.size());
     for (int32_t j = 0; j < count; ++j) {
-        const Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
-        if (j == reference || result.Found || result.Why != AnalysisReason::SeveralSources ||
-            map.GetShareBelow(j, kLowDrumBand) < kPastTheEdgeLowShare) {
-            continue;
-        }
-        SyncorSourceMap::Arrival arrival;
-        const SyncorSourceMap::Placement beyond = map.FindBeyond(j, reference, arrival);
-        const int32_t distance = std::abs(beyond.Lag - kWindowCentre);
-        if (beyond.Kind != SyncorSourceMap::Verdict::Beyond || beyond.Clearance < kPastTheEdgeClear ||
-            arrival.Clearance < kPastTheEdgeClear || std::abs(arrival.Lag - beyond.Lag) > 1 ||
-            distance < kPastTheEdge * Job.MaxLag || distance > (1 + kPastTheEdgeZone) * Job.MaxLag) {
-            continue;
-        }
+        const std::optional<int32_t> beyond = FindLowDrumPastTheEdge(
+            map, reference, j, kPastTheEdgeLowShare, kPastTheEdge * Job.MaxLag, (1 + kPastTheEdgeZone) * Job.MaxLag);
+        if (!beyond) continue;
         // The whole captures' far peak costs a transform of theirs: only where the frames agree.
         const SyncorCorrelator::Far whole = Job.Correlator->FindFar(
             GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
-        if (whole.Clearance < kPastTheEdgeClear || std::abs(whole.Lag - beyond.Lag) > 1) continue;
-        far[static_cast<size_t>(j)] = beyond.Lag;
+        if (whole.Clearance < kPastTheEdgeClear || std::abs(whole.Lag - *beyond) > 1) continue;
+        far[static_cast<size_t>(j)] = *beyond;
     }
     for (int32_t j = 0; j < count; ++j) {
         const std::optional<int32_t> lag = far[static_cast<size_t>(j)];
@@ -2333,20 +2341,11 @@ void SyncorGroup::TellTheLowDrumsPastTheEdge(int32_t reference, int32_t earliest
     const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
     std::optional<OwnHitBands> bands;
     for (size_t j = 0; j < tracks.size(); ++j) {
-        const auto i = static_cast<int32_t>(j);
+        const std::optional<int32_t> far =
+            FindLowDrumPastTheEdge(map, reference, static_cast<int32_t>(j), kLowDrumShare, Job.MaxLag + 2,
+                                   (1 + SyncorSourceMap::kFarZone) * Job.MaxLag);
+        if (!far) continue;
         Measurement& result = tracks[j]->Measured;
-        if (i == reference || result.Found || result.Why != AnalysisReason::SeveralSources ||
-            map.GetShareBelow(i, kLowDrumBand) < kLowDrumShare) {
-            continue;
-        }
-        SyncorSourceMap::Arrival arrival;
-        const SyncorSourceMap::Placement far = map.FindBeyond(i, reference, arrival);
-        const int32_t distance = std::abs(far.Lag - kWindowCentre);
-        if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Clearance < kPastTheEdgeClear ||
-            arrival.Clearance < kPastTheEdgeClear || std::abs(arrival.Lag - far.Lag) > 1 || distance < Job.MaxLag + 2 ||
-            distance > (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
-            continue;
-        }
         // The hits cost a transform of the reference's and two of each drum's: only where the frames agree.
         if (!bands) bands.emplace(base.Capture.Samples.data(), rate);
         const Slot& drum = *tracks[j];
@@ -2355,8 +2354,8 @@ void SyncorGroup::TellTheLowDrumsPastTheEdge(int32_t reference, int32_t earliest
         const auto reach = static_cast<int32_t>(kOwnHitsReach * Job.MaxLag);
         const std::vector<std::vector<double>> rows =
             CorrelateHits(own.Click, from, bands->GetHeard(), latest - base.StartOffset, own.Hits, reach, common, rate);
-        if (CountHitsAt(rows, reach, far.Lag, kEdgeHitClear, kEdgeHitNear, rate) < kOwnHitsAgreeing) continue;
-        result = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
+        if (CountHitsAt(rows, reach, *far, kEdgeHitClear, kEdgeHitNear, rate) < kOwnHitsAgreeing) continue;
+        result = {false, AnalysisReason::BeyondMaximumDelay, *far, false};
     }
 }
 
