@@ -410,6 +410,7 @@ SyncorCorrelator::Far SyncorCorrelator::FindFarAgain(const Track& reference, con
         next = std::max(next, std::fabs(Heights[i]));
     }
     far.Lag = top + first + offset;
+    far.Inverted = Heights[top] < 0;
     far.Clearance = next > 0 ? std::fabs(Heights[top]) / static_cast<double>(next) : INFINITY;
     return far;
 }

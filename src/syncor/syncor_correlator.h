@@ -168,10 +168,12 @@ public:
     /// The peak of the whitened correlation of `track` with `reference` that lies outside the window of `window`
     /// samples, up to `reach`, as `SyncorSourceMap::FindBeyond` looks for one in the short frames: its lag on the
     /// timeline, and how many times it stands above every value within the window and beyond a tenth of its lag from
-    /// it. The whole captures keep the far lags that the frames' window tapers off. Costs one inverse transform.
+    /// it, and its sign. The whole captures keep the far lags that the frames' window tapers off. Costs one inverse
+    /// transform.
     struct Far {
         int32_t Lag = 0;
         double Clearance = 0;
+        bool Inverted = false;
     };
     Far FindFar(const Track& reference, const Track& track, int32_t window, int32_t reach);
 

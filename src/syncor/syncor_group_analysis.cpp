@@ -404,6 +404,11 @@ constexpr double kFarPartner = SyncorSourceMap::kClear;
 /// two of the three on one sample, a choir's hall microphone, a reflection at half its distance on a lobe 26 samples
 /// wide. Against a reference of no instrument of its own, kick drums' three estimates lay 10 to 50 samples beyond their
 /// truth, within the window, and tom microphones whose drum hardly plays lay on the kick's distance.)
+/// The whole captures may peak on the drum's other head instead, inverted and a little further (`LiesOnTheOtherHead`):
+/// a snare's bottom head, heard from the room's side. (So 4 more room microphones 1.008 to 1.032 times "Maximum delay"
+/// from a snare's were told their distance, one of the corpus at one capture start of five and three of fourteen
+/// batches of other seeds, the whole captures' peak 4 to 13 samples further than the frames' two, 0.8 to 1.3 % of the
+/// distance, on the bottom head's arrival; no track within reach was told so.)
 constexpr double kFarAtTheEdge = 1.0;
 constexpr double kEdgeShared = 0.02;
 /// A close microphone of a drum other than a kick, with less than `kKickBodyShare` of its power below `kKickBand`,
@@ -750,6 +755,13 @@ constexpr double kHeadsApartSeconds = 0.00015;
 /// snares' and their bottom microphones', on their other head, under 0.05.)
 constexpr double kEdgeHitClear = 1.0;
 constexpr int32_t kEdgeHitNear = 2;
+
+/// Whether the whole captures' far peak `whole` lies on the other head of the drum whose first head the frames place
+/// `lag` samples from the reference: inverted, further from it, and within `kCloseHeads` of that distance.
+bool LiesOnTheOtherHead(const SyncorCorrelator::Far& whole, int32_t lag) {
+    const int32_t further = lag < 0 ? lag - whole.Lag : whole.Lag - lag;
+    return whole.Inverted && further > 0 && further <= kCloseHeads * std::abs(lag);
+}
 
 /// The band of a capture's packed `spectrum` of `length` points from `low` to `high` Hz at `rate`, back in samples.
 std::vector<float> GetBand(const float* spectrum, int32_t length, double low, double high, double rate, RFFT& fft) {
@@ -2034,7 +2046,10 @@ void SyncorGroup::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, c
         // The whole captures' far peak costs a transform of theirs: only where the frames agree.
         const SyncorCorrelator::Far whole = Job.Correlator->FindFar(
             GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
-        if (whole.Clearance < kFarAtTheEdge || std::abs(whole.Lag - far.Lag) > 1) continue;
+        if (whole.Clearance < kFarAtTheEdge ||
+            (std::abs(whole.Lag - far.Lag) > 1 && !LiesOnTheOtherHead(whole, far.Lag))) {
+            continue;
+        }
         if (!SharesSound(reference, j, farthest, partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
     }

@@ -459,9 +459,15 @@ TEST(SyncorCorpusJudge, ThePairsOtherMicrophoneLiesWhereItHearsTheSingersToldSo)
 TEST(SyncorCorpusJudge, ARoomMicrophoneJustPastTheSearchFromTheSnaresSaysHowFarItLies) {
     // The room microphone lies about 975 samples behind the snare's with a window of 960: its correlation with the
     // snare rises to the window's edge, and the frames' far peak, their energy's arrival and the whole captures' far
-    // peak lie on one sample just past it.
-    ExpectNoneWrongAndTrack(
-        {"hardkit-96k-2", "05-snare.wav", "03-room.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+    // peak lie on one sample just past it. In the other kit, pressed at 0.31 s, the room lies about 991 samples behind
+    // the snare's, and the whole captures peak 13 samples further, inverted: on the snare's bottom head.
+    const MultimicSet other = MultimicSet::Load("drums-96k-2");
+    for (const TrackCase& c :
+         {TrackCase{"hardkit-96k-2", "05-snare.wav", "03-room.wav", LeftOut, SyncorReason::BeyondMaximumDelay},
+          TrackCase{"drums-96k-2", "05-snare.wav", "03-room.wav", LeftOut, SyncorReason::BeyondMaximumDelay,
+                    PressAt(other, 0.31)}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
 }
 
 TEST(SyncorCorpusJudge, ASnaresMicrophonesJustPastTheSearchFromTheRoomsSayHowFarTheyLie) {
