@@ -1184,6 +1184,26 @@ double SyncorSourceMap::LoudestShare(int32_t i) {
     return most > 0 ? own / most : 0;
 }
 
+double SyncorSourceMap::HearsTheKit(int32_t i, const std::vector<bool>& measured) const {
+    std::vector<double> heard;
+    for (int32_t c = 0; c < Count; ++c) {
+        if (c == i || !Close[static_cast<size_t>(c)]) continue;
+        const auto share = [&](int32_t t) {
+            const double total = Tracks[static_cast<size_t>(t)].TotalPower;
+            return total > 0 ? ClaimPower[PairIndex(c, t)] / total : 0.0;
+        };
+        double most = 0;
+        for (int32_t t = 0; t < Count; ++t) {
+            if (!Close[static_cast<size_t>(t)] && measured[static_cast<size_t>(t)]) most = std::max(most, share(t));
+        }
+        if (most > 0) heard.push_back(share(i) / most);
+    }
+    if (heard.size() < 2) return 1.0;
+    std::sort(heard.begin(), heard.end());
+    const size_t half = heard.size() / 2;
+    return heard.size() % 2 == 1 ? heard[half] : (heard[half - 1] + heard[half]) / 2;
+}
+
 bool SyncorSourceMap::HearsOwnSoundFirst(int32_t i) {
     if (i < 0 || i >= Count) return false;
     // Its neighbours' spot microphones hear its singer within the search, and later than it by more than two
@@ -3058,6 +3078,22 @@ int32_t SyncorSourceMap::ChooseReference() const {
     // move with the passage, as a borderline track's placement does.
     int32_t best = 0;
     while (best + 1 < Count && scores[static_cast<size_t>(best)].Standing < most - kStandingMargin) ++best;
+    // Not a low drum's microphone beside the kit where a track that hears the whole kit measures nearly as much
+    // (`kHearsTheKit`).
+    std::vector<bool> measuring(static_cast<size_t>(Count));
+    for (int32_t r = 0; r < Count; ++r) measuring[static_cast<size_t>(r)] = scores[static_cast<size_t>(r)].Standing > 0;
+    const double beside = HearsTheKit(best, measuring), low = GetShareBelow(best, kLowDrumBand);
+    if (!Close[static_cast<size_t>(best)] && beside < kHearsTheKit && low >= kLowDrumShare) {
+        const double bar = scores[static_cast<size_t>(best)].Standing - kBesideStandingMargin;
+        for (int32_t r = 0; r < Count; ++r) {
+            const double heard = HearsTheKit(r, measuring);
+            if (r != best && !Close[static_cast<size_t>(r)] && scores[static_cast<size_t>(r)].Standing >= bar &&
+                heard >= kHearsTheKit && heard >= kHearsTheKitBetter * beside && GetShareBelow(r, kLowDrumBand) < low) {
+                best = r;
+                break;
+            }
+        }
+    }
     // The same tracks measured give the same sum, whichever of them is the reference.
     const int32_t first = best;
     for (int32_t r = 0; r < Count; ++r) {

@@ -108,6 +108,23 @@ public:
     static constexpr double kBarelyStanding = 0.5;
     static constexpr double kFullyStanding = 2.0;
     static constexpr double kStandingMargin = 0.5;
+    /// A track that no close microphone explains, holding `kLowDrumShare` of its power or more below `kLowDrumBand` Hz,
+    /// that hears the close microphones' instruments less than `kHearsTheKit` as well as the track that hears each best
+    /// (`HearsTheKit`) stands beside the kit at a low drum, as a floor tom's microphone whose drum plays little or not
+    /// at all: it hears the other drums off its axis, fainter than the tracks above the kit do and as loud by their
+    /// reflections from the floor, and the close microphones line up against it on those. It is no reference where a
+    /// track with less of its power down there, that hears the instruments at least `kHearsTheKit` and
+    /// `kHearsTheKitBetter` times as well, measures within `kBesideStandingMargin` of it. (On fourteen batches of
+    /// sets made after the corpus, three such floor toms' microphones were the reference of a run without a main track,
+    /// heard the instruments 0.24 to 0.36 as well, and put the snare's microphone 2 to 74 samples off; the overheads
+    /// that measured within 0.64 to 1.0 of them heard them 0.67 to 1.0 as well, 2.1 to 2.9 times as well. An overhead
+    /// chosen where a tom's microphone heard the instruments 1.7 times as well, and a singer's spot microphone that the
+    /// pair heard 2.4 times better, with 0.001 of its power below 100 Hz, stay the reference.)
+    static constexpr double kHearsTheKit = 0.5;
+    static constexpr double kHearsTheKitBetter = 2.0;
+    static constexpr double kBesideStandingMargin = 1.0;
+    static constexpr double kLowDrumBand = 100.0;
+    static constexpr double kLowDrumShare = 0.5;
 
     /// Sizes the map for `tracks` captures of `half` samples at `rate`, whose delays are searched `window` samples
     /// either way of the reference: from `window` - 1 ahead of it to `window` + 1 behind. The captures start from
@@ -119,8 +136,8 @@ public:
     /// Finds the close microphones and the peaks of every pair, once every track was added.
     void Map();
     /// The track that measures most others, each counted by how far it stands out (`kFullyStanding`); of those that
-    /// measure about as much (`kStandingMargin`), the first, and of those that measure the same tracks as that one,
-    /// the one that inverts the fewest.
+    /// measure about as much (`kStandingMargin`), the first, unless it stands beside the kit (`kHearsTheKit`), and of
+    /// those that measure the same tracks as that one, the one that inverts the fewest.
     int32_t ChooseReference() const;
     /// Every track against `reference`, into `placements`, one per track; the reference's own says whether any
     /// other track was measured against it.
@@ -658,6 +675,10 @@ private:
     /// Of the cells that track `i` would claim, less what was claimed, the share of its own power that they hold
     /// against the largest share of any other track's: above 1 where `i` hears that instrument loudest of all.
     double LoudestShare(int32_t i);
+    /// How well track `i` hears the close microphones' instruments, against the track that hears each best of those
+    /// that `measured` marks: the median over the instruments of the part of its power in each one's claim, divided
+    /// by the most of any such track. 1 where fewer than two close microphones other than `i` claimed an instrument.
+    double HearsTheKit(int32_t i, const std::vector<bool>& measured) const;
     /// A track that hears its instrument first by `FaintEvidence` and this many times louder than any other, by
     /// `LoudestShare`, is that instrument's microphone, though its peaks stand out faintly or the instruments found
     /// before explain more of it than `kOwnShare` leaves, down to `kLoudOwnShare`. (On the simulated kits and choirs,

@@ -875,3 +875,14 @@ TEST(SyncorCorpusJudge, ATrackThatCarriesSamplesThatAreNoNumberLinesUpAsWithout)
 }
 
 }  // namespace
+
+TEST(SyncorCorpusJudge, WithoutAMainTrackAFloorTomsMicrophoneBesideTheKitIsNoReference) {
+    // A floor tom's microphone whose drum never plays, or plays little, measured the most tracks: every close
+    // microphone lined up against it, the snare's on its reflection from the floor, 2 to 74 samples late. An overhead
+    // that measures nearly as much, and hears every drum from above, is the reference instead, and the snare's
+    // microphone lines up on its truth.
+    for (const TrackCase& c : {TrackCase{"hardkit-48k-97", nullptr, "05-snare.wav", Exact},
+                               TrackCase{"drums-44k1-122", nullptr, "05-snare.wav", Exact}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
