@@ -2179,7 +2179,8 @@ void SyncorSourceMap::Map() {
             Peak& p = Own[PairIndex(i, r)];
             const double apart = std::fabs(Arrivals[PairIndex(i, r)] - p.Lag);
             if (apart > kArrivalApart && apart <= kArrivalReachSeconds * SampleRate) {
-                p.Shift = kArrivalWeight * (Arrivals[PairIndex(i, r)] - p.Lag);
+                const bool alone = SampleRate >= kArrivalAloneRate && p.Clearance >= kClear;
+                p.Shift = (alone ? 1.0 : kArrivalWeight) * (Arrivals[PairIndex(i, r)] - p.Lag);
                 p.Lag += p.Shift;
             }
         }

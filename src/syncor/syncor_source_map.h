@@ -786,6 +786,16 @@ private:
     /// lay within a sample, and the correlation's up to 1.35 where the response's lay within; half-way, every one
     /// but a rack tom's, 1.72 off its truth against a room microphone, lay within a sample.)
     static constexpr double kArrivalWeight = 0.5;
+    /// At this rate and above, a peak that stands out (`kClear`) moves all the way to the response's top: a sample is
+    /// shorter there than the pull of the reflections on the correlation's top, while the response's top keeps within
+    /// a sample of the truth. (On the simulated kits at five capture starts and on fourteen batches of short sets and
+    /// two of long ones made after them, of 45 rack toms' placements so moved at 96 kHz, the response's top lay at
+    /// most 0.85 samples off the truth and the correlation's up to 4.1; half-way, 9 lay 1.1 to 2.1 samples off, each
+    /// standing 1.54 or more above the rest. A choir's bass spot against another spot microphone that was not found
+    /// to be a close one, standing 1.17 to 1.19, had its response's top a sample off where its correlation's lay on
+    /// the truth. At 44.1 and 48 kHz, of 54, the correlation's top lay up to 1.6 off and the response's up to 1.5, a
+    /// rack tom's whose correlation lay within a sample: there half-way stays.)
+    static constexpr double kArrivalAloneRate = 88200.0;
     /// A low drum holds this share of its power below this many Hz: its response places no first arrival to the
     /// sample. (On the simulated kits and hard kits, kick drums' and floor toms' microphones held 0.65 to 0.94 of their
     /// power below 100 Hz, the other drums' at most 0.48; a floor tom's response against a room microphone at 96 kHz

@@ -192,6 +192,21 @@ TEST(SyncorCloseFinder, ConfirmsASpotBeforeAPairThroughThePairsOtherMicrophone) 
     EXPECT_TRUE(map.IsConfirmedByPartners(kTenor, kLeft, placed));
 }
 
+// A rack tom's microphone against an overhead at 96 kHz lies at its drum's first arrival there, not half-way to the
+// top of the correlation that the reflections pull off it: a sample is shorter there than that pull. Truth -293.75.
+TEST(SyncorArrival, PlacesATomAtItsFirstArrivalAtAHighRate) {
+    const MultimicSet set = MultimicSet::Load("drums-96k-7");
+    constexpr int32_t kOverheadLeft = 0, kRackTom2 = 7;
+    SyncorSourceMap map;
+    MapPassage(map, set, static_cast<int32_t>(set.SampleRate * 0.31), 0.02);
+    ASSERT_TRUE(map.IsClose(kRackTom2));
+    const SyncorSourceMap::Peak& tom = map.GetPeak(kRackTom2, kOverheadLeft);
+    ASSERT_TRUE(tom.Valid);
+    // The correlation's own top lies over half a sample off.
+    EXPECT_GT(std::fabs(tom.Lag - tom.Shift + 293.747), 0.5);
+    EXPECT_NEAR(tom.Lag, -293.747, 0.15);
+}
+
 // In this hard kit the snare's microphone is not found to be a close one: the overheads and the snare's microphone
 // line up on the snare all the same, whichever of them is the reference, where the snare's microphone hears it from
 // beside the drum and the overheads from above the kit. The overheads, both above the kit, do not line up so.
