@@ -914,9 +914,10 @@ private:
     /// (With the hi-hat's microphone as the main track, on the simulated kits and hard kits, the tracks without an
     /// instrument of its own that a rule lined up on the hi-hat's sound held 0.03 % to 2.9 % of their power in the
     /// hi-hat's claim where that was off their truth, median 0.69 %, and 0.49 % to 8.2 % where it was on a choice of
-    /// it, median 1.96 %. At 0.8 %, 98 of 174 wrong delays went, 14 right choices were left out and 3 tracks that the
-    /// sum check had left out lined up off their truth; with the snare's, an overhead's, the room's or no main track
-    /// nothing changed. At 1.2 % one exact track went with the snare's microphone as the main track.)
+    /// it, median 1.96 %. At 0.8 %, 101 of 174 wrong delays went and 3 tracks that the sum check had left out lined up
+    /// off their truth; 14 tracks lined up on a choice of their truth and 8 exact ones were left out, 4 others came
+    /// out exact. With the snare's, an overhead's, the room's or no main track nothing changed; at 1.2 % one exact
+    /// track went with the snare's microphone as the main track.)
     static constexpr double kInReferencesClaim = 0.008;
     static constexpr double kFarBehindSeconds = 0.005;
     static constexpr double kPairSpreadSeconds = 0.002;
