@@ -1303,7 +1303,7 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceNearlyClear(int32_t i, int32_t 
 
 SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesAttack(int32_t i, int32_t reference) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count || Close[static_cast<size_t>(i)] ||
-        !Close[static_cast<size_t>(reference)]) {
+        !Close[static_cast<size_t>(reference)] || IsHardlyInReferencesClaim(i, reference)) {
         return {};
     }
     const Peak& q = Own[PairIndex(reference, i)];
@@ -1531,6 +1531,7 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartner(int32_t i, int32
         return {};
     }
     if (Close[static_cast<size_t>(i)] || !Close[static_cast<size_t>(reference)]) return {};
+    if (IsHardlyInReferencesClaim(i, reference)) return {};
     // The partners: tracks that no close microphone explains either, lined up against the reference.
     Pairings.clear();
     for (int32_t k = 0; k < Count; ++k) {
@@ -2557,6 +2558,7 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         if (q.Inverted && p.Valid && !p.Inverted && -q.Lag > kAboveKitLatestSeconds * SampleRate) {
             return {Verdict::SeveralSources};
         }
+        if (IsHardlyInReferencesClaim(i, reference)) return {Verdict::SeveralSources};
         return -q.Lag <= Lead ? Placement{Verdict::SeveralSources} : at(q, -q.Lag);
     } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && IsMirrored(p, q) &&
                !IsAnothersInstrument(i, reference, p)) {
@@ -2651,6 +2653,12 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         return at(p, p.Lag);
     }
     return {SharesAnything(i, reference) ? Verdict::SeveralSources : Verdict::NoCommonSignal};
+}
+
+bool SyncorSourceMap::IsHardlyInReferencesClaim(int32_t i, int32_t reference) const {
+    const double total = Tracks[static_cast<size_t>(i)].TotalPower;
+    return Close[static_cast<size_t>(reference)] && total > 0 &&
+           ClaimPower[PairIndex(reference, i)] < kInReferencesClaim * total;
 }
 
 bool SyncorSourceMap::IsHeardFarBehindAlike(int32_t i, int32_t reference) const {
@@ -2934,7 +2942,7 @@ bool SyncorSourceMap::MirrorsAnotherClose(int32_t i, int32_t reference) const {
 }
 
 SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesClaim(int32_t i, int32_t reference) const {
-    if (!Close[static_cast<size_t>(reference)]) return {};
+    if (!Close[static_cast<size_t>(reference)] || IsHardlyInReferencesClaim(i, reference)) return {};
     // The part of a track's power that the reference's claim holds, and that none holds.
     const auto share = [&](int32_t t) {
         const double total = Tracks[static_cast<size_t>(t)].TotalPower;

@@ -936,6 +936,20 @@ private:
     /// one only `kClear` too lined up a room microphone at 1.17, partnered by a pair's microphone within the
     /// spread, off its truth.)
     bool IsHeardFarBehindAlike(int32_t i, int32_t reference) const;
+    /// Whether the part of the power of `i` that a close reference's claim holds lies below `kInReferencesClaim`: the
+    /// reference's instrument is then a small part of what the track hears, and lining the track up on it leaves the
+    /// louder instruments that it hears at other offsets to comb, as an overhead lined up on the hi-hat's sound
+    /// against the hi-hat's microphone combs the snare and the kick. False against a reference that is no close
+    /// microphone.
+    bool IsHardlyInReferencesClaim(int32_t i, int32_t reference) const;
+    /// (With the hi-hat's microphone as the main track, on the simulated kits and hard kits, the tracks without an
+    /// instrument of its own that a rule lined up on the hi-hat's sound held 0.03 % to 2.9 % of their power in the
+    /// hi-hat's claim where that was off their truth, median 0.69 %, and 0.49 % to 8.2 % where it was on a choice of
+    /// it, median 1.96 %. At 0.8 %, 101 of 174 wrong delays went and 3 tracks that the sum check had left out lined up
+    /// off their truth; 14 tracks lined up on a choice of their truth and 8 exact ones were left out, 4 others came
+    /// out exact. With the snare's, an overhead's, the room's or no main track nothing changed; at 1.2 % one exact
+    /// track went with the snare's microphone as the main track.)
+    static constexpr double kInReferencesClaim = 0.008;
     static constexpr double kFarBehindSeconds = 0.005;
     static constexpr double kPairSpreadSeconds = 0.002;
     /// A close microphone's instrument heard by another close microphone at least this high, against the peak, where

@@ -316,12 +316,12 @@ void JudgeAnalysis(Records& out, const MultimicSet& set, const std::string& role
 // ---------------------------------------------------------------------------------------------------------------------
 // The jobs
 
-void JudgeSet(Records& out, const std::string& name, double start) {
+void JudgeSet(Records& out, const std::string& name, double start, const std::string& closeRole) {
     const MultimicSet set = MultimicSet::Load(name);
     const auto begin = static_cast<int64_t>(start * set.SampleRate);
     std::unique_ptr<CorpusYardsticks> yardsticks;
     std::unique_ptr<CorpusSums> sums;
-    for (const MultimicMainTrack& choice : MainTrackChoices(set)) {
+    for (const MultimicMainTrack& choice : MainTrackChoices(set, closeRole)) {
         const CorpusAnalysis analysis = AnalyseSet(set, choice.Track, begin);
         // Every press captures the same passage.
         if (!yardsticks) yardsticks = std::make_unique<CorpusYardsticks>(set, begin, analysis.Passage.End);
@@ -330,9 +330,9 @@ void JudgeSet(Records& out, const std::string& name, double start) {
     }
 }
 
-void JudgeSteadiness(Records& out, const std::string& name, size_t which) {
+void JudgeSteadiness(Records& out, const std::string& name, size_t which, const std::string& closeRole) {
     const MultimicSet set = MultimicSet::Load(name);
-    const std::vector<MultimicMainTrack> choices = MainTrackChoices(set);
+    const std::vector<MultimicMainTrack> choices = MainTrackChoices(set, closeRole);
     if (which >= choices.size() || set.SteadyEnd <= set.SteadyBegin) return;
     const std::string role = choices[which].Role;
     std::vector<CorpusAnalysis> runs = {AnalyseSet(set, choices[which].Track, set.SteadyBegin)};
@@ -429,10 +429,10 @@ std::string GetCorpusJobName(const CorpusJob& job) {
     return name;
 }
 
-std::string RunCorpusJob(const CorpusJob& job, double start) {
+std::string RunCorpusJob(const CorpusJob& job, double start, const std::string& closeRole) {
     Records out;
-    if (job.at(0) == "set") JudgeSet(out, job.at(1), start);
-    if (job.at(0) == "steady") JudgeSteadiness(out, job.at(1), std::stoul(job.at(2)));
+    if (job.at(0) == "set") JudgeSet(out, job.at(1), start, closeRole);
+    if (job.at(0) == "steady") JudgeSteadiness(out, job.at(1), std::stoul(job.at(2)), closeRole);
     if (job.at(0) == "noise") JudgeNoise(out, job.at(1));
     return out.GetText();
 }

@@ -49,9 +49,10 @@ std::vector<CorpusJob> MakeCorpusJobs(const std::vector<std::string>& filter);
 /// The job's words joined by underscores, of letters, digits and underscores only.
 std::string GetCorpusJobName(const CorpusJob& job);
 
-/// Does `job`, the short sets with their captures starting `start` seconds in, and returns its records. Throws
+/// Does `job`, the short sets with their captures starting `start` seconds in, and returns its records; the close main
+/// track is the microphone that `closeRole` names, where it names one (`MainTrackChoices`). Throws
 /// `std::runtime_error` when a set is missing or its captures do not complete.
-std::string RunCorpusJob(const CorpusJob& job, double start);
+std::string RunCorpusJob(const CorpusJob& job, double start, const std::string& closeRole = "");
 
 /// The truth's choices in a line, as the notes give them.
 std::string DescribeTruth(const MultimicTruth& truth);

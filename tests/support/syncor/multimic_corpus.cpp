@@ -298,7 +298,7 @@ MultimicTruth Truth(const MultimicSet& set, int32_t track, int32_t reference, in
     return truth;
 }
 
-std::vector<MultimicMainTrack> MainTrackChoices(const MultimicSet& set) {
+std::vector<MultimicMainTrack> MainTrackChoices(const MultimicSet& set, const std::string& closeRole) {
     using enum MultimicSet::TrackKind;
     const auto first = [&](std::initializer_list<MultimicSet::TrackKind> kinds, const std::string& preferred = "") {
         int32_t found = preferred.empty() ? -1 : set.FindTrack(preferred);
@@ -308,7 +308,17 @@ std::vector<MultimicMainTrack> MainTrackChoices(const MultimicSet& set) {
         return found;
     };
     // The snare's and the middle singer's microphones: the close ones that a user would most likely pick.
-    const int32_t close = first({Close, Spot}, set.Kind == "choir" ? "05-spot-tenor.wav" : "05-snare.wav");
+    int32_t close = first({Close, Spot}, set.Kind == "choir" ? "05-spot-tenor.wav" : "05-snare.wav");
+    if (!closeRole.empty()) {
+        close = -1;
+        for (size_t i = 0; close < 0 && i < set.Tracks.size(); ++i) {
+            const MultimicSet::Track& track = set.Tracks[i];
+            const size_t dash = track.File.find('-');
+            if (track.Own >= 0 && dash != std::string::npos && track.File.substr(dash + 1) == closeRole + ".wav") {
+                close = int32_t(i);
+            }
+        }
+    }
     std::vector<MultimicMainTrack> choices;
     for (const MultimicMainTrack& choice :
          {MultimicMainTrack{"overhead", first({Overhead, Pair})}, MultimicMainTrack{"room", first({Room, Far})},

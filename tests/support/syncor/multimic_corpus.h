@@ -145,4 +145,7 @@ struct MultimicMainTrack {
     const char* Role;
     int32_t Track;
 };
-std::vector<MultimicMainTrack> MainTrackChoices(const MultimicSet& set);
+/// The close choice is the snare's or the middle singer's microphone, or, where `closeRole` names one, such as
+/// "hihat" or "floor-tom", the microphone of that name placed at its own instrument ("05-hihat.wav"): a set without
+/// one has no close choice.
+std::vector<MultimicMainTrack> MainTrackChoices(const MultimicSet& set, const std::string& closeRole = "");

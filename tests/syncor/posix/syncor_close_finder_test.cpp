@@ -233,6 +233,31 @@ TEST(SyncorNearerDrum, LinesUpADrumsMicrophoneThatWasNotFoundWithTheOverheads) {
     EXPECT_NE(map.PlaceOnNearerDrum(kRight, kLeft).Kind, SyncorSourceMap::Verdict::Measured);
 }
 
+// With the hi-hat's microphone as the reference, the second overhead and the room microphone of this kit hear the
+// hi-hat's sound clearly after it, but as a small part of what they hear: lined up on it, the snare and the kick that
+// they hear louder, at other offsets, would comb. They are left out, as hearing several instruments. Against the
+// snare's microphone, whose drum weighs most in them, both overheads line up on the snare.
+TEST(SyncorSourceMapClaims, LeavesOutWhatHearsTheReferencesInstrumentLittle) {
+    const MultimicSet set = MultimicSet::Load("drums-44k1-1");
+    const auto begin = static_cast<int32_t>(set.SampleRate * 0.3);
+    SyncorSourceMap map;
+    MapPassage(map, set, begin, 0.01);
+    constexpr int32_t kLeft = 0, kRight = 1, kRoom = 2, kSnare = 4, kHiHat = 5;
+    ASSERT_TRUE(map.IsClose(kSnare) && map.IsClose(kHiHat));
+    std::vector<SyncorSourceMap::Placement> placements;
+    map.Measure(kHiHat, placements);
+    for (const int32_t track : {kRight, kRoom}) {
+        EXPECT_EQ(placements[static_cast<size_t>(track)].Kind, SyncorSourceMap::Verdict::SeveralSources) << track;
+    }
+    map.Measure(kSnare, placements);
+    for (const int32_t track : {kLeft, kRight}) {
+        const SyncorSourceMap::Placement& placed = placements[static_cast<size_t>(track)];
+        ASSERT_EQ(placed.Kind, SyncorSourceMap::Verdict::Measured) << track;
+        EXPECT_TRUE(Truth(set, track, kSnare, begin, begin + 131072).Accepts(placed.Lag, placed.Inverted ? -1 : 1))
+            << track << ": " << placed.Lag;
+    }
+}
+
 // A correction of the pair sums gathers the cells that a claim took where they are few, and adds the rows elsewhere:
 // every pair's peak and every placement come out with the same bits as with every correction added row by row.
 TEST(SyncorSourceMapGathered, GatheredCorrectionsMapAsTheRowsDo) {

@@ -5,11 +5,13 @@
 // agree; how the analysis fares against independent noise on every track; and which of the goals that the product
 // must reach on the corpus it reaches (corpus_table.h), which the corpus's tests assert.
 //
-// Usage: syncor_corpus_judge [FILTER] [--jobs N] [--start SECONDS] [--verbose]
+// Usage: syncor_corpus_judge [FILTER] [--jobs N] [--start SECONDS] [--close-main ROLE] [--verbose]
 //        syncor_corpus_judge --demo SET < OUTPUT
 //     FILTER: texts separated by commas; only the sets whose names hold one of them, and the noise rows only where
-//     one of them is "noise". --start: where the captures start in each set (0.3 s). --verbose: every wrong delay
-//     and every untrue reason, and what falls short of each goal.
+//     one of them is "noise". --start: where the captures start in each set (0.3 s). --close-main: the close main
+//     track is the microphone of ROLE, such as hihat, kick, kick-in, rack-tom-1, rack-tom-2, floor-tom or
+//     snare-bottom, in the sets that have one, in place of the snare's or the middle singer's. --verbose: every
+//     wrong delay and every untrue reason, and what falls short of each goal.
 //     --demo: OUTPUT is what the test host printed after it played the tracks of SET, in their order, with the first
 //     one the main track and "Analyse" clicked at a place that it names. The judge presses there too, and fails unless
 //     every track came out in the host as here, and within a sample of its truth or left out for a true reason.
@@ -103,7 +105,8 @@ int JudgeDemo(const std::string& name, const std::string& output) {
     return faults == 0 ? 0 : 1;
 }
 
-int RunJobs(const std::vector<std::string>& filter, int32_t processes, const std::string& start, bool verbose) {
+int RunJobs(const std::vector<std::string>& filter, int32_t processes, const std::string& start,
+            const std::string& closeRole, bool verbose) {
     const std::vector<CorpusJob> jobs = MakeCorpusJobs(filter);
     std::atomic<size_t> next = 0;
     std::mutex lock;
@@ -115,7 +118,9 @@ int RunJobs(const std::vector<std::string>& filter, int32_t processes, const std
     for (int32_t p = 0; p < processes; ++p) {
         threads.emplace_back([&] {
             for (size_t j = next++; j < jobs.size(); j = next++) {
-                std::vector<std::string> command = {"/proc/self/exe", "--start", start, "--worker"};
+                std::vector<std::string> command = {"/proc/self/exe", "--start", start};
+                if (!closeRole.empty()) command.insert(command.end(), {"--close-main", closeRole});
+                command.push_back("--worker");
                 command.insert(command.end(), jobs[j].begin(), jobs[j].end());
                 CommandResult result = RunCommand(command);
                 const std::lock_guard<std::mutex> locked(lock);
@@ -141,7 +146,7 @@ int main(int argc, char** argv) {
     try {
         std::vector<std::string> arguments(argv + 1, argv + argc), filter, job;
         int32_t processes = 4;
-        std::string start = "0.3";
+        std::string start = "0.3", closeRole;
         bool verbose = false;
         if (arguments.size() == 2 && arguments[0] == "--demo") {
             return JudgeDemo(arguments[1], std::string(std::istreambuf_iterator<char>(std::cin), {}));
@@ -152,6 +157,8 @@ int main(int argc, char** argv) {
                 processes = std::max(1, std::stoi(arguments[++i]));
             } else if (argument == "--start" && i + 1 < arguments.size()) {
                 start = arguments[++i];
+            } else if (argument == "--close-main" && i + 1 < arguments.size()) {
+                closeRole = arguments[++i];
             } else if (argument == "--verbose") {
                 verbose = true;
             } else if (argument == "--worker") {
@@ -162,10 +169,10 @@ int main(int argc, char** argv) {
             }
         }
         if (!job.empty()) {
-            std::fputs(RunCorpusJob(job, ReadRecordNumber(start)).c_str(), stdout);
+            std::fputs(RunCorpusJob(job, ReadRecordNumber(start), closeRole).c_str(), stdout);
             return 0;
         }
-        return RunJobs(filter, processes, start, verbose);
+        return RunJobs(filter, processes, start, closeRole, verbose);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -245,26 +245,36 @@ TEST_F(MultimicCorpus, FilesAgreeWithTheTruth) {
 }
 
 TEST_F(MultimicCorpus, MainTrackChoicesOfEachScene) {
-    // (set, the main tracks' files by role: overhead, room, close; "" where the set has none)
+    // (set, the close microphone asked for, the main tracks' files by role: overhead, room, close; "" where the set
+    // has none)
     const struct {
         const char* Set;
+        const char* Close;
         std::vector<std::string> Files;
     } cases[] = {
-        {"drums-44k1-1", {"01-overhead-left.wav", "03-room.wav", "05-snare.wav"}},
-        {"hardkit-96k-2", {"01-overhead-left.wav", "03-room.wav", "05-snare.wav"}},
-        {"choir-48k-1", {"01-ab-left.wav", "", "05-spot-tenor.wav"}},
-        {"single-44k1-2", {"", "02-far.wav", "01-close.wav"}},
+        {"drums-44k1-1", "", {"01-overhead-left.wav", "03-room.wav", "05-snare.wav"}},
+        {"hardkit-96k-2", "", {"01-overhead-left.wav", "03-room.wav", "05-snare.wav"}},
+        {"choir-48k-1", "", {"01-ab-left.wav", "", "05-spot-tenor.wav"}},
+        {"single-44k1-2", "", {"", "02-far.wav", "01-close.wav"}},
+        // Another close microphone as the main track, where the set has it; a name that is a part of another's
+        // ("kick" of "kick-in"), or no microphone at an instrument of its own ("room"), chooses none.
+        {"drums-44k1-1", "hihat", {"01-overhead-left.wav", "03-room.wav", "06-hihat.wav"}},
+        {"drums-44k1-1", "floor-tom", {"01-overhead-left.wav", "03-room.wav", "09-floor-tom.wav"}},
+        {"hardkit-96k-2", "snare-bottom", {"01-overhead-left.wav", "03-room.wav", "10-snare-bottom.wav"}},
+        {"drums-44k1-1", "room", {"01-overhead-left.wav", "03-room.wav", ""}},
+        {"drums-44k1-1", "tom", {"01-overhead-left.wav", "03-room.wav", ""}},
+        {"choir-48k-1", "hihat", {"01-ab-left.wav", "", ""}},
     };
     for (const auto& c : cases) {
         const MultimicSet set = MultimicSet::Load(c.Set);
-        const std::vector<MultimicMainTrack> choices = MainTrackChoices(set);
+        const std::vector<MultimicMainTrack> choices = MainTrackChoices(set, c.Close);
         std::vector<std::string> files;
         for (const char* role : {"overhead", "room", "close"}) {
             const auto found = std::find_if(choices.begin(), choices.end(),
                                             [&](const MultimicMainTrack& m) { return std::string(m.Role) == role; });
             files.push_back(found == choices.end() ? "" : set.Tracks[found->Track].File);
         }
-        EXPECT_EQ(files, c.Files) << c.Set;
+        EXPECT_EQ(files, c.Files) << c.Set << " " << c.Close;
         EXPECT_EQ(std::string(choices.back().Role), "none");
         EXPECT_EQ(choices.back().Track, -1);
     }
