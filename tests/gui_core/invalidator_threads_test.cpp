@@ -6,6 +6,7 @@
 #include "support/core/busy_thread.h"
 #include "support/gui_core/gui_fixture.h"
 #include "support/gui_core/test_controls.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -38,6 +39,14 @@ TEST_F(InvalidatorThreads, AFloodFromAnotherThreadWhileWindowsOpenAndClose) {
             for (int32_t pass = 0; pass < 5; ++pass) {
                 RControlInvalidatorThread::Get().ProcessAll();  // Besides the repaint thread's own passes.
                 System.ProcessMessages();
+            }
+            // However seldom the other thread runs beside this one, its requests repaint a meter: wait for one.
+            if (round == 0) {
+                EXPECT_TRUE(WaitUntil([&] {
+                    RControlInvalidatorThread::Get().ProcessAll();
+                    System.ProcessMessages();
+                    return meters.front()->Paints > 1;
+                }));
             }
             painted += meters.front()->Paints;
             // Every second round a meter dies while still attached; its invalidator must not reach it.
