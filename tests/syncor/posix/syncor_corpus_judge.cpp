@@ -33,6 +33,7 @@
 #include "support/syncor/corpus_jobs.h"
 #include "support/syncor/corpus_judge.h"
 #include "support/syncor/corpus_table.h"
+#include "support/syncor/corpus_yardsticks.h"
 
 namespace {
 
@@ -65,11 +66,16 @@ int JudgeDemo(const std::string& name, const std::string& output) {
     if (begin < 0) throw std::runtime_error("The host's output names no place where \"Analyse\" was clicked");
 
     const CorpusAnalysis analysis = AnalyseSet(set, 0, begin);
+    // Whether a track left out because it would comb the sum does so, weighed as the corpus's own jobs weigh it.
+    CorpusSums sums(set, begin, analysis.Passage.End);
+    const CorpusCombCheck combs = [&](int32_t track, const MultimicTruth& truth) {
+        return CombsTheSum(sums, analysis, track, truth);
+    };
     std::vector<std::string> notes(set.Tracks.size());
     // A wrong delay, or the shipped plug-in doing other than the native one, fails; an untrue reason is shown, as the
     // corpus's own tests count those.
     int32_t faults = 0, untrue = 0;
-    for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates())) {
+    for (const CorpusJudgement& judged : JudgeTracks(set, analysis.Passage, analysis.GetEstimates(), combs)) {
         // A track beyond "Maximum delay" is to say so.
         const bool told = !judged.Beyond || analysis.Tracks[judged.Track].Reason == SyncorReason::BeyondMaximumDelay;
         const bool wrong = judged.Verdict == CorpusVerdict::Wrong;
