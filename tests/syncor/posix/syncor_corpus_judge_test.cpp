@@ -886,3 +886,12 @@ TEST(SyncorCorpusJudge, WithoutAMainTrackAFloorTomsMicrophoneBesideTheKitIsNoRef
         ExpectNoneWrongAndTrack(c);
     }
 }
+
+TEST(SyncorCorpusJudge, AgainstTheSnaresMicrophoneNoTrackLinesUpOnAnotherArrival) {
+    // Kits made after the corpus, the snare's microphone the main track. The kick drum's microphone, placed on its
+    // truth by the tracks that hear the kick and left out by a check after, was chained along the ways to another
+    // arrival of its broad lobe, 6 samples off: it stays out.
+    for (const TrackCase& c : {TrackCase{"drums-48k-88", "05-snare.wav", "04-kick.wav", LeftOut}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
