@@ -890,8 +890,13 @@ TEST(SyncorCorpusJudge, WithoutAMainTrackAFloorTomsMicrophoneBesideTheKitIsNoRef
 TEST(SyncorCorpusJudge, AgainstTheSnaresMicrophoneNoTrackLinesUpOnAnotherArrival) {
     // Kits made after the corpus, the snare's microphone the main track. The kick drum's microphone, placed on its
     // truth by the tracks that hear the kick and left out by a check after, was chained along the ways to another
-    // arrival of its broad lobe, 6 samples off: it stays out.
-    for (const TrackCase& c : {TrackCase{"drums-48k-88", "05-snare.wav", "04-kick.wav", LeftOut}}) {
+    // arrival of its broad lobe, 6 samples off: it stays out. The hi-hat's microphone, whose cells the snare's hardly
+    // hears, lined up by its faint partners 4.4 ms before the snare's, 174 samples off: it stays out. The left
+    // overhead lined up by its faint partners 3.4 ms before the snare's microphone, whose sound reaches it only 2.0 ms
+    // after, 262 samples off: it lines up on the snare instead.
+    for (const TrackCase& c : {TrackCase{"drums-48k-88", "05-snare.wav", "04-kick.wav", LeftOut},
+                               TrackCase{"hardkit-48k-129", "05-snare.wav", "06-hihat.wav", LeftOut},
+                               TrackCase{"drums-48k-129", "05-snare.wav", "01-overhead-left.wav", Exact}}) {
         ExpectNoneWrongAndTrack(c);
     }
 }
