@@ -235,6 +235,14 @@ constexpr double kFarArrival = 1.4;
 /// microphone against its kick drum's and a kit's room microphone against a tom's, each on another drum. At 1.35, 3
 /// more far tracks.)
 constexpr double kFarAtEdge = 0.01;
+/// Where the frames' far peak and arrival agree beyond the search, the whole captures' far peak well nearer names the
+/// distance instead where it stands this many times as high above the rest as the frames' far peak does. (On the
+/// simulated choirs and twenty batches of other seeds, of 110 tracks told so at one press, 18 lay on a reflection or
+/// another singer 10 % to 2.4 times off their distance; in 4 of them, two tracks, the whole captures' peak lay nearer
+/// and within a tenth of the truth, standing 1.27 and 1.48 times as high. Of those told truly whose whole captures'
+/// peak lay well nearer, it stood at most 0.88 times as high. A peak further off may stand higher on a reflection:
+/// 1.11 to 1.19 times, on a long choir's hall and spot microphones.)
+constexpr double kWholeOverFrames = 1.1;
 /// Where neither says so, a track lies beyond "Maximum delay" where the close microphones that line up with the
 /// reference say so: its far peak in the short frames against each of them, standing this many times above the rest,
 /// plus that one's lag behind the reference, is where the track hears that microphone's instrument against the
@@ -1765,13 +1773,23 @@ SyncorSourceMap::Placement SyncorGroup::FindBeyond(SyncorSourceMap& map, int32_t
         placed.Kind == Verdict::Beyond ? SyncorSourceMap::Placement{Verdict::SeveralSources} : placed;
     if (far.Kind != Verdict::Beyond) return otherwise;
     if (far.Clearance >= kFarByFrames) return far;
+    // The whole captures' far peak costs a transform of theirs: only where it may decide.
+    SyncorCorrelator::Far whole;
+    bool wholeKnown = false;
+    const auto getWhole = [&]() -> const SyncorCorrelator::Far& {
+        if (!wholeKnown) {
+            const Slot& base = *Job.Tracks[static_cast<size_t>(reference)];
+            whole = Job.Correlator->FindFar(GetCorrelatorTrack(base),
+                                            GetCorrelatorTrack(*Job.Tracks[static_cast<size_t>(j)]), Job.MaxLag,
+                                            map.GetFarthest());
+            wholeKnown = true;
+        }
+        return whole;
+    };
     if (far.Clearance >= kFarHint) {
         // Where the frames' far peak stands out less, the whole captures must find it too, within a tenth of its
         // distance, and the two together stand out well.
-        const Slot& base = *Job.Tracks[static_cast<size_t>(reference)];
-        const SyncorCorrelator::Far whole =
-            Job.Correlator->FindFar(GetCorrelatorTrack(base), GetCorrelatorTrack(*Job.Tracks[static_cast<size_t>(j)]),
-                                    Job.MaxLag, map.GetFarthest());
+        getWhole();
         const bool highest = whole.Clearance >= 1.0;
         if (highest && near(whole.Lag, far.Lag) && std::sqrt(whole.Clearance * far.Clearance) >= kFarTogether) {
             return far;
@@ -1787,6 +1805,19 @@ SyncorSourceMap::Placement SyncorGroup::FindBeyond(SyncorSourceMap& map, int32_t
                        far.Clearance >= kFarArrival && std::abs(far.Lag) >= Job.MaxLag + 2;
     if ((outside || onOne) && arrival.Clearance >= kFarArrival && near(arrival.Lag, far.Lag) &&
         SharesSound(reference, j, map.GetFarthest(), partners)) {
+        // The frames' far peak and their envelope's arrival come from one correlation and may rest on one reflection
+        // together. A reflection arrives after the direct sound, never before: where the whole captures' far peak
+        // lies well nearer, still beyond the search, and stands clearly higher above the rest than the frames' one,
+        // it is the direct sound.
+        if (outside && getWhole().Clearance >= std::max(1.0, kWholeOverFrames * far.Clearance) &&
+            (whole.Lag < 0) == (far.Lag < 0) && std::abs(whole.Lag) < std::abs(far.Lag) && !near(whole.Lag, far.Lag) &&
+            std::abs(whole.Lag) >= (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
+            SyncorSourceMap::Placement direct = far;
+            direct.Lag = whole.Lag;
+            direct.Inverted = whole.Inverted;
+            direct.Clearance = whole.Clearance;
+            return direct;
+        }
         return far;
     }
     return otherwise;

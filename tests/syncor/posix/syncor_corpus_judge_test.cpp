@@ -900,3 +900,15 @@ TEST(SyncorCorpusJudge, AgainstTheSnaresMicrophoneNoTrackLinesUpOnAnotherArrival
         ExpectNoneWrongAndTrack(c);
     }
 }
+
+TEST(SyncorCorpusJudge, AFarTrackIsToldTheWholeCapturesDistanceWhereTheFramesRestOnAReflection) {
+    // Against a hall's microphone, the frames' far peak and the arrival of their energy lay together on a reflection
+    // 17 % and 2.4 times further than the track truly lies, where the whole captures' far peak, elsewhere, stood
+    // 1.48 and 1.27 times as high above the rest: the alto's spot microphone, told 26 ms for 22.9, and the pair's left
+    // microphone, told 31 ms for 12.9.
+    for (const TrackCase& c :
+         {TrackCase{"choir-44k1-92", "08-room-left.wav", "04-spot-alto.wav", LeftOut, SyncorReason::BeyondMaximumDelay},
+          TrackCase{"choir-48k-82", "08-room-left.wav", "01-ab-left.wav", LeftOut, SyncorReason::BeyondMaximumDelay}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
