@@ -763,6 +763,24 @@ constexpr double kHeadsApartSeconds = 0.00015;
 /// snares' and their bottom microphones', on their other head, under 0.05.)
 constexpr double kEdgeHitClear = 1.0;
 constexpr int32_t kEdgeHitNear = 2;
+/// A kick drum's microphone, `kLowDrumShare` or more of its power below `kLowDrumBand`, that is still left out for
+/// several sources against a reference that is no close microphone, lies beyond "Maximum delay" where its own hits'
+/// tops in the click band, searched a little past the window (`kOwnHitsReach`), agree as `PlaceByOwnHits` asks with
+/// `kOwnHitFarClear`, two samples or more past the window's edge, and the frames' far peak, their energy's arrival and
+/// the whole captures' far peak lie within a sample of one another, the last with the hits' sign, each standing this
+/// many times above the rest, no nearer than the hits and within `SyncorSourceMap::kFarZone` of their distance. The
+/// attack of a kick is heard first from its nearer head, and the heads and the body's low note blend a little further:
+/// what the room hears of the drum lies no nearer than its hits, so hits past the edge say that the drum lies past it,
+/// and the three agreeing just behind them say that the hits are that drum's. (On the simulated kits and hard kits at
+/// one capture start and on thirty batches of other seeds, over every press, the kick drums' microphones whose hits
+/// so agreed against the room, 363 times, had them 0.02 to 1.8 ms nearer than the heavier of the kick's two arrivals
+/// there, never further. Of the tracks within reach whose hits agreed past the edge, a rack tom's and a floor tom's
+/// whose drums hardly play, on another drum, had their three 17 samples and more apart, and an overhead and the room
+/// against each other, their three and hits together at 1.07 times the window, held 0.40 to 0.54 of their power below
+/// 100 Hz. The kick told, 1.016 times the window away with 0.77 below 100 Hz, had its three 0.42 ms behind its hits,
+/// the lowest of them standing 0.79 times above the rest, where the three alone, `kPastTheEdgeClear`, ask 0.8; another
+/// at 96 kHz, 1.029 times away, its two hits that stood out topping a sample apart, is not told.)
+constexpr double kAttacksConfirmClear = 0.5;
 
 /// Whether the whole captures' far peak `whole` lies on the other head of the drum whose first head the frames place
 /// `lag` samples from the reference: inverted, further from it, and within `kCloseHeads` of that distance.
@@ -1673,6 +1691,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarByTheArrival(map, reference, partners);
     TellTheFarPastTheEdgeAlone(map, reference);
     TellTheLowDrumsPastTheEdge(reference, earliest, latest);
+    TellTheKicksByTheirAttacks(reference, earliest, latest);
     ExplainTheReference(reference);
 }
 
@@ -2413,6 +2432,56 @@ void SyncorGroup::TellTheLowDrumsPastTheEdge(int32_t reference, int32_t earliest
             CorrelateHits(own.Click, from, bands->GetHeard(), latest - base.StartOffset, own.Hits, reach, common, rate);
         if (CountHitsAt(rows, reach, *far, kEdgeHitClear, kEdgeHitNear, rate) < kOwnHitsAgreeing) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, *far, false};
+    }
+}
+
+void SyncorGroup::TellTheKicksByTheirAttacks(int32_t reference, int32_t earliest, int32_t latest) {
+    const Slots& tracks = Job.Tracks;
+    SyncorSourceMap& map = Job.Correlator->Sources;
+    if (map.IsClose(reference)) return;
+    const Slot& base = *tracks[static_cast<size_t>(reference)];
+    const double rate = base.Capture.Rate;
+    const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
+    const int32_t farthest = map.GetFarthest();
+    std::optional<OwnHitBands> bands;
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const auto i = static_cast<int32_t>(j);
+        Measurement& result = tracks[j]->Measured;
+        if (i == reference || result.Found || result.Why != AnalysisReason::SeveralSources ||
+            map.GetShareBelow(i, kLowDrumBand) < kLowDrumShare) {
+            continue;
+        }
+        SyncorSourceMap::Arrival arrival;
+        const SyncorSourceMap::Placement far = map.FindBeyond(i, reference, arrival);
+        if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Clearance < kAttacksConfirmClear ||
+            arrival.Clearance < kAttacksConfirmClear || std::abs(arrival.Lag - far.Lag) > 1 ||
+            std::abs(far.Lag - kWindowCentre) < Job.MaxLag + 2) {
+            continue;
+        }
+        // The hits cost a transform of the reference's and two of each drum's, the whole captures' far peak one of
+        // theirs: only where the frames agree past the edge.
+        const Slot& drum = *tracks[j];
+        const SyncorCorrelator::Far whole =
+            Job.Correlator->FindFar(GetCorrelatorTrack(base), GetCorrelatorTrack(drum), Job.MaxLag, farthest);
+        if (whole.Clearance < kAttacksConfirmClear || std::abs(whole.Lag - far.Lag) > 1) continue;
+        if (!bands) bands.emplace(base.Capture.Samples.data(), rate);
+        const int32_t from = latest - drum.StartOffset;
+        const OwnHitBands::Own own = bands->Get(drum.Capture.Samples.data(), drum.Capture.GetLength(), from, common,
+                                                static_cast<size_t>(kOwnHitsAgreeing));
+        if (own.Hits.size() < static_cast<size_t>(kOwnHitsAgreeing)) continue;
+        const auto reach = static_cast<int32_t>(kOwnHitsReach * Job.MaxLag);
+        const std::vector<std::vector<double>> rows =
+            CorrelateHits(own.Click, from, bands->GetHeard(), latest - base.StartOffset, own.Hits, reach, common, rate);
+        const auto hits = PlaceByOwnHits(rows, reach, reach, kOwnHitFarClear, rate);
+        if (!hits || hits->second != whole.Inverted) continue;
+        const auto lag = static_cast<int32_t>(std::lround(hits->first));
+        // The three lie on the drum's heads and body, behind its attack and not far behind it.
+        const int32_t behind = lag < 0 ? lag - far.Lag : far.Lag - lag;
+        if (std::abs(lag - kWindowCentre) < Job.MaxLag + 2 || (lag < 0) != (far.Lag < 0) || behind < 0 ||
+            behind > SyncorSourceMap::kFarZone * std::abs(lag)) {
+            continue;
+        }
+        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }
 

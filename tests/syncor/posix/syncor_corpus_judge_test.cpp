@@ -688,6 +688,19 @@ TEST(SyncorCorpusJudge, AKickDrumsMicrophoneWellPastTheSearchFromTheRoomSaysHowF
     }
 }
 
+TEST(SyncorCorpusJudge, AKickDrumsMicrophoneJustPastTheSearchFromTheRoomSaysHowFarItLiesByItsAttacks) {
+    // Against the room, the kick's inside microphone lies about 488 samples before it with a window of 480, wired
+    // inverted: two of its hits' attacks top within a sample of 485, inverted, where the frames' far peak, their
+    // energy's arrival and the whole captures' far peak lie together 20 samples further, too faint to tell it alone.
+    // Another kit's kick lies within reach at 958 with a window of 960, its three just past the edge at 978: its
+    // hits top at 950, within reach, and it stays out for several sources.
+    constexpr auto kBeyond = SyncorReason::BeyondMaximumDelay, kSeveral = SyncorReason::SeveralSources;
+    for (const TrackCase& c : {TrackCase{"hardkit-48k-97", "03-room.wav", "04-kick-in.wav", LeftOut, kBeyond},
+                               TrackCase{"hardkit-96k-14", "03-room.wav", "04-kick-in.wav", LeftOut, kSeveral}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
 TEST(SyncorCorpusJudge, AFloorTomsMicrophoneJustPastTheSearchFromTheRoomSaysHowFarItLiesByItsHits) {
     // Against the room, the floor tom's microphone lies about 969 samples before it with a window of 960: the frames'
     // far peak and their energy's arrival lie on that sample, where the whole captures peak on a reflection of the
