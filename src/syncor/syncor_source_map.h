@@ -89,6 +89,9 @@ public:
         double EarlierBeside = 0;
         /// How far `Lag` was moved from the top to the instrument's first arrival (`FindArrivals`).
         double Shift = 0;
+        /// How many times it stands above every value of the search outside its lobe and beyond `kOtherHeadSeconds`
+        /// at larger lags: where the track hears a drum's other head after the one it stands at (`RaiseOverOtherHead`).
+        double ClearOfOtherHead = 0;
     };
 
     /// A peak stands out where it stands this many times above the rest. (On the simulated kits and choirs, of the
@@ -662,6 +665,23 @@ private:
     Peak FindPeak(const std::vector<float>& values) const;
     /// Peaks of each track of `tracks` against every other track, in the cells that nobody claimed.
     void MeasurePairs(const std::vector<int32_t>& tracks);
+    /// Lets a peak that stands out but for a later peak of its own sign within `kOtherHeadSeconds`, which holds it
+    /// below `kClear`, stand as high as it stands above everything else: that is the drum's other head. Only where
+    /// no track stands out as a close microphone otherwise (`FindNextCloseOverOtherHead`): a tom's or a kick drum's
+    /// microphone hears the snare's bleed with the same two heads, and so read it lines up on the snare.
+    void RaiseOverOtherHead(Peak& peak) const;
+    /// The next close microphone among `remaining`, or -1.
+    int32_t FindNextClose(const std::vector<int32_t>& remaining);
+    /// The same with every remaining track's peaks raised over its drum's other head; the one found keeps them so
+    /// and its peaks as they were go into `plain`, every other track's are put back.
+    int32_t FindNextCloseOverOtherHead(const std::vector<int32_t>& remaining, std::vector<Peak>& plain);
+    /// The most by which a track hears a drum's far head after its near one: a snare's depth, about 15 cm, at the
+    /// speed of sound. (On the simulated kits, whose snares are 14 cm deep, of 162 such peaks of close microphones
+    /// that stood out only so, 146 lay within a sample of their own drum, the later peak 0.13 to 0.45 ms after the
+    /// top; of the 16 off it, 5 lay 0.48 to 0.59 ms after, 6 were a snare microphone's against another drum's
+    /// microphone or the room, and 5 a kick drum's or a tom's microphone's. Read only where nothing else is found
+    /// close, and kept only against the tracks back from the kit: see `FindNextCloseOverOtherHead`.)
+    static constexpr double kOtherHeadSeconds = 0.00045;
     /// How well the peaks of track `i` that stand `bar` times above the rest say that it hears its instrument
     /// first: 0 where they do not.
     double Evidence(int32_t i, double bar) const;
