@@ -383,6 +383,10 @@ private:
     /// microphone, that it lies as far as the frames' far peak, where their energy's arrival and the attacks of its
     /// own hits, between the first capture start `earliest` and the last `latest`, agree with it just past the search.
     void TellTheLowDrumsPastTheEdge(int32_t reference, int32_t earliest, int32_t latest);
+    /// Tells each kick drum's microphone still left out for several sources against `reference`, which is no close
+    /// microphone, that it lies as far as its own hits' attacks, between the first capture start `earliest` and the
+    /// last `latest`, where they agree past the search and the frames' three estimates agree a little behind them.
+    void TellTheKicksByTheirAttacks(int32_t reference, int32_t earliest, int32_t latest);
     /// Whether more of the tracks that hear `reference` clearly hear it upright than inverted.
     bool MostHearUpright(SyncorSourceMap& map, int32_t reference) const;
     /// The tracks other than `reference` without an instrument of their own that are still left out, for several

@@ -235,6 +235,14 @@ constexpr double kFarArrival = 1.4;
 /// microphone against its kick drum's and a kit's room microphone against a tom's, each on another drum. At 1.35, 3
 /// more far tracks.)
 constexpr double kFarAtEdge = 0.01;
+/// Where the frames' far peak and arrival agree beyond the search, the whole captures' far peak well nearer names the
+/// distance instead where it stands this many times as high above the rest as the frames' far peak does. (On the
+/// simulated choirs and twenty batches of other seeds, of 110 tracks told so at one press, 18 lay on a reflection or
+/// another singer 10 % to 2.4 times off their distance; in 4 of them, two tracks, the whole captures' peak lay nearer
+/// and within a tenth of the truth, standing 1.27 and 1.48 times as high. Of those told truly whose whole captures'
+/// peak lay well nearer, it stood at most 0.88 times as high. A peak further off may stand higher on a reflection:
+/// 1.11 to 1.19 times, on a long choir's hall and spot microphones.)
+constexpr double kWholeOverFrames = 1.1;
 /// Where neither says so, a track lies beyond "Maximum delay" where the close microphones that line up with the
 /// reference say so: its far peak in the short frames against each of them, standing this many times above the rest,
 /// plus that one's lag behind the reference, is where the track hears that microphone's instrument against the
@@ -755,6 +763,24 @@ constexpr double kHeadsApartSeconds = 0.00015;
 /// snares' and their bottom microphones', on their other head, under 0.05.)
 constexpr double kEdgeHitClear = 1.0;
 constexpr int32_t kEdgeHitNear = 2;
+/// A kick drum's microphone, `kLowDrumShare` or more of its power below `kLowDrumBand`, that is still left out for
+/// several sources against a reference that is no close microphone, lies beyond "Maximum delay" where its own hits'
+/// tops in the click band, searched a little past the window (`kOwnHitsReach`), agree as `PlaceByOwnHits` asks with
+/// `kOwnHitFarClear`, two samples or more past the window's edge, and the frames' far peak, their energy's arrival and
+/// the whole captures' far peak lie within a sample of one another, the last with the hits' sign, each standing this
+/// many times above the rest, no nearer than the hits and within `SyncorSourceMap::kFarZone` of their distance. The
+/// attack of a kick is heard first from its nearer head, and the heads and the body's low note blend a little further:
+/// what the room hears of the drum lies no nearer than its hits, so hits past the edge say that the drum lies past it,
+/// and the three agreeing just behind them say that the hits are that drum's. (On the simulated kits and hard kits at
+/// one capture start and on thirty batches of other seeds, over every press, the kick drums' microphones whose hits
+/// so agreed against the room, 363 times, had them 0.02 to 1.8 ms nearer than the heavier of the kick's two arrivals
+/// there, never further. Of the tracks within reach whose hits agreed past the edge, a rack tom's and a floor tom's
+/// whose drums hardly play, on another drum, had their three 17 samples and more apart, and an overhead and the room
+/// against each other, their three and hits together at 1.07 times the window, held 0.40 to 0.54 of their power below
+/// 100 Hz. The kick told, 1.016 times the window away with 0.77 below 100 Hz, had its three 0.42 ms behind its hits,
+/// the lowest of them standing 0.79 times above the rest, where the three alone, `kPastTheEdgeClear`, ask 0.8; another
+/// at 96 kHz, 1.029 times away, its two hits that stood out topping a sample apart, is not told.)
+constexpr double kAttacksConfirmClear = 0.5;
 
 /// Whether the whole captures' far peak `whole` lies on the other head of the drum whose first head the frames place
 /// `lag` samples from the reference: inverted, further from it, and within `kCloseHeads` of that distance.
@@ -1138,6 +1164,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     if (map.CountClose() <= 1) PlaceOnOneSource(reference, placements);
     if (tracks.size() == 2) PlaceOnePair(reference, placements);
     std::vector<bool> throughPartners(tracks.size(), false);
+    std::vector<int32_t> partnersLag(tracks.size(), 0);
     // A track behind a reference that stands nearer to a sound of its own, as a choir's pair microphone behind a spot
     // microphone whose peaks did not make it a close one, lines up where the reference would line up against it: two
     // tracks are one pair whichever of them is the reference, and the same partners must confirm it. (On the
@@ -1245,6 +1272,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         if (found.Kind != Verdict::Measured) continue;
         placed = found;
         throughPartners[j] = true;
+        partnersLag[j] = found.Lag;
         // The reference measures what was placed against it.
         placements[static_cast<size_t>(reference)] = {Verdict::Measured};
     }
@@ -1485,6 +1513,15 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             }
             // Or where those ways, clear or not, agree with its own peak against the reference.
             if (chained.Kind != Verdict::Measured) chained = map.PlaceAlongWays(static_cast<int32_t>(j), reference);
+            // Nor more than a sample from where the tracks that hear its instrument clearly placed it, which a check
+            // above then left out: the ways rest on another arrival of a broad lobe than the partners do. (On twenty
+            // batches of sets made after the corpus, of 209 close microphones placed through partners and lined up,
+            // 206 lay where the partners put them and 2 a sample away; a kick drum's microphone, placed through
+            // partners on its truth and left out, was chained 6 samples off it.)
+            if (chained.Kind == Verdict::Measured && throughPartners[j] &&
+                std::abs(chained.Lag - partnersLag[j]) > kChainsFromOwnPeak) {
+                chained = {};
+            }
             if (chained.Kind == Verdict::Measured) {
                 placed = chained;
                 anyChained = true;
@@ -1654,6 +1691,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarByTheArrival(map, reference, partners);
     TellTheFarPastTheEdgeAlone(map, reference);
     TellTheLowDrumsPastTheEdge(reference, earliest, latest);
+    TellTheKicksByTheirAttacks(reference, earliest, latest);
     ExplainTheReference(reference);
 }
 
@@ -1754,13 +1792,23 @@ SyncorSourceMap::Placement SyncorGroup::FindBeyond(SyncorSourceMap& map, int32_t
         placed.Kind == Verdict::Beyond ? SyncorSourceMap::Placement{Verdict::SeveralSources} : placed;
     if (far.Kind != Verdict::Beyond) return otherwise;
     if (far.Clearance >= kFarByFrames) return far;
+    // The whole captures' far peak costs a transform of theirs: only where it may decide.
+    SyncorCorrelator::Far whole;
+    bool wholeKnown = false;
+    const auto getWhole = [&]() -> const SyncorCorrelator::Far& {
+        if (!wholeKnown) {
+            const Slot& base = *Job.Tracks[static_cast<size_t>(reference)];
+            whole = Job.Correlator->FindFar(GetCorrelatorTrack(base),
+                                            GetCorrelatorTrack(*Job.Tracks[static_cast<size_t>(j)]), Job.MaxLag,
+                                            map.GetFarthest());
+            wholeKnown = true;
+        }
+        return whole;
+    };
     if (far.Clearance >= kFarHint) {
         // Where the frames' far peak stands out less, the whole captures must find it too, within a tenth of its
         // distance, and the two together stand out well.
-        const Slot& base = *Job.Tracks[static_cast<size_t>(reference)];
-        const SyncorCorrelator::Far whole =
-            Job.Correlator->FindFar(GetCorrelatorTrack(base), GetCorrelatorTrack(*Job.Tracks[static_cast<size_t>(j)]),
-                                    Job.MaxLag, map.GetFarthest());
+        getWhole();
         const bool highest = whole.Clearance >= 1.0;
         if (highest && near(whole.Lag, far.Lag) && std::sqrt(whole.Clearance * far.Clearance) >= kFarTogether) {
             return far;
@@ -1776,6 +1824,19 @@ SyncorSourceMap::Placement SyncorGroup::FindBeyond(SyncorSourceMap& map, int32_t
                        far.Clearance >= kFarArrival && std::abs(far.Lag) >= Job.MaxLag + 2;
     if ((outside || onOne) && arrival.Clearance >= kFarArrival && near(arrival.Lag, far.Lag) &&
         SharesSound(reference, j, map.GetFarthest(), partners)) {
+        // The frames' far peak and their envelope's arrival come from one correlation and may rest on one reflection
+        // together. A reflection arrives after the direct sound, never before: where the whole captures' far peak
+        // lies well nearer, still beyond the search, and stands clearly higher above the rest than the frames' one,
+        // it is the direct sound.
+        if (outside && getWhole().Clearance >= std::max(1.0, kWholeOverFrames * far.Clearance) &&
+            (whole.Lag < 0) == (far.Lag < 0) && std::abs(whole.Lag) < std::abs(far.Lag) && !near(whole.Lag, far.Lag) &&
+            std::abs(whole.Lag) >= (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) {
+            SyncorSourceMap::Placement direct = far;
+            direct.Lag = whole.Lag;
+            direct.Inverted = whole.Inverted;
+            direct.Clearance = whole.Clearance;
+            return direct;
+        }
         return far;
     }
     return otherwise;
@@ -2371,6 +2432,56 @@ void SyncorGroup::TellTheLowDrumsPastTheEdge(int32_t reference, int32_t earliest
             CorrelateHits(own.Click, from, bands->GetHeard(), latest - base.StartOffset, own.Hits, reach, common, rate);
         if (CountHitsAt(rows, reach, *far, kEdgeHitClear, kEdgeHitNear, rate) < kOwnHitsAgreeing) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, *far, false};
+    }
+}
+
+void SyncorGroup::TellTheKicksByTheirAttacks(int32_t reference, int32_t earliest, int32_t latest) {
+    const Slots& tracks = Job.Tracks;
+    SyncorSourceMap& map = Job.Correlator->Sources;
+    if (map.IsClose(reference)) return;
+    const Slot& base = *tracks[static_cast<size_t>(reference)];
+    const double rate = base.Capture.Rate;
+    const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
+    const int32_t farthest = map.GetFarthest();
+    std::optional<OwnHitBands> bands;
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const auto i = static_cast<int32_t>(j);
+        Measurement& result = tracks[j]->Measured;
+        if (i == reference || result.Found || result.Why != AnalysisReason::SeveralSources ||
+            map.GetShareBelow(i, kLowDrumBand) < kLowDrumShare) {
+            continue;
+        }
+        SyncorSourceMap::Arrival arrival;
+        const SyncorSourceMap::Placement far = map.FindBeyond(i, reference, arrival);
+        if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Clearance < kAttacksConfirmClear ||
+            arrival.Clearance < kAttacksConfirmClear || std::abs(arrival.Lag - far.Lag) > 1 ||
+            std::abs(far.Lag - kWindowCentre) < Job.MaxLag + 2) {
+            continue;
+        }
+        // The hits cost a transform of the reference's and two of each drum's, the whole captures' far peak one of
+        // theirs: only where the frames agree past the edge.
+        const Slot& drum = *tracks[j];
+        const SyncorCorrelator::Far whole =
+            Job.Correlator->FindFar(GetCorrelatorTrack(base), GetCorrelatorTrack(drum), Job.MaxLag, farthest);
+        if (whole.Clearance < kAttacksConfirmClear || std::abs(whole.Lag - far.Lag) > 1) continue;
+        if (!bands) bands.emplace(base.Capture.Samples.data(), rate);
+        const int32_t from = latest - drum.StartOffset;
+        const OwnHitBands::Own own = bands->Get(drum.Capture.Samples.data(), drum.Capture.GetLength(), from, common,
+                                                static_cast<size_t>(kOwnHitsAgreeing));
+        if (own.Hits.size() < static_cast<size_t>(kOwnHitsAgreeing)) continue;
+        const auto reach = static_cast<int32_t>(kOwnHitsReach * Job.MaxLag);
+        const std::vector<std::vector<double>> rows =
+            CorrelateHits(own.Click, from, bands->GetHeard(), latest - base.StartOffset, own.Hits, reach, common, rate);
+        const auto hits = PlaceByOwnHits(rows, reach, reach, kOwnHitFarClear, rate);
+        if (!hits || hits->second != whole.Inverted) continue;
+        const auto lag = static_cast<int32_t>(std::lround(hits->first));
+        // The three lie on the drum's heads and body, behind its attack and not far behind it.
+        const int32_t behind = lag < 0 ? lag - far.Lag : far.Lag - lag;
+        if (std::abs(lag - kWindowCentre) < Job.MaxLag + 2 || (lag < 0) != (far.Lag < 0) || behind < 0 ||
+            behind > SyncorSourceMap::kFarZone * std::abs(lag)) {
+            continue;
+        }
+        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }
 

@@ -1691,6 +1691,21 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceByFaintPartners(int32_t i, int3
         !InWindow(p.Lag)) {
         return {};
     }
+    // Two microphones that each stand nearer to a sound of their own hear each other's about equally late, as two
+    // spot microphones do: before a close reference whose instrument reaches it much sooner than that, the track lies
+    // on no sound of its own, but where the reference hears another's by a reflection (`kMirrorMiss`). (On twenty
+    // batches of sets made after the corpus, the six spot microphones so placed before the tenor's, each on its
+    // truth, heard the tenor 0.011 to 0.048 of their lag sooner or later; an overhead placed 3.4 ms before the
+    // snare's microphone, 262 samples off its truth, heard the snare 0.67 of it sooner.)
+    const Peak& back = Own[PairIndex(reference, i)];
+    if (beside && !(back.Valid && back.Inverted == p.Inverted &&
+                    std::fabs(p.Lag - back.Lag) <= kMirrorMiss * std::fabs(back.Lag))) {
+        return {};
+    }
+    // Nor a close microphone that a reference beside another instrument hardly hears so far ahead, as through partners
+    // (`IsHardlyHeardFarAhead`): a hi-hat's microphone so placed 4.4 ms before the snare's lay 174 samples off its
+    // truth.
+    if (!beside && IsHardlyHeardFarAhead(i, reference, p.Lag)) return {};
     std::vector<int32_t> partners;
     for (int32_t j = 0; j < Count; ++j) {
         const Peak& own = Own[PairIndex(i, j)];

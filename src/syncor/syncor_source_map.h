@@ -235,7 +235,9 @@ public:
     /// Each leg is faint, but sums that meet to a fraction of a sample along different tracks rest on one sound. A
     /// close microphone whose own peak stood too low to line it up, as a quiet singer's that the others' voices
     /// outweigh, lies so too against a reference that is no close microphone, where it holds `kFaintLoudestClose`
-    /// times any other track's share. Else a placement of no kind. Whether that says enough is the caller's to weigh.
+    /// times any other track's share. Before a close reference, the reference's own peak against `i` must mirror the
+    /// track's (`kMirrorMiss`); before one that is none, a close microphone must not be hardly heard so far ahead
+    /// (`IsHardlyHeardFarAhead`). Else a placement of no kind. Whether that says enough is the caller's to weigh.
     /// May allocate.
     Placement PlaceByFaintPartners(int32_t i, int32_t reference);
     /// (On the simulated choirs, kits and hard kits and on twenty batches of sets made after them, each judged at one

@@ -307,9 +307,14 @@ void JudgeAnalysis(Records& out, const MultimicSet& set, const std::string& role
 
     const CorpusSums::Figures before = sums.Measure(GetRecordedAlignment(set)), after = sums.Measure(applied),
                               truth = sums.Measure(GetTruthAlignment(set, passage));
+    // Every track lined up and right: the whole group measured, so what the sum combs is the recording's own.
+    const std::vector<CorpusJudgement> judged = JudgeTracks(set, passage, analysis.GetEstimates(), combs);
+    const bool whole = std::all_of(judged.begin(), judged.end(), [](const CorpusJudgement& j) {
+        return j.Verdict == CorpusVerdict::Exact || j.Verdict == CorpusVerdict::ExactAmbiguous;
+    });
     out.Line({"sums", set.Kind, role, set.Name, RecordNumber(before.Notch), RecordNumber(after.Notch),
               RecordNumber(truth.Notch), RecordNumber(before.Level), RecordNumber(after.Level),
-              RecordNumber(truth.Level)});
+              RecordNumber(truth.Level), whole ? "whole" : "part"});
     if (set.Kind == "drums" || set.Kind == "hardkit") out.Line(GetSumBound(set, role, analysis, sums));
 }
 

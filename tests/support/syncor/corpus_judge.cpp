@@ -180,7 +180,7 @@ std::vector<CorpusJudgement> JudgeTracks(const MultimicSet& set, const CorpusPas
         j.Track = i;
         j.Truth = Truth(set, i, passage.Reference, passage.Begin, passage.End);
         const MultimicTruth& truth = j.Truth;
-        j.Beyond = !truth.Unrelated && truth.IsBeyond(passage.Window - 1, passage.Window + 1);
+        j.Beyond = !truth.Unrelated && truth.IsHeardBeyond(passage.Window - 1, passage.Window + 1);
         j.Clear = !truth.Unrelated && !truth.Ambiguous && !truth.OwnSourceHardlyPlays && !j.Beyond;
         const CorpusEstimate& estimate = estimates.at(i);
         if (!estimate.Found) {
@@ -273,7 +273,7 @@ std::optional<bool> JudgeReference(const MultimicSet& set, const CorpusPassage& 
     for (int32_t k = 0; k < static_cast<int32_t>(set.Tracks.size()); ++k) {
         if (k == reference || silent[k]) continue;
         const MultimicTruth truth = Truth(set, reference, k, passage.Begin, passage.End);
-        const bool beyond = !truth.Unrelated && truth.IsBeyond(passage.Window - 1, passage.Window + 1);
+        const bool beyond = !truth.Unrelated && truth.IsHeardBeyond(passage.Window - 1, passage.Window + 1);
         const CorpusReasonFacts facts{truth,        beyond, static_cast<double>(estimate.ReasonLag), silent[reference],
                                       othersSilent, false};
         const bool holds = reason->IsTrue(facts);

@@ -18,9 +18,6 @@ constexpr int32_t kLeastLongSets = 8;
 constexpr int32_t kRoles = 4;
 constexpr double kLeastExact = 0.6;
 constexpr double kDrumSumTolerance = 1;
-/// A sum whose notch lies this close to the truth's alignment's is the truth's own: where every track lines up on its
-/// truth, a far microphone's room may still deepen one band's notch.
-constexpr double kTruthsOwnNotch = 0.005;
 /// A notch deeper by no more than this is no deeper: the analysis weighs the sum on its captures, which lack the
 /// samples before them that a delay brings in, and its measure of the notch moved by up to 0.042 dB against the sum of
 /// the tracks as they play.
@@ -52,6 +49,8 @@ enum SumField {
     kLevelBefore,
     kLevelAfter,
     kLevelTruth,
+    /// "whole" where every track was lined up and right, "part" where some were left out or wrong.
+    kSumMeasured,
     kSumFields
 };
 // Of a "bound" record: its figures, then for each part that tracks play in the kit its name, how many of them may
@@ -319,8 +318,9 @@ std::vector<std::string> CorpusTable::CheckSums() const {
     if (sums == Rows.end()) return lines;
     for (const std::vector<std::string>& f : sums->second) {
         const double before = ReadRecordNumber(f[kNotchBefore]), after = ReadRecordNumber(f[kNotchAfter]);
-        if (after >= before - kNotchPrecision || std::fabs(after - ReadRecordNumber(f[kNotchTruth])) <= kTruthsOwnNotch)
-            continue;
+        // The rule guards a group of which only part is measured, or measured right. Where every track lines up on
+        // its truth the sum is the recording's own: a far microphone's room may deepen one band's notch even so.
+        if (after >= before - kNotchPrecision || f[kSumMeasured] == "whole") continue;
         lines.push_back(f[kSumSet] + " main " + f[kSumRole] + ": the deepest notch " + Figure(before) + " dB before, " +
                         Figure(after) + " dB after (" + Figure(before - after) + " dB deeper), " +
                         Figure(ReadRecordNumber(f[kNotchTruth])) + " dB aligned to the truth");

@@ -276,6 +276,7 @@ MultimicTruth Truth(const MultimicSet& set, int32_t track, int32_t reference, in
     if (truth.Unrelated) return truth;
     if (HearsItsOwnSource(t.Kind) && t.Own >= 0) {
         truth.OwnSourceHardlyPlays = inTrack[t.Own] < MultimicTruth::kOwnSourcePlays;
+        truth.OwnSourceSilent = inTrack[t.Own] < MultimicTruth::kShared;
         if (r.Paths[t.Own]) {
             add(t.Own);
             for (size_t s = 0; s < shared.size(); ++s) {

@@ -98,6 +98,9 @@ struct MultimicTruth {
     bool Ambiguous = false;
     /// A close, spot, bottom or bleed-only track whose own source has less than `kOwnSourcePlays` of it.
     bool OwnSourceHardlyPlays = false;
+    /// Such a track whose own source is not heard in it at all (weighs less than `kShared`): how far that source lies
+    /// is in no sound of the passage, so the track is not to say it.
+    bool OwnSourceSilent = false;
     /// A track that rests on its own source, where another source that lies more than a sample away weighs at least
     /// `kAmbiguity` as much in both tracks: the reference hears the track's own source little beside another.
     bool OwnSourceOutweighed = false;
@@ -113,6 +116,8 @@ struct MultimicTruth {
 
     const Choice& Best() const { return Choices.front(); }
     /// Whether the truth, to the sample, lies more than `ahead` samples ahead of the reference or `behind` behind it.
+    /// Whether it lies so, in a sound that the track holds: not where the track's own source is silent.
+    bool IsHeardBeyond(double ahead, double behind) const { return !OwnSourceSilent && IsBeyond(ahead, behind); }
     bool IsBeyond(double ahead, double behind) const {
         if (Choices.empty()) return false;
         // The whole-sample lag nearest to it.

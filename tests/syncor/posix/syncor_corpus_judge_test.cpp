@@ -688,6 +688,19 @@ TEST(SyncorCorpusJudge, AKickDrumsMicrophoneWellPastTheSearchFromTheRoomSaysHowF
     }
 }
 
+TEST(SyncorCorpusJudge, AKickDrumsMicrophoneJustPastTheSearchFromTheRoomSaysHowFarItLiesByItsAttacks) {
+    // Against the room, the kick's inside microphone lies about 488 samples before it with a window of 480, wired
+    // inverted: two of its hits' attacks top within a sample of 485, inverted, where the frames' far peak, their
+    // energy's arrival and the whole captures' far peak lie together 20 samples further, too faint to tell it alone.
+    // Another kit's kick lies within reach at 958 with a window of 960, its three just past the edge at 978: its
+    // hits top at 950, within reach, and it stays out for several sources.
+    constexpr auto kBeyond = SyncorReason::BeyondMaximumDelay, kSeveral = SyncorReason::SeveralSources;
+    for (const TrackCase& c : {TrackCase{"hardkit-48k-97", "03-room.wav", "04-kick-in.wav", LeftOut, kBeyond},
+                               TrackCase{"hardkit-96k-14", "03-room.wav", "04-kick-in.wav", LeftOut, kSeveral}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
 TEST(SyncorCorpusJudge, AFloorTomsMicrophoneJustPastTheSearchFromTheRoomSaysHowFarItLiesByItsHits) {
     // Against the room, the floor tom's microphone lies about 969 samples before it with a window of 960: the frames'
     // far peak and their energy's arrival lie on that sample, where the whole captures peak on a reflection of the
@@ -883,6 +896,32 @@ TEST(SyncorCorpusJudge, WithoutAMainTrackAFloorTomsMicrophoneBesideTheKitIsNoRef
     // microphone lines up on its truth.
     for (const TrackCase& c : {TrackCase{"hardkit-48k-97", nullptr, "05-snare.wav", Exact},
                                TrackCase{"drums-44k1-122", nullptr, "05-snare.wav", Exact}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
+TEST(SyncorCorpusJudge, AgainstTheSnaresMicrophoneNoTrackLinesUpOnAnotherArrival) {
+    // Kits made after the corpus, the snare's microphone the main track. The kick drum's microphone, placed on its
+    // truth by the tracks that hear the kick and left out by a check after, was chained along the ways to another
+    // arrival of its broad lobe, 6 samples off: it stays out. The hi-hat's microphone, whose cells the snare's hardly
+    // hears, lined up by its faint partners 4.4 ms before the snare's, 174 samples off: it stays out. The left
+    // overhead lined up by its faint partners 3.4 ms before the snare's microphone, whose sound reaches it only 2.0 ms
+    // after, 262 samples off: it lines up on the snare instead.
+    for (const TrackCase& c : {TrackCase{"drums-48k-88", "05-snare.wav", "04-kick.wav", LeftOut},
+                               TrackCase{"hardkit-48k-129", "05-snare.wav", "06-hihat.wav", LeftOut},
+                               TrackCase{"drums-48k-129", "05-snare.wav", "01-overhead-left.wav", Exact}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
+TEST(SyncorCorpusJudge, AFarTrackIsToldTheWholeCapturesDistanceWhereTheFramesRestOnAReflection) {
+    // Against a hall's microphone, the frames' far peak and the arrival of their energy lay together on a reflection
+    // 17 % and 2.4 times further than the track truly lies, where the whole captures' far peak, elsewhere, stood
+    // 1.48 and 1.27 times as high above the rest: the alto's spot microphone, told 26 ms for 22.9, and the pair's left
+    // microphone, told 31 ms for 12.9.
+    for (const TrackCase& c :
+         {TrackCase{"choir-44k1-92", "08-room-left.wav", "04-spot-alto.wav", LeftOut, SyncorReason::BeyondMaximumDelay},
+          TrackCase{"choir-48k-82", "08-room-left.wav", "01-ab-left.wav", LeftOut, SyncorReason::BeyondMaximumDelay}}) {
         ExpectNoneWrongAndTrack(c);
     }
 }

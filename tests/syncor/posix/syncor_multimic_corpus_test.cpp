@@ -148,8 +148,14 @@ TEST_F(MultimicCorpus, TruthOfEachKindOfTrack) {
     const auto bleed = std::find_if(Kit->Tracks.begin(), Kit->Tracks.end(),
                                     [](const MultimicSet::Track& t) { return t.Kind == Kind::BleedOnly; });
     ASSERT_NE(bleed, Kit->Tracks.end());
-    EXPECT_TRUE(Whole(int32_t(bleed - Kit->Tracks.begin()), overhead).OwnSourceHardlyPlays);
-    EXPECT_FALSE(close.OwnSourceHardlyPlays);
+    const MultimicTruth bled = Whole(int32_t(bleed - Kit->Tracks.begin()), overhead);
+    EXPECT_TRUE(bled.OwnSourceHardlyPlays);
+    // Its own drum is silent: beyond a search of no width, yet the microphone holds nothing that says how far.
+    EXPECT_TRUE(bled.OwnSourceSilent);
+    EXPECT_TRUE(bled.IsBeyond(0, 0));
+    EXPECT_FALSE(bled.IsHeardBeyond(0, 0));
+    EXPECT_FALSE(close.OwnSourceHardlyPlays || close.OwnSourceSilent);
+    EXPECT_TRUE(close.IsHeardBeyond(0, 0));
     const int32_t unrelated = Track("12-unrelated.wav");
     EXPECT_TRUE(Whole(unrelated, overhead).Unrelated);
     EXPECT_TRUE(Whole(overhead, unrelated).Unrelated);
