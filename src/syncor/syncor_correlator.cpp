@@ -415,6 +415,40 @@ SyncorCorrelator::Far SyncorCorrelator::FindFarAgain(const Track& reference, con
     return far;
 }
 
+double SyncorCorrelator::MeasureSharedWaveform(const Track& reference, const Track& track, int32_t lowest,
+                                               int32_t reach) {
+    const int32_t half = Length / 2;
+    if (half < 2) return 0;
+    // Each capture is tapered by a Hann window over the half that holds it, two bins either way in its spectrum:
+    // where a track holds little above the lowest bin, the steps at both ends of the captures would otherwise fill
+    // those bins alike, and line up at the offset where the captures start.
+    const auto taper = [](const float* spectrum, int32_t k, int32_t part) {
+        return 0.5f * spectrum[2 * k + part] - 0.25f * (spectrum[2 * (k - 2) + part] + spectrum[2 * (k + 2) + part]);
+    };
+    std::fill(Correlation.begin(), Correlation.end(), 0.0f);
+    for (int32_t k = std::max(lowest, 3); k < half - 2; ++k) {
+        const float aReal = taper(reference.Spectrum, k, 0), aImaginary = taper(reference.Spectrum, k, 1);
+        const float bReal = taper(track.Spectrum, k, 0), bImaginary = taper(track.Spectrum, k, 1);
+        const float real = aReal * bReal + aImaginary * bImaginary;
+        const float imaginary = aReal * bImaginary - aImaginary * bReal;
+        const float magnitude = std::sqrt(real * real + imaginary * imaginary);
+        const float weight = magnitude > 0 ? 1.0f / magnitude : 0.0f;
+        Correlation[static_cast<size_t>(2 * k)] = real * weight;
+        Correlation[static_cast<size_t>(2 * k + 1)] = imaginary * weight;
+    }
+    Fft.Inverse(Correlation.data());
+    InverseTransforms.fetch_add(1, std::memory_order_relaxed);
+    // The top within `reach` of the tracks' common timeline, the spread over every lag.
+    double top = 0, power = 0;
+    for (const float value : Correlation) power += static_cast<double>(value) * value;
+    const int32_t offset = track.Start - reference.Start;
+    const int32_t first = std::max(-reach - offset, -(half - 1)), last = std::min(reach - offset, half - 1);
+    for (int32_t lag = first; lag <= last; ++lag) {
+        top = std::max(top, static_cast<double>(std::fabs(Correlation[static_cast<size_t>((lag + Length) % Length)])));
+    }
+    return power > 0 ? top / std::sqrt(power / static_cast<double>(Length)) : 0;
+}
+
 double SyncorCorrelator::PeakHeight(const Track& reference, const Track& track, int32_t reach) {
     const int32_t half = Length / 2;
     if (half < 2) return 0;

@@ -177,6 +177,24 @@ public:
     };
     Far FindFar(const Track& reference, const Track& track, int32_t window, int32_t reach);
 
+    /// Two tracks hold a waveform in common where `MeasureSharedWaveform` above `kWaveformLowest` Hz stands at least
+    /// this high. Tracks of one recording share their instruments' attacks, hats and cymbals there, however far
+    /// apart; another kit at the same tempo shares the beat's envelope, which whitening undoes, and a choir shares
+    /// nothing. Noise alone tops out at about four times its spread over the far search's reach. (On the simulated
+    /// recordings and 30 batches of sets made after them, where several instruments stood beside microphones of
+    /// their own, the unrelated track of each of 222 hard kits stood at most 23.0 times above the spread against
+    /// every other track, 14.9 on the corpus; every other track, at every press of the long sets too, at least 48.6
+    /// times against the one it shares most with. This lies half-way between on a ratio's scale, 1.45 times from
+    /// either.)
+    static constexpr double kSharedWaveform = 33.0;
+    /// Below this, drums of two kits that ring at one pitch meet at some offset by chance.
+    static constexpr double kWaveformLowest = 1000.0;
+    /// How far the whitened correlation of two tracks' whole captures, from bin `lowest` up, stands out at its top
+    /// within `reach` samples either way on the timeline: that magnitude over its root mean square at every lag.
+    /// Tracks that hold no waveform in common give the largest of so many draws of noise; a sound that both hear,
+    /// however faint, adds one sharp peak above them. Costs one inverse transform.
+    double MeasureSharedWaveform(const Track& reference, const Track& track, int32_t lowest, int32_t reach);
+
     /// The largest magnitude of the normalised correlation of `track` with `reference` within `reach` samples either
     /// way on the timeline: how much of their sound the two share at any one offset, however unclear its peak. Works
     /// out only those lags of the inverse transform.

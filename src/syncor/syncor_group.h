@@ -282,6 +282,9 @@ private:
     /// `placed`, or several sources where that was beyond.
     SyncorSourceMap::Placement FindBeyond(SyncorSourceMap& map, int32_t reference, int32_t j,
                                           const SyncorSourceMap::Placement& placed, const std::vector<bool>& partners);
+    /// Among several instruments found beside microphones of their own, the tracks that hold no waveform in common
+    /// with any other track of the group: of another performance, whatever their rhythm or level shares.
+    std::vector<bool> FindUnrelated(int32_t reference);
     /// Whether the whole capture of track `j` shares sound with `reference`'s, or with that of any track of `partners`,
     /// within `reach` samples either way.
     bool SharesSound(int32_t reference, int32_t j, int32_t reach, const std::vector<bool>& partners);

@@ -1331,6 +1331,11 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             fromBeside[j] = beside;
         }
     }
+    // A track of another performance lines up with nothing, whatever the short frames found in it.
+    const std::vector<bool> unrelated = FindUnrelated(reference);
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        if (unrelated[j]) placements[j] = {Verdict::NoCommonSignal};
+    }
     // The tracks with which another may share sound: not those that the short frames found to share none with the
     // reference's, as a second pair of tracks of their own does.
     std::vector<bool> partners(tracks.size());
@@ -1692,7 +1697,43 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarPastTheEdgeAlone(map, reference);
     TellTheLowDrumsPastTheEdge(reference, earliest, latest);
     TellTheKicksByTheirAttacks(reference, earliest, latest);
+    // Nor is it told that it lies beyond the search: what its frames meet there is chance.
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        if (unrelated[j]) tracks[j]->Measured = {false, AnalysisReason::NoCommonSignal, 0, false};
+    }
     ExplainTheReference(reference);
+}
+
+std::vector<bool> SyncorGroup::FindUnrelated(int32_t reference) {
+    const Slots& tracks = Job.Tracks;
+    SyncorCorrelator& correlator = *Job.Correlator;
+    const SyncorSourceMap& map = correlator.Sources;
+    const size_t count = tracks.size();
+    std::vector<bool> unrelated(count, false);
+    // Where no two instruments stand beside microphones of their own, the tracks may be one source under loud noise
+    // of their own, whose whitened correlation hardly stands out: the plain one still places them.
+    if (map.CountClose() < 2) return unrelated;
+    const CaptureBuffer& capture = tracks.front()->Capture;
+    const auto lowest = static_cast<int32_t>(SyncorCorrelator::kWaveformLowest * capture.GetLength() / capture.Rate);
+    // Each pair is measured once, and only until a track is found to share with one.
+    std::vector<int8_t> known(count * count, 0);
+    const auto shares = [&](size_t a, size_t b) {
+        int8_t& pair = known[std::min(a, b) * count + std::max(a, b)];
+        if (pair == 0) {
+            const double stands = correlator.MeasureSharedWaveform(
+                GetCorrelatorTrack(*tracks[a]), GetCorrelatorTrack(*tracks[b]), lowest, map.GetFarthest());
+            pair = stands >= SyncorCorrelator::kSharedWaveform ? 1 : -1;
+        }
+        return pair > 0;
+    };
+    const auto first = static_cast<size_t>(reference);
+    for (size_t j = 0; j < count; ++j) {
+        if (j == first || shares(first, j)) continue;
+        bool any = false;
+        for (size_t k = 0; k < count && !any; ++k) any = k != j && k != first && shares(k, j);
+        unrelated[j] = !any;
+    }
+    return unrelated;
 }
 
 bool SyncorGroup::StandsAlone(int32_t reference, int32_t j, SyncorCorrelator::Result& result) {

@@ -80,6 +80,34 @@ Signal Speech(size_t length, uint32_t seed) {
     return SpeechLike(length, kRate * (1 + 0.13 * (seed - 1)), seed);
 }
 
+TEST(SyncorCorrelator, TracksShareAWaveformOnlyWhereTheyHoldOne) {
+    // Drums heard twice, far apart and under noise, share their waveform; two kits do not. Nor do two tracks that
+    // hold little above the lowest bin, whose captures' ends would line up where the captures start.
+    const size_t length = kSkip + kHalf + 4 * kWindow;
+    const Signal drums = DrumsLike(length, kRate, 1), other = DrumsLike(length, kRate, 2);
+    const Signal low = LowPassed(drums, 150, kRate), otherLow = LowPassed(other, 150, kRate);
+    const auto lowest = static_cast<int32_t>(SyncorCorrelator::kWaveformLowest * kLength / kRate);
+    struct Case {
+        const char* Name;
+        const Signal& A;
+        Signal B;
+        bool Shared;
+    };
+    const Case cases[] = {
+        {"one kit", drums, WithNoise(MakeTrack(drums, 1200, 0.2f), 0, 12), true},
+        {"two kits", drums, other, false},
+        {"two low kits", low, otherLow, false},
+    };
+    SyncorCorrelator correlator;
+    correlator.Setup(kLength);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Capture a(correlator, c.A), b(correlator, c.B);
+        const double stands = correlator.MeasureSharedWaveform(a.Track(), b.Track(), lowest, 4 * kWindow);
+        EXPECT_EQ(stands >= SyncorCorrelator::kSharedWaveform, c.Shared) << stands;
+    }
+}
+
 TEST(SyncorCorrelator, FindsRelatedPairsAndRefusesUnrelatedOnes) {
     const size_t length = kSkip + kHalf + 4 * kWindow;
     const MaterialCase materials[] = {

@@ -925,3 +925,21 @@ TEST(SyncorCorpusJudge, AFarTrackIsToldTheWholeCapturesDistanceWhereTheFramesRes
         ExpectNoneWrongAndTrack(c);
     }
 }
+
+TEST(SyncorCorpusJudge, AnotherPerformancesTrackSharesNoSoundAtEveryMainTrack) {
+    // The unrelated track, another kit's microphone in another room, met the snare's microphone at a far offset by
+    // chance and was told that it lies 33 ms away; against an overhead or the room, that it hears several sources.
+    // It shares no waveform with any track of the kit, whatever their beats share, and is told so.
+    const MultimicSet set = MultimicSet::Load("hardkit-44k1-98");
+    const int32_t unrelated = set.FindTrack("12-unrelated.wav");
+    for (const char* main :
+         {"05-snare.wav", "01-overhead-left.wav", "03-room.wav", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(main ? main : "none");
+        const CorpusAnalysis analysis = AnalyseSet(set, main ? set.FindTrack(main) : -1, PressAt(set));
+        const CorpusJudgement found =
+            FindJudged(JudgeTracks(set, analysis.Passage, analysis.GetEstimates()), unrelated);
+        EXPECT_EQ(found.Verdict, LeftOut);
+        EXPECT_TRUE(found.ReasonTrue);
+        EXPECT_EQ(analysis.Tracks[static_cast<size_t>(unrelated)].Reason, SyncorReason::NoCommonSignal);
+    }
+}
