@@ -445,6 +445,7 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     ClaimPower.assign(pairs, 0.0);
     ClaimedPower.assign(static_cast<size_t>(Count), 0.0);
     Close.assign(static_cast<size_t>(Count), false);
+    OverOtherHead.assign(static_cast<size_t>(Count), false);
     Contradicted.assign(static_cast<size_t>(Count), false);
     OneSource = false;
     PairSums.resize(pairs * 3 * static_cast<size_t>(Bins));
@@ -2171,9 +2172,45 @@ int32_t SyncorSourceMap::FindNextClose(const std::vector<int32_t>& remaining) {
         const double bar = clear ? kClear : kFaintPeak;
         // A track back from the kit hears some instrument after its microphone, if only faintly.
         const bool after = clear && IsFaintlyHeardAfter(i) && LoudestShare(i) < kLoudAfter;
+        // Read over the other head, the drum that a track stands out for may be a close microphone's, heard later.
+        if (ReadingOverOtherHead && HearsAnothersHeads(i)) continue;
         if (!after && !IsHeardFirstElsewhere(i, bar) && !IsHeardTogether(i) && PartnersAgree(i, bar)) return i;
     }
     return -1;
+}
+
+bool SyncorSourceMap::HearsAnothersHeads(int32_t i) {
+    // What `i` hears of each close microphone's own drum: in the cells where that microphone stands loud against it,
+    // claimed or not.
+    Pairings.clear();
+    std::vector<int32_t> closes;
+    for (int32_t c = 0; c < Count; ++c) {
+        if (c == i || !Close[static_cast<size_t>(c)]) continue;
+        closes.push_back(c);
+        Pairings.push_back({i, c, c, i, i});
+    }
+    if (closes.empty()) return false;
+    const Weights none(Claimed.size(), 0.0f);
+    Correlate(Pairings, Peaks, false, &none);
+    const double depth = kOtherHeadSeconds * SampleRate;
+    for (size_t n = 0; n < closes.size(); ++n) {
+        const int32_t c = closes[n];
+        const Peak& heard = Peaks[n];
+        if (!heard.Valid) continue;
+        for (int32_t j = 0; j < Count; ++j) {
+            if (j == i || Close[static_cast<size_t>(j)]) continue;
+            const Peak& own = Own[PairIndex(i, j)];
+            const Peak& theirs = Own[PairIndex(c, j)];
+            if (!own.Valid || own.Clearance < kClear || own.Lag > kTie || !theirs.Valid) continue;
+            // A second microphone of the same drum, as a snare's bottom one, hears it within the drum's depth.
+            const double later = own.Lag - theirs.Lag;
+            if (later > depth && heard.Inverted == (own.Inverted != theirs.Inverted) &&
+                std::fabs(heard.Lag - later) <= kSameDrumLater * later) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 int32_t SyncorSourceMap::FindNextCloseOverOtherHead(const std::vector<int32_t>& remaining, std::vector<Peak>& plain) {
@@ -2186,7 +2223,9 @@ int32_t SyncorSourceMap::FindNextCloseOverOtherHead(const std::vector<int32_t>& 
             RaiseOverOtherHead(own);
         }
     }
+    ReadingOverOtherHead = true;
     const int32_t best = FindNextClose(remaining);
+    ReadingOverOtherHead = false;
     // Only the microphone found close keeps its peaks so read.
     for (size_t n = 0; n < remaining.size(); ++n) {
         const auto row = rows.begin() + static_cast<ptrdiff_t>(n * static_cast<size_t>(Count));
@@ -2211,7 +2250,10 @@ void SyncorSourceMap::Map() {
         // Where no track stands out as a close microphone, one may still stand out but for its drum's other head.
         if (best < 0) {
             best = FindNextCloseOverOtherHead(remaining, plain);
-            if (best >= 0) raised.emplace_back(best, plain);
+            if (best >= 0) {
+                raised.emplace_back(best, plain);
+                OverOtherHead[static_cast<size_t>(best)] = true;
+            }
         }
         if (best < 0) break;
         Close[static_cast<size_t>(best)] = true;
