@@ -1464,6 +1464,15 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                 // the microphone of another instrument: it hears two, one nearer to each of them.
                 placed.Kind = Verdict::SeveralSources;
             }
+            // A reference that stood out as a close microphone only over its drum's other head hears its drum twice,
+            // within the drum's depth: a broad lobe against it, which the whole captures leave unconfirmed, has its
+            // top between the two, and lines up only where its attack places it too. (drums-48k-10's rack tom, 84
+            // samples wide against the snare, lay 1.4 samples off its truth at three presses of five.)
+            if (placed.Kind == Verdict::Measured && ownInstrument && broad && !confirmed &&
+                map.IsCloseOverOtherHead(reference) &&
+                !map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed)) {
+                placed.Kind = Verdict::Imprecise;
+            }
             // A low drum's broad lobe that the whole captures leave unconfirmed rests on its own arrival only where
             // the drum's attack sounds there too, in the highest band.
             if (placed.Kind == Verdict::Measured && ownInstrument && !confirmed && !throughPartners[j] &&

@@ -445,6 +445,7 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     ClaimPower.assign(pairs, 0.0);
     ClaimedPower.assign(static_cast<size_t>(Count), 0.0);
     Close.assign(static_cast<size_t>(Count), false);
+    OverOtherHead.assign(static_cast<size_t>(Count), false);
     Contradicted.assign(static_cast<size_t>(Count), false);
     OneSource = false;
     PairSums.resize(pairs * 3 * static_cast<size_t>(Bins));
@@ -1044,6 +1045,8 @@ SyncorSourceMap::Peak SyncorSourceMap::FindPeak(const std::vector<float>& values
     peak.Clearance = height / std::max(next, 1e-12);
     peak.Width = high - low + 1;
     peak.WindowClearance = height / std::max(nextInWindow, 1e-12);
+    const auto otherHead = static_cast<int32_t>(std::ceil(kOtherHeadSeconds * SampleRate));
+    peak.ClearOfOtherHead = height / std::max(std::max(below, clearOf(high + 2 + otherHead, count)), 1e-12);
     constexpr int32_t beside = 4;
     for (int32_t m = std::max(low - beside, 0); m <= std::min(high + beside, count - 1); ++m) {
         if (sign * at(m) < 0) peak.Opposite = std::max(peak.Opposite, std::fabs(at(m)) / height);
@@ -1130,6 +1133,18 @@ void SyncorSourceMap::MeasurePairs(const std::vector<int32_t>& tracks) {
     Summed = true;
     BeyondFound.assign(BeyondFound.size(), Beyond{});
     for (size_t p = 0; p < Pairings.size(); ++p) Own[PairIndex(Pairings[p].Behind, Pairings[p].Ahead)] = Peaks[p];
+}
+
+void SyncorSourceMap::RaiseOverOtherHead(Peak& peak) const {
+    // A drum with two heads sounds from both, the far one a few centimetres further off and inverted: the track hears
+    // the far head after the near one, by no more than the drum's depth takes sound to cross. In the whitened cells
+    // that arrival shows as a peak of the near head's own sign just after it, nearly as high, and the near head's peak
+    // stands above it barely at all. Where only that peak keeps it from standing out, it is one sound, not two.
+    if (!peak.Valid || peak.Clearance >= kClear || peak.Earlier * kClear < 1.0 ||
+        peak.EarlierInverted != peak.Inverted || peak.EarlierLag - peak.Lag > kOtherHeadSeconds * SampleRate) {
+        return;
+    }
+    peak.Clearance = std::max(peak.Clearance, peak.ClearOfOtherHead);
 }
 
 double SyncorSourceMap::Evidence(int32_t i, double bar) const {
@@ -2125,54 +2140,132 @@ void SyncorSourceMap::Claim(int32_t i) {
     Correctable = grown < kCorrectableShare * static_cast<double>(Claimed.size());
 }
 
+int32_t SyncorSourceMap::FindNextClose(const std::vector<int32_t>& remaining) {
+    // A close microphone's sound is mostly its own: what the close microphones found so far leave of it.
+    std::vector<std::pair<double, int32_t>> candidates;
+    for (const int32_t i : remaining) {
+        const Spectra& track = Tracks[static_cast<size_t>(i)];
+        const uint16_t* power = track.Power.get();
+        // Before the first claim, all of it is left. (Eight copies of one noise at 48 kHz, on a busy machine: the
+        // map took 22.5 ms with these sums, 21 without them and with the peaks above.)
+        const double left = CountClose() == 0 ? track.TotalPower : SumCells(Claimed.size(), [&](size_t c) {
+            return (1.0f - Claimed[c]) * FromHalf(power[c]);
+        });
+        if (!(track.TotalPower > 0)) continue;
+        const double score = Evidence(i, kClear);
+        if (left >= kOwnShare * track.TotalPower && score > 0) {
+            candidates.emplace_back(score, i);
+            continue;
+        }
+        if (left < kLoudOwnShare * track.TotalPower) continue;
+        // A track that hears its instrument first, and holds the largest share of its power in that
+        // instrument's cells by far, is its close microphone, whatever its peaks' clearance or the part of it
+        // that others explain. Ranked after every candidate above.
+        const double faint = FaintEvidence(i);
+        if (faint > 0 && LoudestShare(i) >= kLoudest) candidates.emplace_back(-1.0 / faint, i);
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const auto& x, const auto& y) {
+        return x.first != y.first ? x.first > y.first : x.second < y.second;
+    });
+    for (const auto& [score, i] : candidates) {
+        const bool clear = score > 0;
+        const double bar = clear ? kClear : kFaintPeak;
+        // A track back from the kit hears some instrument after its microphone, if only faintly.
+        const bool after = clear && IsFaintlyHeardAfter(i) && LoudestShare(i) < kLoudAfter;
+        // Read over the other head, the drum that a track stands out for may be a close microphone's, heard later.
+        if (ReadingOverOtherHead && HearsAnothersHeads(i)) continue;
+        if (!after && !IsHeardFirstElsewhere(i, bar) && !IsHeardTogether(i) && PartnersAgree(i, bar)) return i;
+    }
+    return -1;
+}
+
+bool SyncorSourceMap::HearsAnothersHeads(int32_t i) {
+    // What `i` hears of each close microphone's own drum: in the cells where that microphone stands loud against it,
+    // claimed or not.
+    Pairings.clear();
+    std::vector<int32_t> closes;
+    for (int32_t c = 0; c < Count; ++c) {
+        if (c == i || !Close[static_cast<size_t>(c)]) continue;
+        closes.push_back(c);
+        Pairings.push_back({i, c, c, i, i});
+    }
+    if (closes.empty()) return false;
+    const Weights none(Claimed.size(), 0.0f);
+    Correlate(Pairings, Peaks, false, &none);
+    const double depth = kOtherHeadSeconds * SampleRate;
+    for (size_t n = 0; n < closes.size(); ++n) {
+        const int32_t c = closes[n];
+        const Peak& heard = Peaks[n];
+        if (!heard.Valid) continue;
+        for (int32_t j = 0; j < Count; ++j) {
+            if (j == i || Close[static_cast<size_t>(j)]) continue;
+            const Peak& own = Own[PairIndex(i, j)];
+            const Peak& theirs = Own[PairIndex(c, j)];
+            if (!own.Valid || own.Clearance < kClear || own.Lag > kTie || !theirs.Valid) continue;
+            // A second microphone of the same drum, as a snare's bottom one, hears it within the drum's depth.
+            const double later = own.Lag - theirs.Lag;
+            if (later > depth && heard.Inverted == (own.Inverted != theirs.Inverted) &&
+                std::fabs(heard.Lag - later) <= kSameDrumLater * later) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int32_t SyncorSourceMap::FindNextCloseOverOtherHead(const std::vector<int32_t>& remaining, std::vector<Peak>& plain) {
+    std::vector<Peak> rows;
+    rows.reserve(remaining.size() * static_cast<size_t>(Count));
+    for (const int32_t i : remaining) {
+        for (int32_t j = 0; j < Count; ++j) {
+            Peak& own = Own[PairIndex(i, j)];
+            rows.push_back(own);
+            RaiseOverOtherHead(own);
+        }
+    }
+    ReadingOverOtherHead = true;
+    const int32_t best = FindNextClose(remaining);
+    ReadingOverOtherHead = false;
+    // Only the microphone found close keeps its peaks so read.
+    for (size_t n = 0; n < remaining.size(); ++n) {
+        const auto row = rows.begin() + static_cast<ptrdiff_t>(n * static_cast<size_t>(Count));
+        if (remaining[n] == best) plain.assign(row, row + Count);
+        if (remaining[n] != best) {
+            std::copy_n(row, Count, Own.begin() + static_cast<ptrdiff_t>(PairIndex(remaining[n], 0)));
+        }
+    }
+    return best;
+}
+
 void SyncorSourceMap::Map() {
     FindTops();
     std::vector<int32_t> remaining(static_cast<size_t>(Count));
     for (int32_t i = 0; i < Count; ++i) remaining[static_cast<size_t>(i)] = i;
-    std::vector<std::pair<double, int32_t>> candidates;
+    // The close microphones found for their drum's other head, with their peaks as they were.
+    std::vector<std::pair<int32_t, std::vector<Peak>>> raised;
+    std::vector<Peak> plain;
     while (!remaining.empty()) {
         MeasurePairs(remaining);
-        // A close microphone's sound is mostly its own: what the close microphones found so far leave of it.
-        candidates.clear();
-        for (const int32_t i : remaining) {
-            const Spectra& track = Tracks[static_cast<size_t>(i)];
-            const uint16_t* power = track.Power.get();
-            // Before the first claim, all of it is left. (Eight copies of one noise at 48 kHz, on a busy machine: the
-            // map took 22.5 ms with these sums, 21 without them and with the peaks above.)
-            const double left = CountClose() == 0 ? track.TotalPower : SumCells(Claimed.size(), [&](size_t c) {
-                return (1.0f - Claimed[c]) * FromHalf(power[c]);
-            });
-            if (!(track.TotalPower > 0)) continue;
-            const double score = Evidence(i, kClear);
-            if (left >= kOwnShare * track.TotalPower && score > 0) {
-                candidates.emplace_back(score, i);
-                continue;
-            }
-            if (left < kLoudOwnShare * track.TotalPower) continue;
-            // A track that hears its instrument first, and holds the largest share of its power in that
-            // instrument's cells by far, is its close microphone, whatever its peaks' clearance or the part of it
-            // that others explain. Ranked after every candidate above.
-            const double faint = FaintEvidence(i);
-            if (faint > 0 && LoudestShare(i) >= kLoudest) candidates.emplace_back(-1.0 / faint, i);
-        }
-        std::sort(candidates.begin(), candidates.end(), [](const auto& x, const auto& y) {
-            return x.first != y.first ? x.first > y.first : x.second < y.second;
-        });
-        int32_t best = -1;
-        for (const auto& [score, i] : candidates) {
-            const bool clear = score > 0;
-            const double bar = clear ? kClear : kFaintPeak;
-            // A track back from the kit hears some instrument after its microphone, if only faintly.
-            const bool after = clear && IsFaintlyHeardAfter(i) && LoudestShare(i) < kLoudAfter;
-            if (!after && !IsHeardFirstElsewhere(i, bar) && !IsHeardTogether(i) && PartnersAgree(i, bar)) {
-                best = i;
-                break;
+        int32_t best = FindNextClose(remaining);
+        // Where no track stands out as a close microphone, one may still stand out but for its drum's other head.
+        if (best < 0) {
+            best = FindNextCloseOverOtherHead(remaining, plain);
+            if (best >= 0) {
+                raised.emplace_back(best, plain);
+                OverOtherHead[static_cast<size_t>(best)] = true;
             }
         }
         if (best < 0) break;
         Close[static_cast<size_t>(best)] = true;
         remaining.erase(std::find(remaining.begin(), remaining.end(), best));
         Claim(best);
+    }
+    // Only against the tracks back from the kit, which hear both heads from about as far: another drum's microphone
+    // beside the kit hears the drum as it hears its own.
+    for (const auto& [c, row] : raised) {
+        for (int32_t j = 0; j < Count; ++j) {
+            if (Close[static_cast<size_t>(j)]) Own[PairIndex(c, j)] = row[static_cast<size_t>(j)];
+        }
     }
     // A close microphone's peak against a track back from the kit, as an overhead or a room microphone, moves towards
     // its instrument's first arrival there, where that is clear and near the top: the reflections that the far track

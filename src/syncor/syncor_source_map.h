@@ -89,6 +89,9 @@ public:
         double EarlierBeside = 0;
         /// How far `Lag` was moved from the top to the instrument's first arrival (`FindArrivals`).
         double Shift = 0;
+        /// How many times it stands above every value of the search outside its lobe and beyond `kOtherHeadSeconds`
+        /// at larger lags: where the track hears a drum's other head after the one it stands at (`RaiseOverOtherHead`).
+        double ClearOfOtherHead = 0;
     };
 
     /// A peak stands out where it stands this many times above the rest. (On the simulated kits and choirs, of the
@@ -568,6 +571,8 @@ public:
     /// Whether track `i` shows a peak that stands out, either way, against the reference or against a track that
     /// shares sound with the reference.
     bool SharesAnything(int32_t i, int32_t reference) const;
+    /// Whether close microphone `i` stood out only once its peaks were read over its drum's other head.
+    bool IsCloseOverOtherHead(int32_t i) const { return OverOtherHead.at(static_cast<size_t>(i)); }
     /// The close microphones found.
     int32_t CountClose() const { return static_cast<int32_t>(std::count(Close.begin(), Close.end(), true)); }
 
@@ -664,6 +669,37 @@ private:
     Peak FindPeak(const std::vector<float>& values) const;
     /// Peaks of each track of `tracks` against every other track, in the cells that nobody claimed.
     void MeasurePairs(const std::vector<int32_t>& tracks);
+    /// Lets a peak that stands out but for a later peak of its own sign within `kOtherHeadSeconds`, which holds it
+    /// below `kClear`, stand as high as it stands above everything else: that is the drum's other head. Only where
+    /// no track stands out as a close microphone otherwise (`FindNextCloseOverOtherHead`): a tom's or a kick drum's
+    /// microphone hears the snare's bleed with the same two heads, and so read it lines up on the snare.
+    void RaiseOverOtherHead(Peak& peak) const;
+    /// Whether `i`, where it stands out against a track back from the kit, stands later there than a close
+    /// microphone already found by more than a drum's depth, as late as it hears that microphone's drum in its cells:
+    /// then it stands out for that drum's sound and both heads, heard from further off. A kick drum's or a tom's
+    /// microphone whose drum hardly plays hears the snare so.
+    bool HearsAnothersHeads(int32_t i);
+    /// How far the two ways of measuring how much later `i` hears a close microphone's drum may part, as a share of
+    /// it: the peak against the track back from the kit rests on the drum's direct sound there, the one in the drum's
+    /// cells on what both hear of it. (On the simulated kits, of the microphones that the other head let stand out
+    /// beside a close microphone's drum heard later: a kick's inside microphone and a rack tom's, both on the snare,
+    /// parted by 0.06 to 0.29 of 65 to 85 samples; a snare's microphone against the other close microphones, where it
+    /// stood later than one by more than the depth, by 0.50 to 0.84, or heard it with the other sign.)
+    static constexpr double kSameDrumLater = 0.35;
+    /// Set while `FindNextCloseOverOtherHead` reads the peaks over the other head.
+    bool ReadingOverOtherHead = false;
+    /// The next close microphone among `remaining`, or -1.
+    int32_t FindNextClose(const std::vector<int32_t>& remaining);
+    /// The same with every remaining track's peaks raised over its drum's other head; the one found keeps them so
+    /// and its peaks as they were go into `plain`, every other track's are put back.
+    int32_t FindNextCloseOverOtherHead(const std::vector<int32_t>& remaining, std::vector<Peak>& plain);
+    /// The most by which a track hears a drum's far head after its near one: a snare's depth, about 15 cm, at the
+    /// speed of sound. (On the simulated kits, whose snares are 14 cm deep, of 162 such peaks of close microphones
+    /// that stood out only so, 146 lay within a sample of their own drum, the later peak 0.13 to 0.45 ms after the
+    /// top; of the 16 off it, 5 lay 0.48 to 0.59 ms after, 6 were a snare microphone's against another drum's
+    /// microphone or the room, and 5 a kick drum's or a tom's microphone's. Read only where nothing else is found
+    /// close, and kept only against the tracks back from the kit: see `FindNextCloseOverOtherHead`.)
+    static constexpr double kOtherHeadSeconds = 0.00045;
     /// How well the peaks of track `i` that stand `bar` times above the rest say that it hears its instrument
     /// first: 0 where they do not.
     double Evidence(int32_t i, double bar) const;
@@ -1366,7 +1402,7 @@ private:
     Weights Claimed;
     /// Of each close microphone's claim, the power of each track in it; of each track, its power in all claims.
     std::vector<double> ClaimPower, ClaimedPower;
-    std::vector<bool> Close;
+    std::vector<bool> Close, OverOtherHead;
     /// The tracks that, against some reference, hear an instrument with another polarity than a track they line up
     /// with.
     std::vector<bool> Contradicted;

@@ -79,6 +79,31 @@ TEST(SyncorCloseFinder, FindsATomBesideTheHiHatsMicrophone) {
     EXPECT_EQ(FindClose(set, static_cast<int32_t>(set.SampleRate * 0.3), {1, 2}), ".-ccccc");
 }
 
+// A snare's microphone hears the bottom head, inverted, about 0.4 ms after the top one; in its correlations with the
+// overheads that shows as a peak of the top's own sign just after it, 0.77 to 0.95 as high, so that no peak of the
+// microphone stands out. Read over that other head, it is the snare's close microphone, lined up on the top head
+// against the overhead; against the hi-hat's microphone beside it, its peak is left as it was.
+TEST(SyncorCloseFinder, FindsTheSnaresMicrophoneThatHearsBothHeads) {
+    const MultimicSet set = MultimicSet::Load("drums-48k-10");
+    const auto begin = static_cast<int32_t>(set.SampleRate * 0.3);
+    EXPECT_EQ(FindClose(set, begin), "...-ccccc");
+    SyncorSourceMap map;
+    MapPassage(map, set, begin, 0.02);
+    constexpr int32_t kOverheadLeft = 0, kSnare = 4, kHiHat = 5;
+    const SyncorSourceMap::Peak& overhead = map.GetPeak(kSnare, kOverheadLeft);
+    ASSERT_TRUE(overhead.Valid);
+    EXPECT_GT(overhead.Earlier, 0.9);
+    EXPECT_FALSE(overhead.EarlierInverted);
+    EXPECT_GE(overhead.Clearance, SyncorSourceMap::kClear);
+    EXPECT_LT(map.GetPeak(kSnare, kHiHat).Clearance, SyncorSourceMap::kClear);
+    std::vector<SyncorSourceMap::Placement> placements;
+    map.Measure(kOverheadLeft, placements);
+    // Its truth: -140.62 samples.
+    EXPECT_EQ(placements[kSnare].Kind, SyncorSourceMap::Verdict::Measured);
+    EXPECT_EQ(placements[kSnare].Lag, -141);
+    EXPECT_FALSE(placements[kSnare].Inverted);
+}
+
 // A spot microphone found to be no close one, its peaks standing out faintly, is placed on its own peak against the
 // pair by the tracks that hear its singer, to a fraction of a sample.
 TEST(SyncorCloseFinder, PlacesAQuietSpotMicrophoneByItsFaintPartners) {

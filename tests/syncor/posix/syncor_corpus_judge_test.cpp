@@ -619,6 +619,23 @@ TEST(SyncorCorpusJudge, AFloorTomsMicrophoneLinesUpWithTheRoomWhereTheAttacksOfI
     }
 }
 
+TEST(SyncorCorpusJudge, NoDrumLinesUpOnTheSnaresTwoHeadsAsAnotherMicrophoneHearsThem) {
+    // The snare's microphone stands out only once its peaks are read over the bottom head. A kick's and a tom's
+    // microphone whose drums hardly play hear the snare with both heads too, 75 to 85 samples after the snare's
+    // microphone does, and so read would be taken for close microphones and lined up on it. Against that snare as the
+    // main track, a rack tom's lobe 84 samples wide places it 1.4 samples off at some presses: its attack does not.
+    for (const TrackCase& c :
+         {TrackCase{"drums-96k-97", nullptr, "04-kick-in.wav", LeftOut, SyncorReason::SeveralSources},
+          TrackCase{"drums-96k-97", "01-overhead-left.wav", "04-kick-in.wav", LeftOut, SyncorReason::SeveralSources},
+          TrackCase{"drums-48k-135", nullptr, "08-rack-tom-2.wav", LeftOut, SyncorReason::SeveralSources},
+          TrackCase{"drums-48k-135", "03-room.wav", "08-rack-tom-2.wav", LeftOut, SyncorReason::SeveralSources},
+          TrackCase{"drums-48k-10", "05-snare.wav", "01-overhead-left.wav", Exact},
+          TrackCase{"drums-48k-10", "05-snare.wav", "08-rack-tom-2.wav", LeftOut, SyncorReason::Imprecise, 14640},
+          TrackCase{"drums-48k-10", "05-snare.wav", "08-rack-tom-2.wav", LeftOut, SyncorReason::Imprecise, 16800}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
 TEST(SyncorCorpusJudge, AFarMicrophoneNearTheEdgeOfTheSearchLinesUpOnTheDirectSound) {
     // A voice 9.6 ms from the far microphone, 0.4 ms within "Maximum delay", which hears it inverted and then from the
     // floor nearly as loud, beyond the search; either track under noise of its own 20 dB down. The reflections stand
