@@ -404,6 +404,11 @@ private:
     /// Of `lags`, the lag about which most others lie within `tolerance` of its distance, outside the search window,
     /// and how many do.
     std::pair<int32_t, size_t> FindConsensus(const std::vector<int32_t>& lags, double tolerance) const;
+    /// Leaves out, as lining up with the close `reference` but not with the others, each track without an instrument
+    /// of its own lined up behind it on its instrument that the whole captures did not find there (`confirmed`), where
+    /// the tracks so lined up that they did find there each put it elsewhere through its own peak against them.
+    void LeaveOutOffThePartners(int32_t reference, const std::vector<SyncorSourceMap::Placement>& placements,
+                                const std::vector<bool>& confirmed);
     /// Leaves out measured tracks, one by one, for as long as what was measured would make the comb filtering of the
     /// group's sum deeper than it was before; then, where few enough tracks were lined up before to weigh every choice
     /// of them, keeps the largest choice that does not.

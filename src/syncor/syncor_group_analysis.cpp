@@ -19,6 +19,9 @@ using Syncor = SyncorAudioEffectPlugin;
 /// How far from the lag that the short frames found the whole captures may place it: a sample either way in any
 /// case, further only where the short frames' peak is broad or the whole captures' bands agree on one delay.
 constexpr int32_t kPlacementReach = 3;
+/// How far apart two ways of placing one track may lie and still put it on one arrival: as the map's own agreement of
+/// two peaks, a sample and its rounding.
+constexpr double kPartnersAgreeSamples = 1.5;
 /// A lobe of the short frames' correlation this wide, at half its height, comes of a narrow band shared, such as a
 /// kick drum's or a low-passed track's, whose top noise moves: the whole captures' checks of its precision decide.
 /// (On the simulated kits, 30 samples at 48 kHz left out fewest tracks that the frames placed exactly; a track
@@ -1341,6 +1344,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     std::vector<bool> partners(tracks.size());
     for (size_t k = 0; k < tracks.size(); ++k) partners[k] = placements[k].Kind != Verdict::NoCommonSignal;
     std::vector<bool> unplaced(tracks.size(), false), besideReference(tracks.size(), false);
+    // The tracks whose lag the whole captures found too, within a sample and with its sign.
+    std::vector<bool> confirmedWhole(tracks.size(), false);
     bool anyChained = false;
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
@@ -1393,6 +1398,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             // peak lies where another close microphone's instrument reaches it from beside, is placed on another
             // instrument's sound.
             const bool confirmed = exact.Kind == SyncorCorrelator::Verdict::Found && exact.Inverted == placed.Inverted;
+            confirmedWhole[j] = confirmed && std::abs(exact.Lag - placed.Lag) <= 1;
             const bool otherAttack = confirmed && ownInstrument && !map.IsClose(reference) &&
                                      map.HearsOtherAttack(static_cast<int32_t>(j), reference, placed);
             if (map.HearsOnlyNeighbour(static_cast<int32_t>(j), reference, placed)) {
@@ -1576,6 +1582,12 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             case Verdict::Inconsistent: result = {false, AnalysisReason::Inconsistent, 0, false}; break;
             case Verdict::Imprecise: result = {false, AnalysisReason::Imprecise, 0, false}; break;
         }
+    }
+    // A reference that stood out as a close microphone only over its drum's other head hears the far head later than
+    // a track back from the kit does: in that track's correlation with it, the two heads' arrivals of one sign may
+    // merge into one lobe whose top lies between them, which the whole captures do not find.
+    if (map.IsClose(reference) && map.IsCloseOverOtherHead(reference)) {
+        LeaveOutOffThePartners(reference, placements, confirmedWhole);
     }
     // A track without an instrument of its own that a close reference left out may line up through its partner, as
     // the other microphone of an overhead pair.
@@ -2884,6 +2896,46 @@ void SyncorGroup::PlaceOnePair(int32_t reference, std::vector<SyncorSourceMap::P
               .Clearance = by->Clearance,
               .Width = by->Width};
     placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+}
+
+void SyncorGroup::LeaveOutOffThePartners(int32_t reference, const std::vector<SyncorSourceMap::Placement>& placements,
+                                         const std::vector<bool>& confirmed) {
+    // A track back from the kit that lines up on the reference's drum must lie where the others that line up on it
+    // put it, through its own peak against each: all of them hear that drum's direct sound. (drums-44k1-155's room,
+    // against the snare heard 13.6 samples apart from its two heads by its microphone and 4.0 by the room, stood 2.0
+    // above the rest on a lobe 13 samples wide, 4.5 samples before the top head, where both overheads, lined up on the
+    // top head and found there by the whole captures, put it within 0.4 of that head.)
+    const Slots& tracks = Job.Tracks;
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    // Lined up behind the reference on its instrument, not on a sound of its own heard before it.
+    const auto onReferencesInstrument = [&](size_t k) {
+        const Measurement& result = tracks[k]->Measured;
+        return static_cast<int32_t>(k) != reference && !map.IsClose(static_cast<int32_t>(k)) && result.Found &&
+               result.Lag > 0 && !placements[k].OwnSound;
+    };
+    // The tracks so lined up where the whole captures found them too.
+    std::vector<size_t> partners;
+    for (size_t k = 0; k < tracks.size(); ++k) {
+        if (onReferencesInstrument(k) && confirmed[k]) partners.push_back(k);
+    }
+    std::vector<size_t> off;
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        const Measurement& result = tracks[j]->Measured;
+        const auto i = static_cast<int32_t>(j);
+        if (!onReferencesInstrument(j) || confirmed[j]) continue;
+        int32_t agree = 0, asked = 0;
+        for (const size_t k : partners) {
+            if (k == j) continue;
+            const SyncorSourceMap::Peak& leg = map.GetPeak(i, static_cast<int32_t>(k));
+            if (!leg.Valid) continue;
+            ++asked;
+            const Measurement& partner = tracks[k]->Measured;
+            agree += std::fabs(partner.Lag + leg.Lag - result.Lag) <= kPartnersAgreeSamples &&
+                     result.Inverted == (partner.Inverted != leg.Inverted);
+        }
+        if (asked > 0 && agree == 0) off.push_back(j);
+    }
+    for (const size_t j : off) tracks[j]->Measured = {false, AnalysisReason::Inconsistent, 0, false};
 }
 
 void SyncorGroup::KeepTheSum(int32_t reference) {

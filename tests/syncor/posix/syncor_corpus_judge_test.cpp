@@ -636,6 +636,20 @@ TEST(SyncorCorpusJudge, NoDrumLinesUpOnTheSnaresTwoHeadsAsAnotherMicrophoneHears
     }
 }
 
+TEST(SyncorCorpusJudge, ARoomLinesUpOnTheSnaresTwoHeadsOnlyWhereTheOverheadsPlaceItToo) {
+    // Against the snare as the main track, found close only over its bottom head, the room's lobe holds both heads,
+    // each heard at two offsets, and its top lies 4.5 samples before the top head's. The whole captures find no peak
+    // there, and the room's own peaks against both overheads, which line up on the snare, put it on the top head: it
+    // is left out, the rest of the kit lined up.
+    for (const TrackCase& c :
+         {TrackCase{"drums-44k1-155", "05-snare.wav", "03-room.wav", LeftOut, SyncorReason::Inconsistent},
+          TrackCase{"drums-44k1-155", "05-snare.wav", "01-overhead-left.wav", Exact},
+          TrackCase{"drums-44k1-155", "05-snare.wav", "02-overhead-right.wav", Exact},
+          TrackCase{"drums-44k1-155", "05-snare.wav", "07-rack-tom-1.wav", Exact}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
 TEST(SyncorCorpusJudge, AFarMicrophoneNearTheEdgeOfTheSearchLinesUpOnTheDirectSound) {
     // A voice 9.6 ms from the far microphone, 0.4 ms within "Maximum delay", which hears it inverted and then from the
     // floor nearly as loud, beyond the search; either track under noise of its own 20 dB down. The reflections stand
