@@ -2842,7 +2842,12 @@ bool SyncorSourceMap::IsHeardLateByReference(int32_t i, int32_t reference, doubl
     }
     // That the reference's instrument stands out only a little is enough for this: the rule only leaves out.
     const Peak& q = Own[PairIndex(reference, i)];
-    return q.Valid && q.Clearance >= kFaintlyTold && q.Lag < -Lead && q.Lag - lag > kReciprocalSeconds * SampleRate;
+    if (!q.Valid || q.Clearance < kFaintlyTold || q.Lag >= -Lead) return false;
+    // A low drum's microphone, before a kick drum's front head or beside a floor tom's deep shell, may stand further
+    // from where its drum sounds than two microphones beside other drums stand from theirs.
+    const bool low = GetShareBelow(i, kArrivalLowBand) >= kArrivalLowShare ||
+                     GetShareBelow(reference, kArrivalLowBand) >= kArrivalLowShare;
+    return q.Lag - lag > (low ? kReciprocalSeconds : kReciprocalBesideSeconds) * SampleRate;
 }
 
 bool SyncorSourceMap::LiesOnAnothersBleed(int32_t i, int32_t reference, const Placement& placed) const {

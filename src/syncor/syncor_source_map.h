@@ -332,13 +332,14 @@ public:
     /// Whether track `i`, which would lie `lag` samples behind a close `reference`, lies there on a sound that the
     /// reference hears by a reflection: the reference's own instrument stands out ahead of the reference in it
     /// (`kFaintlyTold`), and the track would hear its sound more than `kReciprocalSeconds` sooner than it hears the
-    /// reference's, where two microphones that each stand beside an instrument of their own hear each other's about
-    /// equally late. However it was placed, by its own peak, through partners or through chains, nothing places its
-    /// direct sound. (On the simulated kits, hard kits and choirs and on five batches of sets made after them, of the
-    /// tracks placed so against a close reference within a sample of their truth, none heard its sound more than 1.54
-    /// ms before the reference's instrument where that stood ahead of the reference; hi-hats' and a tom's microphones
-    /// that a snare's microphone heard in its null by a reflection from the floor, placed through partners, chains or
-    /// their own peak 3.4 to 3.7 ms off their truth, 3.03 to 3.20 ms.)
+    /// reference's (`kReciprocalBesideSeconds` where neither is a low drum's microphone), where two microphones that
+    /// each stand beside an instrument of their own hear each other's about equally late. However it was placed, by its
+    /// own peak, through partners or through chains, nothing places its direct sound. (On the simulated kits, hard kits
+    /// and choirs and on five batches of sets made after them, of the tracks placed so against a close reference within
+    /// a sample of their truth, none heard its sound more than 1.54 ms before the reference's instrument where that
+    /// stood ahead of the reference; hi-hats' and a tom's microphones that a snare's microphone heard in its null by a
+    /// reflection from the floor, placed through partners, chains or their own peak 3.4 to 3.7 ms off their truth, 3.03
+    /// to 3.20 ms.)
     bool IsHeardLateByReference(int32_t i, int32_t reference, double lag) const;
     /// Whether close microphone `i`, which would lie `lag` samples behind `reference`, lies there on another
     /// instrument's sound: it would lie further before the reference than the kit spans (`kWidestSpanSeconds`), where
@@ -1030,6 +1031,14 @@ private:
     /// microphone that hears a tom or a hi-hat in its null by a reflection from the floor placed them 2.63 to 3.20 ms
     /// later, 5 times, on sets that no threshold was chosen on and at a long set's press.)
     static constexpr double kReciprocalSeconds = 0.0022;
+    /// The same where neither of the two is a low drum's microphone (`kArrivalLowShare`): twice the reference's
+    /// distance from its own instrument, 0.38 m, with no deep drum between a microphone and where its drum sounds. (On
+    /// 653 short sets made after the simulated kits, of the 384 close microphones so placed within a sample of their
+    /// truth against a close reference where neither held its power low, none heard its sound more than 0.74 ms
+    /// before the reference's instrument, kick drums' inner microphones; floor toms' and kick drums' up to 1.57 ms.
+    /// Two rack toms' microphones that a snare's microphone heard by a reflection from the floor lay 1.73 and 2.0 ms
+    /// so, 102 and 256 samples off their truth. On the simulated kits themselves the bound moves no placement.)
+    static constexpr double kReciprocalBesideSeconds = 0.0011;
     /// The rule above reads the reference's instrument where it stands this many times above the rest in the track.
     /// (On the simulated kits, a rack tom's microphone that the snare's hears by a reflection from the floor, placed
     /// 3.5 ms off its truth, heard the snare at 1.12; with any bar from 1.0 to 1.12, no other close microphone that

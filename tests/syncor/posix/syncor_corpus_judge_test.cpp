@@ -945,6 +945,17 @@ TEST(SyncorCorpusJudge, AgainstTheSnaresMicrophoneNoTrackLinesUpOnAnotherArrival
     }
 }
 
+TEST(SyncorCorpusJudge, AgainstTheSnaresMicrophoneARackTomHeardByAReflectionStaysOut) {
+    // Kits made after the corpus, the snare's microphone the main track. A rack tom's microphone, whose drum the
+    // snare's hears only by a reflection from the floor, lined up on an earlier peak of its own cells 1.7 and 2.0 ms
+    // sooner than it hears the snare, 102 and 256 samples off its truth, the first inverted: two microphones beside
+    // drums that are no low ones hear each other's drum about equally late, and it stays out.
+    for (const TrackCase& c : {TrackCase{"drums-48k-159", "05-snare.wav", "07-rack-tom-1.wav", LeftOut},
+                               TrackCase{"drums-96k-128", "05-snare.wav", "07-rack-tom-1.wav", LeftOut}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
 TEST(SyncorCorpusJudge, AFarTrackIsToldTheWholeCapturesDistanceWhereTheFramesRestOnAReflection) {
     // Against a hall's microphone, the frames' far peak and the arrival of their energy lay together on a reflection
     // 17 % and 2.4 times further than the track truly lies, where the whole captures' far peak, elsewhere, stood
