@@ -422,7 +422,7 @@ constexpr double kFarPartner = SyncorSourceMap::kClear;
 /// distance, on the bottom head's arrival; no track within reach was told so.)
 constexpr double kFarAtTheEdge = 1.0;
 constexpr double kEdgeShared = 0.02;
-/// A close microphone of a drum other than a kick, with less than `kKickBodyShare` of its power below `kKickBand`,
+/// A close microphone of a drum other than a kick, with less than `kFaintKickShare` of its power below `kKickBand`,
 /// that is still left out, for several sources or no common signal, lies just beyond "Maximum delay" from a reference
 /// that is no close microphone where the frames' far peak against it, two samples or more past the window's edge and
 /// within a tenth of the window beyond it, and the arrival of the frames' energy lie within a sample of each other,
@@ -439,7 +439,11 @@ constexpr double kEdgeShared = 0.02;
 /// lay 10 to 30 samples beyond their truth, from within reach at 0.945 times "Maximum delay", standing up to 1.28
 /// together; the microphones of drums that hardly play, which the map does not find close, up to 1.36, on another
 /// drum's arrival just past the edge: counted for every track at 1.25, two such tom microphones of the corpus were told
-/// a distance that is not theirs.)
+/// a distance that is not theirs. A kick drum's inside microphone holds 7.9 to 29 % of its power below `kKickBand` and
+/// blends its two heads and its note beyond its truth: with `kKickBodyShare` as the bound, a hard kit's kick within
+/// reach, 0.96 times "Maximum delay" from the room's with 7 to 12 % there, was told a distance at the first press of a
+/// batch of other seeds; the snares' and their bottom microphones' left out against the room held at most 13 % below
+/// 100 Hz.)
 constexpr double kCloseAtTheEdge = 1.2;
 /// A snare's two heads arrive a few samples apart, and the whole captures may peak on the other one. (Of the snare
 /// microphones told so, at least 3 had their whole captures' peak 1 to 6 samples from the frames' two; within a sample
@@ -2188,7 +2192,7 @@ void SyncorGroup::TellTheCloseAtTheEdge(SyncorSourceMap& map, int32_t reference,
         Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
         if (j == reference || result.Found || !map.IsClose(j) ||
             (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::NoCommonSignal) ||
-            map.GetShareBelow(j, kKickBand) >= kKickBodyShare) {
+            map.GetShareBelow(j, kKickBand) >= kFaintKickShare) {
             continue;
         }
         SyncorSourceMap::Arrival arrival;

@@ -724,10 +724,13 @@ TEST(SyncorCorpusJudge, AKickDrumsMicrophoneJustPastTheSearchFromTheRoomSaysHowF
     // inverted: two of its hits' attacks top within a sample of 485, inverted, where the frames' far peak, their
     // energy's arrival and the whole captures' far peak lie together 20 samples further, too faint to tell it alone.
     // Another kit's kick lies within reach at 958 with a window of 960, its three just past the edge at 978: its
-    // hits top at 950, within reach, and it stays out for several sources.
+    // hits top at 950, within reach, and it stays out for several sources. A third kit's kick lies within reach at 424
+    // with a window of 441, its three together just past the edge, standing out as a snare's do there: it holds less
+    // below 60 Hz than most kicks, but more than any snare, and stays out for several sources too.
     constexpr auto kBeyond = SyncorReason::BeyondMaximumDelay, kSeveral = SyncorReason::SeveralSources;
     for (const TrackCase& c : {TrackCase{"hardkit-48k-97", "03-room.wav", "04-kick-in.wav", LeftOut, kBeyond},
-                               TrackCase{"hardkit-96k-14", "03-room.wav", "04-kick-in.wav", LeftOut, kSeveral}}) {
+                               TrackCase{"hardkit-96k-14", "03-room.wav", "04-kick-in.wav", LeftOut, kSeveral},
+                               TrackCase{"hardkit-44k1-121", "03-room.wav", "04-kick-in.wav", LeftOut, kSeveral}}) {
         ExpectNoneWrongAndTrack(c);
     }
 }
