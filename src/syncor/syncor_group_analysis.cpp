@@ -383,6 +383,15 @@ constexpr double kFarWholeClear = 1.25;
 /// one lay, told 3 more pairs truly at the first press, but the A-B right of a long choir 8 to 14 % short at 7 of its
 /// 10 presses, where the arrival stayed on its nearest singer.)
 constexpr double kSingersSpread = 0.2;
+/// The singer nearest the arrival, the one that the track hears loudest, lies within this part of the middle one's
+/// distance of it: the distance told then lies within a tenth of where the track hears that singer, as the reason
+/// promises. (On the simulated choirs and twenty-six batches of other seeds at the first press, with the hall
+/// microphone as main track, 9 pairs' microphones whose singers met the rule above, their arrival on that side, lay
+/// further than 5 % from it and were left out for several sources or too little in common: the 4 within a tenth, 5.1
+/// to 7.3 %, are now told their distance, each within a tenth of their truth; the next lay 10.2 % away, and the first
+/// whose middle one lies further than a tenth from the truth 17 %. No track within reach was among those that the
+/// singers place.)
+constexpr double kLoudestSinger = SyncorSourceMap::kFarZone;
 /// A left-out track's estimates count for another that is no close microphone where the two line up within the
 /// search, in the cells of the first, on a peak standing this many times above the rest. (On the simulated kits and
 /// choirs, so 28 more far tracks were told their distance, each within a tenth of it, choir pairs and room microphones
@@ -2396,8 +2405,8 @@ void SyncorGroup::TellTheFarThroughTheSingers(SyncorSourceMap& map, int32_t refe
             std::all_of(lags.begin(), lags.end(), [&](int32_t lag) { return (lag < 0) == (lags.front() < 0); });
         if (!oneSide || std::abs(lags.back() - lags.front()) > kSingersSpread * std::abs(lags.front())) continue;
         // The singers stand at several distances from it: it lies as far as the middle one where the arrival of its
-        // correlation's energy with the reference lies on that side, nearest to a singer within `kChainsAgree` of the
-        // middle one: it hears its loudest singers from about there.
+        // correlation's energy with the reference lies on that side, nearest to a singer within `kLoudestSinger` of
+        // the middle one: it hears its loudest singers from about there.
         const int32_t lag = lags[(lags.size() - 1) / 2];
         SyncorSourceMap::Arrival arrival;
         map.FindBeyond(j, reference, arrival);
@@ -2405,7 +2414,7 @@ void SyncorGroup::TellTheFarThroughTheSingers(SyncorSourceMap& map, int32_t refe
         const int32_t nearest = *std::min_element(lags.begin(), lags.end(), [&](int32_t a, int32_t b) {
             return std::abs(a - arrival.Lag) < std::abs(b - arrival.Lag);
         });
-        if (std::abs(nearest - lag) > kChainsAgree * std::abs(lag)) continue;
+        if (std::abs(nearest - lag) > kLoudestSinger * std::abs(lag)) continue;
         if (std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) continue;
         if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};

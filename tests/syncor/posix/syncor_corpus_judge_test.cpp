@@ -456,6 +456,14 @@ TEST(SyncorCorpusJudge, ThePairsOtherMicrophoneLiesWhereItHearsTheSingersToldSo)
     }
 }
 
+TEST(SyncorCorpusJudge, ThePairsOtherMicrophoneLiesAsFarAsTheMiddleSingerWhereItHearsTheLoudestNearIt) {
+    // Against the hall microphone, the A-B pair's right microphone hears the singers told to lie beyond 612 to 708
+    // samples before it. Its correlation's energy arrives nearest the farthest of them, 5 % from the middle one's 672:
+    // the distance told lies within a tenth of where it hears its loudest singer.
+    ExpectNoneWrongAndTrack(
+        {"choir-48k-8", "08-room-left.wav", "02-ab-right.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+}
+
 TEST(SyncorCorpusJudge, ARoomMicrophoneJustPastTheSearchFromTheSnaresSaysHowFarItLies) {
     // The room microphone lies about 975 samples behind the snare's with a window of 960: its correlation with the
     // snare rises to the window's edge, and the frames' far peak, their energy's arrival and the whole captures' far
