@@ -354,6 +354,14 @@ constexpr double kFarByPartner = 0.9;
 /// batches, one more at the first press and 3 over the presses of the long sets. At 10 %, a soprano's spot
 /// microphone told its distance truly, 11 % nearer than the others' middle one, would have been told 12 % too far,
 /// where two basses' told 13 and 14 % from it would have come within a tenth.)
+/// A close microphone told a distance further than the middle one by more than `kFarReflected` of it lies on a
+/// reflection, and such a distance counts not among the others': a spot microphone stands as near its singer as the
+/// others stand to theirs, and a reflection arrives after the direct sound, never before. (On the simulated choirs and
+/// twenty-six batches of other seeds at the first press, with the hall microphone as main track, of the spot
+/// microphones told their distance truly none lay more than 7.5 % further than the middle one of the other spot
+/// microphones told so; of those told a reflection's, 6 lay 11.9 to 31 % further, each within a tenth of that middle
+/// one's distance, and 4 lay 7.7 to 9.8 % further.)
+constexpr double kFarReflected = SyncorSourceMap::kFarZone;
 constexpr size_t kFarAmongTold = 3;
 constexpr double kFarAmongAgree = 0.1;
 constexpr double kFarAmongStray = 0.15;
@@ -2361,11 +2369,19 @@ void SyncorGroup::TellTheFarAmongTheOthers(SyncorSourceMap& map, int32_t referen
         }
         if (lags.size() < kFarAmongTold) continue;
         std::sort(lags.begin(), lags.end());
-        const int32_t lag = lags[(lags.size() - 1) / 2];
+        int32_t lag = lags[(lags.size() - 1) / 2];
+        // A reflection arrives after the direct sound, never before: a distance told well further than the middle one
+        // lies on one, and says nothing of where the singers stand.
+        const auto reflected = [&](int32_t other) {
+            return (other < 0) == (lag < 0) && std::abs(other) - std::abs(lag) > kFarReflected * std::abs(lag);
+        };
+        std::erase_if(lags, reflected);
+        if (lags.size() < kFarAmongTold) continue;
+        lag = lags[(lags.size() - 1) / 2];
         const auto near = [&](int32_t other) { return std::abs(other - lag) <= kFarAmongAgree * std::abs(lag); };
         if (!std::all_of(lags.begin(), lags.end(), near) || std::abs(lag) < kFarOwnReach * Job.MaxLag) continue;
-        // One told a distance of its own that strays far from all of theirs lies on a reflection.
-        if (!left && std::abs(result.Lag - lag) <= kFarAmongStray * std::abs(lag)) continue;
+        // One told a distance of its own that strays far from all of theirs, or well further, lies on a reflection.
+        if (!left && std::abs(result.Lag - lag) <= kFarAmongStray * std::abs(lag) && !reflected(result.Lag)) continue;
         if (left && !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
