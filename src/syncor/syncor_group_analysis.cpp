@@ -357,6 +357,14 @@ constexpr double kFarByPartner = 0.9;
 /// batches, one more at the first press and 3 over the presses of the long sets. At 10 %, a soprano's spot
 /// microphone told its distance truly, 11 % nearer than the others' middle one, would have been told 12 % too far,
 /// where two basses' told 13 and 14 % from it would have come within a tenth.)
+/// A close microphone told a distance further than the middle one by more than `kFarReflected` of it lies on a
+/// reflection, and such a distance counts not among the others': a spot microphone stands as near its singer as the
+/// others stand to theirs, and a reflection arrives after the direct sound, never before. (On the simulated choirs and
+/// twenty-six batches of other seeds at the first press, with the hall microphone as main track, of the spot
+/// microphones told their distance truly none lay more than 7.5 % further than the middle one of the other spot
+/// microphones told so; of those told a reflection's, 6 lay 11.9 to 31 % further, each within a tenth of that middle
+/// one's distance, and 4 lay 7.7 to 9.8 % further.)
+constexpr double kFarReflected = SyncorSourceMap::kFarZone;
 constexpr size_t kFarAmongTold = 3;
 constexpr double kFarAmongAgree = 0.1;
 constexpr double kFarAmongStray = 0.15;
@@ -386,6 +394,15 @@ constexpr double kFarWholeClear = 1.25;
 /// one lay, told 3 more pairs truly at the first press, but the A-B right of a long choir 8 to 14 % short at 7 of its
 /// 10 presses, where the arrival stayed on its nearest singer.)
 constexpr double kSingersSpread = 0.2;
+/// The singer nearest the arrival, the one that the track hears loudest, lies within this part of the middle one's
+/// distance of it: the distance told then lies within a tenth of where the track hears that singer, as the reason
+/// promises. (On the simulated choirs and twenty-six batches of other seeds at the first press, with the hall
+/// microphone as main track, 9 pairs' microphones whose singers met the rule above, their arrival on that side, lay
+/// further than 5 % from it and were left out for several sources or too little in common: the 4 within a tenth, 5.1
+/// to 7.3 %, are now told their distance, each within a tenth of their truth; the next lay 10.2 % away, and the first
+/// whose middle one lies further than a tenth from the truth 17 %. No track within reach was among those that the
+/// singers place.)
+constexpr double kLoudestSinger = SyncorSourceMap::kFarZone;
 /// A left-out track's estimates count for another that is no close microphone where the two line up within the
 /// search, in the cells of the first, on a peak standing this many times above the rest. (On the simulated kits and
 /// choirs, so 28 more far tracks were told their distance, each within a tenth of it, choir pairs and room microphones
@@ -2368,11 +2385,19 @@ void SyncorGroup::TellTheFarAmongTheOthers(SyncorSourceMap& map, int32_t referen
         }
         if (lags.size() < kFarAmongTold) continue;
         std::sort(lags.begin(), lags.end());
-        const int32_t lag = lags[(lags.size() - 1) / 2];
+        int32_t lag = lags[(lags.size() - 1) / 2];
+        // A reflection arrives after the direct sound, never before: a distance told well further than the middle one
+        // lies on one, and says nothing of where the singers stand.
+        const auto reflected = [&](int32_t other) {
+            return (other < 0) == (lag < 0) && std::abs(other) - std::abs(lag) > kFarReflected * std::abs(lag);
+        };
+        std::erase_if(lags, reflected);
+        if (lags.size() < kFarAmongTold) continue;
+        lag = lags[(lags.size() - 1) / 2];
         const auto near = [&](int32_t other) { return std::abs(other - lag) <= kFarAmongAgree * std::abs(lag); };
         if (!std::all_of(lags.begin(), lags.end(), near) || std::abs(lag) < kFarOwnReach * Job.MaxLag) continue;
-        // One told a distance of its own that strays far from all of theirs lies on a reflection.
-        if (!left && std::abs(result.Lag - lag) <= kFarAmongStray * std::abs(lag)) continue;
+        // One told a distance of its own that strays far from all of theirs, or well further, lies on a reflection.
+        if (!left && std::abs(result.Lag - lag) <= kFarAmongStray * std::abs(lag) && !reflected(result.Lag)) continue;
         if (left && !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
@@ -2412,8 +2437,8 @@ void SyncorGroup::TellTheFarThroughTheSingers(SyncorSourceMap& map, int32_t refe
             std::all_of(lags.begin(), lags.end(), [&](int32_t lag) { return (lag < 0) == (lags.front() < 0); });
         if (!oneSide || std::abs(lags.back() - lags.front()) > kSingersSpread * std::abs(lags.front())) continue;
         // The singers stand at several distances from it: it lies as far as the middle one where the arrival of its
-        // correlation's energy with the reference lies on that side, nearest to a singer within `kChainsAgree` of the
-        // middle one: it hears its loudest singers from about there.
+        // correlation's energy with the reference lies on that side, nearest to a singer within `kLoudestSinger` of
+        // the middle one: it hears its loudest singers from about there.
         const int32_t lag = lags[(lags.size() - 1) / 2];
         SyncorSourceMap::Arrival arrival;
         map.FindBeyond(j, reference, arrival);
@@ -2421,7 +2446,7 @@ void SyncorGroup::TellTheFarThroughTheSingers(SyncorSourceMap& map, int32_t refe
         const int32_t nearest = *std::min_element(lags.begin(), lags.end(), [&](int32_t a, int32_t b) {
             return std::abs(a - arrival.Lag) < std::abs(b - arrival.Lag);
         });
-        if (std::abs(nearest - lag) > kChainsAgree * std::abs(lag)) continue;
+        if (std::abs(nearest - lag) > kLoudestSinger * std::abs(lag)) continue;
         if (std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) continue;
         if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};

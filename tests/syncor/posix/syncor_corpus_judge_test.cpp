@@ -436,6 +436,25 @@ TEST(SyncorCorpusJudge, ASpotMicrophoneToldAReflectionsDistanceIsToldTheOtherSpo
         {"choir-long-96k-101", "08-room-left.wav", "06-spot-baritone.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
 }
 
+TEST(SyncorCorpusJudge, ASpotMicrophoneToldWellFurtherThanTheOtherSpotsLiesOnAReflection) {
+    // Pressed at these starts, the bass's and the baritone's own estimates against the hall microphone agree on the
+    // hall's reflections, 15 to 17 % further than the middle one of the other spot microphones told so; each also
+    // stands too far for the other's distance to count. A reflection arrives after the direct sound: each is told the
+    // middle one of the others, within a tenth of its truth.
+    const MultimicSet long96 = MultimicSet::Load("choir-long-96k-101");
+    const MultimicSet long48 = MultimicSet::Load("choir-long-48k-101");
+    constexpr auto kBeyond = SyncorReason::BeyondMaximumDelay;
+    for (const TrackCase& c :
+         {TrackCase{"choir-long-96k-101", "08-room-left.wav", "06-spot-baritone.wav", LeftOut, kBeyond,
+                    PressAt(long96, 0.305)},
+          TrackCase{"choir-long-96k-101", "08-room-left.wav", "07-spot-bass.wav", LeftOut, kBeyond,
+                    PressAt(long96, 0.35)},
+          TrackCase{"choir-long-48k-101", "08-room-left.wav", "07-spot-bass.wav", LeftOut, kBeyond,
+                    PressAt(long48, 0.31)}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
 TEST(SyncorCorpusJudge, ASpotMicrophoneLiesAsFarAsTheOtherSpotsThoughOneOfThemWasNotFoundClose) {
     // Against the hall microphone, two close spot microphones and the alto's, which was not found close but hears its
     // singer first, are told that they lie 1866 to 2017 samples before it: the baritone's, whose own estimates stray,
@@ -454,6 +473,14 @@ TEST(SyncorCorpusJudge, ThePairsOtherMicrophoneLiesWhereItHearsTheSingersToldSo)
         ExpectNoneWrongAndTrack(
             {name, "08-room-left.wav", "02-ab-right.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
     }
+}
+
+TEST(SyncorCorpusJudge, ThePairsOtherMicrophoneLiesAsFarAsTheMiddleSingerWhereItHearsTheLoudestNearIt) {
+    // Against the hall microphone, the A-B pair's right microphone hears the singers told to lie beyond 612 to 708
+    // samples before it. Its correlation's energy arrives nearest the farthest of them, 5 % from the middle one's 672:
+    // the distance told lies within a tenth of where it hears its loudest singer.
+    ExpectNoneWrongAndTrack(
+        {"choir-48k-8", "08-room-left.wav", "02-ab-right.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
 }
 
 TEST(SyncorCorpusJudge, ARoomMicrophoneJustPastTheSearchFromTheSnaresSaysHowFarItLies) {
