@@ -444,13 +444,12 @@ TEST(SyncorCorpusJudge, ASpotMicrophoneToldWellFurtherThanTheOtherSpotsLiesOnARe
     const MultimicSet long96 = MultimicSet::Load("choir-long-96k-101");
     const MultimicSet long48 = MultimicSet::Load("choir-long-48k-101");
     constexpr auto kBeyond = SyncorReason::BeyondMaximumDelay;
-    for (const TrackCase& c :
-         {TrackCase{"choir-long-96k-101", "08-room-left.wav", "06-spot-baritone.wav", LeftOut, kBeyond,
-                    PressAt(long96, 0.305)},
-          TrackCase{"choir-long-96k-101", "08-room-left.wav", "07-spot-bass.wav", LeftOut, kBeyond,
-                    PressAt(long96, 0.35)},
-          TrackCase{"choir-long-48k-101", "08-room-left.wav", "07-spot-bass.wav", LeftOut, kBeyond,
-                    PressAt(long48, 0.31)}}) {
+    for (const TrackCase& c : {TrackCase{"choir-long-96k-101", "08-room-left.wav", "06-spot-baritone.wav", LeftOut,
+                                         kBeyond, PressAt(long96, 0.305)},
+                               TrackCase{"choir-long-96k-101", "08-room-left.wav", "07-spot-bass.wav", LeftOut, kBeyond,
+                                         PressAt(long96, 0.35)},
+                               TrackCase{"choir-long-48k-101", "08-room-left.wav", "07-spot-bass.wav", LeftOut, kBeyond,
+                                         PressAt(long48, 0.31)}}) {
         ExpectNoneWrongAndTrack(c);
     }
 }
