@@ -2687,6 +2687,9 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // sound is another close microphone's instrument, which that microphone hears first, or one that the
         // reference hears by a reflection.
         if (IsHeardLateByReference(i, reference, p.Lag)) return {Verdict::Inconsistent};
+        // Nor one that hears the reference's instrument too late after it to stand nearest to the sound: an overhead
+        // hears a drum's sound before the snare's microphone hears it by a longer path.
+        if (HearsReferenceTooLate(i, reference, p.Lag)) return {Verdict::SeveralSources};
         // A sound heard further before the reference than any drum of a kit lies is no instrument beside it: the
         // track's own drum hardly plays, and it hears another's sound by another path.
         // Not where the reference's own cells mirror it: two spot microphones of a choir that stands wider than a kit
@@ -2843,11 +2846,27 @@ bool SyncorSourceMap::IsHeardLateByReference(int32_t i, int32_t reference, doubl
     // That the reference's instrument stands out only a little is enough for this: the rule only leaves out.
     const Peak& q = Own[PairIndex(reference, i)];
     if (!q.Valid || q.Clearance < kFaintlyTold || q.Lag >= -Lead) return false;
+    return q.Lag - lag > (HoldsLowDrum(i, reference) ? kReciprocalSeconds : kReciprocalBesideSeconds) * SampleRate;
+}
+
+bool SyncorSourceMap::HearsReferenceTooLate(int32_t i, int32_t reference, double lag) const {
+    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count ||
+        !Close[static_cast<size_t>(reference)]) {
+        return false;
+    }
+    // A low drum's microphone inside or beside its shell hears the reference's instrument through the drum's heads
+    // too, where nothing bounds how late.
+    if (HoldsLowDrum(i, reference)) return false;
+    const Peak& q = Own[PairIndex(reference, i)];
+    if (!q.Valid || q.Clearance < kFaintlyTold || q.Lag >= -Lead) return false;
+    return lag - q.Lag > kReciprocalBesideSeconds * SampleRate;
+}
+
+bool SyncorSourceMap::HoldsLowDrum(int32_t i, int32_t reference) const {
     // A low drum's microphone, before a kick drum's front head or beside a floor tom's deep shell, may stand further
     // from where its drum sounds than two microphones beside other drums stand from theirs.
-    const bool low = GetShareBelow(i, kArrivalLowBand) >= kArrivalLowShare ||
-                     GetShareBelow(reference, kArrivalLowBand) >= kArrivalLowShare;
-    return q.Lag - lag > (low ? kReciprocalSeconds : kReciprocalBesideSeconds) * SampleRate;
+    return GetShareBelow(i, kArrivalLowBand) >= kArrivalLowShare ||
+           GetShareBelow(reference, kArrivalLowBand) >= kArrivalLowShare;
 }
 
 bool SyncorSourceMap::LiesOnAnothersBleed(int32_t i, int32_t reference, const Placement& placed) const {

@@ -341,6 +341,19 @@ public:
     /// reflection from the floor, placed through partners, chains or their own peak 3.4 to 3.7 ms off their truth, 3.03
     /// to 3.20 ms.)
     bool IsHeardLateByReference(int32_t i, int32_t reference, double lag) const;
+    /// Whether track `i`, which would lie `lag` samples before a close `reference` on a sound of its own, hears the
+    /// reference's instrument later than the reference hears that sound by more than the track can stand from it: a
+    /// microphone that is its sound's nearest hears the reference's instrument at most twice its own distance from its
+    /// sound later than the reference hears that sound, by the triangle through the two instruments
+    /// (`kReciprocalBesideSeconds`), read where the reference's instrument stands out in the track (`kFaintlyTold`).
+    /// Else the track hears the sound from further off than its own, and shares it with the reference by another path.
+    /// Not where either is a low drum's microphone. (On the simulated kits, hard kits and choirs at one capture start
+    /// and on 49 batches of sets made after them, with the snare's or a singer's microphone as the main track, of the
+    /// 209 tracks so placed within a sample of their truth, none that was no low drum's heard the reference's
+    /// instrument more than 0.45 ms later, rack toms' microphones; an overhead heard it 1.22 ms later, 461 samples off
+    /// its truth. The kick drums' inner microphones heard it up to 3.94 ms later where it stood out so, and the floor
+    /// toms' up to 1.62 ms.)
+    bool HearsReferenceTooLate(int32_t i, int32_t reference, double lag) const;
     /// Whether close microphone `i`, which would lie `lag` samples behind `reference`, lies there on another
     /// instrument's sound: it would lie further before the reference than the kit spans (`kWidestSpanSeconds`), where
     /// the reference hears the cells of `i` below `kHardlyHeardFarAhead` of what `i` hears there itself, and the
@@ -582,6 +595,9 @@ public:
     bool Gathers = true;
 
 private:
+    /// Whether either of two tracks holds `kArrivalLowShare` of its power or more below `kArrivalLowBand` Hz, as a low
+    /// drum's microphone does.
+    bool HoldsLowDrum(int32_t i, int32_t reference) const;
     /// One track's short-time spectra, cell by cell (frame after frame, bin after bin): its spectrum whitened by
     /// `kWhitening` and its power, each in the upper half of a float, and its level in steps of 1/64 dB. (The magnitude
     /// that the whitening leaves, which a correlation's norm sums, is that of the cross spectrum of two cells: it is

@@ -985,6 +985,15 @@ TEST(SyncorCorpusJudge, AgainstTheSnaresMicrophoneARackTomHeardByAReflectionStay
     }
 }
 
+TEST(SyncorCorpusJudge, AgainstTheSnaresMicrophoneAnOverheadIsNoCloseMicrophoneOfASoundItHearsFirst) {
+    // A kit made after the corpus, the snare's microphone the main track. The right overhead's own cells peaked 1.79 ms
+    // before the snare's microphone, as a kick drum's inner microphone's do, where it hears the snare 3.02 ms after
+    // it: the nearest microphone of a sound hears the reference's drum at most twice its own distance from the sound
+    // later than the reference hears that sound. Lined up so, it lay 461 samples off its truth; it lines up on the
+    // snare instead.
+    ExpectNoneWrongAndTrack({"drums-96k-188", "05-snare.wav", "02-overhead-right.wav", Exact});
+}
+
 TEST(SyncorCorpusJudge, AFarTrackIsToldTheWholeCapturesDistanceWhereTheFramesRestOnAReflection) {
     // Against a hall's microphone, the frames' far peak and the arrival of their energy lay together on a reflection
     // 17 % and 2.4 times further than the track truly lies, where the whole captures' far peak, elsewhere, stood
