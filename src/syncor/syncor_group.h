@@ -392,6 +392,9 @@ private:
     void TellTheKicksByTheirAttacks(int32_t reference, int32_t earliest, int32_t latest);
     /// Whether more of the tracks that hear `reference` clearly hear it upright than inverted.
     bool MostHearUpright(SyncorSourceMap& map, int32_t reference) const;
+    /// What a track's far estimate against `partner`, which lines up, adds to name its distance from `reference`:
+    /// the partner's lag behind it, or nothing where both are close microphones.
+    int32_t BehindForItsOwn(const SyncorSourceMap& map, int32_t reference, int32_t partner) const;
     /// The tracks other than `reference` without an instrument of their own that are still left out, for several
     /// sources, no common signal or imprecision: the ones that may lie beyond the search with nothing of theirs nearer.
     std::vector<int32_t> FindLeftOutWithoutOwn(const SyncorSourceMap& map, int32_t reference) const;

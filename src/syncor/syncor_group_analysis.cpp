@@ -2027,7 +2027,7 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
         if (j == reference || result.Found || result.Why == AnalysisReason::BeyondMaximumDelay) continue;
         // Every estimate of where the track lies that stands a little above the rest, or level with it: its far peak
         // and the arrival of its correlations' energy against the reference, and each of them against a track that
-        // lines up, plus that one's lag behind the reference.
+        // lines up, plus that one's lag behind the reference (`BehindForItsOwn`).
         lags.clear();
         const double least = level ? kFarLevelEstimate : kFarEstimate;
         const auto add = [&](double clearance, int32_t lag, int32_t behind) {
@@ -2045,7 +2045,7 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
         // one only: through another close microphone, a track lies where it hears that one's instrument.
         for (int32_t k = 0; k < count && !(level && map.IsClose(reference)); ++k) {
             const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
-            if (k != j && k != reference && partner.Found) addFrames(k, partner.Lag);
+            if (k != j && k != reference && partner.Found) addFrames(k, BehindForItsOwn(map, reference, k));
         }
         // A track that is left out too and lines up with this one within the search, in the cells where it is loud,
         // lies as far beyond on its own sound, less the lag of this one behind it there: its estimates against the
@@ -2297,6 +2297,22 @@ bool SyncorGroup::MostHearUpright(SyncorSourceMap& map, int32_t reference) const
         }
     }
     return upright > inverted;
+}
+
+int32_t SyncorGroup::BehindForItsOwn(const SyncorSourceMap& map, int32_t reference, int32_t partner) const {
+    // A close microphone stands as near its own instrument as a close reference stands to its own. A track's far
+    // peak against it lies where the track hears that instrument against it, which is where the track hears the
+    // reference's instrument against the reference; its lag behind the reference is the way from that instrument to
+    // the reference's microphone, which the reference hears late, and which would put the track short by as much.
+    // (On the simulated choirs, a hall microphone 24.8 ms behind a tenor's spot microphone was told 19 ms with the
+    // lags of the spot microphones 66 to 164 samples before the tenor's, and 23.9 ms without them. On the simulated
+    // sets at five capture starts and forty-eight batches of other seeds, so 16 reasons at the first press became true
+    // and one over the presses of a long choir: hall microphones against the tenor's told 17 to 28 ms or several
+    // sources where they lie 18 to 25 ms away, and a hard kit's far room microphone against the snare's told 18 ms for
+    // 20.2. None became untrue; one hall microphone told 18 ms for 22 was told 25 ms, the estimates against the
+    // tenor's own lying on a reflection. No delay and no other reason changed.)
+    if (map.IsClose(reference) && map.IsClose(partner)) return 0;
+    return Job.Tracks[static_cast<size_t>(partner)]->Measured.Lag;
 }
 
 std::vector<int32_t> SyncorGroup::FindLeftOutWithoutOwn(const SyncorSourceMap& map, int32_t reference) const {

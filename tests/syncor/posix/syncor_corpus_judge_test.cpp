@@ -407,6 +407,17 @@ TEST(SyncorCorpusJudge, AFarTrackSaysHowFarItLiesWhereItsOwnEstimatesSayItClearl
     }
 }
 
+TEST(SyncorCorpusJudge, AHallMicrophoneFarFromASpotReferenceIsToldItsDistanceThroughTheOtherSpotsAsTheirOwn) {
+    // Against the tenor's spot microphone, both hall microphones lie about 1094 samples behind it. Each hears every
+    // singer from about as far, and each other spot microphone stands as near its singer as the tenor's: their far
+    // peaks against those lie 1004 to 1085 samples away, and the two are told 1054 and 1050. Those spot microphones
+    // lie 66 to 164 samples before the tenor's, which hears their singers late; counted with that lead, the hall
+    // microphones would be told 19 and 20 ms, a fifth short.
+    for (const char* hall : {"08-room-left.wav", "09-room-right.wav"}) {
+        ExpectNoneWrongAndTrack({"choir-44k1-7", "05-spot-tenor.wav", hall, LeftOut, SyncorReason::BeyondMaximumDelay});
+    }
+}
+
 TEST(SyncorCorpusJudge, ASpotMicrophoneWhoseOwnEstimatesStrayLiesAsFarAsTheOtherSpots) {
     // Against the hall microphone, the baritone's spot microphone here, and the tenor's in the other set, gather no
     // estimates of their own that agree: the hall's reflections and the other voices scatter them. Three or four
