@@ -805,6 +805,20 @@ constexpr int32_t kEdgeHitNear = 2;
 /// the lowest of them standing 0.79 times above the rest, where the three alone, `kPastTheEdgeClear`, ask 0.8; another
 /// at 96 kHz, 1.029 times away, its two hits that stood out topping a sample apart, is not told.)
 constexpr double kAttacksConfirmClear = 0.5;
+/// Where too few of a kick drum's hits stand `kOwnHitFarClear` times above the rest to place it, it is placed all the
+/// same where two thirds of all its hits' tops agree, however high each stands: at this bar every top counts, so that
+/// `PlaceByOwnHits` asks at least `kOwnHitsAgreeing` of them within `kOwnHitsAgreement` samples of one another with
+/// one sign, and twice as many as the rest. The beater's click comes first from the nearer head, so the tops that most
+/// hits share lie on that head or between the two, and the heavier of the two arrivals lies no nearer than they do.
+/// (On the simulated kits and hard kits at one capture start, with the presses of the long ones, and on fourteen
+/// batches of other seeds, the kick drums' microphones whose hits so agreed against a reference without an instrument
+/// of its own, 339 times, lay within 1.5 samples of the nearer head 299 times, at most 1.36 samples further, between
+/// the heads 27 times and nearer than either 9; 4 front microphones' two agreeing hits of three, standing at most 1.24
+/// times above the rest, lay 20 to 316 samples further, on a reflection, and none of them had the three estimates
+/// agree past the edge. Of the tracks whose three so agreed, one was told: a kick drum's inside microphone at 96 kHz,
+/// 1.015 times the window away by its nearer head, whose three hits stood 1.11 to 1.58 times above the rest and topped
+/// within two samples of it.)
+constexpr double kEveryHitCounts = 1.0;
 
 /// Whether the whole captures' far peak `whole` lies on the other head of the drum whose first head the frames place
 /// `lag` samples from the reference: inverted, further from it, and within `kCloseHeads` of that distance.
@@ -2579,7 +2593,8 @@ void SyncorGroup::TellTheKicksByTheirAttacks(int32_t reference, int32_t earliest
         const auto reach = static_cast<int32_t>(kOwnHitsReach * Job.MaxLag);
         const std::vector<std::vector<double>> rows =
             CorrelateHits(own.Click, from, bands->GetHeard(), latest - base.StartOffset, own.Hits, reach, common, rate);
-        const auto hits = PlaceByOwnHits(rows, reach, reach, kOwnHitFarClear, rate);
+        auto hits = PlaceByOwnHits(rows, reach, reach, kOwnHitFarClear, rate);
+        if (!hits) hits = PlaceByOwnHits(rows, reach, reach, kEveryHitCounts, rate);
         if (!hits || hits->second != whole.Inverted) continue;
         const auto lag = static_cast<int32_t>(std::lround(hits->first));
         // The three lie on the drum's heads and body, behind its attack and not far behind it.

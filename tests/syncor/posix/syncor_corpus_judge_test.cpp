@@ -763,9 +763,12 @@ TEST(SyncorCorpusJudge, AKickDrumsMicrophoneJustPastTheSearchFromTheRoomSaysHowF
     // Another kit's kick lies within reach at 958 with a window of 960, its three just past the edge at 978: its
     // hits top at 950, within reach, and it stays out for several sources. A third kit's kick lies within reach at 424
     // with a window of 441, its three together just past the edge, standing out as a snare's do there: it holds less
-    // below 60 Hz than most kicks, but more than any snare, and stays out for several sources too.
+    // below 60 Hz than most kicks, but more than any snare, and stays out for several sources too. A fourth kit's kick
+    // lies 974 samples before the room by its nearer head with a window of 960, its three together at 1033: none of
+    // its three hits' attacks stands 1.4 above the rest, but all three top within two samples of 975.
     constexpr auto kBeyond = SyncorReason::BeyondMaximumDelay, kSeveral = SyncorReason::SeveralSources;
     for (const TrackCase& c : {TrackCase{"hardkit-48k-97", "03-room.wav", "04-kick-in.wav", LeftOut, kBeyond},
+                               TrackCase{"drums-96k-91", "03-room.wav", "04-kick-in.wav", LeftOut, kBeyond},
                                TrackCase{"hardkit-96k-14", "03-room.wav", "04-kick-in.wav", LeftOut, kSeveral},
                                TrackCase{"hardkit-44k1-121", "03-room.wav", "04-kick-in.wav", LeftOut, kSeveral}}) {
         ExpectNoneWrongAndTrack(c);
