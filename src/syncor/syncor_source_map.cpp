@@ -2287,8 +2287,9 @@ void SyncorSourceMap::Map() {
         for (const int32_t r : back) {
             Peak& p = Own[PairIndex(i, r)];
             const double apart = std::fabs(Arrivals[PairIndex(i, r)] - p.Lag);
-            if (apart > kArrivalApart && apart <= kArrivalReachSeconds * SampleRate) {
-                const bool alone = SampleRate >= kArrivalAloneRate && p.Clearance >= kClear;
+            const bool high = SampleRate >= kArrivalAloneRate;
+            if (apart <= kArrivalReachSeconds * SampleRate && (apart > kArrivalNear || !high)) {
+                const bool alone = high && p.Clearance >= kClear;
                 p.Shift = (alone ? 1.0 : kArrivalWeight) * (Arrivals[PairIndex(i, r)] - p.Lag);
                 p.Lag += p.Shift;
             }

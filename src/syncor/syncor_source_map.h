@@ -832,14 +832,18 @@ private:
     /// response's lay 0.58 to 2.4 samples from it, at most 48 us, and within 0.85 of the truth; the snares' responses,
     /// 77 us and more after their tops, on the snare's second head, are left alone.)
     static constexpr double kArrivalReachSeconds = 0.000055;
-    /// Closer than half a sample, the two tops round alike or either way: the correlation's stays.
-    static constexpr double kArrivalApart = 0.5;
     /// The peak moves this part of the way to the response's top: each of the two may lie a sample off, the
     /// correlation's on the reflections and the response's on the jitter of its narrow band, and they lie off their
     /// truth on opposite sides. (On the simulated kits and hard kits and on the long sets of three batches made after
     /// them, of the rack toms moved, the response's top lay up to 1.06 samples off the truth where the correlation's
     /// lay within a sample, and the correlation's up to 1.35 where the response's lay within; half-way, every one
-    /// but a rack tom's, 1.72 off its truth against a room microphone, lay within a sample.)
+    /// but a rack tom's, 1.72 off its truth against a room microphone, lay within a sample.) Below `kArrivalAloneRate`
+    /// the move holds however near the two tops lie: two tops less than half a sample apart may round to either side
+    /// of the truth, where the point between them does not. (On thirty-two batches of short sets made after the corpus,
+    /// of 1,931 close microphones' placements at 44.1 and 48 kHz against an overhead or a room microphone whose two
+    /// tops lay within half a sample, 30 rounded to another sample so: three rack toms, 1.02 to 1.42 samples off their
+    /// truth at the correlation's top, came within 0.42, and none of the others came further than 0.79 off; the sum of
+    /// their distances to the truth fell from 18.3 samples to 13.2.)
     static constexpr double kArrivalWeight = 0.5;
     /// At this rate and above, a peak that stands out (`kClear`) moves all the way to the response's top: a sample is
     /// shorter there than the pull of the reflections on the correlation's top, while the response's top keeps within
@@ -851,6 +855,14 @@ private:
     /// the truth. At 44.1 and 48 kHz, of 54, the correlation's top lay up to 1.6 off and the response's up to 1.5, a
     /// rack tom's whose correlation lay within a sample: there half-way stays.)
     static constexpr double kArrivalAloneRate = 88200.0;
+    /// Below `kArrivalAloneRate`, tops nearer than this, in samples, move half-way too. At that rate and above they
+    /// stay: half a sample is shorter there than the response's own jitter, so the move gains nothing and only moves
+    /// the rounding with the passage captured. (On the same batches at 96 kHz, of 997 such placements, 19 would round
+    /// to another sample half-way, none of them from more than a sample off its truth to within one, three of them
+    /// from exactly half-way; all the way put three rack toms 0.85 to 0.92 samples off. Over the ten presses of the
+    /// long sets, half-way made 6 presses of 96 kHz sets fewer agree, a choir's spot microphone lying on 731 or 732
+    /// about a truth between them.)
+    static constexpr double kArrivalNear = 0.5;
     /// A low drum holds this share of its power below this many Hz: its response places no first arrival to the
     /// sample. (On the simulated kits and hard kits, kick drums' and floor toms' microphones held 0.65 to 0.94 of their
     /// power below 100 Hz, the other drums' at most 0.48; a floor tom's response against a room microphone at 96 kHz

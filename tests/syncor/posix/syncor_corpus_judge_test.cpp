@@ -281,6 +281,12 @@ TEST(SyncorCorpusJudge, ARackTomAgainstATrackBackFromTheKitLinesUpOnItsFirstArri
     }
 }
 
+TEST(SyncorCorpusJudge, ARackTomWhoseTopAndFirstArrivalLieNearLinesUpBetweenThem) {
+    // Against the overhead, the top of the tom's correlation lay 0.85 samples before its truth and its first arrival
+    // 0.42, on either side of a half-way: the top alone rounded to 1.30 samples off, the point between the two to 0.30.
+    ExpectNoneWrongAndTrack({"drums-48k-146", "01-overhead-left.wav", "08-rack-tom-2.wav", Exact});
+}
+
 TEST(SyncorCorpusJudge, TracksThatWouldCombTheSumWithOneThatStaysAreLeftOutAndSaySo) {
     // The second track lies 300 samples behind the main track, and the third, twice as loud, 600: further than
     // "Maximum delay", so it stays where it is. Lined up alone, the first two would add up in phase against it and
