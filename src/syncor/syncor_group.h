@@ -368,6 +368,12 @@ private:
     /// agree (`kFarPeakPair`), at least `kFarOwnReach` times "Maximum delay" away, and it shares sound with
     /// `reference` or a track of `partners`.
     void TellTheFarThroughTheNearest(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Against a close `reference`, tells each track without an instrument of its own that is still left out that it
+    /// lies as far as its frames' far peak against `reference`, standing `kFarPeakPair` times above the rest at least
+    /// `kFarOwnReach` times "Maximum delay" away, where against a close microphone that lines up its frames' far peak
+    /// and arrival agree and lie within `kCloseConfirms` of it, and it shares sound with `reference` or a track of
+    /// `partners`.
+    void TellTheFarConfirmedByTheClose(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
     /// Tells each track without an instrument of its own that is still left out, for several sources, imprecision or
     /// no common signal, that it lies as far as the whole captures' far peak against `reference`, where that peak
     /// stands out well beyond the search, one of the frames' estimates that stands out lies a little short of it, on

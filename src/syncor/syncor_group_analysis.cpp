@@ -527,6 +527,21 @@ constexpr double kArrivalWhole = 0.5;
 /// where it lay 158 samples away at 48 kHz, 16 % short; on another batch, one 330 samples away at 96 kHz gave a sum
 /// 16 % short.)
 constexpr double kNearestSinger = 0.2;
+/// Against a close reference, a track without an instrument of its own that is still left out lies as far as its
+/// frames' far peak against the reference where a close microphone that lines up confirms it: the track's frames' far
+/// peak and arrival against that microphone agree (`kFarPeakPair`), and lie within this part of the reference's far
+/// peak of it (`TellTheFarConfirmedByTheClose`). A close microphone stands as near its own instrument as the
+/// reference to its own, so its far peak names the track's distance from its instrument, which differs from the
+/// distance from the reference's by at most the way between the two instruments; a reflection lies further than the
+/// direct sound, never nearer, on each. (On 32 short batches of simulated sets of other seeds, so 3 hall microphones
+/// against a tenor's spot microphone, left out for several sources or imprecision, were told their distance within a
+/// sample, the confirming estimates 4 to 7 % short, and on the simulated sets one more at one press of a long choir;
+/// no other reason changed. Of the estimates through a close microphone whose far peak and arrival agree, without its
+/// lag behind the reference, all 22 of choirs and kits and 29 of 33 of hard kits lay within a tenth of the track's
+/// distance, against 1 of 22 and 21 of 33 with it. Of the far peaks against the reference that stood out as much and
+/// lay on a reflection, none was confirmed within 0.3; the nearest confirmation lay 43 % short, a hard kit's room
+/// microphone against the snare's, its far peak standing 0.91 times the rest.)
+constexpr double kCloseConfirms = 0.1;
 /// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
 /// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached at
 /// most 0.15 against every track of the set but one, which `kSharedWith` answers; of the tracks that share the set's
@@ -1749,6 +1764,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarByTheWhole(map, reference, partners);
     TellTheFarThroughTheSingers(map, reference, partners);
     TellTheFarThroughTheNearest(map, reference, partners);
+    TellTheFarConfirmedByTheClose(map, reference, partners);
     TellTheFarByTheArrival(map, reference, partners);
     TellTheFarPastTheEdgeAlone(map, reference);
     TellTheLowDrumsPastTheEdge(reference, earliest, latest);
@@ -2714,6 +2730,37 @@ void SyncorGroup::TellTheFarThroughTheNearest(SyncorSourceMap& map, int32_t refe
         const int32_t lag = far.Lag + behind;
         if (std::abs(lag) < reach || !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+    }
+}
+
+void SyncorGroup::TellTheFarConfirmedByTheClose(SyncorSourceMap& map, int32_t reference,
+                                                const std::vector<bool>& partners) {
+    if (!map.IsClose(reference)) return;
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    const double reach = kFarOwnReach * Job.MaxLag;
+    for (const int32_t j : FindLeftOutWithoutOwn(map, reference)) {
+        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        SyncorSourceMap::Arrival arrival;
+        const SyncorSourceMap::Placement own = map.FindBeyond(j, reference, arrival);
+        if (own.Kind != SyncorSourceMap::Verdict::Beyond || own.Inverted || own.Clearance < kFarPeakPair ||
+            std::abs(own.Lag) < reach) {
+            continue;
+        }
+        // Each close microphone that lines up names where the track hears its instrument, as near as the reference's.
+        bool confirmed = false;
+        for (int32_t k = 0; k < count && !confirmed; ++k) {
+            const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+            if (k == j || k == reference || !partner.Found || !map.IsClose(k)) continue;
+            const SyncorSourceMap::Placement far = map.FindBeyond(j, k, arrival);
+            const int32_t lag = far.Lag + BehindForItsOwn(map, reference, k);
+            confirmed = far.Kind == SyncorSourceMap::Verdict::Beyond && !far.Inverted &&
+                        far.Clearance >= kFarPeakPair && arrival.Clearance >= kFarPeakPair &&
+                        std::abs(arrival.Lag - far.Lag) <= 1 && (lag < 0) == (own.Lag < 0) &&
+                        std::abs(lag - own.Lag) <= kCloseConfirms * std::abs(own.Lag);
+        }
+        if (!confirmed || !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
+        result = {false, AnalysisReason::BeyondMaximumDelay, own.Lag, false};
     }
 }
 

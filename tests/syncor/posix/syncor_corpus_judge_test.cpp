@@ -424,6 +424,14 @@ TEST(SyncorCorpusJudge, AHallMicrophoneFarFromASpotReferenceIsToldItsDistanceThr
     }
 }
 
+TEST(SyncorCorpusJudge, AHallMicrophoneFarFromASpotReferenceIsToldItsOwnFarPeakWhereAnotherSpotConfirmsIt) {
+    // Pressed here, the hall microphone's far peak against the tenor's spot microphone stands clear beyond the search,
+    // and nothing else tells it. Against another singer's spot microphone, which stands as near its singer as the
+    // tenor's, its far peak and arrival meet within a tenth of that distance: the two agree, and it is told so.
+    ExpectNoneWrongAndTrack({"choir-long-96k-101", "05-spot-tenor.wav", "08-room-left.wav", LeftOut,
+                             SyncorReason::BeyondMaximumDelay, 885760});
+}
+
 TEST(SyncorCorpusJudge, ASpotMicrophoneWhoseOwnEstimatesStrayLiesAsFarAsTheOtherSpots) {
     // Against the hall microphone, the baritone's spot microphone here, and the tenor's in the other set, gather no
     // estimates of their own that agree: the hall's reflections and the other voices scatter them. Three or four
