@@ -173,7 +173,7 @@ TEST(Socket, GivesUpOnANameServerThatNeverAnswers) {
     client.SetTimeout(200);
     EXPECT_EQ(Thrown([&] { client.Open(80, "updates.invalid"_s); })->Message,
               u"Could not resolve network name \"updates.invalid\".");
-    EXPECT_EQ(SilentNameService::CountAsked(), 2) << "Our own name, then the server's";
+    EXPECT_EQ(SilentNameService::WaitUntilAsked(2), 2) << "Our own name, then the server's";
 
     // A dotted address needs no name server, and our own name is only for information.
     LoopbackServer server({{"hi"}});

@@ -17,7 +17,7 @@ TEST(NameLookUps, ThoseLeftBehindEndAloneAndAnAnswerArrivesWhole) {
             callers.emplace_back([] { EXPECT_FALSE(platform::LookUpName("silent.invalid", 20)); });
         }
         for (std::thread& caller : callers) caller.join();
-        EXPECT_EQ(SilentNameService::CountAsked(), 4);
+        EXPECT_EQ(SilentNameService::WaitUntilAsked(4), 4);
     }
     std::vector<std::thread> callers;
     for (int i = 0; i < 4; ++i) {

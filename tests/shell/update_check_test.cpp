@@ -100,7 +100,7 @@ TEST_F(UpdateCheck, AnErrorPageASilentServerAndNoServerAreNoAnswer) {
     Answer();
     RUpdateCheck::Run(*Editor, kShortTimeout);
     EXPECT_EQ(Messages, (std::vector<std::string>{kNoConnection}));
-    EXPECT_GE(SilentNameService::CountAsked(), 1);
+    EXPECT_GE(SilentNameService::WaitUntilAsked(1), 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/io/silent_name_service.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -25,6 +26,7 @@ std::optional<platform::HostEntry> AnswerNothing(const std::string&) {
     std::unique_lock lock(state.Lock);
     ++state.Asked;
     ++state.Waiting;
+    state.Changed.notify_all();
     state.Changed.wait(lock, [&] { return state.Ended; });
     --state.Waiting;
     state.Changed.notify_all();
@@ -51,7 +53,11 @@ SilentNameService::~SilentNameService() {
     state.Changed.wait(lock, [&] { return state.Waiting == 0; });
 }
 
-int32_t SilentNameService::CountAsked() {
-    const std::lock_guard lock(State().Lock);
-    return State().Asked;
+int32_t SilentNameService::WaitUntilAsked(int32_t count) {
+    // Long enough for any loaded machine; it only keeps a look-up that never comes from hanging the test.
+    constexpr auto kHang = std::chrono::minutes(2);
+    Silence& state = State();
+    std::unique_lock lock(state.Lock);
+    state.Changed.wait_for(lock, kHang, [&] { return state.Asked >= count; });
+    return state.Asked;
 }

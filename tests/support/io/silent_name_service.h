@@ -12,6 +12,7 @@ public:
     SilentNameService(const SilentNameService&) = delete;
     SilentNameService& operator=(const SilentNameService&) = delete;
 
-    /// The look-ups that have reached the stand-in so far.
-    static int32_t CountAsked();
+    /// Waits until at least `count` look-ups have reached the stand-in, and gives how many have: a caller that stopped
+    /// waiting leaves its look-up to reach the stand-in later, on a thread of its own. Only a hang ends the wait early.
+    static int32_t WaitUntilAsked(int32_t count);
 };
