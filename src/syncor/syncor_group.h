@@ -332,7 +332,9 @@ private:
     void LeaveOutAtTheEdge(int32_t reference);
     /// Leaves out, for hearing several sources, each close microphone but a kick drum's that is lined up further behind
     /// `reference` than its own instrument can reach it after the reference hears it: it is lined up on another
-    /// instrument's sound.
+    /// instrument's sound. And, for its own instrument hardly playing, each track but a low drum's lined up behind a
+    /// close reference of a kit further than a second microphone of the reference's drum would lie, and sooner than a
+    /// track above the kit would: it stands beside another drum and lies on the reference's sound.
     void LeaveOutBehindTheReference(int32_t reference);
     /// Tells each track without an instrument of its own that is still left out, for several sources, no common signal
     /// or imprecision, that it lies beyond the search where `reference` is a close microphone that most tracks hear

@@ -2302,19 +2302,35 @@ void SyncorGroup::LeaveOutAtTheEdge(int32_t reference) {
 /// drum hardly played, 0.44 ms behind it at one press of a long kit; the others had not been found to be close
 /// microphones. It left out no track that lay on its truth.)
 constexpr double kOwnBehindSeconds = 0.00035;
+/// How far behind a close reference a second microphone of the reference's own drum hears it, where neither is a low
+/// drum's (`HoldsLowDrum`): a snare's bottom microphone hears the drum about when the top one does. Lined up further
+/// behind, but sooner than a track above the kit would (`kBesideSeconds`), a track stands beside another drum and lies
+/// on the reference's sound: its own drum hardly plays. (On the simulated sets and on 41 batches of sets made after
+/// them, at the first press, of 15,664 tracks lined up, those that lay on their truth behind a close reference, but for
+/// low drums' microphones and tracks above the kit, were snares' bottom microphones 0.01 to 0.14 ms behind the top
+/// one; tracks above the kit lay 1.97 ms behind it or more, kick drums' microphones up to 0.27 ms. Two toms'
+/// microphones whose drums hardly played lay on the snare's sound 0.28 and 0.31 ms behind it, 47 and 97 samples off
+/// their truth: the bound lies 1.4 times above the bottom microphones and below the toms.)
+constexpr double kSameDrumBehindSeconds = 0.0002;
 
 void SyncorGroup::LeaveOutBehindTheReference(int32_t reference) {
     const Slots& tracks = Job.Tracks;
     const SyncorSourceMap& map = Job.Correlator->Sources;
-    const double behind = kOwnBehindSeconds * tracks[static_cast<size_t>(reference)]->Capture.Rate;
+    const double rate = tracks[static_cast<size_t>(reference)]->Capture.Rate;
+    const double behind = kOwnBehindSeconds * rate;
     for (size_t j = 0; j < tracks.size(); ++j) {
+        const auto i = static_cast<int32_t>(j);
         Measurement& result = tracks[j]->Measured;
-        if (j == static_cast<size_t>(reference) || !result.Found || !map.IsClose(static_cast<int32_t>(j)) ||
-            result.Lag <= behind || map.GetShareBelow(static_cast<int32_t>(j), kKickBand) >= kKickShare) {
-            continue;
+        if (j == static_cast<size_t>(reference) || !result.Found) continue;
+        if (map.IsClose(i) && result.Lag > behind && map.GetShareBelow(i, kKickBand) < kKickShare) {
+            Job.Placements[j].Kind = SyncorSourceMap::Verdict::SeveralSources;
+            result = {false, AnalysisReason::SeveralSources, 0, false};
+        } else if (map.IsClose(reference) && map.CountClose() > 1 && !map.HoldsLowDrum(i, reference) &&
+                   result.Lag > kSameDrumBehindSeconds * rate &&
+                   result.Lag <= (map.IsClose(i) ? behind : SyncorSourceMap::kBesideSeconds * rate)) {
+            Job.Placements[j].Kind = SyncorSourceMap::Verdict::OwnSourceQuiet;
+            result = {false, AnalysisReason::OwnSourceQuiet, 0, false};
         }
-        Job.Placements[j].Kind = SyncorSourceMap::Verdict::SeveralSources;
-        result = {false, AnalysisReason::SeveralSources, 0, false};
     }
 }
 

@@ -594,10 +594,14 @@ public:
     /// row by row, which gives the same bits.
     bool Gathers = true;
 
-private:
     /// Whether either of two tracks holds `kArrivalLowShare` of its power or more below `kArrivalLowBand` Hz, as a low
     /// drum's microphone does.
     bool HoldsLowDrum(int32_t i, int32_t reference) const;
+    /// A microphone at another drum of the kit hears a drum from 0.7 ms after the drum's own close microphone on (on
+    /// the simulated kits, a snare 0.7 to 1.2 ms); an overhead hears a snare 2.1 ms after its microphone or later.
+    static constexpr double kBesideSeconds = 0.0015;
+
+private:
     /// One track's short-time spectra, cell by cell (frame after frame, bin after bin): its spectrum whitened by
     /// `kWhitening` and its power, each in the upper half of a float, and its level in steps of 1/64 dB. (The magnitude
     /// that the whitening leaves, which a correlation's norm sums, is that of the cross spectrum of two cells: it is
@@ -1148,9 +1152,6 @@ private:
     /// 0.3 ms changed no count, and at 0.7 ms one hard kit track fewer was exact and one reason fewer untrue; over
     /// a batch of long sets, 0.3 ms placed 3 tracks wrongly at the judged press and 24 more over the others.)
     static constexpr double kLeadSeconds = 0.0005;
-    /// A microphone at another drum of the kit hears a drum from 0.7 ms after the drum's own close microphone on (on
-    /// the simulated kits, a snare 0.7 to 1.2 ms); an overhead hears a snare 2.1 ms after its microphone or later.
-    static constexpr double kBesideSeconds = 0.0015;
     /// Of the cells that a candidate would claim, the part where a track that hears it earlier stands loud against it
     /// that makes it no close microphone: on the simulated recordings, at most 0.02 of a close or spot microphone's;
     /// 0.37 of an overhead's that hears a hi-hat 1.25 ms after the hi-hat's microphone.

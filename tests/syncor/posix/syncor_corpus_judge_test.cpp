@@ -1013,6 +1013,18 @@ TEST(SyncorCorpusJudge, AgainstTheSnaresMicrophoneARackTomHeardByAReflectionStay
     }
 }
 
+TEST(SyncorCorpusJudge, ATomsMicrophoneJustBehindTheSnaresStaysOutAsItsDrumHardlyPlays) {
+    // Two kits made after the corpus, the snare's microphone the main track, whose first rack tom hardly plays in the
+    // passage: its microphone lined up on the snare's sound 0.31 and 0.28 ms behind the snare's, 47 and 97 samples off
+    // its truth, once found to be a close microphone and once not. A second microphone of the snare hears it within
+    // 0.15 ms, one above the kit 2 ms or more after: between the two stands another drum's, whose own drum is silent.
+    for (const TrackCase& c :
+         {TrackCase{"drums-48k-212", "05-snare.wav", "07-rack-tom-1.wav", LeftOut, SyncorReason::OwnSourceQuiet},
+          TrackCase{"drums-96k-200", "05-snare.wav", "07-rack-tom-1.wav", LeftOut, SyncorReason::OwnSourceQuiet}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
 TEST(SyncorCorpusJudge, AgainstTheSnaresMicrophoneAnOverheadIsNoCloseMicrophoneOfASoundItHearsFirst) {
     // A kit made after the corpus, the snare's microphone the main track. The right overhead's own cells peaked 1.79 ms
     // before the snare's microphone, as a kick drum's inner microphone's do, where it hears the snare 3.02 ms after
