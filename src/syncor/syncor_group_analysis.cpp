@@ -834,6 +834,18 @@ constexpr double kAttacksConfirmClear = 0.5;
 /// 1.015 times the window away by its nearer head, whose three hits stood 1.11 to 1.58 times above the rest and topped
 /// within two samples of it.)
 constexpr double kEveryHitCounts = 1.0;
+/// Where even then the hits agree on nothing, a kick drum is placed all the same where at least this many of its hits'
+/// tops, however high each stands, agree within a sample with one sign and number at least as many as the others:
+/// the hits that the kick's click leads top on its nearer head, those beside another drum's stroke on that drum, which
+/// the kick's microphone hears a few milliseconds from its own and so well within the search. Every other gate holds:
+/// the tops two samples or more past the edge, and the three estimates agreeing no nearer and just behind them. (On the
+/// simulated kits and hard kits at one capture start and on thirty-eight batches of other seeds at the first press,
+/// 970 kick drums' microphones were left out for several sources against a reference without an instrument of its
+/// own, 22 of them beyond; in 420 at least three hits' tops piled so. The 410 within reach had them 4 samples within
+/// the window's edge or nearer, 6 short of what is asked; of the 10 beyond, 7 were placed by the hits as before, one,
+/// whose nearer head lay 0.4 samples past the edge, had three of its six hits' tops there and is told, and two, whose
+/// nearer heads lay within the window and their heavier ones just past it, had theirs 2 and 4 samples within it.)
+constexpr int32_t kPiledHits = 3;
 
 /// Whether the whole captures' far peak `whole` lies on the other head of the drum whose first head the frames place
 /// `lag` samples from the reference: inverted, further from it, and within `kCloseHeads` of that distance.
@@ -989,9 +1001,11 @@ std::vector<std::vector<double>> CorrelateHits(const std::vector<float>& band, i
 
 /// Where `rows`, as `CorrelateHits` made them with `reach`, place the microphone searched from `window` - 1 ahead of
 /// the reference to `window` + 1 behind, `window` at most `reach`: the median of the tops that stand `clear` times
-/// above the rest and agree, as `kOwnHitsAgreeing` asks, with their sign; nothing where they do not.
+/// above the rest and agree, at least `fewest` of them and `outnumber` times as many as the other tops that stand so
+/// (as `kOwnHitsAgreeing` asks by default), with their sign; nothing where they do not.
 std::optional<std::pair<double, bool>> PlaceByOwnHits(const std::vector<std::vector<double>>& rows, int32_t reach,
-                                                      int32_t window, double clear, double rate) {
+                                                      int32_t window, double clear, double rate,
+                                                      int32_t fewest = kOwnHitsAgreeing, size_t outnumber = 2) {
     const auto guard = static_cast<size_t>(kOwnHitGuardSeconds * rate);
     const auto begin = static_cast<size_t>(reach - window), count = static_cast<size_t>(2 * window + 1);
     struct Top {
@@ -1030,8 +1044,8 @@ std::optional<std::pair<double, bool>> PlaceByOwnHits(const std::vector<std::vec
             inverted = top.Inverted;
         }
     }
-    if (agreeing.size() < static_cast<size_t>(kOwnHitsAgreeing) ||
-        agreeing.size() < 2 * (tops.size() - agreeing.size())) {
+    if (agreeing.size() < static_cast<size_t>(fewest) ||
+        agreeing.size() < outnumber * (tops.size() - agreeing.size())) {
         return std::nullopt;
     }
     std::sort(agreeing.begin(), agreeing.end());
@@ -2627,6 +2641,7 @@ void SyncorGroup::TellTheKicksByTheirAttacks(int32_t reference, int32_t earliest
             CorrelateHits(own.Click, from, bands->GetHeard(), latest - base.StartOffset, own.Hits, reach, common, rate);
         auto hits = PlaceByOwnHits(rows, reach, reach, kOwnHitFarClear, rate);
         if (!hits) hits = PlaceByOwnHits(rows, reach, reach, kEveryHitCounts, rate);
+        if (!hits) hits = PlaceByOwnHits(rows, reach, reach, kEveryHitCounts, rate, kPiledHits, 1);
         if (!hits || hits->second != whole.Inverted) continue;
         const auto lag = static_cast<int32_t>(std::lround(hits->first));
         // The three lie on the drum's heads and body, behind its attack and not far behind it.

@@ -789,6 +789,19 @@ TEST(SyncorCorpusJudge, AKickDrumsMicrophoneJustPastTheSearchFromTheRoomSaysHowF
     }
 }
 
+TEST(SyncorCorpusJudge, AKickDrumsMicrophoneWhoseHitsPileJustPastTheSearchSaysHowFarItLies) {
+    // Against the room, the kick's inside microphone lies about 441 samples before it by its nearer head and 447 by
+    // its heavier one, with a window of 441: three of its six hits' attacks top within a sample of 442, the other
+    // three within reach on the drums struck beside it, and the frames' far peak, their energy's arrival and the whole
+    // captures' far peak lie together at 465. Another kit's kick lies within reach at 431, all its hits' attacks
+    // topping at 428: it stays out for several sources.
+    constexpr auto kBeyond = SyncorReason::BeyondMaximumDelay, kSeveral = SyncorReason::SeveralSources;
+    for (const TrackCase& c : {TrackCase{"hardkit-44k1-5", "03-room.wav", "04-kick-in.wav", LeftOut, kBeyond},
+                               TrackCase{"hardkit-44k1-2", "03-room.wav", "04-kick-in.wav", LeftOut, kSeveral}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
 TEST(SyncorCorpusJudge, AFloorTomsMicrophoneJustPastTheSearchFromTheRoomSaysHowFarItLiesByItsHits) {
     // Against the room, the floor tom's microphone lies about 969 samples before it with a window of 960: the frames'
     // far peak and their energy's arrival lie on that sample, where the whole captures peak on a reflection of the
