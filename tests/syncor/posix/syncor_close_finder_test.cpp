@@ -235,7 +235,7 @@ TEST(SyncorArrival, PlacesATomAtItsFirstArrivalAtAHighRate) {
 // At 44.1 and 48 kHz a rack tom's microphone against a track back from the kit moves from its correlation's top three
 // quarters of the way to its drum's first arrival where the two lie over a sample apart and the arrival stands single;
 // half-way leaves the first two more than a sample off their truth. An arrival with a second peak beside it moves
-// only half-way: the third, all but a sample apart from it, lies 1.5 samples off the truth itself.
+// only half-way: the third's, 1.8 samples from its top, lies 1.5 samples off the truth itself.
 TEST(SyncorArrival, MovesATomFurtherToAFarSingleArrivalAtALowRate) {
     struct Case {
         const char* Set;
