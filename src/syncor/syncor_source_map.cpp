@@ -441,6 +441,7 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     const auto pairs = static_cast<size_t>(Count) * static_cast<size_t>(Count);
     Own.assign(pairs, Peak{});
     Arrivals.assign(pairs, std::numeric_limits<double>::quiet_NaN());
+    ArrivalSeconds.assign(pairs, 1.0);
     Tops.assign(pairs, 0.0f);
     ClaimPower.assign(pairs, 0.0);
     ClaimedPower.assign(static_cast<size_t>(Count), 0.0);
@@ -2119,6 +2120,7 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
         if (!(second < kArrivalSecond)) continue;
         const double wide = FindResponseTop(real, imaginary, power, kArrivalFloorWide * mean).first;
         if (std::fabs(wide - lag) <= kArrivalsAgree) arrival = lag;
+        ArrivalSeconds[PairIndex(i, t)] = second;
     }
 }
 
@@ -2290,7 +2292,9 @@ void SyncorSourceMap::Map() {
             const bool high = SampleRate >= kArrivalAloneRate;
             if (apart <= kArrivalReachSeconds * SampleRate && (apart > kArrivalNear || !high)) {
                 const bool alone = high && p.Clearance >= kClear;
-                p.Shift = (alone ? 1.0 : kArrivalWeight) * (Arrivals[PairIndex(i, r)] - p.Lag);
+                const bool single = !high && apart > kArrivalFar && ArrivalSeconds[PairIndex(i, r)] < kArrivalSingle;
+                const double weight = alone ? 1.0 : single ? kArrivalFarWeight : kArrivalWeight;
+                p.Shift = weight * (Arrivals[PairIndex(i, r)] - p.Lag);
                 p.Lag += p.Shift;
             }
         }

@@ -849,6 +849,19 @@ private:
     /// truth at the correlation's top, came within 0.42, and none of the others came further than 0.79 off; the sum of
     /// their distances to the truth fell from 18.3 samples to 13.2.)
     static constexpr double kArrivalWeight = 0.5;
+    /// Below `kArrivalAloneRate`, where the two tops lie more than `kArrivalFar` samples apart and the response's
+    /// arrival stands single, no other peak near it above `kArrivalSingle` of it, the peak moves `kArrivalFarWeight`
+    /// of the way: that far apart, it is the correlation's top that the reflections pulled, while a single arrival
+    /// keeps near the direct sound. (On the corpus and thirty-eight batches of short sets made after it, of 5,398
+    /// close microphones' peaks at 44.1 and 48 kHz against an overhead or a room microphone with an arrival found, 37
+    /// had their two tops over a sample apart, and half-way left 11 of those, rack toms, 1.02 to 1.72 samples off
+    /// their truth. There the single arrivals lay at most 1.27 samples off the truth, the correlation's tops up to 2.6;
+    /// three quarters of the way put 8 of the 11 within a sample and moved none off it, as did any part from 0.65 to
+    /// 0.9, where 0.95 moved one off. The one arrival that lay 1.5 samples off had its other peak at 0.34 of it; of
+    /// those put within a sample, the highest stood at 0.21.)
+    static constexpr double kArrivalFar = 1.0;
+    static constexpr double kArrivalSingle = 0.3;
+    static constexpr double kArrivalFarWeight = 0.75;
     /// At this rate and above, a peak that stands out (`kClear`) moves all the way to the response's top: a sample is
     /// shorter there than the pull of the reflections on the correlation's top, while the response's top keeps within
     /// a sample of the truth. (On the simulated kits at five capture starts and on fourteen batches of short sets and
@@ -1445,8 +1458,9 @@ private:
     /// with.
     std::vector<bool> Contradicted;
     std::vector<Peak> Own;
-    /// Of each close microphone against every other track, where `FindArrivals` found its instrument to arrive.
-    std::vector<double> Arrivals;
+    /// Of each close microphone against every other track, where `FindArrivals` found its instrument to arrive, and
+    /// how high the response's highest other peak near that arrival stands against it.
+    std::vector<double> Arrivals, ArrivalSeconds;
     /// The close microphone's spectra in its cells, as `FindArrivals` reads them.
     std::vector<float> ArrivalReal, ArrivalImaginary;
     /// Of each frame, the bins from the first to after the last that the close microphone claims.

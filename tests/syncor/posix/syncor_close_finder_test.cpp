@@ -232,6 +232,36 @@ TEST(SyncorArrival, PlacesATomAtItsFirstArrivalAtAHighRate) {
     EXPECT_NEAR(tom.Lag, -293.747, 0.15);
 }
 
+// At 44.1 and 48 kHz a rack tom's microphone against a track back from the kit moves from its correlation's top three
+// quarters of the way to its drum's first arrival where the two lie over a sample apart and the arrival stands single;
+// half-way leaves the first two more than a sample off their truth. An arrival with a second peak beside it moves
+// only half-way: the third's, 1.8 samples from its top, lies 1.5 samples off the truth itself.
+TEST(SyncorArrival, MovesATomFurtherToAFarSingleArrivalAtALowRate) {
+    struct Case {
+        const char* Set;
+        int32_t Reference;
+        double Truth;
+    };
+    constexpr int32_t kOverheadLeft = 0, kRoom = 2, kRackTom2 = 7;
+    const Case cases[] = {
+        {"hardkit-48k-6", kRoom, -390.72},
+        {"drums-48k-112", kOverheadLeft, -151.96},
+        {"hardkit-48k-108", kOverheadLeft, -122.71},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Set);
+        const MultimicSet set = MultimicSet::Load(test.Set);
+        SyncorSourceMap map;
+        MapPassage(map, set, static_cast<int32_t>(set.SampleRate * 0.3), 0.01);
+        ASSERT_TRUE(map.IsClose(kRackTom2));
+        const SyncorSourceMap::Peak& tom = map.GetPeak(kRackTom2, test.Reference);
+        ASSERT_TRUE(tom.Valid);
+        // The correlation's own top and the arrival lie over a sample apart: the peak moved at least half of that.
+        EXPECT_GT(std::fabs(tom.Shift), 0.5) << tom.Lag;
+        EXPECT_LE(std::fabs(static_cast<double>(std::lround(tom.Lag)) - test.Truth), 1.0) << tom.Lag;
+    }
+}
+
 // In this hard kit the snare's microphone is not found to be a close one: the overheads and the snare's microphone
 // line up on the snare all the same, whichever of them is the reference, where the snare's microphone hears it from
 // beside the drum and the overheads from above the kit. The overheads, both above the kit, do not line up so.
