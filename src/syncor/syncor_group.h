@@ -403,6 +403,9 @@ private:
     /// What a track's far estimate against `partner`, which lines up, adds to name its distance from `reference`:
     /// the partner's lag behind it, or nothing where both are close microphones.
     int32_t BehindForItsOwn(const SyncorSourceMap& map, int32_t reference, int32_t partner) const;
+    /// Whether track `j`, not found close, lines up with a close microphone as near as the close ones stand to each
+    /// other (`kAmongTheCloseSeconds`): a spot microphone among them, whose own instrument it hears loudest.
+    bool StandsAmongTheClose(const SyncorSourceMap& map, int32_t j) const;
     /// The tracks other than `reference` without an instrument of their own that are still left out, for several
     /// sources, no common signal or imprecision: the ones that may lie beyond the search with nothing of theirs nearer.
     std::vector<int32_t> FindLeftOutWithoutOwn(const SyncorSourceMap& map, int32_t reference) const;

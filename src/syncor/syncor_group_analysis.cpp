@@ -542,6 +542,23 @@ constexpr double kNearestSinger = 0.2;
 /// lay on a reflection, none was confirmed within 0.3; the nearest confirmation lay 43 % short, a hard kit's room
 /// microphone against the snare's, its far peak standing 0.91 times the rest.)
 constexpr double kCloseConfirms = 0.1;
+/// A track that was not found close but lines up within the search with a close microphone, on a peak standing
+/// `SyncorSourceMap::kClear` times above the rest, no further than this from it, stands among the close microphones as
+/// one of them: a spot microphone hears its neighbour's instrument within a few milliseconds of that one's own
+/// microphone, where a pair or a hall microphone stands metres away (`StandsAmongTheClose`). Its own instrument is what
+/// it hears loudest, so the whole captures' far peak against the reference holds that one's arrival, where the frames'
+/// estimates smear towards the nearer instruments that it hears too: where the frames agree short of the whole
+/// captures' peak, within `kWholeShort` of it, as `TellTheFarByTheWhole` asks, that peak is its distance. (On the
+/// simulated choirs of 57 batches of other seeds, 1,425 spot microphones each had another singer's spot microphone
+/// within 1.01 to 1.82 ms on one singer's sound, 570 pair microphones none nearer than 6.48 ms and 264 hall
+/// microphones none nearer than 17.95 ms. Of the 44 far tracks so told whose frames agreed short of a whole captures'
+/// peak standing out so, on those batches and the simulated sets, two tenor's spot microphones against a hall
+/// microphone lay 10 and 19 % short and lined up with a close one at 1.84 and 1.28 ms, standing 3.20 and 1.60 times:
+/// told the whole captures' peak, each lies within a tenth of its distance. Four hall and pair microphones, told
+/// within a tenth by the frames, had their whole captures' peak on a reflection 15 to 18 % beyond: the pair
+/// microphones lined up with a close one no nearer than 6.6 ms, and the hall microphones' peaks within 3.5 ms stood
+/// 1.02 to 1.21 times.)
+constexpr double kAmongTheCloseSeconds = 0.0035;
 /// A track shares sound with another where their whole captures' normalised correlation reaches this high at some
 /// offset within the frames' reach, however unclear its peak. (On the simulated recordings, an unrelated kit reached at
 /// most 0.15 against every track of the set but one, which `kSharedWith` answers; of the tracks that share the set's
@@ -2124,8 +2141,26 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
             continue;
         }
         if (!SharesSound(reference, j, farthest, partners)) continue;
-        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+        // A microphone among the close ones hears its own instrument loudest: the whole captures' peak holds its
+        // arrival where the frames' estimates agree a little short of it.
+        const bool shortOfWhole = whole.Clearance >= kWholeStandsOut &&
+                                  std::abs(whole.Lag) >= kWholeReach * Job.MaxLag && (whole.Lag < 0) == (lag < 0) &&
+                                  std::abs(lag) <= std::abs(whole.Lag) &&
+                                  std::abs(lag) >= (1 - kWholeShort) * std::abs(whole.Lag);
+        const int32_t told = shortOfWhole && StandsAmongTheClose(map, j) ? whole.Lag : lag;
+        result = {false, AnalysisReason::BeyondMaximumDelay, told, false};
     }
+}
+
+bool SyncorGroup::StandsAmongTheClose(const SyncorSourceMap& map, int32_t j) const {
+    if (map.IsClose(j)) return false;
+    const double near = kAmongTheCloseSeconds * Job.Tracks[static_cast<size_t>(j)]->Capture.Rate;
+    for (int32_t k = 0; k < static_cast<int32_t>(Job.Tracks.size()); ++k) {
+        if (k == j || !map.IsClose(k)) continue;
+        const SyncorSourceMap::Peak& between = map.GetPeak(k, j);
+        if (between.Valid && between.Clearance >= SyncorSourceMap::kClear && std::abs(between.Lag) <= near) return true;
+    }
+    return false;
 }
 
 void SyncorGroup::TellTheFarThroughPartners(SyncorSourceMap& map, int32_t reference,

@@ -432,6 +432,14 @@ TEST(SyncorCorpusJudge, AHallMicrophoneFarFromASpotReferenceIsToldItsOwnFarPeakW
                              SyncorReason::BeyondMaximumDelay, 885760});
 }
 
+TEST(SyncorCorpusJudge, ASpotMicrophoneNotFoundCloseLiesAsFarAsTheWholeCapturesPeakAgainstTheHall) {
+    // Against the hall microphone, the tenor's spot microphone was not found close: its frames' estimates agree 10 %
+    // short of its distance, on the nearer voices that it hears too. It lines up with the alto's microphone within
+    // 2 ms, as spot microphones stand, so the whole captures' far peak, where it hears its own voice, is its distance.
+    ExpectNoneWrongAndTrack(
+        {"choir-48k-7", "08-room-left.wav", "05-spot-tenor.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+}
+
 TEST(SyncorCorpusJudge, ASpotMicrophoneWhoseOwnEstimatesStrayLiesAsFarAsTheOtherSpots) {
     // Against the hall microphone, the baritone's spot microphone here, and the tenor's in the other set, gather no
     // estimates of their own that agree: the hall's reflections and the other voices scatter them. Three or four
