@@ -824,12 +824,14 @@ private:
     static constexpr double kArrivalFloor = 0.01;
     static constexpr double kArrivalFloorWide = 0.1;
     static constexpr double kArrivalsAgree = 1.0;
-    /// The response holds one clear arrival where no other peak within 0.3 ms of its top stands half as high. (On the
+    /// The response holds one clear arrival where no other peak within 0.3 ms of its top stands 0.7 as high. (On the
     /// simulated kits and hard kits, of the close microphones against an overhead or a room microphone whose
     /// response's top lay over half a sample from their correlation's, the toms' other peaks stood at most 0.24 as high
-    /// and the kick drums' mostly 0.5 to 0.99, a kick's two heads.)
+    /// and the kick drums' mostly 0.5 to 0.99, a kick's two heads. Of 69 arrivals at 44.1 and 48 kHz whose second peak
+    /// stood 0.5 to 0.7 as high, one lay more than a sample off its truth, and taking them moved no track off it while
+    /// it put two rack toms on theirs.)
     static constexpr double kArrivalSpanSeconds = 0.0003;
-    static constexpr double kArrivalSecond = 0.5;
+    static constexpr double kArrivalSecond = 0.7;
     /// A close microphone against a track back from the kit moves from its correlation's top towards its response's
     /// (`kArrivalWeight`) where the two lie at most this far apart. (On the simulated kits and hard kits, where the
     /// correlation's top of a rack tom against an overhead or a room microphone lay over a sample off its truth, the

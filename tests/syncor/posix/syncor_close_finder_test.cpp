@@ -262,6 +262,19 @@ TEST(SyncorArrival, MovesATomFurtherToAFarSingleArrivalAtALowRate) {
     }
 }
 
+// A first arrival stands out where no other peak near it reaches 0.7 of its height: this rack tom's arrival has a
+// second peak above half its height, and its correlation's top alone lies over a sample short of the truth.
+TEST(SyncorArrival, TakesAnArrivalBesideASecondPeakBelowSevenTenths) {
+    constexpr int32_t kOverheadLeft = 0, kRackTom2 = 7;
+    const MultimicSet set = MultimicSet::Load("hardkit-44k1-98");
+    SyncorSourceMap map;
+    MapPassage(map, set, static_cast<int32_t>(set.SampleRate * 0.3), 0.01);
+    ASSERT_TRUE(map.IsClose(kRackTom2));
+    const SyncorSourceMap::Peak& tom = map.GetPeak(kRackTom2, kOverheadLeft);
+    ASSERT_TRUE(tom.Valid);
+    EXPECT_LE(std::fabs(static_cast<double>(std::lround(tom.Lag)) - -122.26), 1.0) << tom.Lag;
+}
+
 // In this hard kit the snare's microphone is not found to be a close one: the overheads and the snare's microphone
 // line up on the snare all the same, whichever of them is the reference, where the snare's microphone hears it from
 // beside the drum and the overheads from above the kit. The overheads, both above the kit, do not line up so.
