@@ -2271,10 +2271,12 @@ void SyncorSourceMap::Map() {
     }
     // A close microphone's peak against a track back from the kit, as an overhead or a room microphone, moves towards
     // its instrument's first arrival there, where that is clear and near the top: the reflections that the far track
-    // hears from the floor and the shell pull the top off the direct sound. Not against a track beside the
-    // instrument, as another drum's microphone: it hears the drum from the side, through the drum's own body. Nor for
-    // a low drum, whose narrow band places no arrival to the sample.
+    // hears from the floor and the shell pull the top off the direct sound. Against another close microphone, which
+    // hears the drum from the side, through the drum's own body, it moves only half-way and only below
+    // `kArrivalAloneRate` (`kArrivalBesideWeight`). Not for a low drum, whose narrow band places no arrival to the
+    // sample.
     std::vector<int32_t> back;
+    const bool high = SampleRate >= kArrivalAloneRate;
     for (int32_t i = 0; i < Count; ++i) {
         if (!Close[static_cast<size_t>(i)]) continue;
         back.clear();
@@ -2284,12 +2286,26 @@ void SyncorSourceMap::Map() {
                 back.push_back(r);
             }
         }
+        // The other close microphones follow the tracks back from the kit.
+        const size_t behind = back.size();
+        if (!high) {
+            for (int32_t r = 0; r < Count; ++r) {
+                if (r != i && Close[static_cast<size_t>(r)] && Own[PairIndex(i, r)].Valid) back.push_back(r);
+            }
+        }
         if (back.empty() || GetShareBelow(i, kArrivalLowBand) >= kArrivalLowShare) continue;
         FindArrivals(i, back);
-        for (const int32_t r : back) {
+        for (size_t n = 0; n < back.size(); ++n) {
+            const int32_t r = back[n];
             Peak& p = Own[PairIndex(i, r)];
             const double apart = std::fabs(Arrivals[PairIndex(i, r)] - p.Lag);
-            const bool high = SampleRate >= kArrivalAloneRate;
+            if (n >= behind) {
+                if (apart <= kArrivalReachSeconds * SampleRate) {
+                    p.Shift = kArrivalBesideWeight * (Arrivals[PairIndex(i, r)] - p.Lag);
+                    p.Lag += p.Shift;
+                }
+                continue;
+            }
             if (apart <= kArrivalReachSeconds * SampleRate && (apart > kArrivalNear || !high)) {
                 const bool alone = high && p.Clearance >= kClear;
                 const bool single = !high && apart > kArrivalFar && ArrivalSeconds[PairIndex(i, r)] < kArrivalSingle;

@@ -275,6 +275,34 @@ TEST(SyncorArrival, TakesAnArrivalBesideASecondPeakBelowSevenTenths) {
     EXPECT_LE(std::fabs(static_cast<double>(std::lround(tom.Lag)) - -122.26), 1.0) << tom.Lag;
 }
 
+// At 44.1 and 48 kHz a rack tom's microphone against another drum's microphone moves half-way from its correlation's
+// top to its drum's first arrival there too: what either microphone hears of the tom by the floor and the shells pulls
+// the top off the direct sound, and each top here rounds to a sample over one off its truth.
+TEST(SyncorArrival, MovesATomHalfWayToItsArrivalInAnotherDrumsMicrophone) {
+    struct Case {
+        const char* Set;
+        int32_t Reference;
+        double Truth;
+    };
+    constexpr int32_t kSnare = 4, kRackTom2 = 7, kFloorTom = 8;
+    const Case cases[] = {
+        {"drums-44k1-91", kSnare, -63.29},
+        {"drums-48k-112", kFloorTom, -56.84},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Set);
+        const MultimicSet set = MultimicSet::Load(test.Set);
+        SyncorSourceMap map;
+        MapPassage(map, set, static_cast<int32_t>(set.SampleRate * 0.3), 0.01);
+        ASSERT_TRUE(map.IsClose(kRackTom2));
+        ASSERT_TRUE(map.IsClose(test.Reference));
+        const SyncorSourceMap::Peak& tom = map.GetPeak(kRackTom2, test.Reference);
+        ASSERT_TRUE(tom.Valid);
+        EXPECT_GT(std::fabs(static_cast<double>(std::lround(tom.Lag - tom.Shift)) - test.Truth), 1.0) << tom.Lag;
+        EXPECT_LE(std::fabs(static_cast<double>(std::lround(tom.Lag)) - test.Truth), 1.0) << tom.Lag;
+    }
+}
+
 // In this hard kit the snare's microphone is not found to be a close one: the overheads and the snare's microphone
 // line up on the snare all the same, whichever of them is the reference, where the snare's microphone hears it from
 // beside the drum and the overheads from above the kit. The overheads, both above the kit, do not line up so.
