@@ -2272,9 +2272,9 @@ void SyncorSourceMap::Map() {
     // A close microphone's peak against a track back from the kit, as an overhead or a room microphone, moves towards
     // its instrument's first arrival there, where that is clear and near the top: the reflections that the far track
     // hears from the floor and the shell pull the top off the direct sound. Against another close microphone, which
-    // hears the drum from the side, through the drum's own body, it moves only half-way and only below
-    // `kArrivalAloneRate` (`kArrivalBesideWeight`). Not for a low drum, whose narrow band places no arrival to the
-    // sample.
+    // hears the drum from the side, through the drum's own body, it moves only half-way, only below
+    // `kArrivalAloneRate` and only from a top more than `kArrivalNear` from the arrival (`kArrivalBesideWeight`). Not
+    // for a low drum, whose narrow band places no arrival to the sample.
     std::vector<int32_t> back;
     const bool high = SampleRate >= kArrivalAloneRate;
     for (int32_t i = 0; i < Count; ++i) {
@@ -2300,7 +2300,7 @@ void SyncorSourceMap::Map() {
             Peak& p = Own[PairIndex(i, r)];
             const double apart = std::fabs(Arrivals[PairIndex(i, r)] - p.Lag);
             if (n >= behind) {
-                if (apart <= kArrivalReachSeconds * SampleRate) {
+                if (apart <= kArrivalReachSeconds * SampleRate && apart > kArrivalNear) {
                     p.Shift = kArrivalBesideWeight * (Arrivals[PairIndex(i, r)] - p.Lag);
                     p.Lag += p.Shift;
                 }

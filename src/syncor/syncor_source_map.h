@@ -865,14 +865,18 @@ private:
     static constexpr double kArrivalSingle = 0.3;
     static constexpr double kArrivalFarWeight = 0.75;
     /// Below `kArrivalAloneRate`, a close microphone's peak against another close microphone moves this part of the
-    /// way to the response's top, where the two lie within `kArrivalReachSeconds`: what either microphone hears of the
-    /// drum by the floor and the shells pulls the top there too, either way. (On fifteen batches of short sets made
-    /// after the corpus, of 1,805 such peaks at 44.1 and 48 kHz within 4 samples of their truth, not a low drum's, 14
-    /// rounded to a sample over one off it; half-way put 7 of them within one and 2 off it, a rack tom's against a
-    /// hi-hat's microphone 1.65 samples off and a choir's spot microphone against another 1.16 off, and the mean
-    /// distance to the truth fell from 0.139 samples to 0.125; a quarter of the way put 2 within and none off, three
-    /// quarters 7 and 3, all the way 8 and 8. Low drums' peaks so moved went off 6 times for 4 put within; at 96 kHz
-    /// of 1,017, half-way put 4 within and 1 off, where moves so near change the rounding with the passage captured.)
+    /// way to the response's top, where the two lie more than `kArrivalNear` apart and within `kArrivalReachSeconds`:
+    /// what either microphone hears of the drum by the floor and the shells pulls the top there too, either way. Nearer
+    /// tops stay, as at a high rate: the response heard from beside the drum jitters as much, and the move only moves
+    /// the rounding. (On fifteen batches of short sets made after the corpus, of 1,805 such peaks at 44.1 and 48 kHz
+    /// within 4 samples of their truth, not a low drum's, 1,752 lay within half a sample of their arrival: half-way
+    /// rounded 38 of them to another sample and put none within a sample of the truth that was not, while a later
+    /// batch's rack tom went off it, 0.39 samples from the truth at its top. Of the 53 further apart, 9 rounded over a
+    /// sample off at the top; half-way put 7 of those within one and moved 2 off, a rack tom against a hi-hat's
+    /// microphone and a choir's spot microphone against another, 1.65 and 1.16 samples off, and the mean distance to
+    /// the truth fell from 0.48 samples to 0.35. A quarter of the way put 2 within and none off, three quarters 7 and
+    /// 3, all the way 7 and 8. Low drums' peaks so moved went off 6 times for 4 put within; at 96 kHz of 1,017,
+    /// half-way put 4 within and 1 off.)
     static constexpr double kArrivalBesideWeight = 0.5;
     /// At this rate and above, a peak that stands out (`kClear`) moves all the way to the response's top: a sample is
     /// shorter there than the pull of the reflections on the correlation's top, while the response's top keeps within

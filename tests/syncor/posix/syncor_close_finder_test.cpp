@@ -303,6 +303,22 @@ TEST(SyncorArrival, MovesATomHalfWayToItsArrivalInAnotherDrumsMicrophone) {
     }
 }
 
+// Where the top lies within half a sample of the arrival in another drum's microphone it stays: the response heard
+// from beside the drum jitters as much, and half-way this rack tom's top, 0.39 samples from its truth, would round a
+// sample over one off it.
+TEST(SyncorArrival, KeepsATomsTopNearItsArrivalInAnotherDrumsMicrophone) {
+    constexpr int32_t kSnare = 4, kRackTom2 = 7;
+    const MultimicSet set = MultimicSet::Load("hardkit-48k-238");
+    SyncorSourceMap map;
+    MapPassage(map, set, static_cast<int32_t>(set.SampleRate * 0.3), 0.01);
+    ASSERT_TRUE(map.IsClose(kRackTom2));
+    ASSERT_TRUE(map.IsClose(kSnare));
+    const SyncorSourceMap::Peak& tom = map.GetPeak(kRackTom2, kSnare);
+    ASSERT_TRUE(tom.Valid);
+    EXPECT_EQ(tom.Shift, 0.0);
+    EXPECT_LE(std::fabs(static_cast<double>(std::lround(tom.Lag)) - -76.05), 1.0) << tom.Lag;
+}
+
 // In this hard kit the snare's microphone is not found to be a close one: the overheads and the snare's microphone
 // line up on the snare all the same, whichever of them is the reference, where the snare's microphone hears it from
 // beside the drum and the overheads from above the kit. The overheads, both above the kit, do not line up so.
