@@ -398,6 +398,12 @@ private:
     /// microphone, that it lies as far as its own hits' attacks, between the first capture start `earliest` and the
     /// last `latest`, where they agree past the search and the frames' three estimates agree a little behind them.
     void TellTheKicksByTheirAttacks(int32_t reference, int32_t earliest, int32_t latest);
+    /// Tells each track without an instrument of its own that is still left out, for several sources or imprecision,
+    /// against `reference`, which is no close microphone nor stands among them, that it lies as far as the sums
+    /// through the close microphones that line up say, where at least `kFarChains` of them, each one's far peak and
+    /// arrival on one sample beyond the search standing `kFarConfirmedSum` times above the rest, lie beyond it and
+    /// agree within a tenth, and it shares sound with `reference` or a track of `partners`.
+    void TellTheFarByConfirmedSums(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
     /// Whether more of the tracks that hear `reference` clearly hear it upright than inverted.
     bool MostHearUpright(SyncorSourceMap& map, int32_t reference) const;
     /// What a track's far estimate against `partner`, which lines up, adds to name its distance from `reference`:

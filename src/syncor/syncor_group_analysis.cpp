@@ -276,6 +276,21 @@ constexpr size_t kFarChains = 2;
 /// pair's. Of the tracks within reach, such a sum stood at most 1.44 times above the rest; one through another
 /// singer's spot microphone, 20 % short of a hall microphone's distance, 1.86 times.)
 constexpr double kFarSureSum = 2.0;
+/// Where nothing else told a track without an instrument of its own, two sums or more through close microphones
+/// against a reference that is none say where it lies, once each sum's far peak and arrival lie on one sample beyond
+/// the search, both standing this many times above the rest, and all agree within a tenth of their distance. A hall
+/// microphone hears each singer at that singer's own distance, so the sums through several singers' microphones
+/// spread over the singers' arrivals; a sum on a reflection, or on a singer that the hall hears faintly, stands alone.
+/// One sum within reach says that the track hears an instrument there; and a spot microphone as the reference, though
+/// not found close, hears the other singers late, so that the sums through their microphones fall short of its own.
+/// (On the simulated choirs and seventy-two batches of other seeds, at the first press, of 1,171 tracks so left out
+/// against such a reference, 1,065 within reach: none gathered two such sums beyond it, the highest single one
+/// standing 1.08 times above the rest, while 16 far tracks were told so, each within a tenth of one of its choices, at
+/// any height from 0.5 to 1.1; at 1.2, 11 were. Single sums lay 11 to 19 % short of a hall microphone's distance at
+/// up to 1.31 times. Without the sums within reach, a hall microphone whose loudest singer lies 6 samples inside the
+/// search was told the others' distance; with a tenor's spot microphone as the reference, a hall microphone was told
+/// 1,924 samples for 2,388, its sums through the other spots lying as far short as those line up behind the tenor's.)
+constexpr double kFarConfirmedSum = 1.1;
 /// A track still left out lies beyond "Maximum delay" where at least `kFarEstimates` estimates of where it lies agree
 /// within `kFarConsensus` of their distance, each standing `kFarEstimate` times above the rest: the far peak and the
 /// arrival of the frames' correlations against the reference and against each track that lines up with it, plus that
@@ -1800,6 +1815,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarPastTheEdgeAlone(map, reference);
     TellTheLowDrumsPastTheEdge(reference, earliest, latest);
     TellTheKicksByTheirAttacks(reference, earliest, latest);
+    TellTheFarByConfirmedSums(map, reference, partners);
     // Nor is it told that it lies beyond the search: what its frames meet there is chance.
     for (size_t j = 0; j < tracks.size(); ++j) {
         if (unrelated[j]) tracks[j]->Measured = {false, AnalysisReason::NoCommonSignal, 0, false};
@@ -2827,6 +2843,51 @@ void SyncorGroup::TellTheFarConfirmedByTheClose(SyncorSourceMap& map, int32_t re
         }
         if (!confirmed || !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, AnalysisReason::BeyondMaximumDelay, own.Lag, false};
+    }
+}
+
+void SyncorGroup::TellTheFarByConfirmedSums(SyncorSourceMap& map, int32_t reference,
+                                            const std::vector<bool>& partners) {
+    if (map.IsClose(reference)) return;
+    const Slots& tracks = Job.Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    // A spot microphone as the reference, though not found close, hears the other singers late, by as much as their
+    // own microphones line up behind it: the sums through those would name their singers' distances, short of its own.
+    const double near = kAmongTheCloseSeconds * tracks[static_cast<size_t>(reference)]->Capture.Rate;
+    for (int32_t k = 0; k < count; ++k) {
+        const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+        if (k != reference && partner.Found && map.IsClose(k) && std::abs(partner.Lag) <= near) return;
+    }
+    std::vector<int32_t> sums;
+    for (const int32_t j : FindLeftOutWithoutOwn(map, reference)) {
+        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::Imprecise) continue;
+        // A close microphone's instrument reaches the reference and the track from where it stands: its lag behind
+        // the reference plus the track's behind it is the track's behind the reference for that instrument. One such
+        // sum within reach says that the track hears an instrument there.
+        sums.clear();
+        bool within = false;
+        for (int32_t k = 0; k < count; ++k) {
+            const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+            if (k == j || k == reference || !partner.Found || !map.IsClose(k)) continue;
+            SyncorSourceMap::Arrival arrival;
+            const SyncorSourceMap::Placement far = map.FindBeyond(j, k, arrival);
+            if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Clearance < kFarConfirmedSum ||
+                arrival.Clearance < kFarConfirmedSum || std::abs(arrival.Lag - far.Lag) > 1 ||
+                std::abs(far.Lag) < Job.MaxLag + 2) {
+                continue;
+            }
+            const int32_t sum = far.Lag + partner.Lag;
+            if (std::abs(sum) < Job.MaxLag + 2) within = true;
+            sums.push_back(sum);
+        }
+        if (within || sums.size() < kFarChains) continue;
+        const auto [lag, agreeing] = FindConsensus(sums, SyncorSourceMap::kFarZone);
+        if (agreeing < sums.size() || std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag ||
+            !SharesSound(reference, j, map.GetFarthest(), partners)) {
+            continue;
+        }
+        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }
 

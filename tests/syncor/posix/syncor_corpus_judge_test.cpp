@@ -391,6 +391,16 @@ TEST(SyncorCorpusJudge, AHallMicrophoneBehindThePairSaysHowFarItLiesWhereItsEsti
         {"choir-44k1-1", "01-ab-left.wav", "09-room-right.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
 }
 
+TEST(SyncorCorpusJudge, AHallMicrophoneBehindThePairSaysHowFarItLiesWhereTwoSpotsConfirmedAgree) {
+    // The hall microphone lies 1192 to 1286 samples behind the pair, past the search of 960, at each singer's own
+    // distance. Nothing of its own against the pair stands out, but through the soprano's and the tenor's spot
+    // microphones its far peak and arrival meet on one sample, standing 1.4 and 1.6 times above the rest, and the two
+    // sums, 1192 and 1286, agree within a tenth: with or without the pair as the main track, it is told so.
+    for (const char* main : {"01-ab-left.wav", static_cast<const char*>(nullptr)}) {
+        ExpectNoneWrongAndTrack({"choir-96k-8", main, "08-room-left.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+    }
+}
+
 TEST(SyncorCorpusJudge, SpotMicrophonesFarFromTheHallMicrophoneSayHowFarTheyLie) {
     // The hall microphone as the main track lines up with nothing: the soprano's and the baritone's spot microphones
     // lie about 920 and 990 samples before it, past twice "Maximum delay", on their own singers' arrivals.
