@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,29 @@ std::string FindClose(const MultimicSet& set, int32_t begin, const std::vector<s
         found += own ? (close ? 'c' : '-') : (close ? 'X' : '.');
     }
     return found;
+}
+
+/// The peak of `track`'s microphone against `reference` in the passage of `name` from 0.3 s, searching 10 ms either
+/// way, where the map finds each of the tracks `close` to be a close microphone.
+SyncorSourceMap::Peak MapArrivalPeak(const char* name, int32_t track, int32_t reference,
+                                     std::initializer_list<int32_t> close) {
+    const MultimicSet set = MultimicSet::Load(name);
+    SyncorSourceMap map;
+    MapPassage(map, set, static_cast<int32_t>(set.SampleRate * 0.3), 0.01);
+    for (const int32_t t : close) EXPECT_TRUE(map.IsClose(t)) << "track " << t;
+    return map.GetPeak(track, reference);
+}
+
+/// A tom's microphone against the track `Reference` of the set `Set`, where its truth is `Truth`.
+struct TomCase {
+    const char* Set;
+    int32_t Reference;
+    double Truth;
+};
+
+/// How far `lag`, rounded to a whole sample as the analysis applies it, lies from `truth`.
+double RoundedOff(double lag, double truth) {
+    return std::fabs(static_cast<double>(std::lround(lag)) - truth);
 }
 
 }  // namespace
@@ -237,28 +261,19 @@ TEST(SyncorArrival, PlacesATomAtItsFirstArrivalAtAHighRate) {
 // half-way leaves the first two more than a sample off their truth. An arrival with a second peak beside it moves
 // only half-way: the third's, 1.8 samples from its top, lies 1.5 samples off the truth itself.
 TEST(SyncorArrival, MovesATomFurtherToAFarSingleArrivalAtALowRate) {
-    struct Case {
-        const char* Set;
-        int32_t Reference;
-        double Truth;
-    };
     constexpr int32_t kOverheadLeft = 0, kRoom = 2, kRackTom2 = 7;
-    const Case cases[] = {
+    const TomCase cases[] = {
         {"hardkit-48k-6", kRoom, -390.72},
         {"drums-48k-112", kOverheadLeft, -151.96},
         {"hardkit-48k-108", kOverheadLeft, -122.71},
     };
-    for (const Case& test : cases) {
+    for (const TomCase& test : cases) {
         SCOPED_TRACE(test.Set);
-        const MultimicSet set = MultimicSet::Load(test.Set);
-        SyncorSourceMap map;
-        MapPassage(map, set, static_cast<int32_t>(set.SampleRate * 0.3), 0.01);
-        ASSERT_TRUE(map.IsClose(kRackTom2));
-        const SyncorSourceMap::Peak& tom = map.GetPeak(kRackTom2, test.Reference);
+        const SyncorSourceMap::Peak tom = MapArrivalPeak(test.Set, kRackTom2, test.Reference, {kRackTom2});
         ASSERT_TRUE(tom.Valid);
         // The correlation's own top and the arrival lie over a sample apart: the peak moved at least half of that.
         EXPECT_GT(std::fabs(tom.Shift), 0.5) << tom.Lag;
-        EXPECT_LE(std::fabs(static_cast<double>(std::lround(tom.Lag)) - test.Truth), 1.0) << tom.Lag;
+        EXPECT_LE(RoundedOff(tom.Lag, test.Truth), 1.0) << tom.Lag;
     }
 }
 
@@ -266,40 +281,27 @@ TEST(SyncorArrival, MovesATomFurtherToAFarSingleArrivalAtALowRate) {
 // second peak above half its height, and its correlation's top alone lies over a sample short of the truth.
 TEST(SyncorArrival, TakesAnArrivalBesideASecondPeakBelowSevenTenths) {
     constexpr int32_t kOverheadLeft = 0, kRackTom2 = 7;
-    const MultimicSet set = MultimicSet::Load("hardkit-44k1-98");
-    SyncorSourceMap map;
-    MapPassage(map, set, static_cast<int32_t>(set.SampleRate * 0.3), 0.01);
-    ASSERT_TRUE(map.IsClose(kRackTom2));
-    const SyncorSourceMap::Peak& tom = map.GetPeak(kRackTom2, kOverheadLeft);
+    const SyncorSourceMap::Peak tom = MapArrivalPeak("hardkit-44k1-98", kRackTom2, kOverheadLeft, {kRackTom2});
     ASSERT_TRUE(tom.Valid);
-    EXPECT_LE(std::fabs(static_cast<double>(std::lround(tom.Lag)) - -122.26), 1.0) << tom.Lag;
+    EXPECT_LE(RoundedOff(tom.Lag, -122.26), 1.0) << tom.Lag;
 }
 
 // At 44.1 and 48 kHz a rack tom's microphone against another drum's microphone moves half-way from its correlation's
 // top to its drum's first arrival there too: what either microphone hears of the tom by the floor and the shells pulls
 // the top off the direct sound, and each top here rounds to a sample over one off its truth.
 TEST(SyncorArrival, MovesATomHalfWayToItsArrivalInAnotherDrumsMicrophone) {
-    struct Case {
-        const char* Set;
-        int32_t Reference;
-        double Truth;
-    };
     constexpr int32_t kSnare = 4, kRackTom2 = 7, kFloorTom = 8;
-    const Case cases[] = {
+    const TomCase cases[] = {
         {"drums-44k1-91", kSnare, -63.29},
         {"drums-48k-112", kFloorTom, -56.84},
     };
-    for (const Case& test : cases) {
+    for (const TomCase& test : cases) {
         SCOPED_TRACE(test.Set);
-        const MultimicSet set = MultimicSet::Load(test.Set);
-        SyncorSourceMap map;
-        MapPassage(map, set, static_cast<int32_t>(set.SampleRate * 0.3), 0.01);
-        ASSERT_TRUE(map.IsClose(kRackTom2));
-        ASSERT_TRUE(map.IsClose(test.Reference));
-        const SyncorSourceMap::Peak& tom = map.GetPeak(kRackTom2, test.Reference);
+        const SyncorSourceMap::Peak tom =
+            MapArrivalPeak(test.Set, kRackTom2, test.Reference, {kRackTom2, test.Reference});
         ASSERT_TRUE(tom.Valid);
-        EXPECT_GT(std::fabs(static_cast<double>(std::lround(tom.Lag - tom.Shift)) - test.Truth), 1.0) << tom.Lag;
-        EXPECT_LE(std::fabs(static_cast<double>(std::lround(tom.Lag)) - test.Truth), 1.0) << tom.Lag;
+        EXPECT_GT(RoundedOff(tom.Lag - tom.Shift, test.Truth), 1.0) << tom.Lag;
+        EXPECT_LE(RoundedOff(tom.Lag, test.Truth), 1.0) << tom.Lag;
     }
 }
 
@@ -308,15 +310,10 @@ TEST(SyncorArrival, MovesATomHalfWayToItsArrivalInAnotherDrumsMicrophone) {
 // sample over one off it.
 TEST(SyncorArrival, KeepsATomsTopNearItsArrivalInAnotherDrumsMicrophone) {
     constexpr int32_t kSnare = 4, kRackTom2 = 7;
-    const MultimicSet set = MultimicSet::Load("hardkit-48k-238");
-    SyncorSourceMap map;
-    MapPassage(map, set, static_cast<int32_t>(set.SampleRate * 0.3), 0.01);
-    ASSERT_TRUE(map.IsClose(kRackTom2));
-    ASSERT_TRUE(map.IsClose(kSnare));
-    const SyncorSourceMap::Peak& tom = map.GetPeak(kRackTom2, kSnare);
+    const SyncorSourceMap::Peak tom = MapArrivalPeak("hardkit-48k-238", kRackTom2, kSnare, {kRackTom2, kSnare});
     ASSERT_TRUE(tom.Valid);
     EXPECT_EQ(tom.Shift, 0.0);
-    EXPECT_LE(std::fabs(static_cast<double>(std::lround(tom.Lag)) - -76.05), 1.0) << tom.Lag;
+    EXPECT_LE(RoundedOff(tom.Lag, -76.05), 1.0) << tom.Lag;
 }
 
 // In this hard kit the snare's microphone is not found to be a close one: the overheads and the snare's microphone
