@@ -276,20 +276,23 @@ constexpr size_t kFarChains = 2;
 /// pair's. Of the tracks within reach, such a sum stood at most 1.44 times above the rest; one through another
 /// singer's spot microphone, 20 % short of a hall microphone's distance, 1.86 times.)
 constexpr double kFarSureSum = 2.0;
-/// Where nothing else told a track without an instrument of its own, two sums or more through close microphones
-/// against a reference that is none say where it lies, once each sum's far peak and arrival lie on one sample beyond
-/// the search, both standing this many times above the rest, and all agree within a tenth of their distance. A hall
-/// microphone hears each singer at that singer's own distance, so the sums through several singers' microphones
-/// spread over the singers' arrivals; a sum on a reflection, or on a singer that the hall hears faintly, stands alone.
-/// One sum within reach says that the track hears an instrument there; and a spot microphone as the reference, though
-/// not found close, hears the other singers late, so that the sums through their microphones fall short of its own.
-/// (On the simulated choirs and seventy-two batches of other seeds, at the first press, of 1,171 tracks so left out
-/// against such a reference, 1,065 within reach: none gathered two such sums beyond it, the highest single one
-/// standing 1.08 times above the rest, while 16 far tracks were told so, each within a tenth of one of its choices, at
-/// any height from 0.5 to 1.1; at 1.2, 11 were. Single sums lay 11 to 19 % short of a hall microphone's distance at
-/// up to 1.31 times. Without the sums within reach, a hall microphone whose loudest singer lies 6 samples inside the
-/// search was told the others' distance; with a tenor's spot microphone as the reference, a hall microphone was told
-/// 1,924 samples for 2,388, its sums through the other spots lying as far short as those line up behind the tenor's.)
+/// Where nothing else told a track without an instrument of its own, two sums or more through the tracks that line up
+/// against a reference that is no close microphone say where it lies, once each sum's far peak and arrival lie on one
+/// sample beyond the search, both standing this many times above the rest, and all agree within a tenth of their
+/// distance. A hall microphone hears each singer at that singer's own distance, so the sums through several singers'
+/// microphones spread over the singers' arrivals; a sum on a reflection, or on a singer that the hall hears faintly,
+/// stands alone. A spot microphone that lines up without being found close hears its singer as one that was, and a
+/// pair's other microphone hears what it shares with the reference at its own lag: their sums count alike. One sum
+/// within reach says that the track hears an instrument there; and a spot microphone as the reference, though not
+/// found close, hears the other singers late, so that the sums through their microphones fall short of its own. (On
+/// the simulated choirs and sixty-six batches of other seeds, at the first press, of 1,131 tracks so left out against
+/// such a reference within reach, none gathered two such sums beyond it at any height from 0.5 up, 6 at 0.3; of the
+/// far ones, 25 were told so at 1.1, each within a tenth of one of its choices, 24 from 0.5 to 1.0, 17 at 1.2. Through
+/// the close microphones alone, 16 were, and at 1.2, 11. Single sums lay 11 to 19 % short of a hall microphone's
+/// distance at up to 1.31 times. Without the sums within reach, a hall microphone whose loudest singer lies 6 samples
+/// inside the search was told the others' distance; with a tenor's spot microphone as the reference, a hall
+/// microphone was told 1,924 samples for 2,388, its sums through the other spots lying as far short as those line up
+/// behind the tenor's.)
 constexpr double kFarConfirmedSum = 1.1;
 /// A track still left out lies beyond "Maximum delay" where at least `kFarEstimates` estimates of where it lies agree
 /// within `kFarConsensus` of their distance, each standing `kFarEstimate` times above the rest: the far peak and the
@@ -2862,14 +2865,14 @@ void SyncorGroup::TellTheFarByConfirmedSums(SyncorSourceMap& map, int32_t refere
     for (const int32_t j : FindLeftOutWithoutOwn(map, reference)) {
         Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
         if (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::Imprecise) continue;
-        // A close microphone's instrument reaches the reference and the track from where it stands: its lag behind
-        // the reference plus the track's behind it is the track's behind the reference for that instrument. One such
-        // sum within reach says that the track hears an instrument there.
+        // A track that lines up hears what it shares with the reference at its own lag behind the reference: that lag
+        // plus the track's behind it is the track's behind the reference for that sound, a close microphone's for its
+        // own instrument. One such sum within reach says that the track hears an instrument there.
         sums.clear();
         bool within = false;
         for (int32_t k = 0; k < count; ++k) {
             const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
-            if (k == j || k == reference || !partner.Found || !map.IsClose(k)) continue;
+            if (k == j || k == reference || !partner.Found) continue;
             SyncorSourceMap::Arrival arrival;
             const SyncorSourceMap::Placement far = map.FindBeyond(j, k, arrival);
             if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Clearance < kFarConfirmedSum ||

@@ -401,6 +401,16 @@ TEST(SyncorCorpusJudge, AHallMicrophoneBehindThePairSaysHowFarItLiesWhereTwoSpot
     }
 }
 
+TEST(SyncorCorpusJudge, AHallMicrophoneBehindThePairSaysHowFarItLiesThroughSpotsThatLineUpThoughNotFoundClose) {
+    // The hall microphone lies 548 to 642 samples behind the pair, past the search of 480. Four spot microphones line
+    // up, two of them found close: through the alto's its far peak and arrival meet at 1010, a sum of 643, through
+    // the bass's they part. Through the soprano's and the baritone's, which line up without being found close, they
+    // meet as well, at sums of 630 and 596: three sums within a tenth of one another, where one alone tells nothing.
+    for (const char* main : {"01-ab-left.wav", static_cast<const char*>(nullptr)}) {
+        ExpectNoneWrongAndTrack({"choir-48k-69", main, "09-room-right.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+    }
+}
+
 TEST(SyncorCorpusJudge, SpotMicrophonesFarFromTheHallMicrophoneSayHowFarTheyLie) {
     // The hall microphone as the main track lines up with nothing: the soprano's and the baritone's spot microphones
     // lie about 920 and 990 samples before it, past twice "Maximum delay", on their own singers' arrivals.
