@@ -1383,7 +1383,14 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // unless it is a low drum's; whatever checks a placement checks it as any other below. Where the whole captures
     // find a peak of its sign within reach that they cannot place to the sample, that is found too for a track with
     // little of its power below `kLowBand` Hz (`kRoughLowShare`): a held chord's partials, which every voice shares,
-    // blur their top by a few samples where the short frames still place it.
+    // blur their top by a few samples where the short frames still place it. Where the whole captures of such a track
+    // peak beyond reach of it, they hear the other voices louder than its own, as a pair in front of a choir hears
+    // every singer: they say nothing of where its own voice lies, and its own cells place it. (On the simulated long
+    // choirs of nine batches, a spot microphone stood so short of clear on a narrow lobe against a pair's microphone
+    // or a spot not found close in 124 analyses, each time on its truth; in 57 of them, with little power below
+    // `kLowBand`, the whole captures peaked beyond reach. Against a pair's microphone the peak moved by no more than a
+    // sample between the presses where it stood clear and those where it did not, at 305 presses of 118 spots: left out
+    // at these, the spot came and went with where "Analyse" was pressed.)
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
         if (placed.Kind != Verdict::SeveralSources || j == static_cast<size_t>(reference)) continue;
@@ -1394,9 +1401,10 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         const SyncorCorrelator::Result whole = correlator.Correlate(
             GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), nearly.Lag, kPlacementReach, false);
         const bool found = whole.Kind == SyncorCorrelator::Verdict::Found && std::abs(whole.Lag - nearly.Lag) <= 1;
-        const bool rough = whole.Kind == SyncorCorrelator::Verdict::Imprecise &&
-                           map.GetShareBelow(static_cast<int32_t>(j), kLowBand) < kRoughLowShare;
-        if ((found || rough) && whole.Inverted == nearly.Inverted) {
+        const bool voice = map.GetShareBelow(static_cast<int32_t>(j), kLowBand) < kRoughLowShare;
+        const bool rough = whole.Kind == SyncorCorrelator::Verdict::Imprecise && voice;
+        const bool drowned = whole.Kind == SyncorCorrelator::Verdict::Beyond && voice;
+        if (((found || rough) && whole.Inverted == nearly.Inverted) || drowned) {
             placed = nearly;
             placements[static_cast<size_t>(reference)] = {Verdict::Measured};
         }

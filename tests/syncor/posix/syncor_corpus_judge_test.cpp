@@ -764,6 +764,16 @@ TEST(SyncorCorpusJudge, ASpotMicrophoneBarelyClearOfTheRestLinesUpWhereTheWholeC
     ExpectNoneWrongAndTrack({"choir-long-44k1-101", "01-ab-left.wav", "04-spot-alto.wav", Exact, {}, 248625});
 }
 
+TEST(SyncorCorpusJudge, ASpotMicrophoneBarelyClearOfTheRestLinesUpWhereTheWholeCapturesHearOtherVoices) {
+    // Against the pair, the tenor's spot microphone, found close, stands just short of clear on its own singer at this
+    // press, 1.38 times above the rest, at the sample where it stands clear at the other presses; the whole captures of
+    // the pair's microphone peak beyond reach of it, on the voices that the pair hears louder. It lines up on its
+    // truth, and with no main track as well.
+    for (const char* main : {"01-ab-left.wav", static_cast<const char*>(nullptr)}) {
+        ExpectNoneWrongAndTrack({"choir-long-96k-135", main, "05-spot-tenor.wav", Exact, {}, 487253});
+    }
+}
+
 TEST(SyncorCorpusJudge, AKickDrumsBroadLobeLinesUpOnlyWhereItsAttackSoundsInTheHighestBand) {
     // A kick drum's microphone whose broad lobe the whole captures do not confirm: where its attack sounds above 2 kHz
     // at its peak, just clear of the rest, it lines up on its truth against the snare's bottom microphone; where it
