@@ -336,6 +336,13 @@ private:
     /// close reference of a kit further than a second microphone of the reference's drum would lie, and sooner than a
     /// track above the kit would: it stands beside another drum and lies on the reference's sound.
     void LeaveOutBehindTheReference(int32_t reference);
+    /// Whether track `i`, not found close, has an instrument of its own: with another track not found close, other
+    /// than `reference`, each hears what it holds loudest before the other does, clearly, by more than
+    /// `kOwnBehindSeconds`, within `kAmongTheCloseSeconds` and by about as much as the other
+    /// (`kOwnFirstAlikeSeconds`), as two spot microphones of neighbouring singers do. A pair's or a hall
+    /// microphone hears no instrument before a spot microphone does. Such a track, lined up behind a close reference
+    /// by more than `kOwnBehindSeconds`, lies on the reference's instrument: the mirror of its own.
+    bool HearsItsOwnFirst(const SyncorSourceMap& map, int32_t reference, int32_t i) const;
     /// Tells each track without an instrument of its own that is still left out, for several sources, no common signal
     /// or imprecision, that it lies beyond the search where `reference` is a close microphone that most tracks hear
     /// upright, the track's far peak against it stands out well beyond the search and none of its other estimates

@@ -2389,6 +2389,42 @@ constexpr double kOwnBehindSeconds = 0.00035;
 /// their truth: the bound lies 1.4 times above the bottom microphones and below the toms.)
 constexpr double kSameDrumBehindSeconds = 0.0002;
 
+/// How much sooner one of two microphones not found close may hear its own instrument than the other hears its own,
+/// where both are spot microphones of neighbouring instruments (`HearsItsOwnFirst`): each stands as near its own as
+/// the other does, so each hears the other's instrument about as late. (On the simulated choirs of 75 batches of other
+/// seeds, of 1,973 pairs of spot microphones that hear each other's singer within `kAmongTheCloseSeconds`, the two
+/// lags parted by 0.026 ms at the median and 0.104 ms at most. An overhead and a tom's microphone whose drum hardly
+/// plays, each ahead of the other on the sound it holds loudest, parted by 0.32 ms.)
+constexpr double kOwnFirstAlikeSeconds = 0.00015;
+/// Neither of those two holds this share of its power below `kKickBand` or more: a microphone above a kit, which
+/// hears the kick drum, stands nearer the cymbals and the snare than a kick drum's microphone does and leads it there
+/// as that one leads it on the kick, without an instrument of its own. (On the simulated sets, every choir's
+/// microphone held at most 0.0013 of its power there, every kit's overhead and room microphone 0.0125 or more.)
+constexpr double kOwnFirstLowShare = 0.005;
+
+bool SyncorGroup::HearsItsOwnFirst(const SyncorSourceMap& map, int32_t reference, int32_t i) const {
+    const double rate = Job.Tracks[static_cast<size_t>(i)]->Capture.Rate;
+    if (map.GetShareBelow(i, kKickBand) >= kOwnFirstLowShare) return false;
+    const double near = kAmongTheCloseSeconds * rate, least = kOwnBehindSeconds * rate;
+    for (int32_t k = 0; k < static_cast<int32_t>(Job.Tracks.size()); ++k) {
+        if (k == i || k == reference || map.IsClose(k) || map.GetShareBelow(k, kKickBand) >= kOwnFirstLowShare) {
+            continue;
+        }
+        const SyncorSourceMap::Peak& theirs = map.GetPeak(k, i);
+        const SyncorSourceMap::Peak& own = map.GetPeak(i, k);
+        if (!theirs.Valid || !own.Valid || theirs.Clearance < SyncorSourceMap::kClear ||
+            own.Clearance < SyncorSourceMap::kClear) {
+            continue;
+        }
+        const double ahead = -own.Lag, theirsAhead = -theirs.Lag;
+        if (ahead > least && ahead <= near && theirsAhead > least && theirsAhead <= near &&
+            std::abs(ahead - theirsAhead) <= kOwnFirstAlikeSeconds * rate) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SyncorGroup::LeaveOutBehindTheReference(int32_t reference) {
     const Slots& tracks = Job.Tracks;
     const SyncorSourceMap& map = Job.Correlator->Sources;
@@ -2398,7 +2434,8 @@ void SyncorGroup::LeaveOutBehindTheReference(int32_t reference) {
         const auto i = static_cast<int32_t>(j);
         Measurement& result = tracks[j]->Measured;
         if (j == static_cast<size_t>(reference) || !result.Found) continue;
-        if (map.IsClose(i) && result.Lag > behind && map.GetShareBelow(i, kKickBand) < kKickShare) {
+        if (result.Lag > behind && map.GetShareBelow(i, kKickBand) < kKickShare &&
+            (map.IsClose(i) || (map.IsClose(reference) && HearsItsOwnFirst(map, reference, i)))) {
             Job.Placements[j].Kind = SyncorSourceMap::Verdict::SeveralSources;
             result = {false, AnalysisReason::SeveralSources, 0, false};
         } else if (map.IsClose(reference) && map.CountClose() > 1 && !map.HoldsLowDrum(i, reference) &&

@@ -411,6 +411,14 @@ TEST(SyncorCorpusJudge, AHallMicrophoneBehindThePairSaysHowFarItLiesThroughSpots
     }
 }
 
+TEST(SyncorCorpusJudge, ASpotMicrophoneNotFoundCloseIsNotLinedUpOnItsNeighboursSinger) {
+    // Against the tenor's spot microphone, the bass's stands out only on the tenor's sound, 148 samples late: the
+    // mirror of its own singer, whom the tenor's microphone hears 149 samples after it. It and the baritone's, neither
+    // found close, each hear their own singer 61 samples before the other: it is a spot microphone, which never
+    // trails the reference on its own singer, and it is left out where it would be lined up 297 samples off.
+    ExpectNoneWrongAndTrack({"choir-48k-64", "05-spot-tenor.wav", "07-spot-bass.wav", LeftOut});
+}
+
 TEST(SyncorCorpusJudge, SpotMicrophonesFarFromTheHallMicrophoneSayHowFarTheyLie) {
     // The hall microphone as the main track lines up with nothing: the soprano's and the baritone's spot microphones
     // lie about 920 and 990 samples before it, past twice "Maximum delay", on their own singers' arrivals.
