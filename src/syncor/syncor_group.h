@@ -343,6 +343,11 @@ private:
     /// microphone hears no instrument before a spot microphone does. Such a track, lined up behind a close reference
     /// by more than `kOwnBehindSeconds`, lies on the reference's instrument: the mirror of its own.
     bool HearsItsOwnFirst(const SyncorSourceMap& map, int32_t reference, int32_t i) const;
+    /// Lines up each close microphone but a kick drum's still left out against `reference`, a track back from the kit
+    /// that is no close microphone, where the far track solved as every other track through its own filter
+    /// (`SyncorArrivalSystem`) places it clearly, and the clear close microphones place the reference above the kit,
+    /// not in the room. The tracks in `unrelated` are left as they are.
+    void PlaceCloseBySystem(int32_t reference, const std::vector<bool>& unrelated);
     /// Tells each track without an instrument of its own that is still left out, for several sources, no common signal
     /// or imprecision, that it lies beyond the search where `reference` is a close microphone that most tracks hear
     /// upright, the track's far peak against it stands out well beyond the search and none of its other estimates

@@ -9,6 +9,7 @@
 
 #include "core/entry_guard.h"
 #include "dsp/vector/fft.h"
+#include "syncor/syncor_arrival_system.h"
 #include "syncor/syncor_group.h"
 #include "syncor/syncor_sum_notch.h"
 
@@ -596,6 +597,32 @@ constexpr double kShared = 0.2;
 constexpr size_t kSharedWith = 2;
 /// The lag, behind the reference, about which "Maximum delay" is searched.
 constexpr int32_t kWindowCentre = 1;
+/// How clearly the reference, solved as every other track through its own filter (`SyncorArrivalSystem`), must place
+/// a close microphone that nothing else lined up. (On the simulated sets at one capture start and on eight batches of
+/// sets made after them, every press of the long ones counted, against an overhead: of the close microphones left out
+/// so, kick drums' aside, 106 came out within a sample of their truth with the sign of it, 33 of them above 35, and the
+/// clearest off it stood at 14.5, a choir's spot. With the kick drums' besides, 413 came out right, but the kicks'
+/// two heads took turns from press to press, and toms' microphones found close whose drums hardly played stood at
+/// 29.4 to 33.2 on the kick's bleed, holding 14 to 22 % of their power below `kKickBand` as a kick's microphone does.
+/// Of the close microphones that the system placed clearly off their truth beside others, a snare's bottom
+/// microphone solved beside its top one stood at 45.3: a drum's two microphones are kept apart.)
+constexpr double kSystemClear = 35;
+/// The close microphones that place the reference this clearly tell where it stands: above the kit, their median
+/// lag lies below `kSystemAboveKitSeconds`, as an overhead does, where a room or a choir's pair lies further. (On the
+/// same sets, the median lay 1.7 to 3.5 ms behind the close microphones for overheads, 7.1 ms or more for pairs and
+/// 8.1 ms or more for rooms.)
+constexpr double kSystemMedianClear = 15.45;
+constexpr double kSystemAboveKitSeconds = 0.0054;
+
+/// Whether the median of `lags`, each a close microphone's in seconds ahead of the reference, places the reference
+/// above the kit (`kSystemAboveKitSeconds`): behind the microphones, and not as far as a room is.
+bool LiesAboveTheKit(std::vector<double> lags) {
+    if (lags.empty()) return false;
+    std::sort(lags.begin(), lags.end());
+    const size_t middle = lags.size() / 2;
+    const double median = lags.size() % 2 == 1 ? lags[middle] : 0.5 * (lags[middle - 1] + lags[middle]);
+    return median > 0 && median < kSystemAboveKitSeconds;
+}
 /// What is applied may leave the sum's deepest notch this much deeper than it was, and no more. Tracks lined up on
 /// their own instruments' offsets, beside others that stay where they were, can still deepen one band's notch by a few
 /// hundredths of a dB, where a far microphone's room fills that band at other offsets: a change far below what a
@@ -1786,6 +1813,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     PlaceLowDrumsOnOwnHits(reference, earliest, latest);
     // A close microphone has an instrument of its own only beside others, as where the tracks were placed.
     if (!map.IsClose(reference) && map.CountClose() > 1) LeaveOutOffTheClick(reference, earliest, latest);
+    if (!map.IsClose(reference) && map.CountClose() > 0) PlaceCloseBySystem(reference, unrelated);
     LeaveOutBehindTheReference(reference);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
@@ -3598,5 +3626,99 @@ void SyncorGroup::LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32
         if (!(std::fabs(top) > kClickOff)) continue;
         placed.Kind = SyncorSourceMap::Verdict::SeveralSources;
         result = {false, AnalysisReason::SeveralSources, 0, false};
+    }
+}
+
+void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>& unrelated) {
+    const Slots& tracks = Job.Tracks;
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    const auto count = tracks.size();
+    // A drum's two microphones carry one drum: the system could share it between them in any way. The first of them
+    // stands for the drum, and neither is placed by the system.
+    std::vector<bool> twinned(count, false), dropped(count, false);
+    for (size_t j = 0; j < count; ++j) {
+        for (size_t k = 0; k < j; ++k) {
+            if (k == static_cast<size_t>(reference) || j == static_cast<size_t>(reference) ||
+                !map.StandBesideOneInstrument(static_cast<int32_t>(j), static_cast<int32_t>(k))) {
+                continue;
+            }
+            twinned[j] = twinned[k] = true;
+            dropped[j] = true;
+        }
+    }
+    // Only a close microphone: its own instrument plays, where a drum's microphone that hardly plays holds other
+    // drums' bleed, on which the system places it as clearly. Not a kick drum's (`IsKickDrum`, `HoldsAFaintKick`):
+    // its two heads reach the reference a few samples apart, and which of them the system finds, and how clearly,
+    // changes with where "Analyse" is pressed.
+    const auto placeable = [&](size_t j) {
+        const auto i = static_cast<int32_t>(j);
+        return j != static_cast<size_t>(reference) && !twinned[j] && !unrelated[j] && map.IsClose(i) &&
+               map.GetShareBelow(i, kKickBand) < kKickBodyShare && !HoldsAFaintKick(map, i) &&
+               IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources, AnalysisReason::Inconsistent,
+                                                  AnalysisReason::Imprecise, AnalysisReason::NoCommonSignal});
+    };
+    bool wanted = false;
+    for (size_t j = 0; j < count; ++j) wanted = wanted || placeable(j);
+    if (!wanted) return;
+    const CaptureBuffer& first = tracks.front()->Capture;
+    const double rate = first.Rate;
+    // The close microphones lined up already tell, before anything is solved, whether the reference stands above the
+    // kit. (On the simulated sets and five batches of sets made after them, of 601 analyses against a reference that
+    // is no close microphone, this left 366 unsolved, none of them one where the system lined a track up.)
+    std::vector<double> lined;
+    for (size_t j = 0; j < count; ++j) {
+        const Measurement& result = tracks[j]->Measured;
+        if (j != static_cast<size_t>(reference) && result.Found && map.IsClose(static_cast<int32_t>(j))) {
+            lined.push_back(-result.Lag / rate);
+        }
+    }
+    if (!LiesAboveTheKit(lined)) return;
+    int32_t earliest = INT32_MAX, latest = INT32_MIN;
+    for (const Slot* slot : tracks) {
+        earliest = std::min(earliest, slot->StartOffset);
+        latest = std::max(latest, slot->StartOffset);
+    }
+    const int32_t common = first.GetHalf() - (latest - earliest);
+    // The captures were turned into their spectra: back to the passage, each from where the latest one starts.
+    RFFT fft(first.GetLength());
+    std::vector<std::vector<float>> passages(count);
+    std::vector<const float*> inputs;
+    std::vector<size_t> inputTracks;
+    const float* far = nullptr;
+    for (size_t j = 0; j < count; ++j) {
+        if (dropped[j]) continue;
+        passages[j] = tracks[j]->Capture.Samples;
+        fft.Inverse(passages[j].data());
+        const float* begin = passages[j].data() + (latest - tracks[j]->StartOffset);
+        if (j == static_cast<size_t>(reference)) {
+            far = begin;
+        } else {
+            inputs.push_back(begin);
+            inputTracks.push_back(j);
+        }
+    }
+    SyncorArrivalSystem system;
+    std::vector<SyncorArrivalSystem::Arrival> arrivals;
+    system.Solve(inputs, far, common, rate, arrivals);
+    std::vector<double> clearLags;
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        if (map.IsClose(static_cast<int32_t>(inputTracks[k])) && arrivals[k].Confidence > kSystemMedianClear) {
+            clearLags.push_back(arrivals[k].Lag / rate);
+        }
+    }
+    if (!LiesAboveTheKit(clearLags)) return;
+    bool any = false;
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        const size_t j = inputTracks[k];
+        if (!placeable(j) || arrivals[k].Confidence <= kSystemClear) continue;
+        const auto lag = static_cast<int32_t>(std::lround(-arrivals[k].Lag));
+        if (std::abs(lag - kWindowCentre) >= Job.MaxLag) continue;
+        Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Measured, .Lag = lag, .Inverted = arrivals[k].Inverted};
+        tracks[j]->Measured = {true, AnalysisReason::None, lag, arrivals[k].Inverted};
+        any = true;
+    }
+    if (any) {
+        Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
+        if (!own.Found) own = {true, AnalysisReason::None, 0, false};
     }
 }

@@ -2948,11 +2948,7 @@ int32_t SyncorSourceMap::FindTwin(int32_t i) const {
     int32_t twin = -1;
     for (int32_t k = 0; k < Count; ++k) {
         if (k == i || !Close[static_cast<size_t>(k)]) continue;
-        const Peak& forth = Own[PairIndex(i, k)];
-        const Peak& back = Own[PairIndex(k, i)];
-        if (!forth.Valid || !back.Valid || std::max(forth.Clearance, back.Clearance) < kClear ||
-            std::min(forth.Clearance, back.Clearance) < kFaintPeak || std::fabs(forth.Lag + back.Lag) > kAgreement ||
-            forth.Inverted != back.Inverted || std::fabs(forth.Lag) > kTogetherSeconds * SampleRate ||
+        if (!StandBesideOneInstrument(i, k) ||
             ClaimPower[PairIndex(k, i)] < kHeardAlike * ClaimPower[PairIndex(k, k)]) {
             continue;
         }
@@ -2960,6 +2956,15 @@ int32_t SyncorSourceMap::FindTwin(int32_t i) const {
         twin = k;
     }
     return twin;
+}
+
+bool SyncorSourceMap::StandBesideOneInstrument(int32_t i, int32_t k) const {
+    if (i == k || i < 0 || i >= Count || k < 0 || k >= Count) return false;
+    const Peak& forth = Own[PairIndex(i, k)];
+    const Peak& back = Own[PairIndex(k, i)];
+    return forth.Valid && back.Valid && std::max(forth.Clearance, back.Clearance) >= kClear &&
+           std::min(forth.Clearance, back.Clearance) >= kFaintPeak && std::fabs(forth.Lag + back.Lag) <= kAgreement &&
+           forth.Inverted == back.Inverted && std::fabs(forth.Lag) <= kTogetherSeconds * SampleRate;
 }
 
 SyncorSourceMap::Placement SyncorSourceMap::PlaceOnSharedInstrument(int32_t i, int32_t reference,

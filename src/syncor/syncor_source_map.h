@@ -521,6 +521,10 @@ public:
     /// the rest and the other at least `kFaintPeak` times, and `i` hears that microphone's cells about as loud as it
     /// does (`kHeardAlike`). Its instrument is the one of `i` too. -1 where there is none, or more than one.
     int32_t FindTwin(int32_t i) const;
+    /// Whether tracks `i` and `k` stand beside one instrument, as a snare's two microphones, found close or not: each
+    /// hears the other's loudest sound within `kTogetherSeconds` either way, at one offset within `kAgreement` samples
+    /// and with one sign, one way standing `kClear` times above the rest and the other at least `kFaintPeak` times.
+    bool StandBesideOneInstrument(int32_t i, int32_t k) const;
     /// Where track `i` lies against `reference`, neither of them a close microphone, as an overhead against the other
     /// of its pair: on the instrument that both hear loudest against its own microphone's power, by the claims, of
     /// those whose legs to both stand `kClear` times above the rest, into `chosen`; through its microphone, its lag

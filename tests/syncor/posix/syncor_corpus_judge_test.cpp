@@ -384,6 +384,21 @@ TEST(SyncorCorpusJudge, AFarRoomMicrophoneSaysHowFarItLiesAndAnUnrelatedKitThatI
     }
 }
 
+TEST(SyncorCorpusJudge, ACloseMicrophoneLeftOutAgainstAnOverheadLinesUpWhereTheWholeKitExplainsIt) {
+    // Against the right overhead, a rack tom's microphone shares every drum with it at its own offset, and no peak of
+    // its own stands clear. Solved as every other track through its own filter, the overhead places it clearly on its
+    // drum, on its truth.
+    ExpectNoneWrongAndTrack({"drums-48k-3", nullptr, "08-rack-tom-2.wav", Exact});
+}
+
+TEST(SyncorCorpusJudge, AKickDrumsMicrophoneIsNotPlacedByTheWholeKit) {
+    // The overhead hears the kick's two heads a few samples apart: solved as every other track through its own filter,
+    // it places the kick on one head at one press and on neither clearly at the next. Left out at both.
+    for (const int64_t press : {686506, 752924}) {
+        ExpectNoneWrongAndTrack({"drums-long-96k-101", nullptr, "04-kick.wav", LeftOut, {}, press});
+    }
+}
+
 TEST(SyncorCorpusJudge, AHallMicrophoneBehindThePairSaysHowFarItLiesWhereItsEstimatesAgree) {
     // The hall microphone lies about 600 samples behind the pair, every singer from about as far: no single peak
     // clears the rest, but its peaks and arrivals against the pair and through the spot microphones agree.
