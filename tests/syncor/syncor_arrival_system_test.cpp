@@ -74,7 +74,9 @@ TEST_P(SyncorArrivalSystemTest, FindsEachInputsOwnArrival) {
         EXPECT_EQ(arrivals[i].Inverted, farGains[i] < 0);
         EXPECT_GT(arrivals[i].Confidence, 35.0);
     }
-    if (GetParam().WithStranger) EXPECT_LT(arrivals[3].Confidence, 8.0);
+    if (GetParam().WithStranger) {
+        EXPECT_LT(arrivals[3].Confidence, 8.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, SyncorArrivalSystemTest,
