@@ -3728,8 +3728,7 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
     for (size_t k = 0; k < inputs.size(); ++k) {
         const size_t j = inputTracks[k];
         Measurement& result = tracks[j]->Measured;
-        if (!movable(j) || arrivals[k].Inverted != result.Inverted ||
-            arrivals[k].Confidence <= kSystemMedianClear) {
+        if (!movable(j) || arrivals[k].Inverted != result.Inverted || arrivals[k].Confidence <= kSystemMedianClear) {
             continue;
         }
         const double off = std::fabs(-arrivals[k].Lag - result.Lag);
