@@ -173,10 +173,14 @@ SyncorArrivalSystem::Arrival SyncorArrivalSystem::ReadPeak(int32_t k, double rat
         ++counted;
     }
     const double rms = std::sqrt(rest / static_cast<double>(std::max<size_t>(counted, 1)));
+    size_t low = top, high = top;
+    while (low > 0 && sizes[low - 1] >= 0.5f * sizes[top]) --low;
+    while (high + 1 < sizes.size() && sizes[high + 1] >= 0.5f * sizes[top]) ++high;
     const int32_t topLag = static_cast<int32_t>(top) - reach;
     Arrival found = {.Lag = topLag + Vertex(sizes, top),
                      .Inverted = Response[static_cast<size_t>((topLag + Length) % Length)] < 0,
-                     .Confidence = sizes[top] / (rms + 1e-30)};
+                     .Confidence = sizes[top] / (rms + 1e-30),
+                     .Width = static_cast<int32_t>(high - low + 1)};
     sizes.resize(static_cast<size_t>(Length));
     return found;
 }

@@ -29,6 +29,9 @@ public:
         /// The impulse response's peak against its root mean square elsewhere in the search (`kGuardSeconds` about the
         /// peak left out): a filter that the passage pins down shows one narrow peak.
         double Confidence = 0;
+        /// The peak's lobe: how many samples about it, the peak's own included, stand at half its size or more. A
+        /// broadband sound's filter is a few samples wide, one that a low-pass shaped a lobe as wide as its period.
+        int32_t Width = 0;
     };
 
     /// The frames that the passage is cut into: about a third of a second, so that a drum's decay and the room's

@@ -613,6 +613,19 @@ constexpr double kSystemClear = 35;
 /// 8.1 ms or more for rooms.)
 constexpr double kSystemMedianClear = 15.45;
 constexpr double kSystemAboveKitSeconds = 0.0054;
+/// A close microphone that the correlations lined up may still sit a sample or two off its own drum: where the system
+/// places it clearly (`kSystemMedianClear`), in the same polarity and within `kSystemNearSamples`, but at least
+/// `kSystemFarEnough` away, it moves to the system's whole sample. (On the simulated recordings and sets made after
+/// them, against an overhead, this put 20 close microphones lined up a sample or two off their truth on it, and none
+/// off. Nearer than `kSystemFarEnough`, the two agree within rounding: a snare whose arrival lay near a half sample
+/// took turns between two samples from press to press.)
+constexpr double kSystemNearSamples = 8;
+constexpr double kSystemFarEnough = 0.75;
+/// A read-out that moves a track must be sharp: its lobe (`SyncorArrivalSystem::Arrival::Width`) no wider than this.
+/// (On the simulated recordings at five capture starts and on study sets made after them, the close microphones that
+/// moved stood on lobes of one to three samples, at most 31 us; a track low-passed at 2 kHz, lined up exactly by the
+/// correlations, stood on one of 23 samples at 96 kHz, 0.24 ms, its read-out two samples off its truth.)
+constexpr double kSystemSharpSeconds = 0.0001;
 
 /// Whether the median of `lags`, each a close microphone's in seconds ahead of the reference, places the reference
 /// above the kit (`kSystemAboveKitSeconds`): behind the microphones, and not as far as a room is.
@@ -3657,8 +3670,13 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
                IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources, AnalysisReason::Inconsistent,
                                                   AnalysisReason::Imprecise, AnalysisReason::NoCommonSignal});
     };
+    // A close microphone lined up already, which the system may move onto its own drum.
+    const auto movable = [&](size_t j) {
+        return j != static_cast<size_t>(reference) && !twinned[j] && !unrelated[j] &&
+               map.IsClose(static_cast<int32_t>(j)) && tracks[j]->Measured.Found;
+    };
     bool wanted = false;
-    for (size_t j = 0; j < count; ++j) wanted = wanted || placeable(j);
+    for (size_t j = 0; j < count; ++j) wanted = wanted || placeable(j) || movable(j);
     if (!wanted) return;
     const CaptureBuffer& first = tracks.front()->Capture;
     const double rate = first.Rate;
@@ -3707,6 +3725,21 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
         }
     }
     if (!LiesAboveTheKit(clearLags)) return;
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        const size_t j = inputTracks[k];
+        Measurement& result = tracks[j]->Measured;
+        if (!movable(j) || arrivals[k].Inverted != result.Inverted || arrivals[k].Confidence <= kSystemMedianClear) {
+            continue;
+        }
+        const double off = std::fabs(-arrivals[k].Lag - result.Lag);
+        if (off < kSystemFarEnough || off > kSystemNearSamples || arrivals[k].Width > kSystemSharpSeconds * rate) {
+            continue;
+        }
+        const auto lag = static_cast<int32_t>(std::lround(-arrivals[k].Lag));
+        if (std::abs(lag - kWindowCentre) >= Job.MaxLag) continue;
+        result.Lag = lag;
+        Job.Placements[j].Lag = lag;
+    }
     bool any = false;
     for (size_t k = 0; k < inputs.size(); ++k) {
         const size_t j = inputTracks[k];

@@ -391,6 +391,13 @@ TEST(SyncorCorpusJudge, ACloseMicrophoneLeftOutAgainstAnOverheadLinesUpWhereTheW
     ExpectNoneWrongAndTrack({"drums-48k-3", nullptr, "08-rack-tom-2.wav", Exact});
 }
 
+TEST(SyncorCorpusJudge, ACloseMicrophoneASampleOffItsDrumMovesOntoItWhereTheWholeKitPlacesIt) {
+    // Pressed 0.31 s in, the correlations line the floor tom's microphone up a sample early against the left overhead
+    // (399 samples, its truth 400.1). Solved as every other track through its own filter, the overhead places it on
+    // its own drum, and it moves there.
+    ExpectNoneWrongAndTrack({"drums-96k-14", nullptr, "09-floor-tom.wav", Exact, {}, 29760});
+}
+
 TEST(SyncorCorpusJudge, AKickDrumsMicrophoneIsNotPlacedByTheWholeKit) {
     // The overhead hears the kick's two heads a few samples apart: solved as every other track through its own filter,
     // it places the kick on one head at one press and on neither clearly at the next. Left out at both.
