@@ -346,8 +346,8 @@ private:
     /// Lines up each close microphone but a kick drum's still left out against `reference`, a track back from the kit
     /// that is no close microphone, where the far track solved as every other track through its own filter
     /// (`SyncorArrivalSystem`) places it clearly, and the clear close microphones place the reference above the kit,
-    /// not in the room; and moves a close microphone already lined up a sample or more off where the system places it
-    /// clearly and sharply onto that place. The tracks in `unrelated` are left as they are.
+    /// not in the room; and, at high rates, moves a close microphone already lined up a sample or more off where the
+    /// system places it clearly and sharply onto that place. The tracks in `unrelated` are left as they are.
     void PlaceCloseBySystem(int32_t reference, const std::vector<bool>& unrelated);
     /// Tells each track without an instrument of its own that is still left out, for several sources, no common signal
     /// or imprecision, that it lies beyond the search where `reference` is a close microphone that most tracks hear

@@ -616,16 +616,22 @@ constexpr double kSystemAboveKitSeconds = 0.0054;
 /// A close microphone that the correlations lined up may still sit a sample or two off its own drum: where the system
 /// places it clearly (`kSystemMedianClear`), in the same polarity and within `kSystemNearSamples`, but at least
 /// `kSystemFarEnough` away, it moves to the system's whole sample. (On the simulated recordings and sets made after
-/// them, against an overhead, this put 20 close microphones lined up a sample or two off their truth on it, and none
-/// off. Nearer than `kSystemFarEnough`, the two agree within rounding: a snare whose arrival lay near a half sample
-/// took turns between two samples from press to press.)
+/// them, against an overhead, this put the close microphones lined up a sample or two off their truth on it at
+/// sixteen analyses, and none off. Nearer than `kSystemFarEnough`, the two agree within rounding: a snare whose arrival
+/// lay near a half sample took turns between two samples from press to press.)
 constexpr double kSystemNearSamples = 8;
 constexpr double kSystemFarEnough = 0.75;
 /// A read-out that moves a track must be sharp: its lobe (`SyncorArrivalSystem::Arrival::Width`) no wider than this.
-/// (On the simulated recordings at five capture starts and on study sets made after them, the close microphones that
+/// (On the simulated recordings at five capture starts and on sets made after them, the close microphones that
 /// moved stood on lobes of one to three samples, at most 31 us; a track low-passed at 2 kHz, lined up exactly by the
 /// correlations, stood on one of 23 samples at 96 kHz, 0.24 ms, its read-out two samples off its truth.)
 constexpr double kSystemSharpSeconds = 0.0001;
+/// Only at this rate and above does the system move a track: there a drum's lobe in the correlations spans two or
+/// three samples, and they may settle on the wrong one. (On the same sets, every close microphone that the move put
+/// from a sample or two off its truth onto it was recorded at 96 kHz: at 44.1 and 48 kHz it moved only tracks that
+/// lay within a sample of their truth already, and the solve that it needs made an analysis of a kit half as dear
+/// again.)
+constexpr double kSystemMovesFromRate = 88200;
 
 /// Whether the median of `lags`, each a close microphone's in seconds ahead of the reference, places the reference
 /// above the kit (`kSystemAboveKitSeconds`): behind the microphones, and not as far as a room is.
@@ -3670,16 +3676,16 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
                IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources, AnalysisReason::Inconsistent,
                                                   AnalysisReason::Imprecise, AnalysisReason::NoCommonSignal});
     };
-    // A close microphone lined up already, which the system may move onto its own drum.
+    const CaptureBuffer& first = tracks.front()->Capture;
+    const double rate = first.Rate;
+    // A close microphone lined up already, which the system may move onto its own drum (`kSystemMovesFromRate`).
     const auto movable = [&](size_t j) {
-        return j != static_cast<size_t>(reference) && !twinned[j] && !unrelated[j] &&
+        return rate >= kSystemMovesFromRate && j != static_cast<size_t>(reference) && !twinned[j] && !unrelated[j] &&
                map.IsClose(static_cast<int32_t>(j)) && tracks[j]->Measured.Found;
     };
     bool wanted = false;
     for (size_t j = 0; j < count; ++j) wanted = wanted || placeable(j) || movable(j);
     if (!wanted) return;
-    const CaptureBuffer& first = tracks.front()->Capture;
-    const double rate = first.Rate;
     // The close microphones lined up already tell, before anything is solved, whether the reference stands above the
     // kit. (On the simulated sets and five batches of sets made after them, of 601 analyses against a reference that
     // is no close microphone, this left 366 unsolved, none of them one where the system lined a track up.)
