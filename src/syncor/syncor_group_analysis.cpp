@@ -3635,17 +3635,8 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
     const auto count = tracks.size();
     // A drum's two microphones carry one drum: the system could share it between them in any way. The first of them
     // stands for the drum, and neither is placed by the system.
-    std::vector<bool> twinned(count, false), dropped(count, false);
-    for (size_t j = 0; j < count; ++j) {
-        for (size_t k = 0; k < j; ++k) {
-            if (k == static_cast<size_t>(reference) || j == static_cast<size_t>(reference) ||
-                !map.StandBesideOneInstrument(static_cast<int32_t>(j), static_cast<int32_t>(k))) {
-                continue;
-            }
-            twinned[j] = twinned[k] = true;
-            dropped[j] = true;
-        }
-    }
+    std::vector<bool> twinned, dropped;
+    FindTwins(reference, twinned, dropped);
     // Only a close microphone: its own instrument plays, where a drum's microphone that hardly plays holds other
     // drums' bleed, on which the system places it as clearly. Not a kick drum's (`IsKickDrum`, `HoldsAFaintKick`):
     // its two heads reach the reference a few samples apart, and which of them the system finds, and how clearly,
@@ -3673,6 +3664,55 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
         }
     }
     if (!LiesAboveTheKit(lined)) return;
+    std::vector<size_t> inputTracks;
+    std::vector<SyncorArrivalSystem::Arrival> arrivals;
+    SolveTheReference(reference, dropped, inputTracks, arrivals);
+    std::vector<double> clearLags;
+    for (size_t k = 0; k < inputTracks.size(); ++k) {
+        if (map.IsClose(static_cast<int32_t>(inputTracks[k])) && arrivals[k].Confidence > kSystemMedianClear) {
+            clearLags.push_back(arrivals[k].Lag / rate);
+        }
+    }
+    if (!LiesAboveTheKit(clearLags)) return;
+    bool any = false;
+    for (size_t k = 0; k < inputTracks.size(); ++k) {
+        const size_t j = inputTracks[k];
+        if (!placeable(j) || arrivals[k].Confidence <= kSystemClear) continue;
+        const auto lag = static_cast<int32_t>(std::lround(-arrivals[k].Lag));
+        if (std::abs(lag - kWindowCentre) >= Job.MaxLag) continue;
+        Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Measured, .Lag = lag, .Inverted = arrivals[k].Inverted};
+        tracks[j]->Measured = {true, AnalysisReason::None, lag, arrivals[k].Inverted};
+        any = true;
+    }
+    if (any) {
+        Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
+        if (!own.Found) own = {true, AnalysisReason::None, 0, false};
+    }
+}
+
+void SyncorGroup::FindTwins(int32_t reference, std::vector<bool>& twinned, std::vector<bool>& dropped) const {
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    const size_t count = Job.Tracks.size();
+    twinned.assign(count, false);
+    dropped.assign(count, false);
+    for (size_t j = 0; j < count; ++j) {
+        for (size_t k = 0; k < j; ++k) {
+            if (k == static_cast<size_t>(reference) || j == static_cast<size_t>(reference) ||
+                !map.StandBesideOneInstrument(static_cast<int32_t>(j), static_cast<int32_t>(k))) {
+                continue;
+            }
+            twinned[j] = twinned[k] = true;
+            dropped[j] = true;
+        }
+    }
+}
+
+void SyncorGroup::SolveTheReference(int32_t reference, const std::vector<bool>& dropped,
+                                    std::vector<size_t>& inputTracks,
+                                    std::vector<SyncorArrivalSystem::Arrival>& arrivals) const {
+    const Slots& tracks = Job.Tracks;
+    const size_t count = tracks.size();
+    const CaptureBuffer& first = tracks.front()->Capture;
     int32_t earliest = INT32_MAX, latest = INT32_MIN;
     for (const Slot* slot : tracks) {
         earliest = std::min(earliest, slot->StartOffset);
@@ -3683,7 +3723,7 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
     RFFT fft(first.GetLength());
     std::vector<std::vector<float>> passages(count);
     std::vector<const float*> inputs;
-    std::vector<size_t> inputTracks;
+    inputTracks.clear();
     const float* far = nullptr;
     for (size_t j = 0; j < count; ++j) {
         if (dropped[j]) continue;
@@ -3698,27 +3738,5 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
         }
     }
     SyncorArrivalSystem system;
-    std::vector<SyncorArrivalSystem::Arrival> arrivals;
-    system.Solve(inputs, far, common, rate, arrivals);
-    std::vector<double> clearLags;
-    for (size_t k = 0; k < inputs.size(); ++k) {
-        if (map.IsClose(static_cast<int32_t>(inputTracks[k])) && arrivals[k].Confidence > kSystemMedianClear) {
-            clearLags.push_back(arrivals[k].Lag / rate);
-        }
-    }
-    if (!LiesAboveTheKit(clearLags)) return;
-    bool any = false;
-    for (size_t k = 0; k < inputs.size(); ++k) {
-        const size_t j = inputTracks[k];
-        if (!placeable(j) || arrivals[k].Confidence <= kSystemClear) continue;
-        const auto lag = static_cast<int32_t>(std::lround(-arrivals[k].Lag));
-        if (std::abs(lag - kWindowCentre) >= Job.MaxLag) continue;
-        Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Measured, .Lag = lag, .Inverted = arrivals[k].Inverted};
-        tracks[j]->Measured = {true, AnalysisReason::None, lag, arrivals[k].Inverted};
-        any = true;
-    }
-    if (any) {
-        Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
-        if (!own.Found) own = {true, AnalysisReason::None, 0, false};
-    }
+    system.Solve(inputs, far, common, first.Rate, arrivals);
 }
