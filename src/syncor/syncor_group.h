@@ -356,6 +356,11 @@ private:
     /// the passage that every capture holds: `arrivals` for the tracks `inputTracks`.
     void SolveTheReference(int32_t reference, const std::vector<bool>& dropped, std::vector<size_t>& inputTracks,
                            std::vector<SyncorArrivalSystem::Arrival>& arrivals) const;
+    /// Tells each track still left out for several sources or imprecision against `reference`, which is no close
+    /// microphone and stands in the room, that it lies where the reference, solved as every other track through
+    /// its own filter (`SyncorArrivalSystem`), places it clearly past the search. The tracks in `unrelated` are left as
+    /// they are.
+    void TellTheFarBySystem(int32_t reference, const std::vector<bool>& unrelated);
     /// Tells each track without an instrument of its own that is still left out, for several sources, no common signal
     /// or imprecision, that it lies beyond the search where `reference` is a close microphone that most tracks hear
     /// upright, the track's far peak against it stands out well beyond the search and none of its other estimates

@@ -623,6 +623,42 @@ bool LiesAboveTheKit(std::vector<double> lags) {
     const double median = lags.size() % 2 == 1 ? lags[middle] : 0.5 * (lags[middle - 1] + lags[middle]);
     return median > 0 && median < kSystemAboveKitSeconds;
 }
+/// The close microphones lined up place the reference in the room where their median lag, as `LiesAboveTheKit` takes
+/// them, reaches `kSystemInTheRoomSeconds`. (On the sets that chose `kSystemAboveKitSeconds`, rooms lay 8.1 ms or
+/// more behind the close microphones, and pairs from 7.1 ms: a choir's pair whose spot microphones lie 7.1 to 7.9 ms
+/// ahead of it is no room, and nothing that the system placed against a pair lay past the search.)
+constexpr double kSystemInTheRoomSeconds = 0.0081;
+
+/// Whether the median of `lags`, as `LiesAboveTheKit` takes them, places the reference in the room
+/// (`kSystemInTheRoomSeconds`).
+bool LiesInTheRoom(std::vector<double> lags) {
+    if (lags.empty()) return false;
+    std::sort(lags.begin(), lags.end());
+    const size_t middle = lags.size() / 2;
+    const double median = lags.size() % 2 == 1 ? lags[middle] : 0.5 * (lags[middle - 1] + lags[middle]);
+    return median >= kSystemInTheRoomSeconds;
+}
+/// How clearly the reference in the room, solved as every other track through its own filter, must place a track
+/// still left out for several sources or imprecision past the search for it to be told that it lies there. Where the
+/// track's own instrument plays, the filter's peak lands on that instrument's arrival even past the search; where it
+/// does not, on another's, and lower. (On the simulated sets at one capture start and on five batches of sets made
+/// after them, every press of the long ones counted: of the tracks that the system placed past the search, those
+/// that it placed on no choice of their truth, or that truly lay inside the search, stood at 10.3 or less: kick and
+/// snare microphones on another drum at 6.1 to 7.7, and a choir's bass microphone against the hall 13 ms past at one
+/// press of ten at 10.3, where at the nine others it stood at 10.6 to 12.7 on its truth. Above this, each lay on a
+/// choice of its truth past the search, choirs' microphones against the hall 10 to 15 ms past at 18.6 to 28.1 and
+/// kick drums' inside microphones against the room just past it at 16.8 to 33.2, but three snares' microphones just
+/// past its edge, below.)
+constexpr double kSystemFarClear = 15;
+/// How far past the search's edge such a track must lie to be told so, unless it holds a kick drum's spectrum
+/// (`kKickBodyShare` of its power below `kKickBand`). A snare's microphone hears its drum's two heads, the bottom's
+/// inverted, reaching the room up to 0.14 ms apart: where one lies just past the edge, the other may lie inside, and
+/// the track is then not beyond. A kick drum lies further from the room than the drums above it. (On the sets above,
+/// the snares' top and bottom microphones so placed 0.04 to 0.25 ms past the edge lay inside the search by their
+/// truth at three of six, at 18.2 to 26.8; the kick drums' so placed, 0.08 to 0.21 ms past it, lay beyond at every
+/// one of seven. Away from the edge, the nearest placed lay 5.7 ms past it, none of them above `kSystemFarClear`
+/// nearer than 10 ms.)
+constexpr double kSystemClearPastSeconds = 0.002;
 /// What is applied may leave the sum's deepest notch this much deeper than it was, and no more. Tracks lined up on
 /// their own instruments' offsets, beside others that stay where they were, can still deepen one band's notch by a few
 /// hundredths of a dB, where a far microphone's room fills that band at other offsets: a change far below what a
@@ -1855,6 +1891,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheLowDrumsPastTheEdge(reference, earliest, latest);
     TellTheKicksByTheirAttacks(reference, earliest, latest);
     TellTheFarByConfirmedSums(map, reference, partners);
+    TellTheFarBySystem(reference, unrelated);
     // Nor is it told that it lies beyond the search: what its frames meet there is chance.
     for (size_t j = 0; j < tracks.size(); ++j) {
         if (unrelated[j]) tracks[j]->Measured = {false, AnalysisReason::NoCommonSignal, 0, false};
@@ -3739,4 +3776,49 @@ void SyncorGroup::SolveTheReference(int32_t reference, const std::vector<bool>& 
     }
     SyncorArrivalSystem system;
     system.Solve(inputs, far, common, first.Rate, arrivals);
+}
+
+void SyncorGroup::TellTheFarBySystem(int32_t reference, const std::vector<bool>& unrelated) {
+    const Slots& tracks = Job.Tracks;
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    const size_t count = tracks.size();
+    if (map.IsClose(reference)) return;
+    // Not a track whose own instrument was found hardly to play: what the system finds of it is other instruments'.
+    const auto candidate = [&](size_t j) {
+        return j != static_cast<size_t>(reference) && !unrelated[j] &&
+               IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources, AnalysisReason::Imprecise});
+    };
+    bool wanted = false;
+    for (size_t j = 0; j < count; ++j) wanted = wanted || candidate(j);
+    if (!wanted) return;
+    const double rate = tracks.front()->Capture.Rate;
+    // Only where the reference stands in the room, as the tracks lined up and told already say before anything is
+    // solved: the close microphones lined up place it there, or no more tracks lined up than were told that they lie
+    // beyond the search.
+    std::vector<double> lined;
+    size_t found = 0, told = 0;
+    for (size_t j = 0; j < count; ++j) {
+        const Measurement& result = tracks[j]->Measured;
+        if (j == static_cast<size_t>(reference)) continue;
+        found += result.Found;
+        told += !result.Found && result.Why == AnalysisReason::BeyondMaximumDelay;
+        if (result.Found && map.IsClose(static_cast<int32_t>(j))) lined.push_back(-result.Lag / rate);
+    }
+    if (!LiesInTheRoom(lined) && told < found) return;
+    std::vector<bool> twinned, dropped;
+    FindTwins(reference, twinned, dropped);
+    std::vector<size_t> inputTracks;
+    std::vector<SyncorArrivalSystem::Arrival> arrivals;
+    SolveTheReference(reference, dropped, inputTracks, arrivals);
+    const double clearPast = kSystemClearPastSeconds * rate;
+    for (size_t k = 0; k < inputTracks.size(); ++k) {
+        const size_t j = inputTracks[k];
+        const auto i = static_cast<int32_t>(j);
+        if (!candidate(j) || !(arrivals[k].Confidence > kSystemFarClear)) continue;
+        const auto lag = static_cast<int32_t>(std::lround(-arrivals[k].Lag));
+        const int32_t past = std::abs(lag - kWindowCentre) - Job.MaxLag;
+        if (past <= 1 || (past < clearPast && map.GetShareBelow(i, kKickBand) < kKickBodyShare)) continue;
+        Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Beyond, .Lag = lag};
+        tracks[j]->Measured = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+    }
 }
