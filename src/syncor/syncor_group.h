@@ -9,6 +9,7 @@
 
 #include "core/lock.h"
 #include "core/thread.h"
+#include "syncor/syncor_arrival_system.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 /// The tracks of one group and what they do together: they meet once per host block in a cycle, capture their input
@@ -349,6 +350,18 @@ private:
     /// not in the room; and, at high rates, moves a close microphone already lined up a sample or more off where the
     /// system places it clearly and sharply onto that place. The tracks in `unrelated` are left as they are.
     void PlaceCloseBySystem(int32_t reference, const std::vector<bool>& unrelated);
+    /// Of the tracks that no microphone of one drum shares with another, which are `twinned` (each of two microphones
+    /// that stand beside one instrument) and which are `dropped` (the second of them, which the system leaves out).
+    void FindTwins(int32_t reference, std::vector<bool>& twinned, std::vector<bool>& dropped) const;
+    /// Solves `reference` as every other track but the `dropped` through its own filter (`SyncorArrivalSystem`), over
+    /// the passage that every capture holds: `arrivals` for the tracks `inputTracks`.
+    void SolveTheReference(int32_t reference, const std::vector<bool>& dropped, std::vector<size_t>& inputTracks,
+                           std::vector<SyncorArrivalSystem::Arrival>& arrivals) const;
+    /// Tells each track still left out for several sources or imprecision against `reference`, which is no close
+    /// microphone and stands in the room, that it lies where the reference, solved as every other track through
+    /// its own filter (`SyncorArrivalSystem`), places it clearly past the search. The tracks in `unrelated` are left as
+    /// they are.
+    void TellTheFarBySystem(int32_t reference, const std::vector<bool>& unrelated);
     /// Tells each track without an instrument of its own that is still left out, for several sources, no common signal
     /// or imprecision, that it lies beyond the search where `reference` is a close microphone that most tracks hear
     /// upright, the track's far peak against it stands out well beyond the search and none of its other estimates

@@ -642,6 +642,42 @@ bool LiesAboveTheKit(std::vector<double> lags) {
     const double median = lags.size() % 2 == 1 ? lags[middle] : 0.5 * (lags[middle - 1] + lags[middle]);
     return median > 0 && median < kSystemAboveKitSeconds;
 }
+/// The close microphones lined up place the reference in the room where their median lag, as `LiesAboveTheKit` takes
+/// them, reaches `kSystemInTheRoomSeconds`. (On the sets that chose `kSystemAboveKitSeconds`, rooms lay 8.1 ms or
+/// more behind the close microphones, and pairs from 7.1 ms: a choir's pair whose spot microphones lie 7.1 to 7.9 ms
+/// ahead of it is no room, and nothing that the system placed against a pair lay past the search.)
+constexpr double kSystemInTheRoomSeconds = 0.0081;
+
+/// Whether the median of `lags`, as `LiesAboveTheKit` takes them, places the reference in the room
+/// (`kSystemInTheRoomSeconds`).
+bool LiesInTheRoom(std::vector<double> lags) {
+    if (lags.empty()) return false;
+    std::sort(lags.begin(), lags.end());
+    const size_t middle = lags.size() / 2;
+    const double median = lags.size() % 2 == 1 ? lags[middle] : 0.5 * (lags[middle - 1] + lags[middle]);
+    return median >= kSystemInTheRoomSeconds;
+}
+/// How clearly the reference in the room, solved as every other track through its own filter, must place a track
+/// still left out for several sources or imprecision past the search for it to be told that it lies there. Where the
+/// track's own instrument plays, the filter's peak lands on that instrument's arrival even past the search; where it
+/// does not, on another's, and lower. (On the simulated sets at one capture start and on five batches of sets made
+/// after them, every press of the long ones counted: of the tracks that the system placed past the search, those
+/// that it placed on no choice of their truth, or that truly lay inside the search, stood at 10.3 or less: kick and
+/// snare microphones on another drum at 6.1 to 7.7, and a choir's bass microphone against the hall 13 ms past at one
+/// press of ten at 10.3, where at the nine others it stood at 10.6 to 12.7 on its truth. Above this, each lay on a
+/// choice of its truth past the search, choirs' microphones against the hall 10 to 15 ms past at 18.6 to 28.1 and
+/// kick drums' inside microphones against the room just past it at 16.8 to 33.2, but three snares' microphones just
+/// past its edge, below.)
+constexpr double kSystemFarClear = 15;
+/// How far past the search's edge such a track must lie to be told so, unless it holds a kick drum's spectrum
+/// (`kKickBodyShare` of its power below `kKickBand`). A snare's microphone hears its drum's two heads, the bottom's
+/// inverted, reaching the room up to 0.14 ms apart: where one lies just past the edge, the other may lie inside, and
+/// the track is then not beyond. A kick drum lies further from the room than the drums above it. (On the sets above,
+/// the snares' top and bottom microphones so placed 0.04 to 0.25 ms past the edge lay inside the search by their
+/// truth at three of six, at 18.2 to 26.8; the kick drums' so placed, 0.08 to 0.21 ms past it, lay beyond at every
+/// one of seven. Away from the edge, the nearest placed lay 5.7 ms past it, none of them above `kSystemFarClear`
+/// nearer than 10 ms.)
+constexpr double kSystemClearPastSeconds = 0.002;
 /// What is applied may leave the sum's deepest notch this much deeper than it was, and no more. Tracks lined up on
 /// their own instruments' offsets, beside others that stay where they were, can still deepen one band's notch by a few
 /// hundredths of a dB, where a far microphone's room fills that band at other offsets: a change far below what a
@@ -1874,6 +1910,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheLowDrumsPastTheEdge(reference, earliest, latest);
     TellTheKicksByTheirAttacks(reference, earliest, latest);
     TellTheFarByConfirmedSums(map, reference, partners);
+    TellTheFarBySystem(reference, unrelated);
     // Nor is it told that it lies beyond the search: what its frames meet there is chance.
     for (size_t j = 0; j < tracks.size(); ++j) {
         if (unrelated[j]) tracks[j]->Measured = {false, AnalysisReason::NoCommonSignal, 0, false};
@@ -3654,17 +3691,8 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
     const auto count = tracks.size();
     // A drum's two microphones carry one drum: the system could share it between them in any way. The first of them
     // stands for the drum, and neither is placed by the system.
-    std::vector<bool> twinned(count, false), dropped(count, false);
-    for (size_t j = 0; j < count; ++j) {
-        for (size_t k = 0; k < j; ++k) {
-            if (k == static_cast<size_t>(reference) || j == static_cast<size_t>(reference) ||
-                !map.StandBesideOneInstrument(static_cast<int32_t>(j), static_cast<int32_t>(k))) {
-                continue;
-            }
-            twinned[j] = twinned[k] = true;
-            dropped[j] = true;
-        }
-    }
+    std::vector<bool> twinned, dropped;
+    FindTwins(reference, twinned, dropped);
     // Only a close microphone: its own instrument plays, where a drum's microphone that hardly plays holds other
     // drums' bleed, on which the system places it as clearly. Not a kick drum's (`IsKickDrum`, `HoldsAFaintKick`):
     // its two heads reach the reference a few samples apart, and which of them the system finds, and how clearly,
@@ -3697,41 +3725,17 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
         }
     }
     if (!LiesAboveTheKit(lined)) return;
-    int32_t earliest = INT32_MAX, latest = INT32_MIN;
-    for (const Slot* slot : tracks) {
-        earliest = std::min(earliest, slot->StartOffset);
-        latest = std::max(latest, slot->StartOffset);
-    }
-    const int32_t common = first.GetHalf() - (latest - earliest);
-    // The captures were turned into their spectra: back to the passage, each from where the latest one starts.
-    RFFT fft(first.GetLength());
-    std::vector<std::vector<float>> passages(count);
-    std::vector<const float*> inputs;
     std::vector<size_t> inputTracks;
-    const float* far = nullptr;
-    for (size_t j = 0; j < count; ++j) {
-        if (dropped[j]) continue;
-        passages[j] = tracks[j]->Capture.Samples;
-        fft.Inverse(passages[j].data());
-        const float* begin = passages[j].data() + (latest - tracks[j]->StartOffset);
-        if (j == static_cast<size_t>(reference)) {
-            far = begin;
-        } else {
-            inputs.push_back(begin);
-            inputTracks.push_back(j);
-        }
-    }
-    SyncorArrivalSystem system;
     std::vector<SyncorArrivalSystem::Arrival> arrivals;
-    system.Solve(inputs, far, common, rate, arrivals);
+    SolveTheReference(reference, dropped, inputTracks, arrivals);
     std::vector<double> clearLags;
-    for (size_t k = 0; k < inputs.size(); ++k) {
+    for (size_t k = 0; k < inputTracks.size(); ++k) {
         if (map.IsClose(static_cast<int32_t>(inputTracks[k])) && arrivals[k].Confidence > kSystemMedianClear) {
             clearLags.push_back(arrivals[k].Lag / rate);
         }
     }
     if (!LiesAboveTheKit(clearLags)) return;
-    for (size_t k = 0; k < inputs.size(); ++k) {
+    for (size_t k = 0; k < inputTracks.size(); ++k) {
         const size_t j = inputTracks[k];
         Measurement& result = tracks[j]->Measured;
         if (!movable(j) || arrivals[k].Inverted != result.Inverted || arrivals[k].Confidence <= kSystemMedianClear) {
@@ -3747,7 +3751,7 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
         Job.Placements[j].Lag = lag;
     }
     bool any = false;
-    for (size_t k = 0; k < inputs.size(); ++k) {
+    for (size_t k = 0; k < inputTracks.size(); ++k) {
         const size_t j = inputTracks[k];
         if (!placeable(j) || arrivals[k].Confidence <= kSystemClear) continue;
         const auto lag = static_cast<int32_t>(std::lround(-arrivals[k].Lag));
@@ -3759,5 +3763,101 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
     if (any) {
         Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
         if (!own.Found) own = {true, AnalysisReason::None, 0, false};
+    }
+}
+
+void SyncorGroup::FindTwins(int32_t reference, std::vector<bool>& twinned, std::vector<bool>& dropped) const {
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    const size_t count = Job.Tracks.size();
+    twinned.assign(count, false);
+    dropped.assign(count, false);
+    for (size_t j = 0; j < count; ++j) {
+        for (size_t k = 0; k < j; ++k) {
+            if (k == static_cast<size_t>(reference) || j == static_cast<size_t>(reference) ||
+                !map.StandBesideOneInstrument(static_cast<int32_t>(j), static_cast<int32_t>(k))) {
+                continue;
+            }
+            twinned[j] = twinned[k] = true;
+            dropped[j] = true;
+        }
+    }
+}
+
+void SyncorGroup::SolveTheReference(int32_t reference, const std::vector<bool>& dropped,
+                                    std::vector<size_t>& inputTracks,
+                                    std::vector<SyncorArrivalSystem::Arrival>& arrivals) const {
+    const Slots& tracks = Job.Tracks;
+    const size_t count = tracks.size();
+    const CaptureBuffer& first = tracks.front()->Capture;
+    int32_t earliest = INT32_MAX, latest = INT32_MIN;
+    for (const Slot* slot : tracks) {
+        earliest = std::min(earliest, slot->StartOffset);
+        latest = std::max(latest, slot->StartOffset);
+    }
+    const int32_t common = first.GetHalf() - (latest - earliest);
+    // The captures were turned into their spectra: back to the passage, each from where the latest one starts.
+    RFFT fft(first.GetLength());
+    std::vector<std::vector<float>> passages(count);
+    std::vector<const float*> inputs;
+    inputTracks.clear();
+    const float* far = nullptr;
+    for (size_t j = 0; j < count; ++j) {
+        if (dropped[j]) continue;
+        passages[j] = tracks[j]->Capture.Samples;
+        fft.Inverse(passages[j].data());
+        const float* begin = passages[j].data() + (latest - tracks[j]->StartOffset);
+        if (j == static_cast<size_t>(reference)) {
+            far = begin;
+        } else {
+            inputs.push_back(begin);
+            inputTracks.push_back(j);
+        }
+    }
+    SyncorArrivalSystem system;
+    system.Solve(inputs, far, common, first.Rate, arrivals);
+}
+
+void SyncorGroup::TellTheFarBySystem(int32_t reference, const std::vector<bool>& unrelated) {
+    const Slots& tracks = Job.Tracks;
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    const size_t count = tracks.size();
+    if (map.IsClose(reference)) return;
+    // Not a track whose own instrument was found hardly to play: what the system finds of it is other instruments'.
+    const auto candidate = [&](size_t j) {
+        return j != static_cast<size_t>(reference) && !unrelated[j] &&
+               IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources, AnalysisReason::Imprecise});
+    };
+    bool wanted = false;
+    for (size_t j = 0; j < count; ++j) wanted = wanted || candidate(j);
+    if (!wanted) return;
+    const double rate = tracks.front()->Capture.Rate;
+    // Only where the reference stands in the room, as the tracks lined up and told already say before anything is
+    // solved: the close microphones lined up place it there, or no more tracks lined up than were told that they lie
+    // beyond the search.
+    std::vector<double> lined;
+    size_t found = 0, told = 0;
+    for (size_t j = 0; j < count; ++j) {
+        const Measurement& result = tracks[j]->Measured;
+        if (j == static_cast<size_t>(reference)) continue;
+        found += result.Found;
+        told += !result.Found && result.Why == AnalysisReason::BeyondMaximumDelay;
+        if (result.Found && map.IsClose(static_cast<int32_t>(j))) lined.push_back(-result.Lag / rate);
+    }
+    if (!LiesInTheRoom(lined) && told < found) return;
+    std::vector<bool> twinned, dropped;
+    FindTwins(reference, twinned, dropped);
+    std::vector<size_t> inputTracks;
+    std::vector<SyncorArrivalSystem::Arrival> arrivals;
+    SolveTheReference(reference, dropped, inputTracks, arrivals);
+    const double clearPast = kSystemClearPastSeconds * rate;
+    for (size_t k = 0; k < inputTracks.size(); ++k) {
+        const size_t j = inputTracks[k];
+        const auto i = static_cast<int32_t>(j);
+        if (!candidate(j) || !(arrivals[k].Confidence > kSystemFarClear)) continue;
+        const auto lag = static_cast<int32_t>(std::lround(-arrivals[k].Lag));
+        const int32_t past = std::abs(lag - kWindowCentre) - Job.MaxLag;
+        if (past <= 1 || (past < clearPast && map.GetShareBelow(i, kKickBand) < kKickBodyShare)) continue;
+        Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Beyond, .Lag = lag};
+        tracks[j]->Measured = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }

@@ -384,6 +384,24 @@ TEST(SyncorCorpusJudge, AFarRoomMicrophoneSaysHowFarItLiesAndAnUnrelatedKitThatI
     }
 }
 
+TEST(SyncorCorpusJudge, TracksThatTheWholeGroupPlacesPastTheSearchFromTheRoomSayHowFarTheyLie) {
+    // Against the room microphone, each correlation of these tracks holds every instrument at its own offset, and
+    // none stands out: they were told that they hear several. Solved as every other track through its own filter,
+    // the room places a kick drum's inside microphone 14 to 18 samples past the search of 960, on its drum, and a
+    // bass's spot microphone, whose singer hardly sings, 10.6 ms past it, on its singer.
+    constexpr auto kBeyond = SyncorReason::BeyondMaximumDelay;
+    for (const TrackCase& c : {TrackCase{"drums-96k-5", "03-room.wav", "04-kick-in.wav", LeftOut, kBeyond},
+                               TrackCase{"hardkit-96k-2", "03-room.wav", "04-kick-in.wav", LeftOut, kBeyond},
+                               TrackCase{"choir-44k1-8", "08-room-left.wav", "07-spot-bass.wav", LeftOut, kBeyond}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+    // A snare's bottom microphone that the room places 2 samples past the search lies on one way of its drum's
+    // sound: the others reach the room inside the search. It is not told that it lies beyond.
+    const CorpusJudgement bottom =
+        ExpectNoneWrongAndTrack({"hardkit-48k-9", "03-room.wav", "10-snare-bottom.wav", LeftOut});
+    EXPECT_FALSE(bottom.Beyond);
+}
+
 TEST(SyncorCorpusJudge, ACloseMicrophoneLeftOutAgainstAnOverheadLinesUpWhereTheWholeKitExplainsIt) {
     // Against the right overhead, a rack tom's microphone shares every drum with it at its own offset, and no peak of
     // its own stands clear. Solved as every other track through its own filter, the overhead places it clearly on its
