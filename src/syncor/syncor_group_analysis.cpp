@@ -633,13 +633,18 @@ constexpr double kSystemSharpSeconds = 0.0001;
 /// again.)
 constexpr double kSystemMovesFromRate = 88200;
 
+/// The median of `values`, which are not empty.
+double GetMedian(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
 /// Whether the median of `lags`, each a close microphone's in seconds ahead of the reference, places the reference
 /// above the kit (`kSystemAboveKitSeconds`): behind the microphones, and not as far as a room is.
-bool LiesAboveTheKit(std::vector<double> lags) {
+bool LiesAboveTheKit(const std::vector<double>& lags) {
     if (lags.empty()) return false;
-    std::sort(lags.begin(), lags.end());
-    const size_t middle = lags.size() / 2;
-    const double median = lags.size() % 2 == 1 ? lags[middle] : 0.5 * (lags[middle - 1] + lags[middle]);
+    const double median = GetMedian(lags);
     return median > 0 && median < kSystemAboveKitSeconds;
 }
 /// The close microphones lined up place the reference in the room where their median lag, as `LiesAboveTheKit` takes
@@ -650,12 +655,8 @@ constexpr double kSystemInTheRoomSeconds = 0.0081;
 
 /// Whether the median of `lags`, as `LiesAboveTheKit` takes them, places the reference in the room
 /// (`kSystemInTheRoomSeconds`).
-bool LiesInTheRoom(std::vector<double> lags) {
-    if (lags.empty()) return false;
-    std::sort(lags.begin(), lags.end());
-    const size_t middle = lags.size() / 2;
-    const double median = lags.size() % 2 == 1 ? lags[middle] : 0.5 * (lags[middle - 1] + lags[middle]);
-    return median >= kSystemInTheRoomSeconds;
+bool LiesInTheRoom(const std::vector<double>& lags) {
+    return !lags.empty() && GetMedian(lags) >= kSystemInTheRoomSeconds;
 }
 /// How clearly the reference in the room, solved as every other track through its own filter, must place a track
 /// still left out for several sources or imprecision past the search for it to be told that it lies there. Where the
