@@ -362,6 +362,12 @@ private:
     /// its own filter (`SyncorArrivalSystem`), places it clearly past the search. The tracks in `unrelated` are left as
     /// they are.
     void TellTheFarBySystem(int32_t reference, const std::vector<bool>& unrelated);
+    /// Lines up each track back from the instruments that is still left out for several sources against `reference`,
+    /// a close microphone, where that track, solved as the close microphones through their own filters
+    /// (`SyncorArrivalSystem`), shows the reference's filter clearly and sharply within the search, and it and the
+    /// other clear filters place the track in the room; where that filter lies clearly past the search, tells the track
+    /// that it lies there. The tracks in `unrelated` are left as they are.
+    void PlaceFarBySystem(int32_t reference, const std::vector<bool>& unrelated);
     /// Tells each track without an instrument of its own that is still left out, for several sources, no common signal
     /// or imprecision, that it lies beyond the search where `reference` is a close microphone that most tracks hear
     /// upright, the track's far peak against it stands out well beyond the search and none of its other estimates

@@ -679,6 +679,22 @@ constexpr double kSystemFarClear = 15;
 /// one of seven. Away from the edge, the nearest placed lay 5.7 ms past it, none of them above `kSystemFarClear`
 /// nearer than 10 ms.)
 constexpr double kSystemClearPastSeconds = 0.002;
+/// How clearly a track back from the instruments, solved as the close microphones through their own filters, must show
+/// the filter of a close reference's microphone for it to line up there, or be told that it lies past the search. The
+/// filter carries the reference's instrument into the track, the source that weighs most in both. Only further back
+/// than a kit's overheads: the filter and the median of the other close microphones' clear ones lie
+/// `kSystemAboveKitSeconds` or more behind, as a room or a choir's pair does. Nearer, a tom's microphone whose drum
+/// hardly plays, not found close, holds little but the snare's sound 1 to 4 ms behind it, on which it stood as clearly
+/// as an overhead, up to 137. (On the simulated recordings at one capture start and on nine batches of sets made after
+/// them, of 365 such tracks left out for several sources against a close microphone whose filter lay that far back, 333
+/// lay on a choice of their truth: rooms against the snare's microphone at 8 to 79, and a choir's pair against the
+/// tenor's spot microphone at 34 to 60. Of the 32 off it, a pair's microphone 8.4 ms behind the tenor's, on another
+/// singer, stood clearest, at 34.0; overheads against a snare's bottom microphone placed 5.9 to 6.5 ms behind, nearly
+/// twice their truth, at 26.9 and below, and rooms past the search by their filter, inside it by their truth, at 24.6
+/// and below. Above 40, 63 lay on their truth and none off it; but a long kit's room, pressed at ten places of its
+/// steady passage, stood at 36.6 to 40.0, and a choir's hall microphone past the search at 39.2 to 40.5, so that they
+/// would line up, or be told their distance, at some presses and not at others. Above this, 51 lay on their truth.)
+constexpr double kFarSystemClear = 42;
 /// What is applied may leave the sum's deepest notch this much deeper than it was, and no more. Tracks lined up on
 /// their own instruments' offsets, beside others that stay where they were, can still deepen one band's notch by a few
 /// hundredths of a dB, where a far microphone's room fills that band at other offsets: a change far below what a
@@ -1912,6 +1928,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheKicksByTheirAttacks(reference, earliest, latest);
     TellTheFarByConfirmedSums(map, reference, partners);
     TellTheFarBySystem(reference, unrelated);
+    PlaceFarBySystem(reference, unrelated);
     // Nor is it told that it lies beyond the search: what its frames meet there is chance.
     for (size_t j = 0; j < tracks.size(); ++j) {
         if (unrelated[j]) tracks[j]->Measured = {false, AnalysisReason::NoCommonSignal, 0, false};
@@ -3861,4 +3878,67 @@ void SyncorGroup::TellTheFarBySystem(int32_t reference, const std::vector<bool>&
         Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Beyond, .Lag = lag};
         tracks[j]->Measured = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
     }
+}
+
+void SyncorGroup::PlaceFarBySystem(int32_t reference, const std::vector<bool>& unrelated) {
+    const Slots& tracks = Job.Tracks;
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    const size_t count = tracks.size();
+    if (!map.IsClose(reference)) return;
+    const double rate = tracks.front()->Capture.Rate;
+    // Only a track back from the instruments: no close microphone, none that hears its own instrument before the
+    // others do, as a spot microphone not found close does, and none whose own instrument was found hardly to play.
+    const auto candidate = [&](size_t j) {
+        const auto i = static_cast<int32_t>(j);
+        return j != static_cast<size_t>(reference) && !unrelated[j] && !map.IsClose(i) &&
+               IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources}) &&
+               !HearsItsOwnFirst(map, reference, i);
+    };
+    std::vector<bool> twinned, dropped;
+    bool any = false, placed = false;
+    for (size_t j = 0; j < count; ++j) {
+        if (!candidate(j)) continue;
+        if (!any) FindTwins(reference, twinned, dropped);
+        any = true;
+        // The far track as the close microphones through their filters: the reference's own filter carries its
+        // instrument's way into the far track.
+        std::vector<bool> left = dropped;
+        for (size_t k = 0; k < count; ++k) left[k] = k != j && (left[k] || !map.IsClose(static_cast<int32_t>(k)));
+        std::vector<size_t> inputTracks;
+        std::vector<SyncorArrivalSystem::Arrival> arrivals;
+        SolveTheReference(static_cast<int32_t>(j), left, inputTracks, arrivals);
+        // The other close microphones that the system places clearly must place the track further back than the kit's
+        // overheads, and so must the reference's filter, clearly and sharply.
+        std::vector<double> clearLags;
+        size_t mine = inputTracks.size();
+        for (size_t k = 0; k < inputTracks.size(); ++k) {
+            if (inputTracks[k] == static_cast<size_t>(reference)) {
+                mine = k;
+            } else if (arrivals[k].Confidence > kSystemMedianClear) {
+                clearLags.push_back(arrivals[k].Lag / rate);
+            }
+        }
+        if (mine == inputTracks.size() || clearLags.empty() || GetMedian(clearLags) < kSystemAboveKitSeconds) continue;
+        const SyncorArrivalSystem::Arrival& arrival = arrivals[mine];
+        if (!(arrival.Confidence > kFarSystemClear) || arrival.Width > kSystemSharpSeconds * rate ||
+            arrival.Lag < kSystemAboveKitSeconds * rate) {
+            continue;
+        }
+        const auto lag = static_cast<int32_t>(std::lround(arrival.Lag));
+        const int32_t past = std::abs(lag - kWindowCentre) - Job.MaxLag;
+        if (past < 0) {
+            Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Measured, .Lag = lag, .Inverted = arrival.Inverted};
+            tracks[j]->Measured = {true, AnalysisReason::None, lag, arrival.Inverted};
+            placed = true;
+        } else if (past > kSystemClearPastSeconds * rate) {
+            Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Beyond, .Lag = lag};
+            tracks[j]->Measured = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+        }
+    }
+    if (!placed) return;
+    Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
+    if (!own.Found) own = {true, AnalysisReason::None, 0, false};
+    LeaveOutAtTheEdge(reference);
+    LeaveOutBehindTheReference(reference);
+    KeepTheSum(reference);
 }

@@ -1162,3 +1162,14 @@ TEST(SyncorCorpusJudge, AnotherPerformancesTrackSharesNoSoundAtEveryMainTrack) {
         EXPECT_EQ(analysis.Tracks[static_cast<size_t>(unrelated)].Reason, SyncorReason::NoCommonSignal);
     }
 }
+
+TEST(SyncorCorpusJudge, ARoomLinesUpOnTheSnareWhereTheCloseMicrophonesExplainIt) {
+    // Against the snare's microphone, the room's correlation holds every drum at its own offset and none stands out:
+    // it was left out as hearing several sources. Taken as the close microphones through their own filters, the room
+    // shows the snare's filter sharply 9.3 to 9.9 ms behind, where the other drums' filters place it too, and it lines
+    // up there, on the snare's sound.
+    for (const TrackCase& c : {TrackCase{"drums-48k-10", "05-snare.wav", "03-room.wav", ExactAmbiguous},
+                               TrackCase{"hardkit-48k-5", "05-snare.wav", "03-room.wav", ExactAmbiguous}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
