@@ -516,6 +516,9 @@ private:
         double WeightedDecay = 0;
     };
     LentSpectra Lent;
+    /// The tracks that the sum check left out so far in this analysis, each with what had been measured of it: a later
+    /// check weighs them again beside the tracks lined up since.
+    std::vector<std::pair<size_t, Measurement>> LeftForTheSum;
     Analysis Job;
     /// The room of a press that came while the worker held the slots, for the hand-over after it.
     Room Spare;

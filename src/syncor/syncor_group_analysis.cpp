@@ -1296,6 +1296,7 @@ bool SyncorGroup::PrepareCaptureSignal(Slot& slot) {
 
 void SyncorGroup::MeasureTracks(const RThread& worker) {
     const Slots& tracks = Job.Tracks;
+    LeftForTheSum.clear();
     SyncorSourceMap& map = Job.Correlator->Sources;
     int32_t earliest = INT32_MAX, latest = INT32_MIN;
     for (const Slot* slot : tracks) {
@@ -3327,6 +3328,9 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
     // Where every track lines up, nothing stays where it was to comb the others. (A far microphone's room may still
     // deepen one band's notch where both line up on their truth; the sum as a whole comes out louder.)
     if (std::all_of(tracks.begin(), tracks.end(), [](const Slot* slot) { return slot->Measured.Found; })) return;
+    // What was measured of each track before the check.
+    std::vector<Measurement> entering;
+    for (const Slot* slot : tracks) entering.push_back(slot->Measured);
     // The sum as the tracks will play, delayed in time.
     SyncorSumNotch& sums = Job.Correlator->SumNotch;
     sums.Start(tracks.front()->Capture.GetLength(), tracks.front()->Capture.Rate);
@@ -3461,11 +3465,32 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
             for (size_t e = 0; e < count; ++e) tracks[measuredFirst[e].first]->Measured = chosen[e];
         }
     }
+    // A track that an earlier check left out may comb the sum no more beside the tracks lined up since, and its reason
+    // would then be untrue: it comes back where the sum keeps its notch with it, the last to go first. (On the
+    // simulated long kits, a press at which the first check left out both overheads' partners and so the reference,
+    // and the tracks lined up from above it then measured the reference again, told two tracks that they comb the sum
+    // which lined up beside those they do not.)
+    const auto leftOut = [&](size_t j) {
+        return !tracks[j]->Measured.Found && tracks[j]->Measured.Why == AnalysisReason::CombsTheSum;
+    };
+    std::vector<std::pair<size_t, Measurement>> earlier;
+    earlier.swap(LeftForTheSum);
+    for (auto back = earlier.rbegin(); back != earlier.rend(); ++back) {
+        if (!leftOut(back->first)) continue;
+        tracks[back->first]->Measured = back->second;
+        if (measured() < 2 || combs()) tracks[back->first]->Measured = kept;
+    }
     // A reference that measures nobody is not measured either.
     if (measured() < 2) {
         for (Slot* slot : tracks) {
             if (slot->Measured.Found) slot->Measured = kept;
         }
+    }
+    for (const auto& entry : earlier) {
+        if (leftOut(entry.first)) LeftForTheSum.push_back(entry);
+    }
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        if (entering[j].Found && leftOut(j)) LeftForTheSum.emplace_back(j, entering[j]);
     }
 }
 
