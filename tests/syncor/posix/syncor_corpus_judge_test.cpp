@@ -927,6 +927,21 @@ TEST(SyncorCorpusJudge, AnOverheadLinesUpOnTheOtherThroughTheDrumThatBothHearMos
     ExpectNoneWrongAndTrack({"drums-48k-3", nullptr, "01-overhead-left.wav", Exact});
 }
 
+TEST(SyncorCorpusJudge, ATrackThatAnEarlierSumCheckLeftOutIsWeighedAgainBesideTheTracksLinedUpSince) {
+    // Against the snare's microphone, an earlier sum check leaves out the hi-hat's, beside other tracks than are lined
+    // up in the end. Weighed again beside those, it combs the sum no more: it lines up on its truth, inverted, where
+    // it would otherwise have kept a reason no longer true of it, and the sum comes out no deeper than before.
+    const MultimicSet set = MultimicSet::Load("drums-44k1-6");
+    const CorpusAnalysis analysis = AnalyseSet(set, set.FindTrack("05-snare.wav"), PressAt(set));
+    const std::vector<CorpusJudgement> judged = JudgeTracks(set, analysis.Passage, analysis.GetEstimates());
+    for (const CorpusJudgement& j : judged) {
+        EXPECT_NE(j.Verdict, Wrong) << set.Tracks[j.Track].File;
+    }
+    EXPECT_EQ(FindJudged(judged, set.FindTrack("06-hihat.wav")).Verdict, Exact);
+    CorpusSums sums(set, analysis.Passage.Begin, analysis.Passage.End);
+    EXPECT_GE(sums.Measure(GetAppliedAlignment(analysis)).Notch, sums.Measure(GetRecordedAlignment(set)).Notch - 0.05);
+}
+
 TEST(SyncorCorpusJudge, AnOverheadThatWouldLagEveryTrackSaysItCombsTheSumWhereItWould) {
     // Against the other overhead as the main track, the later one lines up through the snare that both hear most, but
     // would lag every track measured: it is held back, and as lining it up on the snare or on any other drum that
