@@ -3467,9 +3467,12 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
     }
     // A track that an earlier check left out may comb the sum no more beside the tracks lined up since, and its reason
     // would then be untrue: it comes back where the sum keeps its notch with it, the last to go first. (On the
-    // simulated long kits, a press at which the first check left out both overheads' partners and so the reference,
-    // and the tracks lined up from above it then measured the reference again, told two tracks that they comb the sum
-    // which lined up beside those they do not.)
+    // simulated recordings at four capture starts, a kit's hi-hat microphone against its snare's lined up so on its
+    // truth at three, where it had at a fourth already, a tom's at two, and a hard kit's room microphone on a choice of
+    // its ambiguous truth at one, where "combs the sum" had been untrue of it; on sets made after them, thirteen tracks
+    // of the long kits and choirs, at first presses and later ones, each on its truth or a choice of its ambiguous
+    // truth, five of which had been told so untruly. No track came out wrong and none went that had lined up; of the
+    // long sets' runs of presses, two agreed at more presses and two at fewer, and none came to agree or ceased to.)
     const auto leftOut = [&](size_t j) {
         return !tracks[j]->Measured.Found && tracks[j]->Measured.Why == AnalysisReason::CombsTheSum;
     };
