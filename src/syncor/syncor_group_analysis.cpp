@@ -752,6 +752,25 @@ bool LiesAt(const SyncorCorrelator::Result& result, int32_t lag, bool inverted) 
     return std::abs(result.Lag - lag) <= 1 && result.Inverted == inverted;
 }
 
+/// Whether `i`, which no close microphone explains, against a reference that is no close microphone either, hears its
+/// own sound before every other track, on a narrow lobe, as a singer's spot microphone in front of a pair does, and the
+/// whole captures find that lag too, cannot place it to the sample, or peak beyond reach of it, as in
+/// `PlaceNearlyClear`'s test: where that test places such a track below `SyncorSourceMap::kClear`, it places it above
+/// as well, whatever the partners say.
+bool IsHeldVoiceAhead(const SyncorSourceMap& map, int32_t i, int32_t reference, const SyncorCorrelator::Result& whole,
+                      bool broad) {
+    if (broad || map.IsClose(i) || map.IsClose(reference) || map.GetShareBelow(i, kLowBand) >= kRoughLowShare) {
+        return false;
+    }
+    const SyncorSourceMap::Peak& own = map.GetPeak(i, reference);
+    if (!own.Valid || !map.HearsOwnSoundFirst(i, reference, own)) return false;
+    const auto lag = static_cast<int32_t>(std::lround(own.Lag));
+    return (whole.Kind == SyncorCorrelator::Verdict::Found && std::abs(whole.Lag - lag) <= 1 &&
+            whole.Inverted == own.Inverted) ||
+           (whole.Kind == SyncorCorrelator::Verdict::Imprecise && whole.Inverted == own.Inverted) ||
+           whole.Kind == SyncorCorrelator::Verdict::Beyond;
+}
+
 /// Whether close microphone `i`, placed as `placed` at `rate`, is a kick drum's: `kKickShare` of its power or more
 /// below `kKickBand`, or `kKickBodyShare` on a lobe at least `kBroadLobeSeconds` wide.
 bool IsKickDrum(const SyncorSourceMap& map, int32_t i, const SyncorSourceMap::Placement& placed, double rate) {
@@ -1490,6 +1509,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // `kLowBand`, the whole captures peaked beyond reach. Against a pair's microphone the peak moved by no more than a
     // sample between the presses where it stood clear and those where it did not, at 305 presses of 118 spots: left out
     // at these, the spot came and went with where "Analyse" was pressed.)
+    std::vector<bool> aheadNearly(tracks.size(), false);
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
         if (placed.Kind != Verdict::SeveralSources || j == static_cast<size_t>(reference)) continue;
@@ -1504,6 +1524,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         const bool rough = whole.Kind == SyncorCorrelator::Verdict::Imprecise && voice;
         const bool drowned = whole.Kind == SyncorCorrelator::Verdict::Beyond && voice;
         if (((found || rough) && whole.Inverted == nearly.Inverted) || drowned) {
+            aheadNearly[j] = !map.IsClose(static_cast<int32_t>(j));
             placed = nearly;
             placements[static_cast<size_t>(reference)] = {Verdict::Measured};
         }
@@ -1593,7 +1614,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             // only where the tracks that hear that sound clearly place it there too: the whole captures, which mix
             // every source, do not tell it from what the reference hears loudest.
             const bool nearer = map.IsNearerToOwnSound(static_cast<int32_t>(j), reference) || behindNearer[j] ||
-                                nearerDrum[j] || twinned[j];
+                                nearerDrum[j] || twinned[j] || aheadNearly[j];
             // A close microphone that another track's sharp peak places barely clear, where its own drum's low band
             // lies well before that, is placed on another instrument's bleed.
             const bool bleed = ownInstrument && !map.IsClose(reference) && placed.Clearance < kLittleClear &&
@@ -1610,7 +1631,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             if (map.HearsOnlyNeighbour(static_cast<int32_t>(j), reference, placed)) {
                 // A microphone beside the kit that lines up only on another drum's bleed: its own drum hardly plays.
                 placed.Kind = Verdict::OwnSourceQuiet;
-            } else if ((nearer && !behindNearer[j] && !nearerDrum[j] && !twinned[j] &&
+            } else if ((nearer && !behindNearer[j] && !nearerDrum[j] && !twinned[j] && !aheadNearly[j] &&
+                        !IsHeldVoiceAhead(map, static_cast<int32_t>(j), reference, exact, broad) &&
                         !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) ||
                        bleed || otherAttack ||
                        (ownInstrument && map.LiesOnAnothersBleed(static_cast<int32_t>(j), reference, placed))) {
