@@ -756,7 +756,10 @@ bool LiesAt(const SyncorCorrelator::Result& result, int32_t lag, bool inverted) 
 /// own sound before every other track, on a narrow lobe, as a singer's spot microphone in front of a pair does, and the
 /// whole captures find that lag too, cannot place it to the sample, or peak beyond reach of it, as in
 /// `PlaceNearlyClear`'s test: where that test places such a track below `SyncorSourceMap::kClear`, it places it above
-/// as well, whatever the partners say.
+/// as well, whatever the partners say. (On the simulated long choir at 44.1 kHz with the pair's left microphone as the
+/// main track, the alto's spot microphone stood 1.30 to 1.42 times above the rest over ten presses, always on its
+/// truth: at the one press where it stood just clear and was not found close, the partners did not confirm it, and it
+/// was the one press of ten left out.)
 bool IsHeldVoiceAhead(const SyncorSourceMap& map, int32_t i, int32_t reference, const SyncorCorrelator::Result& whole,
                       bool broad) {
     if (broad || map.IsClose(i) || map.IsClose(reference) || map.GetShareBelow(i, kLowBand) >= kRoughLowShare) {
@@ -1509,6 +1512,15 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // `kLowBand`, the whole captures peaked beyond reach. Against a pair's microphone the peak moved by no more than a
     // sample between the presses where it stood clear and those where it did not, at 305 presses of 118 spots: left out
     // at these, the spot came and went with where "Analyse" was pressed.)
+    // A spot microphone that its peaks did not find to be a close one is weighed so too where it hears its own sound
+    // before every other track (`SyncorSourceMap::HearsOwnSoundFirst`): whether a held chord's spot is found close
+    // changes from one press to the next as much as its clearance does. One so placed is nearer to its own sound than
+    // the reference, and a clearer peak of its kind is not held to the partners' confirmation that this one escapes
+    // (`IsHeldVoiceAhead`). (On the simulated long choirs and six batches of long sets made after them, at every press,
+    // a spot microphone's own peak against a pair's microphone lay within a sample of its truth in 3151 of 3285
+    // analyses, moving by at most 0.41 samples over a run's presses, median 0.06; 788 of those stood 1.2 to 1.4 times
+    // above the rest, and the spot was found close in 2099 of the 3285. Of the peaks off the truth, 3 stood 1.2 or
+    // more, each a bass's spot microphone at its first press, 36 and 183 samples off. At that press it stays out.)
     std::vector<bool> aheadNearly(tracks.size(), false);
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
