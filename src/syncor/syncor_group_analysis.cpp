@@ -752,6 +752,28 @@ bool LiesAt(const SyncorCorrelator::Result& result, int32_t lag, bool inverted) 
     return std::abs(result.Lag - lag) <= 1 && result.Inverted == inverted;
 }
 
+/// Whether `i`, which no close microphone explains, against a reference that is no close microphone either, hears its
+/// own sound before every other track, on a narrow lobe, as a singer's spot microphone in front of a pair does, and the
+/// whole captures find that lag too, cannot place it to the sample, or peak beyond reach of it, as in
+/// `PlaceNearlyClear`'s test: where that test places such a track below `SyncorSourceMap::kClear`, it places it above
+/// as well, whatever the partners say. (On the simulated long choir at 44.1 kHz with the pair's left microphone as the
+/// main track, the alto's spot microphone stood 1.30 to 1.42 times above the rest over ten presses, always on its
+/// truth: at the one press where it stood just clear and was not found close, the partners did not confirm it, and it
+/// was the one press of ten left out.)
+bool IsHeldVoiceAhead(const SyncorSourceMap& map, int32_t i, int32_t reference, const SyncorCorrelator::Result& whole,
+                      bool broad) {
+    if (broad || map.IsClose(i) || map.IsClose(reference) || map.GetShareBelow(i, kLowBand) >= kRoughLowShare) {
+        return false;
+    }
+    const SyncorSourceMap::Peak& own = map.GetPeak(i, reference);
+    if (!own.Valid || !map.HearsOwnSoundFirst(i, reference, own)) return false;
+    const auto lag = static_cast<int32_t>(std::lround(own.Lag));
+    return (whole.Kind == SyncorCorrelator::Verdict::Found && std::abs(whole.Lag - lag) <= 1 &&
+            whole.Inverted == own.Inverted) ||
+           (whole.Kind == SyncorCorrelator::Verdict::Imprecise && whole.Inverted == own.Inverted) ||
+           whole.Kind == SyncorCorrelator::Verdict::Beyond;
+}
+
 /// Whether close microphone `i`, placed as `placed` at `rate`, is a kick drum's: `kKickShare` of its power or more
 /// below `kKickBand`, or `kKickBodyShare` on a lobe at least `kBroadLobeSeconds` wide.
 bool IsKickDrum(const SyncorSourceMap& map, int32_t i, const SyncorSourceMap::Placement& placed, double rate) {
@@ -1491,6 +1513,16 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // `kLowBand`, the whole captures peaked beyond reach. Against a pair's microphone the peak moved by no more than a
     // sample between the presses where it stood clear and those where it did not, at 305 presses of 118 spots: left out
     // at these, the spot came and went with where "Analyse" was pressed.)
+    // A spot microphone that its peaks did not find to be a close one is weighed so too where it hears its own sound
+    // before every other track (`SyncorSourceMap::HearsOwnSoundFirst`): whether a held chord's spot is found close
+    // changes from one press to the next as much as its clearance does. One so placed is nearer to its own sound than
+    // the reference, and a clearer peak of its kind is not held to the partners' confirmation that this one escapes
+    // (`IsHeldVoiceAhead`). (On the simulated long choirs and six batches of long sets made after them, at every press,
+    // a spot microphone's own peak against a pair's microphone lay within a sample of its truth in 3151 of 3285
+    // analyses, moving by at most 0.41 samples over a run's presses, median 0.06; 788 of those stood 1.2 to 1.4 times
+    // above the rest, and the spot was found close in 2099 of the 3285. Of the peaks off the truth, 3 stood 1.2 or
+    // more, each a bass's spot microphone at its first press, 36 and 183 samples off. At that press it stays out.)
+    std::vector<bool> aheadNearly(tracks.size(), false);
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorSourceMap::Placement& placed = placements[j];
         if (placed.Kind != Verdict::SeveralSources || j == static_cast<size_t>(reference)) continue;
@@ -1505,6 +1537,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         const bool rough = whole.Kind == SyncorCorrelator::Verdict::Imprecise && voice;
         const bool drowned = whole.Kind == SyncorCorrelator::Verdict::Beyond && voice;
         if (((found || rough) && whole.Inverted == nearly.Inverted) || drowned) {
+            aheadNearly[j] = !map.IsClose(static_cast<int32_t>(j));
             placed = nearly;
             placements[static_cast<size_t>(reference)] = {Verdict::Measured};
         }
@@ -1594,7 +1627,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             // only where the tracks that hear that sound clearly place it there too: the whole captures, which mix
             // every source, do not tell it from what the reference hears loudest.
             const bool nearer = map.IsNearerToOwnSound(static_cast<int32_t>(j), reference) || behindNearer[j] ||
-                                nearerDrum[j] || twinned[j];
+                                nearerDrum[j] || twinned[j] || aheadNearly[j];
             // A close microphone that another track's sharp peak places barely clear, where its own drum's low band
             // lies well before that, is placed on another instrument's bleed.
             const bool bleed = ownInstrument && !map.IsClose(reference) && placed.Clearance < kLittleClear &&
@@ -1611,7 +1644,8 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             if (map.HearsOnlyNeighbour(static_cast<int32_t>(j), reference, placed)) {
                 // A microphone beside the kit that lines up only on another drum's bleed: its own drum hardly plays.
                 placed.Kind = Verdict::OwnSourceQuiet;
-            } else if ((nearer && !behindNearer[j] && !nearerDrum[j] && !twinned[j] &&
+            } else if ((nearer && !behindNearer[j] && !nearerDrum[j] && !twinned[j] && !aheadNearly[j] &&
+                        !IsHeldVoiceAhead(map, static_cast<int32_t>(j), reference, exact, broad) &&
                         !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) ||
                        bleed || otherAttack ||
                        (ownInstrument && map.LiesOnAnothersBleed(static_cast<int32_t>(j), reference, placed))) {

@@ -1303,15 +1303,25 @@ bool SyncorSourceMap::PartnersAgree(int32_t i, double bar) {
     return (agree > 0 || faint >= kFaintAgreement || exact > elsewhere) && agree >= 2 * disagree;
 }
 
+bool SyncorSourceMap::HearsOwnSoundFirst(int32_t i, int32_t reference, const Peak& p) const {
+    if (p.Lag >= -kNearerSeconds * SampleRate || IsAnothersInstrument(i, reference, p)) return false;
+    for (int32_t k = 0; k < Count; ++k) {
+        if (k == i) continue;
+        const Peak& own = Own[PairIndex(i, k)];
+        if (!own.Valid || own.Lag >= 0) return false;
+    }
+    return true;
+}
+
 SyncorSourceMap::Placement SyncorSourceMap::PlaceNearlyClear(int32_t i, int32_t reference, double clear, double lowBand,
                                                              int32_t lowLobe) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return {};
     const Peak& p = Own[PairIndex(i, reference)];
-    if (!Close[static_cast<size_t>(i)] || Close[static_cast<size_t>(reference)] ||
-        Contradicted[static_cast<size_t>(i)] || !p.Valid || p.Clearance < clear || p.Clearance >= kClear ||
-        !InWindow(p.Lag)) {
+    if (Close[static_cast<size_t>(reference)] || Contradicted[static_cast<size_t>(i)] || !p.Valid ||
+        p.Clearance < clear || p.Clearance >= kClear || !InWindow(p.Lag)) {
         return {};
     }
+    if (!Close[static_cast<size_t>(i)] && !HearsOwnSoundFirst(i, reference, p)) return {};
     const Peak& low = CorrelateBand(i, reference, 0.0, lowBand);
     if (low.Valid && low.Width >= lowLobe) return {};
     return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, p.Clearance, p.Width};

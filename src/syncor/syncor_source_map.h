@@ -189,6 +189,10 @@ public:
     /// broad there, hears another drum's bleed sharply. Else a placement of no kind. Whether that says enough is the
     /// caller's to weigh. May allocate.
     Placement PlaceNearlyClear(int32_t i, int32_t reference, double clear, double lowBand, int32_t lowLobe);
+    /// Whether track `i`, no close microphone, hears the sound of its peak `p` against `reference` more than
+    /// `kNearerSeconds` before it, and the sound it hears loudest in its own cells before every other track: the way a
+    /// spot microphone hears its singer, which the peaks did not find to be a close one.
+    bool HearsOwnSoundFirst(int32_t i, int32_t reference, const Peak& p) const;
 
     /// Where close microphone `i`, which `Measure` left out against a close `reference`, lies on its own instrument
     /// after all, by the ways from it to the reference through the tracks that hear the instrument clearly: its lag

@@ -822,6 +822,21 @@ TEST(SyncorCorpusJudge, ASpotMicrophoneBarelyClearOfTheRestLinesUpWhereTheWholeC
     }
 }
 
+TEST(SyncorCorpusJudge, ASpotMicrophoneNotFoundCloseLinesUpAtEveryPressOfAHeldChord) {
+    // Over a held chord, the alto's spot microphone, not found close at these presses, hears its singer before every
+    // other track and stands on its own peak against the pair at one sample, 1.32 to 1.40 times above the rest: short
+    // of clear at the first and the last, just clear at the second, where the partners do not confirm it. It lines up
+    // on its truth at each, as at the presses where it was found close. The bass's spot microphone of another set,
+    // whose own peak against the pair stands about as high at its first press but 36 samples off its singer, stays out.
+    for (const TrackCase& c :
+         {TrackCase{"choir-long-44k1-101", "01-ab-left.wav", "04-spot-alto.wav", Exact, {}, 190462},
+          TrackCase{"choir-long-44k1-101", "01-ab-left.wav", "04-spot-alto.wav", Exact, {}, 277706},
+          TrackCase{"choir-long-44k1-101", "01-ab-left.wav", "04-spot-alto.wav", Exact, {}, 335869},
+          TrackCase{"choir-long-48k-101", "01-ab-left.wav", "07-spot-bass.wav", LeftOut, {}, 144000}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
 TEST(SyncorCorpusJudge, AKickDrumsBroadLobeLinesUpOnlyWhereItsAttackSoundsInTheHighestBand) {
     // A kick drum's microphone whose broad lobe the whole captures do not confirm: where its attack sounds above 2 kHz
     // at its peak, just clear of the rest, it lines up on its truth against the snare's bottom microphone; where it
