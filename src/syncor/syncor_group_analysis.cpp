@@ -1250,6 +1250,8 @@ bool SyncorGroup::RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorre
         return true;
     });
     Job.Correlator = nullptr;
+    // What the rules solved holds a passage of every track: it goes with the analysis.
+    DropTheSolves();
     if (!analysed) Fail(correlator);
     // The captures leave the slots before the results are published and go back to the system after it: the results
     // wait for no page that is returned. Without room to hold them meanwhile, they go at once.
@@ -3818,7 +3820,15 @@ void SyncorGroup::FindTwins(int32_t reference, std::vector<bool>& twinned, std::
 
 void SyncorGroup::SolveTheReference(int32_t reference, const std::vector<bool>& dropped,
                                     std::vector<size_t>& inputTracks,
-                                    std::vector<SyncorArrivalSystem::Arrival>& arrivals) const {
+                                    std::vector<SyncorArrivalSystem::Arrival>& arrivals) {
+    Solves& solved = Job.Solved;
+    for (const Solves::Solve& done : solved.Done) {
+        if (done.Far == reference && done.Dropped == dropped) {
+            inputTracks = done.InputTracks;
+            arrivals = done.Arrivals;
+            return;
+        }
+    }
     const Slots& tracks = Job.Tracks;
     const size_t count = tracks.size();
     const CaptureBuffer& first = tracks.front()->Capture;
@@ -3828,17 +3838,21 @@ void SyncorGroup::SolveTheReference(int32_t reference, const std::vector<bool>& 
         latest = std::max(latest, slot->StartOffset);
     }
     const int32_t common = first.GetHalf() - (latest - earliest);
-    // The captures were turned into their spectra: back to the passage, each from where the latest one starts.
-    RFFT fft(first.GetLength());
-    std::vector<std::vector<float>> passages(count);
+    // The captures were turned into their spectra: back to the passage, each from where the latest one starts. Every
+    // solve of the analysis reads the same passages.
+    solved.Passages.resize(count);
     std::vector<const float*> inputs;
     inputTracks.clear();
     const float* far = nullptr;
     for (size_t j = 0; j < count; ++j) {
         if (dropped[j]) continue;
-        passages[j] = tracks[j]->Capture.Samples;
-        fft.Inverse(passages[j].data());
-        const float* begin = passages[j].data() + (latest - tracks[j]->StartOffset);
+        std::vector<float>& passage = solved.Passages[j];
+        if (passage.empty()) {
+            solved.Fft.Setup(first.GetLength());
+            passage = tracks[j]->Capture.Samples;
+            solved.Fft.Inverse(passage.data());
+        }
+        const float* begin = passage.data() + (latest - tracks[j]->StartOffset);
         if (j == static_cast<size_t>(reference)) {
             far = begin;
         } else {
@@ -3846,8 +3860,12 @@ void SyncorGroup::SolveTheReference(int32_t reference, const std::vector<bool>& 
             inputTracks.push_back(j);
         }
     }
-    SyncorArrivalSystem system;
-    system.Solve(inputs, far, common, first.Rate, arrivals);
+    solved.System.Solve(inputs, far, common, first.Rate, arrivals);
+    solved.Done.push_back({.Far = reference, .Dropped = dropped, .InputTracks = inputTracks, .Arrivals = arrivals});
+}
+
+void SyncorGroup::DropTheSolves() {
+    Job.Solved = {};
 }
 
 void SyncorGroup::TellTheFarBySystem(int32_t reference, const std::vector<bool>& unrelated) {
