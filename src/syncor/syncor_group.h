@@ -177,6 +177,20 @@ private:
 
     /// The delay analysis. The slots and the results belong to whoever the step gives them to: the closing block
     /// until it hands them over, the worker while it runs, the closing block again once it is done.
+    /// The solves of one analysis (`SolveTheReference`): each track's passage back from its spectrum, made when a
+    /// solve first needs it, and each solve by its far track and the tracks that it left out.
+    struct Solves {
+        struct Solve {
+            int32_t Far = -1;
+            std::vector<bool> Dropped;
+            std::vector<size_t> InputTracks;
+            std::vector<SyncorArrivalSystem::Arrival> Arrivals;
+        };
+        std::vector<Solve> Done;
+        std::vector<std::vector<float>> Passages;
+        RFFT Fft;
+        SyncorArrivalSystem System;
+    };
     struct Analysis {
         /// Changed under the lock.
         std::atomic<Stage> Step = Stage::Idle;
@@ -196,6 +210,9 @@ private:
         std::vector<SyncorSourceMap::Placement> Placements;
         /// The track that the others were measured against, once the worker has chosen it.
         const Slot* Reference = nullptr;
+        /// What `SolveTheReference` solved, for the next rule that asks the same, and the passages that it solved
+        /// from: the worker's, freed when the analysis ends.
+        Solves Solved;
     };
 
     // The cycles.
@@ -350,13 +367,21 @@ private:
     /// not in the room; and, at high rates, moves a close microphone already lined up a sample or more off where the
     /// system places it clearly and sharply onto that place. The tracks in `unrelated` are left as they are.
     void PlaceCloseBySystem(int32_t reference, const std::vector<bool>& unrelated);
+    /// Lines up each track left out against `reference`, a track that is no close microphone, for hearing several
+    /// sources, whose own peak against it stood nearly clear enough (`kNearMissClear`), where the reference solved as
+    /// every other track through its own filter (`SyncorArrivalSystem`) places it there too, clearly and with its sign.
+    /// The tracks in `unrelated` are left as they are.
+    void ConfirmNearMisses(int32_t reference, const std::vector<bool>& unrelated);
     /// Of the tracks that no microphone of one drum shares with another, which are `twinned` (each of two microphones
     /// that stand beside one instrument) and which are `dropped` (the second of them, which the system leaves out).
     void FindTwins(int32_t reference, std::vector<bool>& twinned, std::vector<bool>& dropped) const;
     /// Solves `reference` as every other track but the `dropped` through its own filter (`SyncorArrivalSystem`), over
-    /// the passage that every capture holds: `arrivals` for the tracks `inputTracks`.
+    /// the passage that every capture holds: `arrivals` for the tracks `inputTracks`. The same solve asked again
+    /// within one analysis is answered from the first.
     void SolveTheReference(int32_t reference, const std::vector<bool>& dropped, std::vector<size_t>& inputTracks,
-                           std::vector<SyncorArrivalSystem::Arrival>& arrivals) const;
+                           std::vector<SyncorArrivalSystem::Arrival>& arrivals);
+    /// Frees what the analysis' solves hold.
+    void DropTheSolves();
     /// Tells each track still left out for several sources or imprecision against `reference`, which is no close
     /// microphone and stands in the room, that it lies where the reference, solved as every other track through
     /// its own filter (`SyncorArrivalSystem`), places it clearly past the search. The tracks in `unrelated` are left as

@@ -632,6 +632,20 @@ constexpr double kSystemSharpSeconds = 0.0001;
 /// lay within a sample of their truth already, and the solve that it needs made an analysis of a kit half as dear
 /// again.)
 constexpr double kSystemMovesFromRate = 88200;
+/// A track left out for hearing several sources, whose own peak against a reference that is no close microphone stood
+/// at least `kNearMissClear` times above the rest but short of `SyncorSourceMap::kClear`, lines up on that peak where
+/// the reference, solved as every other track through its own filter (`SyncorArrivalSystem`), places it within
+/// `kNearMissAgreement` samples of it, with its sign, more clearly than `kNearMissConfirmed` and on a lobe as sharp as
+/// `kSystemSharpSeconds` asks. (On the simulated recordings and sets made after them, every press of the long ones
+/// counted: of the near-misses that the system placed so more clearly than 45, 79, at 45.4 to 59.9, all lay on their
+/// truth: choirs' spot microphones and kick drums' microphones. Of the 477 whose peak lay off their truth and that the
+/// system placed there too, none stood above 41.2: toms' microphones on another drum's bleed, most of them drums that
+/// hardly play, which the system finds there as well. Below 1.17 times above the rest, a tom's microphone whose drum
+/// hardly played stood at 70.3 on the snare's bleed. Against a close reference, the 77 placed so above 45 all lay off
+/// their truth.)
+constexpr double kNearMissClear = 1.17;
+constexpr double kNearMissConfirmed = 45;
+constexpr double kNearMissAgreement = 1;
 
 /// The median of `values`, which are not empty.
 double GetMedian(std::vector<double> values) {
@@ -1258,6 +1272,8 @@ bool SyncorGroup::RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorre
         return true;
     });
     Job.Correlator = nullptr;
+    // What the rules solved holds a passage of every track: it goes with the analysis.
+    DropTheSolves();
     if (!analysed) Fail(correlator);
     // The captures leave the slots before the results are published and go back to the system after it: the results
     // wait for no page that is returned. Without room to hold them meanwhile, they go at once.
@@ -1921,6 +1937,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // A close microphone has an instrument of its own only beside others, as where the tracks were placed.
     if (!map.IsClose(reference) && map.CountClose() > 1) LeaveOutOffTheClick(reference, earliest, latest);
     if (!map.IsClose(reference) && map.CountClose() > 0) PlaceCloseBySystem(reference, unrelated);
+    ConfirmNearMisses(reference, unrelated);
     LeaveOutBehindTheReference(reference);
     Job.Reference = tracks[static_cast<size_t>(reference)];
     KeepTheSum(reference);
@@ -3865,7 +3882,15 @@ void SyncorGroup::FindTwins(int32_t reference, std::vector<bool>& twinned, std::
 
 void SyncorGroup::SolveTheReference(int32_t reference, const std::vector<bool>& dropped,
                                     std::vector<size_t>& inputTracks,
-                                    std::vector<SyncorArrivalSystem::Arrival>& arrivals) const {
+                                    std::vector<SyncorArrivalSystem::Arrival>& arrivals) {
+    Solves& solved = Job.Solved;
+    for (const Solves::Solve& done : solved.Done) {
+        if (done.Far == reference && done.Dropped == dropped) {
+            inputTracks = done.InputTracks;
+            arrivals = done.Arrivals;
+            return;
+        }
+    }
     const Slots& tracks = Job.Tracks;
     const size_t count = tracks.size();
     const CaptureBuffer& first = tracks.front()->Capture;
@@ -3875,17 +3900,21 @@ void SyncorGroup::SolveTheReference(int32_t reference, const std::vector<bool>& 
         latest = std::max(latest, slot->StartOffset);
     }
     const int32_t common = first.GetHalf() - (latest - earliest);
-    // The captures were turned into their spectra: back to the passage, each from where the latest one starts.
-    RFFT fft(first.GetLength());
-    std::vector<std::vector<float>> passages(count);
+    // The captures were turned into their spectra: back to the passage, each from where the latest one starts. Every
+    // solve of the analysis reads the same passages.
+    solved.Passages.resize(count);
     std::vector<const float*> inputs;
     inputTracks.clear();
     const float* far = nullptr;
     for (size_t j = 0; j < count; ++j) {
         if (dropped[j]) continue;
-        passages[j] = tracks[j]->Capture.Samples;
-        fft.Inverse(passages[j].data());
-        const float* begin = passages[j].data() + (latest - tracks[j]->StartOffset);
+        std::vector<float>& passage = solved.Passages[j];
+        if (passage.empty()) {
+            solved.Fft.Setup(first.GetLength());
+            passage = tracks[j]->Capture.Samples;
+            solved.Fft.Inverse(passage.data());
+        }
+        const float* begin = passage.data() + (latest - tracks[j]->StartOffset);
         if (j == static_cast<size_t>(reference)) {
             far = begin;
         } else {
@@ -3893,8 +3922,12 @@ void SyncorGroup::SolveTheReference(int32_t reference, const std::vector<bool>& 
             inputTracks.push_back(j);
         }
     }
-    SyncorArrivalSystem system;
-    system.Solve(inputs, far, common, first.Rate, arrivals);
+    solved.System.Solve(inputs, far, common, first.Rate, arrivals);
+    solved.Done.push_back({.Far = reference, .Dropped = dropped, .InputTracks = inputTracks, .Arrivals = arrivals});
+}
+
+void SyncorGroup::DropTheSolves() {
+    Job.Solved = {};
 }
 
 void SyncorGroup::TellTheFarBySystem(int32_t reference, const std::vector<bool>& unrelated) {
@@ -4003,4 +4036,50 @@ void SyncorGroup::PlaceFarBySystem(int32_t reference, const std::vector<bool>& u
     LeaveOutAtTheEdge(reference);
     LeaveOutBehindTheReference(reference);
     KeepTheSum(reference);
+}
+
+void SyncorGroup::ConfirmNearMisses(int32_t reference, const std::vector<bool>& unrelated) {
+    const Slots& tracks = Job.Tracks;
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    const size_t count = tracks.size();
+    if (map.IsClose(reference)) return;
+    // Only a track whose own peak against the reference stood just short of placing it: the solve is paid for
+    // near-misses alone.
+    const auto nearMiss = [&](size_t j) {
+        if (j == static_cast<size_t>(reference) || unrelated[j] ||
+            !IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources})) {
+            return false;
+        }
+        const SyncorSourceMap::Peak& own = map.GetPeak(static_cast<int32_t>(j), reference);
+        return own.Valid && own.Clearance >= kNearMissClear && own.Clearance < SyncorSourceMap::kClear;
+    };
+    bool wanted = false;
+    for (size_t j = 0; j < count; ++j) wanted = wanted || nearMiss(j);
+    if (!wanted) return;
+    std::vector<bool> twinned, dropped;
+    FindTwins(reference, twinned, dropped);
+    std::vector<size_t> inputTracks;
+    std::vector<SyncorArrivalSystem::Arrival> arrivals;
+    SolveTheReference(reference, dropped, inputTracks, arrivals);
+    const double rate = tracks.front()->Capture.Rate;
+    bool any = false;
+    for (size_t k = 0; k < inputTracks.size(); ++k) {
+        const size_t j = inputTracks[k];
+        if (!nearMiss(j)) continue;
+        const SyncorSourceMap::Peak& own = map.GetPeak(static_cast<int32_t>(j), reference);
+        const SyncorArrivalSystem::Arrival& solved = arrivals[k];
+        if (!(solved.Confidence > kNearMissConfirmed) || solved.Inverted != own.Inverted ||
+            std::fabs(-solved.Lag - own.Lag) > kNearMissAgreement || solved.Width > kSystemSharpSeconds * rate) {
+            continue;
+        }
+        const auto lag = static_cast<int32_t>(std::lround(own.Lag));
+        if (std::abs(lag - kWindowCentre) >= Job.MaxLag) continue;
+        Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Measured, .Lag = lag, .Inverted = own.Inverted};
+        tracks[j]->Measured = {true, AnalysisReason::None, lag, own.Inverted};
+        any = true;
+    }
+    if (any) {
+        Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
+        if (!own.Found) own = {true, AnalysisReason::None, 0, false};
+    }
 }

@@ -416,6 +416,21 @@ TEST(SyncorCorpusJudge, ACloseMicrophoneASampleOffItsDrumMovesOntoItWhereTheWhol
     ExpectNoneWrongAndTrack({"drums-96k-14", nullptr, "09-floor-tom.wav", Exact, {}, 29760});
 }
 
+TEST(SyncorCorpusJudge, ANearMissLinesUpWhereTheWholeGroupPlacesItClearlyOnTheSameSample) {
+    // Against the left overhead or the pair, each peak stands a little short of clear (1.2 to 1.4 times above the
+    // rest): a kick drum's inside microphone, on either of its drum's heads, and a soprano's spot microphone, on her
+    // own voice, where the reference solved as every other track through its own filter places them on the same
+    // sample, more than 45 times above the rest. A rack tom's microphone whose drum hardly plays stands as near on the
+    // snare's bleed, and the system places it there too, but only 35 times above the rest: it stays out.
+    for (const TrackCase& c :
+         {TrackCase{"drums-96k-1", "01-overhead-left.wav", "04-kick-in.wav", ExactAmbiguous},
+          TrackCase{"drums-96k-10", "01-overhead-left.wav", "04-kick-in.wav", ExactAmbiguous},
+          TrackCase{"choir-long-96k-101", "01-ab-left.wav", "03-spot-soprano.wav", Exact, {}, 420835},
+          TrackCase{"hardkit-96k-10", "01-overhead-left.wav", "07-rack-tom-1.wav", LeftOut}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
 TEST(SyncorCorpusJudge, AKickDrumsMicrophoneIsNotPlacedByTheWholeKit) {
     // The overhead hears the kick's two heads a few samples apart: solved as every other track through its own filter,
     // it places the kick on one head at one press and on neither clearly at the next. Left out at both.
