@@ -369,8 +369,10 @@ private:
     void PlaceCloseBySystem(int32_t reference, const std::vector<bool>& unrelated);
     /// Lines up each track left out against `reference`, a track that is no close microphone, for hearing several
     /// sources, whose own peak against it stood nearly clear enough (`kNearMissClear`), where the reference solved as
-    /// every other track through its own filter (`SyncorArrivalSystem`) places it there too, clearly and with its sign.
-    /// The tracks in `unrelated` are left as they are.
+    /// every other track through its own filter (`SyncorArrivalSystem`) places it there too, clearly and with its sign;
+    /// and each such track beside the reference, neither of them with an instrument of its own, as a pair's second
+    /// microphone, where its peak, the reference's against it and the system agree (`kPairTwinSeconds`). The tracks in
+    /// `unrelated` are left as they are.
     void ConfirmNearMisses(int32_t reference, const std::vector<bool>& unrelated);
     /// Of the tracks that no microphone of one drum shares with another, which are `twinned` (each of two microphones
     /// that stand beside one instrument) and which are `dropped` (the second of them, which the system leaves out).

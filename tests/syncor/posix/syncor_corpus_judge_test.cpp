@@ -1218,3 +1218,15 @@ TEST(SyncorCorpusJudge, ARoomLinesUpOnTheSnareWhereTheCloseMicrophonesExplainIt)
         ExpectNoneWrongAndTrack(c);
     }
 }
+
+TEST(SyncorCorpusJudge, APairsSecondMicrophoneLinesUpWhereBothPeaksAndTheSystemAgree) {
+    // Against the first overhead, as the main track or drawn without one, the second hears every drum about equally
+    // far behind it, and no drum's offset stands out: it was told that it hears several sources, untruly where its
+    // truth is clear. Its peak against the first, the first's against it and the first solved as every other track
+    // through its own filter place it on one sample, and it lines up there.
+    for (const TrackCase& c : {TrackCase{"hardkit-96k-6", "01-overhead-left.wav", "02-overhead-right.wav", Exact},
+                               TrackCase{"hardkit-96k-6", nullptr, "02-overhead-right.wav", Exact},
+                               TrackCase{"drums-96k-5", nullptr, "02-overhead-right.wav", ExactAmbiguous}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
