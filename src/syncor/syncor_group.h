@@ -395,6 +395,11 @@ private:
     /// other clear filters place the track in the room; where that filter lies clearly past the search, tells the track
     /// that it lies there. The tracks in `unrelated` are left as they are.
     void PlaceFarBySystem(int32_t reference, const std::vector<bool>& unrelated);
+    /// Tells each track still left out for several sources or imprecision against `reference` that it lies beyond the
+    /// search where a track that stands beside one instrument with it (`SyncorSourceMap::StandBesideOneInstrument`),
+    /// as a pair's other microphone does, was told so: as far as that one, plus the offset at which the two hear each
+    /// other. The tracks in `unrelated` are left as they are.
+    void TellTheFarBesideTheTold(int32_t reference, const std::vector<bool>& unrelated);
     /// Tells each track without an instrument of its own that is still left out, for several sources, no common signal
     /// or imprecision, that it lies beyond the search where `reference` is a close microphone that most tracks hear
     /// upright, the track's far peak against it stands out well beyond the search and none of its other estimates

@@ -598,6 +598,15 @@ TEST(SyncorCorpusJudge, ThePairsOtherMicrophoneLiesAsFarAsTheMiddleSingerWhereIt
         {"choir-48k-8", "08-room-left.wav", "02-ab-right.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
 }
 
+TEST(SyncorCorpusJudge, ThePairsOtherMicrophoneLiesAsFarAsTheOneBesideItWasTold) {
+    // Against the hall microphone, the A-B pair's right microphone hears every singer at about one distance, and too
+    // little of any stands out: it is left out of the group's solve, as the left one beside it stands in for both.
+    // The left one was told that it lies 635 samples before the hall's; the two hear each other within a sample, so
+    // the right one lies as far, within a tenth of its truth of 554 to 653.
+    ExpectNoneWrongAndTrack(
+        {"choir-44k1-6", "08-room-left.wav", "02-ab-right.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+}
+
 TEST(SyncorCorpusJudge, ARoomMicrophoneJustPastTheSearchFromTheSnaresSaysHowFarItLies) {
     // The room microphone lies about 975 samples behind the snare's with a window of 960: its correlation with the
     // snare rises to the window's edge, and the frames' far peak, their energy's arrival and the whole captures' far
