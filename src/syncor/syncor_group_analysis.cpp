@@ -4127,8 +4127,7 @@ void SyncorGroup::ConfirmNearMisses(int32_t reference, const std::vector<bool>& 
         const SyncorSourceMap::Peak& own = map.GetPeak(i, reference);
         const SyncorSourceMap::Peak& back = map.GetPeak(reference, i);
         return own.Valid && back.Valid && own.Inverted == back.Inverted &&
-               std::fabs(own.Lag + back.Lag) <= kNearMissAgreement && own.Lag > 0 &&
-               own.Lag <= kPairTwinSeconds * rate;
+               std::fabs(own.Lag + back.Lag) <= kNearMissAgreement && own.Lag > 0 && own.Lag <= kPairTwinSeconds * rate;
     };
     bool wanted = false;
     for (size_t j = 0; j < count; ++j) wanted = wanted || nearMiss(j) || pairTwin(j);
@@ -4145,8 +4144,8 @@ void SyncorGroup::ConfirmNearMisses(int32_t reference, const std::vector<bool>& 
         const SyncorArrivalSystem::Arrival& solved = arrivals[k];
         const bool clear = (nearMiss(j) && solved.Confidence > kNearMissConfirmed) ||
                            (pairTwin(j) && solved.Confidence > kPairTwinConfirmed);
-        if (!clear || solved.Inverted != own.Inverted ||
-            std::fabs(-solved.Lag - own.Lag) > kNearMissAgreement || solved.Width > kSystemSharpSeconds * rate) {
+        if (!clear || solved.Inverted != own.Inverted || std::fabs(-solved.Lag - own.Lag) > kNearMissAgreement ||
+            solved.Width > kSystemSharpSeconds * rate) {
             continue;
         }
         const auto lag = static_cast<int32_t>(std::lround(own.Lag));
