@@ -3,7 +3,8 @@
 
 Usage:
     room_simulator.py corpus OUTDIR [--jobs N]
-        every set of the corpus into OUTDIR/<set>/, and OUTDIR/index.txt (one set a line: name, kind, rate, seconds, seed)
+        every set of the corpus into OUTDIR/<set>/, and OUTDIR/index.txt (one set a line: name, kind, rate, seconds,
+        seed)
     room_simulator.py scene KIND --rate HZ --seed N --out DIR [--seconds S]
         one set (KIND: drums, choir, single, hardkit). Its files are numbered so that a shell glob lists the usual main
         track first: an overhead, the A-B pair's left microphone, or the single instrument's close microphone.
@@ -308,7 +309,8 @@ def direct_path(point, mic):
 
 def record(room, sources, mics, rate, frames, preroll, rng):
     """Each source's contribution to each microphone, over the file's `frames`, before any wiring or gain."""
-    responses = [[response(room, point, mic, rate, rng)[0] for point in source.points] for source in sources for mic in mics]
+    responses = [[response(room, point, mic, rate, rng)[0] for point in source.points]
+                 for source in sources for mic in mics]
     longest = max(len(r) for pair in responses for r in pair)
     n = fast_length(max(preroll + frames, frames + longest))
     start = preroll + TAPS
@@ -639,7 +641,8 @@ def close_mic(rng, name, head, own, pattern=None, wiring=1, kind="close"):
     distance = rng.uniform(0.07, 0.12)
     angle = math.radians(CLOSE_AZIMUTHS.get(name, 90)) + rng.uniform(-0.5, 0.5)
     elevation = rng.uniform(0.5, 1.0) if name != "hihat" else rng.uniform(1.1, 1.4)
-    direction = np.array([math.cos(angle) * math.cos(elevation), math.sin(angle) * math.cos(elevation), math.sin(elevation)])
+    direction = np.array([math.cos(angle) * math.cos(elevation), math.sin(angle) * math.cos(elevation),
+                          math.sin(elevation)])
     if name == "kick":
         angle = math.pi / 2 + rng.uniform(-0.35, 0.35)
         direction = np.array([math.cos(angle), math.sin(angle), rng.uniform(-0.1, 0.2)])
@@ -842,7 +845,8 @@ def render_choir(rng, rate, preroll, frames, steady_from=None):
     scores = choir_score(rng, rate, -preroll / rate, frames / rate, steady_from)
     signals = []
     for (name, scale, _, _), score in zip(VOICES, scores):
-        notes = [(int((s + preroll / rate) * rate), int((e + preroll / rate) * rate), f, v, l) for s, e, f, v, l in score]
+        notes = [(int((s + preroll / rate) * rate), int((e + preroll / rate) * rate), f, v, l)
+                 for s, e, f, v, l in score]
         signals.append(0.5 * sing(rng, rate, length, notes, voice_formants(scale), rng.uniform(0.55, 0.7)))
     return signals
 
@@ -905,7 +909,8 @@ def render_guitar(rng, rate, preroll, frames):
                 strings = strings[-4:][::-1]
             spread = rng.uniform(0.008, 0.015)
             for k, s in enumerate(strings):
-                notes.append((at + k * spread + rng.normal(0, 0.002), s, chord[s], rng.uniform(0.6, 1.0) * (1 if down else 0.7)))
+                notes.append((at + k * spread + rng.normal(0, 0.002), s, chord[s],
+                              rng.uniform(0.6, 1.0) * (1 if down else 0.7)))
         t += 8 * eighth
         bar += 1
     notes.sort()
@@ -1204,7 +1209,8 @@ RATES = (44100, 48000, 96000)
 # for.
 COUNTS = {"drums": 14, "choir": 9, "single": 6, "hardkit": 14}
 # Long sets with a steady passage: (kind, rate, how many).
-LONG = (("drums", 44100, 2), ("choir", 44100, 1), ("drums", 48000, 1), ("choir", 48000, 1), ("drums", 96000, 2), ("choir", 96000, 1))
+LONG = (("drums", 44100, 2), ("choir", 44100, 1), ("drums", 48000, 1), ("choir", 48000, 1), ("drums", 96000, 2),
+        ("choir", 96000, 1))
 
 
 def corpus_sets():

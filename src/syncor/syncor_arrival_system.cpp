@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -164,7 +165,7 @@ SyncorArrivalSystem::Arrival SyncorArrivalSystem::ReadPeak(int32_t k, double rat
         sizes[at] = std::fabs(Response[static_cast<size_t>((lag + Length) % Length)]);
         if (sizes[at] > sizes[top]) top = at;
     }
-    const auto guard = static_cast<size_t>(std::max(2L, std::lround(kGuardSeconds * rate)));
+    const auto guard = static_cast<size_t>(std::max<int64_t>(2, std::llround(kGuardSeconds * rate)));
     double rest = 0;
     size_t counted = 0;
     for (size_t at = 0; at < sizes.size(); ++at) {

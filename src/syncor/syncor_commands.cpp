@@ -236,9 +236,14 @@ RString SyncorAudioEffectPlugin::FormatReason(AnalysisReason reason, double mill
         case AnalysisReason::OtherSampleRate: return RTranslate("at another sample rate");
         case AnalysisReason::BelowNoiseFloor: return RTranslate("below the noise floor");
         case AnalysisReason::AddedDuringAnalysis: return RTranslate("added during the analysis");
-        case AnalysisReason::Inconsistent: return RTranslate("does not line up with the other tracks");
+        case AnalysisReason::Inconsistent:
+            return RTranslate(
+                "does not line up with the other tracks: press \"Analyse\" at another place of the song, or choose a "
+                "main track nearer to it");
         case AnalysisReason::Alone: return RTranslate("no other track to compare with");
-        case AnalysisReason::Imprecise: return RTranslate("too little signal in common to align it exactly");
+        case AnalysisReason::Imprecise:
+            return RTranslate(
+                "too little signal in common to align it exactly: press \"Analyse\" where its instrument plays more");
         case AnalysisReason::Failed: return RTranslate("the analysis failed");
         case AnalysisReason::OwnSourceQuiet:
             return RTranslate(
