@@ -6,6 +6,7 @@
 #include <numeric>
 #include <set>
 
+#include "support/syncor/corpus_judge.h"
 #include "support/syncor/multimic_corpus.h"
 
 namespace {
@@ -283,6 +284,60 @@ TEST_F(MultimicCorpus, MainTrackChoicesOfEachScene) {
         EXPECT_EQ(files, c.Files) << c.Set << " " << c.Close;
         EXPECT_EQ(std::string(choices.back().Role), "none");
         EXPECT_EQ(choices.back().Track, -1);
+    }
+}
+
+// Without a main track, the reference is chosen so that the fewest tracks are inverted, and the sum is the same. On a
+// hard kit, whose snare-bottom microphone hears its drum inverted and whose one microphone is wired inverted, both line
+// up inverted against an upright reference, and no other track that lines up would invert fewer as the reference.
+// With the reference's microphone wired inverted in place of the other one, the same tracks line up as far apart and
+// with the same signs to each other, against a reference that is not inverted: the sum is the same.
+TEST_F(MultimicCorpus, WithoutAMainTrackTheFewestTracksAreInvertedAndTheSumIsTheSame) {
+    const auto press = static_cast<int64_t>(0.3 * Kit->SampleRate);
+    const CorpusAnalysis chosen = AnalyseSet(*Kit, -1, press);
+    const std::vector<CorpusTrackOutcome>& result = chosen.Tracks;
+    const int32_t bottom = Track("10-snare-bottom.wav");
+    const auto wired = std::find_if(Kit->Tracks.begin(), Kit->Tracks.end(),
+                                    [](const MultimicSet::Track& track) { return track.Wiring < 0; });
+    ASSERT_NE(wired, Kit->Tracks.end());
+    const auto reversed = static_cast<int32_t>(wired - Kit->Tracks.begin());
+    for (const int32_t inverted : {bottom, reversed}) {
+        EXPECT_TRUE(result[inverted].Measured && result[inverted].Inverted) << Kit->Tracks[inverted].File;
+    }
+    std::vector<int32_t> linedUp;
+    for (int32_t i = 0; i < static_cast<int32_t>(result.size()); ++i) {
+        if (result[i].Measured) linedUp.push_back(i);
+    }
+    ASSERT_GE(linedUp.size(), 4u);
+    // As the reference, a track leaves upright those of its own sign and inverts the rest.
+    const auto inverts = [&](int32_t reference) {
+        return std::count_if(linedUp.begin(), linedUp.end(),
+                             [&](int32_t i) { return result[i].Inverted != result[reference].Inverted; });
+    };
+    const int32_t reference = chosen.Passage.Reference;
+    ASSERT_GE(reference, 0);
+    EXPECT_FALSE(result[reference].Inverted);
+    for (const int32_t other : linedUp) {
+        EXPECT_LE(inverts(reference), inverts(other)) << Kit->Tracks[other].File;
+    }
+    EXPECT_LT(inverts(reference), inverts(bottom));
+
+    MultimicSet rewired = *Kit;
+    for (const int32_t turned : {reference, reversed}) {
+        for (float& sample : rewired.Tracks[turned].Samples) sample = -sample;
+    }
+    const CorpusAnalysis analysis = AnalyseSet(rewired, -1, press);
+    const std::vector<CorpusTrackOutcome>& tracks = analysis.Tracks;
+    ASSERT_GE(analysis.Passage.Reference, 0);
+    EXPECT_FALSE(tracks[analysis.Passage.Reference].Inverted);
+    for (int32_t i = 0; i < static_cast<int32_t>(result.size()); ++i) {
+        const std::string& file = Kit->Tracks[i].File;
+        ASSERT_EQ(tracks[i].Measured, result[i].Measured) << file;
+        if (!result[i].Measured) continue;
+        EXPECT_NEAR(tracks[i].Delay - tracks[reference].Delay, result[i].Delay - result[reference].Delay, 1) << file;
+        // Of the same sign to the reference's microphone as before, but for the two wired the other way.
+        const bool turned = i == reference || i == reversed;
+        EXPECT_EQ(tracks[i].Inverted != tracks[reference].Inverted, result[i].Inverted == turned) << file;
     }
 }
 
