@@ -168,6 +168,9 @@ public:
     bool IsGroupBypassed() const { return GetGroupRecord(GetGroup()).Bypass; }
     double GetSampleRate() const { return SampleRate; }
     static SyncorGroupRecord& GetGroupRecord(int32_t group);
+    /// Whether the spectra of the group's last complete frame are still being added up into its record, which then
+    /// shows that frame within a few milliseconds, and at the latest when the next frame completes. Any thread.
+    static bool IsAddingUpCoherence(int32_t group);
     /// The meters "In", "C" and "CM", in this order.
     enum MeterItem : int32_t { kInputMeter, kCoherenceMeter, kMinCoherenceMeter };
     RPeakMeter& GetMeters() { return Meters; }

@@ -48,7 +48,7 @@ TransformPool& GetTransforms() {
 
 }  // namespace
 
-SyncorCoherenceTrack::SyncorCoherenceTrack() : Own(kFrameSize), OwnLow(kBins), Frame(kFrameSize) {
+SyncorCoherenceTrack::SyncorCoherenceTrack() : Own(kFrameSize), OwnLow(kBins), Parked(kFrameSize), Frame(kFrameSize) {
     // Made with the first track, not in a block.
     GetTransforms();
     GetWindow();
@@ -163,10 +163,13 @@ void SyncorCoherenceTrack::Reset() {
 
 void SyncorCoherenceTrack::Restore() {
     if (!Blended.load(std::memory_order_relaxed)) return;
-    // The track's frame is laid out as the closing call leaves a frame that it added up, and the track fills its next
-    // frame from the start: the two trade places, and nothing is copied under the lock. The track writes its frame
-    // only once `Blended` is clear.
-    Frame.swap(Own);
+    // The lent spectrum may wait for its sum for several cycles, while the closing calls go on writing their frame:
+    // it waits apart from both, and the track fills its next frame in the buffer that lay there. The closing calls'
+    // frame is left as the closing call leaves a frame that it added up, the magnitudes over the first half, for a
+    // track that later falls out of step continues it. Mostly in the track's own block, from its own cache. The track
+    // writes its frame only once `Blended` is clear.
+    Parked.swap(Own);
+    RVector::Copy(Frame.data(), Parked.data(), kFrameSize);
     Blended.store(false, std::memory_order_release);
 }
 
@@ -234,7 +237,7 @@ void SyncorCoherenceTrack::AddTo(float* sum, float* magnitudes) {
 SyncorCoherenceTrack::LentSpectrum SyncorCoherenceTrack::Lend() {
     Fill = 0;
     Ready = false;
-    // The track writes its frame no more until `Restore` has traded it for the closing calls'.
+    // The track writes its frame no more until `Restore` has traded it for the parked one.
     Blended.store(true, std::memory_order_relaxed);
     Lent.store(true, std::memory_order_relaxed);
     return {OwnLow.data(), Own.data() + kBins, Own.data(), &Lent};

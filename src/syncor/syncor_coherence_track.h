@@ -9,6 +9,7 @@
 #include "dsp/filters/signal_window.h"
 #include "dsp/vector/fft.h"
 
+class RThread;
 struct SyncorCoherenceSums;
 
 /// One track's part in its group's coherence measurement: its processed output, summed over its channels, cut into
@@ -16,7 +17,7 @@ struct SyncorCoherenceSums;
 ///
 /// The track does the costly part itself, on its own audio thread and without a lock: the block that completes its
 /// frame transforms it in place (`Keep`). The block that closes the group's cycle only takes what every track kept,
-/// under the group's lock, and adds the spectra up once it has let that lock go (`Lend`). Where the frame stands is
+/// under the group's lock, and lends the spectra to a thread that adds them up (`Lend`). Where the frame stands is
 /// still the closing call's to say: it brings every track to the fill of the cycle's first one. When that differs from
 /// what the track assumed (it joined late, missed cycles, or played a block of another length than the others), the
 /// closing call transforms its own copy of the frame from the kept block, and the track takes that copy over at its
@@ -73,8 +74,8 @@ public:
         std::atomic<bool>* Lent = nullptr;
     };
     /// Starts the next frame, as `AddTo` does, and lends the spectrum that the track holds instead of adding it up.
-    /// The track leaves it as it is until it is added up, and no closing call may begin before that. Only while
-    /// `HoldsSpectrum`.
+    /// It stays where it is until it is added up, over as many cycles as that takes: the track fills its next frame
+    /// elsewhere, and leaves a frame that it completes meanwhile to the closing call. Only while `HoldsSpectrum`.
     LentSpectrum Lend();
     /// `AddTo` of a lent spectrum, which it then gives back. Any thread.
     static void AddUp(const LentSpectrum& spectrum, float* sum, float* magnitudes);
@@ -104,8 +105,9 @@ private:
     bool IsOwnReleased() const;
     /// Makes the copy into the closing calls' frame that a closing call left to the track.
     void CatchUp();
-    /// Puts the spectrum added up last into the closing calls' frame, as the closing call leaves a frame that it
-    /// transformed itself: the magnitudes over the first half. Trades the two frames, so it copies nothing.
+    /// Moves the spectrum lent last out of the track's way, into `Parked`, where it waits to be added up, gives the
+    /// track the buffer that lay there for its next frame, and copies the spectrum into the closing calls' frame, as
+    /// the closing call leaves a frame that it transformed itself: the magnitudes over the first half.
     void Restore();
 
     std::array<Block, 2> Blocks;
@@ -119,6 +121,8 @@ private:
     std::vector<float> Own;
     /// The first half of the spectrum that the frame holds.
     std::vector<float> OwnLow;
+    /// The rest of the spectrum lent last, with its magnitudes, until it is added up; then the track's next buffer.
+    std::vector<float> Parked;
     /// The spectrum is lent and not yet added up: a frame that completes meanwhile is left to the closing call.
     std::atomic<bool> Lent = false;
     int32_t OwnFill = 0;
@@ -145,7 +149,7 @@ private:
     bool InStep = false;
     /// The track's frame holds the spectrum of the complete frame.
     bool Ready = false;
-    /// The track's frame holds the spectrum added up last, until `Restore`.
+    /// The track's frame holds the spectrum lent last, until `Restore`.
     std::atomic<bool> Blended = false;
     /// Samples of a taken block that the closing calls' frame holds but that are not copied there yet: the track
     /// copies them from its own block at its next block, under the group's lock and before it writes that block
@@ -183,10 +187,12 @@ struct SyncorCoherenceSums : SyncorSpectrumSums {
     RFFT Transform;
 };
 
-/// Adds up the spectra that closing calls lent, once they let their group's lock go. The groups that share one lock
-/// share one: the adding up of one group may wait for another's, but no block of another track waits for it.
+/// Adds up the spectra that closing calls lent, on a thread of its own. The groups that share one lock share one.
 struct SyncorCoherenceCombiner {
     /// Held while the spectra of one cycle are added up. Taken after the group's lock, when at all.
     RLock Lock;
     SyncorSpectrumSums Sums;
+    /// Woken when a closing call lent spectra; without one, the closing call adds them up once it has let the
+    /// group's lock go.
+    RThread* Adder = nullptr;
 };

@@ -206,12 +206,14 @@ void SyncorGroup::Grow(Room& room) {
 }
 
 SyncorGroups::SyncorGroups(RSynchronizer& lock) {
+    Combiner.Adder = &Adder;
     for (int32_t group = 0; group < kGroupCount; ++group)
         Groups[group] = std::make_unique<SyncorGroup>(group, lock, &Worker, &Sums, &Combiner);
 }
 
 SyncorGroups::~SyncorGroups() {
     Worker.Stop();
+    Adder.Stop();
 }
 
 void SyncorGroups::Reserve(size_t tracks) {
@@ -221,7 +223,15 @@ void SyncorGroups::Reserve(size_t tracks) {
 void SyncorGroups::AddInstance() {
     const RSynchronizer::Locker locker(WorkerLock);
     // A start that throws counts nothing: the next instance tries again.
-    if (Instances == 0) Worker.Begin();
+    if (Instances == 0) {
+        Adder.Start();
+        try {
+            Worker.Begin();
+        } catch (...) {
+            Adder.Stop();
+            throw;
+        }
+    }
     ++Instances;
 }
 
@@ -230,6 +240,8 @@ void SyncorGroups::RemoveInstance() {
     // An analysis under way ends at the next track; its captures go with it.
     if (--Instances != 0) return;
     Worker.End();
+    // Every track that left took its lent spectra's sum with it.
+    Adder.Stop();
     // The transform is several megabytes: a process with no instance keeps none, nor any capture.
     std::unique_ptr<SyncorCorrelator> correlator;
     {
@@ -288,6 +300,18 @@ int32_t SyncorGroups::AnalysisWorker::Run() {
         for (auto& group : Groups.Groups) worked |= group->IsHandedOver() && Analyse(*group);
         if (worked) continue;
         ReleaseCorrelator();
+        WaitForWakeUp(kWaitForever);
+    }
+    return 0;
+}
+
+int32_t SyncorGroups::CoherenceAdder::Run() {
+    // Each group lends the spectra of one frame at a time, and the next frame's closing call adds them up itself if
+    // this thread has not come to them: they are added up in the order of the frames whoever does it.
+    while (!IsStopRequested()) {
+        if (SyncorGroup::AddsUpAside) {
+            for (auto& group : Groups.Groups) group->FinishCombining();
+        }
         WaitForWakeUp(kWaitForever);
     }
     return 0;

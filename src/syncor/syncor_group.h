@@ -64,14 +64,17 @@ public:
     /// No cycle is open: the next block opens one.
     void ResetCycle() { BlockTime = kNoBlockTime; }
 
-    // The coherence spectra of a closed cycle, added up after the lock is let go.
+    // The coherence spectra of a closed cycle, added up outside the lock, by the combiner's thread.
 
-    /// Whether the cycle that `closing` just closed lent spectra, which `CombineSpectra` adds up. Under the lock.
+    /// Whether the cycle that `closing` just closed lent spectra, which `HandOverSpectra` hands over. Under the lock.
     bool HasLentSpectra(const SyncorAudioEffectPlugin& closing) const;
-    /// Adds up the lent spectra into the group's record. On the audio thread of the track that closed the cycle, once
-    /// it let the lock go: it may wait for the adding up of another group, never for a block.
-    void CombineSpectra();
-    /// Adds up spectra that are still lent, before anything touches the frames that they lie in. Under the lock.
+    /// Wakes the thread that adds up the lent spectra into the group's record, or, without one, adds them up. On the
+    /// audio thread of the track that closed the cycle, once it let the lock go.
+    void HandOverSpectra();
+    /// Whether lent spectra wait for their sum. Any thread; takes no lock.
+    bool IsCombining() const;
+    /// Adds up spectra that are still lent, or waits for the thread that is adding them up: the combiner's thread,
+    /// and anybody who must touch the frames that they lie in, or blend a later frame, under the lock.
     void FinishCombining();
 
     // The captures. Under the lock.
@@ -116,6 +119,9 @@ public:
     /// alone. Cleared, the short frames measure every group, so that a test can hold the two answers to each other.
     /// Any thread; read once per analysis.
     static inline std::atomic<bool> AnswersOneSource = true;
+    /// For tests: cleared, the thread that adds up lent spectra leaves them, as when the system does not run it, and
+    /// the closing call that blends the group's next frame adds them up first. Any thread.
+    static inline std::atomic<bool> AddsUpAside = true;
 
 private:
     static constexpr double kNoBlockTime = -1.0;
@@ -235,7 +241,7 @@ private:
 
     void MeasureCoherence(Syncor& closing, Instances& instances);
     bool FillFrames(Instances& instances, int32_t offset, int32_t& taken);
-    /// Adds up the spectra of the complete frames, or lends them to `CombineSpectra` when every track holds its own.
+    /// Adds up the spectra of the complete frames, or lends them to `HandOverSpectra` when every track holds its own.
     void BlendSpectra(Syncor& closing, Instances& instances);
     /// Blends what `sums` added up into the record's spectra and meter values.
     void BlendRecord(SyncorSpectrumSums& sums, double decay, double weightedDecay);
@@ -531,7 +537,7 @@ private:
     SyncorCoherenceCombiner* Combiner;
 
     /// The spectra that a closing call lent. Written under the lock while `Waiting` is clear; added up, and `Waiting`
-    /// cleared, under the combiner's lock.
+    /// cleared, under the combiner's lock, by its thread or by a closing call that must blend the next frame.
     struct LentSpectra {
         std::atomic<bool> Waiting = false;
         std::vector<SyncorCoherenceTrack::LentSpectrum> Spectra;
@@ -608,12 +614,26 @@ private:
         std::atomic<bool> Working = false;
     };
 
+    /// Adds up the spectra that the groups' closing calls lent, in the order of each cycle. A thread of its own, beside
+    /// the analysis worker, which is busy with one analysis for up to a few hundred milliseconds: meanwhile the frames
+    /// of the playing groups keep completing, and each track would leave its next one to the closing call.
+    class CoherenceAdder final : public RThread {
+    public:
+        explicit CoherenceAdder(SyncorGroups& groups) : Groups(groups) {}
+        ~CoherenceAdder() override { Stop(); }
+
+    private:
+        int32_t Run() override;
+        SyncorGroups& Groups;
+    };
+
     /// Every group closes its cycles under the one lock, so one set serves them all; one more adds up the spectra that
     /// they lent, after the lock.
     SyncorCoherenceSums Sums;
     SyncorCoherenceCombiner Combiner;
     std::array<std::unique_ptr<SyncorGroup>, kGroupCount> Groups;
     AnalysisWorker Worker{*this};
+    CoherenceAdder Adder{*this};
     /// Guards the count of instances, and with it the start and the stop of the worker.
     RMutex WorkerLock;
     int32_t Instances = 0;

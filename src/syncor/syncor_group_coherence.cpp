@@ -6,8 +6,8 @@
 
 // The coherence measurement: the processed outputs of the cycle's tracks, cut into frames, show per frequency how far
 // the sum of the tracks falls short of the sum of their magnitudes. Each track transforms its own frames in its own
-// blocks; the closing call adds up the spectra, once it has let go of the lock that every block takes. A frame left
-// incomplete continues with the next cycle's blocks.
+// blocks; the closing call lends the spectra to the thread that adds them up, in the order of the cycle, so that no
+// block reads every track's spectrum. A frame left incomplete continues with the next cycle's blocks.
 
 namespace {
 
@@ -38,17 +38,11 @@ double Recover(double current, double measured, double decay) {
 }  // namespace
 
 void SyncorGroup::MeasureCoherence(Syncor& closing, Instances& instances) {
-    // Seldom: the last cycle's closing call is adding up its spectra still.
-    FinishCombining();
     if (instances.empty()) return;
-    // A track may be keeping its next block meanwhile: each is measured from the block that it showed first.
+    // A track may be keeping its next block meanwhile: each is measured from the block that it showed first. Spectra
+    // lent before lie apart from the frames, and wait for their sum.
     for (Syncor* instance : instances) instance->Coherence.Take();
     for (int32_t offset = 0;;) {
-        if (Lent.Waiting.load(std::memory_order_relaxed)) {
-            // The blocks hold more than one frame: the next one is filled where the lent spectra lie.
-            if (instances.front()->Coherence.GetTakenLength() - offset < 1) break;
-            FinishCombining();
-        }
         int32_t taken = 0;
         if (!FillFrames(instances, offset, taken)) break;
         offset += taken;
@@ -76,6 +70,9 @@ bool SyncorGroup::FillFrames(Instances& instances, int32_t offset, int32_t& take
 }
 
 void SyncorGroup::BlendSpectra(Syncor& closing, Instances& instances) {
+    // The record takes the frames in order: the last one's spectra first, where they have not been added up yet. That
+    // happens only when a frame completes before the thread that adds them up came to the last one.
+    FinishCombining();
     const bool own = std::all_of(instances.begin(), instances.end(),
                                  [](const Syncor* instance) { return instance->Coherence.HoldsSpectrum(); });
     if (own) {
@@ -100,14 +97,22 @@ bool SyncorGroup::HasLentSpectra(const Syncor& closing) const {
     return Lent.Waiting.load(std::memory_order_relaxed) && Lent.Closing == &closing;
 }
 
-void SyncorGroup::CombineSpectra() {
+void SyncorGroup::HandOverSpectra() {
+    if (RThread* adder = Combiner->Adder) {
+        adder->WakeUp();
+        return;
+    }
     const RSynchronizer::Locker locker(Combiner->Lock);
     if (Lent.Waiting.load(std::memory_order_acquire)) Combine();
 }
 
+bool SyncorGroup::IsCombining() const {
+    return Lent.Waiting.load(std::memory_order_acquire);
+}
+
 void SyncorGroup::FinishCombining() {
     if (!Lent.Waiting.load(std::memory_order_acquire)) return;
-    // Waits for a closing call that is adding them up, or adds them up itself.
+    // Waits for the thread that is adding them up, or adds them up itself.
     const RSynchronizer::Locker locker(Combiner->Lock);
     if (Lent.Waiting.load(std::memory_order_acquire)) Combine();
 }
@@ -140,8 +145,8 @@ void SyncorGroup::BlendRecord(SyncorSpectrumSums& sums, double decay, double wei
 
     double bandPlain = 0, minPlain = 0, bandByLevel = 0, minByLevel = 0;
     {
-        // The summaries too: the spectra that a closing call adds up once it let go of the group's lock may be started
-        // afresh meanwhile by a track that is re-initialised, under this lock alone.
+        // The summaries too: the spectra that are added up outside the group's lock may be started afresh meanwhile
+        // by a track that is re-initialised, under this lock alone.
         const RSynchronizer::Locker locker(Record.Lock);
         auto& plain = Record.CoherenceSpectrum;
         auto& byLevel = Record.WeightedCoherenceSpectrum;

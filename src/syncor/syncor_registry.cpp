@@ -14,6 +14,10 @@ SyncorGroupRecord& SyncorAudioEffectPlugin::GetGroupRecord(int32_t group) {
     return GetGroups()[group].Record;
 }
 
+bool SyncorAudioEffectPlugin::IsAddingUpCoherence(int32_t group) {
+    return GetGroups()[group].IsCombining();
+}
+
 void SyncorAudioEffectPlugin::RegisterInstance() {
     SyncorGroups& groups = GetGroups();
     groups.AddInstance();
@@ -81,8 +85,8 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* c
         if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
         if (group.HasLentSpectra(*this)) combining = &group;
     }
-    // The spectra of the cycle that this block closed, once the other tracks' blocks may pass the lock.
-    if (combining) combining->CombineSpectra();
+    // The spectra of the cycle that this block closed are added up elsewhere, in the order of the cycle.
+    if (combining) combining->HandOverSpectra();
     return cycle;
 }
 
