@@ -67,6 +67,20 @@ TEST(SyncorBench, CostPerTrackGrowsLittle) {
     bench::Report("syncor_64_against_4_tracks", Median(manyCosts) / Median(fewCosts), 1.3);
 }
 
+TEST(SyncorBench, CostPerTrackGrowsLittleInLargeProjects) {
+    // As above, with as many tracks as a large project puts in one group.
+    HostedGroup few(4, 1, kHostBlock);
+    HostedGroup many(256, 0, kHostBlock);
+    WarmUp(few);
+    WarmUp(many);
+    std::vector<double> fewCosts, manyCosts;
+    for (int32_t batch = 0; batch < kBatches; ++batch) {
+        manyCosts.push_back(PerTrack(many));
+        fewCosts.push_back(PerTrack(few));
+    }
+    bench::Report("syncor_256_against_4_tracks", Median(manyCosts) / Median(fewCosts), 1.3);
+}
+
 TEST(SyncorBench, MoreThreadsCostLittle) {
     // The same tracks, played alternately by one host thread and by four. On four, the data that the measurement
     // shares moves between cores whatever the code does: the closing call reads every track's part in the cycle. The

@@ -48,7 +48,8 @@ TransformPool& GetTransforms() {
 
 }  // namespace
 
-SyncorCoherenceTrack::SyncorCoherenceTrack() : Own(kFrameSize), OwnLow(kBins), Parked(kFrameSize), Frame(kFrameSize) {
+SyncorCoherenceTrack::SyncorCoherenceTrack()
+    : Own(kFrameSize), OwnLow(kBins), Parked(kFrameSize), ParkedLow(kBins), Frame(kFrameSize) {
     // Made with the first track, not in a block.
     GetTransforms();
     GetWindow();
@@ -116,11 +117,10 @@ int32_t SyncorCoherenceTrack::FillOwn(const float* samples, int32_t count, Block
         done += part;
         if (OwnFill < kFrameSize) break;
         OwnFill = 0;
-        // A second frame of one block, one that finds no transform free, or one that completes while the spectrum of
-        // the last is still being added up, is left to the closing call.
+        // A second frame of one block, or one that finds no transform free, is left to the closing call. The spectrum
+        // lent last waits for its sum apart from the frame.
         TransformPool& transforms = GetTransforms();
-        RFFT* transform =
-            block && !block->Completes && !Lent.load(std::memory_order_acquire) ? transforms.Acquire() : nullptr;
+        RFFT* transform = block && !block->Completes ? transforms.Acquire() : nullptr;
         if (!transform) continue;
         TransformFrame(*transform, Own.data(), Own.data());
         transforms.Release(transform);
@@ -164,11 +164,13 @@ void SyncorCoherenceTrack::Reset() {
 void SyncorCoherenceTrack::Restore() {
     if (!Blended.load(std::memory_order_relaxed)) return;
     // The lent spectrum may wait for its sum for several cycles, while the closing calls go on writing their frame:
-    // it waits apart from both, and the track fills its next frame in the buffer that lay there. The closing calls'
+    // it waits apart from both, and the track fills and transforms its next frame in the buffers that lay there,
+    // whose spectrum the closing call that lent this one had added up. The closing calls'
     // frame is left as the closing call leaves a frame that it added up, the magnitudes over the first half, for a
     // track that later falls out of step continues it. Mostly in the track's own block, from its own cache. The track
     // writes its frame only once `Blended` is clear.
     Parked.swap(Own);
+    ParkedLow.swap(OwnLow);
     RVector::Copy(Frame.data(), Parked.data(), kFrameSize);
     Blended.store(false, std::memory_order_release);
 }
@@ -239,15 +241,13 @@ SyncorCoherenceTrack::LentSpectrum SyncorCoherenceTrack::Lend() {
     Ready = false;
     // The track writes its frame no more until `Restore` has traded it for the parked one.
     Blended.store(true, std::memory_order_relaxed);
-    Lent.store(true, std::memory_order_relaxed);
-    return {OwnLow.data(), Own.data() + kBins, Own.data(), &Lent};
+    return {OwnLow.data(), Own.data() + kBins, Own.data()};
 }
 
 void SyncorCoherenceTrack::AddUp(const LentSpectrum& spectrum, float* sum, float* magnitudes) {
     RVector::Add(sum, spectrum.Low, kBins);
     RVector::Add(sum + kBins, spectrum.High, kFrameSize - kBins);
     RVector::Add(magnitudes, spectrum.Magnitudes, kBins);
-    spectrum.Lent->store(false, std::memory_order_release);
 }
 
 void SyncorCoherenceTrack::Settle() {

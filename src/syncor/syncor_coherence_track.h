@@ -70,14 +70,13 @@ public:
         const float* Low = nullptr;
         const float* High = nullptr;
         const float* Magnitudes = nullptr;
-        /// Cleared once it is added up.
-        std::atomic<bool>* Lent = nullptr;
     };
     /// Starts the next frame, as `AddTo` does, and lends the spectrum that the track holds instead of adding it up.
-    /// It stays where it is until it is added up, over as many cycles as that takes: the track fills its next frame
-    /// elsewhere, and leaves a frame that it completes meanwhile to the closing call. Only while `HoldsSpectrum`.
+    /// It stays where it is until it is added up, over as many cycles as that takes, while the track fills its next
+    /// frame elsewhere; the closing call that blends the group's next frame makes sure of it first. Only while
+    /// `HoldsSpectrum`.
     LentSpectrum Lend();
-    /// `AddTo` of a lent spectrum, which it then gives back. Any thread.
+    /// `AddTo` of a lent spectrum. Any thread.
     static void AddUp(const LentSpectrum& spectrum, float* sum, float* magnitudes);
     /// After the closing call: a frame left complete keeps its spectrum, and a track that was not in step takes the
     /// frame over at its next block.
@@ -121,10 +120,9 @@ private:
     std::vector<float> Own;
     /// The first half of the spectrum that the frame holds.
     std::vector<float> OwnLow;
-    /// The rest of the spectrum lent last, with its magnitudes, until it is added up; then the track's next buffer.
+    /// The spectrum lent last, as `Own` and `OwnLow` held it, until it is added up; then the track's next buffers.
     std::vector<float> Parked;
-    /// The spectrum is lent and not yet added up: a frame that completes meanwhile is left to the closing call.
-    std::atomic<bool> Lent = false;
+    std::vector<float> ParkedLow;
     int32_t OwnFill = 0;
     uint32_t OwnGeneration = 0;
     /// The sequence of the block whose spectrum the frame holds, or 0; where the rest of that block starts.
