@@ -375,8 +375,10 @@ private:
     void PlaceCloseBySystem(int32_t reference, const std::vector<bool>& unrelated);
     /// Lines up each track left out against `reference`, a track that is no close microphone, for hearing several
     /// sources, whose own peak against it stood nearly clear enough (`kNearMissClear`), where the reference solved as
-    /// every other track through its own filter (`SyncorArrivalSystem`) places it there too, clearly and with its sign.
-    /// The tracks in `unrelated` are left as they are.
+    /// every other track through its own filter (`SyncorArrivalSystem`) places it there too, clearly and with its sign;
+    /// and each such track beside the reference, neither of them with an instrument of its own, as a pair's second
+    /// microphone, where its peak, the reference's against it and the system agree (`kPairTwinSeconds`). The tracks in
+    /// `unrelated` are left as they are.
     void ConfirmNearMisses(int32_t reference, const std::vector<bool>& unrelated);
     /// Of the tracks that no microphone of one drum shares with another, which are `twinned` (each of two microphones
     /// that stand beside one instrument) and which are `dropped` (the second of them, which the system leaves out).
@@ -399,6 +401,11 @@ private:
     /// other clear filters place the track in the room; where that filter lies clearly past the search, tells the track
     /// that it lies there. The tracks in `unrelated` are left as they are.
     void PlaceFarBySystem(int32_t reference, const std::vector<bool>& unrelated);
+    /// Tells each track still left out for several sources or imprecision against `reference` that it lies beyond the
+    /// search where a track that stands beside one instrument with it (`SyncorSourceMap::StandBesideOneInstrument`),
+    /// as a pair's other microphone does, was told so: as far as that one, plus the offset at which the two hear each
+    /// other. The tracks in `unrelated` are left as they are.
+    void TellTheFarBesideTheTold(int32_t reference, const std::vector<bool>& unrelated);
     /// Tells each track without an instrument of its own that is still left out, for several sources, no common signal
     /// or imprecision, that it lies beyond the search where `reference` is a close microphone that most tracks hear
     /// upright, the track's far peak against it stands out well beyond the search and none of its other estimates

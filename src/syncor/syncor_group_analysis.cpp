@@ -646,6 +646,21 @@ constexpr double kSystemMovesFromRate = 88200;
 constexpr double kNearMissClear = 1.17;
 constexpr double kNearMissConfirmed = 45;
 constexpr double kNearMissAgreement = 1;
+/// A track without an instrument of its own, left out for hearing several sources against a reference that has none
+/// either, that lies behind it by no more than `kPairTwinSeconds`, as the second microphone of an overhead or A-B pair
+/// behind the first, lines up where its peak against the reference, the reference's against it and the solved
+/// reference (`SyncorArrivalSystem`) all place it on one sample with one sign, more clearly than `kPairTwinConfirmed`
+/// and on a lobe as sharp as `kSystemSharpSeconds` asks, however little each peak stands out: the two microphones
+/// hear the kit from nearly one place, so every drum reaches them about equally apart, and no drum's offset stands
+/// out of the rest in either. (On the simulated recordings and sets made after them, every press of the long ones
+/// counted, the tracks so placed more clearly than 20 lay on their truth from 0.44 ms before the reference to 0.62 ms
+/// after it, and one 1.54 ms after; the only others so placed were microphones of toms that hardly played, not found
+/// to be close ones, on another drum's bleed 0.29 to 1.88 ms before an overhead, up to 35.2, and on a batch of short
+/// sets one 0.45 ms before it at 26.4: none behind it. Above 24, 86 presses of overheads lined up on their truth, 75
+/// of them behind the reference; every set's presses stood all above it, 25.4 to 43.7, or all below it, 21.6 to 23.2,
+/// so that no set's answer turns with the press. On the corpus, the overheads so placed stood at 24.4 to 39.3.)
+constexpr double kPairTwinSeconds = 0.0008;
+constexpr double kPairTwinConfirmed = 24;
 
 /// The median of `values`, which are not empty.
 double GetMedian(std::vector<double> values) {
@@ -1981,6 +1996,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarByConfirmedSums(map, reference, partners);
     TellTheFarBySystem(reference, unrelated);
     PlaceFarBySystem(reference, unrelated);
+    TellTheFarBesideTheTold(reference, unrelated);
     // Nor is it told that it lies beyond the search: what its frames meet there is chance.
     for (size_t j = 0; j < tracks.size(); ++j) {
         if (unrelated[j]) tracks[j]->Measured = {false, AnalysisReason::NoCommonSignal, 0, false};
@@ -4038,13 +4054,58 @@ void SyncorGroup::PlaceFarBySystem(int32_t reference, const std::vector<bool>& u
     KeepTheSum(reference);
 }
 
+/// A pair's second microphone stands beside its first one, and the group's solve leaves it out as that one's twin:
+/// where the first was told that it lies beyond the search, nothing told the second, which lies as far. Only where both
+/// lie past the edge by more than two such tracks can lie apart, so that a snare's two microphones, whose drum's heads
+/// may reach the room on either side of the edge, are not told so. (On the simulated recordings at five capture
+/// starts and on eighteen batches of sets made after them, every press of the long ones counted, 2 tracks at each start
+/// and 17 on the batches were so told, each within a tenth of one of the choices of its truth: pairs' right
+/// microphones against the left hall microphone, 635 samples for a truth of 554 to 653 in one choir, a long choir's
+/// room and pair microphones beside each other at 11 presses, and snares' bottom microphones against the room. One at
+/// each start and 4 on the batches had been told a reason that was untrue; none lies within reach.)
+void SyncorGroup::TellTheFarBesideTheTold(int32_t reference, const std::vector<bool>& unrelated) {
+    const Slots& tracks = Job.Tracks;
+    const SyncorSourceMap& map = Job.Correlator->Sources;
+    const size_t count = tracks.size();
+    const double rate = tracks.front()->Capture.Rate;
+    // Two such tracks lie within this of each other, so that one told just past the edge may lie inside.
+    const double apart = SyncorSourceMap::GetTogetherSeconds() * rate;
+    std::vector<Measurement> told(count);
+    for (size_t j = 0; j < count; ++j) {
+        const auto i = static_cast<int32_t>(j);
+        if (j == static_cast<size_t>(reference) || unrelated[j] ||
+            !IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources, AnalysisReason::Imprecise})) {
+            continue;
+        }
+        for (size_t k = 0; k < count; ++k) {
+            const auto other = static_cast<int32_t>(k);
+            const Measurement& far = tracks[k]->Measured;
+            if (k == j || k == static_cast<size_t>(reference) || unrelated[k] || far.Found ||
+                far.Why != AnalysisReason::BeyondMaximumDelay || !map.StandBesideOneInstrument(i, other)) {
+                continue;
+            }
+            const auto lag = static_cast<int32_t>(std::lround(far.Lag + map.GetPeak(i, other).Lag));
+            const int32_t past = std::abs(lag - kWindowCentre) - Job.MaxLag;
+            const int32_t farPast = std::abs(far.Lag - kWindowCentre) - Job.MaxLag;
+            if (std::min(past, farPast) <= apart) continue;
+            told[j] = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+            break;
+        }
+    }
+    for (size_t j = 0; j < count; ++j) {
+        if (told[j].Why != AnalysisReason::BeyondMaximumDelay) continue;
+        Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Beyond, .Lag = told[j].Lag};
+        tracks[j]->Measured = told[j];
+    }
+}
+
 void SyncorGroup::ConfirmNearMisses(int32_t reference, const std::vector<bool>& unrelated) {
     const Slots& tracks = Job.Tracks;
     const SyncorSourceMap& map = Job.Correlator->Sources;
     const size_t count = tracks.size();
     if (map.IsClose(reference)) return;
-    // Only a track whose own peak against the reference stood just short of placing it: the solve is paid for
-    // near-misses alone.
+    // Only a track whose own peak against the reference stood just short of placing it, or a pair's second
+    // microphone: the solve is paid for those alone.
     const auto nearMiss = [&](size_t j) {
         if (j == static_cast<size_t>(reference) || unrelated[j] ||
             !IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources})) {
@@ -4053,23 +4114,38 @@ void SyncorGroup::ConfirmNearMisses(int32_t reference, const std::vector<bool>& 
         const SyncorSourceMap::Peak& own = map.GetPeak(static_cast<int32_t>(j), reference);
         return own.Valid && own.Clearance >= kNearMissClear && own.Clearance < SyncorSourceMap::kClear;
     };
+    const double rate = tracks.front()->Capture.Rate;
+    // Or a track just behind the reference, neither of them with an instrument of its own, whose peak against it and
+    // the reference's against it agree (`kPairTwinSeconds`). Not one before it: a microphone beside the kit, as a
+    // tom's whose drum hardly plays, hears every drum before the overheads do.
+    const auto pairTwin = [&](size_t j) {
+        const auto i = static_cast<int32_t>(j);
+        if (j == static_cast<size_t>(reference) || unrelated[j] || map.IsClose(i) ||
+            !IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources})) {
+            return false;
+        }
+        const SyncorSourceMap::Peak& own = map.GetPeak(i, reference);
+        const SyncorSourceMap::Peak& back = map.GetPeak(reference, i);
+        return own.Valid && back.Valid && own.Inverted == back.Inverted &&
+               std::fabs(own.Lag + back.Lag) <= kNearMissAgreement && own.Lag > 0 && own.Lag <= kPairTwinSeconds * rate;
+    };
     bool wanted = false;
-    for (size_t j = 0; j < count; ++j) wanted = wanted || nearMiss(j);
+    for (size_t j = 0; j < count; ++j) wanted = wanted || nearMiss(j) || pairTwin(j);
     if (!wanted) return;
     std::vector<bool> twinned, dropped;
     FindTwins(reference, twinned, dropped);
     std::vector<size_t> inputTracks;
     std::vector<SyncorArrivalSystem::Arrival> arrivals;
     SolveTheReference(reference, dropped, inputTracks, arrivals);
-    const double rate = tracks.front()->Capture.Rate;
     bool any = false;
     for (size_t k = 0; k < inputTracks.size(); ++k) {
         const size_t j = inputTracks[k];
-        if (!nearMiss(j)) continue;
         const SyncorSourceMap::Peak& own = map.GetPeak(static_cast<int32_t>(j), reference);
         const SyncorArrivalSystem::Arrival& solved = arrivals[k];
-        if (!(solved.Confidence > kNearMissConfirmed) || solved.Inverted != own.Inverted ||
-            std::fabs(-solved.Lag - own.Lag) > kNearMissAgreement || solved.Width > kSystemSharpSeconds * rate) {
+        const bool clear = (nearMiss(j) && solved.Confidence > kNearMissConfirmed) ||
+                           (pairTwin(j) && solved.Confidence > kPairTwinConfirmed);
+        if (!clear || solved.Inverted != own.Inverted || std::fabs(-solved.Lag - own.Lag) > kNearMissAgreement ||
+            solved.Width > kSystemSharpSeconds * rate) {
             continue;
         }
         const auto lag = static_cast<int32_t>(std::lround(own.Lag));

@@ -529,6 +529,8 @@ public:
     /// hears the other's loudest sound within `kTogetherSeconds` either way, at one offset within `kAgreement` samples
     /// and with one sign, one way standing `kClear` times above the rest and the other at least `kFaintPeak` times.
     bool StandBesideOneInstrument(int32_t i, int32_t k) const;
+    /// How far apart, at most, two tracks that stand beside one instrument hear each other, in seconds.
+    static constexpr double GetTogetherSeconds() { return kTogetherSeconds; }
     /// Where track `i` lies against `reference`, neither of them a close microphone, as an overhead against the other
     /// of its pair: on the instrument that both hear loudest against its own microphone's power, by the claims, of
     /// those whose legs to both stand `kClear` times above the rest, into `chosen`; through its microphone, its lag

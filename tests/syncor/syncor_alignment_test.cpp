@@ -302,7 +302,32 @@ TEST(SyncorAlignment, ATrackAloneIsNotDone) {
     Session session(rate, Noise(length, 11), {{0, 1.0f}});
     Play({&session}, length, kBlock * 2);
     EXPECT_EQ(session.Effect(0).GetAnalysisState(), State::NotDone);
+    EXPECT_EQ(session.Effect(0).GetAnalysisReason(), SyncorAudioEffectPlugin::AnalysisReason::Alone);
     EXPECT_FALSE(session.Effect(0).IsCapturing());
+}
+
+TEST(SyncorAlignment, ATrackThatTheHostStopsCallingIsNotPlayed) {
+    // The host stops calling the third track a few blocks into the capture: the other two are measured without it,
+    // and it keeps its delay, saying why.
+    const double rate = 48000;
+    const int64_t length = 4 * rate;
+    const int64_t pressAt = kBlock * 2, stopAt = pressAt + kBlock * 8;
+    Session session(rate, Noise(length, 13), {{0, 1.0f}, {6, 1.0f}, {9, 1.0f}});
+    for (int64_t at = 0; at < length; at += kBlock) {
+        if (at == pressAt) session.Effect(0).StartAnalysis();
+        for (size_t j = 0; j < session.Tracks.size(); ++j) {
+            if (j < 2 || at < stopAt) session.Tracks[j]->Process(at, kBlock);
+        }
+    }
+    EXPECT_EQ(session.Effect(0).GetAnalysisState(), State::Measured);
+    EXPECT_EQ(session.Effect(0).GetComputedDelay(), 6);
+    EXPECT_EQ(session.Effect(1).GetAnalysisState(), State::Measured);
+    EXPECT_EQ(session.Effect(1).GetComputedDelay(), 0);
+    const SyncorAudioEffectPlugin& stopped = session.Effect(2);
+    EXPECT_EQ(stopped.GetAnalysisState(), State::NotDone);
+    EXPECT_EQ(stopped.GetAnalysisReason(), SyncorAudioEffectPlugin::AnalysisReason::NotPlayed);
+    EXPECT_EQ(stopped.GetComputedDelay(), 0);
+    EXPECT_FALSE(stopped.IsCapturing());
 }
 
 TEST(SyncorAlignment, OnlyTracksWithoutAMainTrackDrawFromTheRandomState) {

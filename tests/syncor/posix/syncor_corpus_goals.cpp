@@ -94,7 +94,7 @@ constexpr std::pair<Goal, const char*> kGoals[] = {
 /// are more, so that nothing falls back while the rest is built. A goal leaves this table once it is reached.
 // clang-format off
 constexpr std::pair<Goal, size_t> kOpenGoals[] = {
-    {Goal::TrueReasons, 21},
+    {Goal::TrueReasons, 18},
     {Goal::DrumSumNearTruth, 1},
     {Goal::SameAnswer, 13},
 };

@@ -598,6 +598,15 @@ TEST(SyncorCorpusJudge, ThePairsOtherMicrophoneLiesAsFarAsTheMiddleSingerWhereIt
         {"choir-48k-8", "08-room-left.wav", "02-ab-right.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
 }
 
+TEST(SyncorCorpusJudge, ThePairsOtherMicrophoneLiesAsFarAsTheOneBesideItWasTold) {
+    // Against the hall microphone, the A-B pair's right microphone hears every singer at about one distance, and too
+    // little of any stands out: it is left out of the group's solve, as the left one beside it stands in for both.
+    // The left one was told that it lies 635 samples before the hall's; the two hear each other within a sample, so
+    // the right one lies as far, within a tenth of its truth of 554 to 653.
+    ExpectNoneWrongAndTrack(
+        {"choir-44k1-6", "08-room-left.wav", "02-ab-right.wav", LeftOut, SyncorReason::BeyondMaximumDelay});
+}
+
 TEST(SyncorCorpusJudge, ARoomMicrophoneJustPastTheSearchFromTheSnaresSaysHowFarItLies) {
     // The room microphone lies about 975 samples behind the snare's with a window of 960: its correlation with the
     // snare rises to the window's edge, and the frames' far peak, their energy's arrival and the whole captures' far
@@ -1215,6 +1224,18 @@ TEST(SyncorCorpusJudge, ARoomLinesUpOnTheSnareWhereTheCloseMicrophonesExplainIt)
     // up there, on the snare's sound.
     for (const TrackCase& c : {TrackCase{"drums-48k-10", "05-snare.wav", "03-room.wav", ExactAmbiguous},
                                TrackCase{"hardkit-48k-5", "05-snare.wav", "03-room.wav", ExactAmbiguous}}) {
+        ExpectNoneWrongAndTrack(c);
+    }
+}
+
+TEST(SyncorCorpusJudge, APairsSecondMicrophoneLinesUpWhereBothPeaksAndTheSystemAgree) {
+    // Against the first overhead, as the main track or drawn without one, the second hears every drum about equally
+    // far behind it, and no drum's offset stands out: it was told that it hears several sources, untruly where its
+    // truth is clear. Its peak against the first, the first's against it and the first solved as every other track
+    // through its own filter place it on one sample, and it lines up there.
+    for (const TrackCase& c : {TrackCase{"hardkit-96k-6", "01-overhead-left.wav", "02-overhead-right.wav", Exact},
+                               TrackCase{"hardkit-96k-6", nullptr, "02-overhead-right.wav", Exact},
+                               TrackCase{"drums-96k-5", nullptr, "02-overhead-right.wav", ExactAmbiguous}}) {
         ExpectNoneWrongAndTrack(c);
     }
 }
