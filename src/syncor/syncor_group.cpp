@@ -47,7 +47,8 @@ void SyncorGroup::Reserve(size_t tracks) {
     if (Tracks.capacity() >= tracks) return;
     const size_t room = std::bit_ceil(tracks);
     Tracks.reserve(room);
-    // A closing call may still be adding up the spectra lent to it, outside the lock: the list moves only after.
+    // The combiner's thread may be reading the list of lent spectra: it moves only after. Never in a block: every
+    // group has room for every instance of the process.
     FinishCombining();
     Lent.Spectra.resize(std::max(Lent.Spectra.size(), room));
     CycleList.reserve(room);
@@ -64,8 +65,7 @@ void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
 }
 
 void SyncorGroup::Leave(SyncorAudioEffectPlugin& track) {
-    // A spectrum that the track lent lies in its own frame.
-    FinishCombining();
+    // A spectrum that the track lent stays in its own frame, which it takes back once the spectrum is let go.
     std::erase(Tracks, &track);
     track.SwitchAt = kNoBlockTime;
     for (size_t i = 0; i < Job.Count; ++i) {
@@ -81,6 +81,9 @@ bool SyncorGroup::AwaitsCaptures(uint32_t press) const {
 }
 
 uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position, int32_t frames, bool hostBlockStart) {
+    // The frame that the combiner's thread added up reaches the record with the next cycle, and with the next block
+    // while the transport is stopped.
+    if (Lent.Step.load(std::memory_order_relaxed) != LentStep::None) BlendLent(false);
     if (BlockTime < 0.0) {
         if (position < 0.0) {
             // A further piece of the track's host block begins none.
@@ -220,6 +223,10 @@ void SyncorGroups::Reserve(size_t tracks) {
     for (auto& group : Groups) group->Reserve(tracks);
 }
 
+void SyncorGroups::FinishCombining() {
+    for (auto& group : Groups) group->FinishCombining();
+}
+
 void SyncorGroups::AddInstance() {
     const RSynchronizer::Locker locker(WorkerLock);
     // A start that throws counts nothing: the next instance tries again.
@@ -240,7 +247,7 @@ void SyncorGroups::RemoveInstance() {
     // An analysis under way ends at the next track; its captures go with it.
     if (--Instances != 0) return;
     Worker.End();
-    // Every track that left took its lent spectra's sum with it.
+    // Every track that left had its lent spectra let go.
     Adder.Stop();
     // The transform is several megabytes: a process with no instance keeps none, nor any capture.
     std::unique_ptr<SyncorCorrelator> correlator;
@@ -306,11 +313,11 @@ int32_t SyncorGroups::AnalysisWorker::Run() {
 }
 
 int32_t SyncorGroups::CoherenceAdder::Run() {
-    // Each group lends the spectra of one frame at a time, and the next frame's closing call adds them up itself if
-    // this thread has not come to them: they are added up in the order of the frames whoever does it.
+    // Each group lends the spectra of one frame at a time, and blends them into its record before it lends the next:
+    // they reach the record in the order of the frames, whoever adds them up.
     while (!IsStopRequested()) {
         if (SyncorGroup::AddsUpAside) {
-            for (auto& group : Groups.Groups) group->FinishCombining();
+            for (auto& group : Groups.Groups) group->AddUpLent();
         }
         WaitForWakeUp(kWaitForever);
     }

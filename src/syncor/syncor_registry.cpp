@@ -18,6 +18,10 @@ bool SyncorAudioEffectPlugin::IsAddingUpCoherence(int32_t group) {
     return GetGroups()[group].IsCombining();
 }
 
+bool SyncorAudioEffectPlugin::IsCoherenceBehind(int32_t group) {
+    return GetGroups()[group].IsRecordBehind();
+}
+
 void SyncorAudioEffectPlugin::RegisterInstance() {
     SyncorGroups& groups = GetGroups();
     groups.AddInstance();
@@ -35,6 +39,9 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
         const RSynchronizer::Locker shared(Shared.Lock);
         if (SyncorGroup* group = Member) group->Leave(*this);
         Member = nullptr;
+        // The spectrum that the instance lent last, in this group or in one that it left, is read no more once it
+        // goes.
+        if (Coherence.IsLent()) GetGroups().FinishCombining();
         std::vector<SyncorAudioEffectPlugin*>& instances = Shared.Instances;
         const auto found = std::find(instances.begin(), instances.end(), this);
         if (found != instances.end()) {

@@ -73,6 +73,7 @@ public:
             offset += taken;
             Before = Now;
             Blend(cycle);
+            ++Frames;
         }
     }
 
@@ -83,6 +84,8 @@ public:
     };
     /// As they are, and as they were before the last frame.
     State Now, Before;
+    /// The frames blended so far.
+    int32_t Frames = 0;
 
 private:
     void Blend(const std::vector<Track*>& cycle) {
@@ -141,10 +144,26 @@ struct Schedule {
     int32_t LongPercent;
 };
 
-/// Leaves the lent spectra to the closing calls while it lives.
+/// Who adds up the spectra that the closing calls lend.
+enum class Adding {
+    /// The thread that adds them up, which the test waits for after each block.
+    Aside,
+    /// The next cycle's closing call: the thread is held, and always late.
+    NextCycle,
+    /// The closing call of the next frame: the thread is held, and never late.
+    NextFrame,
+};
+
+/// Holds the thread that adds up the lent spectra, and sets how late it may be, while it lives.
 struct HeldAdder {
-    explicit HeldAdder(bool held) { SyncorGroup::AddsUpAside = !held; }
-    ~HeldAdder() { SyncorGroup::AddsUpAside = true; }
+    explicit HeldAdder(Adding adding) {
+        SyncorGroup::AddsUpAside = adding == Adding::Aside;
+        SyncorGroup::AdderPatience = adding == Adding::NextCycle ? 0.0 : adding == Adding::NextFrame ? 1e9 : 1.0;
+    }
+    ~HeldAdder() {
+        SyncorGroup::AddsUpAside = true;
+        SyncorGroup::AdderPatience = 1.0;
+    }
 };
 
 TEST(SyncorCoherence, TracksTransformingTheirOwnFramesGiveTheSpectraOfTheClosingCall) {
@@ -161,15 +180,17 @@ TEST(SyncorCoherence, TracksTransformingTheirOwnFramesGiveTheSpectraOfTheClosing
     const std::vector<int32_t> longBlocks = {4096, 5000, 9000};
     const std::vector<int32_t> oddBlocks = {1, 256, 700, 4095};
     const Signal source = Noise(kBlocks * kHostBlock + 10000, 7);
-    // The spectra of a frame are added up on a thread of their own, in the order of the cycle, or, when that thread
-    // has not come to them, by the closing call that blends the next frame: until then the record shows the frame
-    // before.
+    // The spectra of a frame are added up on a thread of their own, in the order of the cycle, and blended into the
+    // record by the next cycle's closing call; when that thread is late, by the closing call itself, and at the latest
+    // by the closing call that blends the next frame. Until then the record shows the frame before.
     int32_t lagged = 0;
-    for (const bool held : {false, true}) {
+    for (const Adding adding : {Adding::Aside, Adding::NextCycle, Adding::NextFrame}) {
         for (const Schedule& schedule : schedules) {
             SCOPED_TRACE(schedule.Name);
-            SCOPED_TRACE(held ? "added up by the closing calls" : "added up aside");
-            const HeldAdder holding(held);
+            SCOPED_TRACE(adding == Adding::Aside       ? "added up aside"
+                         : adding == Adding::NextCycle ? "added up by the next cycle"
+                                                       : "added up by the next frame");
+            const HeldAdder holding(adding);
             std::vector<std::unique_ptr<SyncorTrack>> tracks;
             for (int32_t j = 0; j < kTracks; ++j) {
                 // Two different channels, so that the frames hold their sum, and tracks that partly cancel.
@@ -183,6 +204,7 @@ TEST(SyncorCoherence, TracksTransformingTheirOwnFramesGiveTheSpectraOfTheClosing
             std::vector<ReferenceCoherence::Track*> cycle;
             std::mt19937 random(11);
             const auto chance = [&](int32_t percent) { return static_cast<int32_t>(random() % 100) < percent; };
+            int32_t framesBefore = 0;
             for (int32_t block = 0; block < kBlocks && !HasFailure(); ++block) {
                 const int64_t at = int64_t{block} * kHostBlock;
                 const int32_t frames =
@@ -203,10 +225,17 @@ TEST(SyncorCoherence, TracksTransformingTheirOwnFramesGiveTheSpectraOfTheClosing
                     RVector::Add(sum.data(), track.Output[1].data() + at, length);
                     cycle.push_back(&kept[j]);
                 }
-                if (!held) ASSERT_TRUE(WaitUntil([] { return !Syncor::IsAddingUpCoherence(0); })) << "block " << block;
-                const bool lagging = Syncor::IsAddingUpCoherence(0);
-                if (held && lagging) ++lagged;
-                const ReferenceCoherence::State& expected = lagging ? reference.Before : reference.Now;
+                if (adding == Adding::Aside) {
+                    ASSERT_TRUE(WaitUntil([] { return !Syncor::IsAddingUpCoherence(0); })) << "block " << block;
+                }
+                const bool behind = Syncor::IsCoherenceBehind(0);
+                // At most the frame of the cycle just closed is missing, unless the closing calls leave it to the next
+                // frame.
+                const bool newFrame = reference.Frames > framesBefore;
+                if (adding != Adding::NextFrame) ASSERT_TRUE(!behind || newFrame) << "block " << block;
+                if (behind && !newFrame) ++lagged;
+                framesBefore = reference.Frames;
+                const ReferenceCoherence::State& expected = behind ? reference.Before : reference.Now;
                 const SyncorGroupRecord::Spectrum plain = record.CopySpectrum(0);
                 const SyncorGroupRecord::Spectrum weighted = record.CopySpectrum(1);
                 ASSERT_TRUE(std::equal(plain.begin(), plain.end(), expected.Plain.begin())) << "block " << block;
@@ -221,7 +250,7 @@ TEST(SyncorCoherence, TracksTransformingTheirOwnFramesGiveTheSpectraOfTheClosing
             EXPECT_LT(reference.Now.Min, 0.9);
         }
     }
-    // Held, the frames of the tracks in step waited for the next one's closing call.
+    // Left to the next frame, the frames of the tracks in step waited for its closing call.
     EXPECT_GT(lagged, kBlocks / 2);
 }
 
