@@ -81,9 +81,6 @@ bool SyncorGroup::AwaitsCaptures(uint32_t press) const {
 }
 
 uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position, int32_t frames, bool hostBlockStart) {
-    // The frame that the combiner's thread added up reaches the record with the next cycle, and with the next block
-    // while the transport is stopped.
-    if (Lent.Step.load(std::memory_order_relaxed) != LentStep::None) BlendLent(false);
     if (BlockTime < 0.0) {
         if (position < 0.0) {
             // A further piece of the track's host block begins none.
@@ -121,6 +118,8 @@ uint32_t SyncorGroup::Count(Syncor& track, double position, int32_t frames, bool
 }
 
 void SyncorGroup::PassStopped(Syncor& track) {
+    // While the transport is stopped no cycle closes: the frame added up last reaches the record with a block.
+    if (Lent.Step.load(std::memory_order_relaxed) != LentStep::None) BlendLent(false);
     // No cycle closes while the transport is stopped, yet the host still calls each track once per block. One that
     // comes again begins a new block, which no track has taken its delay and polarity for yet.
     if (track.PassedStopped) {
@@ -160,6 +159,9 @@ bool SyncorGroup::ReachesSwitch(const Syncor& track, double position, int32_t fr
 }
 
 void SyncorGroup::CloseCycle(Syncor& closing, double position) {
+    // The frame that the combiner's thread added up reaches the record as the next cycle closes: never later, and
+    // never with a block of the cycle that lent it, whose timing the host's threads decide.
+    if (Lent.Step.load(std::memory_order_relaxed) != LentStep::None) BlendLent(false);
     Instances& cycle = CycleList;
     cycle.clear();
     for (Syncor* track : Tracks) {
