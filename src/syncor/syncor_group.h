@@ -582,9 +582,6 @@ private:
         /// once that much time has passed, as the host then plays the next cycle.
         std::chrono::steady_clock::time_point At;
         std::chrono::steady_clock::duration Patience{};
-        /// The cycle that lent them, and the length of its block.
-        uint32_t Cycle = 0;
-        int32_t Frames = 1;
     };
     LentSpectra Lent;
     /// The combiner thread's sum of the spectra lent last: made by that thread when it first adds up the group's.

@@ -88,11 +88,10 @@ void SyncorGroup::BlendSpectra(Syncor& closing, Instances& instances) {
         Lent.Decay = closing.CoherenceDecay;
         Lent.WeightedDecay = closing.WeightedCoherenceDecay;
         Lent.At = std::chrono::steady_clock::now();
-        Lent.Cycle = Record.Cycle;
-        Lent.Frames = static_cast<int32_t>(std::clamp(closing.LastEnd - closing.LastPosition, 1.0, 1e9));
-        const double block = closing.SampleRate > 0.0 ? Lent.Frames / closing.SampleRate : 0.0;
+        const double frames = std::max(closing.LastEnd - closing.LastPosition, 0.0);
+        const double block = closing.SampleRate > 0.0 ? frames / closing.SampleRate : 0.0;
         Lent.Patience = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(std::max(block, 0.0) * AdderPatience.load(std::memory_order_relaxed)));
+            std::chrono::duration<double>(block * AdderPatience.load(std::memory_order_relaxed)));
         Lent.Step.store(LentStep::Waiting, std::memory_order_release);
         return;
     }
@@ -161,14 +160,8 @@ bool SyncorGroup::BlendLent(bool now) {
     }
     // The host plays the cycles at the pace of their blocks, the combiner's thread adds up a frame in a fraction of
     // one: later than that, the record would fall more than a cycle behind, and the closing call adds them up
-    // itself. As it need not wait for the combiner's thread to finish, it adds them up beside it. Where that thread has
-    // not even begun once half a frame has played (a host that plays faster than real time, a busy system), the
-    // closing call takes them from it, so that the tracks get their frames back in time to transform their next ones
-    // themselves, rather than leave them to the closing call.
-    const bool late = now || std::chrono::steady_clock::now() - Lent.At >= Lent.Patience;
-    const bool idle = step == LentStep::Waiting &&
-                      int64_t{Record.Cycle - Lent.Cycle} * Lent.Frames >= SyncorCoherenceTrack::kFrameSize / 2;
-    if (!late && !idle) return false;
+    // itself. As it need not wait for the combiner's thread to finish, it adds them up beside it.
+    if (!now && std::chrono::steady_clock::now() - Lent.At < Lent.Patience) return false;
     const LentStep found = step;
     if (!Lent.Step.compare_exchange_strong(step, LentStep::TakenOver, std::memory_order_acq_rel)) {
         // That thread moved on meanwhile.
