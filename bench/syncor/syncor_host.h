@@ -312,8 +312,9 @@ struct BlockLimits {
     double Percentile99 = 0;
 };
 
-/// The limits of one group size and block length: without an analysis, where the call that closes a cycle adds up the
-/// coherence of every track of the group, and while a group of 8 more tracks runs the first analysis of its process.
+/// The limits of one group size and block length: without an analysis, where the call that closes a cycle takes every
+/// track's part in the coherence of the group, and while a group of 8 more tracks runs the first analysis of its
+/// process.
 struct WorstBlockLimits {
     int32_t Tracks = 0;
     int32_t Frames = 0;
@@ -325,7 +326,7 @@ constexpr std::array<WorstBlockLimits, 8> kWorstBlockLimits = {{
     {8, 64, {0.05, 0.016}, {0.1, 0.017}},
     {32, 64, {0.1, 0.016}, {0.24, 0.017}},
     {64, 64, {0.25, 0.016}, {0.4, 0.017}},
-    {128, 64, {0.33, 0.017}, {0.8, 0.018}},
+    {128, 64, {0.1, 0.017}, {0.1, 0.018}},
     {8, 512, {0.008, 0.0043}, {0.01, 0.0045}},
     {32, 512, {0.014, 0.0025}, {0.014, 0.0026}},
     {64, 512, {0.022, 0.0025}, {0.024, 0.0026}},

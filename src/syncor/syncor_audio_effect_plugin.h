@@ -168,6 +168,13 @@ public:
     bool IsGroupBypassed() const { return GetGroupRecord(GetGroup()).Bypass; }
     double GetSampleRate() const { return SampleRate; }
     static SyncorGroupRecord& GetGroupRecord(int32_t group);
+    /// Whether the spectra of the group's last complete frame wait for the thread that adds them up, or it is adding
+    /// them up. Any thread.
+    static bool IsAddingUpCoherence(int32_t group);
+    /// Whether the group's record lacks its last complete frame. The closing call of the next cycle blends it in
+    /// once it is added up, and adds it up itself when the thread that does so is a block late; the next frame's
+    /// closing call does so in any case. Any thread.
+    static bool IsCoherenceBehind(int32_t group);
     /// The meters "In", "C" and "CM", in this order.
     enum MeterItem : int32_t { kInputMeter, kCoherenceMeter, kMinCoherenceMeter };
     RPeakMeter& GetMeters() { return Meters; }

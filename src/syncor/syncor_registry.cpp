@@ -14,6 +14,14 @@ SyncorGroupRecord& SyncorAudioEffectPlugin::GetGroupRecord(int32_t group) {
     return GetGroups()[group].Record;
 }
 
+bool SyncorAudioEffectPlugin::IsAddingUpCoherence(int32_t group) {
+    return GetGroups()[group].IsCombining();
+}
+
+bool SyncorAudioEffectPlugin::IsCoherenceBehind(int32_t group) {
+    return GetGroups()[group].IsRecordBehind();
+}
+
 void SyncorAudioEffectPlugin::RegisterInstance() {
     SyncorGroups& groups = GetGroups();
     groups.AddInstance();
@@ -31,6 +39,9 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
         const RSynchronizer::Locker shared(Shared.Lock);
         if (SyncorGroup* group = Member) group->Leave(*this);
         Member = nullptr;
+        // The spectrum that the instance lent last, in this group or in one that it left, is read no more once it
+        // goes.
+        if (Coherence.IsLent()) GetGroups().FinishCombining();
         std::vector<SyncorAudioEffectPlugin*>& instances = Shared.Instances;
         const auto found = std::find(instances.begin(), instances.end(), this);
         if (found != instances.end()) {
@@ -81,8 +92,8 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* c
         if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
         if (group.HasLentSpectra(*this)) combining = &group;
     }
-    // The spectra of the cycle that this block closed, once the other tracks' blocks may pass the lock.
-    if (combining) combining->CombineSpectra();
+    // The spectra of the cycle that this block closed are added up elsewhere, in the order of the cycle.
+    if (combining) combining->HandOverSpectra();
     return cycle;
 }
 

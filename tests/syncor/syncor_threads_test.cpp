@@ -105,6 +105,8 @@ std::vector<Coherence> PlayCoherence(int32_t group, bool threaded) {
     std::vector<Coherence> after;
     after.reserve(kBlocks);
     const auto read = [&] {
+        // The spectra of a frame are added up on a thread of their own.
+        ASSERT_TRUE(WaitUntil([&] { return !SyncorAudioEffectPlugin::IsAddingUpCoherence(group); }));
         Coherence now;
         {
             const RSynchronizer::Locker locker(record.Lock);
@@ -149,8 +151,8 @@ std::vector<Coherence> PlayCoherence(int32_t group, bool threaded) {
 }
 
 TEST(SyncorThreads, TracksOnThreadsOfTheirOwnGiveTheCoherenceOfOneThread) {
-    // The first track of a block closes the cycle and adds up the spectra after letting the lock go, while the others
-    // play and may complete their next frame meanwhile.
+    // The first track of a block closes the cycle and lends the spectra to the thread that adds them up, while the
+    // others play and may complete their next frame meanwhile.
     const std::vector<Coherence> threaded = PlayCoherence(1, true);
     const std::vector<Coherence> alone = PlayCoherence(2, false);
     ASSERT_EQ(threaded.size(), alone.size());
