@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "syncor/syncor_capture_maker.h"
 #include "syncor/syncor_group.h"
 
 // Every instance is listed once in the process and belongs to one group, the one that its parameter selects: a change
@@ -10,6 +11,15 @@ SyncorGroups& SyncorAudioEffectPlugin::GetGroups() {
     return groups;
 }
 
+SyncorCaptureMaker& SyncorAudioEffectPlugin::GetCaptureMaker() {
+    static SyncorCaptureMaker maker(GetGroups());
+    return maker;
+}
+
+bool SyncorAudioEffectPlugin::IsMakingCaptures() {
+    return GetCaptureMaker().IsMaking();
+}
+
 SyncorGroupRecord& SyncorAudioEffectPlugin::GetGroupRecord(int32_t group) {
     return GetGroups()[group].Record;
 }
@@ -17,6 +27,7 @@ SyncorGroupRecord& SyncorAudioEffectPlugin::GetGroupRecord(int32_t group) {
 void SyncorAudioEffectPlugin::RegisterInstance() {
     SyncorGroups& groups = GetGroups();
     groups.AddInstance();
+    GetCaptureMaker().AddInstance();
     const RSynchronizer::Locker own(GetLock());
     const RSynchronizer::Locker shared(Shared.Lock);
     Shared.Instances.push_back(this);
@@ -40,7 +51,9 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
             for (SyncorAudioEffectPlugin* instance : instances) instance->InstanceRemoved(*this, position);
         }
     }
-    // The last instance joins the worker, which may be finishing an analysis under the lock.
+    // The last instance joins the maker of the captures, before the worker lets the transform go: the maker may be
+    // installing one. Then it joins the worker, which may be finishing an analysis under the lock.
+    GetCaptureMaker().RemoveInstance();
     GetGroups().RemoveInstance();
 }
 
