@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "bench/bench.h"
 
@@ -69,6 +70,20 @@ void Report(std::string_view name, double ratio, double limit) {
 
 double ThreadSeconds() {
     return ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+double ThreadClockCost() {
+    static const double cost = [] {
+        constexpr int kIntervals = 10001;
+        std::vector<double> empty;
+        empty.reserve(kIntervals);
+        for (int interval = 0; interval < kIntervals; ++interval) {
+            const double start = ThreadSeconds();
+            empty.push_back(ThreadSeconds() - start);
+        }
+        return Percentile(empty, 0.5);
+    }();
+    return cost;
 }
 
 double ProcessSeconds() {
