@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,6 +13,11 @@
 
 namespace bench {
 namespace {
+
+// The product's heap on Windows is one for the process. The C library here gives each thread that allocates a heap of
+// its own, and memory that one thread made and another frees then trims that heap with the other threads' mappings:
+// 50 to 150 us taken from an audio thread's block when the worker frees captures that another thread made.
+[[maybe_unused]] const bool kOneHeap = mallopt(M_ARENA_MAX, 1) == 1;
 
 constexpr int kBatches = 25;
 constexpr double kShortestBatchSeconds = 0.004;
