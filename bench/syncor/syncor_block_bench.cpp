@@ -106,20 +106,22 @@ TEST(SyncorBench, OtherInstancesCostNothing) {
         for (float& sample : mix) sample += 1.0f;
         bench::Keep(mix);
     };
+    // The group alone and beside 1,000 instances in the other groups, 40 in each, that have played: batch after
+    // batch, the instances made before each batch beside them and gone before each batch alone, so that both meet
+    // the same load.
     HostedGroup four(4, 0, kHostBlock);
-    WarmUp(four);
-    std::vector<double> alone;
-    for (int32_t batch = 0; batch < kBatches; ++batch) alone.push_back(PerTrack(four, mixOthers));
-
-    // 1,000 instances in the other groups, 40 in each, that have played.
-    std::vector<std::unique_ptr<HostedGroup>> others;
-    for (int32_t group = 1; group <= 25; ++group) {
-        others.push_back(std::make_unique<HostedGroup>(40, group, kHostBlock, 1, false));
-        others.back()->Play();
+    std::vector<double> alone, beside;
+    for (int32_t batch = 0; batch < kBatches; ++batch) {
+        WarmUp(four);
+        alone.push_back(PerTrack(four, mixOthers));
+        std::vector<std::unique_ptr<HostedGroup>> others;
+        for (int32_t group = 1; group <= 25; ++group) {
+            others.push_back(std::make_unique<HostedGroup>(40, group, kHostBlock, 1, false));
+            others.back()->Play();
+        }
+        WarmUp(four);
+        beside.push_back(PerTrack(four, mixOthers));
     }
-    WarmUp(four);
-    std::vector<double> beside;
-    for (int32_t batch = 0; batch < kBatches; ++batch) beside.push_back(PerTrack(four, mixOthers));
     bench::Report("syncor_4_tracks_beside_1000_instances", Median(beside) / Median(alone), 1.1);
 }
 

@@ -87,12 +87,13 @@ public:
     /// The host moves on to the next block.
     void Advance() { At += Frames; }
 
-    /// Fills track j's buffers and calls it; returns the CPU time of the call alone.
+    /// Fills track j's buffers and calls it; returns the CPU time of the call alone, without the clock's own.
     double CallTimed(int32_t j) {
         Fill(j);
         const double start = bench::ThreadSeconds();
         Call(j);
-        return bench::ThreadSeconds() - start;
+        const double spent = bench::ThreadSeconds() - start;
+        return std::max(spent - bench::ThreadClockCost(), 0.0);
     }
 
     /// One block of every track, in order.

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "syncor/syncor_capture_maker.h"
 #include "syncor/syncor_group.h"
 
 // Every instance is listed once in the process and belongs to one group, the one that its parameter selects: a change
@@ -8,6 +9,15 @@
 SyncorGroups& SyncorAudioEffectPlugin::GetGroups() {
     static SyncorGroups groups(Shared.Lock);
     return groups;
+}
+
+SyncorCaptureMaker& SyncorAudioEffectPlugin::GetCaptureMaker() {
+    static SyncorCaptureMaker maker(GetGroups());
+    return maker;
+}
+
+bool SyncorAudioEffectPlugin::IsMakingCaptures() {
+    return GetCaptureMaker().IsMaking();
 }
 
 SyncorGroupRecord& SyncorAudioEffectPlugin::GetGroupRecord(int32_t group) {
@@ -25,6 +35,7 @@ bool SyncorAudioEffectPlugin::IsCoherenceBehind(int32_t group) {
 void SyncorAudioEffectPlugin::RegisterInstance() {
     SyncorGroups& groups = GetGroups();
     groups.AddInstance();
+    GetCaptureMaker().AddInstance();
     const RSynchronizer::Locker own(GetLock());
     const RSynchronizer::Locker shared(Shared.Lock);
     Shared.Instances.push_back(this);
@@ -51,7 +62,9 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
             for (SyncorAudioEffectPlugin* instance : instances) instance->InstanceRemoved(*this, position);
         }
     }
-    // The last instance joins the worker, which may be finishing an analysis under the lock.
+    // The last instance joins the maker of the captures, before the worker lets the transform go: the maker may be
+    // installing one. Then it joins the worker, which may be finishing an analysis under the lock.
+    GetCaptureMaker().RemoveInstance();
     GetGroups().RemoveInstance();
 }
 

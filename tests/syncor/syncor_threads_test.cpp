@@ -58,7 +58,7 @@ TEST(SyncorThreads, InstancesComeAndGoDuringACapture) {
     // The GUI thread.
     for (int32_t round = 0; round < 6; ++round) {
         SyncorAudioEffectPlugin& effect = tracks[round % 4]->GetEffect();
-        effect.StartAnalysis();
+        PressAnalyse(effect);
         effect.ToggleMainTrack();
         effect.ToggleGroupBypass();
         const std::vector<uint8_t> state = SaveStateChunk(tracks[1]->GetPlugin());
@@ -218,7 +218,7 @@ public:
     /// "Analyse" on track `pressed`.
     SyncorAudioEffectPlugin& Press(size_t pressed) {
         SyncorAudioEffectPlugin& effect = Tracks[pressed]->GetEffect();
-        effect.StartAnalysis();
+        PressAnalyse(effect);
         return effect;
     }
 
@@ -330,7 +330,7 @@ TEST(SyncorThreads, TheLastInstanceGoesWhileTheWorkerAnalyses) {
             tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
             tracks.back()->WaitsForAnalysis = round == 2;
         }
-        tracks[0]->GetEffect().StartAnalysis();
+        PressAnalyse(tracks[0]->GetEffect());
         bool handedOver = false;
         for (int64_t at = 0; at + kBlock <= length && !handedOver; at += kBlock) {
             for (auto& track : tracks) track->Process(at, kBlock);
@@ -370,8 +370,8 @@ TEST(SyncorThreads, TheTransformStaysWhileAPressWaitsForItsCapturesAndGoesOnceNo
     };
     for (int32_t round = 0; round < 2; ++round) {
         // Both groups are pressed; the transform is made at the press.
-        tracks[0]->GetEffect().StartAnalysis();
-        tracks[2]->GetEffect().StartAnalysis();
+        PressAnalyse(tracks[0]->GetEffect());
+        PressAnalyse(tracks[2]->GetEffect());
         EXPECT_TRUE(SyncorAudioEffectPlugin::HoldsAnalysisTransform());
         // The worker analyses the first group's captures and then waits, while the second group still captures for
         // the transform.
@@ -402,7 +402,7 @@ TEST(SyncorAnalyseWait, OutlastsItsRoundsWhileTheWorkerHoldsTheCaptures) {
         for (SyncorTrack* track : {&early, &late}) track->Process(at, kBlock);
         at += kBlock;
     };
-    effect.StartAnalysis();
+    PressAnalyse(effect);
 
     Gate handedOver(2), released(2);
     std::thread holder([&] {

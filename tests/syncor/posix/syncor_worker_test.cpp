@@ -63,7 +63,7 @@ TEST(SyncorWorker, TheProcessHoldsWhatItHeldBeforeAnAnalysisOnceTheWorkerWaits) 
         // The blocks before hold the coherence measurement's frames, which stay.
         for (int32_t block = 0; block < 16; ++block) play();
         const int64_t before = inUse();
-        early.GetEffect().StartAnalysis();
+        PressAnalyse(early.GetEffect());
         // The press makes the transform and the captures: megabytes.
         EXPECT_GT(inUse() - before, int64_t{4} << 20);
         while (early.GetEffect().GetAnalysisState() == SyncorAudioEffectPlugin::AnalysisState::Capturing &&
