@@ -232,7 +232,9 @@ TEST(SyncorCoherence, TracksTransformingTheirOwnFramesGiveTheSpectraOfTheClosing
                 // At most the frame of the cycle just closed is missing, unless the closing calls leave it to the next
                 // frame.
                 const bool newFrame = reference.Frames > framesBefore;
-                if (adding != Adding::NextFrame) ASSERT_TRUE(!behind || newFrame) << "block " << block;
+                if (adding != Adding::NextFrame) {
+                    ASSERT_TRUE(!behind || newFrame) << "block " << block;
+                }
                 if (behind && !newFrame) ++lagged;
                 framesBefore = reference.Frames;
                 const ReferenceCoherence::State& expected = behind ? reference.Before : reference.Now;
