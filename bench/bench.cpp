@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "bench/bench.h"
 
 namespace bench {
 namespace {
+
+// The product's heap on Windows is one for the process. The C library here gives each thread that allocates a heap of
+// its own, and memory that one thread made and another frees then trims that heap with the other threads' mappings:
+// 50 to 150 us taken from an audio thread's block when the worker frees captures that another thread made.
+[[maybe_unused]] const bool kOneHeap = mallopt(M_ARENA_MAX, 1) == 1;
 
 constexpr int kBatches = 25;
 constexpr double kShortestBatchSeconds = 0.004;
@@ -69,6 +76,20 @@ void Report(std::string_view name, double ratio, double limit) {
 
 double ThreadSeconds() {
     return ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+double ThreadClockCost() {
+    static const double cost = [] {
+        constexpr int kIntervals = 10001;
+        std::vector<double> empty;
+        empty.reserve(kIntervals);
+        for (int interval = 0; interval < kIntervals; ++interval) {
+            const double start = ThreadSeconds();
+            empty.push_back(ThreadSeconds() - start);
+        }
+        return Percentile(empty, 0.5);
+    }();
+    return cost;
 }
 
 double ProcessSeconds() {

@@ -24,6 +24,10 @@ void Report(std::string_view name, double ratio, double limit);
 /// does not count, nor the time that the thread waits; the kernel's work on its behalf does.
 double ThreadSeconds();
 
+/// What timing one call by two readings of `ThreadSeconds` adds to it: the clock's own cost, which a call of a few
+/// microseconds would otherwise carry. The median of many empty intervals, measured once.
+double ThreadClockCost();
+
 /// The CPU time of every thread of this process, in seconds from an arbitrary start.
 double ProcessSeconds();
 

@@ -67,12 +67,25 @@ TEST(SyncorBench, CostPerTrackGrowsLittle) {
     bench::Report("syncor_64_against_4_tracks", Median(manyCosts) / Median(fewCosts), 1.3);
 }
 
+TEST(SyncorBench, CostPerTrackGrowsLittleInLargeProjects) {
+    // As above, with as many tracks as a large project puts in one group.
+    HostedGroup few(4, 1, kHostBlock);
+    HostedGroup many(256, 0, kHostBlock);
+    WarmUp(few);
+    WarmUp(many);
+    std::vector<double> fewCosts, manyCosts;
+    for (int32_t batch = 0; batch < kBatches; ++batch) {
+        manyCosts.push_back(PerTrack(many));
+        fewCosts.push_back(PerTrack(few));
+    }
+    bench::Report("syncor_256_against_4_tracks", Median(manyCosts) / Median(fewCosts), 1.3);
+}
+
 TEST(SyncorBench, MoreThreadsCostLittle) {
     // The same tracks, played alternately by one host thread and by four. On four, the data that the measurement
-    // shares moves between cores whatever the code does: the closing call reads every track's part in the cycle and
-    // adds up the 64 spectra of each frame in the order of the cycle, from the caches that made them. Where cores are
-    // far apart that costs about a fifth of a call by itself (see the README); the limit catches a change that makes
-    // the tracks share more.
+    // shares moves between cores whatever the code does: the closing call reads every track's part in the cycle. The
+    // 64 spectra of each frame are added up on a thread of the plug-in's own, outside the calls that this times; the
+    // limit catches a change that makes the tracks share more.
     HostedGroup group(64, 0, kHostBlock);
     HostThreads threads(4);
     threads.Play(group, 1, GetWarmUpBlocks(kHostBlock));
@@ -81,7 +94,7 @@ TEST(SyncorBench, MoreThreadsCostLittle) {
         one.push_back(threads.Play(group, 1, kBatchBlocks));
         four.push_back(threads.Play(group, 4, kBatchBlocks));
     }
-    bench::Report("syncor_64_tracks_on_4_threads_against_1", Median(four) / Median(one), 1.65);
+    bench::Report("syncor_64_tracks_on_4_threads_against_1", Median(four) / Median(one), 1.2);
 }
 
 TEST(SyncorBench, OtherInstancesCostNothing) {
@@ -93,20 +106,22 @@ TEST(SyncorBench, OtherInstancesCostNothing) {
         for (float& sample : mix) sample += 1.0f;
         bench::Keep(mix);
     };
+    // The group alone and beside 1,000 instances in the other groups, 40 in each, that have played: batch after
+    // batch, the instances made before each batch beside them and gone before each batch alone, so that both meet
+    // the same load.
     HostedGroup four(4, 0, kHostBlock);
-    WarmUp(four);
-    std::vector<double> alone;
-    for (int32_t batch = 0; batch < kBatches; ++batch) alone.push_back(PerTrack(four, mixOthers));
-
-    // 1,000 instances in the other groups, 40 in each, that have played.
-    std::vector<std::unique_ptr<HostedGroup>> others;
-    for (int32_t group = 1; group <= 25; ++group) {
-        others.push_back(std::make_unique<HostedGroup>(40, group, kHostBlock, 1, false));
-        others.back()->Play();
+    std::vector<double> alone, beside;
+    for (int32_t batch = 0; batch < kBatches; ++batch) {
+        WarmUp(four);
+        alone.push_back(PerTrack(four, mixOthers));
+        std::vector<std::unique_ptr<HostedGroup>> others;
+        for (int32_t group = 1; group <= 25; ++group) {
+            others.push_back(std::make_unique<HostedGroup>(40, group, kHostBlock, 1, false));
+            others.back()->Play();
+        }
+        WarmUp(four);
+        beside.push_back(PerTrack(four, mixOthers));
     }
-    WarmUp(four);
-    std::vector<double> beside;
-    for (int32_t batch = 0; batch < kBatches; ++batch) beside.push_back(PerTrack(four, mixOthers));
     bench::Report("syncor_4_tracks_beside_1000_instances", Median(beside) / Median(alone), 1.1);
 }
 

@@ -87,12 +87,13 @@ public:
     /// The host moves on to the next block.
     void Advance() { At += Frames; }
 
-    /// Fills track j's buffers and calls it; returns the CPU time of the call alone.
+    /// Fills track j's buffers and calls it; returns the CPU time of the call alone, without the clock's own.
     double CallTimed(int32_t j) {
         Fill(j);
         const double start = bench::ThreadSeconds();
         Call(j);
-        return bench::ThreadSeconds() - start;
+        const double spent = bench::ThreadSeconds() - start;
+        return std::max(spent - bench::ThreadClockCost(), 0.0);
     }
 
     /// One block of every track, in order.
@@ -312,8 +313,9 @@ struct BlockLimits {
     double Percentile99 = 0;
 };
 
-/// The limits of one group size and block length: without an analysis, where the call that closes a cycle adds up the
-/// coherence of every track of the group, and while a group of 8 more tracks runs the first analysis of its process.
+/// The limits of one group size and block length: without an analysis, where the call that closes a cycle takes every
+/// track's part in the coherence of the group, and while a group of 8 more tracks runs the first analysis of its
+/// process.
 struct WorstBlockLimits {
     int32_t Tracks = 0;
     int32_t Frames = 0;
@@ -325,7 +327,7 @@ constexpr std::array<WorstBlockLimits, 8> kWorstBlockLimits = {{
     {8, 64, {0.05, 0.016}, {0.1, 0.017}},
     {32, 64, {0.1, 0.016}, {0.24, 0.017}},
     {64, 64, {0.25, 0.016}, {0.4, 0.017}},
-    {128, 64, {0.33, 0.017}, {0.8, 0.018}},
+    {128, 64, {0.1, 0.017}, {0.1, 0.018}},
     {8, 512, {0.008, 0.0043}, {0.01, 0.0045}},
     {32, 512, {0.014, 0.0025}, {0.014, 0.0026}},
     {64, 512, {0.022, 0.0025}, {0.024, 0.0026}},

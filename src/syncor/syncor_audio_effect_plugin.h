@@ -17,6 +17,7 @@
 #include "syncor/syncor_group_record.h"
 
 class RXmlItem;
+class SyncorCaptureMaker;
 class SyncorEditor;
 class SyncorEditorLink;
 class SyncorGroup;
@@ -106,9 +107,13 @@ public:
 
     // The editor's commands. GUI thread.
 
-    /// Has every instance of the group capture from its next played block on, with this instance's algorithm and
-    /// maximum delay. The captures and the transform are made here; the measurement follows on the worker.
+    /// Has every instance of the group capture, with this instance's algorithm and maximum delay: from its next played
+    /// block on once its capture is made. The captures and the transform are made on a thread of their own, where no
+    /// thread waits for them; the measurement follows on the worker.
     void StartAnalysis();
+    /// Whether captures or a transform that a press asked for are still being made: until then the tracks that wait
+    /// for them capture nothing. Any thread; takes no lock.
+    static bool IsMakingCaptures();
     AnalysisState GetAnalysisState() const { return State; }
     /// Set with `AnalysisState::NotDone`.
     AnalysisReason GetAnalysisReason() const { return Reason; }
@@ -168,6 +173,13 @@ public:
     bool IsGroupBypassed() const { return GetGroupRecord(GetGroup()).Bypass; }
     double GetSampleRate() const { return SampleRate; }
     static SyncorGroupRecord& GetGroupRecord(int32_t group);
+    /// Whether the spectra of the group's last complete frame wait for the thread that adds them up, or it is adding
+    /// them up. Any thread.
+    static bool IsAddingUpCoherence(int32_t group);
+    /// Whether the group's record lacks its last complete frame. The closing call of the next cycle blends it in
+    /// once it is added up, and adds it up itself when the thread that does so is a block late; the next frame's
+    /// closing call does so in any case. Any thread.
+    static bool IsCoherenceBehind(int32_t group);
     /// The meters "In", "C" and "CM", in this order.
     enum MeterItem : int32_t { kInputMeter, kCoherenceMeter, kMinCoherenceMeter };
     RPeakMeter& GetMeters() { return Meters; }
@@ -267,8 +279,12 @@ private:
     void FormatLogView() const;
 
     friend class SyncorGroup;
-    /// The groups of the process.
+    friend class SyncorCaptureMaker;
+    /// The groups of the process, and the maker of their captures.
     static SyncorGroups& GetGroups();
+    static SyncorCaptureMaker& GetCaptureMaker();
+    /// The length of a capture's arrays at `sampleRate`: it holds half as many samples, about three seconds.
+    static int32_t GetCaptureLength(double sampleRate);
 
     // Under the process-wide lock unless said otherwise.
 
@@ -300,6 +316,9 @@ private:
     // Read without a lock.
 
     std::atomic<int32_t> CaptureStart = kNotCapturing;
+    /// Cleared by "Analyse" for a track whose capture is still to be made, set once it is there; the track captures
+    /// nothing, and the group hands no capture over, meanwhile. Written under the process-wide lock.
+    std::atomic<bool> CaptureMade = true;
     std::atomic<AnalysisState> State = AnalysisState::Idle;
     std::atomic<AnalysisReason> Reason = AnalysisReason::None;
     std::atomic<int32_t> ReasonLag = 0;

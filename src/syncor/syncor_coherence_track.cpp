@@ -48,7 +48,7 @@ TransformPool& GetTransforms() {
 
 }  // namespace
 
-SyncorCoherenceTrack::SyncorCoherenceTrack() : Own(kFrameSize), OwnLow(kBins), Frame(kFrameSize) {
+SyncorCoherenceTrack::SyncorCoherenceTrack() : Own(kFrameSize), Frame(kFrameSize) {
     // Made with the first track, not in a block.
     GetTransforms();
     GetWindow();
@@ -116,17 +116,12 @@ int32_t SyncorCoherenceTrack::FillOwn(const float* samples, int32_t count, Block
         done += part;
         if (OwnFill < kFrameSize) break;
         OwnFill = 0;
-        // A second frame of one block, one that finds no transform free, or one that completes while the spectrum of
-        // the last is still being added up, is left to the closing call.
+        // A second frame of one block, or one that finds no transform free, is left to the closing call.
         TransformPool& transforms = GetTransforms();
-        RFFT* transform =
-            block && !block->Completes && !Lent.load(std::memory_order_acquire) ? transforms.Acquire() : nullptr;
+        RFFT* transform = block && !block->Completes ? transforms.Acquire() : nullptr;
         if (!transform) continue;
         TransformFrame(*transform, Own.data(), Own.data());
         transforms.Release(transform);
-        // The magnitudes take the place of the spectrum's first half, which moves aside.
-        RFFT::Magnitudes(OwnLow.data(), Own.data(), kFrameSize);
-        std::swap_ranges(OwnLow.begin(), OwnLow.end(), Own.begin());
         block->Completes = true;
         OwnHolds.store(block->Sequence, std::memory_order_relaxed);
         return done;
@@ -144,6 +139,15 @@ void SyncorCoherenceTrack::Follow() {
     // closing call that needs them would have to wait for a track whose thread may not be running.
     CatchUp();
     Restore();
+    if (OwnLent) {
+        // The frame is read by whoever adds up the lent spectra, perhaps for several cycles: the closing calls carry
+        // it on meanwhile, and the track takes theirs over once it is let go. Never in place, without the lock: a
+        // closing call may be adding up the same spectrum, under the lock, beside a thread that let it go.
+        OwnHolds.store(0, std::memory_order_relaxed);
+        OwnLost = true;
+        if (IsLent()) return;
+        OwnLent = false;
+    }
     if (OwnGeneration == Generation && !OwnLost) return;
     // No closing call reads the track's frame any more: a spectrum that it holds is no block's now.
     OwnHolds.store(0, std::memory_order_relaxed);
@@ -163,11 +167,17 @@ void SyncorCoherenceTrack::Reset() {
 
 void SyncorCoherenceTrack::Restore() {
     if (!Blended.load(std::memory_order_relaxed)) return;
-    // The track's frame is laid out as the closing call leaves a frame that it added up, and the track fills its next
-    // frame from the start: the two trade places, and nothing is copied under the lock. The track writes its frame
-    // only once `Blended` is clear.
-    Frame.swap(Own);
+    // A track that later falls out of step continues the closing calls' frame, which must then hold what a closing
+    // call that added the spectrum up itself leaves there. Mostly in the track's own block, from its own cache; the
+    // track's frame is only read, also by a thread that adds it up meanwhile. The track writes its frame only once
+    // `Blended` is clear.
+    RFFT::Magnitudes(Frame.data(), Own.data(), kFrameSize);
+    RVector::Copy(Frame.data() + kBins, Own.data() + kBins, kFrameSize - kBins);
     Blended.store(false, std::memory_order_release);
+}
+
+bool SyncorCoherenceTrack::IsLent() const {
+    return OwnLent && RIsLaterCount(LentNumber, LentReleased->load(std::memory_order_acquire));
 }
 
 void SyncorCoherenceTrack::CatchUp() {
@@ -217,34 +227,41 @@ bool SyncorCoherenceTrack::Append(int32_t offset, int32_t count, SyncorCoherence
     return true;
 }
 
-void SyncorCoherenceTrack::AddTo(float* sum, float* magnitudes) {
+void SyncorCoherenceTrack::AddTo(SyncorSpectrumSums& sums) {
     CatchUp();
     if (Ready) {
-        AddUp(Lend(), sum, magnitudes);
+        Fill = 0;
+        Ready = false;
+        // The track writes its frame no more until `Restore` has left the spectrum in the closing calls' frame.
+        Blended.store(true, std::memory_order_relaxed);
+        AddUp({Own.data()}, sums);
         return;
     }
     Fill = 0;
     Restore();
     float* frame = Frame.data();
-    RVector::Add(sum, frame, kFrameSize);
+    RVector::Add(sums.SumFrame.data(), frame, kFrameSize);
     RFFT::Magnitudes(frame, frame, kFrameSize);
-    RVector::Add(magnitudes, frame, kBins);
+    RVector::Add(sums.MagnitudeSum.data(), frame, kBins);
 }
 
-SyncorCoherenceTrack::LentSpectrum SyncorCoherenceTrack::Lend() {
+SyncorCoherenceTrack::LentSpectrum SyncorCoherenceTrack::Lend(const std::atomic<uint32_t>& released, uint32_t number) {
     Fill = 0;
     Ready = false;
-    // The track writes its frame no more until `Restore` has traded it for the closing calls'.
     Blended.store(true, std::memory_order_relaxed);
-    Lent.store(true, std::memory_order_relaxed);
-    return {OwnLow.data(), Own.data() + kBins, Own.data(), &Lent};
+    OwnLent = true;
+    LentReleased = &released;
+    LentNumber = number;
+    return {Own.data()};
 }
 
-void SyncorCoherenceTrack::AddUp(const LentSpectrum& spectrum, float* sum, float* magnitudes) {
-    RVector::Add(sum, spectrum.Low, kBins);
-    RVector::Add(sum + kBins, spectrum.High, kFrameSize - kBins);
-    RVector::Add(magnitudes, spectrum.Magnitudes, kBins);
-    spectrum.Lent->store(false, std::memory_order_release);
+void SyncorCoherenceTrack::AddUp(const LentSpectrum& spectrum, SyncorSpectrumSums& sums) {
+    // The magnitudes as the closing call measures them in its own frame: a bin's value does not depend on where the
+    // spectrum lies.
+    RVector::Add(sums.SumFrame.data(), spectrum.Spectrum, kFrameSize);
+    float* magnitudes = sums.Ratio.data();
+    RFFT::Magnitudes(magnitudes, spectrum.Spectrum, kFrameSize);
+    RVector::Add(sums.MagnitudeSum.data(), magnitudes, kBins);
 }
 
 void SyncorCoherenceTrack::Settle() {
@@ -254,8 +271,7 @@ void SyncorCoherenceTrack::Settle() {
     if (Ready) {
         // The frame waits complete for the next cycle, transformed in place as the closing call leaves it.
         Ready = false;
-        RVector::Copy(Frame.data(), OwnLow.data(), kBins);
-        RVector::Copy(Frame.data() + kBins, Own.data() + kBins, kFrameSize - kBins);
+        RVector::Copy(Frame.data(), Own.data(), kFrameSize);
         InStep = false;
     }
     if (TakenCount != Taken->Length) InStep = false;

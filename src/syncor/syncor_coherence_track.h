@@ -9,18 +9,21 @@
 #include "dsp/filters/signal_window.h"
 #include "dsp/vector/fft.h"
 
+class RThread;
 struct SyncorCoherenceSums;
+struct SyncorSpectrumSums;
 
 /// One track's part in its group's coherence measurement: its processed output, summed over its channels, cut into
 /// frames of 4096 samples, each windowed and transformed.
 ///
 /// The track does the costly part itself, on its own audio thread and without a lock: the block that completes its
 /// frame transforms it in place (`Keep`). The block that closes the group's cycle only takes what every track kept,
-/// under the group's lock, and adds the spectra up once it has let that lock go (`Lend`). Where the frame stands is
+/// under the group's lock, and lends the spectra to a thread that adds them up (`Lend`). Where the frame stands is
 /// still the closing call's to say: it brings every track to the fill of the cycle's first one. When that differs from
 /// what the track assumed (it joined late, missed cycles, or played a block of another length than the others), the
 /// closing call transforms its own copy of the frame from the kept block, and the track takes that copy over at its
-/// next block (`Follow`).
+/// next block (`Follow`). So too while the spectrum that it lent waits for its sum in the track's frame: the track
+/// then leaves its frame to the closing calls, and takes their copy over once the spectrum is let go.
 class SyncorCoherenceTrack {
 public:
     static constexpr int32_t kFrameSize = 4096;
@@ -58,26 +61,27 @@ public:
     /// Adds `count` samples of the taken block from `offset` on to the frame; true once the frame is complete and
     /// transformed.
     bool Append(int32_t offset, int32_t count, SyncorCoherenceSums& sums);
-    /// Adds the frame's spectrum onto `sum` and its magnitudes onto `magnitudes`, and starts the next frame.
-    void AddTo(float* sum, float* magnitudes);
+    /// Adds the frame's spectrum onto `sums.SumFrame` and its magnitudes onto `sums.MagnitudeSum`, and starts the next
+    /// frame.
+    void AddTo(SyncorSpectrumSums& sums);
     /// Whether the track's own frame holds the spectrum of the complete frame, which `Lend` can hand over.
     bool HoldsSpectrum() const { return Ready; }
 
-    /// A spectrum that a track holds, as `AddTo` adds it up: the first and the second half of the spectrum, and the
-    /// magnitudes.
+    /// A spectrum that a track lent: the frame's spectrum as the transform left it, which stays where it is until
+    /// whoever adds it up lets it go.
     struct LentSpectrum {
-        const float* Low = nullptr;
-        const float* High = nullptr;
-        const float* Magnitudes = nullptr;
-        /// Cleared once it is added up.
-        std::atomic<bool>* Lent = nullptr;
+        const float* Spectrum = nullptr;
     };
     /// Starts the next frame, as `AddTo` does, and lends the spectrum that the track holds instead of adding it up.
-    /// The track leaves it as it is until it is added up, and no closing call may begin before that. Only while
-    /// `HoldsSpectrum`.
-    LentSpectrum Lend();
-    /// `AddTo` of a lent spectrum, which it then gives back. Any thread.
-    static void AddUp(const LentSpectrum& spectrum, float* sum, float* magnitudes);
+    /// The track leaves its frame alone, and the closing calls transform its frames, until `released` reaches `number`:
+    /// the spectrum may wait for its sum over several cycles. Only while `HoldsSpectrum`.
+    LentSpectrum Lend(const std::atomic<uint32_t>& released, uint32_t number);
+    /// `AddTo` of a lent spectrum: adds the spectrum onto `sums.SumFrame` and its magnitudes onto `sums.MagnitudeSum`.
+    /// Any thread.
+    static void AddUp(const LentSpectrum& spectrum, SyncorSpectrumSums& sums);
+    /// Whether the track's frame holds a spectrum that whoever adds up the lent spectra may still read. Under the
+    /// group's lock.
+    bool IsLent() const;
     /// After the closing call: a frame left complete keeps its spectrum, and a track that was not in step takes the
     /// frame over at its next block.
     void Settle();
@@ -104,8 +108,8 @@ private:
     bool IsOwnReleased() const;
     /// Makes the copy into the closing calls' frame that a closing call left to the track.
     void CatchUp();
-    /// Puts the spectrum added up last into the closing calls' frame, as the closing call leaves a frame that it
-    /// transformed itself: the magnitudes over the first half. Trades the two frames, so it copies nothing.
+    /// Leaves the spectrum that the track's frame held, added up or lent, in the closing calls' frame as the closing
+    /// call leaves a frame that it added up itself: its magnitudes over the first half.
     void Restore();
 
     std::array<Block, 2> Blocks;
@@ -114,13 +118,9 @@ private:
     // The track's own, but read by the closing calls while it holds a spectrum.
 
     /// The frame as the track fills it; it equals the closing calls' in every sample up to the fill while the track
-    /// is in step. Once complete, it holds the frame's spectrum until the closing calls are done with it, with the
-    /// spectrum's magnitudes over its first half, as a closing call leaves a frame that it added up.
+    /// is in step. Once complete, it holds the frame's spectrum until the closing calls are done with it, and while it
+    /// is lent until whoever adds it up lets it go.
     std::vector<float> Own;
-    /// The first half of the spectrum that the frame holds.
-    std::vector<float> OwnLow;
-    /// The spectrum is lent and not yet added up: a frame that completes meanwhile is left to the closing call.
-    std::atomic<bool> Lent = false;
     int32_t OwnFill = 0;
     uint32_t OwnGeneration = 0;
     /// The sequence of the block whose spectrum the frame holds, or 0; where the rest of that block starts.
@@ -145,8 +145,13 @@ private:
     bool InStep = false;
     /// The track's frame holds the spectrum of the complete frame.
     bool Ready = false;
-    /// The track's frame holds the spectrum added up last, until `Restore`.
+    /// The track's frame holds the spectrum added up or lent last, until `Restore`.
     std::atomic<bool> Blended = false;
+    /// The track's frame holds a lent spectrum, read until `*LentReleased` reaches `LentNumber`. Set by the closing
+    /// call, cleared by the track once it is let go; both under the lock.
+    bool OwnLent = false;
+    const std::atomic<uint32_t>* LentReleased = nullptr;
+    uint32_t LentNumber = 0;
     /// Samples of a taken block that the closing calls' frame holds but that are not copied there yet: the track
     /// copies them from its own block at its next block, under the group's lock and before it writes that block
     /// again (`Follow`), so that a closing call neither reads every track's block nor writes the lines of the frame
@@ -183,10 +188,11 @@ struct SyncorCoherenceSums : SyncorSpectrumSums {
     RFFT Transform;
 };
 
-/// Adds up the spectra that closing calls lent, once they let their group's lock go. The groups that share one lock
-/// share one: the adding up of one group may wait for another's, but no block of another track waits for it.
+/// Adds up the spectra that closing calls lent, on a thread of its own. The groups that share one lock share one.
 struct SyncorCoherenceCombiner {
-    /// Held while the spectra of one cycle are added up. Taken after the group's lock, when at all.
+    /// Held by the adding thread while it adds up the spectra of one cycle, for those who may wait for it: never an
+    /// audio thread. Taken after the group's lock, when at all.
     RLock Lock;
-    SyncorSpectrumSums Sums;
+    /// Woken when a closing call lent spectra; without one, closing calls lend none.
+    RThread* Adder = nullptr;
 };

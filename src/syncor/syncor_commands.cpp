@@ -10,6 +10,7 @@
 #include "core/weak_ptr.h"
 #include "dialogs/message_dialog_window.h"
 #include "dialogs/progress_window.h"
+#include "syncor/syncor_capture_maker.h"
 #include "syncor/syncor_group.h"
 
 // The editor's three commands act on the whole group. They run on the GUI thread while the audio threads go on; each
@@ -28,20 +29,18 @@ constexpr int32_t kWaitRoundMilliseconds = 100;
 constexpr int32_t kApplyRounds = 10;
 constexpr double kProgressRange = 40.0;
 
-/// "Analyse" makes the captures of tracks that come between its passes over the group in this many further passes;
-/// after them, under the lock. Room for this many such tracks is made beforehand.
-constexpr int32_t kCapturePasses = 3;
+/// Room for this many tracks that join the group between a count of its tracks and the pass over them.
 constexpr size_t kLateTracks = 8;
 
 /// Counts the presses of "Analyse" in the process, so that a track can tell whether it took part in the last one.
 std::atomic<uint32_t> AnalysisCount = 0;
 
-int32_t GetCaptureLength(double sampleRate) {
+}  // namespace
+
+int32_t SyncorAudioEffectPlugin::GetCaptureLength(double sampleRate) {
     const auto length = static_cast<int32_t>(sampleRate * kCaptureSeconds);
     return length > 2 ? static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(length))) : std::max(length, 0);
 }
-
-}  // namespace
 
 void SyncorAudioEffectPlugin::StartAnalysis() {
     R_ASSERT_GUI_THREAD();
@@ -52,89 +51,41 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
     if (number == 0) number = ++AnalysisCount;
     SyncorGroups& groups = GetGroups();
 
-    // What the analysis needs is made here, outside the lock that every track's block takes, and what it replaces is
-    // freed here too. A track that comes, or hands its capture over, between the passes gets its capture in a further
-    // one.
-    struct Made {
-        const SyncorAudioEffectPlugin* Track;
-        int32_t Length, Channels;
-        CaptureBuffer Capture;
-    };
-    const auto needsCapture = [](const SyncorAudioEffectPlugin& instance) {
-        const int32_t own = GetCaptureLength(instance.SampleRate);
-        // A second "Analyse" during a capture keeps what it has collected, and its start; a capture sized for
-        // another rate or channel count is gone.
-        return !instance.IsCapturing() || !instance.CaptureData.Fits(own, instance.ChannelCount);
-    };
-    std::vector<Made> made;
+    // The slots of the analysis are made here, outside the lock that every track's block takes; the captures and the
+    // transform, far larger, by the maker, where no thread waits for them. A track that joins the group after the
+    // count below may find no slot, and is then left out as added during the analysis.
     size_t tracks = 0;
-    ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
-        ++tracks;
-        if (needsCapture(instance)) {
-            made.push_back({&instance, GetCaptureLength(instance.SampleRate), instance.ChannelCount, {}});
-        }
-    });
+    ForEachGroupInstance([&](const SyncorAudioEffectPlugin&) { ++tracks; });
     const int32_t length = GetCaptureLength(SampleRate);
-    std::unique_ptr<SyncorCorrelator> correlator;
-    if (groups.ClaimCorrelator(GetGroup(), length, number)) {
-        correlator = std::make_unique<SyncorCorrelator>();
-        correlator->Setup(length);
-        correlator = groups.InstallCorrelator(std::move(correlator));
-    }
+    const bool transform = groups.ClaimCorrelator(GetGroup(), length, number);
     SyncorGroup::Room room = SyncorGroup::MakeRoom(std::bit_ceil(std::max<size_t>(tracks, 1)));
 
-    // Each pass takes the captures that fit and lists the tracks still without one.
-    std::vector<Made> late;
-    const auto install = [&](SyncorAudioEffectPlugin& instance, int32_t start, bool last) {
-        const int32_t own = GetCaptureLength(instance.SampleRate);
-        const auto ready = std::find_if(made.begin(), made.end(), [&](const Made& m) { return m.Track == &instance; });
-        if (ready != made.end() && ready->Capture.Fits(own, instance.ChannelCount)) {
-            std::swap(instance.CaptureData, ready->Capture);
-        } else if (last) {
-            // Tracks that keep coming leave no choice.
-            instance.CaptureData.Reset(own, instance.ChannelCount);
-        } else {
-            late.push_back({&instance, own, instance.ChannelCount, {}});
-            return;
-        }
-        instance.CaptureStart = start;
-    };
-
+    SyncorGroup* pressed = nullptr;
     int32_t start = -1;
-    for (int32_t pass = 0; pass <= kCapturePasses; ++pass) {
-        for (Made& capture : made) {
-            if (!capture.Capture.Fits(capture.Length, capture.Channels))
-                capture.Capture.Reset(capture.Length, capture.Channels);
+    ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
+        SyncorGroup& group = instance.JoinGroup();
+        if (start < 0) {
+            RDiagnosticLog("Analysis started"_s);
+            start = static_cast<int32_t>(group.Record.Cycle);
+            group.StartAnalysis(room, number);
+            pressed = &group;
         }
-        late.clear();
-        late.reserve(tracks + kLateTracks);
-        const bool last = pass == kCapturePasses;
-        ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
-            if (pass == 0) {
-                SyncorGroup& group = instance.JoinGroup();
-                if (start < 0) {
-                    RDiagnosticLog("Analysis started"_s);
-                    start = static_cast<int32_t>(group.Record.Cycle);
-                    group.StartAnalysis(room, number);
-                }
-                if (needsCapture(instance)) install(instance, start, last);
-                instance.AnalysisAlgorithm = algorithm;
-                instance.MaxDelaySeconds = maxDelay;
-                instance.AnalysisNumber = number;
-                instance.Reason = AnalysisReason::None;
-                instance.AnalysisReference = false;
-                instance.State = AnalysisState::Capturing;
-            } else if (instance.AnalysisNumber == number &&
-                       std::any_of(made.begin(), made.end(), [&](const Made& m) { return m.Track == &instance; })) {
-                // A track of the last pass's list, still of this analysis.
-                install(instance, start, last);
-            }
-        });
-        if (late.empty()) break;
-        // What was made and not taken goes; what is missing is made.
-        made.swap(late);
-    }
-    // What the tracks held before goes here, outside the lock.
+        // A second "Analyse" during a capture keeps what it has collected, and its start; a capture sized for another
+        // rate or channel count is replaced.
+        const int32_t own = GetCaptureLength(instance.SampleRate);
+        if (!instance.IsCapturing() || !instance.CaptureData.Fits(own, instance.ChannelCount)) {
+            instance.CaptureMade = false;
+            instance.CaptureStart = start;
+        }
+        instance.AnalysisAlgorithm = algorithm;
+        instance.MaxDelaySeconds = maxDelay;
+        instance.AnalysisNumber = number;
+        instance.Reason = AnalysisReason::None;
+        instance.AnalysisReference = false;
+        instance.State = AnalysisState::Capturing;
+    });
+    if (pressed) GetCaptureMaker().Make(*pressed, transform ? length : 0);
+    // What the slots replaced goes here, outside the lock.
 }
 
 void SyncorAudioEffectPlugin::OnAnalyse(RControl& clicked) {

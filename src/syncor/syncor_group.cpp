@@ -47,7 +47,8 @@ void SyncorGroup::Reserve(size_t tracks) {
     if (Tracks.capacity() >= tracks) return;
     const size_t room = std::bit_ceil(tracks);
     Tracks.reserve(room);
-    // A closing call may still be adding up the spectra lent to it, outside the lock: the list moves only after.
+    // The combiner's thread may be reading the list of lent spectra: it moves only after. Never in a block: every
+    // group has room for every instance of the process.
     FinishCombining();
     Lent.Spectra.resize(std::max(Lent.Spectra.size(), room));
     CycleList.reserve(room);
@@ -64,8 +65,7 @@ void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
 }
 
 void SyncorGroup::Leave(SyncorAudioEffectPlugin& track) {
-    // A spectrum that the track lent lies in its own frame.
-    FinishCombining();
+    // A spectrum that the track lent stays in its own frame, which it takes back once the spectrum is let go.
     std::erase(Tracks, &track);
     track.SwitchAt = kNoBlockTime;
     for (size_t i = 0; i < Job.Count; ++i) {
@@ -118,6 +118,8 @@ uint32_t SyncorGroup::Count(Syncor& track, double position, int32_t frames, bool
 }
 
 void SyncorGroup::PassStopped(Syncor& track) {
+    // While the transport is stopped no cycle closes: the frame added up last reaches the record with a block.
+    if (Lent.Step.load(std::memory_order_relaxed) != LentStep::None) BlendLent(false);
     // No cycle closes while the transport is stopped, yet the host still calls each track once per block. One that
     // comes again begins a new block, which no track has taken its delay and polarity for yet.
     if (track.PassedStopped) {
@@ -157,6 +159,9 @@ bool SyncorGroup::ReachesSwitch(const Syncor& track, double position, int32_t fr
 }
 
 void SyncorGroup::CloseCycle(Syncor& closing, double position) {
+    // The frame that the combiner's thread added up reaches the record as the next cycle closes: never later, and
+    // never with a block of the cycle that lent it, whose timing the host's threads decide.
+    if (Lent.Step.load(std::memory_order_relaxed) != LentStep::None) BlendLent(false);
     Instances& cycle = CycleList;
     cycle.clear();
     for (Syncor* track : Tracks) {
@@ -206,22 +211,36 @@ void SyncorGroup::Grow(Room& room) {
 }
 
 SyncorGroups::SyncorGroups(RSynchronizer& lock) {
+    Combiner.Adder = &Adder;
     for (int32_t group = 0; group < kGroupCount; ++group)
         Groups[group] = std::make_unique<SyncorGroup>(group, lock, &Worker, &Sums, &Combiner);
 }
 
 SyncorGroups::~SyncorGroups() {
     Worker.Stop();
+    Adder.Stop();
 }
 
 void SyncorGroups::Reserve(size_t tracks) {
     for (auto& group : Groups) group->Reserve(tracks);
 }
 
+void SyncorGroups::FinishCombining() {
+    for (auto& group : Groups) group->FinishCombining();
+}
+
 void SyncorGroups::AddInstance() {
     const RSynchronizer::Locker locker(WorkerLock);
     // A start that throws counts nothing: the next instance tries again.
-    if (Instances == 0) Worker.Begin();
+    if (Instances == 0) {
+        Adder.Start();
+        try {
+            Worker.Begin();
+        } catch (...) {
+            Adder.Stop();
+            throw;
+        }
+    }
     ++Instances;
 }
 
@@ -230,6 +249,8 @@ void SyncorGroups::RemoveInstance() {
     // An analysis under way ends at the next track; its captures go with it.
     if (--Instances != 0) return;
     Worker.End();
+    // Every track that left had its lent spectra let go.
+    Adder.Stop();
     // The transform is several megabytes: a process with no instance keeps none, nor any capture.
     std::unique_ptr<SyncorCorrelator> correlator;
     {
@@ -288,6 +309,18 @@ int32_t SyncorGroups::AnalysisWorker::Run() {
         for (auto& group : Groups.Groups) worked |= group->IsHandedOver() && Analyse(*group);
         if (worked) continue;
         ReleaseCorrelator();
+        WaitForWakeUp(kWaitForever);
+    }
+    return 0;
+}
+
+int32_t SyncorGroups::CoherenceAdder::Run() {
+    // Each group lends the spectra of one frame at a time, and blends them into its record before it lends the next:
+    // they reach the record in the order of the frames, whoever adds them up.
+    while (!IsStopRequested()) {
+        if (SyncorGroup::AddsUpAside) {
+            for (auto& group : Groups.Groups) group->AddUpLent();
+        }
         WaitForWakeUp(kWaitForever);
     }
     return 0;

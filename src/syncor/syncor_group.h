@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -64,15 +65,27 @@ public:
     /// No cycle is open: the next block opens one.
     void ResetCycle() { BlockTime = kNoBlockTime; }
 
-    // The coherence spectra of a closed cycle, added up after the lock is let go.
+    // The coherence spectra of a closed cycle, added up outside the lock by the combiner's thread, and blended into the
+    // record by the closing call of a later cycle, in the order of the frames. No audio call waits for that thread.
 
-    /// Whether the cycle that `closing` just closed lent spectra, which `CombineSpectra` adds up. Under the lock.
+    /// Whether the cycle that `closing` just closed lent spectra, which `HandOverSpectra` hands over. Under the lock.
     bool HasLentSpectra(const SyncorAudioEffectPlugin& closing) const;
-    /// Adds up the lent spectra into the group's record. On the audio thread of the track that closed the cycle, once
-    /// it let the lock go: it may wait for the adding up of another group, never for a block.
-    void CombineSpectra();
-    /// Adds up spectra that are still lent, before anything touches the frames that they lie in. Under the lock.
+    /// Wakes the thread that adds up the lent spectra. On the audio thread of the track that closed the cycle, once it
+    /// let the lock go.
+    void HandOverSpectra();
+    /// Adds up the lent spectra, unless nobody waits for it or a closing call took them. On the combiner's thread.
+    void AddUpLent();
+    /// Whether lent spectra wait for that thread, or it is adding them up. Any thread; takes no lock.
+    bool IsCombining() const;
+    /// Whether the record lacks the last complete frame, which a later block blends into it. Any thread; takes no
+    /// lock.
+    bool IsRecordBehind() const;
+    /// Blends every frame lent into the record, waiting for the thread that is adding one up, so that no spectrum
+    /// that a track lent is read any more. Under the lock, and never on an audio thread.
     void FinishCombining();
+    /// For tests: how many of its blocks a cycle leaves the combiner's thread to add up what it lent before a later
+    /// closing call adds it up itself; the next complete frame does so in any case. Any thread.
+    static inline std::atomic<double> AdderPatience = 1.0;
 
     // The captures. Under the lock.
 
@@ -116,6 +129,9 @@ public:
     /// alone. Cleared, the short frames measure every group, so that a test can hold the two answers to each other.
     /// Any thread; read once per analysis.
     static inline std::atomic<bool> AnswersOneSource = true;
+    /// For tests: cleared, the thread that adds up lent spectra leaves them, as when the system does not run it, and
+    /// the closing calls add them up once it is late. Any thread.
+    static inline std::atomic<bool> AddsUpAside = true;
 
 private:
     static constexpr double kNoBlockTime = -1.0;
@@ -235,12 +251,19 @@ private:
 
     void MeasureCoherence(Syncor& closing, Instances& instances);
     bool FillFrames(Instances& instances, int32_t offset, int32_t& taken);
-    /// Adds up the spectra of the complete frames, or lends them to `CombineSpectra` when every track holds its own.
+    /// Adds up the spectra of the complete frames, or lends them to `HandOverSpectra` when every track holds its own.
     void BlendSpectra(Syncor& closing, Instances& instances);
-    /// Blends what `sums` added up into the record's spectra and meter values.
-    void BlendRecord(SyncorSpectrumSums& sums, double decay, double weightedDecay);
-    /// Adds up the lent spectra. Under the combiner's lock.
-    void Combine();
+    /// Blends the frame lent last into the record where it is added up, or, when `now` or when the combiner's thread
+    /// is late, adds it up here; true when the record holds it. Under the lock; waits for nobody.
+    bool BlendLent(bool now);
+    /// Adds up the lent spectra into `sums`, in the order of the cycle, and measures how they cohere.
+    void AddUpLentInto(SyncorSpectrumSums& sums) const;
+    /// What `sums` added up, as ratios per bin, plain and weighted.
+    static void MeasureRatios(SyncorSpectrumSums& sums);
+    /// Blends the ratios of `sums` into the record's spectra and meter values.
+    void BlendRatios(const SyncorSpectrumSums& sums, double decay, double weightedDecay);
+    /// Lets go of the spectra lent as number `number`: their tracks may write their frames again.
+    void ReleaseLent(uint32_t number);
 
     // The captures.
 
@@ -537,17 +560,32 @@ private:
     std::unique_ptr<SyncorCoherenceCombiner> OwnCombiner;
     SyncorCoherenceCombiner* Combiner;
 
-    /// The spectra that a closing call lent. Written under the lock while `Waiting` is clear; added up, and `Waiting`
-    /// cleared, under the combiner's lock.
+    /// Where the spectra that a closing call lent stand. `None`: no spectrum is lent, and the list is free. `Waiting`:
+    /// lent, for the combiner's thread. `Adding`: that thread adds them up. `Added`: its sum waits in `AddedUp` for a
+    /// closing call to blend it. `TakenOver`: a closing call added them up itself and blended them, while the
+    /// combiner's thread still reads them; that thread lets them go.
+    enum class LentStep : int32_t { None, Waiting, Adding, Added, TakenOver };
+    /// The spectra that a closing call lent. The list and the numbers are written under the lock while the step is
+    /// `None`.
     struct LentSpectra {
-        std::atomic<bool> Waiting = false;
+        std::atomic<LentStep> Step = LentStep::None;
         std::vector<SyncorCoherenceTrack::LentSpectrum> Spectra;
         size_t Count = 0;
         const Syncor* Closing = nullptr;
         double Decay = 0;
         double WeightedDecay = 0;
+        /// Counts the lendings; the tracks write their frames again once `Released` has reached the number that they
+        /// lent theirs under.
+        uint32_t Number = 0;
+        std::atomic<uint32_t> Released = 0;
+        /// When they were lent, and the duration of the block that closed the cycle: the combiner's thread is late
+        /// once that much time has passed, as the host then plays the next cycle.
+        std::chrono::steady_clock::time_point At;
+        std::chrono::steady_clock::duration Patience{};
     };
     LentSpectra Lent;
+    /// The combiner thread's sum of the spectra lent last: made by that thread when it first adds up the group's.
+    std::unique_ptr<SyncorSpectrumSums> AddedUp;
     /// The tracks that the sum check left out so far in this analysis, each with what had been measured of it: a later
     /// check weighs them again beside the tracks lined up since.
     std::vector<std::pair<size_t, Measurement>> LeftForTheSum;
@@ -572,6 +610,8 @@ public:
 
     /// Room in every group for `tracks` tracks. Under the lock.
     void Reserve(size_t tracks);
+    /// `SyncorGroup::FinishCombining` of every group. Under the lock, and never on an audio thread.
+    void FinishCombining();
     /// The first instance starts the worker and the last one joins it. Outside the lock, which the worker takes. A
     /// start that fails throws, and counts no instance: the next one tries again.
     void AddInstance();
@@ -615,12 +655,26 @@ private:
         std::atomic<bool> Working = false;
     };
 
+    /// Adds up the spectra that the groups' closing calls lent, in the order of each cycle. A thread of its own, beside
+    /// the analysis worker, which is busy with one analysis for up to a few hundred milliseconds: meanwhile the frames
+    /// of the playing groups keep completing, and each track would leave its next one to the closing call.
+    class CoherenceAdder final : public RThread {
+    public:
+        explicit CoherenceAdder(SyncorGroups& groups) : Groups(groups) {}
+        ~CoherenceAdder() override { Stop(); }
+
+    private:
+        int32_t Run() override;
+        SyncorGroups& Groups;
+    };
+
     /// Every group closes its cycles under the one lock, so one set serves them all; one more adds up the spectra that
     /// they lent, after the lock.
     SyncorCoherenceSums Sums;
     SyncorCoherenceCombiner Combiner;
     std::array<std::unique_ptr<SyncorGroup>, kGroupCount> Groups;
     AnalysisWorker Worker{*this};
+    CoherenceAdder Adder{*this};
     /// Guards the count of instances, and with it the start and the stop of the worker.
     RMutex WorkerLock;
     int32_t Instances = 0;

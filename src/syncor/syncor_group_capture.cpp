@@ -47,7 +47,8 @@ void SyncorGroup::Capture(Syncor& track, const RTimeInfo& time, const float* con
                           int32_t cycle) {
     CaptureBuffer& capture = track.CaptureData;
     const int32_t half = capture.GetHalf();
-    if (track.CaptureStart >= cycle || half < 1 || capture.Fill >= half || frames < 1) return;
+    // A capture still to be made starts once it is there, with the other tracks that waited for theirs.
+    if (track.CaptureStart >= cycle || !track.CaptureMade || half < 1 || capture.Fill >= half || frames < 1) return;
     // Only a playing transport tells where a block lies in the host's time.
     double at = track.GetBlockSample(time);
     const double rate = track.SampleRate;
@@ -296,6 +297,8 @@ SyncorAudioEffectPlugin::CaptureTrouble SyncorGroup::FindStarts(const Instances&
 bool SyncorGroup::WaitForCaptures(const Instances& members) const {
     return std::any_of(members.begin(), members.end(), [&](const Syncor* track) {
         const CaptureBuffer& capture = track->CaptureData;
+        // One whose capture is being made waits for it, however long the maker takes.
+        if (!track->CaptureMade) return true;
         return capture.GetLength() > 0 && !capture.IsComplete() && Record.Cycle - track->LastCycle <= kStalledCycles;
     });
 }

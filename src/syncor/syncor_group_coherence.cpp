@@ -1,13 +1,16 @@
 #include <algorithm>
 
+#include "core/wrapping_count.h"
 #include "dsp/vector/fft.h"
 #include "dsp/vector/vector.h"
 #include "syncor/syncor_group.h"
 
 // The coherence measurement: the processed outputs of the cycle's tracks, cut into frames, show per frequency how far
 // the sum of the tracks falls short of the sum of their magnitudes. Each track transforms its own frames in its own
-// blocks; the closing call adds up the spectra, once it has let go of the lock that every block takes. A frame left
-// incomplete continues with the next cycle's blocks.
+// blocks; the closing call lends the spectra to the thread that adds them up, in the order of the cycle, so that no
+// block reads every track's spectrum, and a later closing call blends that sum into the record, so that the frames
+// reach it in their order without any block waiting for that thread. A frame left incomplete continues with the next
+// cycle's blocks.
 
 namespace {
 
@@ -38,17 +41,11 @@ double Recover(double current, double measured, double decay) {
 }  // namespace
 
 void SyncorGroup::MeasureCoherence(Syncor& closing, Instances& instances) {
-    // Seldom: the last cycle's closing call is adding up its spectra still.
-    FinishCombining();
     if (instances.empty()) return;
-    // A track may be keeping its next block meanwhile: each is measured from the block that it showed first.
+    // A track may be keeping its next block meanwhile: each is measured from the block that it showed first. Spectra
+    // lent before stay in the tracks' own frames, which no closing call writes.
     for (Syncor* instance : instances) instance->Coherence.Take();
     for (int32_t offset = 0;;) {
-        if (Lent.Waiting.load(std::memory_order_relaxed)) {
-            // The blocks hold more than one frame: the next one is filled where the lent spectra lie.
-            if (instances.front()->Coherence.GetTakenLength() - offset < 1) break;
-            FinishCombining();
-        }
         int32_t taken = 0;
         if (!FillFrames(instances, offset, taken)) break;
         offset += taken;
@@ -76,55 +73,138 @@ bool SyncorGroup::FillFrames(Instances& instances, int32_t offset, int32_t& take
 }
 
 void SyncorGroup::BlendSpectra(Syncor& closing, Instances& instances) {
+    // The record takes the frames in order: the last one's first, added up here if the combiner's thread has not done
+    // it yet. As it keeps to its own block's time, that happens only when it has been kept from running.
+    BlendLent(true);
     const bool own = std::all_of(instances.begin(), instances.end(),
                                  [](const Syncor* instance) { return instance->Coherence.HoldsSpectrum(); });
-    if (own) {
+    if (own && Combiner->Adder && Lent.Step.load(std::memory_order_acquire) == LentStep::None) {
         // As in a steady play: every track transformed its own frame. The spectra are added up after the lock.
-        for (size_t i = 0; i < instances.size(); ++i) Lent.Spectra[i] = instances[i]->Coherence.Lend();
+        const uint32_t number = ++Lent.Number;
+        for (size_t i = 0; i < instances.size(); ++i)
+            Lent.Spectra[i] = instances[i]->Coherence.Lend(Lent.Released, number);
         Lent.Count = instances.size();
         Lent.Closing = &closing;
         Lent.Decay = closing.CoherenceDecay;
         Lent.WeightedDecay = closing.WeightedCoherenceDecay;
-        Lent.Waiting.store(true, std::memory_order_release);
+        Lent.At = std::chrono::steady_clock::now();
+        const double frames = std::max(closing.LastEnd - closing.LastPosition, 0.0);
+        const double block = closing.SampleRate > 0.0 ? frames / closing.SampleRate : 0.0;
+        Lent.Patience = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(block * AdderPatience.load(std::memory_order_relaxed)));
+        Lent.Step.store(LentStep::Waiting, std::memory_order_release);
         return;
     }
-    float* sum = Sums->SumFrame.data();
-    float* magnitudes = Sums->MagnitudeSum.data();
-    RVector::Zero(sum, kFrameSize);
-    RVector::Zero(magnitudes, kBins);
-    for (Syncor* instance : instances) instance->Coherence.AddTo(sum, magnitudes);
-    BlendRecord(*Sums, closing.CoherenceDecay, closing.WeightedCoherenceDecay);
+    SyncorSpectrumSums& sums = *Sums;
+    RVector::Zero(sums.SumFrame.data(), kFrameSize);
+    RVector::Zero(sums.MagnitudeSum.data(), kBins);
+    for (Syncor* instance : instances) instance->Coherence.AddTo(sums);
+    MeasureRatios(sums);
+    BlendRatios(sums, closing.CoherenceDecay, closing.WeightedCoherenceDecay);
 }
 
 bool SyncorGroup::HasLentSpectra(const Syncor& closing) const {
-    return Lent.Waiting.load(std::memory_order_relaxed) && Lent.Closing == &closing;
+    return Lent.Step.load(std::memory_order_relaxed) == LentStep::Waiting && Lent.Closing == &closing;
 }
 
-void SyncorGroup::CombineSpectra() {
+void SyncorGroup::HandOverSpectra() {
+    if (RThread* adder = Combiner->Adder) adder->WakeUp();
+}
+
+bool SyncorGroup::IsCombining() const {
+    const LentStep step = Lent.Step.load(std::memory_order_acquire);
+    return step == LentStep::Waiting || step == LentStep::Adding;
+}
+
+bool SyncorGroup::IsRecordBehind() const {
+    const LentStep step = Lent.Step.load(std::memory_order_acquire);
+    return step == LentStep::Waiting || step == LentStep::Adding || step == LentStep::Added;
+}
+
+void SyncorGroup::AddUpLent() {
+    if (Lent.Step.load(std::memory_order_acquire) != LentStep::Waiting) return;
     const RSynchronizer::Locker locker(Combiner->Lock);
-    if (Lent.Waiting.load(std::memory_order_acquire)) Combine();
+    if (!AddedUp) {
+        // Once per group; without it, the closing calls add the spectra up themselves.
+        try {
+            AddedUp = std::make_unique<SyncorSpectrumSums>();
+        } catch (...) {
+            return;
+        }
+    }
+    LentStep step = LentStep::Waiting;
+    if (!Lent.Step.compare_exchange_strong(step, LentStep::Adding, std::memory_order_acq_rel)) return;
+    // Unchanged while they are lent.
+    const uint32_t number = Lent.Number;
+    AddUpLentInto(*AddedUp);
+    step = LentStep::Adding;
+    const bool kept = Lent.Step.compare_exchange_strong(step, LentStep::Added, std::memory_order_acq_rel);
+    // Let go only now: a closing call that took them over reads them until it lets go of the group's lock, and a
+    // track takes its frame back only under that lock.
+    ReleaseLent(number);
+    if (!kept) Lent.Step.store(LentStep::None, std::memory_order_release);
+}
+
+bool SyncorGroup::BlendLent(bool now) {
+    LentStep step = Lent.Step.load(std::memory_order_acquire);
+    switch (step) {
+        case LentStep::None:
+        case LentStep::TakenOver: return true;
+        case LentStep::Added:
+            // The combiner's thread is done with them, and with its sum until the next lending.
+            BlendRatios(*AddedUp, Lent.Decay, Lent.WeightedDecay);
+            Lent.Step.store(LentStep::None, std::memory_order_release);
+            return true;
+        case LentStep::Waiting:
+        case LentStep::Adding: break;
+    }
+    // The host plays the cycles at the pace of their blocks, the combiner's thread adds up a frame in a fraction of
+    // one: later than that, the record would fall more than a cycle behind, and the closing call adds them up
+    // itself. As it need not wait for the combiner's thread to finish, it adds them up beside it.
+    if (!now && std::chrono::steady_clock::now() - Lent.At < Lent.Patience) return false;
+    const LentStep found = step;
+    if (!Lent.Step.compare_exchange_strong(step, LentStep::TakenOver, std::memory_order_acq_rel)) {
+        // That thread moved on meanwhile.
+        return BlendLent(now);
+    }
+    SyncorSpectrumSums& sums = *Sums;
+    AddUpLentInto(sums);
+    BlendRatios(sums, Lent.Decay, Lent.WeightedDecay);
+    if (found == LentStep::Waiting) {
+        // Nobody else reads them.
+        ReleaseLent(Lent.Number);
+        Lent.Step.store(LentStep::None, std::memory_order_release);
+    }
+    return true;
 }
 
 void SyncorGroup::FinishCombining() {
-    if (!Lent.Waiting.load(std::memory_order_acquire)) return;
-    // Waits for a closing call that is adding them up, or adds them up itself.
-    const RSynchronizer::Locker locker(Combiner->Lock);
-    if (Lent.Waiting.load(std::memory_order_acquire)) Combine();
+    const LentStep step = Lent.Step.load(std::memory_order_acquire);
+    if (step == LentStep::Adding || step == LentStep::TakenOver) {
+        // The combiner's thread holds its lock while it reads them, and lets them go before it lets the lock go.
+        const RSynchronizer::Locker locker(Combiner->Lock);
+    }
+    BlendLent(true);
 }
 
-void SyncorGroup::Combine() {
-    SyncorSpectrumSums& sums = Combiner->Sums;
-    float* sum = sums.SumFrame.data();
-    float* magnitudes = sums.MagnitudeSum.data();
-    RVector::Zero(sum, kFrameSize);
-    RVector::Zero(magnitudes, kBins);
+void SyncorGroup::AddUpLentInto(SyncorSpectrumSums& sums) const {
+    RVector::Zero(sums.SumFrame.data(), kFrameSize);
+    RVector::Zero(sums.MagnitudeSum.data(), kBins);
     // In the order of the cycle, as the closing call adds them up itself.
-    for (size_t i = 0; i < Lent.Count; ++i) SyncorCoherenceTrack::AddUp(Lent.Spectra[i], sum, magnitudes);
-    BlendRecord(sums, Lent.Decay, Lent.WeightedDecay);
-    Lent.Waiting.store(false, std::memory_order_release);
+    for (size_t i = 0; i < Lent.Count; ++i) SyncorCoherenceTrack::AddUp(Lent.Spectra[i], sums);
+    MeasureRatios(sums);
 }
 
-void SyncorGroup::BlendRecord(SyncorSpectrumSums& sums, double decay, double weightedDecay) {
+void SyncorGroup::ReleaseLent(uint32_t number) {
+    // Numbers only grow: a closing call may let a later lending go before the combiner's thread lets this one go.
+    uint32_t released = Lent.Released.load(std::memory_order_relaxed);
+    while (
+        RIsLaterCount(number, released) &&
+        !Lent.Released.compare_exchange_weak(released, number, std::memory_order_release, std::memory_order_relaxed)) {
+    }
+}
+
+void SyncorGroup::MeasureRatios(SyncorSpectrumSums& sums) {
     float* sum = sums.SumFrame.data();
     const float* magnitudes = sums.MagnitudeSum.data();
     RFFT::Magnitudes(sum, sum, kFrameSize);
@@ -137,11 +217,15 @@ void SyncorGroup::BlendRecord(SyncorSpectrumSums& sums, double decay, double wei
         const float weight = std::max(magnitudes[bin], kMagnitudeFloor) / loudest;
         weighted[bin] = ratio[bin] * weight - weight + 1.0f;
     }
+}
 
+void SyncorGroup::BlendRatios(const SyncorSpectrumSums& sums, double decay, double weightedDecay) {
+    const float* ratio = sums.Ratio.data();
+    const float* weighted = sums.Weighted.data();
     double bandPlain = 0, minPlain = 0, bandByLevel = 0, minByLevel = 0;
     {
-        // The summaries too: the spectra that a closing call adds up once it let go of the group's lock may be started
-        // afresh meanwhile by a track that is re-initialised, under this lock alone.
+        // The summaries too: the spectra may be started afresh meanwhile by a track that is re-initialised, under this
+        // lock alone.
         const RSynchronizer::Locker locker(Record.Lock);
         auto& plain = Record.CoherenceSpectrum;
         auto& byLevel = Record.WeightedCoherenceSpectrum;

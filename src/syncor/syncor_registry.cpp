@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "syncor/syncor_capture_maker.h"
 #include "syncor/syncor_group.h"
 
 // Every instance is listed once in the process and belongs to one group, the one that its parameter selects: a change
@@ -10,13 +11,31 @@ SyncorGroups& SyncorAudioEffectPlugin::GetGroups() {
     return groups;
 }
 
+SyncorCaptureMaker& SyncorAudioEffectPlugin::GetCaptureMaker() {
+    static SyncorCaptureMaker maker(GetGroups());
+    return maker;
+}
+
+bool SyncorAudioEffectPlugin::IsMakingCaptures() {
+    return GetCaptureMaker().IsMaking();
+}
+
 SyncorGroupRecord& SyncorAudioEffectPlugin::GetGroupRecord(int32_t group) {
     return GetGroups()[group].Record;
+}
+
+bool SyncorAudioEffectPlugin::IsAddingUpCoherence(int32_t group) {
+    return GetGroups()[group].IsCombining();
+}
+
+bool SyncorAudioEffectPlugin::IsCoherenceBehind(int32_t group) {
+    return GetGroups()[group].IsRecordBehind();
 }
 
 void SyncorAudioEffectPlugin::RegisterInstance() {
     SyncorGroups& groups = GetGroups();
     groups.AddInstance();
+    GetCaptureMaker().AddInstance();
     const RSynchronizer::Locker own(GetLock());
     const RSynchronizer::Locker shared(Shared.Lock);
     Shared.Instances.push_back(this);
@@ -31,6 +50,9 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
         const RSynchronizer::Locker shared(Shared.Lock);
         if (SyncorGroup* group = Member) group->Leave(*this);
         Member = nullptr;
+        // The spectrum that the instance lent last, in this group or in one that it left, is read no more once it
+        // goes.
+        if (Coherence.IsLent()) GetGroups().FinishCombining();
         std::vector<SyncorAudioEffectPlugin*>& instances = Shared.Instances;
         const auto found = std::find(instances.begin(), instances.end(), this);
         if (found != instances.end()) {
@@ -40,7 +62,9 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
             for (SyncorAudioEffectPlugin* instance : instances) instance->InstanceRemoved(*this, position);
         }
     }
-    // The last instance joins the worker, which may be finishing an analysis under the lock.
+    // The last instance joins the maker of the captures, before the worker lets the transform go: the maker may be
+    // installing one. Then it joins the worker, which may be finishing an analysis under the lock.
+    GetCaptureMaker().RemoveInstance();
     GetGroups().RemoveInstance();
 }
 
@@ -81,8 +105,8 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* c
         if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
         if (group.HasLentSpectra(*this)) combining = &group;
     }
-    // The spectra of the cycle that this block closed, once the other tracks' blocks may pass the lock.
-    if (combining) combining->CombineSpectra();
+    // The spectra of the cycle that this block closed are added up elsewhere, in the order of the cycle.
+    if (combining) combining->HandOverSpectra();
     return cycle;
 }
 

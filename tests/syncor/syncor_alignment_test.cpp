@@ -100,7 +100,7 @@ public:
 void Play(std::vector<Session*> sessions, int64_t length, int64_t pressAt) {
     for (int64_t at = 0; at < length; at += kBlock) {
         if (at == pressAt) {
-            for (Session* session : sessions) session->Effect(0).StartAnalysis();
+            for (Session* session : sessions) PressAnalyse(session->Effect(0));
         }
         const auto frames = static_cast<int32_t>(std::min<int64_t>(kBlock, length - at));
         for (Session* session : sessions) {
@@ -139,8 +139,8 @@ TEST(SyncorAlignment, GroupsDoNotAffectEachOther) {
     Session idle(rate, Noise(length, 7), {{0, 1.0f}, {11, 1.0f}}, 2);
     std::vector<Session*> pressed = {&a, &b};
     for (int64_t at = 0; at + kBlock <= length; at += kBlock) {
-        if (at == kBlock * 4) a.Effect(1).StartAnalysis();
-        if (at == kBlock * 40) b.Effect(2).StartAnalysis();
+        if (at == kBlock * 4) PressAnalyse(a.Effect(1));
+        if (at == kBlock * 40) PressAnalyse(b.Effect(2));
         // The groups' tracks interleave.
         for (size_t j = 0; j < 3; ++j) {
             for (Session* session : {&a, &b, &idle}) {
@@ -223,7 +223,7 @@ TEST(SyncorAlignment, TracksAreMeasuredByTheSumOfTheirChannels) {
     SyncorTrack second(rate, {silent, late});
     SyncorTrack cancelled(rate, {late, MakeTrack(source, 6, -1.0f)});
     for (int64_t at = 0; at < length; at += kBlock) {
-        if (at == kBlock * 2) first.GetEffect().StartAnalysis();
+        if (at == kBlock * 2) PressAnalyse(first.GetEffect());
         for (SyncorTrack* track : {&first, &second, &cancelled}) track->Process(at, kBlock);
     }
     EXPECT_EQ(first.GetEffect().GetAnalysisState(), State::Measured);
@@ -314,7 +314,7 @@ TEST(SyncorAlignment, ATrackThatTheHostStopsCallingIsNotPlayed) {
     const int64_t pressAt = kBlock * 2, stopAt = pressAt + kBlock * 8;
     Session session(rate, Noise(length, 13), {{0, 1.0f}, {6, 1.0f}, {9, 1.0f}});
     for (int64_t at = 0; at < length; at += kBlock) {
-        if (at == pressAt) session.Effect(0).StartAnalysis();
+        if (at == pressAt) PressAnalyse(session.Effect(0));
         for (size_t j = 0; j < session.Tracks.size(); ++j) {
             if (j < 2 || at < stopAt) session.Tracks[j]->Process(at, kBlock);
         }
@@ -368,7 +368,7 @@ TEST(SyncorAlignment, AnalysePressedWhereNoRateIsKnownYet) {
         reinterpret_cast<SyncorAudioEffectPlugin*>(
             SyncorAudioEffectPluginInterface(nullptr, static_cast<uint64_t>(RPluginOpcode::GetEffect), nullptr)),
         release);
-    unprepared->StartAnalysis();
+    PressAnalyse(*unprepared);
     for (int64_t at = 0; at + kBlock <= length; at += kBlock) {
         for (auto& track : session.Tracks) track->Process(at, kBlock);
     }
@@ -387,9 +387,9 @@ TEST(SyncorAlignment, ASecondAnalyseDuringTheCaptureKeepsWhatItCollected) {
             for (auto& track : session.Tracks) track->Process(at, kBlock);
         }
     };
-    session.Effect(0).StartAnalysis();
+    PressAnalyse(session.Effect(0));
     playUntil(captured / 2);
-    session.Effect(1).StartAnalysis();
+    PressAnalyse(session.Effect(1));
     EXPECT_EQ(session.Effect(2).GetAnalysisState(), State::Capturing);
     // Done when the first press's capture is full; a capture started afresh would need another half of it.
     playUntil(captured + 4 * kBlock);
@@ -404,7 +404,7 @@ TEST(SyncorAlignment, ASecondAnalyseAfterARateChangeStartsAfresh) {
     RAudioPlugin& plugin = session.Tracks[1]->GetPlugin();
     plugin.SetSampleRate(96000);
     plugin.InitProcessing();
-    session.Effect(0).StartAnalysis();
+    PressAnalyse(session.Effect(0));
     for (int64_t at = 0; at < 40 * kBlock; at += kBlock) {
         for (auto& track : session.Tracks) track->Process(at, kBlock);
     }
@@ -423,7 +423,7 @@ TEST(SyncorAlignment, ARateChangeDuringTheCaptureSearchesTheSpanOfTheNewRate) {
         track->GetPlugin().SetSampleRate(44100);
         track->GetPlugin().InitProcessing();
     }
-    session.Effect(0).StartAnalysis();
+    PressAnalyse(session.Effect(0));
     for (int64_t at = 0; at < 8 * kBlock; at += kBlock) {
         for (auto& track : session.Tracks) track->Process(at, kBlock);
     }
@@ -524,7 +524,7 @@ public:
                                    : Kind == Schedule::BlockSizeChange && step >= kEventStep ? kBlock / 2
                                                                                              : kBlock;
             const int64_t hostAt = HostPosition(step, at);
-            if (step == PressStep()) Tracks.Effect(0).StartAnalysis();
+            if (step == PressStep()) PressAnalyse(Tracks.Effect(0));
             Events(step);
             std::vector<size_t> order(Tracks.Tracks.size());
             std::iota(order.begin(), order.end(), 0);
@@ -592,7 +592,7 @@ private:
         if (Kind == Schedule::StateSaveDuringCapture && step == kEventStep) {
             EXPECT_FALSE(SaveStateChunk(Tracks.Tracks[1]->GetPlugin()).empty());
         }
-        if (Kind == Schedule::PressedTwice && step == kEventStep) Tracks.Effect(2).StartAnalysis();
+        if (Kind == Schedule::PressedTwice && step == kEventStep) PressAnalyse(Tracks.Effect(2));
         if (Kind == Schedule::BlockSizeChange && step == kEventStep) {
             // As a host re-initialises processing for a new block size.
             for (auto& track : Tracks.Tracks) track->GetPlugin().InitProcessing();
@@ -646,7 +646,7 @@ private:
         int64_t at = 0;
         BlockBarrier sync(count, [&] {
             at += kBlock;
-            if (at == kPressStep * kBlock) Tracks.Effect(0).StartAnalysis();
+            if (at == kPressStep * kBlock) PressAnalyse(Tracks.Effect(0));
         });
         std::vector<std::thread> threads;
         for (size_t j = 0; j < count; ++j) {
@@ -676,7 +676,7 @@ private:
             at += frames;
             seed = seed * 1664525u + 1013904223u;
             frames = (seed >> 24) < 32 ? std::max<int32_t>(1, static_cast<int32_t>((seed >> 8) % kBlock)) : kBlock;
-            if (++step == kPressStep) Tracks.Effect(0).StartAnalysis();
+            if (++step == kPressStep) PressAnalyse(Tracks.Effect(0));
         });
         std::vector<std::thread> threads;
         for (size_t thread = 0; thread < kThreads; ++thread) {

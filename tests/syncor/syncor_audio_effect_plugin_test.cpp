@@ -288,7 +288,7 @@ TEST(SyncorGroup, AFreshGroupMeasuresItsTracksWithTheAnalysisRunByHand) {
     const RSynchronizer::Locker locker(group.GetLock());
     group.Join(*first);
     group.Join(*second);
-    first->StartAnalysis();
+    PressAnalyse(*first);
     ContinueCycles(group, *first);
     // The press gives the process's group its slots; this group gets its own.
     SyncorGroup::Room room = SyncorGroup::MakeRoom(2);
@@ -335,7 +335,7 @@ struct GroupAnalysedByHand {
     }
     /// Plays both tracks until the captures are handed over.
     void PlayUntilHandedOver() {
-        first->StartAnalysis();
+        PressAnalyse(*first);
         ContinueCycles(group, *first);
         SyncorGroup::Room room = SyncorGroup::MakeRoom(2);
         group.StartAnalysis(room);

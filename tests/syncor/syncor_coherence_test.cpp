@@ -10,7 +10,9 @@
 #include "dsp/vector/fft.h"
 #include "dsp/vector/vector.h"
 #include "support/syncor/syncor_track.h"
+#include "support/wait.h"
 #include "syncor/syncor_audio_effect_plugin.h"
+#include "syncor/syncor_group.h"
 
 namespace {
 
@@ -25,15 +27,15 @@ constexpr int32_t kBins = kFrame / 2;
 /// reference for the tracks' own transforms.
 class ReferenceCoherence {
 public:
-    explicit ReferenceCoherence(const SyncorGroupRecord& record)
-        : Band(record.BandCoherence),
-          Min(record.MinCoherence),
-          BandWeighted(record.BandWeightedCoherence),
-          MinWeighted(record.MinWeightedCoherence),
-          Transform(kFrame) {
+    explicit ReferenceCoherence(const SyncorGroupRecord& record) : Transform(kFrame) {
         Window.Generate(kFrame, RSignalWindow::Kind::Hann);
-        Plain.fill(1.0f);
-        Weighted.fill(1.0f);
+        Now.Plain.fill(1.0f);
+        Now.Weighted.fill(1.0f);
+        Now.Band = record.BandCoherence;
+        Now.Min = record.MinCoherence;
+        Now.BandWeighted = record.BandWeightedCoherence;
+        Now.MinWeighted = record.MinWeightedCoherence;
+        Before = Now;
     }
 
     struct Track {
@@ -69,12 +71,21 @@ public:
             }
             if (!complete) return;
             offset += taken;
+            Before = Now;
             Blend(cycle);
+            ++Frames;
         }
     }
 
-    SyncorGroupRecord::Spectrum Plain, Weighted;
-    double Band, Min, BandWeighted, MinWeighted;
+    /// The spectra and the meter values.
+    struct State {
+        SyncorGroupRecord::Spectrum Plain, Weighted;
+        double Band = 1, Min = 1, BandWeighted = 1, MinWeighted = 1;
+    };
+    /// As they are, and as they were before the last frame.
+    State Now, Before;
+    /// The frames blended so far.
+    int32_t Frames = 0;
 
 private:
     void Blend(const std::vector<Track*>& cycle) {
@@ -95,8 +106,8 @@ private:
             weighted[bin] = ratio[bin] * weight - weight + 1.0f;
         }
         const double decay = std::exp(-1.0 / (kRate * 0.2 / kFrame));
-        RVector::BlendInto(Plain.data(), Plain.data(), ratio.data(), kBins, static_cast<float>(decay));
-        RVector::BlendInto(Weighted.data(), Weighted.data(), weighted.data(), kBins, static_cast<float>(decay));
+        RVector::BlendInto(Now.Plain.data(), Now.Plain.data(), ratio.data(), kBins, static_cast<float>(decay));
+        RVector::BlendInto(Now.Weighted.data(), Now.Weighted.data(), weighted.data(), kBins, static_cast<float>(decay));
         const auto bandMinimum = [](const SyncorGroupRecord::Spectrum& spectrum) {
             double total = 0;
             int32_t bands = 0;
@@ -110,10 +121,10 @@ private:
         const auto recover = [&](double& value, double measured) {
             value = std::min(measured, (1.0 - decay) + decay * value);
         };
-        recover(Band, bandMinimum(Plain));
-        recover(Min, *std::min_element(Plain.begin(), Plain.end()));
-        recover(BandWeighted, bandMinimum(Weighted));
-        recover(MinWeighted, *std::min_element(Weighted.begin(), Weighted.end()));
+        recover(Now.Band, bandMinimum(Now.Plain));
+        recover(Now.Min, *std::min_element(Now.Plain.begin(), Now.Plain.end()));
+        recover(Now.BandWeighted, bandMinimum(Now.Weighted));
+        recover(Now.MinWeighted, *std::min_element(Now.Weighted.begin(), Now.Weighted.end()));
     }
 
     RFFT Transform;
@@ -133,6 +144,28 @@ struct Schedule {
     int32_t LongPercent;
 };
 
+/// Who adds up the spectra that the closing calls lend.
+enum class Adding {
+    /// The thread that adds them up, which the test waits for after each block.
+    Aside,
+    /// The next cycle's closing call: the thread is held, and always late.
+    NextCycle,
+    /// The closing call of the next frame: the thread is held, and never late.
+    NextFrame,
+};
+
+/// Holds the thread that adds up the lent spectra, and sets how late it may be, while it lives.
+struct HeldAdder {
+    explicit HeldAdder(Adding adding) {
+        SyncorGroup::AddsUpAside = adding == Adding::Aside;
+        SyncorGroup::AdderPatience = adding == Adding::NextCycle ? 0.0 : adding == Adding::NextFrame ? 1e9 : 1.0;
+    }
+    ~HeldAdder() {
+        SyncorGroup::AddsUpAside = true;
+        SyncorGroup::AdderPatience = 1.0;
+    }
+};
+
 TEST(SyncorCoherence, TracksTransformingTheirOwnFramesGiveTheSpectraOfTheClosingCall) {
     const Schedule schedules[] = {
         {"in step", 0, 0, 0, 0},
@@ -147,52 +180,80 @@ TEST(SyncorCoherence, TracksTransformingTheirOwnFramesGiveTheSpectraOfTheClosing
     const std::vector<int32_t> longBlocks = {4096, 5000, 9000};
     const std::vector<int32_t> oddBlocks = {1, 256, 700, 4095};
     const Signal source = Noise(kBlocks * kHostBlock + 10000, 7);
-    for (const Schedule& schedule : schedules) {
-        SCOPED_TRACE(schedule.Name);
-        std::vector<std::unique_ptr<SyncorTrack>> tracks;
-        for (int32_t j = 0; j < kTracks; ++j) {
-            // Two different channels, so that the frames hold their sum, and tracks that partly cancel.
-            const Signal left = MakeTrack(source, 3 * j, j == 2 ? -0.7f : 1.0f, 0.3f, 10 + j);
-            const Signal right = MakeTrack(source, 5 * j, 0.5f, 0.5f, 20 + j);
-            tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{left, right}));
-        }
-        SyncorGroupRecord& record = Syncor::GetGroupRecord(0);
-        ReferenceCoherence reference(record);
-        std::vector<ReferenceCoherence::Track> kept(kTracks);
-        std::vector<ReferenceCoherence::Track*> cycle;
-        std::mt19937 random(11);
-        const auto chance = [&](int32_t percent) { return static_cast<int32_t>(random() % 100) < percent; };
-        for (int32_t block = 0; block < kBlocks && !HasFailure(); ++block) {
-            const int64_t at = int64_t{block} * kHostBlock;
-            const int32_t frames = chance(schedule.LongPercent) ? longBlocks[random() % longBlocks.size()] : kHostBlock;
-            const bool odd = chance(schedule.OddPercent);
-            const int32_t oddFrames = oddBlocks[random() % oddBlocks.size()];
-            const bool missed = chance(schedule.MissedPercent);
-            // The first call with the new position closes the cycle of the last one.
-            if (!cycle.empty()) reference.Close(cycle);
-            cycle.clear();
+    // The spectra of a frame are added up on a thread of their own, in the order of the cycle, and blended into the
+    // record by the next cycle's closing call; when that thread is late, by the closing call itself, and at the latest
+    // by the closing call that blends the next frame. Until then the record shows the frame before.
+    int32_t lagged = 0;
+    for (const Adding adding : {Adding::Aside, Adding::NextCycle, Adding::NextFrame}) {
+        for (const Schedule& schedule : schedules) {
+            SCOPED_TRACE(schedule.Name);
+            SCOPED_TRACE(adding == Adding::Aside       ? "added up aside"
+                         : adding == Adding::NextCycle ? "added up by the next cycle"
+                                                       : "added up by the next frame");
+            const HeldAdder holding(adding);
+            std::vector<std::unique_ptr<SyncorTrack>> tracks;
             for (int32_t j = 0; j < kTracks; ++j) {
-                if ((j == kTracks - 1 && block < schedule.LateStart) || (j == 2 && missed)) continue;
-                const int32_t length = j == 1 && odd ? oddFrames : frames;
-                SyncorTrack& track = *tracks[j];
-                track.Process(at, length);
-                std::vector<float>& sum = kept[j].Block;
-                sum.assign(track.Output[0].begin() + at, track.Output[0].begin() + at + length);
-                RVector::Add(sum.data(), track.Output[1].data() + at, length);
-                cycle.push_back(&kept[j]);
+                // Two different channels, so that the frames hold their sum, and tracks that partly cancel.
+                const Signal left = MakeTrack(source, 3 * j, j == 2 ? -0.7f : 1.0f, 0.3f, 10 + j);
+                const Signal right = MakeTrack(source, 5 * j, 0.5f, 0.5f, 20 + j);
+                tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{left, right}));
             }
-            const SyncorGroupRecord::Spectrum plain = record.CopySpectrum(0);
-            const SyncorGroupRecord::Spectrum weighted = record.CopySpectrum(1);
-            ASSERT_TRUE(std::equal(plain.begin(), plain.end(), reference.Plain.begin())) << "block " << block;
-            ASSERT_TRUE(std::equal(weighted.begin(), weighted.end(), reference.Weighted.begin())) << "block " << block;
-            ASSERT_EQ(record.BandCoherence, reference.Band) << "block " << block;
-            ASSERT_EQ(record.MinCoherence, reference.Min) << "block " << block;
-            ASSERT_EQ(record.BandWeightedCoherence, reference.BandWeighted) << "block " << block;
-            ASSERT_EQ(record.MinWeightedCoherence, reference.MinWeighted) << "block " << block;
+            SyncorGroupRecord& record = Syncor::GetGroupRecord(0);
+            ReferenceCoherence reference(record);
+            std::vector<ReferenceCoherence::Track> kept(kTracks);
+            std::vector<ReferenceCoherence::Track*> cycle;
+            std::mt19937 random(11);
+            const auto chance = [&](int32_t percent) { return static_cast<int32_t>(random() % 100) < percent; };
+            int32_t framesBefore = 0;
+            for (int32_t block = 0; block < kBlocks && !HasFailure(); ++block) {
+                const int64_t at = int64_t{block} * kHostBlock;
+                const int32_t frames =
+                    chance(schedule.LongPercent) ? longBlocks[random() % longBlocks.size()] : kHostBlock;
+                const bool odd = chance(schedule.OddPercent);
+                const int32_t oddFrames = oddBlocks[random() % oddBlocks.size()];
+                const bool missed = chance(schedule.MissedPercent);
+                // The first call with the new position closes the cycle of the last one.
+                if (!cycle.empty()) reference.Close(cycle);
+                cycle.clear();
+                for (int32_t j = 0; j < kTracks; ++j) {
+                    if ((j == kTracks - 1 && block < schedule.LateStart) || (j == 2 && missed)) continue;
+                    const int32_t length = j == 1 && odd ? oddFrames : frames;
+                    SyncorTrack& track = *tracks[j];
+                    track.Process(at, length);
+                    std::vector<float>& sum = kept[j].Block;
+                    sum.assign(track.Output[0].begin() + at, track.Output[0].begin() + at + length);
+                    RVector::Add(sum.data(), track.Output[1].data() + at, length);
+                    cycle.push_back(&kept[j]);
+                }
+                if (adding == Adding::Aside) {
+                    ASSERT_TRUE(WaitUntil([] { return !Syncor::IsAddingUpCoherence(0); })) << "block " << block;
+                }
+                const bool behind = Syncor::IsCoherenceBehind(0);
+                // At most the frame of the cycle just closed is missing, unless the closing calls leave it to the next
+                // frame.
+                const bool newFrame = reference.Frames > framesBefore;
+                if (adding != Adding::NextFrame) {
+                    ASSERT_TRUE(!behind || newFrame) << "block " << block;
+                }
+                if (behind && !newFrame) ++lagged;
+                framesBefore = reference.Frames;
+                const ReferenceCoherence::State& expected = behind ? reference.Before : reference.Now;
+                const SyncorGroupRecord::Spectrum plain = record.CopySpectrum(0);
+                const SyncorGroupRecord::Spectrum weighted = record.CopySpectrum(1);
+                ASSERT_TRUE(std::equal(plain.begin(), plain.end(), expected.Plain.begin())) << "block " << block;
+                ASSERT_TRUE(std::equal(weighted.begin(), weighted.end(), expected.Weighted.begin()))
+                    << "block " << block;
+                ASSERT_EQ(record.BandCoherence, expected.Band) << "block " << block;
+                ASSERT_EQ(record.MinCoherence, expected.Min) << "block " << block;
+                ASSERT_EQ(record.BandWeightedCoherence, expected.BandWeighted) << "block " << block;
+                ASSERT_EQ(record.MinWeightedCoherence, expected.MinWeighted) << "block " << block;
+            }
+            // The tracks cancel in part: the spectra moved.
+            EXPECT_LT(reference.Now.Min, 0.9);
         }
-        // The tracks cancel in part: the spectra moved.
-        EXPECT_LT(reference.Min, 0.9);
     }
+    // Left to the next frame, the frames of the tracks in step waited for its closing call.
+    EXPECT_GT(lagged, kBlocks / 2);
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_P(SyncorEditorPicture, EveryReasonReadsWhole) {
     SyncorTrack main(kRate, {source, source});
     SyncorTrack far(kRate, {Delayed(source, 595), Delayed(source, 595)});
     main.ChangeSettings([](RXmlItem& item) { item.SetAttribute("MainTrack", 1); });
-    main.GetEffect().StartAnalysis();
+    PressAnalyse(main.GetEffect());
     for (int64_t at = 0; at < 3 * static_cast<int64_t>(kRate); at += 480) {
         main.Process(at, 480);
         far.Process(at, 480);

@@ -75,7 +75,7 @@ TEST(SyncorGroup, ATrackDeletedBeforeTheResultsApplyDelaysNoOtherTrack) {
     const Signal source = Noise(static_cast<size_t>(4 * kRate), 31);
     auto tracks = MakeGroup(source, {0, 6, 14}, 0);
     SyncorAudioEffectPlugin& pressed = tracks[0]->GetEffect();
-    pressed.StartAnalysis();
+    PressAnalyse(pressed);
     int64_t at = PlayUntilAnalysed(Borrow(tracks), pressed, 0, std::ssize(source));
     // The latest track goes: of those left, the one 6 samples late is now the latest, and waits for nobody.
     tracks.pop_back();
@@ -95,7 +95,7 @@ TEST(SyncorGroup, ATrackThatMovesAwayDuringTheAnalysisLeavesTheOtherGroupAlone) 
     std::vector<SyncorTrack*> all = Borrow(a);
     for (const auto& track : b) all.push_back(track.get());
     SyncorAudioEffectPlugin& pressed = a[0]->GetEffect();
-    pressed.StartAnalysis();
+    PressAnalyse(pressed);
     int64_t at = PlayUntilAnalysed(all, pressed, 0, std::ssize(source));
     // The user puts the latest track of group A into group B while the worker still holds its capture.
     a[2]->SetGroup(1);
@@ -124,9 +124,9 @@ TEST(SyncorGroup, ATrackThatMovesDuringItsCaptureHoldsNoAnalysisOfItsNewGroupUp)
     auto b = MakeGroup(source, {3, 11}, 1);
     std::vector<SyncorTrack*> all = Borrow(a);
     for (const auto& track : b) all.push_back(track.get());
-    a[0]->GetEffect().StartAnalysis();
+    PressAnalyse(a[0]->GetEffect());
     SyncorAudioEffectPlugin& pressed = b[0]->GetEffect();
-    pressed.StartAnalysis();
+    PressAnalyse(pressed);
     for (int32_t block = 0; block < 8; ++block, at += kBlock) {
         for (SyncorTrack* track : all) track->Process(at, kBlock);
     }
@@ -150,8 +150,8 @@ TEST(SyncorGroup, ATrackThatMovesDuringItsWaitEndsNoCaptureOfItsNewGroup) {
     std::vector<SyncorTrack*> all = Borrow(a);
     for (const auto& track : b) all.push_back(track.get());
     SyncorAudioEffectPlugin& moved = a[0]->GetEffect();
-    moved.StartAnalysis();
-    b[0]->GetEffect().StartAnalysis();
+    PressAnalyse(moved);
+    PressAnalyse(b[0]->GetEffect());
     int64_t at = 0;
     for (int32_t block = 0; block < 4; ++block, at += kBlock) {
         for (SyncorTrack* track : all) track->Process(at, kBlock);

@@ -142,7 +142,7 @@ public:
     void Play() {
         if (Draw >= 0) DrawNext(Draw, Tracks.size());
         for (int64_t at = 0; at + kBlock <= Length; at += kBlock) {
-            if (at == 2 * kBlock) Effect(0).StartAnalysis();
+            if (at == 2 * kBlock) PressAnalyse(Effect(0));
             if (at == LateAt) Late = std::make_unique<SyncorTrack>(Test.Rate, Tracks[0]->Input);
             for (size_t j = 0; j < Tracks.size(); ++j) {
                 Tracks[j]->Process(at + (static_cast<int32_t>(j) == Test.Ahead ? Test.AheadBy : 0), kBlock);

@@ -58,7 +58,7 @@ TEST(SyncorThreads, InstancesComeAndGoDuringACapture) {
     // The GUI thread.
     for (int32_t round = 0; round < 6; ++round) {
         SyncorAudioEffectPlugin& effect = tracks[round % 4]->GetEffect();
-        effect.StartAnalysis();
+        PressAnalyse(effect);
         effect.ToggleMainTrack();
         effect.ToggleGroupBypass();
         const std::vector<uint8_t> state = SaveStateChunk(tracks[1]->GetPlugin());
@@ -105,6 +105,8 @@ std::vector<Coherence> PlayCoherence(int32_t group, bool threaded) {
     std::vector<Coherence> after;
     after.reserve(kBlocks);
     const auto read = [&] {
+        // The spectra of a frame are added up on a thread of their own.
+        ASSERT_TRUE(WaitUntil([&] { return !SyncorAudioEffectPlugin::IsAddingUpCoherence(group); }));
         Coherence now;
         {
             const RSynchronizer::Locker locker(record.Lock);
@@ -149,8 +151,8 @@ std::vector<Coherence> PlayCoherence(int32_t group, bool threaded) {
 }
 
 TEST(SyncorThreads, TracksOnThreadsOfTheirOwnGiveTheCoherenceOfOneThread) {
-    // The first track of a block closes the cycle and adds up the spectra after letting the lock go, while the others
-    // play and may complete their next frame meanwhile.
+    // The first track of a block closes the cycle and lends the spectra to the thread that adds them up, while the
+    // others play and may complete their next frame meanwhile.
     const std::vector<Coherence> threaded = PlayCoherence(1, true);
     const std::vector<Coherence> alone = PlayCoherence(2, false);
     ASSERT_EQ(threaded.size(), alone.size());
@@ -216,7 +218,7 @@ public:
     /// "Analyse" on track `pressed`.
     SyncorAudioEffectPlugin& Press(size_t pressed) {
         SyncorAudioEffectPlugin& effect = Tracks[pressed]->GetEffect();
-        effect.StartAnalysis();
+        PressAnalyse(effect);
         return effect;
     }
 
@@ -328,7 +330,7 @@ TEST(SyncorThreads, TheLastInstanceGoesWhileTheWorkerAnalyses) {
             tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
             tracks.back()->WaitsForAnalysis = round == 2;
         }
-        tracks[0]->GetEffect().StartAnalysis();
+        PressAnalyse(tracks[0]->GetEffect());
         bool handedOver = false;
         for (int64_t at = 0; at + kBlock <= length && !handedOver; at += kBlock) {
             for (auto& track : tracks) track->Process(at, kBlock);
@@ -368,8 +370,8 @@ TEST(SyncorThreads, TheTransformStaysWhileAPressWaitsForItsCapturesAndGoesOnceNo
     };
     for (int32_t round = 0; round < 2; ++round) {
         // Both groups are pressed; the transform is made at the press.
-        tracks[0]->GetEffect().StartAnalysis();
-        tracks[2]->GetEffect().StartAnalysis();
+        PressAnalyse(tracks[0]->GetEffect());
+        PressAnalyse(tracks[2]->GetEffect());
         EXPECT_TRUE(SyncorAudioEffectPlugin::HoldsAnalysisTransform());
         // The worker analyses the first group's captures and then waits, while the second group still captures for
         // the transform.
@@ -400,7 +402,7 @@ TEST(SyncorAnalyseWait, OutlastsItsRoundsWhileTheWorkerHoldsTheCaptures) {
         for (SyncorTrack* track : {&early, &late}) track->Process(at, kBlock);
         at += kBlock;
     };
-    effect.StartAnalysis();
+    PressAnalyse(effect);
 
     Gate handedOver(2), released(2);
     std::thread holder([&] {

@@ -49,7 +49,7 @@ public:
     /// "Analyse" on the first track; a press with a `number` claims the transform of the test's table, as the
     /// plug-in's press claims the process's.
     void Press(uint32_t number = 0) {
-        Effect(0).StartAnalysis();
+        PressAnalyse(Effect(0));
         if (number != 0 && Groups.ClaimCorrelator(Group.GetIndex(), kCaptureLength, number)) {
             auto correlator = std::make_unique<SyncorCorrelator>();
             correlator->Setup(kCaptureLength);

@@ -23,6 +23,12 @@ namespace {
 
 using State = SyncorAudioEffectPlugin::AnalysisState;
 
+/// After "Analyse": the captures are made where no thread waits for them, and start with the first block after, where
+/// the benchmark pressed.
+void AwaitCaptures() {
+    EXPECT_TRUE(WaitUntil([] { return !SyncorAudioEffectPlugin::IsMakingCaptures(); })) << "no captures were made";
+}
+
 constexpr double kRate = 48000;
 constexpr int32_t kBlock = 512;
 constexpr int32_t kTracks = 8;
@@ -74,9 +80,10 @@ double FftwSeconds(const SyncorCorrelator::TransformCount& transforms) {
 /// of each capture and one inverse transform of each track's correlation with the reference.
 constexpr SyncorCorrelator::TransformCount kPlainTransforms{kTracks, kTracks - 1};
 
-/// The analysis against FFTW's time for its transforms; prints the count, which the figure depends on.
+/// The analysis against FFTW's time for as many transforms as it made, for comparison only: an inverse that works out
+/// a few lags counts as a whole one, which flatters the analysis. Prints the count, which the figure depends on.
 double AgainstFftw(const std::string& name, const Analysis& analysis) {
-    std::printf("%s: %lld forward and %lld inverse transforms\n", name.c_str(),
+    std::printf("%s: %lld forward and %lld inverse transforms, partial ones counted whole\n", name.c_str(),
                 static_cast<long long>(analysis.Transforms.Forward),
                 static_cast<long long>(analysis.Transforms.Inverse));
     return analysis.Seconds / FftwSeconds(analysis.Transforms);
@@ -93,6 +100,7 @@ Analysis BestOfRounds(std::vector<std::unique_ptr<SyncorTrack>>& tracks, int64_t
         prepare();
         const SyncorCorrelator::TransformCount before = SyncorCorrelator::GetTransformCount();
         tracks[0]->GetEffect().StartAnalysis();
+        AwaitCaptures();
         double previous = 0;
         for (int64_t at = from; at + kBlock < to; at += kBlock) {
             const double start = bench::ProcessSeconds();
@@ -130,17 +138,11 @@ Analysis AnalyseOnce(bool retry) {
     });
 }
 
-/// Beside a row, for comparison only: its time, and against the transforms of the plain correlation.
-void PrintAgainstPlain(const std::string& name, const Analysis& analysis) {
-    std::printf("%s: %.1f ms; against %lld forward and %lld inverse transforms: %.2f\n", name.c_str(),
-                analysis.Seconds * 1e3, static_cast<long long>(kPlainTransforms.Forward),
-                static_cast<long long>(kPlainTransforms.Inverse), analysis.Seconds / FftwSeconds(kPlainTransforms));
-}
-
-/// The analysis against FFTW's time for the transforms of the plain correlation, the yardstick that the figure is
-/// bound by; beside it, against the transforms that it made itself, many of them only in part.
+/// The analysis against FFTW's time for the transforms of the plain correlation, the yardstick that every analysis row
+/// is bound by, whatever else the analysis does; beside it, against the transforms that it made itself.
 double AgainstPlain(const std::string& name, const Analysis& analysis) {
-    std::printf("%s against its own transforms: %.2f\n", name.c_str(), AgainstFftw(name, analysis));
+    const double own = AgainstFftw(name, analysis);
+    std::printf("%s: %.1f ms; against its own transforms: %.2f\n", name.c_str(), analysis.Seconds * 1e3, own);
     return analysis.Seconds / FftwSeconds(kPlainTransforms);
 }
 
@@ -237,8 +239,7 @@ TEST(SyncorBench, DelayAnalysisOfRecordings) {
         if (only && std::string(only) != recording.Name) continue;
         const std::string name = std::string("syncor_delay_analysis_8_tracks_") + recording.Name;
         const Analysis analysis = AnalyseRecording(recording);
-        PrintAgainstPlain(name, analysis);
-        bench::Report(name, AgainstFftw(name, analysis), 3);
+        bench::Report(name, AgainstPlain(name, analysis), 3);
     }
 }
 
@@ -246,6 +247,8 @@ TEST(SyncorBench, DelayAnalysisOfRecordings) {
 // a task in the environment. It prints its figures, and the first process reports them.
 
 constexpr const char* kTaskVariable = "SYNCOR_BENCH_TASK";
+/// The processes whose median the cold analysis is.
+constexpr int32_t kColdProcesses = 5;
 
 /// The task of this process, or empty in the first one.
 std::string GetTask() {
@@ -291,6 +294,7 @@ Analysis SlowestAnalysis(int32_t rounds) {
     for (int32_t round = 0; round < rounds; ++round) {
         const SyncorCorrelator::TransformCount transforms = SyncorCorrelator::GetTransformCount();
         group.GetEffect(0).StartAnalysis();
+        AwaitCaptures();
         for (int32_t block = 0; block < kCaptureBlocks - kBefore; ++block) group.Play();
         const double before = bench::ProcessSeconds();
         for (int32_t block = 0; block < kBefore; ++block) group.Play();
@@ -325,11 +329,12 @@ TEST(SyncorBench, FirstDelayAnalysisAgainstFftw) {
         PrintFigure("forward", static_cast<double>(slowest.Transforms.Forward));
         return PrintFigure("inverse", static_cast<double>(slowest.Transforms.Inverse));
     }
-    // The median of a few processes: each measures its first analysis once only, against FFTW's time for the
-    // transforms of the plain correlation, as the analyses above.
+    // The median of several processes: each measures its first analysis once only, against FFTW's time for the
+    // transforms of the plain correlation, as the analyses above. Of three, one busy moment of the machine moved the
+    // median by a fifth.
     const std::string name = "syncor_delay_analysis_8_tracks_cold";
     std::vector<double> ratios, own;
-    for (int32_t process = 0; process < 3; ++process) {
+    for (int32_t process = 0; process < kColdProcesses; ++process) {
         const std::map<std::string, double> figures = RunFresh("analysis");
         if (!figures.contains("seconds") || !figures.contains("forward") || !figures.contains("inverse")) continue;
         const Analysis analysis{figures.at("seconds"),

@@ -8,6 +8,7 @@
 
 #include "core/library.h"
 #include "support/syncor/syncor_track.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -119,7 +120,9 @@ CorpusAnalysis AnalyseSet(const MultimicSet& set, int32_t main, int64_t begin) {
     // that nothing drawn differs from one run to the next.
     RLibrary::RandomSeed = kDrawSeed;
     pressed.StartAnalysis();
-    // The captures start with the next block; the block that finds them all complete hands them to the worker.
+    // The captures start with the first block after they are made, so that the passage begins where the judge
+    // pressed; the block that finds them all complete hands them to the worker.
+    if (!WaitUntil([] { return !Syncor::IsMakingCaptures(); })) throw std::runtime_error("Judge: no captures made");
     int64_t handedOver = -1;
     const auto capturing = [&] {
         return std::any_of(tracks.begin(), tracks.end(), [](auto& track) { return track->GetEffect().IsCapturing(); });

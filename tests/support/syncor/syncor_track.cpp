@@ -1,5 +1,7 @@
 #include "support/syncor/syncor_track.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -92,6 +94,11 @@ void SyncorTrack::ChangeSettings(const std::function<void(RXmlItem&)>& change) {
     Plugin->Store(RStoreRequest::Save(item));
     change(item);
     Plugin->Store(RStoreRequest::Load(item));
+}
+
+void PressAnalyse(SyncorAudioEffectPlugin& pressed) {
+    pressed.StartAnalysis();
+    ASSERT_TRUE(WaitUntil([] { return !SyncorAudioEffectPlugin::IsMakingCaptures(); })) << "no captures were made";
 }
 
 void ContinueCycles(SyncorGroup& group, const SyncorAudioEffectPlugin& pressed) {

@@ -66,6 +66,11 @@ private:
     std::vector<float> Stopped;
 };
 
+/// "Analyse" on `pressed`, as its button starts it, and the wait until the captures are made: they start with the first
+/// block after, so that what a test plays next is captured. The maker's thread makes them; a test that plays on at
+/// once from another thread leaves the start to it.
+void PressAnalyse(SyncorAudioEffectPlugin& pressed);
+
 /// A press of "Analyse" starts the captures after the present cycle of the track's group in the process, which the
 /// tests before may have moved on: a group of a test's own, into which the test plays `pressed`'s blocks by hand,
 /// counts on from there, as the process's group would, and never back. Under the group's lock.

@@ -42,7 +42,7 @@ public:
     /// each block that handed the captures over, as a host does not.
     void PlayUntilMeasured() {
         SyncorAudioEffectPlugin& pressed = Tracks[0]->GetEffect();
-        pressed.StartAnalysis();
+        PressAnalyse(pressed);
         while (At + (Lead + 1) * kBlock <= std::ssize(Source) && !IsMeasured()) {
             Play();
             if (pressed.IsAnalysisPending()) {

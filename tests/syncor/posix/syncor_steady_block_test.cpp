@@ -54,7 +54,7 @@ TEST(SyncorSteadyBlock, AllocatesNothingWhilePlayingOrCapturing) {
         play(40);
         EXPECT_EQ(Allocations, 0);
     }
-    tracks[1]->GetEffect().StartAnalysis();
+    PressAnalyse(tracks[1]->GetEffect());
     play(4);
     {
         const CountedScope counting;
@@ -62,6 +62,41 @@ TEST(SyncorSteadyBlock, AllocatesNothingWhilePlayingOrCapturing) {
         EXPECT_EQ(Allocations, 0);
     }
     EXPECT_TRUE(tracks[1]->GetEffect().IsCapturing());
+}
+
+TEST(SyncorSteadyBlock, APressLeavesTheCapturesToTheMakerAndTheBlocksMeanwhileAllocateNothing) {
+    const Signal source = Noise(kRate * 4, 1);
+    auto tracks = MakeTracks(source, 16);
+    int64_t at = 0;
+    int64_t allocations = 0;
+    const auto play = [&] {
+        const CountedScope counting;
+        for (auto& track : tracks) track->Process(at, kBlock);
+        at += kBlock;
+        allocations += Allocations;
+    };
+    for (int32_t block = 0; block < 40; ++block) play();
+    allocations = 0;
+    SyncorAudioEffectPlugin& pressed = tracks[0]->GetEffect();
+    {
+        // Sixteen captures and the transform are well over a megabyte each; the press makes only the slots.
+        const CountedScope counting;
+        pressed.StartAnalysis();
+        EXPECT_LT(LargestAllocation, 64 << 10);
+    }
+    // The blocks that play while the captures are made wait for nothing and allocate nothing.
+    ASSERT_TRUE(WaitUntil([&] {
+        play();
+        return !SyncorAudioEffectPlugin::IsMakingCaptures();
+    }));
+    EXPECT_EQ(allocations, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        play();
+        return pressed.GetAnalysisState() != SyncorAudioEffectPlugin::AnalysisState::Capturing;
+    }));
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        EXPECT_EQ(tracks[j]->GetEffect().GetComputedDelay(), 3 * static_cast<int32_t>(tracks.size() - 1 - j)) << j;
+    }
 }
 
 /// Tracks with delay lines longer than any delay that the analysis finds, played block by block.
@@ -86,7 +121,7 @@ struct MovingTracks {
 TEST(SyncorSteadyBlock, TheBlocksThatHandTheCapturesOverAndApplyTheResultsTakeAndFreeNoMemory) {
     MovingTracks moving;
     SyncorAudioEffectPlugin& pressed = moving.Tracks[0]->GetEffect();
-    pressed.StartAnalysis();
+    PressAnalyse(pressed);
     int64_t allocations = 0, held = 0;
     while (moving.At + kBlock <= std::ssize(moving.Source) && pressed.IsCapturing()) {
         for (auto& track : moving.Tracks) track->WaitsForAnalysis = false;
@@ -120,8 +155,8 @@ TEST(SyncorSteadyBlock, AllocatesNothingWhenATrackMovesIntoACapturingGroup) {
     // While capturing itself: the track takes part in that group's analysis.
     tracks[2]->SetGroup(17);
     tracks[3]->SetGroup(17);
-    tracks[0]->GetEffect().StartAnalysis();
-    tracks[2]->GetEffect().StartAnalysis();
+    PressAnalyse(tracks[0]->GetEffect());
+    PressAnalyse(tracks[2]->GetEffect());
     moving.Play(4);
     tracks[1]->SetGroup(17);
     {
@@ -142,7 +177,7 @@ TEST(SyncorSteadyBlock, MoreChannelsDuringACaptureMakeNoBufferUnderTheLock) {
     };
     play();
     SyncorAudioEffectPlugin& effect = tracks[0]->GetEffect();
-    effect.StartAnalysis();
+    PressAnalyse(effect);
     for (int32_t block = 0; block < 8; ++block) play();
     ASSERT_TRUE(effect.IsCapturing());
     // The host re-initialises the track with four channels, under the process-wide lock that every block waits for,
@@ -175,13 +210,13 @@ TEST(SyncorSteadyBlock, GroupsAnalysedTogetherShareOneTransform) {
         at += kBlock;
     };
     play();
-    tracks[0]->GetEffect().StartAnalysis();
+    PressAnalyse(tracks[0]->GetEffect());
     // The second group's press makes a capture for each of its two stereo tracks, one array of the sum of both
     // channels with what the analysis keeps beside the audio, and no transform of its own, which would hold megabytes
     // more.
     const int64_t made = [&] {
         const CountedScope counting;
-        tracks[2]->GetEffect().StartAnalysis();
+        PressAnalyse(tracks[2]->GetEffect());
         return HeldBytes.load();
     }();
     constexpr int32_t kLength = 262144;
@@ -207,7 +242,7 @@ TEST(SyncorSteadyBlock, TheLastInstanceFreesTheTransformAndTheCapturesThatItHand
     {
         auto tracks = MakeTracks(source, 4);
         // The press makes the captures and the process's transform, which the last of these tracks frees.
-        tracks[0]->GetEffect().StartAnalysis();
+        PressAnalyse(tracks[0]->GetEffect());
         // A table of groups of its own, whose lock the test holds from before the block that hands the captures over
         // until its last instance has asked the worker to stop: the worker cannot take them meanwhile, nor after.
         RLock lock;
@@ -272,7 +307,7 @@ TEST(SyncorSteadyBlock, ATrackBeyondTheRoomOfThePressIsLeftOutOfTheAnalysis) {
     const RSynchronizer::Locker locker(lock);
     group.Join(tracks[0]->GetEffect());
     group.Join(tracks[1]->GetEffect());
-    tracks[0]->GetEffect().StartAnalysis();
+    PressAnalyse(tracks[0]->GetEffect());
     ContinueCycles(group, tracks[0]->GetEffect());
     SyncorGroup::Room room = SyncorGroup::MakeRoom(2);
     group.StartAnalysis(room);

@@ -60,10 +60,12 @@ TEST(SyncorWorker, TheProcessHoldsWhatItHeldBeforeAnAnalysisOnceTheWorkerWaits) 
         at += kBlock;
     };
     for (int32_t round = 0; round < 2; ++round) {
-        // The blocks before hold the coherence measurement's frames, which stay.
+        // The blocks before hold the coherence measurement's frames, which stay, and the sum that the thread adding
+        // up the group's spectra makes for it once, when it first takes a frame, as it does the last one here.
         for (int32_t block = 0; block < 16; ++block) play();
+        EXPECT_TRUE(WaitUntil([] { return !SyncorAudioEffectPlugin::IsAddingUpCoherence(0); }));
         const int64_t before = inUse();
-        early.GetEffect().StartAnalysis();
+        PressAnalyse(early.GetEffect());
         // The press makes the transform and the captures: megabytes.
         EXPECT_GT(inUse() - before, int64_t{4} << 20);
         while (early.GetEffect().GetAnalysisState() == SyncorAudioEffectPlugin::AnalysisState::Capturing &&
