@@ -48,7 +48,7 @@ TEST(SyncorBench, WorstBlock) {
             std::vector<WorstBlocks> runs;
             for (int32_t run = 0; run < kWorstBlockRuns; ++run)
                 runs.push_back(MeasureWorstBlocks(tracks, frames, false));
-            ReportWorstBlocks(MedianOf(runs), tracks, frames, false);
+            ReportWorstBlocks(Summarise(runs), tracks, frames, false);
         }
     }
 }

@@ -409,7 +409,7 @@ TEST(SyncorBench, WorstBlockDuringAnalysis) {
                 runs.push_back({figures.at("largest"), figures.at("p99"), figures.at("p999"), figures.at("closing")});
             }
             if (runs.empty()) continue;
-            ReportWorstBlocks(MedianOf(runs), tracks, frames, true);
+            ReportWorstBlocks(Summarise(runs), tracks, frames, true);
         }
     }
 }
