@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "bench/bench.h"
@@ -15,6 +16,8 @@ constexpr int32_t kHostBlock = 512;
 /// a whole number of the 8 blocks of 512 in which a coherence frame completes.
 constexpr int32_t kBatches = 15;
 constexpr int32_t kBatchBlocks = 64;
+/// The threads' figure spreads with whatever else the machine runs on the cores beside them: it takes more batches.
+constexpr int32_t kThreadBatches = 75;
 
 double Median(std::vector<double> samples) {
     return bench::Percentile(samples, 0.5);
@@ -83,17 +86,22 @@ TEST(SyncorBench, CostPerTrackGrowsLittleInLargeProjects) {
 
 TEST(SyncorBench, MoreThreadsCostLittle) {
     // The same tracks, played alternately by one host thread and by four. On four, the data that the measurement
-    // shares moves between cores whatever the code does: the closing call reads every track's part in the cycle. The
-    // 64 spectra of each frame are added up on a thread of the plug-in's own, outside the calls that this times; the
-    // limit catches a change that makes the tracks share more.
+    // shares moves between cores whatever the code does: the closing call reads every track's part in the cycle, and
+    // the first blocks of the other three threads wait for it. The 64 spectra of each frame are added up on a thread
+    // of the plug-in's own, outside the calls that this times; the limit catches a change that makes the tracks share
+    // more. The lone thread is each of the four in turn, so that both set-ups run on the same cores.
     HostedGroup group(64, 0, kHostBlock);
     HostThreads threads(4);
     threads.Play(group, 1, GetWarmUpBlocks(kHostBlock));
     std::vector<double> one, four;
-    for (int32_t batch = 0; batch < kBatches; ++batch) {
-        one.push_back(threads.Play(group, 1, kBatchBlocks));
+    for (int32_t batch = 0; batch < kThreadBatches; ++batch) {
+        const int32_t lone = batch % 4;
+        one.push_back(threads.Play(group, 1, kBatchBlocks, lone));
         four.push_back(threads.Play(group, 4, kBatchBlocks));
     }
+    const double calls = static_cast<double>(kBatchBlocks) * group.GetCount();
+    std::printf("syncor_64_tracks_on_4_threads_against_1: %.3f us per call on one thread, %.3f us on four\n",
+                Median(one) / calls * 1e6, Median(four) / calls * 1e6);
     bench::Report("syncor_64_tracks_on_4_threads_against_1", Median(four) / Median(one), 1.2);
 }
 

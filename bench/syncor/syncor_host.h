@@ -124,11 +124,14 @@ private:
     int64_t At = 0;
 };
 
-/// Host threads that share the tracks of a group, as a host with several audio threads does: of `used` threads,
-/// thread w plays tracks w, w + used, w + 2 * used ... of a block, and the next block begins when all of them are done.
+/// Host threads that share the tracks of a group, as a host with several audio threads does: of `used` threads from
+/// `first` on, the k-th plays tracks k, k + used, k + 2 * used ... of a block. As a host's audio threads wait for the
+/// device, every thread waits for the start of each block, which the host's own thread gives once all of them have
+/// finished the block before: one thread alone waits between its blocks as each of four does, so that the two set-ups
+/// differ only in the threads that the tracks are spread over.
 class HostThreads {
 public:
-    explicit HostThreads(int32_t count) : Spent(count), Start(count + 1), Step(count, Advancer{this}) {
+    explicit HostThreads(int32_t count) : Spent(count), Start(count + 1), Begin(count + 1), Done(count + 1) {
         for (int32_t w = 0; w < count; ++w) Threads.emplace_back([this, w] { Run(w); });
     }
 
@@ -138,13 +141,19 @@ public:
         for (std::thread& thread : Threads) thread.join();
     }
 
-    /// Plays `blocks` blocks of `group` on the first `used` threads; returns the CPU time of the calls alone, summed
-    /// over the threads.
-    double Play(HostedGroup& group, int32_t used, int32_t blocks) {
+    /// Plays `blocks` blocks of `group` on `used` threads from `first` on; returns the CPU time of the calls alone,
+    /// summed over the threads.
+    double Play(HostedGroup& group, int32_t used, int32_t blocks, int32_t first = 0) {
         Group = &group;
         Used = used;
+        First = first;
         Blocks = blocks;
         Start.arrive_and_wait();
+        for (int32_t block = 0; block < blocks; ++block) {
+            Begin.arrive_and_wait();
+            Done.arrive_and_wait();
+            group.Advance();
+        }
         Start.arrive_and_wait();
         double sum = 0;
         for (const Counter& counter : Spent) sum += counter.Seconds;
@@ -152,10 +161,6 @@ public:
     }
 
 private:
-    struct Advancer {
-        HostThreads* Owner;
-        void operator()() noexcept { Owner->Group->Advance(); }
-    };
     struct alignas(64) Counter {
         double Seconds = 0;
     };
@@ -166,11 +171,14 @@ private:
             if (Quit) return;
             Counter& counter = Spent[w];
             counter.Seconds = 0;
+            const int32_t count = static_cast<int32_t>(Threads.size());
+            const int32_t k = (w - First + count) % count;
             for (int32_t block = 0; block < Blocks; ++block) {
-                if (w < Used) {
-                    for (int32_t j = w; j < Group->GetCount(); j += Used) counter.Seconds += Group->CallTimed(j);
+                Begin.arrive_and_wait();
+                if (k < Used) {
+                    for (int32_t j = k; j < Group->GetCount(); j += Used) counter.Seconds += Group->CallTimed(j);
                 }
-                Step.arrive_and_wait();
+                Done.arrive_and_wait();
             }
             Start.arrive_and_wait();
         }
@@ -179,11 +187,14 @@ private:
     std::vector<Counter> Spent;
     HostedGroup* Group = nullptr;
     int32_t Used = 0;
+    int32_t First = 0;
     int32_t Blocks = 0;
     bool Quit = false;
-    /// The host's own thread meets the others at the start and at the end of a run.
+    /// The host's own thread meets the others at the start and at the end of a run, and at the start and the end of
+    /// each block.
     std::barrier<> Start;
-    std::barrier<Advancer> Step;
+    std::barrier<> Begin;
+    std::barrier<> Done;
     std::vector<std::thread> Threads;
 };
 
