@@ -1,9 +1,29 @@
 #include "plugin/processing/block_buffers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 #include "dsp/vector/vector.h"
+
+namespace {
+
+constexpr int32_t kSharedSets = RBlockBufferLease::kSharedSets;
+
+struct SharedSets {
+    std::array<RBlockBuffers, kSharedSets> Sets;
+    std::array<std::atomic<bool>, kSharedSets> Held{};
+};
+
+SharedSets& GetShared() {
+    static SharedSets shared;
+    return shared;
+}
+
+/// The set that the thread held last: a plain word, which a thread that ends leaves nothing to destroy.
+thread_local int32_t LastSet = 0;
+
+}  // namespace
 
 RHostChannels::RHostChannels(float* const* table, int32_t groups, int32_t channelsPerGroup, int32_t declared)
     : Table(table),
@@ -73,4 +93,24 @@ void RBlockBuffers::WriteOutputs(const RHostChannels& host, const RChannelLayout
             RVector::Add(target, Outputs[slot], frames);
         }
     }
+}
+
+RBlockBufferLease::RBlockBufferLease(RBlockBuffers& own) : Held(&own) {
+    SharedSets& shared = GetShared();
+    for (int32_t step = 0; step < kSharedSets; ++step) {
+        const int32_t index = (LastSet + step) % kSharedSets;
+        if (shared.Held[index].exchange(true, std::memory_order_acquire)) continue;
+        LastSet = index;
+        Index = index;
+        Held = &shared.Sets[index];
+        return;
+    }
+}
+
+RBlockBufferLease::~RBlockBufferLease() {
+    if (Index >= 0) GetShared().Held[Index].store(false, std::memory_order_release);
+}
+
+void RBlockBufferLease::MakeShared() {
+    GetShared();
 }
