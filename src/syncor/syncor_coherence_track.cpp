@@ -149,9 +149,10 @@ void SyncorCoherenceTrack::Follow() {
         OwnLent = false;
     }
     if (OwnGeneration == Generation && !OwnLost) return;
-    // No closing call reads the track's frame any more: a spectrum that it holds is no block's now.
+    // No closing call reads the track's frame any more: a spectrum that it holds is no block's now. Only the samples
+    // up to the fill: the track writes the rest before anybody reads its frame again.
     OwnHolds.store(0, std::memory_order_relaxed);
-    RVector::Copy(Own.data(), Frame.data(), kFrameSize);
+    RVector::Copy(Own.data(), Frame.data(), Fill);
     OwnFill = Fill;
     OwnGeneration = Generation;
     OwnLost = false;
