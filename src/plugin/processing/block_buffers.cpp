@@ -1,6 +1,7 @@
 #include "plugin/processing/block_buffers.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 
@@ -10,18 +11,23 @@ namespace {
 
 constexpr int32_t kSharedSets = RBlockBufferLease::kSharedSets;
 
-struct SharedSets {
-    std::array<RBlockBuffers, kSharedSets> Sets;
-    std::array<std::atomic<bool>, kSharedSets> Held{};
+/// A set and whether a call holds it, on lines of their own: the threads that hold the others never take them over.
+struct alignas(64) SharedSet {
+    std::atomic<bool> Held = false;
+    RBlockBuffers Buffers;
 };
 
-SharedSets& GetShared() {
-    static SharedSets shared;
+std::array<SharedSet, kSharedSets>& GetShared() {
+    static std::array<SharedSet, kSharedSets> shared;
     return shared;
 }
 
-/// The set that the thread held last: a plain word, which a thread that ends leaves nothing to destroy.
-thread_local int32_t LastSet = 0;
+/// Each thread starts with a set of its own, so that two threads whose calls seldom meet do not pass one set back
+/// and forth between their cores.
+std::atomic<int32_t> NextSet = 0;
+
+/// The set that the thread held last, or -1: a plain word, which a thread that ends leaves nothing to destroy.
+thread_local int32_t LastSet = -1;
 
 }  // namespace
 
@@ -96,19 +102,21 @@ void RBlockBuffers::WriteOutputs(const RHostChannels& host, const RChannelLayout
 }
 
 RBlockBufferLease::RBlockBufferLease(RBlockBuffers& own) : Held(&own) {
-    SharedSets& shared = GetShared();
+    auto& shared = GetShared();
+    if (LastSet < 0) LastSet = NextSet.fetch_add(1, std::memory_order_relaxed) % kSharedSets;
     for (int32_t step = 0; step < kSharedSets; ++step) {
         const int32_t index = (LastSet + step) % kSharedSets;
-        if (shared.Held[index].exchange(true, std::memory_order_acquire)) continue;
+        SharedSet& set = shared[index];
+        if (set.Held.exchange(true, std::memory_order_acquire)) continue;
         LastSet = index;
         Index = index;
-        Held = &shared.Sets[index];
+        Held = &set.Buffers;
         return;
     }
 }
 
 RBlockBufferLease::~RBlockBufferLease() {
-    if (Index >= 0) GetShared().Held[Index].store(false, std::memory_order_release);
+    if (Index >= 0) GetShared()[Index].Held.store(false, std::memory_order_release);
 }
 
 void RBlockBufferLease::MakeShared() {
