@@ -289,10 +289,10 @@ inline WorstBlocks MeasureWorstBlocks(int32_t tracks, int32_t frames, bool analy
 }
 
 /// How many times each group size and block length is measured. The costliest call is the smallest of the runs'
-/// costliest calls: whatever the plug-in does in its costliest block it does in every run, and a call that the machine's
-/// other work slowed down (an interrupt taken in it, caches evicted meanwhile) stands in one run, not in all; at a load
-/// of 8, two runs in three had such a call, up to four times the others' costliest. The percentiles are the median of
-/// the runs'.
+/// costliest calls: whatever the plug-in does in its costliest block it does in every run, and a call that the
+/// machine's other work slowed down (an interrupt taken in it, caches evicted meanwhile) stands in one run, not in all;
+/// at a load of 8, two runs in three had such a call, up to four times the others' costliest. The percentiles are the
+/// median of the runs'.
 constexpr int32_t kWorstBlockRuns = 5;
 
 /// Each figure over several measurements: the costliest calls at their least, the percentiles at their median.

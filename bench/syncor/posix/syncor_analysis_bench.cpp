@@ -86,8 +86,8 @@ double FftwSeconds(const SyncorCorrelator::TransformCount& transforms) {
     }
     const FftwBuffer planned, plannedSpectrum;
     // The inverse keeps its input, which each repetition transforms again.
-    const fftwf_plan forward = fftwf_plan_dft_r2c_1d(kLength, planned.GetSamples(), plannedSpectrum.GetSpectrum(),
-                                                     FFTW_MEASURE);
+    const fftwf_plan forward =
+        fftwf_plan_dft_r2c_1d(kLength, planned.GetSamples(), plannedSpectrum.GetSpectrum(), FFTW_MEASURE);
     const fftwf_plan inverse = fftwf_plan_dft_c2r_1d(kLength, plannedSpectrum.GetSpectrum(), planned.GetSamples(),
                                                      FFTW_MEASURE | FFTW_PRESERVE_INPUT);
     for (size_t j = 0; j < forwardCount; ++j) {
