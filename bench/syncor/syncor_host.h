@@ -323,7 +323,8 @@ constexpr std::array<int32_t, 2> kBlockLengths = {64, 512};
 constexpr double kGroupOf64Share = 0.25;
 
 /// The limits of the costliest call and of the 99th percentile: about three times the medians that they measure, so
-/// that a change that makes the audio path slower fails here long before it loses a block.
+/// that a change that makes the audio path slower fails here long before it loses a block. The costliest call of 128
+/// tracks at 64 frames may take a tenth of the block, with an analysis beside it or not.
 struct BlockLimits {
     double Largest = 0;
     double Percentile99 = 0;
@@ -340,14 +341,14 @@ struct WorstBlockLimits {
 };
 
 constexpr std::array<WorstBlockLimits, 8> kWorstBlockLimits = {{
-    {8, 64, {0.05, 0.016}, {0.1, 0.017}},
-    {32, 64, {0.1, 0.016}, {0.24, 0.017}},
-    {64, 64, {0.25, 0.016}, {0.4, 0.017}},
-    {128, 64, {0.1, 0.017}, {0.1, 0.018}},
-    {8, 512, {0.008, 0.0043}, {0.01, 0.0045}},
-    {32, 512, {0.014, 0.0025}, {0.014, 0.0026}},
-    {64, 512, {0.022, 0.0025}, {0.024, 0.0026}},
-    {128, 512, {0.045, 0.0025}, {0.05, 0.0026}},
+    {8, 64, {0.075, 0.007}, {0.1, 0.0075}},
+    {32, 64, {0.07, 0.0075}, {0.085, 0.008}},
+    {64, 64, {0.1, 0.008}, {0.09, 0.0075}},
+    {128, 64, {0.1, 0.009}, {0.1, 0.009}},
+    {8, 512, {0.0125, 0.0032}, {0.0175, 0.002}},
+    {32, 512, {0.017, 0.0014}, {0.013, 0.0017}},
+    {64, 512, {0.016, 0.0014}, {0.021, 0.0013}},
+    {128, 512, {0.021, 0.0013}, {0.018, 0.0014}},
 }};
 
 /// Reports the worst blocks of one group size and block length, with or without an analysis beside the group.

@@ -257,20 +257,20 @@ TEST(SyncorBench, DelayAnalysisOfRecordings) {
                                           "04-kick-in.wav",       "05-snare.wav",          "06-hihat.wav",
                                           "07-rack-tom-1.wav",    "08-rack-tom-2.wav"};
     const std::vector<Recording> recordings = {
-        {"drums_overhead", "drums-48k-1", kit, 0, 50},
-        {"drums_no_main", "drums-48k-1", kit, -1, 50},
+        {"drums_overhead", "drums-48k-1", kit, 0, 40},
+        {"drums_no_main", "drums-48k-1", kit, -1, 40},
         {"choir",
          "choir-long-48k-101",
          {"01-ab-left.wav", "02-ab-right.wav", "03-spot-soprano.wav", "04-spot-alto.wav", "05-spot-tenor.wav",
           "06-spot-baritone.wav", "07-spot-bass.wav", "08-room-left.wav"},
          0,
-         65},
+         45},
         {"hard_kit",
          "hardkit-48k-1",
          {"01-overhead-left.wav", "03-room.wav", "04-kick-in.wav", "05-snare.wav", "07-rack-tom-1.wav",
           "10-snare-bottom.wav", "11-far-room.wav", "12-unrelated.wav"},
          0,
-         40},
+         35},
     };
     const char* only = std::getenv("SYNCOR_BENCH_RECORDING");
     for (const Recording& recording : recordings) {
