@@ -56,10 +56,11 @@ TEST(SyncorBench, WorstBlock) {
     }
 }
 
-TEST(SyncorBench, CostPerTrackGrowsLittle) {
-    // Side by side, in groups of their own.
+/// The CPU time per track in a group of `tracks` against a group of 4, side by side in groups of their own, timed
+/// alternately.
+double PerTrackAgainstFour(int32_t tracks) {
     HostedGroup few(4, 1, kHostBlock);
-    HostedGroup many(64, 0, kHostBlock);
+    HostedGroup many(tracks, 0, kHostBlock);
     WarmUp(few);
     WarmUp(many);
     std::vector<double> fewCosts, manyCosts;
@@ -67,21 +68,16 @@ TEST(SyncorBench, CostPerTrackGrowsLittle) {
         manyCosts.push_back(PerTrack(many));
         fewCosts.push_back(PerTrack(few));
     }
-    bench::Report("syncor_64_against_4_tracks", Median(manyCosts) / Median(fewCosts), 1.3);
+    return Median(manyCosts) / Median(fewCosts);
+}
+
+TEST(SyncorBench, CostPerTrackGrowsLittle) {
+    bench::Report("syncor_64_against_4_tracks", PerTrackAgainstFour(64), 1.3);
 }
 
 TEST(SyncorBench, CostPerTrackGrowsLittleInLargeProjects) {
-    // As above, with as many tracks as a large project puts in one group.
-    HostedGroup few(4, 1, kHostBlock);
-    HostedGroup many(256, 0, kHostBlock);
-    WarmUp(few);
-    WarmUp(many);
-    std::vector<double> fewCosts, manyCosts;
-    for (int32_t batch = 0; batch < kBatches; ++batch) {
-        manyCosts.push_back(PerTrack(many));
-        fewCosts.push_back(PerTrack(few));
-    }
-    bench::Report("syncor_256_against_4_tracks", Median(manyCosts) / Median(fewCosts), 1.3);
+    // As many tracks as a large project puts in one group.
+    bench::Report("syncor_256_against_4_tracks", PerTrackAgainstFour(256), 1.3);
 }
 
 TEST(SyncorBench, MoreThreadsCostLittle) {
