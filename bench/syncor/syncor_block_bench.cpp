@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "bench/bench.h"
@@ -15,6 +16,8 @@ constexpr int32_t kHostBlock = 512;
 /// a whole number of the 8 blocks of 512 in which a coherence frame completes.
 constexpr int32_t kBatches = 15;
 constexpr int32_t kBatchBlocks = 64;
+/// The threads' figure spreads with whatever else the machine runs on the cores beside them: it takes more batches.
+constexpr int32_t kThreadBatches = 75;
 
 double Median(std::vector<double> samples) {
     return bench::Percentile(samples, 0.5);
@@ -48,15 +51,16 @@ TEST(SyncorBench, WorstBlock) {
             std::vector<WorstBlocks> runs;
             for (int32_t run = 0; run < kWorstBlockRuns; ++run)
                 runs.push_back(MeasureWorstBlocks(tracks, frames, false));
-            ReportWorstBlocks(MedianOf(runs), tracks, frames, false);
+            ReportWorstBlocks(Summarise(runs), tracks, frames, false);
         }
     }
 }
 
-TEST(SyncorBench, CostPerTrackGrowsLittle) {
-    // Side by side, in groups of their own.
+/// The CPU time per track in a group of `tracks` against a group of 4, side by side in groups of their own, timed
+/// alternately.
+double PerTrackAgainstFour(int32_t tracks) {
     HostedGroup few(4, 1, kHostBlock);
-    HostedGroup many(64, 0, kHostBlock);
+    HostedGroup many(tracks, 0, kHostBlock);
     WarmUp(few);
     WarmUp(many);
     std::vector<double> fewCosts, manyCosts;
@@ -64,36 +68,36 @@ TEST(SyncorBench, CostPerTrackGrowsLittle) {
         manyCosts.push_back(PerTrack(many));
         fewCosts.push_back(PerTrack(few));
     }
-    bench::Report("syncor_64_against_4_tracks", Median(manyCosts) / Median(fewCosts), 1.3);
+    return Median(manyCosts) / Median(fewCosts);
+}
+
+TEST(SyncorBench, CostPerTrackGrowsLittle) {
+    bench::Report("syncor_64_against_4_tracks", PerTrackAgainstFour(64), 1.3);
 }
 
 TEST(SyncorBench, CostPerTrackGrowsLittleInLargeProjects) {
-    // As above, with as many tracks as a large project puts in one group.
-    HostedGroup few(4, 1, kHostBlock);
-    HostedGroup many(256, 0, kHostBlock);
-    WarmUp(few);
-    WarmUp(many);
-    std::vector<double> fewCosts, manyCosts;
-    for (int32_t batch = 0; batch < kBatches; ++batch) {
-        manyCosts.push_back(PerTrack(many));
-        fewCosts.push_back(PerTrack(few));
-    }
-    bench::Report("syncor_256_against_4_tracks", Median(manyCosts) / Median(fewCosts), 1.3);
+    // As many tracks as a large project puts in one group.
+    bench::Report("syncor_256_against_4_tracks", PerTrackAgainstFour(256), 1.3);
 }
 
 TEST(SyncorBench, MoreThreadsCostLittle) {
     // The same tracks, played alternately by one host thread and by four. On four, the data that the measurement
-    // shares moves between cores whatever the code does: the closing call reads every track's part in the cycle. The
-    // 64 spectra of each frame are added up on a thread of the plug-in's own, outside the calls that this times; the
-    // limit catches a change that makes the tracks share more.
+    // shares moves between cores whatever the code does: the closing call reads every track's part in the cycle, and
+    // the first blocks of the other three threads wait for it. The 64 spectra of each frame are added up on a thread
+    // of the plug-in's own, outside the calls that this times; the limit catches a change that makes the tracks share
+    // more. The lone thread is each of the four in turn, so that both set-ups run on the same cores.
     HostedGroup group(64, 0, kHostBlock);
     HostThreads threads(4);
     threads.Play(group, 1, GetWarmUpBlocks(kHostBlock));
     std::vector<double> one, four;
-    for (int32_t batch = 0; batch < kBatches; ++batch) {
-        one.push_back(threads.Play(group, 1, kBatchBlocks));
+    for (int32_t batch = 0; batch < kThreadBatches; ++batch) {
+        const int32_t lone = batch % 4;
+        one.push_back(threads.Play(group, 1, kBatchBlocks, lone));
         four.push_back(threads.Play(group, 4, kBatchBlocks));
     }
+    const double calls = static_cast<double>(kBatchBlocks) * group.GetCount();
+    std::printf("syncor_64_tracks_on_4_threads_against_1: %.3f us per call on one thread, %.3f us on four\n",
+                Median(one) / calls * 1e6, Median(four) / calls * 1e6);
     bench::Report("syncor_64_tracks_on_4_threads_against_1", Median(four) / Median(one), 1.2);
 }
 

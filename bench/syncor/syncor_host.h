@@ -124,11 +124,14 @@ private:
     int64_t At = 0;
 };
 
-/// Host threads that share the tracks of a group, as a host with several audio threads does: of `used` threads,
-/// thread w plays tracks w, w + used, w + 2 * used ... of a block, and the next block begins when all of them are done.
+/// Host threads that share the tracks of a group, as a host with several audio threads does: of `used` threads from
+/// `first` on, the k-th plays tracks k, k + used, k + 2 * used ... of a block. As a host's audio threads wait for the
+/// device, every thread waits for the start of each block, which the host's own thread gives once all of them have
+/// finished the block before: one thread alone waits between its blocks as each of four does, so that the two set-ups
+/// differ only in the threads that the tracks are spread over.
 class HostThreads {
 public:
-    explicit HostThreads(int32_t count) : Spent(count), Start(count + 1), Step(count, Advancer{this}) {
+    explicit HostThreads(int32_t count) : Spent(count), Start(count + 1), Begin(count + 1), Done(count + 1) {
         for (int32_t w = 0; w < count; ++w) Threads.emplace_back([this, w] { Run(w); });
     }
 
@@ -138,13 +141,19 @@ public:
         for (std::thread& thread : Threads) thread.join();
     }
 
-    /// Plays `blocks` blocks of `group` on the first `used` threads; returns the CPU time of the calls alone, summed
-    /// over the threads.
-    double Play(HostedGroup& group, int32_t used, int32_t blocks) {
+    /// Plays `blocks` blocks of `group` on `used` threads from `first` on; returns the CPU time of the calls alone,
+    /// summed over the threads.
+    double Play(HostedGroup& group, int32_t used, int32_t blocks, int32_t first = 0) {
         Group = &group;
         Used = used;
+        First = first;
         Blocks = blocks;
         Start.arrive_and_wait();
+        for (int32_t block = 0; block < blocks; ++block) {
+            Begin.arrive_and_wait();
+            Done.arrive_and_wait();
+            group.Advance();
+        }
         Start.arrive_and_wait();
         double sum = 0;
         for (const Counter& counter : Spent) sum += counter.Seconds;
@@ -152,10 +161,6 @@ public:
     }
 
 private:
-    struct Advancer {
-        HostThreads* Owner;
-        void operator()() noexcept { Owner->Group->Advance(); }
-    };
     struct alignas(64) Counter {
         double Seconds = 0;
     };
@@ -166,11 +171,14 @@ private:
             if (Quit) return;
             Counter& counter = Spent[w];
             counter.Seconds = 0;
+            const int32_t count = static_cast<int32_t>(Threads.size());
+            const int32_t k = (w - First + count) % count;
             for (int32_t block = 0; block < Blocks; ++block) {
-                if (w < Used) {
-                    for (int32_t j = w; j < Group->GetCount(); j += Used) counter.Seconds += Group->CallTimed(j);
+                Begin.arrive_and_wait();
+                if (k < Used) {
+                    for (int32_t j = k; j < Group->GetCount(); j += Used) counter.Seconds += Group->CallTimed(j);
                 }
-                Step.arrive_and_wait();
+                Done.arrive_and_wait();
             }
             Start.arrive_and_wait();
         }
@@ -179,11 +187,14 @@ private:
     std::vector<Counter> Spent;
     HostedGroup* Group = nullptr;
     int32_t Used = 0;
+    int32_t First = 0;
     int32_t Blocks = 0;
     bool Quit = false;
-    /// The host's own thread meets the others at the start and at the end of a run.
+    /// The host's own thread meets the others at the start and at the end of a run, and at the start and the end of
+    /// each block.
     std::barrier<> Start;
-    std::barrier<Advancer> Step;
+    std::barrier<> Begin;
+    std::barrier<> Done;
     std::vector<std::thread> Threads;
 };
 
@@ -277,19 +288,24 @@ inline WorstBlocks MeasureWorstBlocks(int32_t tracks, int32_t frames, bool analy
     return worst;
 }
 
-/// How many times each group size and block length is measured: a figure is the median of its measurements, so that a
-/// run in which the machine's other work evicts the group's caches does not stand for the product.
-constexpr int32_t kWorstBlockRuns = 3;
+/// How many times each group size and block length is measured. The costliest call is the smallest of the runs'
+/// costliest calls: whatever the plug-in does in its costliest block it does in every run, and a call that the
+/// machine's other work slowed down (an interrupt taken in it, caches evicted meanwhile) stands in one run, not in all;
+/// at a load of 8, two runs in three had such a call, up to four times the others' costliest. The percentiles are the
+/// median of the runs'.
+constexpr int32_t kWorstBlockRuns = 5;
 
-/// The median of each figure over several measurements.
-inline WorstBlocks MedianOf(const std::vector<WorstBlocks>& runs) {
-    const auto median = [&](double WorstBlocks::*figure) {
+/// Each figure over several measurements: the costliest calls at their least, the percentiles at their median.
+inline WorstBlocks Summarise(const std::vector<WorstBlocks>& runs) {
+    const auto at = [&](double WorstBlocks::*figure, double share) {
         std::vector<double> values;
         for (const WorstBlocks& run : runs) values.push_back(run.*figure);
-        return bench::Percentile(values, 0.5);
+        return bench::Percentile(values, share);
     };
-    return {median(&WorstBlocks::Largest), median(&WorstBlocks::Percentile99), median(&WorstBlocks::Percentile999),
-            median(&WorstBlocks::LargestClosing)};
+    const auto least = [&](double WorstBlocks::*figure) { return at(figure, 0); };
+    const auto median = [&](double WorstBlocks::*figure) { return at(figure, 0.5); };
+    return {least(&WorstBlocks::Largest), median(&WorstBlocks::Percentile99), median(&WorstBlocks::Percentile999),
+            least(&WorstBlocks::LargestClosing)};
 }
 
 /// "syncor_..._64_tracks_512_frames" and the like.
@@ -307,7 +323,8 @@ constexpr std::array<int32_t, 2> kBlockLengths = {64, 512};
 constexpr double kGroupOf64Share = 0.25;
 
 /// The limits of the costliest call and of the 99th percentile: about three times the medians that they measure, so
-/// that a change that makes the audio path slower fails here long before it loses a block.
+/// that a change that makes the audio path slower fails here long before it loses a block. The costliest call of 128
+/// tracks at 64 frames may take a tenth of the block, with an analysis beside it or not.
 struct BlockLimits {
     double Largest = 0;
     double Percentile99 = 0;
@@ -324,14 +341,14 @@ struct WorstBlockLimits {
 };
 
 constexpr std::array<WorstBlockLimits, 8> kWorstBlockLimits = {{
-    {8, 64, {0.05, 0.016}, {0.1, 0.017}},
-    {32, 64, {0.1, 0.016}, {0.24, 0.017}},
-    {64, 64, {0.25, 0.016}, {0.4, 0.017}},
-    {128, 64, {0.1, 0.017}, {0.1, 0.018}},
-    {8, 512, {0.008, 0.0043}, {0.01, 0.0045}},
-    {32, 512, {0.014, 0.0025}, {0.014, 0.0026}},
-    {64, 512, {0.022, 0.0025}, {0.024, 0.0026}},
-    {128, 512, {0.045, 0.0025}, {0.05, 0.0026}},
+    {8, 64, {0.075, 0.007}, {0.1, 0.0075}},
+    {32, 64, {0.07, 0.0075}, {0.085, 0.008}},
+    {64, 64, {0.1, 0.008}, {0.09, 0.0075}},
+    {128, 64, {0.1, 0.009}, {0.1, 0.009}},
+    {8, 512, {0.0125, 0.0032}, {0.0175, 0.002}},
+    {32, 512, {0.017, 0.0014}, {0.013, 0.0017}},
+    {64, 512, {0.016, 0.0014}, {0.021, 0.0013}},
+    {128, 512, {0.021, 0.0013}, {0.018, 0.0014}},
 }};
 
 /// Reports the worst blocks of one group size and block length, with or without an analysis beside the group.

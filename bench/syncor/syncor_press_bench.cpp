@@ -18,7 +18,7 @@ constexpr double kPressBudgetSeconds = 0.010;
 constexpr int32_t kPressTracks = 128;
 constexpr int32_t kPresses = 7;
 /// About three times the median, which lies some hundred times below the budget.
-constexpr double kPressLimit = 0.015;
+constexpr double kPressLimit = 0.01;
 
 /// The wall-clock time that `StartAnalysis` takes on the calling thread, which stands for the GUI thread: whatever it
 /// waits for counts, the lock included.

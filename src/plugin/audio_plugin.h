@@ -17,6 +17,7 @@
 #include "plugin/plugin_configuration.h"
 
 class RAutoGain;
+class RBlockBuffers;
 class RHostChannels;
 class RParameterLookup;
 class RParameterTable;
@@ -259,7 +260,7 @@ private:
     /// Empties the editor and deletes it. Under the editor lock.
     void ForgetEditor();
     void Render(const RHostChannels& inputs, const RHostChannels& outputs, int32_t frames, bool replacing);
-    void ProcessBlock(int32_t frames, bool truePair);
+    void ProcessBlock(RBlockBuffers& block, int32_t frames, bool truePair);
     void ProcessSubBlocks(int32_t frames);
     void ProcessInPieces(int32_t frames, int32_t pieceLength, bool ramping);
     void LoadBuiltInPresets();

@@ -39,23 +39,24 @@ void RAudioPlugin::Render(const RHostChannels& inputs, const RHostChannels& outp
 
     const RSynchronizer::Locker parameters(ParameterLock);
     const RChannelLayout& layout = GetChannelLayout();
-    RBlockBuffers& block = Audio->Buffers;
+    const RBlockBufferLease lease(Audio->OwnBuffers);
+    RBlockBuffers& block = *lease;
     block.EnsureScratchBuffers(layout, frames);
     block.ReadInputs(inputs, layout, frames);
     if (bypassed) {
         Audio->Router.Bypass(block, frames);
     } else {
-        Audio->MeasureInput(frames);
-        ProcessBlock(frames, inputs.IsTruePair() && outputs.IsTruePair());
-        Audio->CompensateGain(frames);
+        Audio->MeasureInput(block, frames);
+        ProcessBlock(block, frames, inputs.IsTruePair() && outputs.IsTruePair());
+        Audio->CompensateGain(block, frames);
     }
     block.WriteOutputs(outputs, layout, frames, replacing);
 }
 
-void RAudioPlugin::ProcessBlock(int32_t frames, bool truePair) {
-    Audio->Router.Split(Audio->Buffers, frames, truePair);
+void RAudioPlugin::ProcessBlock(RBlockBuffers& block, int32_t frames, bool truePair) {
+    Audio->Router.Split(block, frames, truePair);
     if (GetChannelLayout().Selected.any()) ProcessSubBlocks(frames);
-    Audio->Router.Join(Audio->Buffers, frames);
+    Audio->Router.Join(block, frames);
 }
 
 /// The effect gets the host's block whole, with the host's position, unless a ramp or its own limit demands otherwise.

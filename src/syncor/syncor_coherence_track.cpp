@@ -111,7 +111,8 @@ int32_t SyncorCoherenceTrack::FillOwn(const float* samples, int32_t count, Block
     // Cut as the closing call cuts it when every track is in step.
     for (int32_t done = 0; done < count;) {
         const int32_t part = std::min(count - done, kFrameSize - OwnFill);
-        RVector::Copy(&Own[OwnFill], samples + done, part);
+        // Windowed on the way in, while the samples lie at hand: the transform then goes over the frame only once.
+        RVector::Multiply(&Own[OwnFill], samples + done, &GetWindow().WindowValues[OwnFill], part);
         OwnFill += part;
         done += part;
         if (OwnFill < kFrameSize) break;
@@ -120,7 +121,8 @@ int32_t SyncorCoherenceTrack::FillOwn(const float* samples, int32_t count, Block
         TransformPool& transforms = GetTransforms();
         RFFT* transform = block && !block->Completes ? transforms.Acquire() : nullptr;
         if (!transform) continue;
-        TransformFrame(*transform, Own.data(), Own.data());
+        transform->Forward(Own.data());
+        RVector::AddConstant(Own.data(), kFrameSize, RVector::kDenormalGuard);
         transforms.Release(transform);
         block->Completes = true;
         OwnHolds.store(block->Sequence, std::memory_order_relaxed);
@@ -149,9 +151,10 @@ void SyncorCoherenceTrack::Follow() {
         OwnLent = false;
     }
     if (OwnGeneration == Generation && !OwnLost) return;
-    // No closing call reads the track's frame any more: a spectrum that it holds is no block's now.
+    // No closing call reads the track's frame any more: a spectrum that it holds is no block's now. Only the samples
+    // up to the fill, windowed as the track's own are: the track writes the rest before anybody reads its frame again.
     OwnHolds.store(0, std::memory_order_relaxed);
-    RVector::Copy(Own.data(), Frame.data(), kFrameSize);
+    RVector::Multiply(Own.data(), Frame.data(), GetWindow().WindowValues.data(), Fill);
     OwnFill = Fill;
     OwnGeneration = Generation;
     OwnLost = false;

@@ -117,9 +117,9 @@ private:
 
     // The track's own, but read by the closing calls while it holds a spectrum.
 
-    /// The frame as the track fills it; it equals the closing calls' in every sample up to the fill while the track
-    /// is in step. Once complete, it holds the frame's spectrum until the closing calls are done with it, and while it
-    /// is lent until whoever adds it up lets it go.
+    /// The frame as the track fills it, windowed; it equals the closing calls' windowed in every sample up to the fill
+    /// while the track is in step. Once complete, it holds the frame's spectrum until the closing calls are done with
+    /// it, and while it is lent until whoever adds it up lets it go.
     std::vector<float> Own;
     int32_t OwnFill = 0;
     uint32_t OwnGeneration = 0;

@@ -34,7 +34,7 @@ constexpr int32_t kBlock = 512;
 constexpr int32_t kTracks = 8;
 /// The capture length at 48 kHz.
 constexpr int32_t kLength = 262144;
-constexpr int32_t kRounds = 5;
+constexpr int32_t kRounds = 9;
 
 /// A seed of the shared random generator whose next draw among `count` tracks is `track`.
 uint32_t SeedDrawing(uint32_t track, uint32_t count) {
@@ -55,24 +55,58 @@ SyncorCorrelator::TransformCount TransformsSince(const SyncorCorrelator::Transfo
     return {now.Forward - before.Forward, now.Inverse - before.Inverse};
 }
 
-/// FFTW's time for the transforms that an analysis made: as many forward transforms, each of a fresh capture, and
-/// inverse ones.
+/// One real signal of the capture length, or its spectrum, in FFTW's own aligned memory.
+class FftwBuffer {
+public:
+    FftwBuffer() : Data(fftwf_alloc_real(kLength + 2)) {}
+    ~FftwBuffer() { fftwf_free(Data); }
+    FftwBuffer(const FftwBuffer&) = delete;
+    FftwBuffer& operator=(const FftwBuffer&) = delete;
+    float* GetSamples() const { return Data; }
+    fftwf_complex* GetSpectrum() const { return reinterpret_cast<fftwf_complex*>(Data); }
+
+private:
+    float* Data;
+};
+
+/// FFTW's time for the transforms that an analysis made, each on data of its own as the analysis has them: every
+/// forward transform of a capture of its own into a spectrum of its own, every inverse one of a spectrum of its own
+/// into a correlation of its own, so that the transforms meet the memory that the analysis meets.
 double FftwSeconds(const SyncorCorrelator::TransformCount& transforms) {
-    float* buffer = fftwf_alloc_real(kLength + 2);
-    auto* spectrum = reinterpret_cast<fftwf_complex*>(buffer);
-    const fftwf_plan forward = fftwf_plan_dft_r2c_1d(kLength, buffer, spectrum, FFTW_MEASURE);
-    const fftwf_plan inverse = fftwf_plan_dft_c2r_1d(kLength, spectrum, buffer, FFTW_MEASURE);
-    const Signal samples = Noise(kLength);
+    const auto forwardCount = static_cast<size_t>(transforms.Forward);
+    const auto inverseCount = static_cast<size_t>(transforms.Inverse);
+    std::vector<std::unique_ptr<FftwBuffer>> captures, spectra, sources, correlations;
+    for (size_t j = 0; j < forwardCount; ++j) {
+        captures.push_back(std::make_unique<FftwBuffer>());
+        spectra.push_back(std::make_unique<FftwBuffer>());
+    }
+    for (size_t j = 0; j < inverseCount; ++j) {
+        sources.push_back(std::make_unique<FftwBuffer>());
+        correlations.push_back(std::make_unique<FftwBuffer>());
+    }
+    const FftwBuffer planned, plannedSpectrum;
+    // The inverse keeps its input, which each repetition transforms again.
+    const fftwf_plan forward =
+        fftwf_plan_dft_r2c_1d(kLength, planned.GetSamples(), plannedSpectrum.GetSpectrum(), FFTW_MEASURE);
+    const fftwf_plan inverse = fftwf_plan_dft_c2r_1d(kLength, plannedSpectrum.GetSpectrum(), planned.GetSamples(),
+                                                     FFTW_MEASURE | FFTW_PRESERVE_INPUT);
+    for (size_t j = 0; j < forwardCount; ++j) {
+        const Signal samples = Noise(kLength, static_cast<uint32_t>(j + 1));
+        std::copy(samples.begin(), samples.end(), captures[j]->GetSamples());
+    }
+    for (size_t j = 0; j < inverseCount; ++j) {
+        const Signal samples = Noise(kLength, static_cast<uint32_t>(j + 101));
+        std::copy(samples.begin(), samples.end(), correlations[j]->GetSamples());
+        fftwf_execute_dft_r2c(forward, correlations[j]->GetSamples(), sources[j]->GetSpectrum());
+    }
     const double seconds = bench::Seconds([&] {
-        for (int64_t j = 0; j < transforms.Forward; ++j) {
-            std::copy(samples.begin(), samples.end(), buffer);
-            fftwf_execute(forward);
-        }
-        for (int64_t j = 0; j < transforms.Inverse; ++j) fftwf_execute(inverse);
+        for (size_t j = 0; j < forwardCount; ++j)
+            fftwf_execute_dft_r2c(forward, captures[j]->GetSamples(), spectra[j]->GetSpectrum());
+        for (size_t j = 0; j < inverseCount; ++j)
+            fftwf_execute_dft_c2r(inverse, sources[j]->GetSpectrum(), correlations[j]->GetSamples());
     });
     fftwf_destroy_plan(forward);
     fftwf_destroy_plan(inverse);
-    fftwf_free(buffer);
     return seconds;
 }
 
@@ -185,6 +219,8 @@ struct Recording {
     const char* Set;
     std::vector<const char*> Files;
     int32_t Main = -1;
+    /// About three times the row's median against the plain correlation's transforms.
+    double Limit = 0;
 };
 
 /// The analysis of `recording` as `AnalyseOnce` measures it: the same capture, blocks and worker, "Analyse" pressed
@@ -221,25 +257,27 @@ TEST(SyncorBench, DelayAnalysisOfRecordings) {
                                           "04-kick-in.wav",       "05-snare.wav",          "06-hihat.wav",
                                           "07-rack-tom-1.wav",    "08-rack-tom-2.wav"};
     const std::vector<Recording> recordings = {
-        {"drums_overhead", "drums-48k-1", kit, 0},
-        {"drums_no_main", "drums-48k-1", kit, -1},
+        {"drums_overhead", "drums-48k-1", kit, 0, 40},
+        {"drums_no_main", "drums-48k-1", kit, -1, 40},
         {"choir",
          "choir-long-48k-101",
          {"01-ab-left.wav", "02-ab-right.wav", "03-spot-soprano.wav", "04-spot-alto.wav", "05-spot-tenor.wav",
           "06-spot-baritone.wav", "07-spot-bass.wav", "08-room-left.wav"},
-         0},
+         0,
+         45},
         {"hard_kit",
          "hardkit-48k-1",
          {"01-overhead-left.wav", "03-room.wav", "04-kick-in.wav", "05-snare.wav", "07-rack-tom-1.wav",
           "10-snare-bottom.wav", "11-far-room.wav", "12-unrelated.wav"},
-         0},
+         0,
+         35},
     };
     const char* only = std::getenv("SYNCOR_BENCH_RECORDING");
     for (const Recording& recording : recordings) {
         if (only && std::string(only) != recording.Name) continue;
         const std::string name = std::string("syncor_delay_analysis_8_tracks_") + recording.Name;
         const Analysis analysis = AnalyseRecording(recording);
-        bench::Report(name, AgainstPlain(name, analysis), 3);
+        bench::Report(name, AgainstPlain(name, analysis), recording.Limit);
     }
 }
 
@@ -371,7 +409,7 @@ TEST(SyncorBench, WorstBlockDuringAnalysis) {
                 runs.push_back({figures.at("largest"), figures.at("p99"), figures.at("p999"), figures.at("closing")});
             }
             if (runs.empty()) continue;
-            ReportWorstBlocks(MedianOf(runs), tracks, frames, true);
+            ReportWorstBlocks(Summarise(runs), tracks, frames, true);
         }
     }
 }

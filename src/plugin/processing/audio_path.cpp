@@ -15,18 +15,18 @@ void RAudioPlugin::AudioPath::Prepare(const RChannelLayout& layout, double sampl
     Initialized = true;
 }
 
-void RAudioPlugin::AudioPath::MeasureInput(int32_t frames) {
+void RAudioPlugin::AudioPath::MeasureInput(const RBlockBuffers& block, int32_t frames) {
     if (!AutoGainActive) return;
     const RChannelLayout& layout = Router.GetLayout();
     if (layout.InputGroups > 0) {
-        AutoGain.MeasureInput(Buffers.Inputs.data(), frames, layout.InputChannelsPerGroup);
+        AutoGain.MeasureInput(block.Inputs.data(), frames, layout.InputChannelsPerGroup);
     } else {
         AutoGain.UseReferenceInput();
     }
 }
 
-void RAudioPlugin::AudioPath::CompensateGain(int32_t frames) {
+void RAudioPlugin::AudioPath::CompensateGain(RBlockBuffers& block, int32_t frames) {
     if (!AutoGainActive) return;
-    AutoGain.ApplyToOutput(Buffers.Outputs.data(), frames, Router.GetLayout().OutputChannelsPerGroup);
+    AutoGain.ApplyToOutput(block.Outputs.data(), frames, Router.GetLayout().OutputChannelsPerGroup);
     AutoGainFactor.store(AutoGain.GetGain(), std::memory_order_relaxed);
 }

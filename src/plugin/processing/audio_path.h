@@ -10,15 +10,18 @@
 
 /// What a plug-in keeps from one block to the next. Guarded by its processing and parameter locks.
 struct RAudioPlugin::AudioPath {
+    AudioPath() { RBlockBufferLease::MakeShared(); }
+
     void Prepare(const RChannelLayout& layout, double sampleRate, int32_t latency, bool autoGain,
                  double autoGainSeconds);
 
     /// The automatic gain's share of a block, before and after the effect. Nothing while it is off.
-    void MeasureInput(int32_t frames);
-    void CompensateGain(int32_t frames);
+    void MeasureInput(const RBlockBuffers& block, int32_t frames);
+    void CompensateGain(RBlockBuffers& block, int32_t frames);
 
     bool Initialized = false;
-    RBlockBuffers Buffers;
+    /// The block buffers of a call that finds every shared set held.
+    RBlockBuffers OwnBuffers;
     RChannelRouter Router;
     RParameterRamps Ramps;
     bool AutoGainActive = false;

@@ -1,9 +1,35 @@
 #include "plugin/processing/block_buffers.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
 
 #include "dsp/vector/vector.h"
+
+namespace {
+
+constexpr int32_t kSharedSets = RBlockBufferLease::kSharedSets;
+
+/// A set and whether a call holds it, on lines of their own: the threads that hold the others never take them over.
+struct alignas(64) SharedSet {
+    std::atomic<bool> Held = false;
+    RBlockBuffers Buffers;
+};
+
+std::array<SharedSet, kSharedSets>& GetShared() {
+    static std::array<SharedSet, kSharedSets> shared;
+    return shared;
+}
+
+/// Each thread starts with a set of its own, so that two threads whose calls seldom meet do not pass one set back
+/// and forth between their cores.
+std::atomic<int32_t> NextSet = 0;
+
+/// The set that the thread held last, or -1: a plain word, which a thread that ends leaves nothing to destroy.
+thread_local int32_t LastSet = -1;
+
+}  // namespace
 
 RHostChannels::RHostChannels(float* const* table, int32_t groups, int32_t channelsPerGroup, int32_t declared)
     : Table(table),
@@ -73,4 +99,26 @@ void RBlockBuffers::WriteOutputs(const RHostChannels& host, const RChannelLayout
             RVector::Add(target, Outputs[slot], frames);
         }
     }
+}
+
+RBlockBufferLease::RBlockBufferLease(RBlockBuffers& own) : Held(&own) {
+    auto& shared = GetShared();
+    if (LastSet < 0) LastSet = NextSet.fetch_add(1, std::memory_order_relaxed) % kSharedSets;
+    for (int32_t step = 0; step < kSharedSets; ++step) {
+        const int32_t index = (LastSet + step) % kSharedSets;
+        SharedSet& set = shared[index];
+        if (set.Held.exchange(true, std::memory_order_acquire)) continue;
+        LastSet = index;
+        Index = index;
+        Held = &set.Buffers;
+        return;
+    }
+}
+
+RBlockBufferLease::~RBlockBufferLease() {
+    if (Index >= 0) GetShared()[Index].Held.store(false, std::memory_order_release);
+}
+
+void RBlockBufferLease::MakeShared() {
+    GetShared();
 }

@@ -36,7 +36,8 @@ private:
 };
 
 /// The plug-in's own copy of a block. The effect works on it, so that it always finds complete tables of distinct
-/// buffers, whatever the host handed over, and the host's inputs stay as they are. Audio thread only.
+/// buffers, whatever the host handed over, and the host's inputs stay as they are. Audio thread only. Nothing of a
+/// block stays in it for the next: a block writes every buffer that it reads.
 class RBlockBuffers {
 public:
     /// Allocates only for a block that is longer or wider than all before it.
@@ -54,4 +55,32 @@ public:
 private:
     /// The input of a slot, then its output.
     std::array<RPageVector<float>, kChannelSlots> Storage;
+};
+
+/// The block buffers of one call. The plug-ins of the process share a few sets, each held by one call at a time: the
+/// tracks that a host thread plays one after the other then work in the same memory, which stays in the core's caches
+/// from one track to the next, where each track's own would come from further away at every block. A thread takes the
+/// set that it had last, when that is free, so that a set stays with one core. When every set is held, the call uses
+/// `own`, the plug-in's, which then grows as a shared set does. Audio thread only.
+class RBlockBufferLease {
+public:
+    /// As many sets as host threads process at one time, with room to spare; a set's buffers stay empty until a block
+    /// uses them.
+    static constexpr int32_t kSharedSets = 16;
+
+    explicit RBlockBufferLease(RBlockBuffers& own);
+    ~RBlockBufferLease();
+    RBlockBufferLease(const RBlockBufferLease&) = delete;
+    RBlockBufferLease& operator=(const RBlockBufferLease&) = delete;
+
+    RBlockBuffers& operator*() const { return *Held; }
+    RBlockBuffers* operator->() const { return Held; }
+
+    /// Makes the shared sets, so that no block does: with the first plug-in.
+    static void MakeShared();
+
+private:
+    RBlockBuffers* Held;
+    /// The shared set held, or -1 for `own`.
+    int32_t Index = -1;
 };
