@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <functional>
 
@@ -86,19 +87,29 @@ TEST(SyncorBench, MoreThreadsCostLittle) {
     // the first blocks of the other three threads wait for it. The 64 spectra of each frame are added up on a thread
     // of the plug-in's own, outside the calls that this times; the limit catches a change that makes the tracks share
     // more. The lone thread is each of the four in turn, so that both set-ups run on the same cores.
+    constexpr int32_t kThreads = 4;
     HostedGroup group(64, 0, kHostBlock);
-    HostThreads threads(4);
+    HostThreads threads(kThreads);
     threads.Play(group, 1, GetWarmUpBlocks(kHostBlock));
-    std::vector<double> one, four;
+    // Each thread's calls are compared with its own: the cores of a machine, or of the host that a virtual machine
+    // runs on, differ in speed by half, and a thread keeps to the core it was given.
+    std::array<std::vector<double>, kThreads> one, four;
     for (int32_t batch = 0; batch < kThreadBatches; ++batch) {
-        const int32_t lone = batch % 4;
-        one.push_back(threads.Play(group, 1, kBatchBlocks, lone));
-        four.push_back(threads.Play(group, 4, kBatchBlocks));
+        const int32_t lone = batch % kThreads;
+        one[lone].push_back(threads.Play(group, 1, kBatchBlocks, lone)[lone]);
+        const std::vector<double> spread = threads.Play(group, kThreads, kBatchBlocks);
+        for (int32_t w = 0; w < kThreads; ++w) four[w].push_back(spread[w]);
     }
+    // Per call, on each thread: one thread plays every track, each of four a quarter of them.
     const double calls = static_cast<double>(kBatchBlocks) * group.GetCount();
+    double alone = 0, spread = 0;
+    for (int32_t w = 0; w < kThreads; ++w) {
+        alone += Median(one[w]) / calls / kThreads;
+        spread += Median(four[w]) / (calls / kThreads) / kThreads;
+    }
     std::printf("syncor_64_tracks_on_4_threads_against_1: %.3f us per call on one thread, %.3f us on four\n",
-                Median(one) / calls * 1e6, Median(four) / calls * 1e6);
-    bench::Report("syncor_64_tracks_on_4_threads_against_1", Median(four) / Median(one), 1.2);
+                alone * 1e6, spread * 1e6);
+    bench::Report("syncor_64_tracks_on_4_threads_against_1", spread / alone, 1.2);
 }
 
 TEST(SyncorBench, OtherInstancesCostNothing) {

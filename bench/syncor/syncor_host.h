@@ -141,9 +141,9 @@ public:
         for (std::thread& thread : Threads) thread.join();
     }
 
-    /// Plays `blocks` blocks of `group` on `used` threads from `first` on; returns the CPU time of the calls alone,
-    /// summed over the threads.
-    double Play(HostedGroup& group, int32_t used, int32_t blocks, int32_t first = 0) {
+    /// Plays `blocks` blocks of `group` on `used` threads from `first` on; returns the CPU time of the calls alone on
+    /// each thread, 0 on those that played none.
+    std::vector<double> Play(HostedGroup& group, int32_t used, int32_t blocks, int32_t first = 0) {
         Group = &group;
         Used = used;
         First = first;
@@ -155,9 +155,9 @@ public:
             group.Advance();
         }
         Start.arrive_and_wait();
-        double sum = 0;
-        for (const Counter& counter : Spent) sum += counter.Seconds;
-        return sum;
+        std::vector<double> spent;
+        for (const Counter& counter : Spent) spent.push_back(counter.Seconds);
+        return spent;
     }
 
 private:
