@@ -28,17 +28,32 @@ public:
         for (RFFT& transform : Transforms) transform.Setup(kFrameSize);
     }
 
+    /// The one that the thread used last, when it is free: a transform writes 32 KiB of its own, which then stay
+    /// in the cache of the core that wrote them.
     RFFT* Acquire() {
-        for (size_t i = 0; i < kSize; ++i) {
-            if (!Busy[i].exchange(true, std::memory_order_acquire)) return &Transforms[i];
+        for (size_t n = 0; n < kSize; ++n) {
+            const size_t i = (LastUsed + n) % kSize;
+            if (!Busy[i].Flag.exchange(true, std::memory_order_acquire)) {
+                LastUsed = static_cast<uint32_t>(i);
+                return &Transforms[i];
+            }
         }
         return nullptr;
     }
-    void Release(const RFFT* transform) { Busy[transform - Transforms.data()].store(false, std::memory_order_release); }
+    void Release(const RFFT* transform) {
+        Busy[transform - Transforms.data()].Flag.store(false, std::memory_order_release);
+    }
 
 private:
+    /// A line each: threads on different cores take different ones.
+    struct alignas(64) BusyFlag {
+        std::atomic<bool> Flag = false;
+    };
+    /// A plain word: a thread-local object with a destructor would hang a host thread that ends after the library
+    /// went.
+    static inline thread_local uint32_t LastUsed = 0;
     std::array<RFFT, kSize> Transforms;
-    std::array<std::atomic<bool>, kSize> Busy{};
+    std::array<BusyFlag, kSize> Busy{};
 };
 
 TransformPool& GetTransforms() {
