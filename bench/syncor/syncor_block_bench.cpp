@@ -17,8 +17,10 @@ constexpr int32_t kHostBlock = 512;
 /// a whole number of the 8 blocks of 512 in which a coherence frame completes.
 constexpr int32_t kBatches = 15;
 constexpr int32_t kBatchBlocks = 64;
-/// The threads' figure spreads with whatever else the machine runs on the cores beside them: it takes more batches.
-constexpr int32_t kThreadBatches = 75;
+/// The threads' figure spreads with whatever else the machine runs on the cores beside them, and with the cores that
+/// the threads land on: it takes more batches, on several sets of threads.
+constexpr int32_t kPlacements = 5;
+constexpr int32_t kPlacementBatches = 16;
 
 double Median(std::vector<double> samples) {
     return bench::Percentile(samples, 0.5);
@@ -81,35 +83,57 @@ TEST(SyncorBench, CostPerTrackGrowsLittleInLargeProjects) {
     bench::Report("syncor_256_against_4_tracks", PerTrackAgainstFour(256), 1.3);
 }
 
+/// The CPU time per call of one host thread that plays every track of `group` and of four that share them.
+struct ThreadCosts {
+    double Alone = 0;
+    double Spread = 0;
+};
+
+/// Plays `group` alternately on one host thread and on four, on threads made for it. Each thread's calls are compared
+/// with its own: the cores of a machine, or of the host that a virtual machine runs on, differ in speed by half, and
+/// a thread keeps to the core it was given. The lone thread is each of the four in turn.
+ThreadCosts PlayOnThreads(HostedGroup& group) {
+    constexpr int32_t kThreads = 4;
+    HostThreads threads(kThreads);
+    // The tracks' data moves to the cores of these threads.
+    threads.Play(group, 1, kBatchBlocks);
+    threads.Play(group, kThreads, kBatchBlocks);
+    std::array<std::vector<double>, kThreads> one, four;
+    for (int32_t batch = 0; batch < kPlacementBatches; ++batch) {
+        const int32_t lone = batch % kThreads;
+        one[lone].push_back(threads.Play(group, 1, kBatchBlocks, lone)[lone]);
+        const std::vector<double> spent = threads.Play(group, kThreads, kBatchBlocks);
+        for (int32_t w = 0; w < kThreads; ++w) four[w].push_back(spent[w]);
+    }
+    // Per call, on each thread: one thread plays every track, each of four a quarter of them.
+    const double calls = static_cast<double>(kBatchBlocks) * group.GetCount();
+    ThreadCosts costs;
+    for (int32_t w = 0; w < kThreads; ++w) {
+        costs.Alone += Median(one[w]) / calls / kThreads;
+        costs.Spread += Median(four[w]) / (calls / kThreads) / kThreads;
+    }
+    return costs;
+}
+
 TEST(SyncorBench, MoreThreadsCostLittle) {
     // The same tracks, played alternately by one host thread and by four. On four, the data that the measurement
     // shares moves between cores whatever the code does: the closing call reads every track's part in the cycle, and
     // the first blocks of the other three threads wait for it. The 64 spectra of each frame are added up on a thread
     // of the plug-in's own, outside the calls that this times; the limit catches a change that makes the tracks share
-    // more. The lone thread is each of the four in turn, so that both set-ups run on the same cores.
-    constexpr int32_t kThreads = 4;
+    // more. Four threads that land on cores which slow each other down make a figure of their own: the row takes the
+    // median of several sets of threads.
     HostedGroup group(64, 0, kHostBlock);
-    HostThreads threads(kThreads);
-    threads.Play(group, 1, GetWarmUpBlocks(kHostBlock));
-    // Each thread's calls are compared with its own: the cores of a machine, or of the host that a virtual machine
-    // runs on, differ in speed by half, and a thread keeps to the core it was given.
-    std::array<std::vector<double>, kThreads> one, four;
-    for (int32_t batch = 0; batch < kThreadBatches; ++batch) {
-        const int32_t lone = batch % kThreads;
-        one[lone].push_back(threads.Play(group, 1, kBatchBlocks, lone)[lone]);
-        const std::vector<double> spread = threads.Play(group, kThreads, kBatchBlocks);
-        for (int32_t w = 0; w < kThreads; ++w) four[w].push_back(spread[w]);
-    }
-    // Per call, on each thread: one thread plays every track, each of four a quarter of them.
-    const double calls = static_cast<double>(kBatchBlocks) * group.GetCount();
-    double alone = 0, spread = 0;
-    for (int32_t w = 0; w < kThreads; ++w) {
-        alone += Median(one[w]) / calls / kThreads;
-        spread += Median(four[w]) / (calls / kThreads) / kThreads;
+    WarmUp(group);
+    std::vector<double> ratios, alone, spread;
+    for (int32_t placement = 0; placement < kPlacements; ++placement) {
+        const ThreadCosts costs = PlayOnThreads(group);
+        ratios.push_back(costs.Spread / costs.Alone);
+        alone.push_back(costs.Alone);
+        spread.push_back(costs.Spread);
     }
     std::printf("syncor_64_tracks_on_4_threads_against_1: %.3f us per call on one thread, %.3f us on four\n",
-                alone * 1e6, spread * 1e6);
-    bench::Report("syncor_64_tracks_on_4_threads_against_1", spread / alone, 1.2);
+                Median(alone) * 1e6, Median(spread) * 1e6);
+    bench::Report("syncor_64_tracks_on_4_threads_against_1", Median(ratios), 1.2);
 }
 
 TEST(SyncorBench, OtherInstancesCostNothing) {
