@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -22,8 +23,13 @@ constexpr int32_t kBatchBlocks = 64;
 constexpr int32_t kPlacements = 5;
 constexpr int32_t kPlacementBatches = 16;
 
+/// The middle one, or the mean of the two in the middle: the threads row compares medians of 4 and of 16 samples.
 double Median(std::vector<double> samples) {
-    return bench::Percentile(samples, 0.5);
+    const size_t half = samples.size() / 2;
+    std::nth_element(samples.begin(), samples.begin() + half, samples.end());
+    const double upper = samples[half];
+    if (samples.size() % 2 == 1) return upper;
+    return 0.5 * (upper + *std::max_element(samples.begin(), samples.begin() + half));
 }
 
 void WarmUp(HostedGroup& group) {
@@ -118,7 +124,9 @@ ThreadCosts PlayOnThreads(HostedGroup& group) {
 TEST(SyncorBench, MoreThreadsCostLittle) {
     // The same tracks, played alternately by one host thread and by four. On four, the data that the measurement
     // shares moves between cores whatever the code does: the closing call reads every track's part in the cycle, and
-    // the first blocks of the other three threads wait for it. The 64 spectra of each frame are added up on a thread
+    // the first blocks of the other three threads wait for it, asleep, which costs them the calls that put them to
+    // sleep and wake them. Each thread's first block of a host block costs more than its others, having slept, and
+    // four threads make four such blocks where one makes one. The 64 spectra of each frame are added up on a thread
     // of the plug-in's own, outside the calls that this times; the limit catches a change that makes the tracks share
     // more. Four threads that land on cores which slow each other down make a figure of their own: the row takes the
     // median of several sets of threads.

@@ -299,8 +299,9 @@ private:
     /// The group's cycle at the instance's last block: a capture whose instance stopped calling does not grow.
     uint32_t LastCycle = 0;
     /// The instance took part in its group's cycle numbered `CountedCycle`: in the open one while that is still the
-    /// group's cycle. Written by the instance's own block; the call that closes the cycle moves the group's number on
-    /// instead of clearing the flag, and so leaves this line to the track.
+    /// group's cycle. Written by the instance's own block, and as it joins or leaves a group or is prepared; the call
+    /// that closes a cycle moves the group's number on instead of clearing the flag, and so leaves this line to the
+    /// track, but for a track that it settles or that belongs to the new cycle already.
     uint32_t CountedCycle = 0;
     bool Counted = false;
     /// While the transport is stopped: the instance came since the host's present block began.

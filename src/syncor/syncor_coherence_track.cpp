@@ -308,8 +308,10 @@ bool SyncorCoherenceTrack::ContinuesSteadily(int32_t fill, int32_t length, bool 
     return !completes || (block.Completes && OwnHolds.load(std::memory_order_relaxed) == block.Sequence);
 }
 
-void SyncorCoherenceTrack::CloseSteadily(const SteadyClose& close) {
-    const Block& block = Blocks[Shown.load(std::memory_order_relaxed)];
+void SyncorCoherenceTrack::MakeSteadyPart(const SteadyClose& close) {
+    // The track may have shown its next block since the cycle took this one, which it writes again only after this.
+    const int32_t shown = Shown.load(std::memory_order_acquire);
+    const Block& block = Blocks[shown].Sequence == Consumed + 1 ? Blocks[shown] : Blocks[1 - shown];
     Consumed = block.Sequence;
     if (close.Lent) {
         Fill = 0;

@@ -104,9 +104,9 @@ public:
     /// The spectrum of the complete frame that `ContinuesSteadily` found, for the closing call to lend.
     LentSpectrum GetOwnSpectrum() const { return {Own.data()}; }
     /// The track's part of a steady cycle that closed with its block: what `Take`, `Append`, `Lend` and `Settle`
-    /// write in such a cycle. Under the group's lock, at the track's next block, or by whoever needs the track's
-    /// frame before that block; the block shown is still the one that the cycle took.
-    void CloseSteadily(const SteadyClose& close);
+    /// write in such a cycle, from the block that the cycle took, whichever block the track shows now. Under either
+    /// side of the group's lock, at the track's next block, or by whoever needs the track's frame before that block.
+    void MakeSteadyPart(const SteadyClose& close);
 
 private:
     /// One block's output; its samples lie in `Samples`, apart, so that the closing call reads the blocks on the line
@@ -141,9 +141,10 @@ private:
     //   reads only the block shown before, which the track writes again only after its next pass under the lock.
     //   `Follow`, under the lock, clears `OwnHolds` where the frame is taken over.
     // - `Fill`, `Generation`, `Consumed`, `OwnLent`, `Blended` and `LatePending`, with `Released`, `Late` and the
-    //   lending's number below: always under the group's lock. A closing call writes them in a cycle that is not
-    //   steady; in a steady one it only reads them, and the track writes them itself at its next block
-    //   (`CloseSteadily`, then `Follow`) on the shared side of the lock, which no closing call holds meanwhile. The
+    //   lending's number below: under either side of the group's lock. A closing call writes them, on the exclusive
+    //   side, in a cycle that is not steady (`Generation` in no other); in a steady one it only reads them, and the
+    //   track writes them itself at its next block (`MakeSteadyPart`, then `Follow`), on the shared side of the lock,
+    //   which no closing call holds meanwhile. The
     //   group sees to it that a track's part of a steady cycle is made before any later closing call reads it
     //   (`SyncorGroup::SettleSteady`).
 

@@ -127,7 +127,7 @@ void SyncorGroup::SettleSteady(Syncor& track) {
     if (!Steady.Valid || !track.Counted || track.CountedCycle != Steady.Cycle) return;
     // Counted in a cycle that has closed: clearing the flag changes nothing of the open one, and marks the part made.
     track.Counted = false;
-    track.Coherence.CloseSteadily(Steady.Close);
+    track.Coherence.MakeSteadyPart(Steady.Close);
 }
 
 void SyncorGroup::PassStopped(Syncor& track) {

@@ -601,7 +601,8 @@ private:
     /// track of that cycle reads it at its next block, in `Count`, and makes its own part of the cycle from it, so
     /// that no closing call writes a line of a track in step. A track makes its part, or has it made, before any
     /// later closing call reads its frame: at its next block, which comes before it takes part in another cycle, or
-    /// in the next closing call of the group when it took part in none since, or as it leaves the group.
+    /// in the next closing call of the group when it took part in none since, or as it leaves the group or is
+    /// prepared.
     struct SteadyCycle {
         bool Valid = false;
         uint32_t Cycle = 0;
