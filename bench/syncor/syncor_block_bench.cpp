@@ -95,12 +95,13 @@ struct ThreadCosts {
     double Spread = 0;
 };
 
-/// Plays `group` alternately on one host thread and on four, on threads made for it. Each thread's calls are compared
-/// with its own: the cores of a machine, or of the host that a virtual machine runs on, differ in speed by half, and
-/// a thread keeps to the core it was given. The lone thread is each of the four in turn.
-ThreadCosts PlayOnThreads(HostedGroup& group) {
-    constexpr int32_t kThreads = 4;
-    HostThreads threads(kThreads);
+constexpr int32_t kThreads = 4;
+
+/// Plays `group` alternately on one of `threads` and on all four. Each thread's calls are compared with its own: the
+/// cores of a machine, or of the host that a virtual machine runs on, differ in speed by half, and a thread keeps to
+/// the core it was given. The lone thread is each of the four in turn.
+template <typename Tracks>
+ThreadCosts PlayOnThreads(HostThreads& threads, Tracks& group) {
     // The tracks' data moves to the cores of these threads.
     threads.Play(group, 1, kBatchBlocks);
     threads.Play(group, kThreads, kBatchBlocks);
@@ -130,17 +131,24 @@ TEST(SyncorBench, MoreThreadsCostLittle) {
     // of the plug-in's own, outside the calls that this times; the limit catches a change that makes the tracks share
     // more. Four threads that land on cores which slow each other down make a figure of their own: the row takes the
     // median of several sets of threads.
+    // Beside it, on the same threads, tracks that share nothing show what four threads cost on this machine anyway.
     HostedGroup group(64, 0, kHostBlock);
+    UnsharedTracks unshared(64, kHostBlock);
     WarmUp(group);
-    std::vector<double> ratios, alone, spread;
+    std::vector<double> ratios, alone, spread, floors;
     for (int32_t placement = 0; placement < kPlacements; ++placement) {
-        const ThreadCosts costs = PlayOnThreads(group);
+        HostThreads threads(kThreads);
+        const ThreadCosts costs = PlayOnThreads(threads, group);
+        const ThreadCosts floor = PlayOnThreads(threads, unshared);
         ratios.push_back(costs.Spread / costs.Alone);
         alone.push_back(costs.Alone);
         spread.push_back(costs.Spread);
+        floors.push_back(floor.Spread / floor.Alone);
     }
-    std::printf("syncor_64_tracks_on_4_threads_against_1: %.3f us per call on one thread, %.3f us on four\n",
-                Median(alone) * 1e6, Median(spread) * 1e6);
+    std::printf(
+        "syncor_64_tracks_on_4_threads_against_1: %.3f us per call on one thread, %.3f us on four; tracks "
+        "that share nothing %.2f\n",
+        Median(alone) * 1e6, Median(spread) * 1e6, Median(floors));
     bench::Report("syncor_64_tracks_on_4_threads_against_1", Median(ratios), 1.2);
 }
 
