@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 
@@ -16,11 +18,18 @@ constexpr int32_t kHostBlock = 512;
 /// a whole number of the 8 blocks of 512 in which a coherence frame completes.
 constexpr int32_t kBatches = 15;
 constexpr int32_t kBatchBlocks = 64;
-/// The threads' figure spreads with whatever else the machine runs on the cores beside them: it takes more batches.
-constexpr int32_t kThreadBatches = 75;
+/// The threads' figure spreads with whatever else the machine runs on the cores beside them, and with the cores that
+/// the threads land on: it takes more batches, on several sets of threads.
+constexpr int32_t kPlacements = 5;
+constexpr int32_t kPlacementBatches = 16;
 
+/// The middle one, or the mean of the two in the middle: the threads row compares medians of 4 and of 16 samples.
 double Median(std::vector<double> samples) {
-    return bench::Percentile(samples, 0.5);
+    const size_t half = samples.size() / 2;
+    std::nth_element(samples.begin(), samples.begin() + half, samples.end());
+    const double upper = samples[half];
+    if (samples.size() % 2 == 1) return upper;
+    return 0.5 * (upper + *std::max_element(samples.begin(), samples.begin() + half));
 }
 
 void WarmUp(HostedGroup& group) {
@@ -80,25 +89,67 @@ TEST(SyncorBench, CostPerTrackGrowsLittleInLargeProjects) {
     bench::Report("syncor_256_against_4_tracks", PerTrackAgainstFour(256), 1.3);
 }
 
+/// The CPU time per call of one host thread that plays every track of `group` and of four that share them.
+struct ThreadCosts {
+    double Alone = 0;
+    double Spread = 0;
+};
+
+constexpr int32_t kThreads = 4;
+
+/// Plays `group` alternately on one of `threads` and on all four. Each thread's calls are compared with its own: the
+/// cores of a machine, or of the host that a virtual machine runs on, differ in speed by half, and a thread keeps to
+/// the core it was given. The lone thread is each of the four in turn.
+template <typename Tracks>
+ThreadCosts PlayOnThreads(HostThreads& threads, Tracks& group) {
+    // The tracks' data moves to the cores of these threads.
+    threads.Play(group, 1, kBatchBlocks);
+    threads.Play(group, kThreads, kBatchBlocks);
+    std::array<std::vector<double>, kThreads> one, four;
+    for (int32_t batch = 0; batch < kPlacementBatches; ++batch) {
+        const int32_t lone = batch % kThreads;
+        one[lone].push_back(threads.Play(group, 1, kBatchBlocks, lone)[lone]);
+        const std::vector<double> spent = threads.Play(group, kThreads, kBatchBlocks);
+        for (int32_t w = 0; w < kThreads; ++w) four[w].push_back(spent[w]);
+    }
+    // Per call, on each thread: one thread plays every track, each of four a quarter of them.
+    const double calls = static_cast<double>(kBatchBlocks) * group.GetCount();
+    ThreadCosts costs;
+    for (int32_t w = 0; w < kThreads; ++w) {
+        costs.Alone += Median(one[w]) / calls / kThreads;
+        costs.Spread += Median(four[w]) / (calls / kThreads) / kThreads;
+    }
+    return costs;
+}
+
 TEST(SyncorBench, MoreThreadsCostLittle) {
     // The same tracks, played alternately by one host thread and by four. On four, the data that the measurement
     // shares moves between cores whatever the code does: the closing call reads every track's part in the cycle, and
-    // the first blocks of the other three threads wait for it. The 64 spectra of each frame are added up on a thread
+    // the first blocks of the other three threads wait for it, asleep, which costs them the calls that put them to
+    // sleep and wake them. Each thread's first block of a host block costs more than its others, having slept, and
+    // four threads make four such blocks where one makes one. The 64 spectra of each frame are added up on a thread
     // of the plug-in's own, outside the calls that this times; the limit catches a change that makes the tracks share
-    // more. The lone thread is each of the four in turn, so that both set-ups run on the same cores.
+    // more. Four threads that land on cores which slow each other down make a figure of their own: the row takes the
+    // median of several sets of threads.
+    // Beside it, on the same threads, tracks that share nothing show what four threads cost on this machine anyway.
     HostedGroup group(64, 0, kHostBlock);
-    HostThreads threads(4);
-    threads.Play(group, 1, GetWarmUpBlocks(kHostBlock));
-    std::vector<double> one, four;
-    for (int32_t batch = 0; batch < kThreadBatches; ++batch) {
-        const int32_t lone = batch % 4;
-        one.push_back(threads.Play(group, 1, kBatchBlocks, lone));
-        four.push_back(threads.Play(group, 4, kBatchBlocks));
+    UnsharedTracks unshared(64, kHostBlock);
+    WarmUp(group);
+    std::vector<double> ratios, alone, spread, floors;
+    for (int32_t placement = 0; placement < kPlacements; ++placement) {
+        HostThreads threads(kThreads);
+        const ThreadCosts costs = PlayOnThreads(threads, group);
+        const ThreadCosts floor = PlayOnThreads(threads, unshared);
+        ratios.push_back(costs.Spread / costs.Alone);
+        alone.push_back(costs.Alone);
+        spread.push_back(costs.Spread);
+        floors.push_back(floor.Spread / floor.Alone);
     }
-    const double calls = static_cast<double>(kBatchBlocks) * group.GetCount();
-    std::printf("syncor_64_tracks_on_4_threads_against_1: %.3f us per call on one thread, %.3f us on four\n",
-                Median(one) / calls * 1e6, Median(four) / calls * 1e6);
-    bench::Report("syncor_64_tracks_on_4_threads_against_1", Median(four) / Median(one), 1.2);
+    std::printf(
+        "syncor_64_tracks_on_4_threads_against_1: %.3f us per call on one thread, %.3f us on four; tracks "
+        "that share nothing %.2f\n",
+        Median(alone) * 1e6, Median(spread) * 1e6, Median(floors));
+    bench::Report("syncor_64_tracks_on_4_threads_against_1", Median(ratios), 1.2);
 }
 
 TEST(SyncorBench, OtherInstancesCostNothing) {

@@ -7,6 +7,7 @@
 #include <barrier>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -124,6 +125,57 @@ private:
     int64_t At = 0;
 };
 
+/// Stereo tracks of a plug-in that shares nothing between its instances: each runs a feedback delay of its own over
+/// the host's block, twice, which costs about what a track of a group costs. Played as a group is, they show what
+/// four host threads cost against one on this machine before the tracks share anything.
+class UnsharedTracks {
+public:
+    UnsharedTracks(int32_t count, int32_t frames) : Frames(frames) {
+        for (int32_t j = 0; j < count; ++j) {
+            Track& track = *Tracks.emplace_back(std::make_unique<Track>());
+            for (auto& channel : track.In) channel.assign(frames, 0.0f);
+            for (auto& channel : track.Out) channel.assign(frames, 0.0f);
+            for (auto& line : track.Lines) line.assign(kLineLength, 0.0f);
+        }
+    }
+
+    int32_t GetCount() const { return static_cast<int32_t>(Tracks.size()); }
+
+    /// As `HostedGroup::CallTimed`.
+    double CallTimed(int32_t j) {
+        Track& track = *Tracks[j];
+        const Signal& source = GetSource();
+        for (auto& channel : track.In) {
+            for (int32_t i = 0; i < Frames; ++i) channel[i] = source[static_cast<size_t>(At + i) & (kSourceLength - 1)];
+        }
+        const double start = bench::ThreadSeconds();
+        for (size_t channel = 0; channel < track.In.size(); ++channel) {
+            float* line = track.Lines[channel].data();
+            for (int32_t pass = 0; pass < 2; ++pass) {
+                for (int32_t i = 0; i < Frames; ++i) {
+                    const size_t write = (At + i) & (kLineLength - 1);
+                    line[write] = track.In[channel][i] * 0.99f + line[(write - 100) & (kLineLength - 1)] * 0.01f;
+                    track.Out[channel][i] = line[(write - 137 - static_cast<size_t>(j)) & (kLineLength - 1)];
+                }
+            }
+        }
+        const double spent = bench::ThreadSeconds() - start;
+        bench::Keep(track.Out[0]);
+        return std::max(spent - bench::ThreadClockCost(), 0.0);
+    }
+
+    void Advance() { At += Frames; }
+
+private:
+    static constexpr size_t kLineLength = 8192;
+    struct Track {
+        std::array<std::vector<float>, 2> In, Out, Lines;
+    };
+    std::vector<std::unique_ptr<Track>> Tracks;
+    int32_t Frames;
+    size_t At = 0;
+};
+
 /// Host threads that share the tracks of a group, as a host with several audio threads does: of `used` threads from
 /// `first` on, the k-th plays tracks k, k + used, k + 2 * used ... of a block. As a host's audio threads wait for the
 /// device, every thread waits for the start of each block, which the host's own thread gives once all of them have
@@ -141,10 +193,12 @@ public:
         for (std::thread& thread : Threads) thread.join();
     }
 
-    /// Plays `blocks` blocks of `group` on `used` threads from `first` on; returns the CPU time of the calls alone,
-    /// summed over the threads.
-    double Play(HostedGroup& group, int32_t used, int32_t blocks, int32_t first = 0) {
-        Group = &group;
+    /// Plays `blocks` blocks of `tracks`, a `HostedGroup` or `UnsharedTracks`, on `used` threads from `first` on;
+    /// returns the CPU time of the calls alone on each thread, 0 on those that played none.
+    template <typename Tracks>
+    std::vector<double> Play(Tracks& tracks, int32_t used, int32_t blocks, int32_t first = 0) {
+        Count = tracks.GetCount();
+        CallTimed = [&tracks](int32_t j) { return tracks.CallTimed(j); };
         Used = used;
         First = first;
         Blocks = blocks;
@@ -152,12 +206,12 @@ public:
         for (int32_t block = 0; block < blocks; ++block) {
             Begin.arrive_and_wait();
             Done.arrive_and_wait();
-            group.Advance();
+            tracks.Advance();
         }
         Start.arrive_and_wait();
-        double sum = 0;
-        for (const Counter& counter : Spent) sum += counter.Seconds;
-        return sum;
+        std::vector<double> spent;
+        for (const Counter& counter : Spent) spent.push_back(counter.Seconds);
+        return spent;
     }
 
 private:
@@ -176,7 +230,7 @@ private:
             for (int32_t block = 0; block < Blocks; ++block) {
                 Begin.arrive_and_wait();
                 if (k < Used) {
-                    for (int32_t j = k; j < Group->GetCount(); j += Used) counter.Seconds += Group->CallTimed(j);
+                    for (int32_t j = k; j < Count; j += Used) counter.Seconds += CallTimed(j);
                 }
                 Done.arrive_and_wait();
             }
@@ -185,7 +239,8 @@ private:
     }
 
     std::vector<Counter> Spent;
-    HostedGroup* Group = nullptr;
+    int32_t Count = 0;
+    std::function<double(int32_t)> CallTimed;
     int32_t Used = 0;
     int32_t First = 0;
     int32_t Blocks = 0;

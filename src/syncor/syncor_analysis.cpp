@@ -18,8 +18,13 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
     {
         const RSynchronizer::Locker shared(Shared.Lock);
         RAudioEffectMultiPlugin::Prepare(channels, sampleRate);
-        // Spectra that the group's last cycle lent are added up before the frames and the spectra start afresh.
-        if (SyncorGroup* member = Member) member->FinishCombining();
+        // Spectra that the group's last cycle lent are added up before the frames and the spectra start afresh; the
+        // instance's part of a steady cycle is made first, as its next block would have made it.
+        if (SyncorGroup* member = Member) {
+            member->FinishCombining();
+            member->SettleSteady(*this);
+        }
+        Counted = false;
         Coherence.Reset();
 
         // A capture under way goes on with the channels that it began with: a buffer for a channel that was added

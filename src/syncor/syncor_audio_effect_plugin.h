@@ -289,14 +289,21 @@ private:
     // Under the process-wide lock unless said otherwise.
 
     /// The position that the instance last brought to its group's cycle, and where that block ended; -1 while the
-    /// transport was stopped.
-    double LastPosition = kNoBlockTime;
+    /// transport was stopped. On one line with the rest of the instance's part in the cycle, which a closing call
+    /// reads of every track.
+    alignas(64) double LastPosition = kNoBlockTime;
     double LastEnd = kNoBlockTime;
     /// While the instance plays on with the delay and polarity from before its group's latest results: the host
     /// position from which it plays the new ones. -1 when it waits for none.
     double SwitchAt = kNoBlockTime;
     /// The group's cycle at the instance's last block: a capture whose instance stopped calling does not grow.
     uint32_t LastCycle = 0;
+    /// The instance took part in its group's cycle numbered `CountedCycle`: in the open one while that is still the
+    /// group's cycle. Written by the instance's own block, and as it joins or leaves a group or is prepared; the call
+    /// that closes a cycle moves the group's number on instead of clearing the flag, and so leaves this line to the
+    /// track, but for a track that it settles or that belongs to the new cycle already.
+    uint32_t CountedCycle = 0;
+    bool Counted = false;
     /// While the transport is stopped: the instance came since the host's present block began.
     bool PassedStopped = false;
     /// The group that the instance belongs to, until its group parameter moves it at its next block. Changed under

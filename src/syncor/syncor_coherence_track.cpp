@@ -28,17 +28,32 @@ public:
         for (RFFT& transform : Transforms) transform.Setup(kFrameSize);
     }
 
+    /// The one that the thread used last, when it is free: a transform writes 32 KiB of its own, which then stay
+    /// in the cache of the core that wrote them.
     RFFT* Acquire() {
-        for (size_t i = 0; i < kSize; ++i) {
-            if (!Busy[i].exchange(true, std::memory_order_acquire)) return &Transforms[i];
+        for (size_t n = 0; n < kSize; ++n) {
+            const size_t i = (LastUsed + n) % kSize;
+            if (!Busy[i].Flag.exchange(true, std::memory_order_acquire)) {
+                LastUsed = static_cast<uint32_t>(i);
+                return &Transforms[i];
+            }
         }
         return nullptr;
     }
-    void Release(const RFFT* transform) { Busy[transform - Transforms.data()].store(false, std::memory_order_release); }
+    void Release(const RFFT* transform) {
+        Busy[transform - Transforms.data()].Flag.store(false, std::memory_order_release);
+    }
 
 private:
+    /// A line each: threads on different cores take different ones.
+    struct alignas(64) BusyFlag {
+        std::atomic<bool> Flag = false;
+    };
+    /// A plain word: a thread-local object with a destructor would hang a host thread that ends after the library
+    /// went.
+    static inline thread_local uint32_t LastUsed = 0;
     std::array<RFFT, kSize> Transforms;
-    std::array<std::atomic<bool>, kSize> Busy{};
+    std::array<BusyFlag, kSize> Busy{};
 };
 
 TransformPool& GetTransforms() {
@@ -68,15 +83,15 @@ void SyncorCoherenceTrack::Keep(const float* const* outputs, int32_t channels, i
     Block& block = Blocks[index];
     const Block& before = Blocks[1 - index];
     frames = std::max(frames, 0);
-    if (std::ssize(block.Samples) < frames) {
+    std::vector<float>& kept = Samples[index];
+    if (std::ssize(kept) < frames) {
         // At least a page, as the delay lines hold: a block of a few hundred samples would share its lines with the
         // buffers of the tracks made beside it, which other host threads write.
-        block.Samples.reserve(
-            std::max(std::bit_ceil(static_cast<size_t>(frames)), RPageAllocator<float>::kElementsPerPage));
-        block.Samples.resize(frames);
+        kept.reserve(std::max(std::bit_ceil(static_cast<size_t>(frames)), RPageAllocator<float>::kElementsPerPage));
+        kept.resize(frames);
     }
     // Summed in the order in which the closing call summed the channels, so that the frames are the same.
-    float* samples = block.Samples.data();
+    float* samples = kept.data();
     if (channels < 1) {
         RVector::Zero(samples, frames);
     } else {
@@ -92,7 +107,7 @@ void SyncorCoherenceTrack::Keep(const float* const* outputs, int32_t channels, i
             // The rest of the block that completed the frame begins the next one.
             OwnHolds.store(0, std::memory_order_relaxed);
             OwnFill = 0;
-            FillOwn(before.Samples.data() + RestStart, before.Length - RestStart, nullptr);
+            FillOwn(SamplesOf(before) + RestStart, before.Length - RestStart, nullptr);
         } else {
             OwnLost = true;
         }
@@ -185,7 +200,7 @@ bool SyncorCoherenceTrack::IsLent() const {
 
 void SyncorCoherenceTrack::CatchUp() {
     if (!LatePending) return;
-    RVector::Copy(&Frame[Late.At], &Late.From->Samples[Late.Offset], Late.Count);
+    RVector::Copy(&Frame[Late.At], SamplesOf(*Late.From) + Late.Offset, Late.Count);
     LatePending = false;
 }
 
@@ -224,7 +239,7 @@ bool SyncorCoherenceTrack::Append(int32_t offset, int32_t count, SyncorCoherence
         // The track's spectrum takes the place of the frame, whose samples nobody reads.
         Ready = true;
     } else {
-        RVector::Copy(&Frame[at], &Taken->Samples[offset], count);
+        RVector::Copy(&Frame[at], SamplesOf(*Taken) + offset, count);
         TransformFrame(sums.Transform, Frame.data(), Frame.data());
     }
     return true;
@@ -281,6 +296,35 @@ void SyncorCoherenceTrack::Settle() {
     if (!InStep) ++Generation;
     Taken = nullptr;
     // The track may write its frame again once every spectrum that it held is in the closing call's.
+    Released.store(Consumed, std::memory_order_release);
+}
+
+bool SyncorCoherenceTrack::ContinuesSteadily(int32_t fill, int32_t length, bool completes) const {
+    // As `Take` and `Append` find a track in step, with nothing left from an earlier closing call.
+    if (Fill != fill || LatePending || OwnLent || Blended.load(std::memory_order_relaxed)) return false;
+    const Block& block = Blocks[Shown.load(std::memory_order_acquire)];
+    if (block.Sequence != Consumed + 1 || block.Generation != Generation || block.Start != Fill) return false;
+    if (block.Length != length) return false;
+    return !completes || (block.Completes && OwnHolds.load(std::memory_order_relaxed) == block.Sequence);
+}
+
+void SyncorCoherenceTrack::MakeSteadyPart(const SteadyClose& close) {
+    // The track may have shown its next block since the cycle took this one, which it writes again only after this.
+    const int32_t shown = Shown.load(std::memory_order_acquire);
+    const Block& block = Blocks[shown].Sequence == Consumed + 1 ? Blocks[shown] : Blocks[1 - shown];
+    Consumed = block.Sequence;
+    if (close.Lent) {
+        Fill = 0;
+        Blended.store(true, std::memory_order_relaxed);
+        OwnLent = true;
+        LentReleased = close.Released;
+        LentNumber = close.Number;
+    } else {
+        // Copied by `Follow` right after, as the samples of any incomplete frame are.
+        Late = {&block, 0, block.Length, Fill};
+        LatePending = true;
+        Fill += block.Length;
+    }
     Released.store(Consumed, std::memory_order_release);
 }
 

@@ -86,10 +86,32 @@ public:
     /// frame over at its next block.
     void Settle();
 
+    // A steady cycle: every track's block continued the frame where the last closing call left it, all blocks were of
+    // one length, and a frame that they completed is every track's own spectrum. The closing call then only reads the
+    // tracks, and each track makes its own part of the cycle's bookkeeping at its next block, from what the closing
+    // call published once for the whole cycle: the frames stayed incomplete, or their spectra were lent as `Number`.
+
+    /// What a steady cycle did to the frames.
+    struct SteadyClose {
+        bool Lent = false;
+        const std::atomic<uint32_t>* Released = nullptr;
+        uint32_t Number = 0;
+    };
+    /// Whether the block shown last continues the frame at `fill` for `length` samples, and, when it `completes` the
+    /// frame, the track holds that frame's spectrum. Reads the track only. The closing call, under the group's lock.
+    bool ContinuesSteadily(int32_t fill, int32_t length, bool completes) const;
+    int32_t GetShownLength() const { return Blocks[Shown.load(std::memory_order_acquire)].Length; }
+    /// The spectrum of the complete frame that `ContinuesSteadily` found, for the closing call to lend.
+    LentSpectrum GetOwnSpectrum() const { return {Own.data()}; }
+    /// The track's part of a steady cycle that closed with its block: what `Take`, `Append`, `Lend` and `Settle`
+    /// write in such a cycle, from the block that the cycle took, whichever block the track shows now. Under either
+    /// side of the group's lock, at the track's next block, or by whoever needs the track's frame before that block.
+    void MakeSteadyPart(const SteadyClose& close);
+
 private:
-    /// One block's output.
+    /// One block's output; its samples lie in `Samples`, apart, so that the closing call reads the blocks on the line
+    /// that it reads of the track.
     struct Block {
-        std::vector<float> Samples;
         int32_t Length = 0;
         /// Counts the track's blocks.
         uint32_t Sequence = 0;
@@ -111,9 +133,39 @@ private:
     /// Leaves the spectrum that the track's frame held, added up or lent, in the closing calls' frame as the closing
     /// call leaves a frame that it added up itself: its magnitudes over the first half.
     void Restore();
+    const float* SamplesOf(const Block& block) const { return Samples[&block - Blocks.data()].data(); }
 
-    std::array<Block, 2> Blocks;
+    // What a closing call reads of the track in every cycle, on one line of its own: the blocks, which one is shown,
+    // the spectrum that the track holds, and where the closing calls' frame stands. Who writes what:
+    // - `Blocks`, `Shown` and `OwnHolds`: the track, in `Keep`, without a lock; `Shown` last, so that a closing call
+    //   reads only the block shown before, which the track writes again only after its next pass under the lock.
+    //   `Follow`, under the lock, clears `OwnHolds` where the frame is taken over.
+    // - `Fill`, `Generation`, `Consumed`, `OwnLent`, `Blended` and `LatePending`, with `Released`, `Late` and the
+    //   lending's number below: under either side of the group's lock. A closing call writes them, on the exclusive
+    //   side, in a cycle that is not steady (`Generation` in no other); in a steady one it only reads them, and the
+    //   track writes them itself at its next block (`MakeSteadyPart`, then `Follow`), on the shared side of the lock,
+    //   which no closing call holds meanwhile. The
+    //   group sees to it that a track's part of a steady cycle is made before any later closing call reads it
+    //   (`SyncorGroup::SettleSteady`).
+
+    alignas(64) std::array<Block, 2> Blocks;
     std::atomic<int32_t> Shown = 0;
+    /// The sequence of the block whose spectrum the track's frame holds, or 0.
+    std::atomic<uint32_t> OwnHolds = 0;
+    /// The closing calls' frame: its fill, and the moves of the frame that the track did not make itself.
+    int32_t Fill = 0;
+    uint32_t Generation = 0;
+    /// The sequence of the block taken last.
+    uint32_t Consumed = 0;
+    /// The track's frame holds a lent spectrum, read until `*LentReleased` reaches `LentNumber`. Set by the closing
+    /// call, or by the track for a steady cycle, and cleared by the track once it is let go; all under the lock.
+    bool OwnLent = false;
+    /// The track's frame holds the spectrum added up or lent last, until `Restore`.
+    std::atomic<bool> Blended = false;
+    /// `Late` waits to be copied.
+    bool LatePending = false;
+
+    alignas(64) std::array<std::vector<float>, 2> Samples;
 
     // The track's own, but read by the closing calls while it holds a spectrum.
 
@@ -123,8 +175,7 @@ private:
     std::vector<float> Own;
     int32_t OwnFill = 0;
     uint32_t OwnGeneration = 0;
-    /// The sequence of the block whose spectrum the frame holds, or 0; where the rest of that block starts.
-    std::atomic<uint32_t> OwnHolds = 0;
+    /// Where the rest of the block whose spectrum the frame holds starts.
     int32_t RestStart = 0;
     /// The frame could not follow a block: the next `Follow` takes the closing calls' over.
     bool OwnLost = false;
@@ -133,11 +184,7 @@ private:
     // The closing calls'.
 
     std::vector<float> Frame;
-    int32_t Fill = 0;
-    /// Counts the moves of the frame that the track did not make itself.
-    uint32_t Generation = 0;
-    /// The sequence of the block taken last, and the same once the closing call is done with the track's frame.
-    uint32_t Consumed = 0;
+    /// `Consumed` once the closing call is done with the track's frame.
     std::atomic<uint32_t> Released = 0;
     const Block* Taken = nullptr;
     /// How much of the taken block the frame holds, and whether it continued the frame where the track did.
@@ -145,11 +192,6 @@ private:
     bool InStep = false;
     /// The track's frame holds the spectrum of the complete frame.
     bool Ready = false;
-    /// The track's frame holds the spectrum added up or lent last, until `Restore`.
-    std::atomic<bool> Blended = false;
-    /// The track's frame holds a lent spectrum, read until `*LentReleased` reaches `LentNumber`. Set by the closing
-    /// call, cleared by the track once it is let go; both under the lock.
-    bool OwnLent = false;
     const std::atomic<uint32_t>* LentReleased = nullptr;
     uint32_t LentNumber = 0;
     /// Samples of a taken block that the closing calls' frame holds but that are not copied there yet: the track
@@ -164,7 +206,6 @@ private:
         int32_t At = 0;
     };
     LateCopy Late;
-    bool LatePending = false;
 };
 
 /// Where the spectra of one cycle's complete frames are added up.

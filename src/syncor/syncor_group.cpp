@@ -59,6 +59,8 @@ void SyncorGroup::Reserve(size_t tracks) {
 void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
     Reserve(Tracks.size() + 1);
     Tracks.push_back(&track);
+    // The flag keeps its value, counted in this group's open cycle.
+    track.CountedCycle = Record.Cycle;
     track.PassedStopped = false;
     // The place that it waited for belongs to the timeline of the group that it came from.
     track.SwitchAt = kNoBlockTime;
@@ -66,6 +68,8 @@ void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
 
 void SyncorGroup::Leave(SyncorAudioEffectPlugin& track) {
     // A spectrum that the track lent stays in its own frame, which it takes back once the spectrum is let go.
+    SettleSteady(track);
+    track.Counted = IsCounted(track);
     std::erase(Tracks, &track);
     track.SwitchAt = kNoBlockTime;
     for (size_t i = 0; i < Job.Count; ++i) {
@@ -89,14 +93,14 @@ uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position, int3
             for (Syncor* other : Tracks) other->PassedStopped = false;
         }
         BlockTime = position;
-    } else if (track.CountedInCycle && !IsSamePosition(BlockTime, position)) {
+    } else if (IsCounted(track) && !IsSamePosition(BlockTime, position)) {
         CloseCycle(track, position);
     }
     return Count(track, position, frames, hostBlockStart);
 }
 
 std::optional<uint32_t> SyncorGroup::SyncSteady(Syncor& track, double position, int32_t frames, bool hostBlockStart) {
-    if (BlockTime < 0.0 || (track.CountedInCycle && !IsSamePosition(BlockTime, position))) return std::nullopt;
+    if (BlockTime < 0.0 || (IsCounted(track) && !IsSamePosition(BlockTime, position))) return std::nullopt;
     return Count(track, position, frames, hostBlockStart);
 }
 
@@ -110,11 +114,20 @@ uint32_t SyncorGroup::Count(Syncor& track, double position, int32_t frames, bool
             track.BlockInverted = track.InvertPhase;
         }
     }
-    track.CountedInCycle = true;
+    SettleSteady(track);
+    track.Counted = true;
+    track.CountedCycle = Record.Cycle;
     track.LastPosition = position;
     track.LastEnd = position < 0.0 ? kNoBlockTime : position + std::max(frames, 0);
     track.LastCycle = Record.Cycle;
     return Record.Cycle;
+}
+
+void SyncorGroup::SettleSteady(Syncor& track) {
+    if (!Steady.Valid || !track.Counted || track.CountedCycle != Steady.Cycle) return;
+    // Counted in a cycle that has closed: clearing the flag changes nothing of the open one, and marks the part made.
+    track.Counted = false;
+    track.Coherence.MakeSteadyPart(Steady.Close);
 }
 
 void SyncorGroup::PassStopped(Syncor& track) {
@@ -167,10 +180,18 @@ void SyncorGroup::CloseCycle(Syncor& closing, double position) {
     for (Syncor* track : Tracks) {
         // Written only when it changes: the line is the track's, which its next block writes.
         if (track->PassedStopped) track->PassedStopped = false;
-        if (!track->CountedInCycle) continue;
-        // One that the host called first with the new position belongs to the new cycle already.
-        if (track != &closing && IsSamePosition(track->LastPosition, position)) continue;
-        track->CountedInCycle = false;
+        if (!IsCounted(*track)) {
+            // It missed this cycle: its part of the steady one that it took part in is made now, before that cycle's
+            // record makes way for this one's.
+            SettleSteady(*track);
+            continue;
+        }
+        // One that the host called first with the new position belongs to the new cycle already. The others leave it
+        // as the cycle's number moves on.
+        if (track != &closing && IsSamePosition(track->LastPosition, position)) {
+            track->CountedCycle = Record.Cycle + 1;
+            continue;
+        }
         cycle.push_back(track);
     }
     if (!cycle.empty()) {

@@ -64,6 +64,13 @@ public:
                                        bool hostBlockStart);
     /// No cycle is open: the next block opens one.
     void ResetCycle() { BlockTime = kNoBlockTime; }
+    /// Whether `track` took part in the open cycle. Under the lock, or on the shared side for the track's own block.
+    bool IsCounted(const SyncorAudioEffectPlugin& track) const {
+        return track.Counted && track.CountedCycle == Record.Cycle;
+    }
+    /// Makes `track`'s part of the steady cycle that it took part in, if it has not made it yet: before anything else
+    /// reads or changes its frame. Under the lock, or on the shared side for the track's own block.
+    void SettleSteady(SyncorAudioEffectPlugin& track);
 
     // The coherence spectra of a closed cycle, added up outside the lock by the combiner's thread, and blended into the
     // record by the closing call of a later cycle, in the order of the frames. No audio call waits for that thread.
@@ -250,6 +257,12 @@ private:
     // The coherence measurement, in every cycle.
 
     void MeasureCoherence(Syncor& closing, Instances& instances);
+    /// The cycle's part of the measurement when it is steady (`SyncorCoherenceTrack::ContinuesSteadily`): writes none
+    /// of the tracks, and publishes what their frames did in `Steady`. False, having changed no track, when the cycle
+    /// is not steady.
+    bool CloseSteadily(Syncor& closing, const Instances& instances);
+    /// Lends the first `count` spectra of `Lent.Spectra` to the combiner's thread.
+    void LendSpectra(const Syncor& closing, size_t count);
     bool FillFrames(Instances& instances, int32_t offset, int32_t& taken);
     /// Adds up the spectra of the complete frames, or lends them to `HandOverSpectra` when every track holds its own.
     void BlendSpectra(Syncor& closing, Instances& instances);
@@ -584,6 +597,18 @@ private:
         std::chrono::steady_clock::duration Patience{};
     };
     LentSpectra Lent;
+    /// The steady cycle closed last, and what its tracks' frames did. The closing call writes it under the lock; each
+    /// track of that cycle reads it at its next block, in `Count`, and makes its own part of the cycle from it, so
+    /// that no closing call writes a line of a track in step. A track makes its part, or has it made, before any
+    /// later closing call reads its frame: at its next block, which comes before it takes part in another cycle, or
+    /// in the next closing call of the group when it took part in none since, or as it leaves the group or is
+    /// prepared.
+    struct SteadyCycle {
+        bool Valid = false;
+        uint32_t Cycle = 0;
+        SyncorCoherenceTrack::SteadyClose Close;
+    };
+    SteadyCycle Steady;
     /// The combiner thread's sum of the spectra lent last: made by that thread when it first adds up the group's.
     std::unique_ptr<SyncorSpectrumSums> AddedUp;
     /// The tracks that the sum check left out so far in this analysis, each with what had been measured of it: a later

@@ -41,7 +41,7 @@ double Recover(double current, double measured, double decay) {
 }  // namespace
 
 void SyncorGroup::MeasureCoherence(Syncor& closing, Instances& instances) {
-    if (instances.empty()) return;
+    if (instances.empty() || CloseSteadily(closing, instances)) return;
     // A track may be keeping its next block meanwhile: each is measured from the block that it showed first. Spectra
     // lent before stay in the tracks' own frames, which no closing call writes.
     for (Syncor* instance : instances) instance->Coherence.Take();
@@ -52,6 +52,28 @@ void SyncorGroup::MeasureCoherence(Syncor& closing, Instances& instances) {
         BlendSpectra(closing, instances);
     }
     for (Syncor* instance : instances) instance->Coherence.Settle();
+}
+
+bool SyncorGroup::CloseSteadily(Syncor& closing, const Instances& instances) {
+    const SyncorCoherenceTrack& first = instances.front()->Coherence;
+    const int32_t fill = first.GetFill();
+    const int32_t length = first.GetShownLength();
+    if (length < 1 || fill + length > kFrameSize) return false;
+    const bool completes = fill + length == kFrameSize;
+    for (const Syncor* instance : instances) {
+        if (!instance->Coherence.ContinuesSteadily(fill, length, completes)) return false;
+    }
+    SyncorCoherenceTrack::SteadyClose close;
+    if (completes) {
+        // As `BlendSpectra`: the frame lent last reaches the record first.
+        BlendLent(true);
+        if (!Combiner->Adder || Lent.Step.load(std::memory_order_acquire) != LentStep::None) return false;
+        for (size_t i = 0; i < instances.size(); ++i) Lent.Spectra[i] = instances[i]->Coherence.GetOwnSpectrum();
+        LendSpectra(closing, instances.size());
+        close = {true, &Lent.Released, Lent.Number};
+    }
+    Steady = {true, Record.Cycle, close};
+    return true;
 }
 
 /// Adds the kept blocks from `offset` on to the frames. False when a frame stays incomplete.
@@ -79,20 +101,11 @@ void SyncorGroup::BlendSpectra(Syncor& closing, Instances& instances) {
     const bool own = std::all_of(instances.begin(), instances.end(),
                                  [](const Syncor* instance) { return instance->Coherence.HoldsSpectrum(); });
     if (own && Combiner->Adder && Lent.Step.load(std::memory_order_acquire) == LentStep::None) {
-        // As in a steady play: every track transformed its own frame. The spectra are added up after the lock.
-        const uint32_t number = ++Lent.Number;
+        // Every track transformed its own frame. The spectra are added up after the lock.
+        const uint32_t number = Lent.Number + 1;
         for (size_t i = 0; i < instances.size(); ++i)
             Lent.Spectra[i] = instances[i]->Coherence.Lend(Lent.Released, number);
-        Lent.Count = instances.size();
-        Lent.Closing = &closing;
-        Lent.Decay = closing.CoherenceDecay;
-        Lent.WeightedDecay = closing.WeightedCoherenceDecay;
-        Lent.At = std::chrono::steady_clock::now();
-        const double frames = std::max(closing.LastEnd - closing.LastPosition, 0.0);
-        const double block = closing.SampleRate > 0.0 ? frames / closing.SampleRate : 0.0;
-        Lent.Patience = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(block * AdderPatience.load(std::memory_order_relaxed)));
-        Lent.Step.store(LentStep::Waiting, std::memory_order_release);
+        LendSpectra(closing, instances.size());
         return;
     }
     SyncorSpectrumSums& sums = *Sums;
@@ -101,6 +114,20 @@ void SyncorGroup::BlendSpectra(Syncor& closing, Instances& instances) {
     for (Syncor* instance : instances) instance->Coherence.AddTo(sums);
     MeasureRatios(sums);
     BlendRatios(sums, closing.CoherenceDecay, closing.WeightedCoherenceDecay);
+}
+
+void SyncorGroup::LendSpectra(const Syncor& closing, size_t count) {
+    ++Lent.Number;
+    Lent.Count = count;
+    Lent.Closing = &closing;
+    Lent.Decay = closing.CoherenceDecay;
+    Lent.WeightedDecay = closing.WeightedCoherenceDecay;
+    Lent.At = std::chrono::steady_clock::now();
+    const double frames = std::max(closing.LastEnd - closing.LastPosition, 0.0);
+    const double block = closing.SampleRate > 0.0 ? frames / closing.SampleRate : 0.0;
+    Lent.Patience = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(block * AdderPatience.load(std::memory_order_relaxed)));
+    Lent.Step.store(LentStep::Waiting, std::memory_order_release);
 }
 
 bool SyncorGroup::HasLentSpectra(const Syncor& closing) const {

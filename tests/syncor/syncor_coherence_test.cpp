@@ -256,4 +256,23 @@ TEST(SyncorCoherence, TracksTransformingTheirOwnFramesGiveTheSpectraOfTheClosing
     EXPECT_GT(lagged, kBlocks / 2);
 }
 
+TEST(SyncorCoherence, ATrackLateWithItsBlockMakesItsPartFromTheBlockThatTheCycleTook) {
+    // The track's thread was still in its block when another track's closed the cycle, which took the block shown
+    // before: the track's part of that cycle is made from that block, though the track shows the next one by then.
+    SyncorCoherenceTrack track;
+    const std::vector<float> first(kHostBlock, 0.25f), second(kHostBlock / 2, 0.5f);
+    const float* firstChannels[] = {first.data()};
+    const float* secondChannels[] = {second.data()};
+    track.Keep(firstChannels, 1, kHostBlock);
+    ASSERT_TRUE(track.ContinuesSteadily(0, kHostBlock, false));
+    track.Keep(secondChannels, 1, kHostBlock / 2);
+    track.MakeSteadyPart({});
+    EXPECT_EQ(track.GetFill(), kHostBlock);
+    track.Follow();
+    // The next cycle takes the second block, as steadily.
+    EXPECT_TRUE(track.ContinuesSteadily(kHostBlock, kHostBlock / 2, false));
+    track.MakeSteadyPart({});
+    EXPECT_EQ(track.GetFill(), kHostBlock + kHostBlock / 2);
+}
+
 }  // namespace
