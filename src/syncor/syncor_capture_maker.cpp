@@ -41,7 +41,8 @@ void SyncorCaptureMaker::Make(SyncorGroup& group, int32_t transformLength) {
         return;
     }
     if (transformLength > 0) TransformLength = transformLength;
-    Wanted |= uint32_t{1} << std::clamp(group.GetIndex(), 0, 31);
+    static_assert(SyncorAudioEffectPlugin::kGroupCount <= 32, "a bit of `Wanted` for each group");
+    Wanted |= uint32_t{1} << std::clamp(group.GetIndex(), 0, SyncorAudioEffectPlugin::kGroupCount - 1);
     Worker.WakeUp();
 }
 

@@ -20,8 +20,9 @@ class SyncorCaptureMaker {
 public:
     explicit SyncorCaptureMaker(SyncorGroups& groups) : Groups(groups) {}
 
-    /// The first instance starts the thread and the last one joins it. Outside every lock. A start that fails throws,
-    /// and counts no instance.
+    /// The first instance starts the thread and the last one joins it. Outside every lock. Where the thread cannot be
+    /// started, the instance is counted all the same, each press makes its captures itself, and the next instance
+    /// tries to start the thread again.
     void AddInstance();
     void RemoveInstance();
 

@@ -206,11 +206,11 @@ bool SyncorGroup::BlendLent(bool now) {
 }
 
 void SyncorGroup::FinishCombining() {
-    const LentStep step = Lent.Step.load(std::memory_order_acquire);
-    if (step == LentStep::Adding || step == LentStep::TakenOver) {
-        // The combiner's thread holds its lock while it reads them, and lets them go before it lets the lock go.
-        const RSynchronizer::Locker locker(Combiner->Lock);
-    }
+    if (Lent.Step.load(std::memory_order_acquire) == LentStep::None) return;
+    // The combiner's thread holds its lock from before it takes the spectra up until it has let them go: under it,
+    // that thread has either not begun, and finds them blended, or is done with them. Looked at before the lock, a
+    // waiting frame could be taken up by that thread right after, and still be read once this returns.
+    const RSynchronizer::Locker locker(Combiner->Lock);
     BlendLent(true);
 }
 
