@@ -57,18 +57,14 @@ int32_t SyncorAudioEffectPlugin::GetMaxLag() const {
     return static_cast<int32_t>(CaptureData.Rate * MaxDelaySeconds);
 }
 
-void SyncorAudioEffectPlugin::SetNotDone(AnalysisReason why, int32_t lag) {
+void SyncorAudioEffectPlugin::SetNotDone(SyncorAnalysisReason why, int32_t lag) {
     ReasonLag = lag;
     NotDoneDelay = GetAppliedDelay();
     Reason = why;
     State = AnalysisState::NotDone;
 }
 
-bool SyncorAudioEffectPlugin::CaptureBuffer::IsComparable(const CaptureBuffer& other) const {
-    return GetLength() == other.GetLength() && Rate == other.Rate;
-}
-
-void SyncorAudioEffectPlugin::EndCapture(AnalysisReason why) {
+void SyncorAudioEffectPlugin::EndCapture(SyncorAnalysisReason why) {
     CaptureStart = kNotCapturing;
     CaptureData.Reset(0, 0);
     // A capture that ends without a measurement leaves the old settings.

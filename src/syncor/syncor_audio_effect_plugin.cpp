@@ -151,7 +151,7 @@ double SyncorAudioEffectPlugin::GetNoiseFloorAmplitude() const {
 }
 
 RString SyncorAudioEffectPlugin::GetLogViewText() const {
-    if (State == AnalysisState::NotDone && Reason != AnalysisReason::None && GetAppliedDelay() == NotDoneDelay) {
+    if (State == AnalysisState::NotDone && Reason != SyncorAnalysisReason::None && GetAppliedDelay() == NotDoneDelay) {
         return RFormat(RTranslate(kNotMeasuredPattern), GetReasonText());
     }
     return GetDelayRowText();
@@ -168,12 +168,12 @@ RString SyncorAudioEffectPlugin::GetDelayRowText() const {
 
 std::vector<RString> SyncorAudioEffectPlugin::GetNotMeasuredRows() {
     std::vector<RString> rows;
-    for (auto reason = static_cast<int32_t>(AnalysisReason::NoCommonSignal);
-         reason <= static_cast<int32_t>(AnalysisReason::CombsTheSum); ++reason) {
+    for (auto reason = static_cast<int32_t>(SyncorAnalysisReason::NoCommonSignal);
+         reason <= static_cast<int32_t>(SyncorAnalysisReason::CombsTheSum); ++reason) {
         for (const bool reference : {false, true}) {
             for (const bool mainTrack : {false, true}) {
-                const RString text =
-                    FormatReason(static_cast<AnalysisReason>(reason), kWidestReasonDistance, reference, mainTrack);
+                const RString text = FormatReason(static_cast<SyncorAnalysisReason>(reason), kWidestReasonDistance,
+                                                  reference, mainTrack);
                 rows.push_back(RFormat(RTranslate(kNotMeasuredPattern), text));
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "editors/graphs/peak_meter.h"
 #include "plugin/effect/audio_effect_multi_plugin.h"
 #include "syncor/editor/reduction_graph.h"
+#include "syncor/syncor_analysis_types.h"
+#include "syncor/syncor_capture.h"
 #include "syncor/syncor_coherence_track.h"
 #include "syncor/syncor_group_record.h"
 
@@ -47,34 +50,6 @@ public:
         Capturing,  ///< waiting for the transport, capturing, or waiting for the other tracks
         Measured,   ///< the delay and polarity are new
         NotDone,    ///< the capture ended without a measurement; the old settings stand, and the reason says why
-    };
-    /// Why a track was left out of an analysis.
-    enum class AnalysisReason : int32_t {
-        None,
-        NoCommonSignal,       ///< its capture correlates with no other track's: it shares no sound with them
-        BeyondMaximumDelay,   ///< it lies further from the reference than "Maximum delay": `GetReasonLag` says where
-        Bypassed,             ///< the host bypassed the track during the capture
-        NotPlayed,            ///< the host stopped calling the track during the capture
-        OtherSampleRate,      ///< its capture ran at another rate than the others'
-        BelowNoiseFloor,      ///< nothing of its capture rose above "Noise floor"
-        AddedDuringAnalysis,  ///< it joined the group after "Analyse"
-        Inconsistent,         ///< it lines up in two places, on a reflection, or not with every other track
-        Alone,                ///< no other track of the group could be measured with it
-        Imprecise,            ///< it shares too little with the reference to place its delay to the sample
-        Failed,               ///< the analysis itself failed, as when memory ran out; another "Analyse" may succeed
-        OwnSourceQuiet,       ///< its own instrument hardly plays in the captured passage
-        SeveralSources,       ///< it hears several instruments at several distances, and none stands out
-        CombsTheSum,          ///< lining it up would comb the sum with the tracks that were not measured
-        // A new reason comes before this line: the log view keeps room for every one up to the last.
-    };
-    /// What stopped the group's captures from completing, when something did.
-    enum class CaptureTrouble : int32_t {
-        None,
-        NotPlaying,   ///< the transport never played
-        Stopped,      ///< the transport stopped before the captures were complete
-        Jumped,       ///< the tracks did not play the same audio together
-        FarApart,     ///< the tracks started capturing too far apart to be compared
-        RateChanged,  ///< the sample rate changed during the capture
     };
 
     SyncorAudioEffectPlugin();
@@ -116,8 +91,8 @@ public:
     static bool IsMakingCaptures();
     AnalysisState GetAnalysisState() const { return State; }
     /// Set with `AnalysisState::NotDone`.
-    AnalysisReason GetAnalysisReason() const { return Reason; }
-    /// For `AnalysisReason::BeyondMaximumDelay`: by how many samples the track lags behind the reference there
+    SyncorAnalysisReason GetAnalysisReason() const { return Reason; }
+    /// For `SyncorAnalysisReason::BeyondMaximumDelay`: by how many samples the track lags behind the reference there
     /// (negative: ahead of it).
     int32_t GetReasonLag() const { return ReasonLag; }
     /// Whether the last analysis of the group measured the other tracks against this one. For tests.
@@ -126,12 +101,12 @@ public:
     RString GetReasonText() const;
     /// The same for a track `milliseconds` from where it was measured against, which was the `reference` or not, and
     /// was the main track or not.
-    static RString FormatReason(AnalysisReason reason, double milliseconds, bool reference, bool mainTrack);
+    static RString FormatReason(SyncorAnalysisReason reason, double milliseconds, bool reference, bool mainTrack);
     /// What kept the group of this instance from completing its captures.
-    CaptureTrouble GetCaptureTrouble() const;
+    SyncorCaptureTrouble GetCaptureTrouble() const;
     /// The message box's text after an analysis, or empty when every track of the group was measured.
     RString GetAnalysisReport() const;
-    static RString GetTroubleText(CaptureTrouble trouble);
+    static RString GetTroubleText(SyncorCaptureTrouble trouble);
     /// Calls `round`, one round of the wait of "Analyse", until the analysis has run: at most `kWaitRounds` times while
     /// the group captures, and then as long as the worker holds the captures, whose work is bounded, and a few rounds
     /// more for a block to apply what it found. `round` answers false once this instance may be gone: then this
@@ -208,40 +183,6 @@ public:
     RAxisRendererVolumedBValues DecibelAxis;
 
 private:
-    /// The audio that one instance collects for the delay analysis, and where it lies on the group's timeline: the
-    /// host's samples, with the jumps taken out that every track of the group made together (a loop's seam).
-    struct CaptureBuffer {
-        /// The sum of the track's channels, of the capture length: its first half holds the audio, the second
-        /// zeros, and the analysis turns it into its spectrum. The block adds the channels up as it captures them,
-        /// so that one array holds the capture of any number of channels.
-        std::vector<float> Samples;
-        /// The channels that the capture began with: it adds up no other.
-        int32_t Channels = 0;
-        /// The running energy of the gated mono signal, and the bins of its spectrum that the correlator keeps.
-        std::vector<double> Energy;
-        std::vector<float> Sampled;
-        int32_t Fill = 0;
-        /// On the group's timeline, the place of the first sample.
-        double Start = 0;
-        /// The host's position of the next sample that continues the capture, and by how much the host's positions
-        /// lie beyond the timeline's.
-        double Next = 0;
-        double Shift = 0;
-        /// The rate that the capture ran at.
-        double Rate = 0;
-
-        int32_t GetLength() const { return static_cast<int32_t>(Samples.size()); }
-        int32_t GetHalf() const { return GetLength() / 2; }
-        bool IsComplete() const { return GetLength() > 0 && Fill == GetHalf(); }
-        /// Of one length, and measured at one rate: two such captures can be correlated.
-        bool IsComparable(const CaptureBuffer& other) const;
-        /// Sizes the capture for `length` samples of `channels` channels, or frees it when either is 0; empties the
-        /// capture.
-        void Reset(int32_t length, int32_t channels);
-        /// Whether it is sized as `Reset` would size it.
-        bool Fits(int32_t length, int32_t channels) const;
-    };
-
     void DescribeParameters();
     void RegisterInstance();
     void UnregisterInstance();
@@ -258,22 +199,11 @@ private:
     void FeedMeters(const float* const* inputs, int32_t frames, int32_t group);
     void KeepOutputBlock(const float* const* outputs, int32_t frames);
 
-    /// What the delay analysis found for one track against a reference.
-    struct Measurement {
-        bool Found = false;
-        AnalysisReason Why = AnalysisReason::None;
-        int32_t Lag = 0;  ///< samples by which the track lags behind the reference
-        bool Inverted = false;
-        /// The normalised height of the correlation peak that it was measured by.
-        double Height = 0;
-        /// Two references measured it alike: no pair check need look at it again.
-        bool Verified = false;
-    };
     /// "Maximum delay" in samples of the capture.
     int32_t GetMaxLag() const;
     /// Frees the capture; the instance is "not done", for `why`, unless it was measured.
-    void EndCapture(AnalysisReason why);
-    void SetNotDone(AnalysisReason why, int32_t lag = 0);
+    void EndCapture(SyncorAnalysisReason why);
+    void SetNotDone(SyncorAnalysisReason why, int32_t lag = 0);
 
     double GetNoiseFloorAmplitude() const;
     void FormatLogView() const;
@@ -285,6 +215,8 @@ private:
     static SyncorCaptureMaker& GetCaptureMaker();
     /// The length of a capture's arrays at `sampleRate`: it holds half as many samples, about three seconds.
     static int32_t GetCaptureLength(double sampleRate);
+    /// The channels that a capture adds up: as many as the instance processes.
+    int32_t GetCaptureChannels() const { return std::min<int32_t>(ChannelCount, kMaxChannels); }
 
     // Under the process-wide lock unless said otherwise.
 
@@ -315,7 +247,7 @@ private:
     SyncorCoherenceTrack Coherence;
     double CoherenceDecay = 0;
     double WeightedCoherenceDecay = 0;
-    CaptureBuffer CaptureData;
+    SyncorCapture CaptureData;
     Algorithm AnalysisAlgorithm = Algorithm::StandardWithPhase;
     /// "Maximum delay" when the analysis began. Each capture counts it in samples of the rate that it ran at.
     double MaxDelaySeconds = 0;
@@ -327,7 +259,7 @@ private:
     /// nothing, and the group hands no capture over, meanwhile. Written under the process-wide lock.
     std::atomic<bool> CaptureMade = true;
     std::atomic<AnalysisState> State = AnalysisState::Idle;
-    std::atomic<AnalysisReason> Reason = AnalysisReason::None;
+    std::atomic<SyncorAnalysisReason> Reason = SyncorAnalysisReason::None;
     std::atomic<int32_t> ReasonLag = 0;
     std::atomic<bool> AnalysisReference = false;
     /// The delay that the track kept when it was left out: once "Delay" moves it, the log view shows the delay again.

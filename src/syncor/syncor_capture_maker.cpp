@@ -81,7 +81,7 @@ void SyncorCaptureMaker::MakeCaptures(SyncorGroup& group) {
         Syncor* Track = nullptr;
         int32_t Length = 0;
         int32_t Channels = 0;
-        Syncor::CaptureBuffer Capture;
+        SyncorCapture Capture;
     };
     std::vector<Made> made;
     size_t room = 0;
@@ -102,7 +102,8 @@ void SyncorCaptureMaker::MakeCaptures(SyncorGroup& group) {
             }
             for (Syncor* track : tracks) {
                 if (waits(track))
-                    made.push_back({track, Syncor::GetCaptureLength(track->SampleRate), track->ChannelCount, {}});
+                    made.push_back(
+                        {track, Syncor::GetCaptureLength(track->SampleRate), track->GetCaptureChannels(), {}});
             }
         }
         for (Made& capture : made) capture.Capture.Reset(capture.Length, capture.Channels);
@@ -114,7 +115,8 @@ void SyncorCaptureMaker::MakeCaptures(SyncorGroup& group) {
             // meanwhile waits for the next round.
             if (std::find(tracks.begin(), tracks.end(), track) == tracks.end()) continue;
             if (!track->IsCapturing() || track->CaptureMade) continue;
-            if (!capture.Capture.Fits(Syncor::GetCaptureLength(track->SampleRate), track->ChannelCount)) continue;
+            if (!capture.Capture.Fits(Syncor::GetCaptureLength(track->SampleRate), track->GetCaptureChannels()))
+                continue;
             std::swap(track->CaptureData, capture.Capture);
             track->CaptureMade = true;
         }

@@ -73,14 +73,14 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
         // A second "Analyse" during a capture keeps what it has collected, and its start; a capture sized for another
         // rate or channel count is replaced.
         const int32_t own = GetCaptureLength(instance.SampleRate);
-        if (!instance.IsCapturing() || !instance.CaptureData.Fits(own, instance.ChannelCount)) {
+        if (!instance.IsCapturing() || !instance.CaptureData.Fits(own, instance.GetCaptureChannels())) {
             instance.CaptureMade = false;
             instance.CaptureStart = start;
         }
         instance.AnalysisAlgorithm = algorithm;
         instance.MaxDelaySeconds = maxDelay;
         instance.AnalysisNumber = number;
-        instance.Reason = AnalysisReason::None;
+        instance.Reason = SyncorAnalysisReason::None;
         instance.AnalysisReference = false;
         instance.State = AnalysisState::Capturing;
     });
@@ -108,7 +108,8 @@ void SyncorAudioEffectPlugin::OnAnalyse(RControl& clicked) {
         if (!IsCapturing()) {
             FinishAnalysis();
             message = GetAnalysisReport();
-        } else if (const CaptureTrouble trouble = GetCaptureTrouble(); trouble == CaptureTrouble::NotPlaying) {
+        } else if (const SyncorCaptureTrouble trouble = GetCaptureTrouble();
+                   trouble == SyncorCaptureTrouble::NotPlaying) {
             // The instances go on capturing, and the analysis completes in the background once the transport plays.
             message = RTranslate("Analysis has not been done. Please ensure you activate playback first.");
         } else {
@@ -133,28 +134,29 @@ void SyncorAudioEffectPlugin::FinishAnalysis() {
     // The captures that are left are freed here, outside the lock.
     size_t tracks = 0;
     ForEachGroupInstance([&](const SyncorAudioEffectPlugin&) { ++tracks; });
-    std::vector<CaptureBuffer> left;
+    std::vector<SyncorCapture> left;
     left.reserve(tracks + kLateTracks);
     ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
         // A track that moved here during the wait leaves the captures of another press alone.
         if (instance.IsCapturing() && instance.AnalysisNumber == AnalysisNumber) {
             if (left.size() < left.capacity()) left.push_back(std::move(instance.CaptureData));
-            instance.EndCapture(AnalysisReason::NotPlayed);
+            instance.EndCapture(SyncorAnalysisReason::NotPlayed);
         }
         instance.FormatLogView();
     });
 }
 
-SyncorAudioEffectPlugin::CaptureTrouble SyncorAudioEffectPlugin::GetCaptureTrouble() const {
+SyncorCaptureTrouble SyncorAudioEffectPlugin::GetCaptureTrouble() const {
     const RSynchronizer::Locker shared(Shared.Lock);
     return GetGroups()[GetGroup()].GetCaptureTrouble();
 }
 
-RString SyncorAudioEffectPlugin::GetTroubleText(CaptureTrouble trouble) {
+RString SyncorAudioEffectPlugin::GetTroubleText(SyncorCaptureTrouble trouble) {
     switch (trouble) {
-        case CaptureTrouble::Jumped: return RTranslate("the tracks of the group did not play the same audio together");
-        case CaptureTrouble::FarApart: return RTranslate("the tracks of the group started playing too far apart");
-        case CaptureTrouble::RateChanged: return RTranslate("the sample rate changed during the capture");
+        case SyncorCaptureTrouble::Jumped:
+            return RTranslate("the tracks of the group did not play the same audio together");
+        case SyncorCaptureTrouble::FarApart: return RTranslate("the tracks of the group started playing too far apart");
+        case SyncorCaptureTrouble::RateChanged: return RTranslate("the sample rate changed during the capture");
         default: return RTranslate("playback stopped before enough audio was captured");
     }
 }
@@ -165,12 +167,12 @@ RString SyncorAudioEffectPlugin::GetReasonText() const {
     return FormatReason(Reason, milliseconds, AnalysisReference, MainTrack);
 }
 
-RString SyncorAudioEffectPlugin::FormatReason(AnalysisReason reason, double milliseconds, bool reference,
+RString SyncorAudioEffectPlugin::FormatReason(SyncorAnalysisReason reason, double milliseconds, bool reference,
                                               bool mainTrack) {
     switch (reason) {
-        case AnalysisReason::None: return {};
-        case AnalysisReason::NoCommonSignal: return RTranslate("no signal in common with the other tracks");
-        case AnalysisReason::BeyondMaximumDelay: {
+        case SyncorAnalysisReason::None: return {};
+        case SyncorAnalysisReason::NoCommonSignal: return RTranslate("no signal in common with the other tracks");
+        case SyncorAnalysisReason::BeyondMaximumDelay: {
             // The far search places a track to within a tenth of its distance: two figures say no more than that.
             // A reference names its distance from the track nearest to it.
             const char* pattern =
@@ -182,24 +184,24 @@ RString SyncorAudioEffectPlugin::FormatReason(AnalysisReason reason, double mill
                                                     ? RFormat("{0;.1}", milliseconds)
                                                     : RFormat("{0}", static_cast<int32_t>(std::lround(milliseconds))));
         }
-        case AnalysisReason::Bypassed: return RTranslate("bypassed");
-        case AnalysisReason::NotPlayed: return RTranslate("not played to the end of the capture");
-        case AnalysisReason::OtherSampleRate: return RTranslate("at another sample rate");
-        case AnalysisReason::BelowNoiseFloor: return RTranslate("below the noise floor");
-        case AnalysisReason::AddedDuringAnalysis: return RTranslate("added during the analysis");
-        case AnalysisReason::Inconsistent:
+        case SyncorAnalysisReason::Bypassed: return RTranslate("bypassed");
+        case SyncorAnalysisReason::NotPlayed: return RTranslate("not played to the end of the capture");
+        case SyncorAnalysisReason::OtherSampleRate: return RTranslate("at another sample rate");
+        case SyncorAnalysisReason::BelowNoiseFloor: return RTranslate("below the noise floor");
+        case SyncorAnalysisReason::AddedDuringAnalysis: return RTranslate("added during the analysis");
+        case SyncorAnalysisReason::Inconsistent:
             return RTranslate(
                 "does not line up with the other tracks: press \"Analyse\" at another place of the song, or choose a "
                 "main track nearer to it");
-        case AnalysisReason::Alone: return RTranslate("no other track to compare with");
-        case AnalysisReason::Imprecise:
+        case SyncorAnalysisReason::Alone: return RTranslate("no other track to compare with");
+        case SyncorAnalysisReason::Imprecise:
             return RTranslate(
                 "too little signal in common to align it exactly: press \"Analyse\" where its instrument plays more");
-        case AnalysisReason::Failed: return RTranslate("the analysis failed");
-        case AnalysisReason::OwnSourceQuiet:
+        case SyncorAnalysisReason::Failed: return RTranslate("the analysis failed");
+        case SyncorAnalysisReason::OwnSourceQuiet:
             return RTranslate(
                 "its own instrument hardly plays in the captured passage: press \"Analyse\" where it plays");
-        case AnalysisReason::SeveralSources:
+        case SyncorAnalysisReason::SeveralSources:
             if (reference && mainTrack) {
                 return RTranslate(
                     "it hears several instruments at different distances and none stands out: choose another main "
@@ -208,7 +210,7 @@ RString SyncorAudioEffectPlugin::FormatReason(AnalysisReason reason, double mill
             return RTranslate(
                 "it hears several instruments at different distances and none stands out: choose a main track nearer "
                 "to it");
-        case AnalysisReason::CombsTheSum:
+        case SyncorAnalysisReason::CombsTheSum:
             return RTranslate(
                 "lining it up would comb the sum with the tracks that could not be measured: press \"Analyse\" where "
                 "more of the group can be measured");

@@ -108,7 +108,7 @@ public:
     /// The capture of one block of `track`. Audio thread.
     void Capture(SyncorAudioEffectPlugin& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
                  int32_t cycle);
-    SyncorAudioEffectPlugin::CaptureTrouble GetCaptureTrouble() const;
+    SyncorCaptureTrouble GetCaptureTrouble() const;
     /// Whether the worker holds captures of the group: its results apply at a cycle that opens after it.
     /// Any thread; takes no lock.
     bool IsAnalysing() const { return Job.Step == Stage::HandedOver || Job.Step == Stage::Running; }
@@ -120,7 +120,7 @@ public:
     /// Correlates the captures handed over, if there are any and `worker` is not asked to stop, with `correlator`,
     /// publishes the results and then frees the captures. On the worker thread; takes the lock only to take the work
     /// and to hand the results back, and makes the correlator, when there is none, outside it. False when there was no
-    /// work. An analysis that fails publishes results too: no track measured, for `AnalysisReason::Failed`.
+    /// work. An analysis that fails publishes results too: no track measured, for `SyncorAnalysisReason::Failed`.
     bool RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorrelator>& correlator);
     /// The press whose captures the last `RunAnalysis` that had work took. On the thread that ran it.
     uint32_t GetTakenPress() const { return TakenPress; }
@@ -147,10 +147,6 @@ private:
 
     using Syncor = SyncorAudioEffectPlugin;
     using Instances = std::vector<Syncor*>;
-    using CaptureBuffer = Syncor::CaptureBuffer;
-    using Measurement = Syncor::Measurement;
-    using AnalysisReason = Syncor::AnalysisReason;
-    using CaptureTrouble = Syncor::CaptureTrouble;
 
     /// Where the group's capturing tracks last met: the cycle, the host's position of its block and where that block
     /// ended, and the host's shift against the timeline.
@@ -162,7 +158,7 @@ private:
         double Shift = 0;
         /// The captures went on at some time since "Analyse", and what restarted them last.
         bool Played = false;
-        CaptureTrouble Trouble = CaptureTrouble::None;
+        SyncorCaptureTrouble Trouble = SyncorCaptureTrouble::None;
     };
 
     /// A jump of the host's positions that a capturing track made: where on the timeline, and by how many samples.
@@ -180,7 +176,7 @@ public:
     struct Slot {
         /// Null once the track has gone. The worker never reads it.
         Syncor* Track = nullptr;
-        CaptureBuffer Capture;
+        SyncorCapture Capture;
         /// Its capture is measured with the others; else `Measured.Why` says why not.
         bool Analysed = false;
         bool Main = false;
@@ -190,7 +186,7 @@ public:
         /// How the track plays when the captures are handed over, and the user's "Delay" on top of the analysis'.
         SyncorSourceMap::Shift Played;
         int32_t UserDelay = 0;
-        Measurement Measured;
+        SyncorMeasurement Measured;
     };
 
 private:
@@ -282,15 +278,15 @@ private:
 
     /// The host position at which this block continues the capture, and the host's shift against the group's
     /// timeline; false when the capture must start afresh.
-    bool FollowTimeline(const CaptureBuffer& capture, uint32_t cycle, int32_t frames, double& at, double& shift,
+    bool FollowTimeline(const SyncorCapture& capture, uint32_t cycle, int32_t frames, double& at, double& shift,
                         double tolerance);
     /// Whether a capture that jumps by `by` at `along` on the timeline makes the seam that the other captures made
     /// there, or they passed there without one; records a new seam.
-    bool MatchSeam(const CaptureBuffer& capture, double along, double by, double tolerance);
+    bool MatchSeam(const SyncorCapture& capture, double along, double by, double tolerance);
     /// Whether a capture that plays on from `along` for `frames` samples passes a seam of the others without its jump.
     bool PassesSeam(double along, int32_t frames, double tolerance) const;
     /// Starts the capture of every capturing track afresh.
-    void RestartCaptures(CaptureTrouble why);
+    void RestartCaptures(SyncorCaptureTrouble why);
     /// Hands the captures over to the worker once every one is complete.
     void HandOver(const Syncor& closing);
     /// Takes the spare room when `members` need more slots than the analysis has; the tracks beyond the room that is
@@ -303,7 +299,7 @@ private:
     static void FindComparableCaptures(const Syncor& closing, const Instances& members, Instances& comparable);
     /// The start of each capture on the group's timeline, against the first one's, into `StartOffset`; what is
     /// wrong with them when they cannot be compared.
-    static CaptureTrouble FindStarts(const Instances& tracks, int32_t maxLag);
+    static SyncorCaptureTrouble FindStarts(const Instances& tracks, int32_t maxLag);
     /// Marks the tracks of the group that joined it after the captures of the analysis began.
     void ExplainAdded(uint32_t number);
     /// Moves the slots into `room` when it has more of them, leaving the former ones there. Only while no worker
@@ -613,7 +609,7 @@ private:
     std::unique_ptr<SyncorSpectrumSums> AddedUp;
     /// The tracks that the sum check left out so far in this analysis, each with what had been measured of it: a later
     /// check weighs them again beside the tracks lined up since.
-    std::vector<std::pair<size_t, Measurement>> LeftForTheSum;
+    std::vector<std::pair<size_t, SyncorMeasurement>> LeftForTheSum;
     Analysis Job;
     /// The room of a press that came while the worker held the slots, for the hand-over after it.
     Room Spare;

@@ -849,7 +849,7 @@ bool LieJustPastTheEdge(const SyncorSourceMap::Placement& far, const SyncorSourc
 
 /// Whether a track that did not line up was left out for one of `reasons`.
 template <typename Result>
-bool IsLeftOutFor(const Result& result, std::initializer_list<Syncor::AnalysisReason> reasons) {
+bool IsLeftOutFor(const Result& result, std::initializer_list<SyncorAnalysisReason> reasons) {
     return !result.Found && std::find(reasons.begin(), reasons.end(), result.Why) != reasons.end();
 }
 
@@ -1292,8 +1292,8 @@ bool SyncorGroup::RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorre
     if (!analysed) Fail(correlator);
     // The captures leave the slots before the results are published and go back to the system after it: the results
     // wait for no page that is returned. Without room to hold them meanwhile, they go at once.
-    std::vector<CaptureBuffer> spent =
-        RGuardEntry("SyncorGroup::RunAnalysis", [&] { return std::vector<CaptureBuffer>(Job.Count); });
+    std::vector<SyncorCapture> spent =
+        RGuardEntry("SyncorGroup::RunAnalysis", [&] { return std::vector<SyncorCapture>(Job.Count); });
     for (size_t i = 0; i < Job.Count; ++i) {
         if (i < spent.size()) spent[i] = std::move(Job.Members[i].Capture);
         Job.Members[i].Capture.Reset(0, 0);
@@ -1314,7 +1314,7 @@ void SyncorGroup::Fail(std::unique_ptr<SyncorCorrelator>& correlator) {
     Job.Failed = true;
     // Nobody is measured, and the results say why, at the block that applies them as any others.
     for (Slot& slot : std::span(Job.Members).first(Job.Count)) {
-        if (slot.Analysed) slot.Measured = {false, AnalysisReason::Failed, 0, false};
+        if (slot.Analysed) slot.Measured = {false, SyncorAnalysisReason::Failed, 0, false};
     }
 }
 
@@ -1328,7 +1328,7 @@ void SyncorGroup::Analyse(const RThread& worker) {
         if (worker.IsStopRequested()) return;
         // A track below its noise floor throughout would be measured from nothing.
         if (!PrepareCaptureSignal(slot)) {
-            slot.Measured.Why = AnalysisReason::BelowNoiseFloor;
+            slot.Measured.Why = SyncorAnalysisReason::BelowNoiseFloor;
             continue;
         }
         tracks.push_back(&slot);
@@ -1337,12 +1337,12 @@ void SyncorGroup::Analyse(const RThread& worker) {
     if (tracks.size() >= 2) {
         MeasureTracks(worker);
     } else {
-        for (Slot* slot : tracks) slot->Measured.Why = AnalysisReason::Alone;
+        for (Slot* slot : tracks) slot->Measured.Why = SyncorAnalysisReason::Alone;
     }
 }
 
 bool SyncorGroup::PrepareCaptureSignal(Slot& slot) {
-    CaptureBuffer& capture = slot.Capture;
+    SyncorCapture& capture = slot.Capture;
     // Quiet samples are left out of the measurement, never out of the audio.
     return SyncorCorrelator::Prepare(capture.Samples.data(), capture.GetHalf(), slot.NoiseFloor, capture.Energy);
 }
@@ -1356,7 +1356,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         earliest = std::min(earliest, slot->StartOffset);
         latest = std::max(latest, slot->StartOffset);
     }
-    const CaptureBuffer& first = tracks.front()->Capture;
+    const SyncorCapture& first = tracks.front()->Capture;
     const auto half = static_cast<size_t>(first.GetHalf());
     SyncorCorrelator& correlator = *Job.Correlator;
     // A main track is the user's choice of reference: what it cannot measure is left out, with the reason. Else the
@@ -1365,7 +1365,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     const int32_t mainPlace = main != tracks.rend() ? static_cast<int32_t>(tracks.rend() - main - 1) : -1;
     std::vector<bool> transformed(tracks.size(), false);
     const auto transform = [&](size_t j) {
-        CaptureBuffer& capture = tracks[j]->Capture;
+        SyncorCapture& capture = tracks[j]->Capture;
         // The whole capture's spectrum places a lag to the sample where the short frames find it.
         correlator.Setup(capture.GetLength());
         correlator.Transform(capture.Samples.data(), capture.Sampled);
@@ -1844,15 +1844,15 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
                               ? Verdict::SeveralSources
                               : Verdict::NoCommonSignal;
         }
-        Measurement& result = tracks[j]->Measured;
+        SyncorMeasurement& result = tracks[j]->Measured;
         switch (placed.Kind) {
-            case Verdict::Measured: result = {true, AnalysisReason::None, placed.Lag, placed.Inverted}; break;
-            case Verdict::Beyond: result = {false, AnalysisReason::BeyondMaximumDelay, placed.Lag, false}; break;
-            case Verdict::OwnSourceQuiet: result = {false, AnalysisReason::OwnSourceQuiet, 0, false}; break;
-            case Verdict::SeveralSources: result = {false, AnalysisReason::SeveralSources, 0, false}; break;
-            case Verdict::NoCommonSignal: result = {false, AnalysisReason::NoCommonSignal, 0, false}; break;
-            case Verdict::Inconsistent: result = {false, AnalysisReason::Inconsistent, 0, false}; break;
-            case Verdict::Imprecise: result = {false, AnalysisReason::Imprecise, 0, false}; break;
+            case Verdict::Measured: result = {true, SyncorAnalysisReason::None, placed.Lag, placed.Inverted}; break;
+            case Verdict::Beyond: result = {false, SyncorAnalysisReason::BeyondMaximumDelay, placed.Lag, false}; break;
+            case Verdict::OwnSourceQuiet: result = {false, SyncorAnalysisReason::OwnSourceQuiet, 0, false}; break;
+            case Verdict::SeveralSources: result = {false, SyncorAnalysisReason::SeveralSources, 0, false}; break;
+            case Verdict::NoCommonSignal: result = {false, SyncorAnalysisReason::NoCommonSignal, 0, false}; break;
+            case Verdict::Inconsistent: result = {false, SyncorAnalysisReason::Inconsistent, 0, false}; break;
+            case Verdict::Imprecise: result = {false, SyncorAnalysisReason::Imprecise, 0, false}; break;
         }
     }
     // A reference that stood out as a close microphone only over its drum's other head hears the far head later than
@@ -1865,9 +1865,9 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // the other microphone of an overhead pair.
     if (map.IsClose(reference)) {
         for (size_t j = 0; j < tracks.size(); ++j) {
-            Measurement& result = tracks[j]->Measured;
+            SyncorMeasurement& result = tracks[j]->Measured;
             if (j == static_cast<size_t>(reference) || map.IsClose(static_cast<int32_t>(j)) || result.Found ||
-                result.Why != AnalysisReason::SeveralSources) {
+                result.Why != SyncorAnalysisReason::SeveralSources) {
                 continue;
             }
             const SyncorSourceMap::Placement found =
@@ -1877,7 +1877,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
             // once the sum has been kept, without moving the tracks that the sum kept.
             if (found.Clearance < SyncorSourceMap::kPartnerClear && fromAbove[j].Kind == Verdict::Measured) continue;
             placements[j] = found;
-            result = {true, AnalysisReason::None, found.Lag, found.Inverted};
+            result = {true, SyncorAnalysisReason::None, found.Lag, found.Inverted};
             anyChained = true;
         }
     }
@@ -1890,9 +1890,9 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // it to the sample: the instrument's arrivals do.
     for (size_t j = 0; j < tracks.size(); ++j) {
         const auto i = static_cast<int32_t>(j);
-        Measurement& result = tracks[j]->Measured;
+        SyncorMeasurement& result = tracks[j]->Measured;
         if (i == reference || map.IsClose(i) || map.IsClose(reference) || result.Found ||
-            result.Why != AnalysisReason::SeveralSources || map.CountClose() < 2 ||
+            result.Why != SyncorAnalysisReason::SeveralSources || map.CountClose() < 2 ||
             map.GetShareBelow(i, kKickBand) >= kKickShare || map.GetShareBelow(reference, kKickBand) >= kKickShare) {
             continue;
         }
@@ -1914,7 +1914,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
         }
         if (!WeighsMostThrough(i, reference, chosen, found)) continue;
         placements[j] = found;
-        result = {true, AnalysisReason::None, found.Lag, found.Inverted};
+        result = {true, SyncorAnalysisReason::None, found.Lag, found.Inverted};
         anyChained = true;
     }
     // A track that no close microphone explains, left out for hearing several sources or for its own hardly playing,
@@ -1923,20 +1923,21 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     // close microphone whose own peak stood too low against a reference that is no close microphone.
     for (size_t j = 0; j < tracks.size(); ++j) {
         const auto i = static_cast<int32_t>(j);
-        Measurement& result = tracks[j]->Measured;
+        SyncorMeasurement& result = tracks[j]->Measured;
         if (i == reference || (map.IsClose(i) && map.IsClose(reference)) || result.Found ||
-            (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::OwnSourceQuiet) ||
+            (result.Why != SyncorAnalysisReason::SeveralSources &&
+             result.Why != SyncorAnalysisReason::OwnSourceQuiet) ||
             map.GetShareBelow(i, kKickBand) >= kKickShare) {
             continue;
         }
         const SyncorSourceMap::Placement found = map.PlaceByFaintPartners(i, reference);
         if (found.Kind != Verdict::Measured) continue;
         placements[j] = found;
-        result = {true, AnalysisReason::None, found.Lag, found.Inverted};
+        result = {true, SyncorAnalysisReason::None, found.Lag, found.Inverted};
         anyChained = true;
     }
     // The reference measures what was placed against it.
-    if (anyChained) tracks[static_cast<size_t>(reference)]->Measured = {true, AnalysisReason::None, 0, false};
+    if (anyChained) tracks[static_cast<size_t>(reference)]->Measured = {true, SyncorAnalysisReason::None, 0, false};
     LeaveOutAtTheEdge(reference);
     if (!map.IsClose(reference)) TellTheFar(map, reference, unplaced, partners);
     TellTheFarByConsensus(map, reference, partners);
@@ -1958,25 +1959,26 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     KeepTheSum(reference);
     bool anyAbove = false;
     for (size_t j = 0; j < tracks.size(); ++j) {
-        Measurement& result = tracks[j]->Measured;
-        if (fromAbove[j].Kind != Verdict::Measured || result.Found || result.Why != AnalysisReason::SeveralSources) {
+        SyncorMeasurement& result = tracks[j]->Measured;
+        if (fromAbove[j].Kind != Verdict::Measured || result.Found ||
+            result.Why != SyncorAnalysisReason::SeveralSources) {
             continue;
         }
-        result = {true, AnalysisReason::None, fromAbove[j].Lag, fromAbove[j].Inverted};
+        result = {true, SyncorAnalysisReason::None, fromAbove[j].Lag, fromAbove[j].Inverted};
         anyAbove = true;
     }
     for (size_t j = 0; j < tracks.size(); ++j) {
-        Measurement& result = tracks[j]->Measured;
+        SyncorMeasurement& result = tracks[j]->Measured;
         if (fromBeside[j].Kind != Verdict::Measured || result.Found ||
-            (result.Why != AnalysisReason::Imprecise && result.Why != AnalysisReason::SeveralSources)) {
+            (result.Why != SyncorAnalysisReason::Imprecise && result.Why != SyncorAnalysisReason::SeveralSources)) {
             continue;
         }
-        result = {true, AnalysisReason::None, fromBeside[j].Lag, fromBeside[j].Inverted};
+        result = {true, SyncorAnalysisReason::None, fromBeside[j].Lag, fromBeside[j].Inverted};
         anyAbove = true;
     }
     if (anyAbove) {
-        Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
-        if (!own.Found) own = {true, AnalysisReason::None, 0, false};
+        SyncorMeasurement& own = tracks[static_cast<size_t>(reference)]->Measured;
+        if (!own.Found) own = {true, SyncorAnalysisReason::None, 0, false};
         LeaveOutAtTheEdge(reference);
         LeaveOutBehindTheReference(reference);
         KeepTheSum(reference);
@@ -1999,7 +2001,7 @@ void SyncorGroup::MeasureTracks(const RThread& worker) {
     TellTheFarBesideTheTold(reference, unrelated);
     // Nor is it told that it lies beyond the search: what its frames meet there is chance.
     for (size_t j = 0; j < tracks.size(); ++j) {
-        if (unrelated[j]) tracks[j]->Measured = {false, AnalysisReason::NoCommonSignal, 0, false};
+        if (unrelated[j]) tracks[j]->Measured = {false, SyncorAnalysisReason::NoCommonSignal, 0, false};
     }
     ExplainTheReference(reference);
 }
@@ -2013,7 +2015,7 @@ std::vector<bool> SyncorGroup::FindUnrelated(int32_t reference) {
     // Where no two instruments stand beside microphones of their own, the tracks may be one source under loud noise
     // of their own, whose whitened correlation hardly stands out: the plain one still places them.
     if (map.CountClose() < 2) return unrelated;
-    const CaptureBuffer& capture = tracks.front()->Capture;
+    const SyncorCapture& capture = tracks.front()->Capture;
     const auto lowest = static_cast<int32_t>(SyncorCorrelator::kWaveformLowest * capture.GetLength() / capture.Rate);
     // Each pair is measured once, and only until a track is found to share with one.
     std::vector<int8_t> known(count * count, 0);
@@ -2102,15 +2104,15 @@ bool SyncorGroup::MeasureOneSource(int32_t main, const std::vector<SyncorCorrela
     }
     if (!reachesAll[static_cast<size_t>(reference)]) return false;
     // Against another reference, each track is placed from its own correlation with it, as the short frames' lag is.
-    std::vector<Measurement> found(tracks.size());
+    std::vector<SyncorMeasurement> found(tracks.size());
     for (int32_t j = 0; j < count; ++j) {
         if (j == reference) {
-            found[static_cast<size_t>(j)] = {true, AnalysisReason::None, 0, false};
+            found[static_cast<size_t>(j)] = {true, SyncorAnalysisReason::None, 0, false};
             continue;
         }
         Result result = against[static_cast<size_t>(j)];
         if (reference != first && !confirmed(reference, j, result)) return false;
-        found[static_cast<size_t>(j)] = {true, AnalysisReason::None, result.Lag, result.Inverted};
+        found[static_cast<size_t>(j)] = {true, SyncorAnalysisReason::None, result.Lag, result.Inverted};
     }
     for (int32_t j = 0; j < count; ++j) tracks[static_cast<size_t>(j)]->Measured = found[static_cast<size_t>(j)];
     Job.Reference = tracks[static_cast<size_t>(reference)];
@@ -2188,7 +2190,7 @@ void SyncorGroup::TellTheFar(SyncorSourceMap& map, int32_t reference, const std:
     const Slots& tracks = Job.Tracks;
     const auto count = static_cast<int32_t>(tracks.size());
     for (int32_t j = 0; j < count; ++j) {
-        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
         // A track that its far peak told lies beyond the search is told the sums' distance where they agree with it:
         // one far peak may lie on a reflection a little behind the arrival, where the middle of several sums through
         // different instruments does not. (On the simulated kits and choirs, so 82 far tracks' distances moved, most
@@ -2197,14 +2199,14 @@ void SyncorGroup::TellTheFar(SyncorSourceMap& map, int32_t reference, const std:
         // or through the tracks so told, and none a distance not within a tenth of it. Sums further than a tenth from
         // the peak may all lie on one instrument nearer: a far room microphone that its peak placed within 1 % would
         // have moved 15 % short.)
-        const bool told = !result.Found && result.Why == AnalysisReason::BeyondMaximumDelay;
+        const bool told = !result.Found && result.Why == SyncorAnalysisReason::BeyondMaximumDelay;
         if ((!unplaced[static_cast<size_t>(j)] && !told) || j == reference || result.Found || (surest && told))
             continue;
         // A close microphone's instrument reaches the reference and the track from where it stands: its lag behind
         // the reference plus the track's behind it is the track's behind the reference for that instrument.
         std::vector<int32_t> sums, sure;
         for (int32_t k = 0; k < count; ++k) {
-            const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+            const SyncorMeasurement& partner = tracks[static_cast<size_t>(k)]->Measured;
             if (k == j || k == reference || !partner.Found || !map.IsClose(k)) continue;
             SyncorSourceMap::Arrival arrival;
             const SyncorSourceMap::Placement far = map.FindBeyond(j, k, arrival);
@@ -2262,7 +2264,7 @@ void SyncorGroup::TellTheFar(SyncorSourceMap& map, int32_t reference, const std:
             named = true;
         }
         if (!named || !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
-        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }
 
@@ -2281,8 +2283,8 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
     };
     std::vector<FarEstimate> estimates(tracks.size());
     for (int32_t j = 0; j < count; ++j) {
-        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
-        if (j == reference || result.Found || result.Why == AnalysisReason::BeyondMaximumDelay) continue;
+        SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (j == reference || result.Found || result.Why == SyncorAnalysisReason::BeyondMaximumDelay) continue;
         // Every estimate of where the track lies that stands a little above the rest, or level with it: its far peak
         // and the arrival of its correlations' energy against the reference, and each of them against a track that
         // lines up, plus that one's lag behind the reference (`BehindForItsOwn`).
@@ -2302,7 +2304,7 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
         // Where the estimates level with the rest count, a reference with an instrument of its own is placed on that
         // one only: through another close microphone, a track lies where it hears that one's instrument.
         for (int32_t k = 0; k < count && !(level && map.IsClose(reference)); ++k) {
-            const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+            const SyncorMeasurement& partner = tracks[static_cast<size_t>(k)]->Measured;
             if (k != j && k != reference && partner.Found) addFrames(k, BehindForItsOwn(map, reference, k));
         }
         // A track that is left out too and lines up with this one within the search, in the cells where it is loud,
@@ -2310,7 +2312,7 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
         // reference count for this one too. Not for a close microphone, whose distance is that of its own
         // instrument, while the other's cells hold the other's.
         for (int32_t k = 0; k < count && !map.IsClose(j); ++k) {
-            const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+            const SyncorMeasurement& partner = tracks[static_cast<size_t>(k)]->Measured;
             if (k == j || k == reference || partner.Found) continue;
             const SyncorSourceMap::Peak& between = map.GetPeak(k, j);
             if (!between.Valid || between.Clearance < kFarPartner || std::abs(between.Lag) > Job.MaxLag) continue;
@@ -2345,7 +2347,7 @@ void SyncorGroup::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
                                   std::abs(lag) <= std::abs(whole.Lag) &&
                                   std::abs(lag) >= (1 - kWholeShort) * std::abs(whole.Lag);
         const int32_t told = shortOfWhole && StandsAmongTheClose(map, j) ? whole.Lag : lag;
-        result = {false, AnalysisReason::BeyondMaximumDelay, told, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, told, false};
     }
 }
 
@@ -2367,8 +2369,9 @@ void SyncorGroup::TellTheFarThroughPartners(SyncorSourceMap& map, int32_t refere
     const double reach = kFarOwnReach * Job.MaxLag;
     std::vector<int32_t> lags;
     for (int32_t j = 0; j < count; ++j) {
-        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
-        if (j == reference || result.Found || result.Why == AnalysisReason::BeyondMaximumDelay || !map.IsClose(j)) {
+        SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (j == reference || result.Found || result.Why == SyncorAnalysisReason::BeyondMaximumDelay ||
+            !map.IsClose(j)) {
             continue;
         }
         lags.clear();
@@ -2378,7 +2381,7 @@ void SyncorGroup::TellTheFarThroughPartners(SyncorSourceMap& map, int32_t refere
         const auto [lag, most] = FindConsensus(lags, kFarOwnAgree);
         if (most < kFarChains || most < 2 * (lags.size() - most) || std::abs(lag) < reach) continue;
         if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
-        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }
 
@@ -2388,20 +2391,21 @@ void SyncorGroup::TellTheFarThroughTheTold(SyncorSourceMap& map, int32_t referen
     // Only the tracks told so before this pass are evidence, so that no answer hangs on the tracks' order.
     std::vector<bool> told(tracks.size());
     for (int32_t k = 0; k < count; ++k) {
-        const Measurement& result = tracks[static_cast<size_t>(k)]->Measured;
+        const SyncorMeasurement& result = tracks[static_cast<size_t>(k)]->Measured;
         told[static_cast<size_t>(k)] =
-            k != reference && !result.Found && result.Why == AnalysisReason::BeyondMaximumDelay;
+            k != reference && !result.Found && result.Why == SyncorAnalysisReason::BeyondMaximumDelay;
     }
     std::vector<int32_t> lags;
     for (int32_t j = 0; j < count; ++j) {
-        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
-        if (j == reference || result.Found || result.Why == AnalysisReason::BeyondMaximumDelay || map.IsClose(j)) {
+        SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (j == reference || result.Found || result.Why == SyncorAnalysisReason::BeyondMaximumDelay ||
+            map.IsClose(j)) {
             continue;
         }
         lags.clear();
         for (int32_t k = 0; k < count; ++k) {
             if (k == j || !told[static_cast<size_t>(k)]) continue;
-            const Measurement& far = tracks[static_cast<size_t>(k)]->Measured;
+            const SyncorMeasurement& far = tracks[static_cast<size_t>(k)]->Measured;
             const SyncorSourceMap::Peak& between = map.GetPeak(k, j);
             if (!between.Valid || between.Clearance < kFarPartner || std::abs(between.Lag) > Job.MaxLag) continue;
             lags.push_back(far.Lag - static_cast<int32_t>(std::lround(between.Lag)));
@@ -2418,7 +2422,7 @@ void SyncorGroup::TellTheFarThroughTheTold(SyncorSourceMap& map, int32_t referen
         if (close < kFarChains || close < 2 * (lags.size() - close) || !together) continue;
         if (std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) continue;
         if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
-        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }
 
@@ -2431,13 +2435,14 @@ void SyncorGroup::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, c
     const int32_t farthest = map.GetFarthest();
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     const auto left = [&](int32_t k) {
-        const Measurement& result = tracks[static_cast<size_t>(k)]->Measured;
+        const SyncorMeasurement& result = tracks[static_cast<size_t>(k)]->Measured;
         return k != reference && !result.Found;
     };
     for (int32_t j = 0; j < count; ++j) {
-        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
         if (!left(j) || map.IsClose(j) ||
-            (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::NoCommonSignal)) {
+            (result.Why != SyncorAnalysisReason::SeveralSources &&
+             result.Why != SyncorAnalysisReason::NoCommonSignal)) {
             continue;
         }
         // A close reference hears its own instrument first and loudest: a track that hears it from further than the
@@ -2453,11 +2458,11 @@ void SyncorGroup::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, c
         bool shared = false;
         for (int32_t k = 0; k < count && !shared; ++k) {
             if (k == j || !left(k)) continue;
-            const Measurement& other = tracks[static_cast<size_t>(k)]->Measured;
+            const SyncorMeasurement& other = tracks[static_cast<size_t>(k)]->Measured;
             SyncorSourceMap::Arrival its;
             const SyncorSourceMap::Placement theirs = map.FindBeyond(k, reference, its);
             const auto near = [&](int32_t lag) { return std::abs(lag - far.Lag) <= kEdgeShared * distance; };
-            shared = (other.Why == AnalysisReason::BeyondMaximumDelay && near(other.Lag)) ||
+            shared = (other.Why == SyncorAnalysisReason::BeyondMaximumDelay && near(other.Lag)) ||
                      (theirs.Kind == SyncorSourceMap::Verdict::Beyond && theirs.Clearance >= kFarAtTheEdge &&
                       near(theirs.Lag)) ||
                      (its.Clearance >= kFarAtTheEdge && near(its.Lag));
@@ -2471,7 +2476,7 @@ void SyncorGroup::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, c
             continue;
         }
         if (!SharesSound(reference, j, farthest, partners)) continue;
-        result = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, far.Lag, false};
     }
 }
 
@@ -2482,9 +2487,10 @@ void SyncorGroup::TellTheCloseAtTheEdge(SyncorSourceMap& map, int32_t reference,
     const int32_t farthest = map.GetFarthest();
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     for (int32_t j = 0; j < count; ++j) {
-        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
         if (j == reference || result.Found || !map.IsClose(j) ||
-            (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::NoCommonSignal) ||
+            (result.Why != SyncorAnalysisReason::SeveralSources &&
+             result.Why != SyncorAnalysisReason::NoCommonSignal) ||
             map.GetShareBelow(j, kKickBand) >= kFaintKickShare) {
             continue;
         }
@@ -2497,7 +2503,7 @@ void SyncorGroup::TellTheCloseAtTheEdge(SyncorSourceMap& map, int32_t reference,
         if (whole.Clearance < kFarAtTheEdge || std::abs(whole.Lag - far.Lag) > kCloseHeads * distance) continue;
         if (std::cbrt(far.Clearance * arrival.Clearance * whole.Clearance) < kCloseAtTheEdge) continue;
         if (!SharesSound(reference, j, farthest, partners)) continue;
-        result = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, far.Lag, false};
     }
 }
 
@@ -2505,7 +2511,7 @@ void SyncorGroup::LeaveOutAtTheEdge(int32_t reference) {
     const Slots& tracks = Job.Tracks;
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     for (size_t j = 0; j < tracks.size(); ++j) {
-        Measurement& result = tracks[j]->Measured;
+        SyncorMeasurement& result = tracks[j]->Measured;
         if (j == static_cast<size_t>(reference) || !result.Found || std::abs(result.Lag - kWindowCentre) < Job.MaxLag) {
             continue;
         }
@@ -2531,7 +2537,7 @@ void SyncorGroup::LeaveOutAtTheEdge(int32_t reference) {
             if (whole.Kind != SyncorCorrelator::Verdict::Beyond && !elsewhere) continue;
         }
         Job.Placements[j].Kind = SyncorSourceMap::Verdict::SeveralSources;
-        result = {false, AnalysisReason::SeveralSources, 0, false};
+        result = {false, SyncorAnalysisReason::SeveralSources, 0, false};
     }
 }
 
@@ -2602,17 +2608,17 @@ void SyncorGroup::LeaveOutBehindTheReference(int32_t reference) {
     const double behind = kOwnBehindSeconds * rate;
     for (size_t j = 0; j < tracks.size(); ++j) {
         const auto i = static_cast<int32_t>(j);
-        Measurement& result = tracks[j]->Measured;
+        SyncorMeasurement& result = tracks[j]->Measured;
         if (j == static_cast<size_t>(reference) || !result.Found) continue;
         if (result.Lag > behind && map.GetShareBelow(i, kKickBand) < kKickShare &&
             (map.IsClose(i) || (map.IsClose(reference) && HearsItsOwnFirst(map, reference, i)))) {
             Job.Placements[j].Kind = SyncorSourceMap::Verdict::SeveralSources;
-            result = {false, AnalysisReason::SeveralSources, 0, false};
+            result = {false, SyncorAnalysisReason::SeveralSources, 0, false};
         } else if (map.IsClose(reference) && map.CountClose() > 1 && !map.HoldsLowDrum(i, reference) &&
                    result.Lag > kSameDrumBehindSeconds * rate &&
                    result.Lag <= (map.IsClose(i) ? behind : SyncorSourceMap::kBesideSeconds * rate)) {
             Job.Placements[j].Kind = SyncorSourceMap::Verdict::OwnSourceQuiet;
-            result = {false, AnalysisReason::OwnSourceQuiet, 0, false};
+            result = {false, SyncorAnalysisReason::OwnSourceQuiet, 0, false};
         }
     }
 }
@@ -2649,7 +2655,8 @@ std::vector<int32_t> SyncorGroup::FindLeftOutWithoutOwn(const SyncorSourceMap& m
     for (int32_t j = 0; j < static_cast<int32_t>(Job.Tracks.size()); ++j) {
         if (j != reference && !map.IsClose(j) &&
             IsLeftOutFor(Job.Tracks[static_cast<size_t>(j)]->Measured,
-                         {AnalysisReason::SeveralSources, AnalysisReason::NoCommonSignal, AnalysisReason::Imprecise})) {
+                         {SyncorAnalysisReason::SeveralSources, SyncorAnalysisReason::NoCommonSignal,
+                          SyncorAnalysisReason::Imprecise})) {
             left.push_back(j);
         }
     }
@@ -2663,7 +2670,7 @@ void SyncorGroup::TellTheFarWithNothingNearer(SyncorSourceMap& map, int32_t refe
     const int32_t farthest = map.GetFarthest();
     const double reach = kFarOwnReach * Job.MaxLag;
     for (const int32_t j : FindLeftOutWithoutOwn(map, reference)) {
-        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
         // A close reference hears its own instrument first and loudest. A track that hears it only from beyond the
         // search shares nothing with it nearer: the energy of their correlation arrives no earlier than the far peak,
         // and the whole captures' far peak lies no nearer, where a reflection may lie further. A track that hears the
@@ -2682,7 +2689,7 @@ void SyncorGroup::TellTheFarWithNothingNearer(SyncorSourceMap& map, int32_t refe
             Job.Correlator->FindFar(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
                                     GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), Job.MaxLag, farthest);
         if (!notNearer(whole.Lag) || !SharesSound(reference, j, farthest, partners)) continue;
-        result = {false, AnalysisReason::BeyondMaximumDelay, far.Lag, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, far.Lag, false};
     }
 }
 
@@ -2690,9 +2697,9 @@ std::vector<bool> SyncorGroup::ToldFarOnTheirOwn(SyncorSourceMap& map, int32_t r
     const Slots& tracks = Job.Tracks;
     std::vector<bool> told(tracks.size(), false);
     for (size_t k = 0; k < tracks.size(); ++k) {
-        const Measurement& result = tracks[k]->Measured;
+        const SyncorMeasurement& result = tracks[k]->Measured;
         const auto track = static_cast<int32_t>(k);
-        told[k] = track != reference && !result.Found && result.Why == AnalysisReason::BeyondMaximumDelay &&
+        told[k] = track != reference && !result.Found && result.Why == SyncorAnalysisReason::BeyondMaximumDelay &&
                   (map.IsClose(track) || map.HearsOwnSoundFirst(track));
     }
     return told;
@@ -2711,8 +2718,9 @@ void SyncorGroup::TellTheFarAmongTheOthers(SyncorSourceMap& map, int32_t referen
     for (int32_t k = 0; k < count; ++k) told[static_cast<size_t>(k)] = tracks[static_cast<size_t>(k)]->Measured.Lag;
     std::vector<int32_t> lags;
     for (int32_t j = 0; j < count; ++j) {
-        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
-        const bool left = result.Why == AnalysisReason::SeveralSources || result.Why == AnalysisReason::Imprecise;
+        SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        const bool left =
+            result.Why == SyncorAnalysisReason::SeveralSources || result.Why == SyncorAnalysisReason::Imprecise;
         // So is a spot microphone that was not found to be a close one, left out, where it hears its own sound before
         // every track that hears it (`HearsOwnSoundFirst`). (On the simulated choirs, the alto's spot microphones of
         // a choir and of a long one, left out for several sources against the hall microphone that they lie 959 and
@@ -2744,7 +2752,7 @@ void SyncorGroup::TellTheFarAmongTheOthers(SyncorSourceMap& map, int32_t referen
         // One told a distance of its own that strays far from all of theirs, or well further, lies on a reflection.
         if (!left && std::abs(result.Lag - lag) <= kFarAmongStray * std::abs(lag) && !reflected(result.Lag)) continue;
         if (left && !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
-        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }
 
@@ -2757,10 +2765,10 @@ void SyncorGroup::TellTheFarThroughTheSingers(SyncorSourceMap& map, int32_t refe
     const std::vector<bool> told = ToldFarOnTheirOwn(map, reference);
     std::vector<int32_t> lags;
     for (int32_t j = 0; j < count; ++j) {
-        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
         if (j == reference || result.Found || map.IsClose(j) ||
-            (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::Imprecise &&
-             result.Why != AnalysisReason::NoCommonSignal)) {
+            (result.Why != SyncorAnalysisReason::SeveralSources && result.Why != SyncorAnalysisReason::Imprecise &&
+             result.Why != SyncorAnalysisReason::NoCommonSignal)) {
             continue;
         }
         // Each such microphone's instrument reaches the track within the search, clearly and with the same sign: the
@@ -2794,14 +2802,14 @@ void SyncorGroup::TellTheFarThroughTheSingers(SyncorSourceMap& map, int32_t refe
         if (std::abs(nearest - lag) > kLoudestSinger * std::abs(lag)) continue;
         if (std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * Job.MaxLag) continue;
         if (!SharesSound(reference, j, map.GetFarthest(), partners)) continue;
-        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }
 
 std::optional<int32_t> SyncorGroup::FindLowDrumPastTheEdge(SyncorSourceMap& map, int32_t reference, int32_t j,
                                                            double lowShare, double nearest, double farthest) const {
-    const Measurement& result = Job.Tracks[static_cast<size_t>(j)]->Measured;
-    if (j == reference || result.Found || result.Why != AnalysisReason::SeveralSources ||
+    const SyncorMeasurement& result = Job.Tracks[static_cast<size_t>(j)]->Measured;
+    if (j == reference || result.Found || result.Why != SyncorAnalysisReason::SeveralSources ||
         map.GetShareBelow(j, kLowDrumBand) < lowShare) {
         return std::nullopt;
     }
@@ -2840,7 +2848,7 @@ void SyncorGroup::TellTheFarPastTheEdgeAlone(SyncorSourceMap& map, int32_t refer
             return &other != &far[static_cast<size_t>(j)] && other && std::abs(*other - *lag) <= 2;
         });
         if (shared) continue;
-        tracks[static_cast<size_t>(j)]->Measured = {false, AnalysisReason::BeyondMaximumDelay, *lag, false};
+        tracks[static_cast<size_t>(j)]->Measured = {false, SyncorAnalysisReason::BeyondMaximumDelay, *lag, false};
     }
 }
 
@@ -2857,7 +2865,7 @@ void SyncorGroup::TellTheLowDrumsPastTheEdge(int32_t reference, int32_t earliest
             FindLowDrumPastTheEdge(map, reference, static_cast<int32_t>(j), kLowDrumShare, Job.MaxLag + 2,
                                    (1 + SyncorSourceMap::kFarZone) * Job.MaxLag);
         if (!far) continue;
-        Measurement& result = tracks[j]->Measured;
+        SyncorMeasurement& result = tracks[j]->Measured;
         // The hits cost a transform of the reference's and two of each drum's: only where the frames agree.
         if (!bands) bands.emplace(base.Capture.Samples.data(), rate);
         const Slot& drum = *tracks[j];
@@ -2867,7 +2875,7 @@ void SyncorGroup::TellTheLowDrumsPastTheEdge(int32_t reference, int32_t earliest
         const std::vector<std::vector<double>> rows =
             CorrelateHits(own.Click, from, bands->GetHeard(), latest - base.StartOffset, own.Hits, reach, common, rate);
         if (CountHitsAt(rows, reach, *far, kEdgeHitClear, kEdgeHitNear, rate) < kOwnHitsAgreeing) continue;
-        result = {false, AnalysisReason::BeyondMaximumDelay, *far, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, *far, false};
     }
 }
 
@@ -2882,8 +2890,8 @@ void SyncorGroup::TellTheKicksByTheirAttacks(int32_t reference, int32_t earliest
     std::optional<OwnHitBands> bands;
     for (size_t j = 0; j < tracks.size(); ++j) {
         const auto i = static_cast<int32_t>(j);
-        Measurement& result = tracks[j]->Measured;
-        if (i == reference || result.Found || result.Why != AnalysisReason::SeveralSources ||
+        SyncorMeasurement& result = tracks[j]->Measured;
+        if (i == reference || result.Found || result.Why != SyncorAnalysisReason::SeveralSources ||
             map.GetShareBelow(i, kLowDrumBand) < kLowDrumShare) {
             continue;
         }
@@ -2919,7 +2927,7 @@ void SyncorGroup::TellTheKicksByTheirAttacks(int32_t reference, int32_t earliest
             behind > SyncorSourceMap::kFarZone * std::abs(lag)) {
             continue;
         }
-        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }
 
@@ -2930,7 +2938,7 @@ void SyncorGroup::TellTheFarByTheWhole(SyncorSourceMap& map, int32_t reference, 
     const double reach = kWholeReach * Job.MaxLag;
     std::vector<std::pair<int32_t, double>> lags;
     for (const int32_t j : FindLeftOutWithoutOwn(map, reference)) {
-        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
         // The frames' far peak and their energy's arrival against the reference, and against each track that lines
         // up, plus that one's lag behind the reference.
         lags.clear();
@@ -2942,7 +2950,7 @@ void SyncorGroup::TellTheFarByTheWhole(SyncorSourceMap& map, int32_t reference, 
         };
         addFrames(reference, 0);
         for (int32_t k = 0; k < count; ++k) {
-            const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+            const SyncorMeasurement& partner = tracks[static_cast<size_t>(k)]->Measured;
             if (k != j && k != reference && partner.Found) addFrames(k, partner.Lag);
         }
         std::erase_if(lags, [&](const std::pair<int32_t, double>& lag) {
@@ -2959,7 +2967,7 @@ void SyncorGroup::TellTheFarByTheWhole(SyncorSourceMap& map, int32_t reference, 
         });
         if (whole.Clearance < kWholeStandsOut || std::abs(whole.Lag) < reach || !shortOfIt) continue;
         if (!SharesSound(reference, j, farthest, partners)) continue;
-        result = {false, AnalysisReason::BeyondMaximumDelay, whole.Lag, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, whole.Lag, false};
     }
 }
 
@@ -2971,8 +2979,9 @@ void SyncorGroup::TellTheFarByTheArrival(SyncorSourceMap& map, int32_t reference
     const int32_t farthest = map.GetFarthest();
     const double reach = kFarOwnReach * Job.MaxLag;
     for (const int32_t j : FindLeftOutWithoutOwn(map, reference)) {
-        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
-        if (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::Imprecise) continue;
+        SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (result.Why != SyncorAnalysisReason::SeveralSources && result.Why != SyncorAnalysisReason::Imprecise)
+            continue;
         SyncorSourceMap::Arrival arrival;
         map.FindBeyond(j, reference, arrival);
         if (arrival.Clearance < kArrivalStandsOut || std::abs(arrival.Lag) < reach) continue;
@@ -2985,7 +2994,7 @@ void SyncorGroup::TellTheFarByTheArrival(SyncorSourceMap& map, int32_t reference
             continue;
         }
         if (!SharesSound(reference, j, farthest, partners)) continue;
-        result = {false, AnalysisReason::BeyondMaximumDelay, arrival.Lag, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, arrival.Lag, false};
     }
 }
 
@@ -3009,7 +3018,7 @@ void SyncorGroup::TellTheFarThroughTheNearest(SyncorSourceMap& map, int32_t refe
     // The close microphone that lines up nearest to the reference: its instrument stands nearest to the reference's.
     int32_t nearest = -1;
     for (int32_t k = 0; k < count; ++k) {
-        const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+        const SyncorMeasurement& partner = tracks[static_cast<size_t>(k)]->Measured;
         if (k == reference || !partner.Found || !map.IsClose(k)) continue;
         if (nearest < 0 || std::abs(partner.Lag) < std::abs(tracks[static_cast<size_t>(nearest)]->Measured.Lag)) {
             nearest = k;
@@ -3020,7 +3029,7 @@ void SyncorGroup::TellTheFarThroughTheNearest(SyncorSourceMap& map, int32_t refe
     if (std::abs(behind) > kNearestSinger * Job.MaxLag) return;
     const double reach = kFarOwnReach * Job.MaxLag;
     for (const int32_t j : FindLeftOutWithoutOwn(map, reference)) {
-        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
         SyncorSourceMap::Arrival arrival;
         const SyncorSourceMap::Placement far = map.FindBeyond(j, nearest, arrival);
         if (far.Kind != SyncorSourceMap::Verdict::Beyond || far.Inverted || far.Clearance < kFarPeakPair ||
@@ -3029,7 +3038,7 @@ void SyncorGroup::TellTheFarThroughTheNearest(SyncorSourceMap& map, int32_t refe
         }
         const int32_t lag = far.Lag + behind;
         if (std::abs(lag) < reach || !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
-        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }
 
@@ -3040,7 +3049,7 @@ void SyncorGroup::TellTheFarConfirmedByTheClose(SyncorSourceMap& map, int32_t re
     const auto count = static_cast<int32_t>(tracks.size());
     const double reach = kFarOwnReach * Job.MaxLag;
     for (const int32_t j : FindLeftOutWithoutOwn(map, reference)) {
-        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
         SyncorSourceMap::Arrival arrival;
         const SyncorSourceMap::Placement own = map.FindBeyond(j, reference, arrival);
         if (own.Kind != SyncorSourceMap::Verdict::Beyond || own.Inverted || own.Clearance < kFarPeakPair ||
@@ -3050,7 +3059,7 @@ void SyncorGroup::TellTheFarConfirmedByTheClose(SyncorSourceMap& map, int32_t re
         // Each close microphone that lines up names where the track hears its instrument, as near as the reference's.
         bool confirmed = false;
         for (int32_t k = 0; k < count && !confirmed; ++k) {
-            const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+            const SyncorMeasurement& partner = tracks[static_cast<size_t>(k)]->Measured;
             if (k == j || k == reference || !partner.Found || !map.IsClose(k)) continue;
             const SyncorSourceMap::Placement far = map.FindBeyond(j, k, arrival);
             const int32_t lag = far.Lag + BehindForItsOwn(map, reference, k);
@@ -3060,7 +3069,7 @@ void SyncorGroup::TellTheFarConfirmedByTheClose(SyncorSourceMap& map, int32_t re
                         std::abs(lag - own.Lag) <= kCloseConfirms * std::abs(own.Lag);
         }
         if (!confirmed || !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
-        result = {false, AnalysisReason::BeyondMaximumDelay, own.Lag, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, own.Lag, false};
     }
 }
 
@@ -3073,20 +3082,21 @@ void SyncorGroup::TellTheFarByConfirmedSums(SyncorSourceMap& map, int32_t refere
     // own microphones line up behind it: the sums through those would name their singers' distances, short of its own.
     const double near = kAmongTheCloseSeconds * tracks[static_cast<size_t>(reference)]->Capture.Rate;
     for (int32_t k = 0; k < count; ++k) {
-        const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+        const SyncorMeasurement& partner = tracks[static_cast<size_t>(k)]->Measured;
         if (k != reference && partner.Found && map.IsClose(k) && std::abs(partner.Lag) <= near) return;
     }
     std::vector<int32_t> sums;
     for (const int32_t j : FindLeftOutWithoutOwn(map, reference)) {
-        Measurement& result = tracks[static_cast<size_t>(j)]->Measured;
-        if (result.Why != AnalysisReason::SeveralSources && result.Why != AnalysisReason::Imprecise) continue;
+        SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
+        if (result.Why != SyncorAnalysisReason::SeveralSources && result.Why != SyncorAnalysisReason::Imprecise)
+            continue;
         // A track that lines up hears what it shares with the reference at its own lag behind the reference: that lag
         // plus the track's behind it is the track's behind the reference for that sound, a close microphone's for its
         // own instrument. One such sum within reach says that the track hears an instrument there.
         sums.clear();
         bool within = false;
         for (int32_t k = 0; k < count; ++k) {
-            const Measurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+            const SyncorMeasurement& partner = tracks[static_cast<size_t>(k)]->Measured;
             if (k == j || k == reference || !partner.Found) continue;
             SyncorSourceMap::Arrival arrival;
             const SyncorSourceMap::Placement far = map.FindBeyond(j, k, arrival);
@@ -3105,7 +3115,7 @@ void SyncorGroup::TellTheFarByConfirmedSums(SyncorSourceMap& map, int32_t refere
             !SharesSound(reference, j, map.GetFarthest(), partners)) {
             continue;
         }
-        result = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }
 
@@ -3135,7 +3145,7 @@ bool SyncorGroup::TellTheFarOnItsOwn(SyncorSourceMap& map, int32_t reference, in
     std::array<int32_t, 3> lags = {far.Lag, arrival.Lag, whole.Lag};
     std::sort(lags.begin(), lags.end());
     if (std::abs(lags[1]) < reach) return false;
-    tracks[static_cast<size_t>(j)]->Measured = {false, AnalysisReason::BeyondMaximumDelay, lags[1], false};
+    tracks[static_cast<size_t>(j)]->Measured = {false, SyncorAnalysisReason::BeyondMaximumDelay, lags[1], false};
     return true;
 }
 
@@ -3174,7 +3184,7 @@ bool SyncorGroup::TellTheFarByItsPeak(SyncorSourceMap& map, int32_t reference, i
         return false;
     }
     if (!SharesSound(reference, j, farthest, partners)) return false;
-    tracks[static_cast<size_t>(j)]->Measured = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+    tracks[static_cast<size_t>(j)]->Measured = {false, SyncorAnalysisReason::BeyondMaximumDelay, lag, false};
     return true;
 }
 
@@ -3361,7 +3371,7 @@ void SyncorGroup::LeaveOutOffThePartners(int32_t reference, const std::vector<Sy
     const SyncorSourceMap& map = Job.Correlator->Sources;
     // Lined up behind the reference on its instrument, not on a sound of its own heard before it.
     const auto onReferencesInstrument = [&](size_t k) {
-        const Measurement& result = tracks[k]->Measured;
+        const SyncorMeasurement& result = tracks[k]->Measured;
         return static_cast<int32_t>(k) != reference && !map.IsClose(static_cast<int32_t>(k)) && result.Found &&
                result.Lag > 0 && !placements[k].OwnSound;
     };
@@ -3372,7 +3382,7 @@ void SyncorGroup::LeaveOutOffThePartners(int32_t reference, const std::vector<Sy
     }
     std::vector<size_t> off;
     for (size_t j = 0; j < tracks.size(); ++j) {
-        const Measurement& result = tracks[j]->Measured;
+        const SyncorMeasurement& result = tracks[j]->Measured;
         const auto i = static_cast<int32_t>(j);
         if (!onReferencesInstrument(j) || confirmed[j]) continue;
         int32_t agree = 0, asked = 0;
@@ -3381,13 +3391,13 @@ void SyncorGroup::LeaveOutOffThePartners(int32_t reference, const std::vector<Sy
             const SyncorSourceMap::Peak& leg = map.GetPeak(i, static_cast<int32_t>(k));
             if (!leg.Valid) continue;
             ++asked;
-            const Measurement& partner = tracks[k]->Measured;
+            const SyncorMeasurement& partner = tracks[k]->Measured;
             agree += std::fabs(partner.Lag + leg.Lag - result.Lag) <= kPartnersAgreeSamples &&
                      result.Inverted == (partner.Inverted != leg.Inverted);
         }
         if (asked > 0 && agree == 0) off.push_back(j);
     }
-    for (const size_t j : off) tracks[j]->Measured = {false, AnalysisReason::Inconsistent, 0, false};
+    for (const size_t j : off) tracks[j]->Measured = {false, SyncorAnalysisReason::Inconsistent, 0, false};
 }
 
 void SyncorGroup::KeepTheSum(int32_t reference) {
@@ -3396,7 +3406,7 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
     // deepen one band's notch where both line up on their truth; the sum as a whole comes out louder.)
     if (std::all_of(tracks.begin(), tracks.end(), [](const Slot* slot) { return slot->Measured.Found; })) return;
     // What was measured of each track before the check.
-    std::vector<Measurement> entering;
+    std::vector<SyncorMeasurement> entering;
     for (const Slot* slot : tracks) entering.push_back(slot->Measured);
     // The sum as the tracks will play, delayed in time.
     SyncorSumNotch& sums = Job.Correlator->SumNotch;
@@ -3421,7 +3431,7 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
             count += slot->Measured.Found;
         }
         for (size_t j = 0; j < tracks.size(); ++j) {
-            const Measurement& result = tracks[j]->Measured;
+            const SyncorMeasurement& result = tracks[j]->Measured;
             if (!result.Found) continue;
             after[j] = {std::max(latest - result.Lag + tracks[j]->UserDelay, 0), result.Inverted};
         }
@@ -3432,7 +3442,7 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
         return !std::equal(before.begin(), before.end(), after.begin(),
                            [](const auto& a, const auto& b) { return a.Delay == b.Delay && a.Inverted == b.Inverted; });
     };
-    const Measurement kept = {false, AnalysisReason::CombsTheSum, 0, false};
+    const SyncorMeasurement kept = {false, SyncorAnalysisReason::CombsTheSum, 0, false};
     // The notch of the last choice that `combs` weighed, where it weighed one.
     std::optional<double> weighed;
     const auto combs = [&] {
@@ -3448,7 +3458,7 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
     // choirs, leaving out the least clear placement first kept 9 fewer exact drum tracks, 21 fewer choir tracks and 27
     // fewer of the hard kits'; a search through every choice of tracks to leave out kept 2 more and 1 fewer, and none
     // more over ten presses of each long set than the tracks that come back below.)
-    std::vector<std::pair<size_t, Measurement>> left, measuredFirst;
+    std::vector<std::pair<size_t, SyncorMeasurement>> left, measuredFirst;
     for (size_t j = 0; j < tracks.size(); ++j) {
         if (tracks[j]->Measured.Found && j != static_cast<size_t>(reference)) {
             measuredFirst.emplace_back(j, tracks[j]->Measured);
@@ -3458,7 +3468,7 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
         size_t worst = tracks.size();
         double best = -INFINITY;
         for (size_t j = 0; j < tracks.size(); ++j) {
-            Measurement& result = tracks[j]->Measured;
+            SyncorMeasurement& result = tracks[j]->Measured;
             if (!result.Found || j == static_cast<size_t>(reference)) continue;
             result.Found = false;
             measured();
@@ -3494,7 +3504,7 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
     // track.)
     if (!left.empty() && measuredFirst.size() <= kMostOfTheSumSearched) {
         const size_t count = measuredFirst.size();
-        std::vector<Measurement> chosen;
+        std::vector<SyncorMeasurement> chosen;
         size_t lined = 0;
         for (const auto& [j, result] : measuredFirst) {
             chosen.push_back(tracks[j]->Measured);
@@ -3541,9 +3551,9 @@ void SyncorGroup::KeepTheSum(int32_t reference) {
     // truth, five of which had been told so untruly. No track came out wrong and none went that had lined up; of the
     // long sets' runs of presses, two agreed at more presses and two at fewer, and none came to agree or ceased to.)
     const auto leftOut = [&](size_t j) {
-        return !tracks[j]->Measured.Found && tracks[j]->Measured.Why == AnalysisReason::CombsTheSum;
+        return !tracks[j]->Measured.Found && tracks[j]->Measured.Why == SyncorAnalysisReason::CombsTheSum;
     };
-    std::vector<std::pair<size_t, Measurement>> earlier;
+    std::vector<std::pair<size_t, SyncorMeasurement>> earlier;
     earlier.swap(LeftForTheSum);
     for (auto back = earlier.rbegin(); back != earlier.rend(); ++back) {
         if (!leftOut(back->first)) continue;
@@ -3632,7 +3642,7 @@ void SyncorGroup::TellTheHeldBack(int32_t reference, const std::vector<SyncorSou
             if (slot->Measured.Found) latest = std::max(latest, slot->Measured.Lag);
         }
         for (const Slot* slot : tracks) {
-            const Measurement& result = slot->Measured;
+            const SyncorMeasurement& result = slot->Measured;
             shifts.push_back(result.Found ? SyncorSourceMap::Shift{std::max(latest - result.Lag + slot->UserDelay, 0),
                                                                    result.Inverted}
                                           : slot->Played);
@@ -3642,9 +3652,9 @@ void SyncorGroup::TellTheHeldBack(int32_t reference, const std::vector<SyncorSou
     std::optional<double> applied;
     for (size_t j = 0; j < tracks.size(); ++j) {
         const auto i = static_cast<int32_t>(j);
-        Measurement& result = tracks[j]->Measured;
+        SyncorMeasurement& result = tracks[j]->Measured;
         if (heldBack[j].Kind != SyncorSourceMap::Verdict::Measured || result.Found ||
-            result.Why != AnalysisReason::SeveralSources || i == reference) {
+            result.Why != SyncorAnalysisReason::SeveralSources || i == reference) {
             continue;
         }
         if (!applied) {
@@ -3666,12 +3676,12 @@ void SyncorGroup::TellTheHeldBack(int32_t reference, const std::vector<SyncorSou
             if (std::abs(lag) <= Job.MaxLag) places.emplace_back(lag, legTrack.Inverted != legBase.Inverted);
         }
         // A reference that measured nobody plays with the track as the two would line up.
-        Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
-        const Measurement kept = result, ownKept = own;
-        if (!own.Found) own = {true, AnalysisReason::None, 0, false};
+        SyncorMeasurement& own = tracks[static_cast<size_t>(reference)]->Measured;
+        const SyncorMeasurement kept = result, ownKept = own;
+        if (!own.Found) own = {true, SyncorAnalysisReason::None, 0, false};
         bool combs = true;
         for (const auto& [lag, inverted] : places) {
-            result = {true, AnalysisReason::None, lag, inverted};
+            result = {true, SyncorAnalysisReason::None, lag, inverted};
             combs = combs && *applied - play() > kTolerance;
             if (!combs) break;
         }
@@ -3679,42 +3689,44 @@ void SyncorGroup::TellTheHeldBack(int32_t reference, const std::vector<SyncorSou
         own = ownKept;
         // Only a placement that the rule would have made, but for the lag: asked last, as it costs the most.
         if (combs && WeighsMostThrough(i, reference, heldThrough[j], heldBack[j]))
-            result.Why = AnalysisReason::CombsTheSum;
+            result.Why = SyncorAnalysisReason::CombsTheSum;
     }
 }
 
 void SyncorGroup::ExplainTheReference(int32_t reference) {
     const Slots& tracks = Job.Tracks;
-    std::vector<const Measurement*> others, related;
+    std::vector<const SyncorMeasurement*> others, related;
     for (size_t j = 0; j < tracks.size(); ++j) {
         if (j != static_cast<size_t>(reference)) others.push_back(&tracks[j]->Measured);
     }
-    if (std::any_of(others.begin(), others.end(), [](const Measurement* other) { return other->Found; })) return;
+    if (std::any_of(others.begin(), others.end(), [](const SyncorMeasurement* other) { return other->Found; })) return;
     // What keeps it from the others is what keeps each of them from it; one that shares no sound with it says nothing
     // of the rest.
     std::copy_if(others.begin(), others.end(), std::back_inserter(related),
-                 [](const Measurement* other) { return other->Why != AnalysisReason::NoCommonSignal; });
-    const auto any = [&](AnalysisReason why) {
-        return std::any_of(related.begin(), related.end(), [&](const Measurement* other) { return other->Why == why; });
+                 [](const SyncorMeasurement* other) { return other->Why != SyncorAnalysisReason::NoCommonSignal; });
+    const auto any = [&](SyncorAnalysisReason why) {
+        return std::any_of(related.begin(), related.end(),
+                           [&](const SyncorMeasurement* other) { return other->Why == why; });
     };
-    const auto all = [&](AnalysisReason why) {
-        return std::all_of(related.begin(), related.end(), [&](const Measurement* other) { return other->Why == why; });
+    const auto all = [&](SyncorAnalysisReason why) {
+        return std::all_of(related.begin(), related.end(),
+                           [&](const SyncorMeasurement* other) { return other->Why == why; });
     };
-    Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
-    own = {false, AnalysisReason::SeveralSources, 0, false};
-    if (any(AnalysisReason::CombsTheSum)) {
-        own.Why = AnalysisReason::CombsTheSum;
+    SyncorMeasurement& own = tracks[static_cast<size_t>(reference)]->Measured;
+    own = {false, SyncorAnalysisReason::SeveralSources, 0, false};
+    if (any(SyncorAnalysisReason::CombsTheSum)) {
+        own.Why = SyncorAnalysisReason::CombsTheSum;
     } else if (related.empty()) {
-        own.Why = AnalysisReason::NoCommonSignal;
-    } else if (all(AnalysisReason::BeyondMaximumDelay)) {
+        own.Why = SyncorAnalysisReason::NoCommonSignal;
+    } else if (all(SyncorAnalysisReason::BeyondMaximumDelay)) {
         // As far from the nearest of them as it lies from the reference.
-        const Measurement* nearest = *std::min_element(
+        const SyncorMeasurement* nearest = *std::min_element(
             related.begin(), related.end(), [](auto* a, auto* b) { return std::abs(a->Lag) < std::abs(b->Lag); });
-        own = {false, AnalysisReason::BeyondMaximumDelay, -nearest->Lag, false};
-    } else if (!any(AnalysisReason::SeveralSources) && any(AnalysisReason::Inconsistent)) {
-        own.Why = AnalysisReason::Inconsistent;
-    } else if (!any(AnalysisReason::SeveralSources) && any(AnalysisReason::Imprecise)) {
-        own.Why = AnalysisReason::Imprecise;
+        own = {false, SyncorAnalysisReason::BeyondMaximumDelay, -nearest->Lag, false};
+    } else if (!any(SyncorAnalysisReason::SeveralSources) && any(SyncorAnalysisReason::Inconsistent)) {
+        own.Why = SyncorAnalysisReason::Inconsistent;
+    } else if (!any(SyncorAnalysisReason::SeveralSources) && any(SyncorAnalysisReason::Imprecise)) {
+        own.Why = SyncorAnalysisReason::Imprecise;
     }
 }
 
@@ -3733,9 +3745,10 @@ void SyncorGroup::PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earliest, in
     bool any = false;
     for (size_t j = 0; j < tracks.size(); ++j) {
         const auto i = static_cast<int32_t>(j);
-        Measurement& result = tracks[j]->Measured;
+        SyncorMeasurement& result = tracks[j]->Measured;
         SyncorSourceMap::Placement& placed = Job.Placements[j];
-        if (i == reference || result.Found || result.Why != AnalysisReason::SeveralSources || !map.IsClose(i)) continue;
+        if (i == reference || result.Found || result.Why != SyncorAnalysisReason::SeveralSources || !map.IsClose(i))
+            continue;
         // Every other close microphone is only told how far it lies, where its hits say it lies past the search.
         const bool low =
             map.GetShareBelow(i, kLowDrumBand) >= kLowDrumShare && map.GetShareBelow(i, kKickBand) < kFaintKickShare;
@@ -3762,15 +3775,15 @@ void SyncorGroup::PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earliest, in
             const int32_t past = low ? 2 : std::max(2, static_cast<int32_t>(std::lround(kHeadsApartSeconds * rate)));
             if (std::abs(farLag - kWindowCentre) < Job.MaxLag + past) continue;
             placed = {.Kind = SyncorSourceMap::Verdict::Beyond, .Lag = farLag};
-            result = {false, AnalysisReason::BeyondMaximumDelay, farLag, false};
+            result = {false, SyncorAnalysisReason::BeyondMaximumDelay, farLag, false};
             continue;
         }
         const auto lag = static_cast<int32_t>(std::lround(found->first));
         placed = {.Kind = SyncorSourceMap::Verdict::Measured, .Lag = lag, .Inverted = found->second};
-        result = {true, AnalysisReason::None, lag, found->second};
+        result = {true, SyncorAnalysisReason::None, lag, found->second};
         any = true;
     }
-    if (any) tracks[static_cast<size_t>(reference)]->Measured = {true, AnalysisReason::None, 0, false};
+    if (any) tracks[static_cast<size_t>(reference)]->Measured = {true, SyncorAnalysisReason::None, 0, false};
 }
 
 void SyncorGroup::LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32_t latest) {
@@ -3783,7 +3796,7 @@ void SyncorGroup::LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32
     OwnHitBands bands(base.Capture.Samples.data(), rate);
     for (size_t j = 0; j < tracks.size(); ++j) {
         const auto i = static_cast<int32_t>(j);
-        Measurement& result = tracks[j]->Measured;
+        SyncorMeasurement& result = tracks[j]->Measured;
         SyncorSourceMap::Placement& placed = Job.Placements[j];
         if (i == reference || !result.Found || !map.IsClose(i) || -result.Lag < kClickBehindSeconds * rate) continue;
         if (!IsKickDrum(map, i, placed, rate) && !HoldsAFaintKick(map, i)) continue;
@@ -3794,7 +3807,7 @@ void SyncorGroup::LeaveOutOffTheClick(int32_t reference, int32_t earliest, int32
                                       result.Lag, result.Inverted, reach, common, rate);
         if (!(std::fabs(top) > kClickOff)) continue;
         placed.Kind = SyncorSourceMap::Verdict::SeveralSources;
-        result = {false, AnalysisReason::SeveralSources, 0, false};
+        result = {false, SyncorAnalysisReason::SeveralSources, 0, false};
     }
 }
 
@@ -3814,10 +3827,11 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
         const auto i = static_cast<int32_t>(j);
         return j != static_cast<size_t>(reference) && !twinned[j] && !unrelated[j] && map.IsClose(i) &&
                map.GetShareBelow(i, kKickBand) < kKickBodyShare && !HoldsAFaintKick(map, i) &&
-               IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources, AnalysisReason::Inconsistent,
-                                                  AnalysisReason::Imprecise, AnalysisReason::NoCommonSignal});
+               IsLeftOutFor(tracks[j]->Measured,
+                            {SyncorAnalysisReason::SeveralSources, SyncorAnalysisReason::Inconsistent,
+                             SyncorAnalysisReason::Imprecise, SyncorAnalysisReason::NoCommonSignal});
     };
-    const CaptureBuffer& first = tracks.front()->Capture;
+    const SyncorCapture& first = tracks.front()->Capture;
     const double rate = first.Rate;
     // A close microphone lined up already, which the system may move onto its own drum (`kSystemMovesFromRate`).
     const auto movable = [&](size_t j) {
@@ -3832,7 +3846,7 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
     // is no close microphone, this left 366 unsolved, none of them one where the system lined a track up.)
     std::vector<double> lined;
     for (size_t j = 0; j < count; ++j) {
-        const Measurement& result = tracks[j]->Measured;
+        const SyncorMeasurement& result = tracks[j]->Measured;
         if (j != static_cast<size_t>(reference) && result.Found && map.IsClose(static_cast<int32_t>(j))) {
             lined.push_back(-result.Lag / rate);
         }
@@ -3850,7 +3864,7 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
     if (!LiesAboveTheKit(clearLags)) return;
     for (size_t k = 0; k < inputTracks.size(); ++k) {
         const size_t j = inputTracks[k];
-        Measurement& result = tracks[j]->Measured;
+        SyncorMeasurement& result = tracks[j]->Measured;
         if (!movable(j) || arrivals[k].Inverted != result.Inverted || arrivals[k].Confidence <= kSystemMedianClear) {
             continue;
         }
@@ -3870,12 +3884,12 @@ void SyncorGroup::PlaceCloseBySystem(int32_t reference, const std::vector<bool>&
         const auto lag = static_cast<int32_t>(std::lround(-arrivals[k].Lag));
         if (std::abs(lag - kWindowCentre) >= Job.MaxLag) continue;
         Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Measured, .Lag = lag, .Inverted = arrivals[k].Inverted};
-        tracks[j]->Measured = {true, AnalysisReason::None, lag, arrivals[k].Inverted};
+        tracks[j]->Measured = {true, SyncorAnalysisReason::None, lag, arrivals[k].Inverted};
         any = true;
     }
     if (any) {
-        Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
-        if (!own.Found) own = {true, AnalysisReason::None, 0, false};
+        SyncorMeasurement& own = tracks[static_cast<size_t>(reference)]->Measured;
+        if (!own.Found) own = {true, SyncorAnalysisReason::None, 0, false};
     }
 }
 
@@ -3909,7 +3923,7 @@ void SyncorGroup::SolveTheReference(int32_t reference, const std::vector<bool>& 
     }
     const Slots& tracks = Job.Tracks;
     const size_t count = tracks.size();
-    const CaptureBuffer& first = tracks.front()->Capture;
+    const SyncorCapture& first = tracks.front()->Capture;
     int32_t earliest = INT32_MAX, latest = INT32_MIN;
     for (const Slot* slot : tracks) {
         earliest = std::min(earliest, slot->StartOffset);
@@ -3954,7 +3968,8 @@ void SyncorGroup::TellTheFarBySystem(int32_t reference, const std::vector<bool>&
     // Not a track whose own instrument was found hardly to play: what the system finds of it is other instruments'.
     const auto candidate = [&](size_t j) {
         return j != static_cast<size_t>(reference) && !unrelated[j] &&
-               IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources, AnalysisReason::Imprecise});
+               IsLeftOutFor(tracks[j]->Measured,
+                            {SyncorAnalysisReason::SeveralSources, SyncorAnalysisReason::Imprecise});
     };
     bool wanted = false;
     for (size_t j = 0; j < count; ++j) wanted = wanted || candidate(j);
@@ -3966,10 +3981,10 @@ void SyncorGroup::TellTheFarBySystem(int32_t reference, const std::vector<bool>&
     std::vector<double> lined;
     size_t found = 0, told = 0;
     for (size_t j = 0; j < count; ++j) {
-        const Measurement& result = tracks[j]->Measured;
+        const SyncorMeasurement& result = tracks[j]->Measured;
         if (j == static_cast<size_t>(reference)) continue;
         found += result.Found;
-        told += !result.Found && result.Why == AnalysisReason::BeyondMaximumDelay;
+        told += !result.Found && result.Why == SyncorAnalysisReason::BeyondMaximumDelay;
         if (result.Found && map.IsClose(static_cast<int32_t>(j))) lined.push_back(-result.Lag / rate);
     }
     if (!LiesInTheRoom(lined) && told < found) return;
@@ -3987,7 +4002,7 @@ void SyncorGroup::TellTheFarBySystem(int32_t reference, const std::vector<bool>&
         const int32_t past = std::abs(lag - kWindowCentre) - Job.MaxLag;
         if (past <= 1 || (past < clearPast && map.GetShareBelow(i, kKickBand) < kKickBodyShare)) continue;
         Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Beyond, .Lag = lag};
-        tracks[j]->Measured = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+        tracks[j]->Measured = {false, SyncorAnalysisReason::BeyondMaximumDelay, lag, false};
     }
 }
 
@@ -4002,7 +4017,7 @@ void SyncorGroup::PlaceFarBySystem(int32_t reference, const std::vector<bool>& u
     const auto candidate = [&](size_t j) {
         const auto i = static_cast<int32_t>(j);
         return j != static_cast<size_t>(reference) && !unrelated[j] && !map.IsClose(i) &&
-               IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources}) &&
+               IsLeftOutFor(tracks[j]->Measured, {SyncorAnalysisReason::SeveralSources}) &&
                !HearsItsOwnFirst(map, reference, i);
     };
     std::vector<bool> twinned, dropped;
@@ -4039,16 +4054,16 @@ void SyncorGroup::PlaceFarBySystem(int32_t reference, const std::vector<bool>& u
         const int32_t past = std::abs(lag - kWindowCentre) - Job.MaxLag;
         if (past < 0) {
             Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Measured, .Lag = lag, .Inverted = arrival.Inverted};
-            tracks[j]->Measured = {true, AnalysisReason::None, lag, arrival.Inverted};
+            tracks[j]->Measured = {true, SyncorAnalysisReason::None, lag, arrival.Inverted};
             placed = true;
         } else if (past > kSystemClearPastSeconds * rate) {
             Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Beyond, .Lag = lag};
-            tracks[j]->Measured = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+            tracks[j]->Measured = {false, SyncorAnalysisReason::BeyondMaximumDelay, lag, false};
         }
     }
     if (!placed) return;
-    Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
-    if (!own.Found) own = {true, AnalysisReason::None, 0, false};
+    SyncorMeasurement& own = tracks[static_cast<size_t>(reference)]->Measured;
+    if (!own.Found) own = {true, SyncorAnalysisReason::None, 0, false};
     LeaveOutAtTheEdge(reference);
     LeaveOutBehindTheReference(reference);
     KeepTheSum(reference);
@@ -4070,30 +4085,31 @@ void SyncorGroup::TellTheFarBesideTheTold(int32_t reference, const std::vector<b
     const double rate = tracks.front()->Capture.Rate;
     // Two such tracks lie within this of each other, so that one told just past the edge may lie inside.
     const double apart = SyncorSourceMap::GetTogetherSeconds() * rate;
-    std::vector<Measurement> told(count);
+    std::vector<SyncorMeasurement> told(count);
     for (size_t j = 0; j < count; ++j) {
         const auto i = static_cast<int32_t>(j);
         if (j == static_cast<size_t>(reference) || unrelated[j] ||
-            !IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources, AnalysisReason::Imprecise})) {
+            !IsLeftOutFor(tracks[j]->Measured,
+                          {SyncorAnalysisReason::SeveralSources, SyncorAnalysisReason::Imprecise})) {
             continue;
         }
         for (size_t k = 0; k < count; ++k) {
             const auto other = static_cast<int32_t>(k);
-            const Measurement& far = tracks[k]->Measured;
+            const SyncorMeasurement& far = tracks[k]->Measured;
             if (k == j || k == static_cast<size_t>(reference) || unrelated[k] || far.Found ||
-                far.Why != AnalysisReason::BeyondMaximumDelay || !map.StandBesideOneInstrument(i, other)) {
+                far.Why != SyncorAnalysisReason::BeyondMaximumDelay || !map.StandBesideOneInstrument(i, other)) {
                 continue;
             }
             const auto lag = static_cast<int32_t>(std::lround(far.Lag + map.GetPeak(i, other).Lag));
             const int32_t past = std::abs(lag - kWindowCentre) - Job.MaxLag;
             const int32_t farPast = std::abs(far.Lag - kWindowCentre) - Job.MaxLag;
             if (std::min(past, farPast) <= apart) continue;
-            told[j] = {false, AnalysisReason::BeyondMaximumDelay, lag, false};
+            told[j] = {false, SyncorAnalysisReason::BeyondMaximumDelay, lag, false};
             break;
         }
     }
     for (size_t j = 0; j < count; ++j) {
-        if (told[j].Why != AnalysisReason::BeyondMaximumDelay) continue;
+        if (told[j].Why != SyncorAnalysisReason::BeyondMaximumDelay) continue;
         Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Beyond, .Lag = told[j].Lag};
         tracks[j]->Measured = told[j];
     }
@@ -4108,7 +4124,7 @@ void SyncorGroup::ConfirmNearMisses(int32_t reference, const std::vector<bool>& 
     // microphone: the solve is paid for those alone.
     const auto nearMiss = [&](size_t j) {
         if (j == static_cast<size_t>(reference) || unrelated[j] ||
-            !IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources})) {
+            !IsLeftOutFor(tracks[j]->Measured, {SyncorAnalysisReason::SeveralSources})) {
             return false;
         }
         const SyncorSourceMap::Peak& own = map.GetPeak(static_cast<int32_t>(j), reference);
@@ -4121,7 +4137,7 @@ void SyncorGroup::ConfirmNearMisses(int32_t reference, const std::vector<bool>& 
     const auto pairTwin = [&](size_t j) {
         const auto i = static_cast<int32_t>(j);
         if (j == static_cast<size_t>(reference) || unrelated[j] || map.IsClose(i) ||
-            !IsLeftOutFor(tracks[j]->Measured, {AnalysisReason::SeveralSources})) {
+            !IsLeftOutFor(tracks[j]->Measured, {SyncorAnalysisReason::SeveralSources})) {
             return false;
         }
         const SyncorSourceMap::Peak& own = map.GetPeak(i, reference);
@@ -4151,11 +4167,11 @@ void SyncorGroup::ConfirmNearMisses(int32_t reference, const std::vector<bool>& 
         const auto lag = static_cast<int32_t>(std::lround(own.Lag));
         if (std::abs(lag - kWindowCentre) >= Job.MaxLag) continue;
         Job.Placements[j] = {.Kind = SyncorSourceMap::Verdict::Measured, .Lag = lag, .Inverted = own.Inverted};
-        tracks[j]->Measured = {true, AnalysisReason::None, lag, own.Inverted};
+        tracks[j]->Measured = {true, SyncorAnalysisReason::None, lag, own.Inverted};
         any = true;
     }
     if (any) {
-        Measurement& own = tracks[static_cast<size_t>(reference)]->Measured;
-        if (!own.Found) own = {true, AnalysisReason::None, 0, false};
+        SyncorMeasurement& own = tracks[static_cast<size_t>(reference)]->Measured;
+        if (!own.Found) own = {true, SyncorAnalysisReason::None, 0, false};
     }
 }

@@ -33,7 +33,7 @@ void SyncorGroup::StartAnalysis(Room& room, uint32_t press) {
     Press = press;
     SeamCount = 0;
     Line.Played = false;
-    Line.Trouble = CaptureTrouble::None;
+    Line.Trouble = SyncorCaptureTrouble::None;
     if (Job.Step != Stage::Idle) {
         Job.Superseded = true;
         // Kept for the hand-over after the one under way, which may take more tracks than the slots hold now.
@@ -45,7 +45,7 @@ void SyncorGroup::StartAnalysis(Room& room, uint32_t press) {
 
 void SyncorGroup::Capture(Syncor& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
                           int32_t cycle) {
-    CaptureBuffer& capture = track.CaptureData;
+    SyncorCapture& capture = track.CaptureData;
     const int32_t half = capture.GetHalf();
     // A capture still to be made starts once it is there, with the other tracks that waited for theirs.
     if (track.CaptureStart >= cycle || !track.CaptureMade || half < 1 || capture.Fill >= half || frames < 1) return;
@@ -54,7 +54,7 @@ void SyncorGroup::Capture(Syncor& track, const RTimeInfo& time, const float* con
     const double rate = track.SampleRate;
     if (at < 0.0 || !(rate > 0.0)) return;
 
-    if (capture.Fill > 0 && capture.Rate != rate) RestartCaptures(CaptureTrouble::RateChanged);
+    if (capture.Fill > 0 && capture.Rate != rate) RestartCaptures(SyncorCaptureTrouble::RateChanged);
     // The host's samples are exact; its quarter notes may be rounded.
     const double tolerance = time.SamplePosition >= 0.0
                                  ? kGapTolerance
@@ -62,7 +62,7 @@ void SyncorGroup::Capture(Syncor& track, const RTimeInfo& time, const float* con
     double shift = 0;
     if (!FollowTimeline(capture, static_cast<uint32_t>(cycle), frames, at, shift, tolerance)) {
         // This track jumped where the others did not, or the other way round: they no longer play the same audio.
-        RestartCaptures(CaptureTrouble::Jumped);
+        RestartCaptures(SyncorCaptureTrouble::Jumped);
         FollowTimeline(capture, static_cast<uint32_t>(cycle), frames, at, shift, tolerance);
     }
     if (capture.Fill == 0) {
@@ -83,7 +83,7 @@ void SyncorGroup::Capture(Syncor& track, const RTimeInfo& time, const float* con
     capture.Fill += count;
 }
 
-bool SyncorGroup::FollowTimeline(const CaptureBuffer& capture, uint32_t cycle, int32_t frames, double& at,
+bool SyncorGroup::FollowTimeline(const SyncorCapture& capture, uint32_t cycle, int32_t frames, double& at,
                                  double& shift, double tolerance) {
     Timeline& line = Line;
     const bool sameCycle = line.Known && line.Cycle == cycle;
@@ -120,7 +120,7 @@ bool SyncorGroup::PassesSeam(double along, int32_t frames, double tolerance) con
     });
 }
 
-bool SyncorGroup::MatchSeam(const CaptureBuffer& capture, double along, double by, double tolerance) {
+bool SyncorGroup::MatchSeam(const SyncorCapture& capture, double along, double by, double tolerance) {
     const auto seams = std::span(Seams).first(SeamCount);
     const auto known = std::find_if(seams.begin(), seams.end(),
                                     [&](const Seam& seam) { return std::fabs(seam.At - along) <= tolerance; });
@@ -128,7 +128,7 @@ bool SyncorGroup::MatchSeam(const CaptureBuffer& capture, double along, double b
     // The first capture at this place: any other that played past it did not jump there.
     double behind = along;
     for (const Syncor* track : Tracks) {
-        const CaptureBuffer& other = track->CaptureData;
+        const SyncorCapture& other = track->CaptureData;
         if (&other == &capture || !track->IsCapturing() || other.Fill == 0) continue;
         const double otherAlong = other.Next - other.Shift;
         if (other.Start < along - tolerance && otherAlong > along + tolerance) return false;
@@ -142,7 +142,7 @@ bool SyncorGroup::MatchSeam(const CaptureBuffer& capture, double along, double b
     return true;
 }
 
-void SyncorGroup::RestartCaptures(CaptureTrouble why) {
+void SyncorGroup::RestartCaptures(SyncorCaptureTrouble why) {
     SeamCount = 0;
     for (Syncor* track : Tracks) {
         if (track->IsCapturing()) track->CaptureData.Fill = 0;
@@ -150,9 +150,9 @@ void SyncorGroup::RestartCaptures(CaptureTrouble why) {
     Line.Trouble = why;
 }
 
-SyncorAudioEffectPlugin::CaptureTrouble SyncorGroup::GetCaptureTrouble() const {
-    if (!Line.Played) return CaptureTrouble::NotPlaying;
-    return Line.Trouble != CaptureTrouble::None ? Line.Trouble : CaptureTrouble::Stopped;
+SyncorCaptureTrouble SyncorGroup::GetCaptureTrouble() const {
+    if (!Line.Played) return SyncorCaptureTrouble::NotPlaying;
+    return Line.Trouble != SyncorCaptureTrouble::None ? Line.Trouble : SyncorCaptureTrouble::Stopped;
 }
 
 void SyncorGroup::HandOver(const Syncor& closing) {
@@ -171,7 +171,7 @@ void SyncorGroup::HandOver(const Syncor& closing) {
     // may have changed its rate since.
     const int32_t maxLag = tracks.empty() ? 0 : tracks.front()->GetMaxLag();
     if (tracks.size() >= 2) {
-        if (const CaptureTrouble trouble = FindStarts(tracks, maxLag); trouble != CaptureTrouble::None) {
+        if (const SyncorCaptureTrouble trouble = FindStarts(tracks, maxLag); trouble != SyncorCaptureTrouble::None) {
             return RestartCaptures(trouble);
         }
     }
@@ -191,9 +191,9 @@ void SyncorGroup::HandOver(const Syncor& closing) {
         slot.Measured = {};
         if (!slot.Analysed) {
             const std::atomic<bool>* bypass = track.Description.HostBypass;
-            slot.Measured.Why = track.CaptureData.IsComplete() ? AnalysisReason::OtherSampleRate
-                                : bypass && *bypass            ? AnalysisReason::Bypassed
-                                                               : AnalysisReason::NotPlayed;
+            slot.Measured.Why = track.CaptureData.IsComplete() ? SyncorAnalysisReason::OtherSampleRate
+                                : bypass && *bypass            ? SyncorAnalysisReason::Bypassed
+                                                               : SyncorAnalysisReason::NotPlayed;
         }
         // The worker takes the audio, and frees it: the track keeps an empty capture until the results come.
         std::swap(slot.Capture, track.CaptureData);
@@ -218,7 +218,8 @@ void SyncorGroup::LeaveOutBeyondRoom(Instances& members) {
     // here would be made in an audio block. The capture stays with the track until the next "Analyse" frees it.
     for (Syncor* track : std::span(members).subspan(Job.Members.size())) {
         track->CaptureStart = Syncor::kNotCapturing;
-        if (track->State == Syncor::AnalysisState::Capturing) track->SetNotDone(AnalysisReason::AddedDuringAnalysis);
+        if (track->State == Syncor::AnalysisState::Capturing)
+            track->SetNotDone(SyncorAnalysisReason::AddedDuringAnalysis);
     }
     members.resize(Job.Members.size());
 }
@@ -249,7 +250,7 @@ bool SyncorGroup::ApplyResults() {
         Syncor* track = slot.Track;
         if (!track) continue;
         number = std::max(number, track->AnalysisNumber.load());
-        const Measurement& result = slot.Measured;
+        const SyncorMeasurement& result = slot.Measured;
         track->AnalysisReference = &slot == Job.Reference;
         if (!result.Found) {
             track->SetNotDone(result.Why, result.Lag);
@@ -257,11 +258,11 @@ bool SyncorGroup::ApplyResults() {
         }
         track->ComputedDelay = latest - result.Lag;
         track->InvertPhase = Job.WithPhase && result.Inverted;
-        track->Reason = AnalysisReason::None;
+        track->Reason = SyncorAnalysisReason::None;
         track->State = Syncor::AnalysisState::Measured;
     }
     for (Slot& slot : members) {
-        if (slot.Track) slot.Track->EndCapture(AnalysisReason::NotPlayed);
+        if (slot.Track) slot.Track->EndCapture(SyncorAnalysisReason::NotPlayed);
         slot.Track = nullptr;
     }
     ExplainAdded(number);
@@ -273,11 +274,11 @@ void SyncorGroup::ExplainAdded(uint32_t number) {
     for (Syncor* track : Tracks) {
         if (track->AnalysisNumber == number) continue;
         track->AnalysisNumber = number;
-        track->SetNotDone(AnalysisReason::AddedDuringAnalysis);
+        track->SetNotDone(SyncorAnalysisReason::AddedDuringAnalysis);
     }
 }
 
-SyncorAudioEffectPlugin::CaptureTrouble SyncorGroup::FindStarts(const Instances& tracks, int32_t maxLag) {
+SyncorCaptureTrouble SyncorGroup::FindStarts(const Instances& tracks, int32_t maxLag) {
     const double origin = tracks.front()->CaptureData.Start;
     const int32_t limit = tracks.front()->CaptureData.GetHalf() / 2;
     int32_t earliest = 0, latest = 0;
@@ -285,18 +286,18 @@ SyncorAudioEffectPlugin::CaptureTrouble SyncorGroup::FindStarts(const Instances&
         const double exact = track->CaptureData.Start - origin;
         const double whole = std::round(exact);
         // Between two samples: the tracks did not play the same samples.
-        if (std::fabs(exact - whole) > kStartTolerance) return CaptureTrouble::Jumped;
+        if (std::fabs(exact - whole) > kStartTolerance) return SyncorCaptureTrouble::Jumped;
         track->StartOffset = static_cast<int32_t>(whole);
         earliest = std::min(earliest, track->StartOffset);
         latest = std::max(latest, track->StartOffset);
     }
     // So far apart that too little audio is common to both.
-    return latest - earliest + maxLag > limit ? CaptureTrouble::FarApart : CaptureTrouble::None;
+    return latest - earliest + maxLag > limit ? SyncorCaptureTrouble::FarApart : SyncorCaptureTrouble::None;
 }
 
 bool SyncorGroup::WaitForCaptures(const Instances& members) const {
     return std::any_of(members.begin(), members.end(), [&](const Syncor* track) {
-        const CaptureBuffer& capture = track->CaptureData;
+        const SyncorCapture& capture = track->CaptureData;
         // One whose capture is being made waits for it, however long the maker takes.
         if (!track->CaptureMade) return true;
         return capture.GetLength() > 0 && !capture.IsComplete() && Record.Cycle - track->LastCycle <= kStalledCycles;

@@ -10,24 +10,6 @@ constexpr double kSecondsPerMinute = 60.0;
 
 }  // namespace
 
-void SyncorAudioEffectPlugin::CaptureBuffer::Reset(int32_t length, int32_t channels) {
-    const bool sized = length > 0 && channels > 0;
-    // Written here, so that neither a block nor the analysis meets a fresh page.
-    Samples.assign(sized ? length : 0, 0.0f);
-    Samples.shrink_to_fit();
-    Channels = sized ? std::min(channels, kMaxChannels) : 0;
-    Energy.assign(sized ? SyncorCorrelator::GetEnergySize(length / 2) : 0, 0.0);
-    Energy.shrink_to_fit();
-    Sampled.assign(sized ? SyncorCorrelator::GetSampledSize(length) : 0, 0.0f);
-    Sampled.shrink_to_fit();
-    Fill = 0;
-}
-
-bool SyncorAudioEffectPlugin::CaptureBuffer::Fits(int32_t length, int32_t channels) const {
-    const bool sized = length > 0 && channels > 0;
-    return GetLength() == (sized ? length : 0) && Channels == (sized ? std::min(channels, kMaxChannels) : 0);
-}
-
 void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const* inputs, float* const* outputs,
                                       int32_t frames) {
     // The cycle closes, and the previous one is analysed, before anything of this block is captured or processed.

@@ -77,7 +77,7 @@ SyncorGroup& SyncorAudioEffectPlugin::JoinGroup() {
         // would never continue in this one. Its buffer stays until the next "Analyse", so the block frees nothing.
         if (IsCapturing()) {
             CaptureStart = kNotCapturing;
-            if (State == AnalysisState::Capturing) SetNotDone(AnalysisReason::NotPlayed);
+            if (State == AnalysisState::Capturing) SetNotDone(SyncorAnalysisReason::NotPlayed);
         }
     }
     Member = &group;

@@ -229,7 +229,7 @@ TEST(SyncorAlignment, TracksAreMeasuredByTheSumOfTheirChannels) {
     EXPECT_EQ(first.GetEffect().GetAnalysisState(), State::Measured);
     EXPECT_EQ(first.GetEffect().GetComputedDelay(), 6);
     EXPECT_EQ(second.GetEffect().GetComputedDelay(), 0);
-    EXPECT_EQ(cancelled.GetEffect().GetAnalysisReason(), SyncorAudioEffectPlugin::AnalysisReason::BelowNoiseFloor);
+    EXPECT_EQ(cancelled.GetEffect().GetAnalysisReason(), SyncorAnalysisReason::BelowNoiseFloor);
 }
 
 TEST(SyncorAlignment, OneSourceIsMeasuredAsTheShortFramesMeasureIt) {
@@ -261,7 +261,7 @@ TEST(SyncorAlignment, OneSourceIsMeasuredAsTheShortFramesMeasureIt) {
     };
     struct Outcome {
         State Kind;
-        SyncorAudioEffectPlugin::AnalysisReason Why;
+        SyncorAnalysisReason Why;
         int32_t Delay, ReasonLag;
         bool Inverted, Reference;
         bool operator==(const Outcome&) const = default;
@@ -302,7 +302,7 @@ TEST(SyncorAlignment, ATrackAloneIsNotDone) {
     Session session(rate, Noise(length, 11), {{0, 1.0f}});
     Play({&session}, length, kBlock * 2);
     EXPECT_EQ(session.Effect(0).GetAnalysisState(), State::NotDone);
-    EXPECT_EQ(session.Effect(0).GetAnalysisReason(), SyncorAudioEffectPlugin::AnalysisReason::Alone);
+    EXPECT_EQ(session.Effect(0).GetAnalysisReason(), SyncorAnalysisReason::Alone);
     EXPECT_FALSE(session.Effect(0).IsCapturing());
 }
 
@@ -325,7 +325,7 @@ TEST(SyncorAlignment, ATrackThatTheHostStopsCallingIsNotPlayed) {
     EXPECT_EQ(session.Effect(1).GetComputedDelay(), 0);
     const SyncorAudioEffectPlugin& stopped = session.Effect(2);
     EXPECT_EQ(stopped.GetAnalysisState(), State::NotDone);
-    EXPECT_EQ(stopped.GetAnalysisReason(), SyncorAudioEffectPlugin::AnalysisReason::NotPlayed);
+    EXPECT_EQ(stopped.GetAnalysisReason(), SyncorAnalysisReason::NotPlayed);
     EXPECT_EQ(stopped.GetComputedDelay(), 0);
     EXPECT_FALSE(stopped.IsCapturing());
 }
@@ -549,7 +549,7 @@ public:
             EXPECT_EQ(extra->GetEffect().GetComputedDelay(), 0);
         }
         if (Odd) {
-            EXPECT_EQ(Odd->GetEffect().GetAnalysisReason(), SyncorAudioEffectPlugin::AnalysisReason::OtherSampleRate);
+            EXPECT_EQ(Odd->GetEffect().GetAnalysisReason(), SyncorAnalysisReason::OtherSampleRate);
         }
     }
 

@@ -112,7 +112,7 @@ TEST_P(SyncorEditorPicture, EveryReasonReadsWhole) {
         far.Process(at, 480);
     }
     SyncorAudioEffectPlugin& effect = far.GetEffect();
-    ASSERT_EQ(effect.GetAnalysisReason(), SyncorAudioEffectPlugin::AnalysisReason::BeyondMaximumDelay);
+    ASSERT_EQ(effect.GetAnalysisReason(), SyncorAnalysisReason::BeyondMaximumDelay);
     std::vector<RString> rows = {effect.GetLogViewText()};
     for (const RString& row : SyncorAudioEffectPlugin::GetNotMeasuredRows()) {
         if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);

@@ -16,7 +16,7 @@
 namespace {
 
 using State = SyncorAudioEffectPlugin::AnalysisState;
-using Reason = SyncorAudioEffectPlugin::AnalysisReason;
+using Reason = SyncorAnalysisReason;
 using Clock = SyncorTrack::HostClock;
 
 constexpr int32_t kBlock = 512;

@@ -164,7 +164,7 @@ TEST(SyncorWorkerThreads, AnAnalysisThatFailsMeasuresNobodyAndTheWorkerGoesOn) {
         const Syncor& effect = failing.Effect(j);
         EXPECT_FALSE(effect.IsCapturing()) << j;
         EXPECT_EQ(effect.GetAnalysisState(), Syncor::AnalysisState::NotDone) << j;
-        EXPECT_EQ(effect.GetAnalysisReason(), Syncor::AnalysisReason::Failed) << j;
+        EXPECT_EQ(effect.GetAnalysisReason(), SyncorAnalysisReason::Failed) << j;
         EXPECT_EQ(effect.GetComputedDelay(), 10 * static_cast<int32_t>(j + 1)) << j;
         EXPECT_GE(effect.GetLogViewText().Find(RString("Not measured</l3> (the analysis failed)")), 0) << j;
     }

@@ -205,8 +205,7 @@ TEST(SyncorBench, DelayAnalysisWhereEveryChoiceCombsTheSum) {
     tracks[0]->GetEffect().ToggleMainTrack();
     const Analysis analysis = BestOfRounds(tracks, 0, std::ssize(source), [] {});
     for (int32_t j = 0; j + 1 < kTracks; ++j) {
-        ASSERT_EQ(tracks[static_cast<size_t>(j)]->GetEffect().GetAnalysisReason(),
-                  SyncorAudioEffectPlugin::AnalysisReason::CombsTheSum)
+        ASSERT_EQ(tracks[static_cast<size_t>(j)]->GetEffect().GetAnalysisReason(), SyncorAnalysisReason::CombsTheSum)
             << j;
     }
     const std::string name = "syncor_delay_analysis_8_tracks_every_choice_combs";

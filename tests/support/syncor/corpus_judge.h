@@ -20,7 +20,7 @@
 /// unrelated or beyond "Maximum delay", and left out where it kept its delay and polarity: then its reason must be
 /// true of it (`CorpusReasons`).
 
-using SyncorReason = SyncorAudioEffectPlugin::AnalysisReason;
+using SyncorReason = SyncorAnalysisReason;
 
 /// Where a track lies against the reference track, as an analysis or an estimator found it, or why it was left out.
 struct CorpusEstimate {

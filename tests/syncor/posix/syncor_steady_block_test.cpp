@@ -336,7 +336,7 @@ TEST(SyncorSteadyBlock, ATrackBeyondTheRoomOfThePressIsLeftOutOfTheAnalysis) {
     const Syncor& late = tracks[2]->GetEffect();
     EXPECT_FALSE(late.IsCapturing());
     EXPECT_EQ(late.GetAnalysisState(), Syncor::AnalysisState::NotDone);
-    EXPECT_EQ(late.GetAnalysisReason(), Syncor::AnalysisReason::AddedDuringAnalysis);
+    EXPECT_EQ(late.GetAnalysisReason(), SyncorAnalysisReason::AddedDuringAnalysis);
     for (auto& track : tracks) group.Leave(track->GetEffect());
 }
 
