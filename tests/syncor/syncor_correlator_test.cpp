@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 #include "syncor/syncor_correlator.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 using Verdict = SyncorCorrelator::Verdict;
 
-constexpr double kRate = 48000;
 constexpr int32_t kLength = 262144;
 constexpr int32_t kHalf = kLength / 2;
 /// "Maximum delay" of 10 ms.
