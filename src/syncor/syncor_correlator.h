@@ -33,7 +33,7 @@ public:
     /// window of 10 ms, with independent noise on each track down to 0 dB and one track low-passed at 2 kHz or
     /// reverberated: related pairs peak at 0.17 of noise, 0.47 of drums and 0.43 of speech, standing 2.0, 1.3 and 2.1
     /// times above the next peak; unrelated pairs reach 0.009, 0.20 and 0.022, standing at most 1.17, 1.49 and 1.30
-    /// times above it.)
+    /// times above it. The tests' tool `syncor_correlator_table` prints these pairs and the figures below.)
     static constexpr double kSureHeight = 0.3;
     static constexpr double kMinHeight = 0.1;
     static constexpr double kMinClearance = 1.8;
@@ -43,7 +43,8 @@ public:
     /// peak at 0.34 where their kicks meet. (Tracks beyond the window stand at least 2.18, 1.99 and 2.22 times above
     /// the rest, a reverberated drum track only 1.33, since its reflections stand beside the peak; unrelated ones at
     /// most 1.18, 1.40 and 1.07 times. Over the window's peak, the reverberated drum track stands at least 3.14 times;
-    /// unrelated tracks at most 1.70 times where their outside peak reaches `kMinHeight`, 2.33 times below it.)
+    /// unrelated tracks at most 1.70 times where their outside peak reaches `kMinHeight`, 2.33 times below it: the
+    /// lines "outside the window" of `syncor_correlator_table`.)
     static constexpr double kBeatenBy = 1.2;
     static constexpr double kBeyondClearance = 1.65;
     static constexpr double kBeyondDominance = 2.7;
@@ -159,7 +160,7 @@ public:
     /// the window, up to a quarter of the capture, unless told not to. A lag is placed to the sample; where the caller
     /// knows that both tracks hear `oneSource`, within a sample either way (see `kOneSpread`), and a peak that stands
     /// `kOneClearance` times above the rest is theirs at any height (unrelated tracks stand at most 1.49 times above
-    /// it, and the caller has three pairs agree).
+    /// it, in the table of `syncor_correlator_table`, and the caller has three pairs agree).
     Result Correlate(const Track& reference, const Track& track, int32_t expected, int32_t window,
                      bool lookBeyond = true, bool oneSource = false);
     /// (Three tracks of one source, each under noise of its own, over 3 sources and 5 draws of the noise from 0 to
