@@ -9,6 +9,18 @@ namespace {
 
 using Complex = std::complex<double>;
 
+/// The root mean square of `sizes` but for those within `guard` of `top`.
+double MeasureRest(const std::vector<float>& sizes, size_t top, size_t guard) {
+    double rest = 0;
+    size_t counted = 0;
+    for (size_t at = 0; at < sizes.size(); ++at) {
+        if (at + guard >= top && at <= top + guard) continue;
+        rest += static_cast<double>(sizes[at]) * sizes[at];
+        ++counted;
+    }
+    return std::sqrt(rest / static_cast<double>(std::max<size_t>(counted, 1)));
+}
+
 /// The frames overlap by three quarters: with the square root of a Hann window, every sample weighs alike.
 constexpr int32_t kHopsPerFrame = 4;
 
@@ -165,7 +177,7 @@ void SyncorArrivalSystem::WeighFilters(size_t b, const Complex* withFar, double 
     }
 }
 
-SyncorArrivalSystem::Arrival SyncorArrivalSystem::ReadPeak(int32_t k, double rate) {
+void SyncorArrivalSystem::InvertFilter(int32_t k) {
     const Complex* filter = Weighed.data() + static_cast<size_t>(k) * static_cast<size_t>(Bins);
     Response[0] = static_cast<float>(filter[0].real());
     Response[1] = static_cast<float>(filter[Bins - 1].real());
@@ -174,6 +186,10 @@ SyncorArrivalSystem::Arrival SyncorArrivalSystem::ReadPeak(int32_t k, double rat
         Response[static_cast<size_t>(2 * b + 1)] = static_cast<float>(filter[b].imag());
     }
     Fft.Inverse(Response.data());
+}
+
+SyncorArrivalSystem::Arrival SyncorArrivalSystem::ReadPeak(int32_t k, double rate) {
+    InvertFilter(k);
     const int32_t reach = std::min(static_cast<int32_t>(kSearchSeconds * rate), Length / 2 - 2);
     // The search from -reach to reach, by size: Frame serves as the scratch.
     std::vector<float>& sizes = Frame;
@@ -185,14 +201,7 @@ SyncorArrivalSystem::Arrival SyncorArrivalSystem::ReadPeak(int32_t k, double rat
         if (sizes[at] > sizes[top]) top = at;
     }
     const auto guard = static_cast<size_t>(std::max<int64_t>(2, std::llround(kGuardSeconds * rate)));
-    double rest = 0;
-    size_t counted = 0;
-    for (size_t at = 0; at < sizes.size(); ++at) {
-        if (at + guard >= top && at <= top + guard) continue;
-        rest += static_cast<double>(sizes[at]) * sizes[at];
-        ++counted;
-    }
-    const double rms = std::sqrt(rest / static_cast<double>(std::max<size_t>(counted, 1)));
+    const double rms = MeasureRest(sizes, top, guard);
     size_t low = top, high = top;
     while (low > 0 && sizes[low - 1] >= 0.5f * sizes[top]) --low;
     while (high + 1 < sizes.size() && sizes[high + 1] >= 0.5f * sizes[top]) ++high;

@@ -66,6 +66,8 @@ private:
     void InvertDiagonal();
     /// Then each input's filter, weighed as the class says, into bin `b` of `Weighed`.
     void WeighFilters(size_t b, const std::complex<double>* withFar, double loudest);
+    /// Input `k`'s weighed filter as a response over the lags, into `Response`.
+    void InvertFilter(int32_t k);
     /// Reads input `k`'s weighed filter for its peak.
     Arrival ReadPeak(int32_t k, double rate);
 
