@@ -580,6 +580,17 @@ inline double SyncorCorrelator::GetBinWeight(int32_t bin) const {
     return Weights[low] + (Weights[high] - Weights[low]) * along;
 }
 
+void SyncorCorrelator::CorrelateSharedBands(const Track& reference, const Track& track) {
+    RFFT::CorrelateSpectra(Correlation.data(), reference.Spectrum, track.Spectrum, Length);
+    Correlation[0] *= static_cast<float>(Weights.front());
+    Correlation[1] *= static_cast<float>(Weights.back());
+    for (int32_t bin = 1; bin < Length / 2; ++bin) {
+        const auto weight = static_cast<float>(GetBinWeight(bin));
+        Correlation[2 * bin] *= weight;
+        Correlation[2 * bin + 1] *= weight;
+    }
+}
+
 int32_t SyncorCorrelator::PlaceLag(const Track& reference, const Track& track, int32_t lag, float sign, int32_t first,
                                    int32_t last, double& fraction) {
     // Normalised as the heights are: the overlap of the captures shrinks away from lag 0, and on a broad lobe that
@@ -597,14 +608,7 @@ int32_t SyncorCorrelator::PlaceLag(const Track& reference, const Track& track, i
         fraction = measureFraction(lag);
         return lag;
     }
-    RFFT::CorrelateSpectra(Correlation.data(), reference.Spectrum, track.Spectrum, Length);
-    Correlation[0] *= static_cast<float>(Weights.front());
-    Correlation[1] *= static_cast<float>(Weights.back());
-    for (int32_t bin = 1; bin < Length / 2; ++bin) {
-        const auto weight = static_cast<float>(GetBinWeight(bin));
-        Correlation[2 * bin] *= weight;
-        Correlation[2 * bin + 1] *= weight;
-    }
+    CorrelateSharedBands(reference, track);
     // Only the lags searched, and their neighbours, are read back.
     const int32_t from = std::max(first, lag - kPlaceSearch), to = std::min(last, lag + kPlaceSearch);
     if (Shortcuts) {

@@ -293,6 +293,8 @@ private:
     /// For `MeasureCoherence`: the weight of `band` and the power of what its tracks do not share, and what it adds
     /// to the information on the lag.
     void WeighBand(int32_t band, double& information);
+    /// The cross spectrum of the two tracks into `Correlation`, each bin weighed by `GetBinWeight`.
+    void CorrelateSharedBands(const Track& reference, const Track& track);
     /// The weight of a bin, between those of the bands around it.
     double GetBinWeight(int32_t bin) const;
     /// After `MeasureCoherence` at a placed lag: the spread, in samples, of the top of the correlation of the shared
