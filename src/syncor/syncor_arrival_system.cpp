@@ -9,6 +9,18 @@ namespace {
 
 using Complex = std::complex<double>;
 
+/// The root mean square of `sizes` but for those within `guard` of `top`.
+double MeasureRest(const std::vector<float>& sizes, size_t top, size_t guard) {
+    double rest = 0;
+    size_t counted = 0;
+    for (size_t at = 0; at < sizes.size(); ++at) {
+        if (at + guard >= top && at <= top + guard) continue;
+        rest += static_cast<double>(sizes[at]) * sizes[at];
+        ++counted;
+    }
+    return std::sqrt(rest / static_cast<double>(std::max<size_t>(counted, 1)));
+}
+
 /// The frames overlap by three quarters: with the square root of a Hann window, every sample weighs alike.
 constexpr int32_t kHopsPerFrame = 4;
 
@@ -94,59 +106,78 @@ void SyncorArrivalSystem::SolveBins() {
     const size_t pairs = k * (k + 1) / 2;
     const double loudest = *std::max_element(FarPower.begin(), FarPower.end());
     for (size_t b = 0; b < static_cast<size_t>(Bins); ++b) {
-        const Complex* cross = Cross.data() + b * pairs;
         const Complex* withFar = WithFar.data() + b * k;
-        // The upper triangle's entry of row `i`, column `j` >= `i`.
-        const auto at = [&](size_t i, size_t j) { return cross[i * k - i * (i - 1) / 2 + (j - i)]; };
-        double trace = 0;
-        for (size_t i = 0; i < k; ++i) trace += at(i, i).real();
-        const double loading = kLoading * trace / static_cast<double>(k) + 1e-30;
-        // The Cholesky factor L, lower, of the loaded matrix: L L^H.
-        for (size_t j = 0; j < k; ++j) {
-            double diagonal = at(j, j).real() + loading;
-            for (size_t p = 0; p < j; ++p) diagonal -= std::norm(Factor[j * k + p]);
-            const double root = std::sqrt(std::max(diagonal, 1e-300));
-            Factor[j * k + j] = root;
-            for (size_t i = j + 1; i < k; ++i) {
-                Complex sum = std::conj(at(j, i));
-                for (size_t p = 0; p < j; ++p) sum -= Factor[i * k + p] * std::conj(Factor[j * k + p]);
-                Factor[i * k + j] = sum / root;
-            }
-        }
-        // The filters: forward through L, back through L^H.
-        for (size_t i = 0; i < k; ++i) {
-            Complex sum = withFar[i];
-            for (size_t p = 0; p < i; ++p) sum -= Factor[i * k + p] * Solution[p];
-            Solution[i] = sum / Factor[i * k + i].real();
-        }
-        for (size_t i = k; i-- > 0;) {
-            Complex sum = Solution[i];
-            for (size_t p = i + 1; p < k; ++p) sum -= std::conj(Factor[p * k + i]) * Solution[p];
-            Solution[i] = sum / Factor[i * k + i].real();
-        }
-        // The inverse's diagonal, column by column of L's inverse: how much of each input the others leave over.
-        for (size_t c = 0; c < k; ++c) {
-            double norm = 0;
-            for (size_t i = c; i < k; ++i) {
-                Complex sum = i == c ? Complex(1.0) : Complex{};
-                for (size_t p = c; p < i; ++p) sum -= Factor[i * k + p] * Column[p];
-                Column[i] = sum / Factor[i * k + i].real();
-                norm += std::norm(Column[i]);
-            }
-            InverseDiagonal[c] = norm;
-        }
-        double explained = 0;
-        for (size_t i = 0; i < k; ++i) explained += (std::conj(withFar[i]) * Solution[i]).real();
-        const double residual = std::max(FarPower[b] - explained, 1e-30 * loudest);
-        for (size_t i = 0; i < k; ++i) {
-            const double size = std::abs(Solution[i]);
-            const double ratio = size * size / std::max(InverseDiagonal[i], 1e-300) / residual;
-            Weighed[i * static_cast<size_t>(Bins) + b] = Solution[i] / (size + 1e-30) * (ratio / (1 + ratio));
+        FactorBin(Cross.data() + b * pairs);
+        SolveFilters(withFar);
+        InvertDiagonal();
+        WeighFilters(b, withFar, loudest);
+    }
+}
+
+void SyncorArrivalSystem::FactorBin(const Complex* cross) {
+    const auto k = static_cast<size_t>(Inputs);
+    // The upper triangle's entry of row `i`, column `j` >= `i`.
+    const auto at = [&](size_t i, size_t j) { return cross[i * k - i * (i - 1) / 2 + (j - i)]; };
+    double trace = 0;
+    for (size_t i = 0; i < k; ++i) trace += at(i, i).real();
+    const double loading = kLoading * trace / static_cast<double>(k) + 1e-30;
+    // The Cholesky factor L, lower, of the loaded matrix: L L^H.
+    for (size_t j = 0; j < k; ++j) {
+        double diagonal = at(j, j).real() + loading;
+        for (size_t p = 0; p < j; ++p) diagonal -= std::norm(Factor[j * k + p]);
+        const double root = std::sqrt(std::max(diagonal, 1e-300));
+        Factor[j * k + j] = root;
+        for (size_t i = j + 1; i < k; ++i) {
+            Complex sum = std::conj(at(j, i));
+            for (size_t p = 0; p < j; ++p) sum -= Factor[i * k + p] * std::conj(Factor[j * k + p]);
+            Factor[i * k + j] = sum / root;
         }
     }
 }
 
-SyncorArrivalSystem::Arrival SyncorArrivalSystem::ReadPeak(int32_t k, double rate) {
+void SyncorArrivalSystem::SolveFilters(const Complex* withFar) {
+    const auto k = static_cast<size_t>(Inputs);
+    // Forward through L, back through L^H.
+    for (size_t i = 0; i < k; ++i) {
+        Complex sum = withFar[i];
+        for (size_t p = 0; p < i; ++p) sum -= Factor[i * k + p] * Solution[p];
+        Solution[i] = sum / Factor[i * k + i].real();
+    }
+    for (size_t i = k; i-- > 0;) {
+        Complex sum = Solution[i];
+        for (size_t p = i + 1; p < k; ++p) sum -= std::conj(Factor[p * k + i]) * Solution[p];
+        Solution[i] = sum / Factor[i * k + i].real();
+    }
+}
+
+void SyncorArrivalSystem::InvertDiagonal() {
+    const auto k = static_cast<size_t>(Inputs);
+    // Column by column of L's inverse.
+    for (size_t c = 0; c < k; ++c) {
+        double norm = 0;
+        for (size_t i = c; i < k; ++i) {
+            Complex sum = i == c ? Complex(1.0) : Complex{};
+            for (size_t p = c; p < i; ++p) sum -= Factor[i * k + p] * Column[p];
+            Column[i] = sum / Factor[i * k + i].real();
+            norm += std::norm(Column[i]);
+        }
+        InverseDiagonal[c] = norm;
+    }
+}
+
+void SyncorArrivalSystem::WeighFilters(size_t b, const Complex* withFar, double loudest) {
+    const auto k = static_cast<size_t>(Inputs);
+    double explained = 0;
+    for (size_t i = 0; i < k; ++i) explained += (std::conj(withFar[i]) * Solution[i]).real();
+    const double residual = std::max(FarPower[b] - explained, 1e-30 * loudest);
+    for (size_t i = 0; i < k; ++i) {
+        const double size = std::abs(Solution[i]);
+        const double ratio = size * size / std::max(InverseDiagonal[i], 1e-300) / residual;
+        Weighed[i * static_cast<size_t>(Bins) + b] = Solution[i] / (size + 1e-30) * (ratio / (1 + ratio));
+    }
+}
+
+void SyncorArrivalSystem::InvertFilter(int32_t k) {
     const Complex* filter = Weighed.data() + static_cast<size_t>(k) * static_cast<size_t>(Bins);
     Response[0] = static_cast<float>(filter[0].real());
     Response[1] = static_cast<float>(filter[Bins - 1].real());
@@ -155,6 +186,10 @@ SyncorArrivalSystem::Arrival SyncorArrivalSystem::ReadPeak(int32_t k, double rat
         Response[static_cast<size_t>(2 * b + 1)] = static_cast<float>(filter[b].imag());
     }
     Fft.Inverse(Response.data());
+}
+
+SyncorArrivalSystem::Arrival SyncorArrivalSystem::ReadPeak(int32_t k, double rate) {
+    InvertFilter(k);
     const int32_t reach = std::min(static_cast<int32_t>(kSearchSeconds * rate), Length / 2 - 2);
     // The search from -reach to reach, by size: Frame serves as the scratch.
     std::vector<float>& sizes = Frame;
@@ -166,14 +201,7 @@ SyncorArrivalSystem::Arrival SyncorArrivalSystem::ReadPeak(int32_t k, double rat
         if (sizes[at] > sizes[top]) top = at;
     }
     const auto guard = static_cast<size_t>(std::max<int64_t>(2, std::llround(kGuardSeconds * rate)));
-    double rest = 0;
-    size_t counted = 0;
-    for (size_t at = 0; at < sizes.size(); ++at) {
-        if (at + guard >= top && at <= top + guard) continue;
-        rest += static_cast<double>(sizes[at]) * sizes[at];
-        ++counted;
-    }
-    const double rms = std::sqrt(rest / static_cast<double>(std::max<size_t>(counted, 1)));
+    const double rms = MeasureRest(sizes, top, guard);
     size_t low = top, high = top;
     while (low > 0 && sizes[low - 1] >= 0.5f * sizes[top]) --low;
     while (high + 1 < sizes.size() && sizes[high + 1] >= 0.5f * sizes[top]) ++high;

@@ -58,6 +58,16 @@ private:
     void AddFrame(const std::vector<const float*>& inputs, const float* far, int32_t begin);
     /// Solves each bin for the inputs' filters, weighed as the class says, into `Weighed`.
     void SolveBins();
+    /// Of one bin: the Cholesky factor of its inputs' cross powers `cross`, loaded, into `Factor`.
+    void FactorBin(const std::complex<double>* cross);
+    /// Then the inputs' filters towards the far track, from their cross powers with it, into `Solution`.
+    void SolveFilters(const std::complex<double>* withFar);
+    /// Then the diagonal of the matrix's inverse, into `InverseDiagonal`: how much of each input the others leave over.
+    void InvertDiagonal();
+    /// Then each input's filter, weighed as the class says, into bin `b` of `Weighed`.
+    void WeighFilters(size_t b, const std::complex<double>* withFar, double loudest);
+    /// Input `k`'s weighed filter as a response over the lags, into `Response`.
+    void InvertFilter(int32_t k);
     /// Reads input `k`'s weighed filter for its peak.
     Arrival ReadPeak(int32_t k, double rate);
 

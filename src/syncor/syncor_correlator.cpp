@@ -8,6 +8,7 @@
 #include <limits>
 #include <numbers>
 
+#include "dsp/vector/double2.h"
 #include "dsp/vector/float4.h"
 #include "dsp/vector/vector.h"
 
@@ -57,9 +58,38 @@ float ScaleByRamp(float* out, const float* in, int32_t n, double from, double sl
     return largest;
 }
 
-/// Two floats into the low half of a register.
-inline __m128 LoadTwo(const float* x) {
-    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x)));
+/// Sets each of the `count` samples whose magnitude lies below `floor` to 0, and each that is no finite number, and
+/// returns the sum of the squares of the result; `anything` becomes true where a sample is kept. Quiet samples are left
+/// out of the measurement, never out of the audio; so is a sample that is no number or an infinite one, as a broken
+/// plug-in before this one may pass, which would spread through every transform of the capture and leave the track,
+/// and every track against it, with nothing to measure. Four sums, one per lane of four samples, so that no addition
+/// waits for the one before.
+double GateBlock(float* samples, int32_t count, float floor, bool& anything) {
+    const Float4 floors(floor), largest(std::numeric_limits<float>::max());
+    __m128d lanes01 = _mm_setzero_pd(), lanes23 = _mm_setzero_pd();
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Float4 four = Float4::Load(samples + i);
+        const __m128 magnitude = Abs(four).Lanes;
+        const __m128 kept = _mm_and_ps(_mm_cmpge_ps(magnitude, floors.Lanes), _mm_cmple_ps(magnitude, largest.Lanes));
+        anything |= _mm_movemask_ps(kept) != 0;
+        const __m128 gated = _mm_and_ps(kept, four.Lanes);
+        _mm_storeu_ps(samples + i, gated);
+        const __m128d low = _mm_cvtps_pd(gated), high = _mm_cvtps_pd(_mm_movehl_ps(gated, gated));
+        lanes01 = _mm_add_pd(lanes01, _mm_mul_pd(low, low));
+        lanes23 = _mm_add_pd(lanes23, _mm_mul_pd(high, high));
+    }
+    double lanes[4];
+    _mm_storeu_pd(lanes, lanes01);
+    _mm_storeu_pd(lanes + 2, lanes23);
+    for (; i < count; ++i) {
+        const float magnitude = std::fabs(samples[i]);
+        const bool kept = magnitude >= floor && magnitude <= std::numeric_limits<float>::max();
+        anything |= kept;
+        samples[i] = kept ? samples[i] : 0.0f;
+        lanes[0] += static_cast<double>(samples[i]) * samples[i];
+    }
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
 }
 
 /// The first place from `begin` to `end` whose magnitude is `magnitude`, or -1.
@@ -135,39 +165,8 @@ bool SyncorCorrelator::Prepare(float* mono, int32_t half, float floor, std::vect
     size_t next = 0;
     energy[next++] = 0;
     bool anything = false;
-    const Float4 floors(floor), largest(std::numeric_limits<float>::max());
     for (int32_t begin = 0; begin < half; begin += kEnergyStep) {
-        const int32_t count = std::min(kEnergyStep, half - begin);
-        float* samples = mono + begin;
-        // Quiet samples are left out of the measurement, never out of the audio; so is a sample that is no number or
-        // an infinite one, as a broken plug-in before this one may pass, which would spread through every transform of
-        // the capture and leave the track, and every track against it, with nothing to measure. Four sums, one per
-        // lane of four samples, so that no addition waits for the one before.
-        __m128d lanes01 = _mm_setzero_pd(), lanes23 = _mm_setzero_pd();
-        int32_t i = 0;
-        for (; i + 4 <= count; i += 4) {
-            const Float4 four = Float4::Load(samples + i);
-            const __m128 magnitude = Abs(four).Lanes;
-            const __m128 kept =
-                _mm_and_ps(_mm_cmpge_ps(magnitude, floors.Lanes), _mm_cmple_ps(magnitude, largest.Lanes));
-            anything |= _mm_movemask_ps(kept) != 0;
-            const __m128 gated = _mm_and_ps(kept, four.Lanes);
-            _mm_storeu_ps(samples + i, gated);
-            const __m128d low = _mm_cvtps_pd(gated), high = _mm_cvtps_pd(_mm_movehl_ps(gated, gated));
-            lanes01 = _mm_add_pd(lanes01, _mm_mul_pd(low, low));
-            lanes23 = _mm_add_pd(lanes23, _mm_mul_pd(high, high));
-        }
-        double lanes[4];
-        _mm_storeu_pd(lanes, lanes01);
-        _mm_storeu_pd(lanes + 2, lanes23);
-        for (; i < count; ++i) {
-            const float magnitude = std::fabs(samples[i]);
-            const bool kept = magnitude >= floor && magnitude <= std::numeric_limits<float>::max();
-            anything |= kept;
-            samples[i] = kept ? samples[i] : 0.0f;
-            lanes[0] += static_cast<double>(samples[i]) * samples[i];
-        }
-        sum += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+        sum += GateBlock(mono + begin, std::min(kEnergyStep, half - begin), floor, anything);
         energy[next++] = sum;
     }
     return anything;
@@ -255,92 +254,125 @@ void SyncorCorrelator::FindLobe(int32_t peak, int32_t count, int32_t& begin, int
 SyncorCorrelator::Result SyncorCorrelator::Correlate(const Track& reference, const Track& track, int32_t expected,
                                                      int32_t window, bool lookBeyond, bool oneSource) {
     Result result;
+    if (Length / 2 < 2) return result;
+    const SearchSpan span = GetSearchSpan(reference, track, expected, window, lookBeyond);
+    CorrelateSpan(reference, track, span);
+    const int32_t peak = MeasureWindowPeak(span, result);
+    const int32_t outside = MeasureOutsidePeak(span, result);
+    const bool flank = RisesOutwards(span, peak, result.Height);
+    const bool beaten = result.Outside >= kBeatenBy * result.Height;
+    const bool stands = StandsOut(result.Height, result.Clearance) || (oneSource && result.Clearance >= kOneClearance);
+    if (!flank && !beaten && stands) {
+        PlacePeak(reference, track, span, peak, oneSource, result);
+    } else if (outside >= 0 && (flank || beaten) && result.Outside >= kMinHeight &&
+               (result.OutsideClearance >= kBeyondClearance || result.Outside >= kBeyondDominance * result.Height)) {
+        result.Kind = Verdict::Beyond;
+        result.Lag = outside + span.First + span.Offset;
+        result.Inverted = Heights[outside] < 0;
+    }
+    return result;
+}
+
+SyncorCorrelator::SearchSpan SyncorCorrelator::GetSearchSpan(const Track& reference, const Track& track,
+                                                             int32_t expected, int32_t window, bool lookBeyond) const {
+    SearchSpan span;
     const int32_t half = Length / 2;
-    if (half < 2) return result;
     // Lags of the captures: a track that lags by `lag` on the timeline peaks at lag - offset of the captures.
-    const int32_t offset = track.Start - reference.Start;
+    span.Offset = track.Start - reference.Start;
     const int32_t farthest = half - 1;
-    const int32_t windowFirst = std::clamp(expected - window - offset, -farthest, farthest);
-    const int32_t windowLast = std::clamp(expected + window - offset, windowFirst, farthest);
+    span.WindowFirst = std::clamp(expected - window - span.Offset, -farthest, farthest);
+    span.WindowLast = std::clamp(expected + window - span.Offset, span.WindowFirst, farthest);
     // Beyond the window, only where most of the captures overlap; else just far enough to see a flank.
     const int32_t reach = half / kBeyondReach;
-    const int32_t first = std::max(lookBeyond ? std::min(windowFirst, -reach) : windowFirst - 1, -farthest);
-    const int32_t last = std::min(lookBeyond ? std::max(windowLast, reach) : windowLast + 1, farthest);
+    span.First = std::max(lookBeyond ? std::min(span.WindowFirst, -reach) : span.WindowFirst - 1, -farthest);
+    span.Last = std::min(lookBeyond ? std::max(span.WindowLast, reach) : span.WindowLast + 1, farthest);
+    span.Count = span.Last - span.First + 1;
+    span.InBegin = span.WindowFirst - span.First;
+    span.InEnd = span.WindowLast - span.First + 1;
+    return span;
+}
+
+void SyncorCorrelator::CorrelateSpan(const Track& reference, const Track& track, const SearchSpan& span) {
     // Only the lags read, and one more either way for the neighbours of a top at the edge, are worked out: the last
     // passes of the inverse transform then make only what those need. (At 262,144 points, the window of 3 samples
     // either way that the checks of a placement search costs 0.13 ms against 0.24 for the whole transform, one of 480
     // either way 0.19.) Where the search reaches beyond the window, the transform is worked out whole.
     if (Shortcuts) {
-        Fft.InverseCorrelationRange(Correlation.data(), reference.Spectrum, track.Spectrum, first - 1,
-                                    last - first + 3);
+        Fft.InverseCorrelationRange(Correlation.data(), reference.Spectrum, track.Spectrum, span.First - 1,
+                                    span.Last - span.First + 3);
     } else {
         Fft.InverseCorrelation(Correlation.data(), reference.Spectrum, track.Spectrum);
     }
     InverseTransforms.fetch_add(1, std::memory_order_relaxed);
-    Normalise(reference, track, first, last);
-    const int32_t count = last - first + 1;
-    const int32_t inBegin = windowFirst - first, inEnd = windowLast - first + 1;
+    Normalise(reference, track, span.First, span.Last);
+}
 
-    const int32_t peak = FindPeak(inBegin, inEnd);
+int32_t SyncorCorrelator::MeasureWindowPeak(const SearchSpan& span, Result& result) const {
+    const int32_t peak = FindPeak(span.InBegin, span.InEnd);
     result.Height = std::fabs(Heights[peak]);
-    result.Clearance = MeasureClearance(peak, count, inBegin, inEnd);
-    if (const int32_t lag = peak + first + offset; lag != 0) {
+    result.Clearance = MeasureClearance(peak, span.Count, span.InBegin, span.InEnd);
+    if (const int32_t lag = peak + span.First + span.Offset; lag != 0) {
         int32_t lobeBegin = 0, lobeEnd = 0;
-        FindLobe(peak, count, lobeBegin, lobeEnd);
-        result.ClearOfReflections = lag > 0 ? MeasureClearance(peak, count, inBegin, std::min(inEnd, lobeEnd + 1))
-                                            : MeasureClearance(peak, count, std::max(inBegin, lobeBegin), inEnd);
+        FindLobe(peak, span.Count, lobeBegin, lobeEnd);
+        result.ClearOfReflections =
+            lag > 0 ? MeasureClearance(peak, span.Count, span.InBegin, std::min(span.InEnd, lobeEnd + 1))
+                    : MeasureClearance(peak, span.Count, std::max(span.InBegin, lobeBegin), span.InEnd);
     } else {
         result.ClearOfReflections = result.Clearance;
     }
+    return peak;
+}
 
-    // The strongest peak outside the window, and whether the window's peak merely rises towards it.
-    const float before = PeakBetween(0, inBegin), after = PeakBetween(inEnd, count);
+int32_t SyncorCorrelator::MeasureOutsidePeak(const SearchSpan& span, Result& result) const {
+    const float before = PeakBetween(0, span.InBegin), after = PeakBetween(span.InEnd, span.Count);
     // The first place of the largest magnitude, before the window when it reaches as high there.
-    int32_t outside = inBegin > 0 && before >= after ? FindMagnitudeBetween(0, inBegin, before) : -1;
-    if (outside < 0 && inEnd < count) outside = FindMagnitudeBetween(inEnd, count, after);
+    int32_t outside = span.InBegin > 0 && before >= after ? FindMagnitudeBetween(0, span.InBegin, before) : -1;
+    if (outside < 0 && span.InEnd < span.Count) outside = FindMagnitudeBetween(span.InEnd, span.Count, after);
     if (outside >= 0) {
         result.Outside = std::fabs(Heights[outside]);
-        result.OutsideClearance = MeasureClearance(outside, count, 0, count);
+        result.OutsideClearance = MeasureClearance(outside, span.Count, 0, span.Count);
     }
-    const bool flank = (peak == inBegin && peak > 0 && std::fabs(Heights[peak - 1]) > result.Height) ||
-                       (peak + 1 == inEnd && peak + 1 < count && std::fabs(Heights[peak + 1]) > result.Height);
-    const bool beaten = result.Outside >= kBeatenBy * result.Height;
+    return outside;
+}
 
-    const bool stands = StandsOut(result.Height, result.Clearance) || (oneSource && result.Clearance >= kOneClearance);
-    if (!flank && !beaten && stands) {
-        result.Inverted = Heights[peak] < 0;
-        const int32_t top = peak + first;
-        result.Spread = MeasureCoherence(reference, track, top);
-        const double sign = result.Inverted ? -1.0 : 1.0;
-        int32_t lag = top;
-        double fraction = 0.5;
-        const double maxSpread = oneSource ? kOneSpread : kMaxSpread;
-        if (result.Spread <= maxSpread) {
-            lag = PlaceLag(reference, track, top, static_cast<float>(sign), windowFirst, windowLast, fraction);
-        }
-        // A lag that moves far when the bands of weak coherence are left out depends on what they hold: a
-        // reverberated kick drum's lobe, for example, leans towards its reflections.
-        bool placed = result.Spread <= maxSpread && std::abs(lag - top) <= kPlaceReach;
-        if (placed) {
-            // The band sums are those of the lag placed.
-            if (lag != top) MeasureCoherence(reference, track, lag);
-            result.Agreement = MeasureAgreement(sign);
-            const double placement = MeasurePlacement(reference, track, lag, sign);
-            result.Margin = (0.5 - std::fabs(fraction)) / placement;
-            result.Fraction = fraction;
-            // Within a sample either way, the top may lie anywhere between two samples.
-            placed = result.Agreement >= kMinAgreement &&
-                     (oneSource || result.Margin >= kMinMargin || placement <= kSurePlacement);
-        }
-        result.Kind = placed ? Verdict::Found : Verdict::Imprecise;
-        result.Lag = (placed ? lag : top) + offset;
-    } else if (outside >= 0 && (flank || beaten) && result.Outside >= kMinHeight &&
-               (result.OutsideClearance >= kBeyondClearance || result.Outside >= kBeyondDominance * result.Height)) {
-        result.Kind = Verdict::Beyond;
-        result.Lag = outside + first + offset;
-        result.Inverted = Heights[outside] < 0;
+bool SyncorCorrelator::RisesOutwards(const SearchSpan& span, int32_t peak, double height) const {
+    return (peak == span.InBegin && peak > 0 && std::fabs(Heights[peak - 1]) > height) ||
+           (peak + 1 == span.InEnd && peak + 1 < span.Count && std::fabs(Heights[peak + 1]) > height);
+}
+
+void SyncorCorrelator::PlacePeak(const Track& reference, const Track& track, const SearchSpan& span, int32_t peak,
+                                 bool oneSource, Result& result) {
+    result.Inverted = Heights[peak] < 0;
+    const int32_t top = peak + span.First;
+    result.Spread = MeasureCoherence(reference, track, top);
+    const double sign = result.Inverted ? -1.0 : 1.0;
+    int32_t lag = top;
+    double fraction = 0.5;
+    const double maxSpread = oneSource ? kOneSpread : kMaxSpread;
+    if (result.Spread <= maxSpread) {
+        lag = PlaceLag(reference, track, top, static_cast<float>(sign), span.WindowFirst, span.WindowLast, fraction);
     }
-    return result;
+    // A lag that moves far when the bands of weak coherence are left out depends on what they hold: a
+    // reverberated kick drum's lobe, for example, leans towards its reflections.
+    bool placed = result.Spread <= maxSpread && std::abs(lag - top) <= kPlaceReach;
+    if (placed) {
+        // The band sums are those of the lag placed.
+        if (lag != top) MeasureCoherence(reference, track, lag);
+        placed = ConfirmPlacement(reference, track, lag, sign, fraction, oneSource, result);
+    }
+    result.Kind = placed ? Verdict::Found : Verdict::Imprecise;
+    result.Lag = (placed ? lag : top) + span.Offset;
+}
+
+bool SyncorCorrelator::ConfirmPlacement(const Track& reference, const Track& track, int32_t lag, double sign,
+                                        double fraction, bool oneSource, Result& result) const {
+    result.Agreement = MeasureAgreement(sign);
+    const double placement = MeasurePlacement(reference, track, lag, sign);
+    result.Margin = (0.5 - std::fabs(fraction)) / placement;
+    result.Fraction = fraction;
+    // Within a sample either way, the top may lie anywhere between two samples.
+    return result.Agreement >= kMinAgreement &&
+           (oneSource || result.Margin >= kMinMargin || placement <= kSurePlacement);
 }
 
 const SyncorCorrelator::Asked* SyncorCorrelator::FindAsked(const Track& reference, const Track& track, int32_t window,
@@ -370,11 +402,19 @@ SyncorCorrelator::Far SyncorCorrelator::FindFar(const Track& reference, const Tr
 
 SyncorCorrelator::Far SyncorCorrelator::FindFarAgain(const Track& reference, const Track& track, int32_t window,
                                                      int32_t reach) {
-    Far far;
-    const int32_t half = Length / 2;
+    CorrelateWhitened(reference, track);
+    const int32_t offset = track.Start - reference.Start;
+    const int32_t farthest = Length / 2 - 1;
+    const int32_t first = std::clamp(-reach - offset, -farthest, farthest);
+    const int32_t last = std::clamp(reach - offset, first, farthest);
+    Normalise(reference, track, first, last);
+    return MeasureFarPeak(first + offset, last - first + 1, window);
+}
+
+void SyncorCorrelator::CorrelateWhitened(const Track& reference, const Track& track) {
     RFFT::CorrelateSpectra(Correlation.data(), reference.Spectrum, track.Spectrum, Length);
     Correlation[0] = Correlation[1] = 0.0f;
-    for (int32_t k = 1; k < half; ++k) {
+    for (int32_t k = 1; k < Length / 2; ++k) {
         float& real = Correlation[static_cast<size_t>(2 * k)];
         float& imaginary = Correlation[static_cast<size_t>(2 * k + 1)];
         const float magnitude = std::sqrt(real * real + imaginary * imaginary);
@@ -384,15 +424,12 @@ SyncorCorrelator::Far SyncorCorrelator::FindFarAgain(const Track& reference, con
     }
     Fft.Inverse(Correlation.data());
     InverseTransforms.fetch_add(1, std::memory_order_relaxed);
+}
 
-    const int32_t offset = track.Start - reference.Start;
-    const int32_t farthest = half - 1;
-    const int32_t first = std::clamp(-reach - offset, -farthest, farthest);
-    const int32_t last = std::clamp(reach - offset, first, farthest);
-    Normalise(reference, track, first, last);
-    const int32_t count = last - first + 1;
+SyncorCorrelator::Far SyncorCorrelator::MeasureFarPeak(int32_t firstLag, int32_t count, int32_t window) const {
+    Far far;
     const auto isFar = [&](int32_t i) {
-        const int32_t lag = i + first + offset;
+        const int32_t lag = i + firstLag;
         return lag < -(window - 1) || lag > window + 1;
     };
     int32_t top = -1;
@@ -403,13 +440,13 @@ SyncorCorrelator::Far SyncorCorrelator::FindFarAgain(const Track& reference, con
     int32_t lobeBegin = 0, lobeEnd = 0;
     FindLobe(top, count, lobeBegin, lobeEnd);
     // As in the short frames: the peaks of one room's instruments belong together.
-    const auto zone = static_cast<int32_t>(SyncorSourceMap::kFarZone * std::abs(top + first + offset));
+    const auto zone = static_cast<int32_t>(SyncorSourceMap::kFarZone * std::abs(top + firstLag));
     float next = 0;
     for (int32_t i = 0; i < count; ++i) {
         if ((i >= lobeBegin - 1 && i <= lobeEnd + 1) || (std::abs(i - top) <= zone && isFar(i))) continue;
         next = std::max(next, std::fabs(Heights[i]));
     }
-    far.Lag = top + first + offset;
+    far.Lag = top + firstLag;
     far.Inverted = Heights[top] < 0;
     far.Clearance = next > 0 ? std::fabs(Heights[top]) / static_cast<double>(next) : INFINITY;
     return far;
@@ -478,8 +515,6 @@ double SyncorCorrelator::MeasureClearance(int32_t peak, int32_t count, int32_t b
 }
 
 double SyncorCorrelator::MeasureCoherence(const Track& reference, const Track& track, int32_t lag) {
-    const int32_t bins = Length / 2;
-    const auto bands = static_cast<int32_t>(Weights.size());
     // The track's spectrum is turned back by the lag, so that what both share adds up in phase over a band. Every
     // other band is measured: the spectra are read at the speed of memory, and the neighbours smooth the bands
     // between. The bins read are those that `Transform` gathered, after the ones of the placement.
@@ -490,36 +525,47 @@ double SyncorCorrelator::MeasureCoherence(const Track& reference, const Track& t
     } else {
         RFFT::SumBands(Sums.data(), reference.Spectrum, track.Spectrum, Length, kBandBins, bandStep, lag);
     }
-
-    // The coherence of the bands around each band, from their even bins: noise alone gives about one over their
-    // number. What lies above that tells how much each band adds to the sharpness of the estimate.
     double information = 0;
-    for (int32_t band = 0; band < bands; ++band) {
-        const int32_t from = std::max(0, band - kBandReach), to = std::min(bands - 1, band + kBandReach);
-        double own = 0, other = 0, sharedReal = 0, sharedImaginary = 0;
-        int32_t count = 0;
-        for (int32_t near = (from + kMeasuredBands - 1) / kMeasuredBands; near * kMeasuredBands <= to; ++near) {
-            own += Sums[near].PowerA;
-            other += Sums[near].PowerB;
-            sharedReal += Sums[near].SharedReal;
-            sharedImaginary += Sums[near].SharedImaginary;
-            count += (std::min(bins, near * kMeasuredBands * kBandBins + kBandBins) -
-                      std::max(2, near * kMeasuredBands * kBandBins) + 1) /
-                     2;
-        }
-        const double chance = 1.0 / std::max(count, 2);
-        const double coherence =
-            own * other > kSilence ? (sharedReal * sharedReal + sharedImaginary * sharedImaginary) / (own * other) : 0;
-        const double weight = std::clamp(2 * coherence / (kSharedCoherence * chance) - 1, 0.0, 1.0);
-        Weights[band] = weight;
-        const double common = std::min((coherence - chance) / (1 - chance), kMostCoherence);
-        if (common > 0) information += weight * Curvature[band] * common / (1 - common);
-        // What is not shared, as noise of an even power over the band's bins, split alike between the two tracks.
-        const double unshared = count > 0 ? (1 - std::sqrt(std::max(common, 0.0))) / count : 0;
-        NoiseA[band] = own * unshared;
-        NoiseB[band] = other * unshared;
-    }
+    for (int32_t band = 0; band < static_cast<int32_t>(Weights.size()); ++band) WeighBand(band, information);
     return information > 0 ? 1 / std::sqrt(information) : INFINITY;
+}
+
+RFFT::BandSums SyncorCorrelator::SumAroundBand(int32_t band, int32_t& count) const {
+    const int32_t bins = Length / 2;
+    const auto bands = static_cast<int32_t>(Weights.size());
+    const int32_t from = std::max(0, band - kBandReach), to = std::min(bands - 1, band + kBandReach);
+    RFFT::BandSums around;
+    count = 0;
+    for (int32_t near = (from + kMeasuredBands - 1) / kMeasuredBands; near * kMeasuredBands <= to; ++near) {
+        around.PowerA += Sums[near].PowerA;
+        around.PowerB += Sums[near].PowerB;
+        around.SharedReal += Sums[near].SharedReal;
+        around.SharedImaginary += Sums[near].SharedImaginary;
+        count += (std::min(bins, near * kMeasuredBands * kBandBins + kBandBins) -
+                  std::max(2, near * kMeasuredBands * kBandBins) + 1) /
+                 2;
+    }
+    return around;
+}
+
+void SyncorCorrelator::WeighBand(int32_t band, double& information) {
+    // The coherence of the bands around the band, from their even bins: noise alone gives about one over their
+    // number. What lies above that tells how much the band adds to the sharpness of the estimate.
+    int32_t count = 0;
+    const RFFT::BandSums around = SumAroundBand(band, count);
+    const double own = around.PowerA, other = around.PowerB;
+    const double sharedReal = around.SharedReal, sharedImaginary = around.SharedImaginary;
+    const double chance = 1.0 / std::max(count, 2);
+    const double coherence =
+        own * other > kSilence ? (sharedReal * sharedReal + sharedImaginary * sharedImaginary) / (own * other) : 0;
+    const double weight = std::clamp(2 * coherence / (kSharedCoherence * chance) - 1, 0.0, 1.0);
+    Weights[band] = weight;
+    const double common = std::min((coherence - chance) / (1 - chance), kMostCoherence);
+    if (common > 0) information += weight * Curvature[band] * common / (1 - common);
+    // What is not shared, as noise of an even power over the band's bins, split alike between the two tracks.
+    const double unshared = count > 0 ? (1 - std::sqrt(std::max(common, 0.0))) / count : 0;
+    NoiseA[band] = own * unshared;
+    NoiseB[band] = other * unshared;
 }
 
 inline double SyncorCorrelator::GetBinWeight(int32_t bin) const {
@@ -532,6 +578,17 @@ inline double SyncorCorrelator::GetBinWeight(int32_t bin) const {
     const int32_t high = std::min(low + 1, bands - 1);
     const double along = std::clamp(position - low, 0.0, 1.0);
     return Weights[low] + (Weights[high] - Weights[low]) * along;
+}
+
+void SyncorCorrelator::CorrelateSharedBands(const Track& reference, const Track& track) {
+    RFFT::CorrelateSpectra(Correlation.data(), reference.Spectrum, track.Spectrum, Length);
+    Correlation[0] *= static_cast<float>(Weights.front());
+    Correlation[1] *= static_cast<float>(Weights.back());
+    for (int32_t bin = 1; bin < Length / 2; ++bin) {
+        const auto weight = static_cast<float>(GetBinWeight(bin));
+        Correlation[2 * bin] *= weight;
+        Correlation[2 * bin + 1] *= weight;
+    }
 }
 
 int32_t SyncorCorrelator::PlaceLag(const Track& reference, const Track& track, int32_t lag, float sign, int32_t first,
@@ -551,14 +608,7 @@ int32_t SyncorCorrelator::PlaceLag(const Track& reference, const Track& track, i
         fraction = measureFraction(lag);
         return lag;
     }
-    RFFT::CorrelateSpectra(Correlation.data(), reference.Spectrum, track.Spectrum, Length);
-    Correlation[0] *= static_cast<float>(Weights.front());
-    Correlation[1] *= static_cast<float>(Weights.back());
-    for (int32_t bin = 1; bin < Length / 2; ++bin) {
-        const auto weight = static_cast<float>(GetBinWeight(bin));
-        Correlation[2 * bin] *= weight;
-        Correlation[2 * bin + 1] *= weight;
-    }
+    CorrelateSharedBands(reference, track);
     // Only the lags searched, and their neighbours, are read back.
     const int32_t from = std::max(first, lag - kPlaceSearch), to = std::min(last, lag + kPlaceSearch);
     if (Shortcuts) {
@@ -597,6 +647,95 @@ double SyncorCorrelator::MeasureAgreement(double sign) const {
     return total > 0 ? sum / total : 0;
 }
 
+void SyncorCorrelator::GetBinTurn(int32_t lag, int32_t bin, double& real, double& imaginary) const {
+    const int64_t turned = (static_cast<int64_t>(lag) * bin) % Length;
+    if (bin % kBandBins == 0 && !BandTurnReal.empty()) {
+        // A multiple of `kBandBins`, as `Length` is.
+        const auto at = static_cast<size_t>(turned / kBandBins + Length / kBandBins - 1);
+        real = BandTurnReal[at];
+        imaginary = BandTurnImaginary[at];
+    } else {
+        const double angle = 2 * std::numbers::pi / Length * static_cast<double>(turned);
+        real = std::cos(angle);
+        imaginary = std::sin(angle);
+    }
+}
+
+void SyncorCorrelator::AddBandPlacement(PlacementSums& sums, int32_t band) const {
+    const int32_t begin = std::max(kPlacementStride, band * kBandBins);
+    const int32_t end = std::min(Length / 2, band * kBandBins + kBandBins);
+    double turnReal = 0, turnImaginary = 0;
+    GetBinTurn(sums.Lag, begin, turnReal, turnImaginary);
+    for (int32_t bin = begin; bin < end; bin += kPlacementStride) {
+        const int32_t kept = 2 * (bin / kPlacementStride);
+        const double ar = sums.Reference.Sampled[kept], ai = sums.Reference.Sampled[kept + 1];
+        const double br = sums.Other.Sampled[kept], bi = sums.Other.Sampled[kept + 1];
+        const double frequency = sums.Turn * bin, sharpness = GetBinWeight(bin) * frequency * frequency;
+        const double crossReal = ar * br + ai * bi, crossImaginary = ar * bi - ai * br;
+        sums.Slope += sharpness * sharpness / (frequency * frequency) *
+                      ((ar * ar + ai * ai) * NoiseB[band] + NoiseA[band] * (br * br + bi * bi)) / 2;
+        sums.Curvature += sharpness * sums.Sign * (crossReal * turnReal - crossImaginary * turnImaginary);
+        const double nextReal = turnReal * sums.StepReal - turnImaginary * sums.StepImaginary;
+        turnImaginary = turnReal * sums.StepImaginary + turnImaginary * sums.StepReal;
+        turnReal = nextReal;
+    }
+}
+
+Double2 SyncorCorrelator::GetBinWeights(int32_t bin) const {
+    // As `GetBinWeight` works out each, for `bin` and the same bin of the next band, which lies above band 0's centre.
+    const auto bands = static_cast<int32_t>(Weights.size());
+    const Double2 bins(bin, bin + kBandBins), half(0.5);
+    const Double2 position = (bins + half) / Double2(kBandBins) - half;
+    const int32_t low = std::clamp(bin >= kBandBins / 2 ? (bin - kBandBins / 2) / kBandBins : -1, 0, bands - 1);
+    const int32_t low1 = std::clamp((bin + kBandBins - kBandBins / 2) / kBandBins, 0, bands - 1);
+    const int32_t high = std::min(low + 1, bands - 1), high1 = std::min(low1 + 1, bands - 1);
+    const Double2 lows(Weights[low], Weights[low1]), highs(Weights[high], Weights[high1]);
+    const Double2 along = Min(Max(position - Double2(low, low1), Double2(0.0)), Double2(1.0));
+    return lows + (highs - lows) * along;
+}
+
+void SyncorCorrelator::AddBandPairPlacement(PlacementSums& sums, int32_t band) const {
+    // Each lane works out what `AddBandPlacement` does for its band, in the same order, so the sums keep their bits,
+    // while the turns of two bands move on at once.
+    constexpr int32_t kSteps = kBandBins / kPlacementStride;
+    double slopes[2][kSteps], curvatures[2][kSteps];
+    double real[2], imaginary[2];
+    GetBinTurn(sums.Lag, band * kBandBins, real[0], imaginary[0]);
+    GetBinTurn(sums.Lag, (band + 1) * kBandBins, real[1], imaginary[1]);
+    Double2 turnReal = Double2::Load(real), turnImaginary = Double2::Load(imaginary);
+    const Double2 noiseA = Double2::Load(&NoiseA[band]), noiseB = Double2::Load(&NoiseB[band]);
+    const Double2 sign(sums.Sign), stepReal(sums.StepReal), stepImaginary(sums.StepImaginary);
+    const float* reference = sums.Reference.Sampled;
+    const float* other = sums.Other.Sampled;
+    for (int32_t k = 0; k < kSteps; ++k) {
+        // The same bin of the next band is kept `kSteps` complex values further on.
+        const int32_t bin = band * kBandBins + k * kPlacementStride, kept = 2 * (bin / kPlacementStride);
+        constexpr int32_t kNext = 2 * kSteps;
+        const Double2 ar(reference[kept], reference[kept + kNext]),
+            ai(reference[kept + 1], reference[kept + kNext + 1]);
+        const Double2 br(other[kept], other[kept + kNext]), bi(other[kept + 1], other[kept + kNext + 1]);
+        const Double2 frequency = Double2(sums.Turn) * Double2(bin, bin + kBandBins);
+        const Double2 sharpness = GetBinWeights(bin) * frequency * frequency;
+        const Double2 crossReal = ar * br + ai * bi, crossImaginary = ar * bi - ai * br;
+        const Double2 powers = (ar * ar + ai * ai) * noiseB + noiseA * (br * br + bi * bi);
+        const Double2 slope = sharpness * sharpness / (frequency * frequency) * powers * Double2(0.5);
+        const Double2 curvature = sharpness * sign * (crossReal * turnReal - crossImaginary * turnImaginary);
+        slopes[0][k] = slope.Low();
+        slopes[1][k] = slope.High();
+        curvatures[0][k] = curvature.Low();
+        curvatures[1][k] = curvature.High();
+        const Double2 nextReal = turnReal * stepReal - turnImaginary * stepImaginary;
+        turnImaginary = turnReal * stepImaginary + turnImaginary * stepReal;
+        turnReal = nextReal;
+    }
+    for (int32_t lane = 0; lane < 2; ++lane) {
+        for (int32_t k = 0; k < kSteps; ++k) {
+            sums.Slope += slopes[lane][k];
+            sums.Curvature += curvatures[lane][k];
+        }
+    }
+}
+
 double SyncorCorrelator::MeasurePlacement(const Track& reference, const Track& track, int32_t lag, double sign) const {
     // The top of the correlation of the shared bands lies where its slope is zero. The noise of each bin moves the
     // slope, and the curvature there turns that into samples: the spread of the top, bin by bin, from the bins'
@@ -605,105 +744,15 @@ double SyncorCorrelator::MeasurePlacement(const Track& reference, const Track& t
     const int32_t bins = Length / 2;
     const double turn = 2 * std::numbers::pi / Length;
     const double stepAngle = turn * static_cast<double>((kPlacementStride * static_cast<int64_t>(lag)) % Length);
-    const double stepReal = std::cos(stepAngle), stepImaginary = std::sin(stepAngle);
-    // The turn by the lag of a band's first bin.
-    const auto startTurn = [&](int32_t begin, double& real, double& imaginary) {
-        const int64_t turned = (static_cast<int64_t>(lag) * begin) % Length;
-        if (begin % kBandBins == 0 && !BandTurnReal.empty()) {
-            // A multiple of `kBandBins`, as `Length` is.
-            const auto at = static_cast<size_t>(turned / kBandBins + Length / kBandBins - 1);
-            real = BandTurnReal[at];
-            imaginary = BandTurnImaginary[at];
-        } else {
-            const double angle = turn * static_cast<double>(turned);
-            real = std::cos(angle);
-            imaginary = std::sin(angle);
-        }
-    };
-    double slope = 0, curvature = 0;
-    const auto measureBand = [&](int32_t band) {
-        const int32_t begin = std::max(kPlacementStride, band * kBandBins);
-        const int32_t end = std::min(bins, band * kBandBins + kBandBins);
-        double turnReal = 0, turnImaginary = 0;
-        startTurn(begin, turnReal, turnImaginary);
-        for (int32_t bin = begin; bin < end; bin += kPlacementStride) {
-            const int32_t kept = 2 * (bin / kPlacementStride);
-            const double ar = reference.Sampled[kept], ai = reference.Sampled[kept + 1];
-            const double br = track.Sampled[kept], bi = track.Sampled[kept + 1];
-            const double frequency = turn * bin, sharpness = GetBinWeight(bin) * frequency * frequency;
-            const double crossReal = ar * br + ai * bi, crossImaginary = ar * bi - ai * br;
-            slope += sharpness * sharpness / (frequency * frequency) *
-                     ((ar * ar + ai * ai) * NoiseB[band] + NoiseA[band] * (br * br + bi * bi)) / 2;
-            curvature += sharpness * sign * (crossReal * turnReal - crossImaginary * turnImaginary);
-            const double nextReal = turnReal * stepReal - turnImaginary * stepImaginary;
-            turnImaginary = turnReal * stepImaginary + turnImaginary * stepReal;
-            turnReal = nextReal;
-        }
-    };
-    // The whole bands but the first two at a time, band by band in the lanes: each lane works out what the loop
-    // above does, in the same order, so the sums keep their bits, while the turns of two bands move on at once.
-    constexpr int32_t kSteps = kBandBins / kPlacementStride;
+    PlacementSums sums{reference, track, lag, sign, turn, std::cos(stepAngle), std::sin(stepAngle)};
+    // The whole bands but the first two at a time, band by band in the lanes.
     const auto bands = static_cast<int32_t>(Weights.size());
     const int32_t wholeBands = Shortcuts ? std::min(bands, bins / kBandBins) : 0;
-    measureBand(0);
+    AddBandPlacement(sums, 0);
     int32_t band = 1;
-    for (; band + 2 <= wholeBands; band += 2) {
-        double slopes[2][kSteps], curvatures[2][kSteps];
-        double real[2], imaginary[2];
-        startTurn(band * kBandBins, real[0], imaginary[0]);
-        startTurn((band + 1) * kBandBins, real[1], imaginary[1]);
-        __m128d turnReal = _mm_loadu_pd(real), turnImaginary = _mm_loadu_pd(imaginary);
-        const __m128d noiseA = _mm_loadu_pd(&NoiseA[band]), noiseB = _mm_loadu_pd(&NoiseB[band]);
-        const __m128d signs = _mm_set1_pd(sign), half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
-        const __m128d one = _mm_set1_pd(1.0), turns = _mm_set1_pd(turn);
-        const __m128d stepR = _mm_set1_pd(stepReal), stepI = _mm_set1_pd(stepImaginary);
-        for (int32_t k = 0; k < kSteps; ++k) {
-            const int32_t bin = band * kBandBins + k * kPlacementStride, kept = 2 * (bin / kPlacementStride);
-            constexpr int32_t kNext = 2 * kSteps;
-            const __m128 a =
-                _mm_unpacklo_ps(LoadTwo(reference.Sampled + kept), LoadTwo(reference.Sampled + kept + kNext));
-            const __m128 b = _mm_unpacklo_ps(LoadTwo(track.Sampled + kept), LoadTwo(track.Sampled + kept + kNext));
-            const __m128d ar = _mm_cvtps_pd(a), ai = _mm_cvtps_pd(_mm_movehl_ps(a, a));
-            const __m128d br = _mm_cvtps_pd(b), bi = _mm_cvtps_pd(_mm_movehl_ps(b, b));
-            // GetBinWeight for the bin of each lane.
-            const __m128d binD = _mm_set_pd(bin + kBandBins, bin);
-            const __m128d position = _mm_sub_pd(_mm_div_pd(_mm_add_pd(binD, half), _mm_set1_pd(kBandBins)), half);
-            const int32_t low = std::clamp(bin >= kBandBins / 2 ? (bin - kBandBins / 2) / kBandBins : -1, 0, bands - 1);
-            const int32_t low1 = std::clamp((bin + kBandBins - kBandBins / 2) / kBandBins, 0, bands - 1);
-            const int32_t high = std::min(low + 1, bands - 1), high1 = std::min(low1 + 1, bands - 1);
-            const __m128d lows = _mm_set_pd(Weights[low1], Weights[low]);
-            const __m128d highs = _mm_set_pd(Weights[high1], Weights[high]);
-            const __m128d along = _mm_min_pd(_mm_max_pd(_mm_sub_pd(position, _mm_set_pd(low1, low)), zero), one);
-            const __m128d weight = _mm_add_pd(lows, _mm_mul_pd(_mm_sub_pd(highs, lows), along));
-            const __m128d frequency = _mm_mul_pd(turns, binD);
-            const __m128d sharpness = _mm_mul_pd(_mm_mul_pd(weight, frequency), frequency);
-            const __m128d crossReal = _mm_add_pd(_mm_mul_pd(ar, br), _mm_mul_pd(ai, bi));
-            const __m128d crossImaginary = _mm_sub_pd(_mm_mul_pd(ar, bi), _mm_mul_pd(ai, br));
-            const __m128d powers = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(ar, ar), _mm_mul_pd(ai, ai)), noiseB),
-                                              _mm_mul_pd(noiseA, _mm_add_pd(_mm_mul_pd(br, br), _mm_mul_pd(bi, bi))));
-            const __m128d slopeTerm = _mm_mul_pd(
-                _mm_mul_pd(_mm_div_pd(_mm_mul_pd(sharpness, sharpness), _mm_mul_pd(frequency, frequency)), powers),
-                half);
-            const __m128d curvatureTerm =
-                _mm_mul_pd(_mm_mul_pd(sharpness, signs),
-                           _mm_sub_pd(_mm_mul_pd(crossReal, turnReal), _mm_mul_pd(crossImaginary, turnImaginary)));
-            _mm_storel_pd(&slopes[0][k], slopeTerm);
-            _mm_storeh_pd(&slopes[1][k], slopeTerm);
-            _mm_storel_pd(&curvatures[0][k], curvatureTerm);
-            _mm_storeh_pd(&curvatures[1][k], curvatureTerm);
-            const __m128d nextReal = _mm_sub_pd(_mm_mul_pd(turnReal, stepR), _mm_mul_pd(turnImaginary, stepI));
-            turnImaginary = _mm_add_pd(_mm_mul_pd(turnReal, stepI), _mm_mul_pd(turnImaginary, stepR));
-            turnReal = nextReal;
-        }
-        for (int32_t lane = 0; lane < 2; ++lane) {
-            for (int32_t k = 0; k < kSteps; ++k) {
-                slope += slopes[lane][k];
-                curvature += curvatures[lane][k];
-            }
-        }
-    }
-    for (; band * kBandBins < bins; ++band) measureBand(band);
+    for (; band + 2 <= wholeBands; band += 2) AddBandPairPlacement(sums, band);
+    for (; band * kBandBins < bins; ++band) AddBandPlacement(sums, band);
     // Both sums stand for `kPlacementStride` / 2 times as many bins.
     constexpr double share = kPlacementStride / 2;
-    return curvature > 0 ? std::sqrt(slope * share) / (curvature * share) : INFINITY;
+    return sums.Curvature > 0 ? std::sqrt(sums.Slope * share) / (sums.Curvature * share) : INFINITY;
 }

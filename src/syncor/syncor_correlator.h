@@ -10,6 +10,8 @@
 #include "syncor/syncor_source_map.h"
 #include "syncor/syncor_sum_notch.h"
 
+struct Double2;
+
 /// Finds by how much one captured track lags behind another, and whether the audio supports that at all. It works
 /// on captures of one length L: the first half holds the signal, the second half zeros; `Transform` turns one into
 /// its spectrum in place, once, so that any track can then serve as the reference at the cost of one inverse
@@ -31,7 +33,7 @@ public:
     /// window of 10 ms, with independent noise on each track down to 0 dB and one track low-passed at 2 kHz or
     /// reverberated: related pairs peak at 0.17 of noise, 0.47 of drums and 0.43 of speech, standing 2.0, 1.3 and 2.1
     /// times above the next peak; unrelated pairs reach 0.009, 0.20 and 0.022, standing at most 1.17, 1.49 and 1.30
-    /// times above it.)
+    /// times above it. The tests' tool `syncor_correlator_table` prints these pairs and the figures below.)
     static constexpr double kSureHeight = 0.3;
     static constexpr double kMinHeight = 0.1;
     static constexpr double kMinClearance = 1.8;
@@ -41,7 +43,8 @@ public:
     /// peak at 0.34 where their kicks meet. (Tracks beyond the window stand at least 2.18, 1.99 and 2.22 times above
     /// the rest, a reverberated drum track only 1.33, since its reflections stand beside the peak; unrelated ones at
     /// most 1.18, 1.40 and 1.07 times. Over the window's peak, the reverberated drum track stands at least 3.14 times;
-    /// unrelated tracks at most 1.70 times where their outside peak reaches `kMinHeight`, 2.33 times below it.)
+    /// unrelated tracks at most 1.70 times where their outside peak reaches `kMinHeight`, 2.33 times below it: the
+    /// lines "outside the window" of `syncor_correlator_table`.)
     static constexpr double kBeatenBy = 1.2;
     static constexpr double kBeyondClearance = 1.65;
     static constexpr double kBeyondDominance = 2.7;
@@ -157,7 +160,7 @@ public:
     /// the window, up to a quarter of the capture, unless told not to. A lag is placed to the sample; where the caller
     /// knows that both tracks hear `oneSource`, within a sample either way (see `kOneSpread`), and a peak that stands
     /// `kOneClearance` times above the rest is theirs at any height (unrelated tracks stand at most 1.49 times above
-    /// it, and the caller has three pairs agree).
+    /// it, in the table of `syncor_correlator_table`, and the caller has three pairs agree).
     Result Correlate(const Track& reference, const Track& track, int32_t expected, int32_t window,
                      bool lookBeyond = true, bool oneSource = false);
     /// (Three tracks of one source, each under noise of its own, over 3 sources and 5 draws of the noise from 0 to
@@ -240,6 +243,32 @@ private:
     int32_t FindMagnitudeBetween(int32_t begin, int32_t end, float magnitude) const;
     /// The place in `Heights` of the largest magnitude from `begin` to `end`; the positive one on a tie.
     int32_t FindPeak(int32_t begin, int32_t end) const;
+    /// The lags of the captures that `Correlate` works out: the window searched, from `WindowFirst` to `WindowLast`,
+    /// within those from `First` to `Last`, which `Heights` holds, `Count` of them, with the window from `InBegin`
+    /// up to `InEnd`. A track's lag on the timeline is its lag of the captures plus `Offset`.
+    struct SearchSpan {
+        int32_t Offset = 0;
+        int32_t WindowFirst = 0, WindowLast = 0;
+        int32_t First = 0, Last = 0;
+        int32_t Count = 0, InBegin = 0, InEnd = 0;
+    };
+    SearchSpan GetSearchSpan(const Track& reference, const Track& track, int32_t expected, int32_t window,
+                             bool lookBeyond) const;
+    /// The normalised correlation of the span into `Heights`. Costs one inverse transform.
+    void CorrelateSpan(const Track& reference, const Track& track, const SearchSpan& span);
+    /// The place in `Heights` of the window's peak; its height and clearances into `result`.
+    int32_t MeasureWindowPeak(const SearchSpan& span, Result& result) const;
+    /// The place of the strongest peak outside the window, or -1; its height and clearance into `result`.
+    int32_t MeasureOutsidePeak(const SearchSpan& span, Result& result) const;
+    /// Whether the window's peak lies at an edge of the window and merely rises towards a peak outside it.
+    bool RisesOutwards(const SearchSpan& span, int32_t peak, double height) const;
+    /// For a peak that stands out: where it lies, to the sample where the tracks share enough, into `result`.
+    void PlacePeak(const Track& reference, const Track& track, const SearchSpan& span, int32_t peak, bool oneSource,
+                   Result& result);
+    /// After `MeasureCoherence` at a lag placed: whether the shared bands agree on it and place its top clearly
+    /// enough, with what they tell into `result`.
+    bool ConfirmPlacement(const Track& reference, const Track& track, int32_t lag, double sign, double fraction,
+                          bool oneSource, Result& result) const;
     static bool StandsOut(double height, double clearance);
     /// How far the peak at `peak` stands above every other value from `begin` to `end`, outside its own lobe.
     double MeasureClearance(int32_t peak, int32_t count, int32_t begin, int32_t end) const;
@@ -259,11 +288,38 @@ private:
     /// with the sign `sign`, and where between the samples its top lies (-0.5 to 0.5). Overwrites the correlation.
     int32_t PlaceLag(const Track& reference, const Track& track, int32_t lag, float sign, int32_t first, int32_t last,
                      double& fraction);
+    /// The sums of the measured bands within `kBandReach` of `band`, and in `count` how many even bins they hold.
+    RFFT::BandSums SumAroundBand(int32_t band, int32_t& count) const;
+    /// For `MeasureCoherence`: the weight of `band` and the power of what its tracks do not share, and what it adds
+    /// to the information on the lag.
+    void WeighBand(int32_t band, double& information);
+    /// The cross spectrum of the two tracks into `Correlation`, each bin weighed by `GetBinWeight`.
+    void CorrelateSharedBands(const Track& reference, const Track& track);
     /// The weight of a bin, between those of the bands around it.
     double GetBinWeight(int32_t bin) const;
     /// After `MeasureCoherence` at a placed lag: the spread, in samples, of the top of the correlation of the shared
     /// bands there, from each bin's own power and the noise of its band.
     double MeasurePlacement(const Track& reference, const Track& track, int32_t lag, double sign) const;
+    /// What `MeasurePlacement` adds up over the bins that it reads, and the turn by the lag from one of them to the
+    /// next.
+    struct PlacementSums {
+        const Track& Reference;
+        const Track& Other;
+        int32_t Lag;
+        double Sign;
+        /// 2 pi / `Length`: the angle of one bin's turn by one sample.
+        double Turn;
+        double StepReal, StepImaginary;
+        double Slope = 0, Curvature = 0;
+    };
+    /// The cosine and sine of the turn of bin `bin` by `lag` samples.
+    void GetBinTurn(int32_t lag, int32_t bin, double& real, double& imaginary) const;
+    /// Adds what the bins of `band` that `MeasurePlacement` reads tell, one after another.
+    void AddBandPlacement(PlacementSums& sums, int32_t band) const;
+    /// Adds what those of the whole bands `band` and `band` + 1 tell, one in each lane.
+    void AddBandPairPlacement(PlacementSums& sums, int32_t band) const;
+    /// `GetBinWeight` of `bin` and of the same bin of the next band.
+    Double2 GetBinWeights(int32_t bin) const;
     /// After `MeasureCoherence` at a lag: the mean, weighted by what each band tells of the lag, of the cosine of
     /// the phase that the band's shared part keeps there, of the sign `sign`. A pure delay leaves every band in phase;
     /// a lobe whose top a filter moved, as a room's reflections move a kick drum's, leaves the upper bands turned.
@@ -289,6 +345,10 @@ private:
     size_t KeptSize = 0;
     /// `FindFar` worked out.
     Far FindFarAgain(const Track& reference, const Track& track, int32_t window, int32_t reach);
+    /// The whitened cross correlation of the whole captures into `Correlation`. Costs one inverse transform.
+    void CorrelateWhitened(const Track& reference, const Track& track);
+    /// The far peak in `Heights`, which holds `count` lags of the timeline from `firstLag` on.
+    Far MeasureFarPeak(int32_t firstLag, int32_t count, int32_t window) const;
     /// What `FindFar` and `PeakHeight` found since a capture was last transformed, and for which two tracks and
     /// reach: the group's rules ask for the same pair's again. (On the bench's hard kit, 21 whole correlations an
     /// analysis were made of 13 pairs.) Of `PeakHeight`, `Window` is -1.

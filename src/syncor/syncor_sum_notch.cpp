@@ -46,17 +46,7 @@ void SyncorSumNotch::Start(int32_t length, double rate) {
     Reduced = Length / reduction;
     Passage = Reduced / 2;
     Frame = std::min(frame / reduction, Passage);
-    Bands.clear();
-    const double bin = rate / frame;
-    const double half = std::exp2(0.5 / kBandsPerOctave);
-    for (double centre = kLowest; centre <= kHighest * (1 + 1e-9); centre *= std::exp2(1 / kBandsPerOctave)) {
-        const auto middle = static_cast<int32_t>(std::lround(centre / bin));
-        const int32_t first =
-            std::max(std::min(static_cast<int32_t>(std::floor(centre / half / bin)), middle - kBandReach), 1);
-        const int32_t last = std::min(
-            std::max(static_cast<int32_t>(std::ceil(centre * half / bin)), middle + kBandReach), Frame / 2 - 1);
-        if (first <= last) Bands.emplace_back(first, last);
-    }
+    PlaceBands(rate / frame);
     Whole.Setup(Reduced);
     Short.Setup(Frame);
     Window.resize(static_cast<size_t>(Frame));
@@ -71,6 +61,19 @@ void SyncorSumNotch::Start(int32_t length, double rate) {
     Count = 0;
     Weighings.clear();
     Own.assign(1 + kParts, std::vector<double>(Bands.size(), 0.0));
+}
+
+void SyncorSumNotch::PlaceBands(double bin) {
+    Bands.clear();
+    const double half = std::exp2(0.5 / kBandsPerOctave);
+    for (double centre = kLowest; centre <= kHighest * (1 + 1e-9); centre *= std::exp2(1 / kBandsPerOctave)) {
+        const auto middle = static_cast<int32_t>(std::lround(centre / bin));
+        const int32_t first =
+            std::max(std::min(static_cast<int32_t>(std::floor(centre / half / bin)), middle - kBandReach), 1);
+        const int32_t last = std::min(
+            std::max(static_cast<int32_t>(std::ceil(centre * half / bin)), middle + kBandReach), Frame / 2 - 1);
+        if (first <= last) Bands.emplace_back(first, last);
+    }
 }
 
 void SyncorSumNotch::AddTrack(const float* spectrum, int32_t start) {
@@ -144,34 +147,42 @@ const std::vector<std::complex<double>>& SyncorSumNotch::Turn(Track& track, int3
             return turned.Bins;
         }
     }
+    Turned& turned = ClaimTurned(track);
+    turned.Asked = Asked;
+    turned.Delay = delay;
+    turned.Inverted = inverted;
+    turned.Valid = true;
+    TurnBins(track.Spectrum, delay, inverted, turned.Bins);
+    return turned.Bins;
+}
+
+SyncorSumNotch::Turned& SyncorSumNotch::ClaimTurned(Track& track) {
     // A new one takes the place of one left from before the last `Start`, or else of the one asked for least recently.
     const auto last = [](const Turned& turned) { return turned.Valid ? turned.Asked : 0; };
     if (track.Kept.size() < kKeptTurns &&
         std::all_of(track.Kept.begin(), track.Kept.end(), [](const Turned& turned) { return turned.Valid; })) {
         track.Kept.emplace_back();
     }
-    Turned& turned = *std::min_element(track.Kept.begin(), track.Kept.end(),
-                                       [&](const Turned& a, const Turned& b) { return last(a) < last(b); });
-    turned.Asked = Asked;
-    turned.Delay = delay;
-    turned.Inverted = inverted;
-    turned.Valid = true;
+    return *std::min_element(track.Kept.begin(), track.Kept.end(),
+                             [&](const Turned& a, const Turned& b) { return last(a) < last(b); });
+}
+
+void SyncorSumNotch::TurnBins(const float* spectrum, int32_t delay, bool inverted,
+                              std::vector<std::complex<double>>& turned) const {
     const auto bins = static_cast<size_t>(Reduced / 2);
     // Whole groups of bins side by side, the last one padded with zeros; the others are written below.
-    turned.Bins.resize((bins + kSideBySide - 1) / kSideBySide * kSideBySide);
-    std::fill(turned.Bins.begin() + static_cast<std::ptrdiff_t>(bins), turned.Bins.end(), 0.0);
+    turned.resize((bins + kSideBySide - 1) / kSideBySide * kSideBySide);
+    std::fill(turned.begin() + static_cast<std::ptrdiff_t>(bins), turned.end(), 0.0);
     const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi * delay / Length);
     std::complex<double> turn = inverted ? -1.0 : 1.0;
-    const float* spectrum = track.Spectrum;
     for (size_t k = 0; k < bins; ++k) {
         // The bins below the reduced rate's half, the one there left out: it holds the sum of a whole band. The first
         // bin's imaginary place holds the last frequency's.
         const std::complex<float> bin = {spectrum[2 * k], k == 0 ? 0.0f : spectrum[2 * k + 1]};
-        turned.Bins[k] = turn * std::complex<double>(bin);
+        turned[k] = turn * std::complex<double>(bin);
         turn *= step;
         if (k % kRenormalise == kRenormalise - 1) turn /= std::abs(turn);
     }
-    return turned.Bins;
 }
 
 void SyncorSumNotch::MeasureBands(std::vector<float>& reduced, std::vector<std::vector<double>>& powers) {

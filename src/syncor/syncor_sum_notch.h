@@ -70,6 +70,12 @@ private:
     void Weigh(const std::vector<SyncorSourceMap::Shift>& shifts, std::array<double, 1 + kParts>& notches);
     /// The bins of `track` turned by `delay` samples, negated where `inverted`: kept ones where they are, or made.
     const std::vector<std::complex<double>>& Turn(Track& track, int32_t delay, bool inverted);
+    /// The kept turn of `track` that a new one replaces, made where there is room for one more.
+    Turned& ClaimTurned(Track& track);
+    /// The bins of `spectrum` turned by `delay` samples, negated where `inverted`, into `turned`.
+    void TurnBins(const float* spectrum, int32_t delay, bool inverted, std::vector<std::complex<double>>& turned) const;
+    /// The bands' first and last bins of a frame whose bins lie `bin` Hz apart, into `Bands`.
+    void PlaceBands(double bin);
     /// The power of the sum in each band, from the reduced spectrum `reduced`, which it turns into samples: over the
     /// whole passage, then over each of `kParts` consecutive parts of it.
     void MeasureBands(std::vector<float>& reduced, std::vector<std::vector<double>>& powers);

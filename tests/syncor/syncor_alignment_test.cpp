@@ -11,6 +11,7 @@
 #include "core/library.h"
 #include "core/lock.h"
 #include "plugin/state_chunk.h"
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 #include "syncor/syncor_group.h"
 
@@ -20,8 +21,6 @@
 namespace {
 
 using State = SyncorAudioEffectPlugin::AnalysisState;
-
-constexpr int32_t kBlock = 512;
 
 /// A track of the session: how much its copy of the source lags, and with which sign.
 struct Part {
@@ -501,7 +500,6 @@ private:
 
 class ScheduleRun {
 public:
-    static constexpr double kRate = 48000;
     static constexpr int64_t kLength = 6 * 48000;
 
     explicit ScheduleRun(Schedule kind)

@@ -4,11 +4,11 @@
 #include <random>
 #include <vector>
 
+#include "support/syncor/rate_and_block.h"
 #include "syncor/syncor_arrival_system.h"
 
 namespace {
 
-constexpr double kRate = 48000;
 constexpr int32_t kCount = 131072;
 
 /// Decaying noise bursts at random times, as a drum's hits: each source plays on its own.

@@ -9,6 +9,7 @@
 #include "dsp/filters/signal_window.h"
 #include "dsp/vector/fft.h"
 #include "dsp/vector/vector.h"
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
 #include "syncor/syncor_audio_effect_plugin.h"
@@ -18,7 +19,6 @@ namespace {
 
 using Syncor = SyncorAudioEffectPlugin;
 
-constexpr double kRate = 48000;
 constexpr int32_t kHostBlock = 512;
 constexpr int32_t kFrame = 4096;
 constexpr int32_t kBins = kFrame / 2;

@@ -7,78 +7,15 @@
 #include <string>
 #include <utility>
 
+#include "support/syncor/correlator_table.h"
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 #include "syncor/syncor_correlator.h"
 
-// The correlator's thresholds come from this table: pairs of tracks of one source (related) and of two sources
-// (unrelated), per material, with independent noise on every track and one track filtered. Every related pair must
-// be found at its lag, every unrelated pair refused; the heights, clearances and spreads it prints are what the
-// thresholds were chosen from. A kick drum low-passed on one track and buried in noise on both shares too little to
-// be placed to the sample, and reverberated its lobe may lean towards the reflections: either may be left out as
-// imprecise, but never found anywhere else.
-
 namespace {
 
+using namespace CorrelatorTable;
 using Verdict = SyncorCorrelator::Verdict;
-
-constexpr double kRate = 48000;
-constexpr int32_t kLength = 262144;
-constexpr int32_t kHalf = kLength / 2;
-/// "Maximum delay" of 10 ms.
-constexpr int32_t kWindow = 480;
-/// The captures begin this far into the material.
-constexpr size_t kSkip = 24000;
-
-using Material = std::function<Signal(size_t length, uint32_t seed)>;
-using Filter = std::function<Signal(const Signal&)>;
-
-struct MaterialCase {
-    const char* Name;
-    Material Make;
-};
-
-struct FilterCase {
-    const char* Name;
-    Filter Apply;
-};
-
-/// A capture as the effect holds it: the signal in the first half, transformed, with its running energy.
-struct Capture {
-    Capture(SyncorCorrelator& correlator, const Signal& source) : Samples(kLength) {
-        std::copy_n(source.begin() + kSkip, kHalf, Samples.begin());
-        SyncorCorrelator::Prepare(Samples.data(), kHalf, 0.0f, Energy);
-        correlator.Transform(Samples.data(), Sampled);
-    }
-    SyncorCorrelator::Track Track() const { return {Samples.data(), Sampled.data(), &Energy, 0}; }
-
-    Signal Samples;
-    std::vector<double> Energy;
-    std::vector<float> Sampled;
-};
-
-/// The smallest and largest of what the table measured, per material.
-struct Extremes {
-    double RelatedHeight = INFINITY, RelatedClearance = INFINITY;
-    double UnrelatedHeight = 0, UnrelatedClearance = 0;
-    /// Of the strongest peak outside the window, where the track lies beyond it, and for an unrelated track; and how
-    /// many times it stands above the window's peak, for an unrelated track also where it is high enough to count.
-    double BeyondHeight = INFINITY, BeyondClearance = INFINITY, BeyondDominance = INFINITY;
-    double UnrelatedOutsideHeight = 0, UnrelatedOutsideClearance = 0, UnrelatedDominance = 0, HighDominance = 0;
-};
-
-const char* GetVerdictName(Verdict verdict) {
-    switch (verdict) {
-        case Verdict::Found: return "found";
-        case Verdict::Beyond: return "beyond";
-        case Verdict::Imprecise: return "imprecise";
-        default: return "no common signal";
-    }
-}
-
-/// Another speaker for every seed: the voice made as if at another rate is lower and slower.
-Signal Speech(size_t length, uint32_t seed) {
-    return SpeechLike(length, kRate * (1 + 0.13 * (seed - 1)), seed);
-}
 
 TEST(SyncorCorrelator, TracksShareAWaveformOnlyWhereTheyHoldOne) {
     // Drums heard twice, far apart and under noise, share their waveform; two kits do not. Nor do two tracks that
@@ -108,90 +45,25 @@ TEST(SyncorCorrelator, TracksShareAWaveformOnlyWhereTheyHoldOne) {
     }
 }
 
+// Every related pair of the table must be found at its lag, every unrelated pair refused. A kick drum low-passed on
+// one track and buried in noise on both shares too little to be placed to the sample, and reverberated its lobe may
+// lean towards the reflections: either may be left out as imprecise, but never found anywhere else.
 TEST(SyncorCorrelator, FindsRelatedPairsAndRefusesUnrelatedOnes) {
-    const size_t length = kSkip + kHalf + 4 * kWindow;
-    const MaterialCase materials[] = {
-        {"noise", [](size_t n, uint32_t seed) { return Noise(n, seed); }},
-        {"drums", [](size_t n, uint32_t seed) { return DrumsLike(n, kRate, seed); }},
-        {"speech", Speech},
-    };
-    const FilterCase filters[] = {
-        {"plain", [](const Signal& s) { return s; }},
-        {"low-passed", [](const Signal& s) { return LowPassed(s, 2000, kRate); }},
-        {"reverberated", [](const Signal& s) { return Reverberated(s, kRate); }},
-    };
-    SyncorCorrelator correlator;
-    correlator.Setup(kLength);
-    std::printf("%-7s %4s %-13s %-10s %6s %9s %7s %9s %9s %6s %s\n", "source", "snr", "filter", "pair", "height",
-                "clearance", "outside", "clearance", "dominance", "spread", "result");
-    for (const MaterialCase& material : materials) {
-        Extremes extremes;
-        for (const double snr : {20.0, 0.0}) {
-            for (const FilterCase& filter : filters) {
-                const Signal source = material.Make(length, 1);
-                const Signal other = material.Make(length, 2);
-                const Capture reference(correlator, WithNoise(source, snr, 11));
-                struct Pair {
-                    const char* Name;
-                    const Signal& Source;
-                    int32_t Lag;
-                    bool Related;
-                } pairs[] = {{"lag 137", source, 137, true},
-                             {"lag -301", source, -301, true},
-                             {"lag 720", source, 720, true},
-                             {"unrelated", other, 0, false}};
-                for (const Pair& pair : pairs) {
-                    SCOPED_TRACE(std::string(material.Name) + " " + filter.Name + " " + pair.Name + " " +
-                                 std::to_string(snr));
-                    const Signal moved = MakeTrack(pair.Source, pair.Lag, 1.0f);
-                    const Capture track(correlator, WithNoise(filter.Apply(moved), snr, 12));
-                    const SyncorCorrelator::Result result =
-                        correlator.Correlate(reference.Track(), track.Track(), 0, kWindow);
-                    const double dominance = result.Outside / result.Height;
-                    std::printf("%-7s %4.0f %-13s %-10s %6.3f %9.2f %7.3f %9.2f %9.2f %6.4f %s %d\n", material.Name,
-                                snr, filter.Name, pair.Name, result.Height, result.Clearance, result.Outside,
-                                result.OutsideClearance, dominance, result.Spread, GetVerdictName(result.Kind),
-                                result.Lag);
-                    if (!pair.Related) {
-                        EXPECT_EQ(result.Kind, Verdict::NoCommonSignal);
-                        extremes.UnrelatedHeight = std::max(extremes.UnrelatedHeight, result.Height);
-                        extremes.UnrelatedClearance = std::max(extremes.UnrelatedClearance, result.Clearance);
-                        extremes.UnrelatedOutsideHeight = std::max(extremes.UnrelatedOutsideHeight, result.Outside);
-                        extremes.UnrelatedOutsideClearance =
-                            std::max(extremes.UnrelatedOutsideClearance, result.OutsideClearance);
-                        extremes.UnrelatedDominance = std::max(extremes.UnrelatedDominance, dominance);
-                        if (result.Outside >= SyncorCorrelator::kMinHeight) {
-                            extremes.HighDominance = std::max(extremes.HighDominance, dominance);
-                        }
-                        continue;
-                    }
-                    const bool inside = std::abs(pair.Lag) <= kWindow;
-                    const bool blurred = &material == &materials[1] && snr == 0 && &filter != &filters[0];
-                    if (!inside || !blurred || result.Kind != Verdict::Imprecise) {
-                        EXPECT_EQ(result.Kind, inside ? Verdict::Found : Verdict::Beyond);
-                        EXPECT_EQ(result.Lag, pair.Lag);
-                        EXPECT_FALSE(result.Inverted);
-                    }
-                    if (inside) {
-                        extremes.RelatedHeight = std::min(extremes.RelatedHeight, result.Height);
-                        extremes.RelatedClearance = std::min(extremes.RelatedClearance, result.Clearance);
-                    } else {
-                        extremes.BeyondHeight = std::min(extremes.BeyondHeight, result.Outside);
-                        extremes.BeyondClearance = std::min(extremes.BeyondClearance, result.OutsideClearance);
-                        extremes.BeyondDominance = std::min(extremes.BeyondDominance, dominance);
-                    }
-                }
-            }
+    const std::vector<PairRow> rows = MeasurePairs();
+    ASSERT_EQ(rows.size(), 3u * 2 * 3 * 4);
+    for (const PairRow& row : rows) {
+        SCOPED_TRACE(std::string(row.Material) + " " + row.Filter + " " + row.Pair + " " + std::to_string(row.Snr));
+        const SyncorCorrelator::Result& result = row.Result;
+        if (!row.Related) {
+            EXPECT_EQ(result.Kind, Verdict::NoCommonSignal);
+            continue;
         }
-        std::printf("%s: related height >= %.3f, clearance >= %.2f; unrelated height <= %.3f, clearance <= %.2f\n",
-                    material.Name, extremes.RelatedHeight, extremes.RelatedClearance, extremes.UnrelatedHeight,
-                    extremes.UnrelatedClearance);
-        std::printf(
-            "%s outside the window: beyond height >= %.3f, clearance >= %.2f, dominance >= %.2f; unrelated height <= "
-            "%.3f, clearance <= %.2f, dominance <= %.2f (%.2f where high enough)\n",
-            material.Name, extremes.BeyondHeight, extremes.BeyondClearance, extremes.BeyondDominance,
-            extremes.UnrelatedOutsideHeight, extremes.UnrelatedOutsideClearance, extremes.UnrelatedDominance,
-            extremes.HighDominance);
+        const bool inside = std::abs(row.Lag) <= kWindow;
+        if (!inside || !row.Blurred || result.Kind != Verdict::Imprecise) {
+            EXPECT_EQ(result.Kind, inside ? Verdict::Found : Verdict::Beyond);
+            EXPECT_EQ(result.Lag, row.Lag);
+            EXPECT_FALSE(result.Inverted);
+        }
     }
 }
 
@@ -200,90 +72,26 @@ TEST(SyncorCorrelator, FindsRelatedPairsAndRefusesUnrelatedOnes) {
 // at 0 dB (which the plain correlation missed by up to 8 samples, in either direction alike) are placed exactly or
 // left out, never elsewhere.
 TEST(SyncorCorrelator, PlacesALowPassedTrackExactlyOrNotAtAll) {
-    struct SweepCase {
-        const char* Name;
-        Material Make;
-        double Snr;
-        bool MayBeImprecise;
-    };
-    const SweepCase cases[] = {
-        {"drums", [](size_t n, uint32_t seed) { return DrumsLike(n, kRate, seed); }, 0, true},
-        {"drums", [](size_t n, uint32_t seed) { return DrumsLike(n, kRate, seed); }, 20, false},
-        {"speech", Speech, 0, false},
-        {"noise", [](size_t n, uint32_t seed) { return Noise(n, seed); }, 0, false},
-    };
-    const size_t length = kSkip + kHalf + 4 * kWindow;
-    SyncorCorrelator correlator;
-    correlator.Setup(kLength);
-    for (const SweepCase& test : cases) {
-        const Signal source = test.Make(length, 1);
-        const Signal filtered = LowPassed(source, 2000, kRate);
-        int32_t exact = 0, imprecise = 0;
-        for (const int32_t lag : {137, -301}) {
-            for (const bool filterReference : {false, true}) {
-                const Signal moved = MakeTrack(filterReference ? source : filtered, lag, 1.0f);
-                for (uint32_t seed = 0; seed < 2; ++seed) {
-                    SCOPED_TRACE(std::string(test.Name) + " at " + std::to_string(test.Snr) + " dB, lag " +
-                                 std::to_string(lag) + (filterReference ? ", reference" : ", track") +
-                                 " low-passed, seed " + std::to_string(seed));
-                    const Capture reference(correlator,
-                                            WithNoise(filterReference ? filtered : source, test.Snr, 300 + 2 * seed));
-                    const Capture track(correlator, WithNoise(moved, test.Snr, 301 + 2 * seed));
-                    const SyncorCorrelator::Result result =
-                        correlator.Correlate(reference.Track(), track.Track(), 0, kWindow);
-                    if (test.MayBeImprecise && result.Kind == Verdict::Imprecise) {
-                        ++imprecise;
-                        continue;
-                    }
-                    EXPECT_EQ(result.Kind, Verdict::Found);
-                    EXPECT_EQ(result.Lag, lag);
-                    exact += result.Kind == Verdict::Found && result.Lag == lag;
-                }
-            }
-        }
-        std::printf("%s at %.0f dB, low-passed: %d exact, %d imprecise\n", test.Name, test.Snr, exact, imprecise);
+    const std::vector<SweepRow> rows = MeasureSweep();
+    ASSERT_EQ(rows.size(), 4u * 2 * 2 * 2);
+    for (const SweepRow& row : rows) {
+        SCOPED_TRACE(std::string(row.Material) + " at " + std::to_string(row.Snr) + " dB, lag " +
+                     std::to_string(row.Lag) + (row.FilterReference ? ", reference" : ", track") +
+                     " low-passed, seed " + std::to_string(row.Seed));
+        if (row.MayBeImprecise && row.Result.Kind == Verdict::Imprecise) continue;
+        EXPECT_EQ(row.Result.Kind, Verdict::Found);
+        EXPECT_EQ(row.Result.Lag, row.Lag);
     }
 }
 
 // The passes that leave out what is not read give what the plain passes give, to the bits: pairs placed with and
 // without weights, found, imprecise, beyond the window and unrelated.
 TEST(SyncorCorrelator, ShortcutsGiveThePlainPassesBits) {
-    struct ShortcutCase {
-        const char* Name;
-        Material Make;
-        Filter Apply;
-        double Snr;
-        int32_t Lag;
-        bool Related;
-    };
-    const Filter plain = [](const Signal& s) { return s; };
-    const Filter lowPassed = [](const Signal& s) { return LowPassed(s, 2000, kRate); };
-    const Material noise = [](size_t n, uint32_t seed) { return Noise(n, seed); };
-    const Material drums = [](size_t n, uint32_t seed) { return DrumsLike(n, kRate, seed); };
-    const ShortcutCase cases[] = {
-        {"noise", noise, plain, 20, 137, true},
-        {"noise low-passed", noise, lowPassed, 0, -301, true},
-        {"drums low-passed", drums, lowPassed, 0, 137, true},
-        {"drums reverberated", drums, [](const Signal& s) { return Reverberated(s, kRate); }, 0, -301, true},
-        {"speech low-passed", Speech, lowPassed, 0, 137, true},
-        {"speech beyond", Speech, plain, 20, 720, true},
-        {"speech unrelated", Speech, plain, 0, 0, false},
-    };
-    const size_t length = kSkip + kHalf + 4 * kWindow;
-    SyncorCorrelator correlator;
-    correlator.Setup(kLength);
-    for (const ShortcutCase& test : cases) {
-        SCOPED_TRACE(test.Name);
-        const Signal source = test.Make(length, 1);
-        const Capture reference(correlator, WithNoise(source, test.Snr, 21));
-        const Signal moved = MakeTrack(test.Related ? source : test.Make(length, 2), test.Lag, 1.0f);
-        const Capture track(correlator, WithNoise(test.Apply(moved), test.Snr, 22));
-        correlator.Shortcuts = false;
-        const SyncorCorrelator::Result expected = correlator.Correlate(reference.Track(), track.Track(), 0, kWindow);
-        correlator.Shortcuts = true;
-        const SyncorCorrelator::Result result = correlator.Correlate(reference.Track(), track.Track(), 0, kWindow);
-        std::printf("%-18s %s %d, spread %.4f, margin %.3f\n", test.Name, GetVerdictName(result.Kind), result.Lag,
-                    result.Spread, result.Margin);
+    const std::vector<ShortcutRow> rows = MeasureShortcuts();
+    ASSERT_EQ(rows.size(), 7u);
+    for (const ShortcutRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const SyncorCorrelator::Result &expected = row.Plain, &result = row.Shortcut;
         EXPECT_EQ(result.Kind, expected.Kind);
         EXPECT_EQ(result.Lag, expected.Lag);
         EXPECT_EQ(result.Inverted, expected.Inverted);

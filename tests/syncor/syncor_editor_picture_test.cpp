@@ -15,13 +15,12 @@
 #include "support/graphics/pictures.h"
 #include "support/gui_core/gui_fixture.h"
 #include "support/styles/shipped_style_test.h"
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 #include "syncor/editor/syncor_editor.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
-
-constexpr double kRate = 48000;
 
 /// Whether `inner` lies wholly inside `outer`.
 bool Inside(const RRect& inner, const RRect& outer) {

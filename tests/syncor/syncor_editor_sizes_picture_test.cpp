@@ -27,13 +27,12 @@
 #include "support/editors/graphs/label_fit.h"
 #include "support/gui_controls/controls/frame_fit.h"
 #include "support/shell/editor_fixture.h"
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 #include "syncor/editor/syncor_editor.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
-
-constexpr double kRate = 48000;
 
 /// The plug-in's editor in each shipped style at each size factor of the style window, with two tracks 1 ms apart
 /// playing, and the windows that its menu and its header open. Every text must fit its place, and each window is

@@ -20,6 +20,7 @@
 #include "io/xml_item.h"
 #include "support/core/printers.h"
 #include "support/gui_core/gui_fixture.h"
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_editor_fixture.h"
 #include "support/syncor/syncor_track.h"
 #include "syncor/syncor_audio_effect_plugin.h"
@@ -27,8 +28,6 @@
 namespace {
 
 using Syncor = SyncorAudioEffectPlugin;
-
-constexpr double kRate = 48000;
 
 /// Syncor's controls in a plain window, as the frame hands the effect its container.
 class SyncorEditorTest : public SyncorEditorFixture {

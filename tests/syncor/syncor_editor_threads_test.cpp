@@ -19,6 +19,7 @@
 #include "gui_core/windows.h"
 #include "support/core/printers.h"
 #include "support/gui_core/gui_fixture.h"
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_editor_fixture.h"
 #include "support/syncor/syncor_track.h"
 #include "syncor/editor/syncor_editor.h"
@@ -32,8 +33,6 @@ namespace {
 using namespace std::chrono_literals;
 using Syncor = SyncorAudioEffectPlugin;
 
-constexpr double kRate = 48000;
-constexpr int32_t kBlock = 512;
 /// 1 ms.
 constexpr int32_t kOffset = 48;
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 #include "support/syncor/track_ahead.h"
 #include "support/wait.h"
@@ -13,9 +14,6 @@
 namespace {
 
 using State = SyncorAudioEffectPlugin::AnalysisState;
-
-constexpr double kRate = 48000;
-constexpr int32_t kBlock = 512;
 
 /// Tracks of one source, each `lags` samples late, in `group`. A host does not wait for the worker.
 std::vector<std::unique_ptr<SyncorTrack>> MakeGroup(const Signal& source, const std::vector<int32_t>& lags,
@@ -65,10 +63,10 @@ TEST(SyncorGroup, ATrackThatMovesAwayWhileItWaitsForThePlaceOfTheResultsTakesThe
     TrackAhead host(3, false);
     host.PlayUntilMeasured();
     // The track ahead has taken the new delays; the others play on with the old ones for some blocks yet.
-    ASSERT_EQ(host.PlayedDelay(1, host.At - TrackAhead::kBlock, 0, 8), 0);
+    ASSERT_EQ(host.PlayedDelay(1, host.At - kBlock, 0, 8), 0);
     host.Tracks[1]->SetGroup(1);
     host.Play();
-    EXPECT_EQ(host.PlayedDelay(1, host.At - TrackAhead::kBlock, 0, 8), 8);
+    EXPECT_EQ(host.PlayedDelay(1, host.At - kBlock, 0, 8), 8);
 }
 
 TEST(SyncorGroup, ATrackDeletedBeforeTheResultsApplyDelaysNoOtherTrack) {

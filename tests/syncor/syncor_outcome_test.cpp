@@ -7,6 +7,7 @@
 #include <string>
 
 #include "io/xml_item.h"
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 
 // One table of recordings as users make them, each analysed with both algorithms: every track that shares audio
@@ -19,7 +20,6 @@ using State = SyncorAudioEffectPlugin::AnalysisState;
 using Reason = SyncorAnalysisReason;
 using Clock = SyncorTrack::HostClock;
 
-constexpr int32_t kBlock = 512;
 /// The delay that a track keeps from before, so that a track left out shows that it kept it.
 constexpr int32_t kOldDelay = 5;
 

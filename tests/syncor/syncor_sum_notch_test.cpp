@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "dsp/vector/fft.h"
+#include "support/syncor/rate_and_block.h"
 #include "syncor/syncor_sum_notch.h"
 
 namespace {
 
-constexpr double kRate = 48000;
 constexpr int32_t kLength = 65536;
 constexpr int32_t kPassage = kLength / 2;
 

@@ -15,15 +15,15 @@
 
 namespace {
 
-constexpr double kRate = 44100;
-constexpr int32_t kBlock = 256;
+constexpr double kCdRate = 44100;
+constexpr int32_t kSmallBlock = 256;
 
 TEST(SyncorThreads, InstancesComeAndGoDuringACapture) {
-    const Signal source = Noise(kRate, 1);
+    const Signal source = Noise(kCdRate, 1);
     std::vector<std::unique_ptr<SyncorTrack>> tracks;
     for (int32_t j = 0; j < 4; ++j) {
         const Signal input = MakeTrack(source, 2 * j, 1.0f);
-        tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
+        tracks.push_back(std::make_unique<SyncorTrack>(kCdRate, std::vector<Signal>{input, input}));
     }
     tracks[3]->ChangeSettings([](RXmlItem& item) { item.SetAttribute("RequestedDelay", 20); });
 
@@ -31,19 +31,19 @@ TEST(SyncorThreads, InstancesComeAndGoDuringACapture) {
     std::vector<std::thread> threads;
     for (auto& track : tracks) {
         threads.emplace_back([&, track = track.get()] {
-            for (int64_t at = 0; running; at = (at + kBlock) % (static_cast<int64_t>(kRate) - kBlock)) {
-                track->Process(at, kBlock);
+            for (int64_t at = 0; running; at = (at + kSmallBlock) % (static_cast<int64_t>(kCdRate) - kSmallBlock)) {
+                track->Process(at, kSmallBlock);
             }
         });
     }
     // Tracks that are inserted, play a little with one channel and then two, and are removed.
     threads.emplace_back([&] {
         for (int32_t round = 0; round < 6; ++round) {
-            SyncorTrack track(kRate, {source, source});
+            SyncorTrack track(kCdRate, {source, source});
             for (int32_t block = 0; block < 20; ++block) {
                 if (block == 10) track.GetPlugin().SetChannelCounts(1, 1);
                 if (block == 15) track.GetPlugin().SetChannelCounts(2, 2);
-                track.Process(block * kBlock, kBlock);
+                track.Process(block * kSmallBlock, kSmallBlock);
             }
         }
     });
@@ -97,7 +97,7 @@ std::vector<Coherence> PlayCoherence(int32_t group, bool threaded) {
     for (int32_t j = 0; j < kTracks; ++j) {
         const Signal left = MakeTrack(source, 3 * j, j == 2 ? -0.8f : 1.0f, 0.2f, 10 + j);
         const Signal right = MakeTrack(source, 5 * j, 0.5f, 0.5f, 20 + j);
-        tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{left, right}, group));
+        tracks.push_back(std::make_unique<SyncorTrack>(kCdRate, std::vector<Signal>{left, right}, group));
     }
     SyncorGroupRecord& record = SyncorAudioEffectPlugin::GetGroupRecord(group);
     // The meters recover from where the group's last tracks left them: both plays start from the values at load.
@@ -170,7 +170,7 @@ public:
     using Player = std::function<void(int64_t at)>;
 
     HostedTracks(uint32_t seed, int32_t count, int32_t step, int32_t threads, std::vector<Player> players = {})
-        : Length(static_cast<int64_t>(kRate * 4)),
+        : Length(static_cast<int64_t>(kCdRate * 4)),
           Source(Noise(static_cast<size_t>(Length), seed)),
           Step(step),
           Meeting(threads + static_cast<int32_t>(players.size()), [this] {
@@ -179,13 +179,13 @@ public:
           }) {
         for (int32_t j = 0; j < count; ++j) {
             const Signal input = MakeTrack(Source, step * j, 1.0f);
-            Tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
+            Tracks.push_back(std::make_unique<SyncorTrack>(kCdRate, std::vector<Signal>{input, input}));
             Tracks.back()->WaitsForAnalysis = false;
         }
         for (int32_t thread = 0; thread < threads; ++thread) {
             players.push_back([this, thread, threads](int64_t at) {
                 for (size_t j = static_cast<size_t>(thread); j < Tracks.size(); j += static_cast<size_t>(threads)) {
-                    Tracks[j]->Process(at, kBlock);
+                    Tracks[j]->Process(at, kSmallBlock);
                 }
             });
         }
@@ -195,7 +195,7 @@ public:
                 do {
                     player(at);
                     // The transport loops.
-                    at = (at + kBlock) % (Length - kBlock);
+                    at = (at + kSmallBlock) % (Length - kSmallBlock);
                 } while (Meeting.ArriveAndWait());
             });
         }
@@ -258,15 +258,15 @@ private:
 
 TEST(SyncorThreads, TheWorkerAnalysesWhileTracksPlayComeAndGo) {
     // Tracks of the group's source that come and go meanwhile, each playing a few blocks on a host thread of its own.
-    const Signal source = Noise(static_cast<size_t>(kRate * 4), 2);
+    const Signal source = Noise(static_cast<size_t>(kCdRate * 4), 2);
     std::unique_ptr<SyncorTrack> comer;
     int32_t played = 0, comers = 0;
     const auto come = [&](int64_t at) {
         if (!comer) {
-            comer = std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{source, source});
+            comer = std::make_unique<SyncorTrack>(kCdRate, std::vector<Signal>{source, source});
             comer->WaitsForAnalysis = false;
         }
-        comer->Process(at, kBlock);
+        comer->Process(at, kSmallBlock);
         if (++played < 20 + comers % 7) return;
         comer.reset();
         played = 0;
@@ -321,19 +321,19 @@ TEST(SyncorThreads, TracksChangeTheirGroupWhileTheWorkerAnalyses) {
 }
 
 TEST(SyncorThreads, TheLastInstanceGoesWhileTheWorkerAnalyses) {
-    const auto length = static_cast<int64_t>(kRate * 4);
+    const auto length = static_cast<int64_t>(kCdRate * 4);
     const Signal source = Noise(static_cast<size_t>(length), 3);
     for (int32_t round = 0; round < 3; ++round) {
         std::vector<std::unique_ptr<SyncorTrack>> tracks;
         for (int32_t j = 0; j < 8; ++j) {
             const Signal input = MakeTrack(source, j, 1.0f);
-            tracks.push_back(std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{input, input}));
+            tracks.push_back(std::make_unique<SyncorTrack>(kCdRate, std::vector<Signal>{input, input}));
             tracks.back()->WaitsForAnalysis = round == 2;
         }
         PressAnalyse(tracks[0]->GetEffect());
         bool handedOver = false;
-        for (int64_t at = 0; at + kBlock <= length && !handedOver; at += kBlock) {
-            for (auto& track : tracks) track->Process(at, kBlock);
+        for (int64_t at = 0; at + kSmallBlock <= length && !handedOver; at += kSmallBlock) {
+            for (auto& track : tracks) track->Process(at, kSmallBlock);
             handedOver = tracks[0]->GetEffect().IsAnalysing();
         }
         if (round == 2) {
@@ -351,19 +351,20 @@ TEST(SyncorThreads, TheLastInstanceGoesWhileTheWorkerAnalyses) {
 
 TEST(SyncorThreads, TheTransformStaysWhileAPressWaitsForItsCapturesAndGoesOnceNoneDoes) {
     using State = SyncorAudioEffectPlugin::AnalysisState;
-    const auto length = static_cast<int64_t>(kRate * 4);
+    const auto length = static_cast<int64_t>(kCdRate * 4);
     const Signal source = Noise(static_cast<size_t>(length), 6);
     // Two groups of two tracks, the second track of each 5 samples late.
     std::vector<std::unique_ptr<SyncorTrack>> tracks;
     for (int32_t j = 0; j < 4; ++j) {
         tracks.push_back(
-            std::make_unique<SyncorTrack>(kRate, std::vector<Signal>{MakeTrack(source, 5 * (j % 2), 1.0f)}, j / 2));
+            std::make_unique<SyncorTrack>(kCdRate, std::vector<Signal>{MakeTrack(source, 5 * (j % 2), 1.0f)}, j / 2));
     }
     const auto playUntilMeasured = [&](size_t first, const std::function<void()>& beforeBlock) {
-        for (int64_t at = 0; at + kBlock <= length && tracks[first]->GetEffect().GetAnalysisState() == State::Capturing;
-             at += kBlock) {
+        for (int64_t at = 0;
+             at + kSmallBlock <= length && tracks[first]->GetEffect().GetAnalysisState() == State::Capturing;
+             at += kSmallBlock) {
             beforeBlock();
-            for (size_t j = first; j < first + 2; ++j) tracks[j]->Process(at, kBlock);
+            for (size_t j = first; j < first + 2; ++j) tracks[j]->Process(at, kSmallBlock);
         }
         EXPECT_EQ(tracks[first]->GetEffect().GetComputedDelay(), 5);
         EXPECT_EQ(tracks[first + 1]->GetEffect().GetComputedDelay(), 0);
@@ -392,15 +393,15 @@ TEST(SyncorThreads, TheTransformStaysWhileAPressWaitsForItsCapturesAndGoesOnceNo
 TEST(SyncorAnalyseWait, OutlastsItsRoundsWhileTheWorkerHoldsTheCaptures) {
     // The worker is kept from starting until the wait's rounds for the captures are twice spent, as on a machine whose
     // every core is busy: the wait goes on until the results are in, and never reports a stopped transport.
-    const auto length = static_cast<int64_t>(kRate * 4);
+    const auto length = static_cast<int64_t>(kCdRate * 4);
     const Signal source = Noise(static_cast<size_t>(length), 5);
-    SyncorTrack early(kRate, {source}), late(kRate, {MakeTrack(source, 12, 1.0f)});
+    SyncorTrack early(kCdRate, {source}), late(kCdRate, {MakeTrack(source, 12, 1.0f)});
     for (SyncorTrack* track : {&early, &late}) track->WaitsForAnalysis = false;
     SyncorAudioEffectPlugin& effect = early.GetEffect();
     std::atomic<int64_t> at = 0;
     const auto play = [&] {
-        for (SyncorTrack* track : {&early, &late}) track->Process(at, kBlock);
-        at += kBlock;
+        for (SyncorTrack* track : {&early, &late}) track->Process(at, kSmallBlock);
+        at += kSmallBlock;
     };
     PressAnalyse(effect);
 
@@ -411,7 +412,7 @@ TEST(SyncorAnalyseWait, OutlastsItsRoundsWhileTheWorkerHoldsTheCaptures) {
         effect.ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
             if (&instance != &effect) return;
             // Under the process-wide lock, which the worker takes before it begins.
-            while (!effect.IsAnalysing() && at + kBlock <= length) play();
+            while (!effect.IsAnalysing() && at + kSmallBlock <= length) play();
             handedOver.ArriveAndWait();
             released.ArriveAndWait();
         });

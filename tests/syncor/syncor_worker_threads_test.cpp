@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/entry_guard.h"
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
 #include "syncor/syncor_group.h"
@@ -19,8 +20,6 @@ namespace {
 
 using Syncor = SyncorAudioEffectPlugin;
 
-constexpr double kRate = 48000;
-constexpr int32_t kBlock = 512;
 /// The length of a capture at that rate.
 constexpr int32_t kCaptureLength = 262144;
 

@@ -7,12 +7,12 @@
 #include <tuple>
 
 #include "core/library.h"
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
 
 namespace {
 
-constexpr int32_t kBlock = 512;
 /// Blocks played before "Analyse", so that the press finds the group's cycle open and the captures start with the
 /// next block.
 constexpr int32_t kBlocksBefore = 2;

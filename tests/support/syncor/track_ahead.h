@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
 
@@ -14,9 +15,6 @@
 /// analysis gives them delays of 14, 8 and 0.
 class TrackAhead {
 public:
-    static constexpr double kRate = 48000;
-    static constexpr int32_t kBlock = 512;
-
     TrackAhead(int32_t lead, bool onThreads) : Lead(lead), OnThreads(onThreads), Source(Noise(4 * 48000, 36 + lead)) {
         for (const int32_t lag : {0, 6, 14}) {
             const Signal input = MakeTrack(Source, lag, 1.0f);

@@ -13,13 +13,13 @@
 
 #include "dsp/vector/fft.h"
 #include "support/syncor/corpus_yardsticks.h"
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 
 // The judge of the delay analysis on a set of known lags, written where the corpus lies as the simulator writes one.
 
 namespace {
 
-constexpr double kRate = 48000;
 constexpr size_t kLength = static_cast<size_t>(3.2 * kRate);
 constexpr int64_t kPress = 4800;
 /// Two tracks of the first source behind the main track, one of them inverted, and one of another source.

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "support/counting_allocator.h"
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
 #include "syncor/syncor_group.h"
@@ -14,9 +15,6 @@ using CountingAllocator::HeldBytes;
 using CountingAllocator::LargestAllocation;
 
 namespace {
-
-constexpr double kRate = 48000;
-constexpr int32_t kBlock = 512;
 
 std::vector<std::unique_ptr<SyncorTrack>> MakeTracks(const Signal& source, int32_t count) {
     std::vector<std::unique_ptr<SyncorTrack>> tracks;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
 #include "syncor/syncor_group.h"
@@ -50,8 +51,6 @@ TEST(SyncorWorker, TheProcessHoldsWhatItHeldBeforeAnAnalysisOnceTheWorkerWaits) 
     // The sanitizers' allocators tell how much memory is in use.
     if (!__sanitizer_get_current_allocated_bytes) GTEST_SKIP() << "Only a build with the sanitizers counts its memory.";
     const auto inUse = [] { return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes()); };
-    constexpr double kRate = 48000;
-    constexpr int32_t kBlock = 512;
     const Signal source = Noise(static_cast<size_t>(kRate * 4), 7);
     SyncorTrack early(kRate, {source, source}), late(kRate, {MakeTrack(source, 9, 1.0f)});
     int64_t at = 0;
