@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -937,6 +938,46 @@ private:
     /// those that hear the instrument of a close reference and nothing clear of their own.
     enum class Ways { Both, AlsoByReference };
     Placement Place(int32_t i, int32_t reference, Ways ways) const;
+    /// A placement at `lag` on `peak`: `Measured` within the search, else `Beyond`.
+    Placement PlaceAt(const Peak& peak, double lag) const;
+    /// `Place` of close microphone `i`: on its own peak, or on an earlier one that the reference's instrument tells
+    /// direct. No placement where its peak stands out too little, for the rules that follow.
+    std::optional<Placement> PlaceClose(int32_t i, int32_t reference, Ways ways) const;
+    /// Of `PlaceClose`, where the peak has an earlier one and the reference's instrument stands out ahead of the
+    /// reference: on the one of the two peaks that lies nearer to that instrument.
+    Placement PlaceCloseByEarlier(int32_t i, int32_t reference, Ways ways) const;
+    /// Of `PlaceClose`, on its own peak, which stands out: unless the reference hears it there by a reflection, or
+    /// it lies further before the reference than the kit spans where the reference hardly hears its cells.
+    Placement PlaceCloseOnOwnPeak(int32_t i, int32_t reference, Ways ways) const;
+    /// Whether the close microphone `i` would lie `lag` samples behind `reference` on a sound that the reference
+    /// hears by a reflection (`IsHeardLateByReference`), where `ways` lets the reference's peak tell. Two microphones
+    /// that each stand beside their own instrument hear each other's about equally late: the reference can hear the
+    /// track's instrument later than the track hears the reference's by no more than twice the distance of the
+    /// reference from its own instrument. Where the reference's instrument stands out ahead of the reference and the
+    /// track would lie much later than that, the reference hears its instrument by a reflection, as a snare's
+    /// microphone whose null faces a tom hears the tom from the floor, and nothing places the direct sound.
+    bool IsReflected(int32_t i, int32_t reference, Ways ways, double lag) const;
+    /// `Place` of track `i`, no close microphone: where both hear one instrument loudest against each other, on a
+    /// close reference's instrument, on a sound of its own that it hears before a close reference, or where the two
+    /// mirror each other. No placement where none of these holds, for the rules that follow.
+    std::optional<Placement> PlaceWithoutInstrument(int32_t i, int32_t reference, Ways ways) const;
+    /// Of `PlaceWithoutInstrument`, on the instrument of a close `reference` as the track hears it after the
+    /// reference.
+    Placement PlaceOnReferencesInstrument(int32_t i, int32_t reference) const;
+    /// Of `PlaceWithoutInstrument`, on a sound that the track hears clearly before a close `reference`.
+    Placement PlaceOnOwnSoundBefore(int32_t i, int32_t reference) const;
+    /// The rest of `Place`, for a track that neither its own instrument nor the one it shares placed: on its own
+    /// sound, on the one close microphone's instrument it hears, on the one source that every track hears, on the
+    /// first arrival of a pair or on a close reference's claim; else left out, with the reason.
+    Placement PlaceOnWhatIsLeft(int32_t i, int32_t reference, Ways ways) const;
+    /// A track that hears nothing but one close microphone's instrument, of all the instruments that close
+    /// microphones claimed, lines up with it on that microphone's cells: with the reference itself where it is that
+    /// microphone, else where the reference too hears nothing but that instrument. No placement where it hears no
+    /// such one.
+    std::optional<Placement> PlaceOnOnlyInstrument(int32_t i, int32_t reference) const;
+    /// Whether `track` hears nothing but the instrument of close microphone `close` (`kAlone`): most of what it hears
+    /// must lie in the claims (`kExplained`), else it hears sources that no close microphone explains, as its own.
+    bool HearsOnlyInstrumentOf(int32_t track, int32_t close) const;
     /// Where track `i`, which hears several instruments and has none of its own, lies against a close `reference` on
     /// the reference's own instrument: where it hears that instrument from above the kit, as an overhead does, and the
     /// reference's claim weighs enough in both against what no close microphone explains. One that hears it inverted,

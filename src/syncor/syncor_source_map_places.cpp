@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "syncor/syncor_source_map_cells.h"
@@ -31,17 +32,16 @@ bool SyncorSourceMap::SharesAnything(int32_t i, int32_t reference) const {
     return false;
 }
 
+SyncorSourceMap::Placement SyncorSourceMap::PlaceAt(const Peak& peak, double lag) const {
+    return Placement{InWindow(lag) ? Verdict::Measured : Verdict::Beyond,
+                     static_cast<int32_t>(std::lround(lag)),
+                     peak.Inverted,
+                     peak.Height,
+                     peak.Clearance,
+                     peak.Width};
+}
+
 SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, Ways ways) const {
-    const Peak& p = Own[PairIndex(i, reference)];
-    const Peak& q = Own[PairIndex(reference, i)];
-    const auto at = [&](const Peak& peak, double lag) {
-        return Placement{InWindow(lag) ? Verdict::Measured : Verdict::Beyond,
-                         static_cast<int32_t>(std::lround(lag)),
-                         peak.Inverted,
-                         peak.Height,
-                         peak.Clearance,
-                         peak.Width};
-    };
     // Two tracks are one pair, which lines up one way whichever of them is the reference: a track without an
     // instrument of its own lies against a close reference where that would line up against it. What the close
     // microphone shares with it is its own instrument, found in the cells where it stands loud; the track's own cells
@@ -59,116 +59,111 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
     }
     // A close microphone lines up on its own instrument; a track without one where both hear the same instrument
     // loudest against each other, unless that is the instrument of a close microphone that it stands beside.
-    if (Close[static_cast<size_t>(i)]) {
-        // A close reference that hears another close microphone's instrument far below that microphone, in the
-        // instrument's cells, may hear it by a reflection more than directly, as a microphone whose null faces the
-        // instrument does: unless the peak stands out well, nothing tells, neither the peak nor an earlier one.
-        if (p.Valid && p.Clearance >= kClear && p.Clearance < kWellClear && Close[static_cast<size_t>(reference)] &&
-            ClaimPower[PairIndex(i, reference)] < kFaintlyHeard * ClaimPower[PairIndex(i, i)]) {
-            return {Verdict::SeveralSources};
-        }
-        // A close microphone that the reference, another close microphone, hears sooner than where it lines up may be
-        // heard there by a reflection: which is direct, the pair alone does not tell. Two microphones that each stand
-        // beside their own instrument hear each other's about equally late, so where the reference's instrument
-        // stands out ahead of the reference, the one of the two that lies nearer to it is direct. An earlier peak
-        // below `kEarlier` leaves the top where the reference's instrument says nothing. A reference that hears the
-        // instrument about as loud as the microphone itself, as a snare's top and bottom microphones hear one drum,
-        // hears it directly.
-        const bool alike = ClaimPower[PairIndex(i, reference)] >= kHeardAlike * ClaimPower[PairIndex(i, i)];
-        const bool earlier = p.Valid && p.Clearance >= kClear && Close[static_cast<size_t>(reference)] &&
-                             p.Earlier >= kFainterEarlier && !alike;
-        const bool told = ways == Ways::AlsoByReference && q.Valid && q.Clearance >= kClear && q.Lag < -Lead;
-        // Two microphones that each stand beside their own instrument hear each other's about equally late: the
-        // reference can hear the track's instrument later than the track hears the reference's by no more than
-        // twice the distance of the reference from its own instrument. Where the reference's instrument stands out
-        // ahead of the reference and the track would lie much later than that, the reference hears its instrument
-        // by a reflection, as a snare's microphone whose null faces a tom hears the tom from the floor, and nothing
-        // places the direct sound.
-        const auto reflected = [&](double lag) {
-            return ways == Ways::AlsoByReference && IsHeardLateByReference(i, reference, lag);
-        };
-        if (earlier && p.Earlier >= kEarlier && !told) return {Verdict::Inconsistent};
-        if (earlier && told) {
-            if (std::fabs(p.EarlierLag - q.Lag) >= std::fabs(p.Lag - q.Lag)) {
-                return reflected(p.Lag) ? Placement{Verdict::Inconsistent} : at(p, p.Lag);
-            }
-            if (reflected(p.EarlierLag)) return {Verdict::Inconsistent};
-            // An earlier peak beside a higher lobe of the other sign, read between the samples, is that direct
-            // sound's side lobe (`kEarlierBeside`): it places neither the sign nor the sample.
-            if (p.EarlierBeside >= kEarlierBeside) return {Verdict::Imprecise};
-            Placement placed = at(p, p.EarlierLag);
-            placed.Inverted = p.EarlierInverted;
-            placed.Height = p.Earlier * p.Height;
-            placed.Width = p.EarlierWidth;
-            return placed;
-        }
-        if (p.Valid && p.Clearance >= kClear && p.Opposite >= kOppositeLobe && p.Clearance < kClearOfOpposite) {
-            return {Verdict::Imprecise};
-        }
-        if (p.Valid && p.Clearance >= kClear) {
-            if (reflected(p.Lag)) return {Verdict::Inconsistent};
-            // A close microphone whose peak lies further before a close reference than the kit spans, in cells of
-            // which the reference hears almost nothing, and which the reference's own cells do not mirror, however
-            // faintly, lines up on no sound of its own instrument: that drum hardly plays, and its cells hold
-            // another's.
-            const bool faint = ClaimPower[PairIndex(i, reference)] < kHardlyHeardClaim * ClaimPower[PairIndex(i, i)];
-            const bool mirrored =
-                q.Valid && q.Inverted == p.Inverted && std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);
-            Placement placed = at(p, p.Lag);
-            // Nor does one that lies further before a reference beside another instrument than the kit spans, where
-            // the reference hardly hears its cells, as a tom's microphone before the snare's that was not found to be
-            // a close microphone: what the two share most there is another drum's sound.
-            if (ways == Ways::AlsoByReference && !Close[static_cast<size_t>(reference)] &&
-                IsHardlyHeardFarAhead(i, reference, p.Lag)) {
-                return {Verdict::SeveralSources};
-            }
-            if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] &&
-                p.Lag < -kOwnLeadSeconds * SampleRate && !mirrored && faint) {
-                // Unless a track back from the instruments places it there too (`IsPlacedFromBack`), as a pair places
-                // a choir's spot microphone that stands further from the reference than a kit spans.
-                placed.HeardFaintly = placed.Kind == Verdict::Measured;
-                placed.Kind = Verdict::OwnSourceQuiet;
-            }
-            return placed;
-        }
-    } else if (Agree(p, q)) {
-        if (Close[static_cast<size_t>(reference)] && IsBeside(p.Lag)) return {Verdict::OwnSourceQuiet};
+    const std::optional<Placement> placed =
+        Close[static_cast<size_t>(i)] ? PlaceClose(i, reference, ways) : PlaceWithoutInstrument(i, reference, ways);
+    return placed ? *placed : PlaceOnWhatIsLeft(i, reference, ways);
+}
+
+bool SyncorSourceMap::IsReflected(int32_t i, int32_t reference, Ways ways, double lag) const {
+    return ways == Ways::AlsoByReference && IsHeardLateByReference(i, reference, lag);
+}
+
+std::optional<SyncorSourceMap::Placement> SyncorSourceMap::PlaceClose(int32_t i, int32_t reference, Ways ways) const {
+    const Peak& p = Own[PairIndex(i, reference)];
+    const Peak& q = Own[PairIndex(reference, i)];
+    // A close reference that hears another close microphone's instrument far below that microphone, in the
+    // instrument's cells, may hear it by a reflection more than directly, as a microphone whose null faces the
+    // instrument does: unless the peak stands out well, nothing tells, neither the peak nor an earlier one.
+    if (p.Valid && p.Clearance >= kClear && p.Clearance < kWellClear && Close[static_cast<size_t>(reference)] &&
+        ClaimPower[PairIndex(i, reference)] < kFaintlyHeard * ClaimPower[PairIndex(i, i)]) {
+        return Placement{Verdict::SeveralSources};
+    }
+    // A close microphone that the reference, another close microphone, hears sooner than where it lines up may be
+    // heard there by a reflection: which is direct, the pair alone does not tell. Two microphones that each stand
+    // beside their own instrument hear each other's about equally late, so where the reference's instrument
+    // stands out ahead of the reference, the one of the two that lies nearer to it is direct. An earlier peak
+    // below `kEarlier` leaves the top where the reference's instrument says nothing. A reference that hears the
+    // instrument about as loud as the microphone itself, as a snare's top and bottom microphones hear one drum,
+    // hears it directly.
+    const bool alike = ClaimPower[PairIndex(i, reference)] >= kHeardAlike * ClaimPower[PairIndex(i, i)];
+    const bool earlier = p.Valid && p.Clearance >= kClear && Close[static_cast<size_t>(reference)] &&
+                         p.Earlier >= kFainterEarlier && !alike;
+    const bool told = ways == Ways::AlsoByReference && q.Valid && q.Clearance >= kClear && q.Lag < -Lead;
+    if (earlier && p.Earlier >= kEarlier && !told) return Placement{Verdict::Inconsistent};
+    if (earlier && told) return PlaceCloseByEarlier(i, reference, ways);
+    if (p.Valid && p.Clearance >= kClear && p.Opposite >= kOppositeLobe && p.Clearance < kClearOfOpposite) {
+        return Placement{Verdict::Imprecise};
+    }
+    if (p.Valid && p.Clearance >= kClear) return PlaceCloseOnOwnPeak(i, reference, ways);
+    return std::nullopt;
+}
+
+SyncorSourceMap::Placement SyncorSourceMap::PlaceCloseByEarlier(int32_t i, int32_t reference, Ways ways) const {
+    const Peak& p = Own[PairIndex(i, reference)];
+    const Peak& q = Own[PairIndex(reference, i)];
+    if (std::fabs(p.EarlierLag - q.Lag) >= std::fabs(p.Lag - q.Lag)) {
+        return IsReflected(i, reference, ways, p.Lag) ? Placement{Verdict::Inconsistent} : PlaceAt(p, p.Lag);
+    }
+    if (IsReflected(i, reference, ways, p.EarlierLag)) return {Verdict::Inconsistent};
+    // An earlier peak beside a higher lobe of the other sign, read between the samples, is that direct
+    // sound's side lobe (`kEarlierBeside`): it places neither the sign nor the sample.
+    if (p.EarlierBeside >= kEarlierBeside) return {Verdict::Imprecise};
+    Placement placed = PlaceAt(p, p.EarlierLag);
+    placed.Inverted = p.EarlierInverted;
+    placed.Height = p.Earlier * p.Height;
+    placed.Width = p.EarlierWidth;
+    return placed;
+}
+
+SyncorSourceMap::Placement SyncorSourceMap::PlaceCloseOnOwnPeak(int32_t i, int32_t reference, Ways ways) const {
+    const Peak& p = Own[PairIndex(i, reference)];
+    const Peak& q = Own[PairIndex(reference, i)];
+    if (IsReflected(i, reference, ways, p.Lag)) return {Verdict::Inconsistent};
+    // A close microphone whose peak lies further before a close reference than the kit spans, in cells of
+    // which the reference hears almost nothing, and which the reference's own cells do not mirror, however
+    // faintly, lines up on no sound of its own instrument: that drum hardly plays, and its cells hold
+    // another's.
+    const bool faint = ClaimPower[PairIndex(i, reference)] < kHardlyHeardClaim * ClaimPower[PairIndex(i, i)];
+    const bool mirrored =
+        q.Valid && q.Inverted == p.Inverted && std::fabs(p.Lag - q.Lag) <= kMirrorMiss * std::fabs(q.Lag);
+    Placement placed = PlaceAt(p, p.Lag);
+    // Nor does one that lies further before a reference beside another instrument than the kit spans, where
+    // the reference hardly hears its cells, as a tom's microphone before the snare's that was not found to be
+    // a close microphone: what the two share most there is another drum's sound.
+    if (ways == Ways::AlsoByReference && !Close[static_cast<size_t>(reference)] &&
+        IsHardlyHeardFarAhead(i, reference, p.Lag)) {
+        return {Verdict::SeveralSources};
+    }
+    if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] &&
+        p.Lag < -kOwnLeadSeconds * SampleRate && !mirrored && faint) {
+        // Unless a track back from the instruments places it there too (`IsPlacedFromBack`), as a pair places
+        // a choir's spot microphone that stands further from the reference than a kit spans.
+        placed.HeardFaintly = placed.Kind == Verdict::Measured;
+        placed.Kind = Verdict::OwnSourceQuiet;
+    }
+    return placed;
+}
+
+std::optional<SyncorSourceMap::Placement> SyncorSourceMap::PlaceWithoutInstrument(int32_t i, int32_t reference,
+                                                                                  Ways ways) const {
+    const Peak& p = Own[PairIndex(i, reference)];
+    const Peak& q = Own[PairIndex(reference, i)];
+    if (Agree(p, q)) {
+        if (Close[static_cast<size_t>(reference)] && IsBeside(p.Lag)) return Placement{Verdict::OwnSourceQuiet};
         // Two tracks without an instrument of their own that each hear another sound before the other track does,
         // about as loud as the one they share most, hear two instruments at two offsets, one nearer to each: the
         // one they share most stands out of neither.
         if (!Close[static_cast<size_t>(reference)] && std::min(p.Earlier, q.Earlier) >= kBothEarlier) {
-            return {Verdict::SeveralSources};
+            return Placement{Verdict::SeveralSources};
         }
-        return at(p, p.Lag);
-    } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && q.Valid &&
-               (q.Clearance >= kClearByReference || IsHeardFarBehindAlike(i, reference))) {
-        // A track without an instrument of its own, such as an overhead against the snare's microphone, shares with a
-        // close microphone that microphone's instrument most, whatever it hears loudest of its own: it lines up on that
-        // instrument as it hears it, after the reference, where it stands out well, or where it stands out and another
-        // such track hears it as far behind, as a pair's two microphones hear a spot microphone's singer
-        // (`IsHeardFarBehindAlike`). One that hears it no later than the reference does stands as near to it: the
-        // reference is not that instrument's nearest microphone, and the peak places neither. (On the simulated kits,
-        // hard kits and choirs and on five batches of sets made after them, of the 296 tracks placed so within a sample
-        // of their truth or on a choice of it, none heard the instrument less than 0.5 ms after the reference; a tom's
-        // microphone whose drum hardly played, against an overhead found to be a close microphone, 0.25 ms before it,
-        // 98 samples off its truth.)
-        // One that hears it so soon after the reference stands beside it and hardly plays an instrument of its own,
-        // unless its own sound mirrors the reference's (`IsMirroredFaintly`): two spot microphones of a choir stand
-        // as near to each other as two drums' microphones do, and each hears the other's singer about as late.
-        if (IsBeside(-q.Lag)) return IsMirroredFaintly(p, q) ? at(p, p.Lag) : Placement{Verdict::OwnSourceQuiet};
-        // One that hears the instrument inverted, later than an overhead would, while its own loudest sound against
-        // the reference keeps its sign, hears the instrument in the rear lobe of its polar pattern: it faces another
-        // instrument, as a floor tom's microphone whose drum hardly plays. (On the simulated kits and hard kits and on
-        // eight batches of sets made after them, of the tracks placed so, 18 heard it inverted, each within a sample
-        // of its truth, 2.04 to 2.91 ms after the reference, and all but one with their own sound inverted too; a floor
-        // tom's microphone heard it 3.76 ms after, its own sound with the other sign, 264 samples off its truth.)
-        if (q.Inverted && p.Valid && !p.Inverted && -q.Lag > kAboveKitLatestSeconds * SampleRate) {
-            return {Verdict::SeveralSources};
-        }
-        if (IsHardlyInReferencesClaim(i, reference)) return {Verdict::SeveralSources};
-        return -q.Lag <= Lead ? Placement{Verdict::SeveralSources} : at(q, -q.Lag);
-    } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && IsMirrored(p, q) &&
-               !IsAnothersInstrument(i, reference, p)) {
+        return PlaceAt(p, p.Lag);
+    }
+    if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && q.Valid &&
+        (q.Clearance >= kClearByReference || IsHeardFarBehindAlike(i, reference))) {
+        return PlaceOnReferencesInstrument(i, reference);
+    }
+    if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && IsMirrored(p, q) &&
+        !IsAnothersInstrument(i, reference, p)) {
         // Two microphones that each stand beside an instrument of their own, as a choir's spot microphones do, hear
         // each other's instrument about equally late: where the track hears a sound before the reference about as
         // much sooner as the reference hears its own before the track, the track is that sound's microphone, even
@@ -177,66 +172,87 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         // microphone, about as far as the snare after it. (On the simulated kits, hard kits and choirs and on five
         // batches of sets made after them, 6 spot microphones lined up so, each on its truth, and one overhead, on a
         // tom 423 samples off its truth; the tom's microphone placed the tom within 0.01 samples of its peak.)
-        return at(p, p.Lag);
-    } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && p.Valid &&
-               p.Clearance >= kClearByReference && p.Lag < -Lead && !IsAnothersInstrument(i, reference, p)) {
-        // A track that hears a sound clearly before a close reference, in the cells where it stands loud against it,
-        // is that sound's close microphone, even where its peaks against the others stood too low to find it one, as
-        // a microphone inside a kick drum's shell against the overheads: it lines up on its own sound. Not where the
-        // sound is another close microphone's instrument, which that microphone hears first, or one that the
-        // reference hears by a reflection.
-        if (IsHeardLateByReference(i, reference, p.Lag)) return {Verdict::Inconsistent};
-        // Nor one that hears the reference's instrument too late after it to stand nearest to the sound: an overhead
-        // hears a drum's sound before the snare's microphone hears it by a longer path.
-        if (HearsReferenceTooLate(i, reference, p.Lag)) return {Verdict::SeveralSources};
-        // A sound heard further before the reference than any drum of a kit lies is no instrument beside it: the
-        // track's own drum hardly plays, and it hears another's sound by another path.
-        // Not where the reference's own cells mirror it: two spot microphones of a choir that stands wider than a kit
-        // hear each other's singer about equally late. (On the simulated choirs, a spot microphone so placed on its
-        // truth, 3.9 ms before an alto's, lay within 0.01 of the mirror; the two toms' microphones so left out, 2.98
-        // and 4.16 ms before the snare's, heard the snare only 1.3 and 1.8 ms after it.)
-        if (p.Lag < -kOwnSoundLeadSeconds * SampleRate && !IsMirrored(p, q) && !IsMirroredClosely(p, q)) {
-            return {Verdict::OwnSourceQuiet};
-        }
-        Placement placed = at(p, p.Lag);
-        placed.OwnSound = true;
-        return placed;
-    } else if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && q.Valid && p.Valid &&
-               q.Clearance >= kMutualClear && p.Clearance >= kFaintPeak && std::fabs(p.Lag + q.Lag) <= kAgreement &&
-               p.Inverted == q.Inverted && !IsBeside(-q.Lag)) {
+        return PlaceAt(p, p.Lag);
+    }
+    if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && p.Valid &&
+        p.Clearance >= kClearByReference && p.Lag < -Lead && !IsAnothersInstrument(i, reference, p)) {
+        return PlaceOnOwnSoundBefore(i, reference);
+    }
+    if (ways == Ways::AlsoByReference && Close[static_cast<size_t>(reference)] && q.Valid && p.Valid &&
+        q.Clearance >= kMutualClear && p.Clearance >= kFaintPeak && std::fabs(p.Lag + q.Lag) <= kAgreement &&
+        p.Inverted == q.Inverted && !IsBeside(-q.Lag)) {
         // A close reference's instrument that stands out in the track as the reference would line up with it, the
         // track's own loudest sound against the reference at the same offset: the two hear one instrument, placed
         // either way alike.
-        return at(q, -q.Lag);
+        return PlaceAt(q, -q.Lag);
     }
+    return std::nullopt;
+}
 
+SyncorSourceMap::Placement SyncorSourceMap::PlaceOnReferencesInstrument(int32_t i, int32_t reference) const {
+    const Peak& p = Own[PairIndex(i, reference)];
+    const Peak& q = Own[PairIndex(reference, i)];
+    // A track without an instrument of its own, such as an overhead against the snare's microphone, shares with a
+    // close microphone that microphone's instrument most, whatever it hears loudest of its own: it lines up on that
+    // instrument as it hears it, after the reference, where it stands out well, or where it stands out and another
+    // such track hears it as far behind, as a pair's two microphones hear a spot microphone's singer
+    // (`IsHeardFarBehindAlike`). One that hears it no later than the reference does stands as near to it: the
+    // reference is not that instrument's nearest microphone, and the peak places neither. (On the simulated kits,
+    // hard kits and choirs and on five batches of sets made after them, of the 296 tracks placed so within a sample
+    // of their truth or on a choice of it, none heard the instrument less than 0.5 ms after the reference; a tom's
+    // microphone whose drum hardly played, against an overhead found to be a close microphone, 0.25 ms before it,
+    // 98 samples off its truth.)
+    // One that hears it so soon after the reference stands beside it and hardly plays an instrument of its own,
+    // unless its own sound mirrors the reference's (`IsMirroredFaintly`): two spot microphones of a choir stand
+    // as near to each other as two drums' microphones do, and each hears the other's singer about as late.
+    if (IsBeside(-q.Lag)) return IsMirroredFaintly(p, q) ? PlaceAt(p, p.Lag) : Placement{Verdict::OwnSourceQuiet};
+    // One that hears the instrument inverted, later than an overhead would, while its own loudest sound against
+    // the reference keeps its sign, hears the instrument in the rear lobe of its polar pattern: it faces another
+    // instrument, as a floor tom's microphone whose drum hardly plays. (On the simulated kits and hard kits and on
+    // eight batches of sets made after them, of the tracks placed so, 18 heard it inverted, each within a sample
+    // of its truth, 2.04 to 2.91 ms after the reference, and all but one with their own sound inverted too; a floor
+    // tom's microphone heard it 3.76 ms after, its own sound with the other sign, 264 samples off its truth.)
+    if (q.Inverted && p.Valid && !p.Inverted && -q.Lag > kAboveKitLatestSeconds * SampleRate) {
+        return {Verdict::SeveralSources};
+    }
+    if (IsHardlyInReferencesClaim(i, reference)) return {Verdict::SeveralSources};
+    return -q.Lag <= Lead ? Placement{Verdict::SeveralSources} : PlaceAt(q, -q.Lag);
+}
+
+SyncorSourceMap::Placement SyncorSourceMap::PlaceOnOwnSoundBefore(int32_t i, int32_t reference) const {
+    const Peak& p = Own[PairIndex(i, reference)];
+    const Peak& q = Own[PairIndex(reference, i)];
+    // A track that hears a sound clearly before a close reference, in the cells where it stands loud against it,
+    // is that sound's close microphone, even where its peaks against the others stood too low to find it one, as
+    // a microphone inside a kick drum's shell against the overheads: it lines up on its own sound. Not where the
+    // sound is another close microphone's instrument, which that microphone hears first, or one that the
+    // reference hears by a reflection.
+    if (IsHeardLateByReference(i, reference, p.Lag)) return {Verdict::Inconsistent};
+    // Nor one that hears the reference's instrument too late after it to stand nearest to the sound: an overhead
+    // hears a drum's sound before the snare's microphone hears it by a longer path.
+    if (HearsReferenceTooLate(i, reference, p.Lag)) return {Verdict::SeveralSources};
+    // A sound heard further before the reference than any drum of a kit lies is no instrument beside it: the
+    // track's own drum hardly plays, and it hears another's sound by another path.
+    // Not where the reference's own cells mirror it: two spot microphones of a choir that stands wider than a kit
+    // hear each other's singer about equally late. (On the simulated choirs, a spot microphone so placed on its
+    // truth, 3.9 ms before an alto's, lay within 0.01 of the mirror; the two toms' microphones so left out, 2.98
+    // and 4.16 ms before the snare's, heard the snare only 1.3 and 1.8 ms after it.)
+    if (p.Lag < -kOwnSoundLeadSeconds * SampleRate && !IsMirrored(p, q) && !IsMirroredClosely(p, q)) {
+        return {Verdict::OwnSourceQuiet};
+    }
+    Placement placed = PlaceAt(p, p.Lag);
+    placed.OwnSound = true;
+    return placed;
+}
+
+SyncorSourceMap::Placement SyncorSourceMap::PlaceOnWhatIsLeft(int32_t i, int32_t reference, Ways ways) const {
+    const Peak& p = Own[PairIndex(i, reference)];
+    const Peak& q = Own[PairIndex(reference, i)];
     // A track that hears a sound clearly and well before a reference that is no close microphone stands nearer to
     // that sound than the reference does, as a spot microphone before a pair: it lines up on its own sound, where its
     // partners agree (`IsConfirmedByPartners`).
-    if (ways == Ways::AlsoByReference && IsNearerToOwnSound(i, reference)) return at(p, p.Lag);
-    // A track that hears nothing but one close microphone's instrument, of all the instruments that close
-    // microphones claimed, lines up with it on that microphone's cells: with the reference itself where it is that
-    // microphone, else where the reference too hears nothing but that instrument. Most of what it hears must lie in
-    // the claims: else it hears sources that no close microphone explains, as its own.
-    const auto alone = [&](int32_t track, int32_t close) {
-        const double claimed = ClaimedPower[static_cast<size_t>(track)];
-        const Peak& peak = Own[PairIndex(close, track)];
-        return peak.Valid && peak.Clearance >= kClear && claimed > 0 &&
-               claimed >= kExplained * Tracks[static_cast<size_t>(track)].TotalPower &&
-               ClaimPower[PairIndex(close, track)] >= kAlone * claimed;
-    };
-    for (int32_t c = 0; c < Count; ++c) {
-        if (c == i || !Close[static_cast<size_t>(c)] || !alone(i, c)) continue;
-        if (c == reference) return IsBeside(-q.Lag) ? Placement{Verdict::OwnSourceQuiet} : at(q, -q.Lag);
-        if (!alone(reference, c)) continue;
-        const Peak& track = Own[PairIndex(c, i)];
-        const Peak& base = Own[PairIndex(c, reference)];
-        if (IsBeside(-track.Lag)) return {Verdict::OwnSourceQuiet};
-        Placement placed = at(track, base.Lag - track.Lag);
-        placed.Inverted = track.Inverted != base.Inverted;
-        placed.Clearance = std::min(track.Clearance, base.Clearance);
-        return placed;
-    }
+    if (ways == Ways::AlsoByReference && IsNearerToOwnSound(i, reference)) return PlaceAt(p, p.Lag);
+    if (const std::optional<Placement> placed = PlaceOnOnlyInstrument(i, reference)) return *placed;
     // A track that lines up with the reference beyond doubt within the search, and as well somewhere beyond it,
     // hears the same sound twice, as from a reflection: it lines up in two places.
     for (const Peak* peak : {&p, &q}) {
@@ -245,7 +261,7 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
         }
     }
     // Where every track hears one source, every cell places it.
-    if (OneSource) return at(Everywhere[PairIndex(i, reference)], Everywhere[PairIndex(i, reference)].Lag);
+    if (OneSource) return PlaceAt(Everywhere[PairIndex(i, reference)], Everywhere[PairIndex(i, reference)].Lag);
     if (Count == 2) {
         const Placement placed = PlaceOnFirstArrival(i, reference);
         if (placed.Kind == Verdict::Measured) return placed;
@@ -260,9 +276,34 @@ SyncorSourceMap::Placement SyncorSourceMap::Place(int32_t i, int32_t reference, 
     // peaks stand out little, as a held vowel's partials that the other voices share make them.
     if (ways == Ways::AlsoByReference && !Close[static_cast<size_t>(i)] && Close[static_cast<size_t>(reference)] &&
         IsMirroredClosely(p, q)) {
-        return at(p, p.Lag);
+        return PlaceAt(p, p.Lag);
     }
     return {SharesAnything(i, reference) ? Verdict::SeveralSources : Verdict::NoCommonSignal};
+}
+
+bool SyncorSourceMap::HearsOnlyInstrumentOf(int32_t track, int32_t close) const {
+    const double claimed = ClaimedPower[static_cast<size_t>(track)];
+    const Peak& peak = Own[PairIndex(close, track)];
+    return peak.Valid && peak.Clearance >= kClear && claimed > 0 &&
+           claimed >= kExplained * Tracks[static_cast<size_t>(track)].TotalPower &&
+           ClaimPower[PairIndex(close, track)] >= kAlone * claimed;
+}
+
+std::optional<SyncorSourceMap::Placement> SyncorSourceMap::PlaceOnOnlyInstrument(int32_t i, int32_t reference) const {
+    const Peak& q = Own[PairIndex(reference, i)];
+    for (int32_t c = 0; c < Count; ++c) {
+        if (c == i || !Close[static_cast<size_t>(c)] || !HearsOnlyInstrumentOf(i, c)) continue;
+        if (c == reference) return IsBeside(-q.Lag) ? Placement{Verdict::OwnSourceQuiet} : PlaceAt(q, -q.Lag);
+        if (!HearsOnlyInstrumentOf(reference, c)) continue;
+        const Peak& track = Own[PairIndex(c, i)];
+        const Peak& base = Own[PairIndex(c, reference)];
+        if (IsBeside(-track.Lag)) return Placement{Verdict::OwnSourceQuiet};
+        Placement placed = PlaceAt(track, base.Lag - track.Lag);
+        placed.Inverted = track.Inverted != base.Inverted;
+        placed.Clearance = std::min(track.Clearance, base.Clearance);
+        return placed;
+    }
+    return std::nullopt;
 }
 
 bool SyncorSourceMap::IsHardlyInReferencesClaim(int32_t i, int32_t reference) const {
