@@ -698,7 +698,10 @@ private:
     void AddRows(const std::vector<Pairing>& pairings, const Claims& claims, int32_t from, int32_t to);
     /// The peak of every pairing's correlation, of the sums in `CrossSums`, into `peaks`.
     void FindPeaks(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks);
+    /// The peak of a correlation over the lags within reach, `Reach` being no lag.
     Peak FindPeak(const std::vector<float>& values) const;
+    /// Of `FindPeak`, the earlier peak of `peak`, whose top lies at `top`: the `Earlier` fields.
+    void FindEarlier(const std::vector<float>& values, int32_t top, Peak& peak) const;
     /// Peaks of each track of `tracks` against every other track, in the cells that nobody claimed.
     void MeasurePairs(const std::vector<int32_t>& tracks);
     /// Lets a peak that stands out but for a later peak of its own sign within `kOtherHeadSeconds`, which holds it
