@@ -652,6 +652,13 @@ private:
     /// The top of the level ratio of every track to every other, into `Tops`: the ratio that `kTopShare` of the power
     /// of the first lies below.
     void FindTops();
+    /// Of each track, `kTopShare` of its power in the bins below `bins`: what `Quantile` looks for.
+    std::vector<double> FindTopTargets(int32_t bins) const;
+    /// Adds the power of each cell of tracks `i` and `j` in the bins below `bins` into `Histograms`, at the entry of
+    /// their level ratio, in the copy of its place among `kCopies` neighbours.
+    void CountRatios(int32_t i, int32_t j, int32_t bins);
+    /// Adds up the copies of `Histograms` into the histogram of each way, and empties them for the next pair.
+    void FoldCopies();
     /// The first ratio at which the sum of the histogram of `kRatioSteps` from `histogram` on reaches `target`.
     static float Quantile(const double* histogram, double target);
     static constexpr int32_t kCopies = 4;

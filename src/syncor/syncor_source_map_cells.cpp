@@ -201,6 +201,34 @@ void SyncorSourceMap::FindTops() {
     // Near the top of the band a fractional delay's filter rolls off, which makes a track that lies nearer a whole
     // sample look louder there than its copy: the top is found below it.
     const auto bins = std::clamp(static_cast<int32_t>(kTopOfRatios * Size), 2, Bins);
+    const std::vector<double> targets = FindTopTargets(bins);
+    // Each two tracks' histograms, one of each against the other, in one pass over the cells, a pair after another: the
+    // pages of one pair's histograms serve every pair. (Over eight copies of one noise at 48 kHz, every pair's counted
+    // over four frames before the next four took as long, and the histograms of all pairs were 2.3 fresh megabytes of
+    // every analysis.)
+    //
+    // Every cell counts. Counted on every second frame, the histograms took about a tenth off the analysis of eight
+    // copies of one noise at 48 kHz, but on the simulated recordings the tops so found put a track off its truth, and
+    // left out 9 exact drum tracks, 2 of the hard kits' and 1 of the choirs', with 8 more untrue reasons. And a track
+    // against every later one, a row after another, so that each of its rows came from memory once for all of them,
+    // took those histograms from 6.0 to 6.5 ms to 6.6 to 7.5: the seven pairs' histograms, fresh pages at each
+    // analysis, cost more than the rows saved.
+    constexpr size_t copies = kCopies;
+    constexpr auto entries = static_cast<size_t>(syncor_wide::RatioEntries(kRatioSteps));
+    Histograms.assign(2 * copies * entries + 2 * static_cast<size_t>(kRatioSteps), 0.0);
+    double* forth = Histograms.data() + 2 * copies * entries;
+    double* back = forth + kRatioSteps;
+    for (int32_t i = 0; i < Count; ++i) {
+        for (int32_t j = i + 1; j < Count; ++j) {
+            CountRatios(i, j, bins);
+            FoldCopies();
+            Tops[PairIndex(i, j)] = Quantile(forth, targets[static_cast<size_t>(i)]);
+            Tops[PairIndex(j, i)] = Quantile(back, targets[static_cast<size_t>(j)]);
+        }
+    }
+}
+
+std::vector<double> SyncorSourceMap::FindTopTargets(int32_t bins) const {
     // Each track's power, cell after cell, four tracks side by side: each sum is one chain of dependent additions,
     // which four chains at once fill the processor with, in the order of one. (Eight copies of one noise at 48 kHz:
     // 2.1 ms of an analysis a track after another, so 0.9. Eight tracks' chains in two registers of four doubles,
@@ -225,20 +253,14 @@ void SyncorSourceMap::FindTops() {
         }
         for (int32_t g = 0; g < group; ++g) targets.push_back(kTopShare * totals[g]);
     }
-    // Each two tracks' histograms, one of each against the other, in one pass over the cells, a pair after another: the
-    // pages of one pair's histograms serve every pair. (Over eight copies of one noise at 48 kHz, every pair's counted
-    // over four frames before the next four took as long, and the histograms of all pairs were 2.3 fresh megabytes of
-    // every analysis.) Neighbouring cells mostly fall into the same step, and each addition to a step waited for the
-    // one before: so each of `kCopies` neighbours adds into a histogram of its own, and the histograms are added up
-    // before the quantile. (Eight copies, one for each cell of the eight added at once, took as long: what is left is
-    // bound by the instructions that each cell takes, about six, not by one addition waiting for another.)
-    //
-    // Every cell counts. Counted on every second frame, the histograms took about a tenth off the analysis of eight
-    // copies of one noise at 48 kHz, but on the simulated recordings the tops so found put a track off its truth, and
-    // left out 9 exact drum tracks, 2 of the hard kits' and 1 of the choirs', with 8 more untrue reasons. And a track
-    // against every later one, a row after another, so that each of its rows came from memory once for all of them,
-    // took those histograms from 6.0 to 6.5 ms to 6.6 to 7.5: the seven pairs' histograms, fresh pages at each
-    // analysis, cost more than the rows saved.
+    return targets;
+}
+
+void SyncorSourceMap::CountRatios(int32_t i, int32_t j, int32_t bins) {
+    // Neighbouring cells mostly fall into the same step, and each addition to a step waited for the one before: so
+    // each of `kCopies` neighbours adds into a histogram of its own, and the histograms are added up before the
+    // quantile. (Eight copies, one for each cell of the eight added at once, took as long: what is left is bound by
+    // the instructions that each cell takes, about six, not by one addition waiting for another.)
     //
     // A ratio within a step, the other way round, lies within the step that mirrors it about the middle of the
     // ratios, and a ratio on a step's lower edge on the upper edge of that mirror, the lower edge of the step above
@@ -254,45 +276,45 @@ void SyncorSourceMap::FindTops() {
     // The cells of a row that fall into the copy of their place among `kCopies` neighbours; the last few, into the
     // first copy.
     const int32_t grouped = 1 + (bins - 1) / kCopies * kCopies;
-    Histograms.assign(2 * copies * entries + 2 * static_cast<size_t>(steps), 0.0);
+    double* sums = Histograms.data();
+    static const bool wide = syncor_wide::IsAvailable();
+    const Spectra& a = Tracks[static_cast<size_t>(i)];
+    const Spectra& b = Tracks[static_cast<size_t>(j)];
+    for (int32_t f = 0; f < Frames; ++f) {
+        const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
+        const int16_t *al = a.Level.get() + row, *bl = b.Level.get() + row;
+        const uint16_t *ap = a.Power.get() + row, *bp = b.Power.get() + row;
+        int32_t k = 1;
+        if (wide) k = syncor_wide::AddRatios(al, bl, ap, bp, sums, steps, 1, bins);
+        for (; k < bins; ++k) {
+            // The levels, their difference and its distance from the lowest ratio are whole steps of a level.
+            const int32_t distance = al[k] - bl[k] + lowestLevels;
+            const int32_t step = std::clamp(distance >> stepShift, -1, steps);
+            const int32_t edge = (distance & (levelsPerStep - 1)) == 0;
+            const size_t copy = k < grouped ? static_cast<size_t>(k - 1) % copies : 0;
+            double* entry = sums + 2 * (copy * entries + static_cast<size_t>(2 * (step + 1) + edge));
+            entry[0] += FromHalf(ap[k]);
+            entry[1] += FromHalf(bp[k]);
+        }
+    }
+}
+
+void SyncorSourceMap::FoldCopies() {
+    constexpr int32_t steps = kRatioSteps;
+    constexpr size_t copies = kCopies;
+    constexpr auto entries = static_cast<size_t>(syncor_wide::RatioEntries(steps));
     double* sums = Histograms.data();
     double* forth = sums + 2 * copies * entries;
     double* back = forth + steps;
-    static const bool wide = syncor_wide::IsAvailable();
-    for (int32_t i = 0; i < Count; ++i) {
-        for (int32_t j = i + 1; j < Count; ++j) {
-            const Spectra& a = Tracks[static_cast<size_t>(i)];
-            const Spectra& b = Tracks[static_cast<size_t>(j)];
-            for (int32_t f = 0; f < Frames; ++f) {
-                const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins);
-                const int16_t *al = a.Level.get() + row, *bl = b.Level.get() + row;
-                const uint16_t *ap = a.Power.get() + row, *bp = b.Power.get() + row;
-                int32_t k = 1;
-                if (wide) k = syncor_wide::AddRatios(al, bl, ap, bp, sums, steps, 1, bins);
-                for (; k < bins; ++k) {
-                    // The levels, their difference and its distance from the lowest ratio are whole steps of a level.
-                    const int32_t distance = al[k] - bl[k] + lowestLevels;
-                    const int32_t step = std::clamp(distance >> stepShift, -1, steps);
-                    const int32_t edge = (distance & (levelsPerStep - 1)) == 0;
-                    const size_t copy = k < grouped ? static_cast<size_t>(k - 1) % copies : 0;
-                    double* entry = sums + 2 * (copy * entries + static_cast<size_t>(2 * (step + 1) + edge));
-                    entry[0] += FromHalf(ap[k]);
-                    entry[1] += FromHalf(bp[k]);
-                }
+    std::fill_n(forth, 2 * steps, 0.0);
+    for (size_t copy = 0; copy < copies; ++copy) {
+        for (int32_t step = -1; step <= steps; ++step) {
+            for (int32_t edge = 0; edge < 2; ++edge) {
+                double* entry = sums + 2 * (copy * entries + static_cast<size_t>(2 * (step + 1) + edge));
+                forth[std::clamp(step, 0, steps - 1)] += entry[0];
+                back[std::clamp(steps - 1 - step + edge, 0, steps - 1)] += entry[1];
+                entry[0] = entry[1] = 0.0;
             }
-            std::fill_n(forth, 2 * steps, 0.0);
-            for (size_t copy = 0; copy < copies; ++copy) {
-                for (int32_t step = -1; step <= steps; ++step) {
-                    for (int32_t edge = 0; edge < 2; ++edge) {
-                        double* entry = sums + 2 * (copy * entries + static_cast<size_t>(2 * (step + 1) + edge));
-                        forth[std::clamp(step, 0, steps - 1)] += entry[0];
-                        back[std::clamp(steps - 1 - step + edge, 0, steps - 1)] += entry[1];
-                        entry[0] = entry[1] = 0.0;
-                    }
-                }
-            }
-            Tops[PairIndex(i, j)] = Quantile(forth, targets[static_cast<size_t>(i)]);
-            Tops[PairIndex(j, i)] = Quantile(back, targets[static_cast<size_t>(j)]);
         }
     }
 }
