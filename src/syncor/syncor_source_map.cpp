@@ -77,80 +77,8 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
 
 void SyncorSourceMap::Map() {
     FindTops();
-    std::vector<int32_t> remaining(static_cast<size_t>(Count));
-    for (int32_t i = 0; i < Count; ++i) remaining[static_cast<size_t>(i)] = i;
-    // The close microphones found for their drum's other head, with their peaks as they were.
-    std::vector<std::pair<int32_t, std::vector<Peak>>> raised;
-    std::vector<Peak> plain;
-    while (!remaining.empty()) {
-        MeasurePairs(remaining);
-        int32_t best = FindNextClose(remaining);
-        // Where no track stands out as a close microphone, one may still stand out but for its drum's other head.
-        if (best < 0) {
-            best = FindNextCloseOverOtherHead(remaining, plain);
-            if (best >= 0) {
-                raised.emplace_back(best, plain);
-                OverOtherHead[static_cast<size_t>(best)] = true;
-            }
-        }
-        if (best < 0) break;
-        Close[static_cast<size_t>(best)] = true;
-        remaining.erase(std::find(remaining.begin(), remaining.end(), best));
-        Claim(best);
-    }
-    // Only against the tracks back from the kit, which hear both heads from about as far: another drum's microphone
-    // beside the kit hears the drum as it hears its own.
-    for (const auto& [c, row] : raised) {
-        for (int32_t j = 0; j < Count; ++j) {
-            if (Close[static_cast<size_t>(j)]) Own[PairIndex(c, j)] = row[static_cast<size_t>(j)];
-        }
-    }
-    // A close microphone's peak against a track back from the kit, as an overhead or a room microphone, moves towards
-    // its instrument's first arrival there, where that is clear and near the top: the reflections that the far track
-    // hears from the floor and the shell pull the top off the direct sound. Against another close microphone, which
-    // hears the drum from the side, through the drum's own body, it moves only half-way, only below
-    // `kArrivalAloneRate` and only from a top more than `kArrivalNear` from the arrival (`kArrivalBesideWeight`). Not
-    // for a low drum, whose narrow band places no arrival to the sample.
-    std::vector<int32_t> back;
-    const bool high = SampleRate >= kArrivalAloneRate;
-    for (int32_t i = 0; i < Count; ++i) {
-        if (!Close[static_cast<size_t>(i)]) continue;
-        back.clear();
-        for (int32_t r = 0; r < Count; ++r) {
-            const Peak& p = Own[PairIndex(i, r)];
-            if (r != i && !Close[static_cast<size_t>(r)] && p.Valid && -p.Lag > kBesideSeconds * SampleRate) {
-                back.push_back(r);
-            }
-        }
-        // The other close microphones follow the tracks back from the kit.
-        const size_t behind = back.size();
-        if (!high) {
-            for (int32_t r = 0; r < Count; ++r) {
-                if (r != i && Close[static_cast<size_t>(r)] && Own[PairIndex(i, r)].Valid) back.push_back(r);
-            }
-        }
-        if (back.empty() || GetShareBelow(i, kArrivalLowBand) >= kArrivalLowShare) continue;
-        FindArrivals(i, back);
-        for (size_t n = 0; n < back.size(); ++n) {
-            const int32_t r = back[n];
-            Peak& p = Own[PairIndex(i, r)];
-            const double apart = std::fabs(Arrivals[PairIndex(i, r)] - p.Lag);
-            if (n >= behind) {
-                if (apart <= kArrivalReachSeconds * SampleRate && apart > kArrivalNear) {
-                    p.Shift = kArrivalBesideWeight * (Arrivals[PairIndex(i, r)] - p.Lag);
-                    p.Lag += p.Shift;
-                }
-                continue;
-            }
-            if (apart <= kArrivalReachSeconds * SampleRate && (apart > kArrivalNear || !high)) {
-                const bool alone = high && p.Clearance >= kClear;
-                const bool single = !high && apart > kArrivalFar && ArrivalSeconds[PairIndex(i, r)] < kArrivalSingle;
-                const double weight = alone ? 1.0 : single ? kArrivalFarWeight : kArrivalWeight;
-                p.Shift = weight * (Arrivals[PairIndex(i, r)] - p.Lag);
-                p.Lag += p.Shift;
-            }
-        }
-    }
+    FindCloseMicrophones();
+    MoveToArrivals();
     for (int32_t t = 0; t < Count; ++t) {
         const uint16_t* power = Tracks[static_cast<size_t>(t)].Power.get();
         ClaimedPower[static_cast<size_t>(t)] =

@@ -730,6 +730,9 @@ private:
     static constexpr double kSameDrumLater = 0.35;
     /// Set while `FindNextCloseOverOtherHead` reads the peaks over the other head.
     bool ReadingOverOtherHead = false;
+    /// Finds the close microphones one after another, each the one that stands out most among the tracks left, and
+    /// claims each one's cells before the next is looked for: into `Close`, `OverOtherHead` and `Own`.
+    void FindCloseMicrophones();
     /// The next close microphone among `remaining`, or -1.
     int32_t FindNextClose(const std::vector<int32_t>& remaining);
     /// The same with every remaining track's peaks raised over its drum's other head; the one found keeps them so
@@ -830,6 +833,12 @@ private:
     /// shell, whose sum can pull the top of a plain correlation a sample or two off the direct sound. NaN where that
     /// response holds no single clear arrival.
     void FindArrivals(int32_t i, const std::vector<int32_t>& others);
+    /// Moves each close microphone's peaks towards its instrument's first arrival in the tracks back from the kit,
+    /// and below `kArrivalAloneRate` in the other close microphones.
+    void MoveToArrivals();
+    /// Moves the peak of close microphone `i` against track `r` towards the arrival that `FindArrivals` found there:
+    /// `beside` where `r` is another close microphone.
+    void MoveToArrival(int32_t i, int32_t r, bool beside);
     /// The response whose bins are the cross spectrum `real` and `imaginary` over `power` and `floor`, within the
     /// window: the lag of its top, and how high the highest other peak within `kArrivalSpanSeconds` of it stands
     /// against it.

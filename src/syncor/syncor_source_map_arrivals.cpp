@@ -205,3 +205,54 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
         ArrivalSeconds[PairIndex(i, t)] = second;
     }
 }
+
+void SyncorSourceMap::MoveToArrivals() {
+    // A close microphone's peak against a track back from the kit, as an overhead or a room microphone, moves towards
+    // its instrument's first arrival there, where that is clear and near the top: the reflections that the far track
+    // hears from the floor and the shell pull the top off the direct sound. Against another close microphone, which
+    // hears the drum from the side, through the drum's own body, it moves only half-way, only below
+    // `kArrivalAloneRate` and only from a top more than `kArrivalNear` from the arrival (`kArrivalBesideWeight`). Not
+    // for a low drum, whose narrow band places no arrival to the sample.
+    std::vector<int32_t> back;
+    const bool high = SampleRate >= kArrivalAloneRate;
+    for (int32_t i = 0; i < Count; ++i) {
+        if (!Close[static_cast<size_t>(i)]) continue;
+        back.clear();
+        for (int32_t r = 0; r < Count; ++r) {
+            const Peak& p = Own[PairIndex(i, r)];
+            if (r != i && !Close[static_cast<size_t>(r)] && p.Valid && -p.Lag > kBesideSeconds * SampleRate) {
+                back.push_back(r);
+            }
+        }
+        // The other close microphones follow the tracks back from the kit.
+        const size_t behind = back.size();
+        if (!high) {
+            for (int32_t r = 0; r < Count; ++r) {
+                if (r != i && Close[static_cast<size_t>(r)] && Own[PairIndex(i, r)].Valid) back.push_back(r);
+            }
+        }
+        if (back.empty() || GetShareBelow(i, kArrivalLowBand) >= kArrivalLowShare) continue;
+        FindArrivals(i, back);
+        for (size_t n = 0; n < back.size(); ++n) MoveToArrival(i, back[n], n >= behind);
+    }
+}
+
+void SyncorSourceMap::MoveToArrival(int32_t i, int32_t r, bool beside) {
+    const bool high = SampleRate >= kArrivalAloneRate;
+    Peak& p = Own[PairIndex(i, r)];
+    const double apart = std::fabs(Arrivals[PairIndex(i, r)] - p.Lag);
+    if (beside) {
+        if (apart <= kArrivalReachSeconds * SampleRate && apart > kArrivalNear) {
+            p.Shift = kArrivalBesideWeight * (Arrivals[PairIndex(i, r)] - p.Lag);
+            p.Lag += p.Shift;
+        }
+        return;
+    }
+    if (apart <= kArrivalReachSeconds * SampleRate && (apart > kArrivalNear || !high)) {
+        const bool alone = high && p.Clearance >= kClear;
+        const bool single = !high && apart > kArrivalFar && ArrivalSeconds[PairIndex(i, r)] < kArrivalSingle;
+        const double weight = alone ? 1.0 : single ? kArrivalFarWeight : kArrivalWeight;
+        p.Shift = weight * (Arrivals[PairIndex(i, r)] - p.Lag);
+        p.Lag += p.Shift;
+    }
+}

@@ -315,6 +315,37 @@ int32_t SyncorSourceMap::FindNextCloseOverOtherHead(const std::vector<int32_t>& 
     return best;
 }
 
+void SyncorSourceMap::FindCloseMicrophones() {
+    std::vector<int32_t> remaining(static_cast<size_t>(Count));
+    for (int32_t i = 0; i < Count; ++i) remaining[static_cast<size_t>(i)] = i;
+    // The close microphones found for their drum's other head, with their peaks as they were.
+    std::vector<std::pair<int32_t, std::vector<Peak>>> raised;
+    std::vector<Peak> plain;
+    while (!remaining.empty()) {
+        MeasurePairs(remaining);
+        int32_t best = FindNextClose(remaining);
+        // Where no track stands out as a close microphone, one may still stand out but for its drum's other head.
+        if (best < 0) {
+            best = FindNextCloseOverOtherHead(remaining, plain);
+            if (best >= 0) {
+                raised.emplace_back(best, plain);
+                OverOtherHead[static_cast<size_t>(best)] = true;
+            }
+        }
+        if (best < 0) break;
+        Close[static_cast<size_t>(best)] = true;
+        remaining.erase(std::find(remaining.begin(), remaining.end(), best));
+        Claim(best);
+    }
+    // Only against the tracks back from the kit, which hear both heads from about as far: another drum's microphone
+    // beside the kit hears the drum as it hears its own.
+    for (const auto& [c, row] : raised) {
+        for (int32_t j = 0; j < Count; ++j) {
+            if (Close[static_cast<size_t>(j)]) Own[PairIndex(c, j)] = row[static_cast<size_t>(j)];
+        }
+    }
+}
+
 bool SyncorSourceMap::HearsOneSource() {
     // A track loud against itself weighs every cell that no close microphone claimed, and none is claimed here. The
     // correlation of two tracks is the same either way, mirrored.
