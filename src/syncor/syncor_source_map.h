@@ -25,6 +25,21 @@
 ///
 /// `Start` sizes it for one analysis, `AddTrack` transforms each capture, `Map` finds the close microphones, and
 /// `Measure` then places every track against any reference at little cost. An object serves one thread at a time.
+///
+/// The class spreads over one file for each stage:
+/// - `syncor_source_map.cpp`: the pipeline, `Start`, `Map`, `Measure` and `ChooseReference`;
+/// - `syncor_source_map_cells.cpp`: the short-time spectra (`AddTrack`), the tops of the level ratios (`FindTops`)
+///   and the claims of the close microphones; `syncor_source_map_cells.h`, how a cell is kept and summed;
+/// - `syncor_source_map_sums.cpp`: the correlations of the pairings over the cells (`Correlate`, `MeasurePairs`),
+///   and `syncor_source_map_wide.cpp`, the same sums in wider registers;
+/// - `syncor_source_map_peaks.cpp`: the peak of a correlation (`FindPeak`) and what two peaks say of each other;
+/// - `syncor_source_map_close.cpp`: which tracks are close microphones (`FindCloseMicrophones`);
+/// - `syncor_source_map_arrivals.cpp`: a close microphone's first arrival in the other tracks (`FindArrivals`);
+/// - `syncor_source_map_places.cpp`: a track's placement against a reference (`Place`) and the checks it makes;
+/// - `syncor_source_map_partners.cpp`: the placements through other tracks, partners, chains and ways, that the
+///   group asks for where `Measure` left a track out;
+/// - `syncor_source_map_attacks.cpp`: the placements and checks by an instrument's attack, band by band;
+/// - `syncor_source_map_beyond.cpp`: where a track lies beyond the search (`FindBeyond`).
 class SyncorSourceMap {
 public:
     /// What the analysis says of a track against the reference.
