@@ -3,6 +3,7 @@
 #include <immintrin.h>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "dsp/vector/float4.h"
@@ -10,6 +11,98 @@
 #include "syncor/syncor_source_map_wide.h"
 
 using namespace syncor_cells;
+
+namespace {
+
+// A cell at a time or four: the four-float loops of the sums and their last few cells read and add each cell by the
+// same operations, in the same order, so that each lane of four gets the bits of its cell alone. (Min and Max take the
+// second operand where the first does not compare, as std::clamp and std::max do.)
+
+inline float Min(float a, float b) {
+    return a < b ? a : b;
+}
+inline float Max(float a, float b) {
+    return a > b ? a : b;
+}
+inline float Sqrt(float a) {
+    return std::sqrt(a);
+}
+
+template <typename Lane>
+Lane Load(const float* cells);
+template <>
+inline float Load<float>(const float* cells) {
+    return *cells;
+}
+template <>
+inline Float4 Load<Float4>(const float* cells) {
+    return Float4::Load(cells);
+}
+
+template <typename Lane>
+Lane LoadLevel(const int16_t* levels);
+template <>
+inline float LoadLevel<float>(const int16_t* levels) {
+    return FromLevel(*levels);
+}
+template <>
+inline Float4 LoadLevel<Float4>(const int16_t* levels) {
+    return LoadLevels(levels);
+}
+
+template <typename Lane>
+Lane LoadHalf(const uint16_t* halves);
+template <>
+inline float LoadHalf<float>(const uint16_t* halves) {
+    return FromHalf(*halves);
+}
+template <>
+inline Float4 LoadHalf<Float4>(const uint16_t* halves) {
+    return LoadHalves(halves);
+}
+
+inline void Store(float value, float* cells) {
+    *cells = value;
+}
+inline void Store(Float4 value, float* cells) {
+    value.Store(cells);
+}
+
+/// Adds `value` to the sums at `sums`, or takes it off.
+template <typename Lane>
+void Add(float* sums, Lane value) {
+    Store(Load<Lane>(sums) + value, sums);
+}
+template <typename Lane>
+void Subtract(float* sums, Lane value) {
+    Store(Load<Lane>(sums) - value, sums);
+}
+
+/// Whether any of four cells is not 0: a cell that weighs nothing adds nothing.
+inline bool AnyNonZero(Float4 cells) {
+    return _mm_movemask_ps(_mm_cmpneq_ps(cells.Lanes, _mm_setzero_ps())) != 0;
+}
+
+/// How loud cells stand at level ratio `ratio`, as `SyncorSourceMap::Loudness` says: 0 up to `zero`, rising by
+/// `perRamp` a dB to 1.
+template <typename Lane>
+Lane Ramp(Lane ratio, Lane zero, float perRamp) {
+    return Min(Lane(1.0f), Max(Lane(0.0f), (ratio - zero) * Lane(perRamp)));
+}
+
+/// The cross spectrum of the track behind, whose cells `br` and `bi` hold, against the one ahead, `ar` and `ai`: the
+/// conjugate of the one ahead times it.
+template <typename Lane>
+struct Cross {
+    Lane Real, Imaginary;
+};
+template <typename Lane>
+Cross<Lane> CrossSpectrum(const uint16_t* ar, const uint16_t* ai, const uint16_t* br, const uint16_t* bi) {
+    const Lane are = LoadHalf<Lane>(ar), aim = LoadHalf<Lane>(ai), bre = LoadHalf<Lane>(br), bim = LoadHalf<Lane>(bi);
+    return {are * bre + aim * bim, are * bim - aim * bre};
+}
+
+}  // namespace
 
 void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block, const Claims& claims,
                                       float* sums) const {
@@ -21,11 +114,7 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
     float* sumReal = sums + block.FirstBin;
     float* sumImaginary = sums + Bins + block.FirstBin;
     float* sumNorm = sums + 2 * Bins + block.FirstBin;
-    // Four cells at a time: the same operations as the cell at a time below, in the same order, so the same bits. (Min
-    // and Max take the second operand where the first does not compare, as std::clamp and std::max do.)
-    const auto loudness = [](Float4 level, Float4 other, Float4 zero) {
-        return Min(Float4(1.0f), Max(Float4(0.0f), (level - other - zero) * Float4(1.0f / kRamp)));
-    };
+    constexpr float perRamp = 1.0f / kRamp;
     // Eight cells at a time where the processor can, with the same bits. (Eight copies of one noise at 48 kHz, on a
     // busy machine: these sums took 4.8 ms of an analysis, so 2.3.)
     static const bool wide = syncor_wide::IsAvailable();
@@ -47,34 +136,32 @@ void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block
                  alsoZero, 1.0f / kRamp, twoRatios, WeighedFully[static_cast<size_t>(f)]},
                 k, end);
         }
+        // A cell's weight, four cells or one.
+        const auto weigh = [&](auto unclaimed, int32_t k) {
+            using Lane = decltype(unclaimed);
+            const Lane level = LoadLevel<Lane>(loud + k);
+            Lane w = Ramp(level - LoadLevel<Lane>(against + k), Lane(zero), perRamp) * unclaimed;
+            if (twoRatios) w = Max(Ramp(level - LoadLevel<Lane>(also + k), Lane(alsoZero), perRamp) * unclaimed, w);
+            return w;
+        };
+        const auto add = [&](auto w, int32_t k) {
+            using Lane = decltype(w);
+            const auto [real, imaginary] = CrossSpectrum<Lane>(ar + k, ai + k, br + k, bi + k);
+            Add(sumReal + k, w * real);
+            Add(sumImaginary + k, w * imaginary);
+            Add(sumNorm + k, w * Sqrt(real * real + imaginary * imaginary));
+        };
         for (; k < end; k += 4) {
             const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);
             // A cell that weighs nothing for its claim weighs nothing at all.
-            if (_mm_movemask_ps(_mm_cmpneq_ps(unclaimed.Lanes, _mm_setzero_ps())) == 0) continue;
-            const Float4 level = LoadLevels(loud + k);
-            Float4 w = loudness(level, LoadLevels(against + k), Float4(zero)) * unclaimed;
-            if (twoRatios) w = Max(loudness(level, LoadLevels(also + k), Float4(alsoZero)) * unclaimed, w);
+            if (!AnyNonZero(unclaimed)) continue;
+            const Float4 w = weigh(unclaimed, k);
             // Cells that weigh nothing add nothing, not even a sign: no sum is ever -0, so adding 0 leaves each alone.
             // Most cells weigh nothing in most pairings, and in every pairing where a close microphone claimed them.
-            if (_mm_movemask_ps(_mm_cmpneq_ps(w.Lanes, _mm_setzero_ps())) == 0) continue;
-            const Float4 ar4 = LoadHalves(ar + k), ai4 = LoadHalves(ai + k);
-            const Float4 br4 = LoadHalves(br + k), bi4 = LoadHalves(bi + k);
-            const Float4 real = ar4 * br4 + ai4 * bi4, imaginary = ar4 * bi4 - ai4 * br4;
-            (Float4::Load(sumReal + k) + w * real).Store(sumReal + k);
-            (Float4::Load(sumImaginary + k) + w * imaginary).Store(sumImaginary + k);
-            (Float4::Load(sumNorm + k) + w * Sqrt(real * real + imaginary * imaginary)).Store(sumNorm + k);
+            if (!AnyNonZero(w)) continue;
+            add(w, k);
         }
-        for (int32_t k = count - count % 4; k < count; ++k) {
-            const float unclaimed = claims.Base - claimed[k];
-            float w = Loudness(FromLevel(loud[k]), FromLevel(against[k]), zero) * unclaimed;
-            if (twoRatios) w = std::max(w, Loudness(FromLevel(loud[k]), FromLevel(also[k]), alsoZero) * unclaimed);
-            // The cross spectrum of the track behind against the one ahead: the conjugate of the one ahead times it.
-            const float are = FromHalf(ar[k]), aim = FromHalf(ai[k]), bre = FromHalf(br[k]), bim = FromHalf(bi[k]);
-            const float real = are * bre + aim * bim, imaginary = are * bim - aim * bre;
-            sumReal[k] += w * real;
-            sumImaginary[k] += w * imaginary;
-            sumNorm[k] += w * std::sqrt(real * real + imaginary * imaginary);
-        }
+        for (int32_t k = count - count % 4; k < count; ++k) add(weigh(claims.Base - claimed[k], k), k);
     }
 }
 
@@ -140,9 +227,7 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
     // The other way round, the level ratio is the negative of this one (0 - x and a - b are exact), the cross
     // spectrum the conjugate (b - a is exactly -(a - b)) and the norm the same magnitude of it, worked out as
     // `AddCrossSpectra` works it out: so both sums hold the bits of their own passes.
-    const auto loudness = [](Float4 ratio, Float4 zero) {
-        return Min(Float4(1.0f), Max(Float4(0.0f), (ratio - zero) * Float4(1.0f / kRamp)));
-    };
+    constexpr float perRamp = 1.0f / kRamp;
     // Eight cells at a time where the processor can, with the same bits. (Eight copies of one noise at 48 kHz, on a
     // busy machine: the sums of the pairs of every track took 31 ms, so 15 to 21.)
     static const bool wide = syncor_wide::IsAvailable();
@@ -160,46 +245,40 @@ void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Bloc
                  claims.Base, zero, backZero, 1.0f / kRamp, WeighedFully[static_cast<size_t>(f)]},
                 k, end);
         }
+        // A cell's weight each way, four cells or one.
+        const auto weigh = [&](auto unclaimed, int32_t k) {
+            using Lane = decltype(unclaimed);
+            const Lane ratio = LoadLevel<Lane>(bl + k) - LoadLevel<Lane>(al + k);
+            return std::pair<Lane, Lane>{Ramp(ratio, Lane(zero), perRamp) * unclaimed,
+                                         Ramp(Lane(0.0f) - ratio, Lane(backZero), perRamp) * unclaimed};
+        };
+        const auto add = [&](auto w, auto v, int32_t k, bool forthWeighs, bool backWeighs) {
+            using Lane = decltype(w);
+            const auto [real, imaginary] = CrossSpectrum<Lane>(ar + k, ai + k, br + k, bi + k);
+            const Lane magnitude = Sqrt(real * real + imaginary * imaginary);
+            if (forthWeighs) {
+                Add(sumReal + k, w * real);
+                Add(sumImaginary + k, w * imaginary);
+                Add(sumNorm + k, w * magnitude);
+            }
+            if (backWeighs) {
+                Add(backReal + k, v * real);
+                Subtract(backImaginary + k, v * imaginary);
+                Add(backNorm + k, v * magnitude);
+            }
+        };
         for (; k < end; k += 4) {
             const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);
             // A cell that weighs nothing for its claim weighs nothing at all.
-            if (_mm_movemask_ps(_mm_cmpneq_ps(unclaimed.Lanes, _mm_setzero_ps())) == 0) continue;
-            const Float4 ratio = LoadLevels(bl + k) - LoadLevels(al + k);
-            const Float4 w = loudness(ratio, Float4(zero)) * unclaimed;
-            const Float4 v = loudness(Float4(0.0f) - ratio, Float4(backZero)) * unclaimed;
-            const __m128 zeros = _mm_setzero_ps();
-            const bool forthWeighs = _mm_movemask_ps(_mm_cmpneq_ps(w.Lanes, zeros)) != 0;
-            const bool backWeighs = _mm_movemask_ps(_mm_cmpneq_ps(v.Lanes, zeros)) != 0;
+            if (!AnyNonZero(unclaimed)) continue;
+            const auto [w, v] = weigh(unclaimed, k);
+            const bool forthWeighs = AnyNonZero(w), backWeighs = AnyNonZero(v);
             if (!forthWeighs && !backWeighs) continue;
-            const Float4 ar4 = LoadHalves(ar + k), ai4 = LoadHalves(ai + k);
-            const Float4 br4 = LoadHalves(br + k), bi4 = LoadHalves(bi + k);
-            const Float4 real = ar4 * br4 + ai4 * bi4, imaginary = ar4 * bi4 - ai4 * br4;
-            const Float4 magnitude = Sqrt(real * real + imaginary * imaginary);
-            if (forthWeighs) {
-                (Float4::Load(sumReal + k) + w * real).Store(sumReal + k);
-                (Float4::Load(sumImaginary + k) + w * imaginary).Store(sumImaginary + k);
-                (Float4::Load(sumNorm + k) + w * magnitude).Store(sumNorm + k);
-            }
-            if (backWeighs) {
-                (Float4::Load(backReal + k) + v * real).Store(backReal + k);
-                (Float4::Load(backImaginary + k) - v * imaginary).Store(backImaginary + k);
-                (Float4::Load(backNorm + k) + v * magnitude).Store(backNorm + k);
-            }
+            add(w, v, k, forthWeighs, backWeighs);
         }
         for (int32_t k = count - count % 4; k < count; ++k) {
-            const float unclaimed = claims.Base - claimed[k];
-            const float ratio = FromLevel(bl[k]) - FromLevel(al[k]);
-            const float w = std::clamp((ratio - zero) * (1.0f / kRamp), 0.0f, 1.0f) * unclaimed;
-            const float v = std::clamp((0.0f - ratio - backZero) * (1.0f / kRamp), 0.0f, 1.0f) * unclaimed;
-            const float are = FromHalf(ar[k]), aim = FromHalf(ai[k]), bre = FromHalf(br[k]), bim = FromHalf(bi[k]);
-            const float real = are * bre + aim * bim, imaginary = are * bim - aim * bre;
-            const float magnitude = std::sqrt(real * real + imaginary * imaginary);
-            sumReal[k] += w * real;
-            sumImaginary[k] += w * imaginary;
-            sumNorm[k] += w * magnitude;
-            backReal[k] += v * real;
-            backImaginary[k] -= v * imaginary;
-            backNorm[k] += v * magnitude;
+            const auto [w, v] = weigh(claims.Base - claimed[k], k);
+            add(w, v, k, true, true);
         }
     }
 }
