@@ -717,6 +717,12 @@ private:
     /// Of `AddGathered`, the frames from cell `first` on that `GatheredSteps`, `GatheredCells` and `GatheredSlots`
     /// list.
     void AddGatheredFrames(const std::vector<Pairing>& pairings, const Claims& claims, size_t first);
+    /// Of `AddGatheredFrames`, the weights of the listed cells and each track's spectra and levels there, copied into
+    /// their steps: into `GatheredWeights`, `GatheredReal`, `GatheredImaginary` and `GatheredLevel`.
+    void GatherCells(const Claims& claims, size_t first);
+    /// Of `AddGatheredFrames`, the sums of pairing `p` of `pairings`, and of its reverse where it has one, over the
+    /// gathered cells of every group of sixteen bins.
+    void AddGatheredPairing(const std::vector<Pairing>& pairings, size_t p, const Claims& claims);
     /// Of the frames from `from` to before `to`, adds the cross spectra of every pairing into `CrossSums`, row by row.
     void AddRows(const std::vector<Pairing>& pairings, const Claims& claims, int32_t from, int32_t to);
     /// The peak of every pairing's correlation, of the sums in `CrossSums`, into `peaks`.

@@ -358,6 +358,14 @@ bool SyncorSourceMap::AddGathered(const std::vector<Pairing>& pairings, const Cl
 }
 
 void SyncorSourceMap::AddGatheredFrames(const std::vector<Pairing>& pairings, const Claims& claims, size_t first) {
+    GatherCells(claims, first);
+    for (size_t p = 0; p < pairings.size(); ++p) {
+        if (Reverses[p] != kNoReverse && Reverses[p] < p) continue;
+        AddGatheredPairing(pairings, p, claims);
+    }
+}
+
+void SyncorSourceMap::GatherCells(const Claims& claims, size_t first) {
     const size_t cells = 16 * static_cast<size_t>(GatheredSteps.back());
     // Each track's cells copied in the order of the rows, which the processor fetches ahead of the reads, where a
     // step's sixteen cells lie in up to sixteen rows, each on a page of its own. (Gathered step by step over every
@@ -392,42 +400,42 @@ void SyncorSourceMap::AddGatheredFrames(const std::vector<Pairing>& pairings, co
             gatheredLevel[slot] = level[c];
         }
     }
+}
+
+void SyncorSourceMap::AddGatheredPairing(const std::vector<Pairing>& pairings, size_t p, const Claims& claims) {
+    const size_t cells = 16 * static_cast<size_t>(GatheredSteps.back());
     const auto bins = static_cast<size_t>(Bins);
     const int32_t groups = Bins / 16;
     const auto at = [&](const auto& gathered, int32_t track, int32_t group) {
         return gathered.get() + static_cast<size_t>(track) * cells +
                16 * static_cast<size_t>(GatheredSteps[static_cast<size_t>(group)]);
     };
-    for (size_t p = 0; p < pairings.size(); ++p) {
-        if (Reverses[p] != kNoReverse && Reverses[p] < p) continue;
-        const Pairing& pairing = pairings[p];
-        float* sums = CrossSums.data() + 3 * bins * p;
-        float* back = Reverses[p] == kNoReverse ? nullptr : CrossSums.data() + 3 * bins * Reverses[p];
-        const float zero = Reverses[p] == kNoReverse ? ZeroOfRatio(pairing.Loud, pairing.Against)
-                                                     : ZeroOfRatio(pairing.Behind, pairing.Ahead);
-        const float otherZero = Reverses[p] == kNoReverse ? ZeroOfRatio(pairing.Loud, pairing.Also)
-                                                          : ZeroOfRatio(pairing.Ahead, pairing.Behind);
-        for (int32_t g = 0; g < groups; ++g) {
-            const int32_t steps = GatheredSteps[static_cast<size_t>(g) + 1] - GatheredSteps[static_cast<size_t>(g)];
-            if (steps == 0) continue;
-            const float* weighed =
-                GatheredWeights.data() + 16 * static_cast<size_t>(GatheredSteps[static_cast<size_t>(g)]);
-            const size_t bin = 16 * static_cast<size_t>(g);
-            const uint16_t *ar = at(GatheredReal, pairing.Ahead, g), *ai = at(GatheredImaginary, pairing.Ahead, g);
-            const uint16_t *br = at(GatheredReal, pairing.Behind, g), *bi = at(GatheredImaginary, pairing.Behind, g);
-            if (!back) {
-                syncor_wide::AddOneWayGathered(
-                    {weighed, ar, ai, br, bi, at(GatheredLevel, pairing.Loud, g), at(GatheredLevel, pairing.Against, g),
-                     at(GatheredLevel, pairing.Also, g), sums + bin, sums + bins + bin, sums + 2 * bins + bin,
-                     claims.Base, zero, otherZero, 1.0f / kRamp, pairing.Also != pairing.Against, false},
-                    steps);
-            } else {
-                syncor_wide::AddBothWaysGathered(
-                    {weighed, ar, ai, br, bi, at(GatheredLevel, pairing.Ahead, g), at(GatheredLevel, pairing.Behind, g),
-                     sums + bin, sums + bins + bin, sums + 2 * bins + bin, back + bin, back + bins + bin,
-                     back + 2 * bins + bin, claims.Base, zero, otherZero, 1.0f / kRamp, false},
-                    steps);
-            }
+    const Pairing& pairing = pairings[p];
+    float* sums = CrossSums.data() + 3 * bins * p;
+    float* back = Reverses[p] == kNoReverse ? nullptr : CrossSums.data() + 3 * bins * Reverses[p];
+    const float zero = Reverses[p] == kNoReverse ? ZeroOfRatio(pairing.Loud, pairing.Against)
+                                                 : ZeroOfRatio(pairing.Behind, pairing.Ahead);
+    const float otherZero = Reverses[p] == kNoReverse ? ZeroOfRatio(pairing.Loud, pairing.Also)
+                                                      : ZeroOfRatio(pairing.Ahead, pairing.Behind);
+    for (int32_t g = 0; g < groups; ++g) {
+        const int32_t steps = GatheredSteps[static_cast<size_t>(g) + 1] - GatheredSteps[static_cast<size_t>(g)];
+        if (steps == 0) continue;
+        const float* weighed = GatheredWeights.data() + 16 * static_cast<size_t>(GatheredSteps[static_cast<size_t>(g)]);
+        const size_t bin = 16 * static_cast<size_t>(g);
+        const uint16_t *ar = at(GatheredReal, pairing.Ahead, g), *ai = at(GatheredImaginary, pairing.Ahead, g);
+        const uint16_t *br = at(GatheredReal, pairing.Behind, g), *bi = at(GatheredImaginary, pairing.Behind, g);
+        if (!back) {
+            syncor_wide::AddOneWayGathered(
+                {weighed, ar, ai, br, bi, at(GatheredLevel, pairing.Loud, g), at(GatheredLevel, pairing.Against, g),
+                 at(GatheredLevel, pairing.Also, g), sums + bin, sums + bins + bin, sums + 2 * bins + bin, claims.Base,
+                 zero, otherZero, 1.0f / kRamp, pairing.Also != pairing.Against, false},
+                steps);
+        } else {
+            syncor_wide::AddBothWaysGathered(
+                {weighed, ar, ai, br, bi, at(GatheredLevel, pairing.Ahead, g), at(GatheredLevel, pairing.Behind, g),
+                 sums + bin, sums + bins + bin, sums + 2 * bins + bin, back + bin, back + bins + bin,
+                 back + 2 * bins + bin, claims.Base, zero, otherZero, 1.0f / kRamp, false},
+                steps);
         }
     }
 }
