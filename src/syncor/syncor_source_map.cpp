@@ -14,6 +14,20 @@ using namespace syncor_cells;
 
 void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t window, int32_t earliest,
                             int32_t latest) {
+    SizeFrames(tracks, half, rate, window, earliest, latest);
+    Fft.Setup(Size);
+    Fft.DivideInverse = true;
+    Hann.resize(static_cast<size_t>(FrameLength));
+    for (int32_t n = 0; n < FrameLength; ++n) {
+        Hann[static_cast<size_t>(n)] =
+            static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / FrameLength));
+    }
+    Frame.assign(static_cast<size_t>(Size), 0.0f);
+    ResetWorkSpace();
+}
+
+void SyncorSourceMap::SizeFrames(int32_t tracks, int32_t half, double rate, int32_t window, int32_t earliest,
+                                 int32_t latest) {
     Count = std::max(tracks, 0);
     Added = 0;
     Half = std::max(half, 2);
@@ -39,14 +53,9 @@ void SyncorSourceMap::Start(int32_t tracks, int32_t half, double rate, int32_t w
     Bins = Size / 2;
     Lead = kLeadSeconds * rate;
     SampleRate = rate;
-    Fft.Setup(Size);
-    Fft.DivideInverse = true;
-    Hann.resize(static_cast<size_t>(FrameLength));
-    for (int32_t n = 0; n < FrameLength; ++n) {
-        Hann[static_cast<size_t>(n)] =
-            static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / FrameLength));
-    }
-    Frame.assign(static_cast<size_t>(Size), 0.0f);
+}
+
+void SyncorSourceMap::ResetWorkSpace() {
     const auto cells = static_cast<size_t>(Frames) * static_cast<size_t>(Bins);
     Tracks.resize(static_cast<size_t>(Count));
     for (Spectra& track : Tracks) {

@@ -630,6 +630,10 @@ public:
     static constexpr double kBesideSeconds = 0.0015;
 
 private:
+    /// Of `Start`: the frames, their hop and length, the bins and the reach of the search for one analysis.
+    void SizeFrames(int32_t tracks, int32_t half, double rate, int32_t window, int32_t earliest, int32_t latest);
+    /// Of `Start`: every track's spectra and every pair's record sized for those frames, and emptied.
+    void ResetWorkSpace();
     /// One track's short-time spectra, cell by cell (frame after frame, bin after bin): its spectrum whitened by
     /// `kWhitening` and its power, each in the upper half of a float, and its level in steps of 1/64 dB. (The magnitude
     /// that the whitening leaves, which a correlation's norm sums, is that of the cross spectrum of two cells: it is
