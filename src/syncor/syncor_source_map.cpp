@@ -187,19 +187,34 @@ void SyncorSourceMap::Measure(int32_t reference, std::vector<Placement>& placeme
 }
 
 int32_t SyncorSourceMap::ChooseReference() const {
-    struct Score {
-        int32_t Inverted = 0;
-        double Standing = 0;
-        std::vector<bool> Tracks;
-    };
-    std::vector<Score> scores(static_cast<size_t>(Count));
-    std::vector<Placement> placements;
+    const std::vector<ReferenceScore> scores = ScoreReferences();
     double most = 0;
+    for (const ReferenceScore& score : scores) most = std::max(most, score.Standing);
+    // Of the tracks that measure about as much as the best, the first in the group: the order of the tracks does not
+    // move with the passage, as a borderline track's placement does.
+    int32_t best = 0;
+    while (best + 1 < Count && scores[static_cast<size_t>(best)].Standing < most - kStandingMargin) ++best;
+    best = PassOverLowDrum(best, scores);
+    // The same tracks measured give the same sum, whichever of them is the reference.
+    const int32_t first = best;
+    for (int32_t r = 0; r < Count; ++r) {
+        const ReferenceScore& score = scores[static_cast<size_t>(r)];
+        if (score.Tracks == scores[static_cast<size_t>(first)].Tracks &&
+            score.Inverted < scores[static_cast<size_t>(best)].Inverted) {
+            best = r;
+        }
+    }
+    return best;
+}
+
+std::vector<SyncorSourceMap::ReferenceScore> SyncorSourceMap::ScoreReferences() const {
+    std::vector<ReferenceScore> scores(static_cast<size_t>(Count));
+    std::vector<Placement> placements;
     for (int32_t r = 0; r < Count; ++r) {
         // By the tracks that line up with it both ways: those that hear a close microphone's instrument alone line
         // up with whichever close microphone is the reference, and make none of them a better one.
         Measure(r, placements, Ways::Both);
-        Score& score = scores[static_cast<size_t>(r)];
+        ReferenceScore& score = scores[static_cast<size_t>(r)];
         score.Tracks.assign(static_cast<size_t>(Count), false);
         for (int32_t i = 0; i < Count; ++i) {
             const Placement& placed = placements[static_cast<size_t>(i)];
@@ -211,35 +226,24 @@ int32_t SyncorSourceMap::ChooseReference() const {
             const double standing = std::clamp((placed.Clearance - kClear) / (kFullyStanding - kClear), 0.0, 1.0);
             score.Standing += kBarelyStanding + (1 - kBarelyStanding) * standing;
         }
-        most = std::max(most, score.Standing);
     }
-    // Of the tracks that measure about as much as the best, the first in the group: the order of the tracks does not
-    // move with the passage, as a borderline track's placement does.
-    int32_t best = 0;
-    while (best + 1 < Count && scores[static_cast<size_t>(best)].Standing < most - kStandingMargin) ++best;
+    return scores;
+}
+
+int32_t SyncorSourceMap::PassOverLowDrum(int32_t best, const std::vector<ReferenceScore>& scores) const {
     // Not a low drum's microphone beside the kit where a track that hears the whole kit measures nearly as much
     // (`kHearsTheKit`).
     std::vector<bool> measuring(static_cast<size_t>(Count));
     for (int32_t r = 0; r < Count; ++r) measuring[static_cast<size_t>(r)] = scores[static_cast<size_t>(r)].Standing > 0;
     const double beside = HearsTheKit(best, measuring), low = GetShareBelow(best, kLowDrumBand);
-    if (!Close[static_cast<size_t>(best)] && beside < kHearsTheKit && low >= kLowDrumShare) {
-        const double bar = scores[static_cast<size_t>(best)].Standing - kBesideStandingMargin;
-        for (int32_t r = 0; r < Count; ++r) {
-            const double heard = HearsTheKit(r, measuring);
-            if (r != best && !Close[static_cast<size_t>(r)] && scores[static_cast<size_t>(r)].Standing >= bar &&
-                heard >= kHearsTheKit && heard >= kHearsTheKitBetter * beside && GetShareBelow(r, kLowDrumBand) < low) {
-                best = r;
-                break;
-            }
-        }
-    }
-    // The same tracks measured give the same sum, whichever of them is the reference.
-    const int32_t first = best;
+    const bool lowDrumBeside = !Close[static_cast<size_t>(best)] && beside < kHearsTheKit && low >= kLowDrumShare;
+    if (!lowDrumBeside) return best;
+    const double bar = scores[static_cast<size_t>(best)].Standing - kBesideStandingMargin;
     for (int32_t r = 0; r < Count; ++r) {
-        const Score& score = scores[static_cast<size_t>(r)];
-        if (score.Tracks == scores[static_cast<size_t>(first)].Tracks &&
-            score.Inverted < scores[static_cast<size_t>(best)].Inverted) {
-            best = r;
+        const double heard = HearsTheKit(r, measuring);
+        if (r != best && !Close[static_cast<size_t>(r)] && scores[static_cast<size_t>(r)].Standing >= bar &&
+            heard >= kHearsTheKit && heard >= kHearsTheKitBetter * beside && GetShareBelow(r, kLowDrumBand) < low) {
+            return r;
         }
     }
     return best;

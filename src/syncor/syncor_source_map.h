@@ -634,6 +634,18 @@ private:
     void SizeFrames(int32_t tracks, int32_t half, double rate, int32_t window, int32_t earliest, int32_t latest);
     /// Of `Start`: every track's spectra and every pair's record sized for those frames, and emptied.
     void ResetWorkSpace();
+    /// What a track measures as the reference, for `ChooseReference`: how many of the tracks that it measures it
+    /// inverts, how far they stand out together (`kFullyStanding`), and which tracks it measures, itself among them.
+    struct ReferenceScore {
+        int32_t Inverted = 0;
+        double Standing = 0;
+        std::vector<bool> Tracks;
+    };
+    /// Of each track as the reference, by the tracks that line up with it both ways.
+    std::vector<ReferenceScore> ScoreReferences() const;
+    /// `best`, or a track that measures nearly as much and hears the whole kit where `best` is a low drum's
+    /// microphone beside the kit (`kHearsTheKit`).
+    int32_t PassOverLowDrum(int32_t best, const std::vector<ReferenceScore>& scores) const;
     /// One track's short-time spectra, cell by cell (frame after frame, bin after bin): its spectrum whitened by
     /// `kWhitening` and its power, each in the upper half of a float, and its level in steps of 1/64 dB. (The magnitude
     /// that the whitening leaves, which a correlation's norm sums, is that of the cross spectrum of two cells: it is
