@@ -36,7 +36,7 @@ constexpr float kLevelStep = 1.0f / 64.0f;
     _mm256_storeu_ps(sum, _mm256_add_ps(_mm256_loadu_ps(sum), _mm256_mul_ps(weight, value)));
 }
 
-/// The level ratios' lowest step and the steps per dB, in steps of a level: see `SyncorSourceMap::FindTops`.
+/// The level ratios' lowest step and the steps per dB, in steps of a level: see `SyncorSourceMap::CountRatios`.
 constexpr int32_t kLowestRatioLevels = 160 * 64;
 constexpr int32_t kLevelsPerRatioStep = 16;
 constexpr int32_t kRatioStepsShift = 4;

@@ -68,13 +68,13 @@ void ListWeighed(const float* weights, float base, int32_t frames, int32_t bins,
 
 /// The entries of one copy of the level ratios' histograms of two tracks over `steps` steps: of each step, and of
 /// the ones below the lowest and above the highest, the ratios strictly within it and those on its lower edge. The
-/// ratio of the second track to the first falls on a step that the entry says: see `SyncorSourceMap::FindTops`.
+/// ratio of the second track to the first falls on a step that the entry says: see `SyncorSourceMap::CountRatios`.
 constexpr int32_t RatioEntries(int32_t steps) {
     return 2 * (steps + 2);
 }
 
 /// Adds the power of each cell of a row of two tracks from `k` on into `entries` at the entry of their level ratio,
-/// `a`'s power and then `b`'s, two doubles an entry, as `SyncorSourceMap::FindTops` does: each of four neighbours
+/// `a`'s power and then `b`'s, two doubles an entry, as `SyncorSourceMap::CountRatios` does: each of four neighbours
 /// into its own copy of `RatioEntries(steps)` entries, sixteen or eight cells at a time while eight lie before `end`.
 /// Returns the first cell that it left. The entries come out as the cell at a time finds them, and each adds the same
 /// powers in the same order, so the histograms get the same bits.
