@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_editor_link.h"
 #include "syncor/syncor_group.h"
 
@@ -20,12 +21,13 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
         RAudioEffectMultiPlugin::Prepare(channels, sampleRate);
         // Spectra that the group's last cycle lent are added up before the frames and the spectra start afresh; the
         // instance's part of a steady cycle is made first, as its next block would have made it.
-        if (SyncorGroup* member = Member) {
+        SyncorMemberRecord& part = MemberRecord;
+        if (SyncorGroup* member = part.Member) {
             member->FinishCombining();
             member->SettleSteady(*this);
         }
-        Counted = false;
-        Coherence.Reset();
+        part.Counted = false;
+        part.Coherence.Reset();
 
         // A capture under way goes on with the channels that it began with: a buffer for a channel that was added
         // would be made under the lock that every track's block waits for, and hold silence for the start of the
@@ -42,8 +44,9 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
         }
 
         const double updatesPerTimeConstant = sampleRate * kCoherenceSeconds / kFrameSize;
-        CoherenceDecay = std::fabs(updatesPerTimeConstant) < kNothing ? 0.0 : std::exp(-1.0 / updatesPerTimeConstant);
-        WeightedCoherenceDecay = CoherenceDecay;
+        part.CoherenceDecay =
+            std::fabs(updatesPerTimeConstant) < kNothing ? 0.0 : std::exp(-1.0 / updatesPerTimeConstant);
+        part.WeightedCoherenceDecay = part.CoherenceDecay;
     }
 
     // The meters are the instance's own, and an open editor resets its controls: outside the lock that every track's
@@ -54,7 +57,7 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
 }
 
 int32_t SyncorAudioEffectPlugin::GetMaxLag() const {
-    return static_cast<int32_t>(CaptureData.Rate * MaxDelaySeconds);
+    return static_cast<int32_t>(MemberRecord.CaptureData.Rate * MaxDelaySeconds);
 }
 
 void SyncorAudioEffectPlugin::SetNotDone(SyncorAnalysisReason why, int32_t lag) {
@@ -64,9 +67,16 @@ void SyncorAudioEffectPlugin::SetNotDone(SyncorAnalysisReason why, int32_t lag) 
     State = AnalysisState::NotDone;
 }
 
+void SyncorAudioEffectPlugin::SetMeasured(int32_t delay, bool inverted) {
+    ComputedDelay = delay;
+    InvertPhase = inverted;
+    Reason = SyncorAnalysisReason::None;
+    State = AnalysisState::Measured;
+}
+
 void SyncorAudioEffectPlugin::EndCapture(SyncorAnalysisReason why) {
-    CaptureStart = kNotCapturing;
-    CaptureData.Reset(0, 0);
+    MemberRecord.CaptureStart = SyncorMemberRecord::kNotCapturing;
+    MemberRecord.CaptureData.Reset(0, 0);
     // A capture that ends without a measurement leaves the old settings.
     if (State == AnalysisState::Capturing) SetNotDone(why);
 }

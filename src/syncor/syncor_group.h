@@ -10,8 +10,17 @@
 
 #include "core/lock.h"
 #include "core/thread.h"
+#include "plugin/effect/audio_effect_multi_plugin.h"
+#include "syncor/syncor_analysis_types.h"
 #include "syncor/syncor_arrival_system.h"
-#include "syncor/syncor_audio_effect_plugin.h"
+#include "syncor/syncor_capture.h"
+#include "syncor/syncor_coherence_track.h"
+#include "syncor/syncor_correlator.h"
+#include "syncor/syncor_group_record.h"
+#include "syncor/syncor_member_record.h"
+
+class SyncorAudioEffectPlugin;
+struct RTimeInfo;
 
 /// The tracks of one group and what they do together: they meet once per host block in a cycle, capture their input
 /// after "Analyse", and have their delays measured against each other. A group knows only its own tracks; the table
@@ -63,11 +72,10 @@ public:
     std::optional<uint32_t> SyncSteady(SyncorAudioEffectPlugin& track, double position, int32_t frames,
                                        bool hostBlockStart);
     /// No cycle is open: the next block opens one.
-    void ResetCycle() { BlockTime = kNoBlockTime; }
-    /// Whether `track` took part in the open cycle. Under the lock, or on the shared side for the track's own block.
-    bool IsCounted(const SyncorAudioEffectPlugin& track) const {
-        return track.Counted && track.CountedCycle == Record.Cycle;
-    }
+    void ResetCycle() { BlockTime = SyncorMemberRecord::kNoBlockTime; }
+    /// Whether the track of `part` took part in the open cycle. Under the lock, or on the shared side for the track's
+    /// own block.
+    bool IsCounted(const SyncorMemberRecord& part) const { return part.Counted && part.CountedCycle == Record.Cycle; }
     /// Makes `track`'s part of the steady cycle that it took part in, if it has not made it yet: before anything else
     /// reads or changes its frame. Under the lock, or on the shared side for the track's own block.
     void SettleSteady(SyncorAudioEffectPlugin& track);
@@ -141,7 +149,6 @@ public:
     static inline std::atomic<bool> AddsUpAside = true;
 
 private:
-    static constexpr double kNoBlockTime = -1.0;
     /// A track that has not come for more cycles than this has stopped: its host no longer calls it.
     static constexpr uint32_t kStalledCycles = 2;
 
@@ -181,7 +188,8 @@ public:
         bool Analysed = false;
         bool Main = false;
         float NoiseFloor = 0;
-        /// Where the capture started on the group's timeline, against the first track of the analysis.
+        /// Where the capture started on the group's timeline, against the first track of the analysis: found by the
+        /// closing block (`FindStarts`) for the worker, and kept nowhere else.
         int32_t StartOffset = 0;
         /// How the track plays when the captures are handed over, and the user's "Delay" on top of the analysis'.
         SyncorSourceMap::Shift Played;
@@ -297,9 +305,10 @@ private:
     /// The largest set of complete captures that can be measured together, into `comparable`; on a tie, the one with
     /// the track that closed the cycle.
     static void FindComparableCaptures(const Syncor& closing, const Instances& members, Instances& comparable);
-    /// The start of each capture on the group's timeline, against the first one's, into `StartOffset`; what is
-    /// wrong with them when they cannot be compared.
-    static SyncorCaptureTrouble FindStarts(const Instances& tracks, int32_t maxLag);
+    /// The start of the capture of each of `tracks`, some of `members` in their order, on the group's timeline, against
+    /// the first one's, into the `StartOffset` of the slot that the member takes; what is wrong with them when they
+    /// cannot be compared. Only while no worker holds the slots.
+    SyncorCaptureTrouble FindStarts(const Instances& members, const Instances& tracks, int32_t maxLag);
     /// Marks the tracks of the group that joined it after the captures of the analysis began.
     void ExplainAdded(uint32_t number);
     /// Moves the slots into `room` when it has more of them, leaving the former ones there. Only while no worker
@@ -556,7 +565,7 @@ private:
 
     Instances Tracks;
     /// The host position of the open cycle.
-    double BlockTime = kNoBlockTime;
+    double BlockTime = SyncorMemberRecord::kNoBlockTime;
     Timeline Line;
     std::array<Seam, kSeams> Seams;
     size_t SeamCount = 0;
@@ -652,7 +661,7 @@ public:
     bool HoldsCorrelator() const;
 
 private:
-    static constexpr int32_t kGroupCount = SyncorAudioEffectPlugin::kGroupCount;
+    static constexpr int32_t kGroupCount = RAudioEffectMultiPlugin<SyncorAudioEffectPlugin>::kGroupCount;
 
     class AnalysisWorker final : public RThread {
     public:

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "dsp/vector/vector.h"
+#include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_group.h"
 
 namespace {
@@ -19,7 +20,7 @@ void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const*
     if (EditorLink.load()) FeedMeters(inputs, frames, group);
 
     const int32_t channels = std::clamp<int32_t>(ChannelCount, 0, kMaxChannels);
-    const int32_t delay = std::max(BlockDelay + Records[kDelay].Int.Value, 0);
+    const int32_t delay = std::max(MemberRecord.BlockDelay + Records[kDelay].Int.Value, 0);
     const bool bypassed = GetGroupRecord(group).Bypass;
     if (delay < 1) {
         // The lines keep what they hold.
@@ -37,7 +38,7 @@ void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const*
         }
         CopyThrough(inputs, outputs, channels, frames);
     }
-    if (!bypassed && BlockInverted) {
+    if (!bypassed && MemberRecord.BlockInverted) {
         for (int32_t channel = 0; channel < channels; ++channel) RVector::Scale(outputs[channel], frames, -1.0f);
     }
 
@@ -63,5 +64,5 @@ void SyncorAudioEffectPlugin::FeedMeters(const float* const* inputs, int32_t fra
 }
 
 void SyncorAudioEffectPlugin::KeepOutputBlock(const float* const* outputs, int32_t frames) {
-    Coherence.Keep(outputs, std::clamp<int32_t>(ChannelCount, 0, kMaxChannels), frames);
+    MemberRecord.Coherence.Keep(outputs, std::clamp<int32_t>(ChannelCount, 0, kMaxChannels), frames);
 }
