@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editors/graphs/peak_meter.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_editor_link.h"
 #include "syncor/syncor_group.h"
@@ -51,7 +52,7 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
 
     // The meters are the instance's own, and an open editor resets its controls: outside the lock that every track's
     // block waits for. The instance lock, which the host holds meanwhile, keeps the editor open.
-    Meters.SetSampleRate(sampleRate);
+    Meters->SetSampleRate(sampleRate);
     if (SyncorEditorLink* link = EditorLink) link->MetersReset();
     return 0;
 }

@@ -10,20 +10,19 @@
 #include <vector>
 
 #include "dsp/filters/delay.h"
-#include "editors/graphs/axis_renderers.h"
-#include "editors/graphs/peak_meter.h"
 #include "plugin/effect/audio_effect_multi_plugin.h"
-#include "syncor/editor/reduction_graph.h"
 #include "syncor/syncor_analysis_types.h"
 #include "syncor/syncor_group_record.h"
 #include "syncor/syncor_member_record.h"
 
+class RPeakMeter;
 class RXmlItem;
 class SyncorCaptureMaker;
 class SyncorEditor;
 class SyncorEditorLink;
 class SyncorGroup;
 class SyncorGroups;
+struct SyncorReductionGraphs;
 
 /// The effect: one instance per track. The instances of a group (`SyncorGroup`) meet at every block; after "Analyse"
 /// they capture their input, the worker of the plug-in measures every track's offset and polarity against a reference
@@ -154,7 +153,7 @@ public:
     static bool IsCoherenceBehind(int32_t group);
     /// The meters "In", "C" and "CM", in this order.
     enum MeterItem : int32_t { kInputMeter, kCoherenceMeter, kMinCoherenceMeter };
-    RPeakMeter& GetMeters() { return Meters; }
+    RPeakMeter& GetMeters() { return *Meters; }
     /// The editor's count of meter channels.
     void SetViewIndex(int32_t count);
     /// Installed by the editor while it is open; null clears it. Under the instance lock.
@@ -172,12 +171,11 @@ public:
     /// The delay that the track gets, in samples: the measured one plus "Delay", never below 0.
     int32_t GetAppliedDelay() const;
 
-    std::array<RPluginParameterDescription, kRecordCount> Records;
+    /// The graphs of the group's cancellation and their axes, which the editor's graph display borrows: they last as
+    /// long as the instance, since the frame deletes that display only after `EditorClosed`. GUI thread.
+    SyncorReductionGraphs& GetReductionGraphs() { return *ReductionGraphs; }
 
-    RReductionGraph& GetReductionGraph(int32_t index) { return ReductionGraphs[index]; }
-    /// The axes of the graph display.
-    RAxisRendererFrequencyLog FrequencyAxis{RReductionGraph::kLowDecade, RReductionGraph::kHighDecade};
-    RAxisRendererVolumedBValues DecibelAxis;
+    std::array<RPluginParameterDescription, kRecordCount> Records;
 
     // What the instance's group reaches of it: its record, and what the group reads or sets beside it. Under the
     // process-wide lock unless said otherwise.
@@ -256,11 +254,12 @@ private:
     /// into pieces of its buffers, one after the other: a block that starts there is a further piece of the same.
     const float* PieceEnd = nullptr;
 
-    RPeakMeter Meters{{RPeakMeter::Kind::Level, RPeakMeter::Kind::Reduction, RPeakMeter::Kind::Reduction}};
+    /// The meters "In", "C" and "CM", which the blocks feed while an editor is open.
+    std::unique_ptr<RPeakMeter> Meters;
     /// Changed under the instance lock, which every block holds.
     std::atomic<SyncorEditorLink*> EditorLink = nullptr;
 
-    std::array<RReductionGraph, 2> ReductionGraphs{RReductionGraph(*this, 0), RReductionGraph(*this, 1)};
+    std::unique_ptr<SyncorReductionGraphs> ReductionGraphs;
     /// The controls of the open editor. GUI thread.
     std::unique_ptr<SyncorEditor> Editor;
 };

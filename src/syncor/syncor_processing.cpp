@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "dsp/vector/vector.h"
+#include "editors/graphs/peak_meter.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_group.h"
 
@@ -56,11 +57,12 @@ void SyncorAudioEffectPlugin::FeedMeters(const float* const* inputs, int32_t fra
     if (ChannelCount >= 2) peak = std::max(peak, RVector::PeakAbs(inputs[1], frames));
 
     const SyncorGroupRecord& record = GetGroupRecord(group);
-    Meters.SetPeak1(kInputMeter, 0, peak, frames);
-    Meters.SetPeak1(kCoherenceMeter, 0, record.BandCoherence, frames);
-    Meters.SetPeak2(kCoherenceMeter, 0, record.BandWeightedCoherence, frames);
-    Meters.SetPeak1(kMinCoherenceMeter, 0, record.MinCoherence, frames);
-    Meters.SetPeak2(kMinCoherenceMeter, 0, record.MinWeightedCoherence, frames);
+    RPeakMeter& meters = *Meters;
+    meters.SetPeak1(kInputMeter, 0, peak, frames);
+    meters.SetPeak1(kCoherenceMeter, 0, record.BandCoherence, frames);
+    meters.SetPeak2(kCoherenceMeter, 0, record.BandWeightedCoherence, frames);
+    meters.SetPeak1(kMinCoherenceMeter, 0, record.MinCoherence, frames);
+    meters.SetPeak2(kMinCoherenceMeter, 0, record.MinWeightedCoherence, frames);
 }
 
 void SyncorAudioEffectPlugin::KeepOutputBlock(const float* const* outputs, int32_t frames) {
