@@ -28,8 +28,10 @@ struct SyncorReductionGraphs;
 /// they capture their input, the worker of the plug-in measures every track's offset and polarity against a reference
 /// track, and each then delays and inverts its own track so that all of them line up with the latest one.
 ///
-/// Locks, in this order: the instance lock (inside a plug-in the parameter lock, which every block holds), the
-/// process-wide lock of `Shared`, which the groups run under, a group record's lock.
+/// Locks: the architecture notes (`docs/architecture.md`, "Locks, outermost first") list all eight in their order. The
+/// effect's own come in this order: the instance lock (inside a plug-in the parameter lock, which every block holds),
+/// the process-wide lock of `Shared`, which the groups run under, the coherence combiner's lock, a group record's
+/// lock; the lock of the analysis' transform is taken alone.
 class SyncorAudioEffectPlugin : public RAudioEffectMultiPlugin<SyncorAudioEffectPlugin> {
 public:
     static constexpr int32_t kMaxChannels = 8;

@@ -14,7 +14,8 @@ constexpr double kSecondsPerMinute = 60.0;
 
 void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const* inputs, float* const* outputs,
                                       int32_t frames) {
-    // The cycle closes, and the previous one is analysed, before anything of this block is captured or processed.
+    // The group's cycle closes before anything of this block is captured or processed: the closing call measures the
+    // coherence, applies what the worker found for earlier captures, and hands complete ones over to it.
     SyncGroup(time, inputs, frames);
 
     const int32_t group = GetGroup();
