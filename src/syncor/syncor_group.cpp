@@ -26,6 +26,13 @@ bool IsSamePosition(double a, double b) {
 /// the song position) from the tracks ahead, or on a timeline of its own: no place of its own is that one.
 constexpr double kFurthestLeadSeconds = 1.0;
 
+/// `borrowed`, or an object of its own when there is none.
+template <typename T>
+ROwnedPtr<T> BorrowOrMake(T* borrowed) {
+    if (borrowed) return borrowed;
+    return std::make_unique<T>();
+}
+
 }  // namespace
 
 SyncorGroupRecord::Spectrum SyncorGroupRecord::CopySpectrum(int32_t index) {
@@ -36,13 +43,7 @@ SyncorGroupRecord::Spectrum SyncorGroupRecord::CopySpectrum(int32_t index) {
 
 SyncorGroup::SyncorGroup(int32_t index, RSynchronizer& lock, RThread* worker, SyncorCoherenceSums* sums,
                          SyncorCoherenceCombiner* combiner)
-    : Index(index),
-      Lock(lock),
-      Worker(worker),
-      OwnSums(sums ? nullptr : std::make_unique<SyncorCoherenceSums>()),
-      Sums(sums ? sums : OwnSums.get()),
-      OwnCombiner(combiner ? nullptr : std::make_unique<SyncorCoherenceCombiner>()),
-      Combiner(combiner ? combiner : OwnCombiner.get()) {}
+    : Index(index), Lock(lock), Worker(worker), Sums(BorrowOrMake(sums)), Combiner(BorrowOrMake(combiner)) {}
 
 void SyncorGroup::Reserve(size_t tracks) {
     if (Tracks.capacity() >= tracks) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/lock.h"
+#include "core/owned.h"
 #include "core/thread.h"
 #include "plugin/effect/audio_effect_multi_plugin.h"
 #include "syncor/syncor_analysis_types.h"
@@ -572,11 +573,9 @@ private:
     /// The closed cycle's tracks, the capturing ones and the comparable ones, kept as long as the track list so that
     /// closing allocates nothing.
     Instances CycleList, CaptureList, MeasureList;
-    /// The coherence measurement's sums: the process's, or the group's own.
-    std::unique_ptr<SyncorCoherenceSums> OwnSums;
-    SyncorCoherenceSums* Sums;
-    std::unique_ptr<SyncorCoherenceCombiner> OwnCombiner;
-    SyncorCoherenceCombiner* Combiner;
+    /// The coherence measurement's sums and combiner: the process's, or the group's own.
+    ROwnedPtr<SyncorCoherenceSums> Sums;
+    ROwnedPtr<SyncorCoherenceCombiner> Combiner;
 
     /// Where the spectra that a closing call lent stand. `None`: no spectrum is lent, and the list is free. `Waiting`:
     /// lent, for the combiner's thread. `Adding`: that thread adds them up. `Added`: its sum waits in `AddedUp` for a
