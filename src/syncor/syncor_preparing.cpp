@@ -6,6 +6,9 @@
 #include "syncor/syncor_editor_link.h"
 #include "syncor/syncor_group.h"
 
+// Preparing a track for the host's channels and rate: its part of the group's cycle and of the coherence measurement
+// starts afresh, and so do the group's spectra and the track's meters.
+
 namespace {
 
 constexpr int32_t kFrameSize = SyncorCoherenceTrack::kFrameSize;
@@ -55,29 +58,4 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
     Meters->SetSampleRate(sampleRate);
     if (SyncorEditorLink* link = EditorLink) link->MetersReset();
     return 0;
-}
-
-int32_t SyncorAudioEffectPlugin::GetMaxLag() const {
-    return static_cast<int32_t>(MemberRecord.CaptureData.Rate * MaxDelaySeconds);
-}
-
-void SyncorAudioEffectPlugin::SetNotDone(SyncorAnalysisReason why, int32_t lag) {
-    ReasonLag = lag;
-    NotDoneDelay = GetAppliedDelay();
-    Reason = why;
-    State = AnalysisState::NotDone;
-}
-
-void SyncorAudioEffectPlugin::SetMeasured(int32_t delay, bool inverted) {
-    ComputedDelay = delay;
-    InvertPhase = inverted;
-    Reason = SyncorAnalysisReason::None;
-    State = AnalysisState::Measured;
-}
-
-void SyncorAudioEffectPlugin::EndCapture(SyncorAnalysisReason why) {
-    MemberRecord.CaptureStart = SyncorMemberRecord::kNotCapturing;
-    MemberRecord.CaptureData.Reset(0, 0);
-    // A capture that ends without a measurement leaves the old settings.
-    if (State == AnalysisState::Capturing) SetNotDone(why);
 }
