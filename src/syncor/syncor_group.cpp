@@ -14,18 +14,6 @@
 
 namespace {
 
-/// Two positions closer than this, in samples, are the same block.
-constexpr double kSamePosition = 0.5;
-
-bool IsSamePosition(double a, double b) {
-    return std::fabs(a - b) <= kSamePosition;
-}
-
-/// Hosts run a track ahead of the others by a fraction of a second. A track whose block lies further than this before
-/// the place where new results play from is on the other side of a jump of the transport (a loop's seam, a move of
-/// the song position) from the tracks ahead, or on a timeline of its own: no place of its own is that one.
-constexpr double kFurthestLeadSeconds = 1.0;
-
 /// `borrowed`, or an object of its own when there is none.
 template <typename T>
 ROwnedPtr<T> BorrowOrMake(T* borrowed) {
@@ -34,6 +22,10 @@ ROwnedPtr<T> BorrowOrMake(T* borrowed) {
 }
 
 }  // namespace
+
+bool SyncorGroup::IsSamePosition(double a, double b) {
+    return std::fabs(a - b) <= kSamePosition;
+}
 
 SyncorGroupRecord::Spectrum SyncorGroupRecord::CopySpectrum(int32_t index) {
     R_ASSERT_GUI_THREAD();
@@ -137,50 +129,6 @@ void SyncorGroup::SettleSteady(Syncor& track) {
     // Counted in a cycle that has closed: clearing the flag changes nothing of the open one, and marks the part made.
     part.Counted = false;
     part.Coherence.MakeSteadyPart(Steady.Close);
-}
-
-void SyncorGroup::PassStopped(Syncor& track) {
-    // While the transport is stopped no cycle closes: the frame added up last reaches the record with a block.
-    if (Lent.Step.load(std::memory_order_relaxed) != LentStep::None) BlendLent(false);
-    // No cycle closes while the transport is stopped, yet the host still calls each track once per block. One that
-    // comes again begins a new block, which no track has taken its delay and polarity for yet.
-    SyncorMemberRecord& part = track.GetMemberRecord();
-    if (part.PassedStopped) {
-        for (Syncor* other : Tracks) other->GetMemberRecord().PassedStopped = false;
-        if (Job.Step == Stage::Done) {
-            // Every track takes them with its next block, as this one does with the present one.
-            for (Syncor* other : Tracks) other->GetMemberRecord().SwitchAt = SyncorMemberRecord::kNoBlockTime;
-            ApplyResults();
-        }
-    }
-    part.PassedStopped = true;
-}
-
-void SyncorGroup::SwitchResults() {
-    // Each track has taken its delay and polarity for every block up to where it ended its last one, and for none
-    // beyond: from the furthest of those places on, every track can play the new results.
-    double from = SyncorMemberRecord::kNoBlockTime;
-    for (const Syncor* track : Tracks) {
-        const SyncorMemberRecord& part = track->GetMemberRecord();
-        // One that the host no longer calls holds nobody back.
-        if (Record.Cycle - part.LastCycle <= kStalledCycles) from = std::max(from, part.LastEnd);
-    }
-    // Results that nobody takes leave every track where it was: any that waits for earlier ones goes on waiting.
-    if (!ApplyResults()) return;
-    for (Syncor* track : Tracks) track->GetMemberRecord().SwitchAt = from;
-}
-
-bool SyncorGroup::ReachesSwitch(const Syncor& track, double position, int32_t frames) {
-    // While the transport is stopped, no block lies on the timeline: the track takes the results with its next one.
-    if (position < 0.0) return true;
-    const SyncorMemberRecord& part = track.GetMemberRecord();
-    const double half = 0.5 * std::max(frames, 0);
-    // Where the transport jumped (a loop's seam, a move), the places before the jump are left behind.
-    if (part.LastEnd >= 0.0 && std::fabs(position - part.LastEnd) > std::max(half, kSamePosition)) return true;
-    // A block that spans the place takes them at the start or at the end, whichever is nearer: one delay plays
-    // through a block, and a position that the host gave in rounded quarter notes moves the switch by no block.
-    const double place = part.SwitchAt;
-    return place <= position + half || place - position > kFurthestLeadSeconds * track.GetSampleRate();
 }
 
 void SyncorGroup::CloseCycle(Syncor& closing, double position) {

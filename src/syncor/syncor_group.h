@@ -152,6 +152,9 @@ public:
 private:
     /// A track that has not come for more cycles than this has stopped: its host no longer calls it.
     static constexpr uint32_t kStalledCycles = 2;
+    /// Two positions closer than this, in samples, are the same block.
+    static constexpr double kSamePosition = 0.5;
+    static bool IsSamePosition(double a, double b);
 
     using Syncor = SyncorAudioEffectPlugin;
     using Instances = std::vector<Syncor*>;
@@ -249,6 +252,9 @@ private:
     /// Counts the track's block in the open cycle, with the delay and polarity that it plays; returns the cycle. Writes
     /// only the track.
     uint32_t Count(Syncor& track, double position, int32_t frames, bool hostBlockStart);
+
+    // The results, once the worker is done (`syncor_group_results.cpp`).
+
     /// While the transport is stopped: a track that comes again begins the next host block, and results that are
     /// ready apply there, to every track at its next block.
     void PassStopped(Syncor& track);
@@ -258,6 +264,8 @@ private:
     static bool ReachesSwitch(const Syncor& track, double position, int32_t frames);
     /// False when no track gets new results: they were superseded, or their tracks have gone.
     bool ApplyResults();
+    /// Marks the tracks of the group that joined it after the captures of the analysis began.
+    void ExplainAdded(uint32_t number);
 
     // The coherence measurement, in every cycle.
 
@@ -310,8 +318,6 @@ private:
     /// the first one's, into the `StartOffset` of the slot that the member takes; what is wrong with them when they
     /// cannot be compared. Only while no worker holds the slots.
     SyncorCaptureTrouble FindStarts(const Instances& members, const Instances& tracks, int32_t maxLag);
-    /// Marks the tracks of the group that joined it after the captures of the analysis began.
-    void ExplainAdded(uint32_t number);
     /// Moves the slots into `room` when it has more of them, leaving the former ones there. Only while no worker
     /// holds the slots.
     void Grow(Room& room);

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <span>
 
-#include "core/entry_guard.h"
 #include "core/library.h"
 #include "core/thread_checks.h"
 #include "dsp/vector/vector.h"
@@ -225,58 +224,6 @@ void SyncorGroup::LeaveOutBeyondRoom(Instances& members) {
             track->SetNotDone(SyncorAnalysisReason::AddedDuringAnalysis);
     }
     members.resize(Job.Members.size());
-}
-
-bool SyncorGroup::ApplyResults() {
-    const bool superseded = Job.Superseded;
-    Job.Step = Stage::Idle;
-    Job.Superseded = false;
-    const auto members = std::span(Job.Members).first(Job.Count);
-    Job.Count = 0;
-    if (superseded) {
-        // A later "Analyse" captures afresh.
-        for (Slot& slot : members) slot.Track = nullptr;
-        return false;
-    }
-    // Of an analysis whose tracks have all gone since the hand-over, nothing is left to tell.
-    if (std::none_of(members.begin(), members.end(), [](const Slot& slot) { return slot.Track; })) return false;
-    // One that threw has its exception in the log already; it is not reported as done.
-    RDiagnosticLog(Job.Failed ? "Analysis failed"_s : "Analysis finished"_s);
-    // The track that lags most gets no delay; the others wait for it.
-    int32_t latest = INT32_MIN;
-    for (const Slot& slot : members) {
-        // A track that went since the hand-over sets no delay of the tracks that remain.
-        if (slot.Track && slot.Measured.Found) latest = std::max(latest, slot.Measured.Lag);
-    }
-    uint32_t number = 0;
-    for (Slot& slot : members) {
-        Syncor* track = slot.Track;
-        if (!track) continue;
-        number = std::max(number, track->GetMemberRecord().AnalysisNumber.load());
-        const SyncorMeasurement& result = slot.Measured;
-        track->SetAnalysisReference(&slot == Job.Reference);
-        if (!result.Found) {
-            track->SetNotDone(result.Why, result.Lag);
-            continue;
-        }
-        track->SetMeasured(latest - result.Lag, Job.WithPhase && result.Inverted);
-    }
-    for (Slot& slot : members) {
-        if (slot.Track) slot.Track->EndCapture(SyncorAnalysisReason::NotPlayed);
-        slot.Track = nullptr;
-    }
-    ExplainAdded(number);
-    return true;
-}
-
-void SyncorGroup::ExplainAdded(uint32_t number) {
-    // Every track of the group that was there when "Analyse" was pressed captured for it.
-    for (Syncor* track : Tracks) {
-        std::atomic<uint32_t>& analysis = track->GetMemberRecord().AnalysisNumber;
-        if (analysis == number) continue;
-        analysis = number;
-        track->SetNotDone(SyncorAnalysisReason::AddedDuringAnalysis);
-    }
 }
 
 SyncorCaptureTrouble SyncorGroup::FindStarts(const Instances& members, const Instances& tracks, int32_t maxLag) {
