@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bench/bench.h"
+#include "editors/graphs/peak_meter.h"
 #include "gui_core/layout_side.h"
 #include "gui_core/panel.h"
 #include "io/xml_item.h"

@@ -7,6 +7,8 @@
 #include "core/formatter.h"
 #include "core/thread_checks.h"
 #include "core/translation.h"
+#include "editors/graphs/peak_meter.h"
+#include "syncor/editor/reduction_graph.h"
 #include "syncor/editor/syncor_editor.h"
 #include "syncor/syncor_editor_link.h"
 #include "values/value_units.h"
@@ -95,9 +97,11 @@ extern "C" int64_t SyncorAudioEffectPluginInterface(void* object, uint64_t opcod
     return RPluginInterface<SyncorAudioEffectPlugin>(object, opcode, args);
 }
 
-SyncorAudioEffectPlugin::SyncorAudioEffectPlugin() {
+SyncorAudioEffectPlugin::SyncorAudioEffectPlugin()
+    : Meters(std::make_unique<RPeakMeter>(std::array<RPeakMeter::Kind, RPeakMeter::kItemCount>{
+          RPeakMeter::Kind::Level, RPeakMeter::Kind::Reduction, RPeakMeter::Kind::Reduction})),
+      ReductionGraphs(std::make_unique<SyncorReductionGraphs>(*this)) {
     DescribeParameters();
-    DecibelAxis.SetRange(RReductionGraph::kFloorDecibels, 0.0, 10, true);
     GroupIndex = &Records[kGroup].Enum.Value;
     Description.Parameters = Records;
     // The graph takes the editor's spare room: the panel must not scroll it away.
@@ -215,6 +219,6 @@ void SyncorAudioEffectPlugin::ProcessUpdate() {
 }
 
 void SyncorAudioEffectPlugin::SetViewIndex(int32_t count) {
-    Meters.SetChannelCount(count);
+    Meters->SetChannelCount(count);
     if (SyncorEditorLink* link = EditorLink) link->MetersReset();
 }

@@ -10,33 +10,31 @@
 #include <vector>
 
 #include "dsp/filters/delay.h"
-#include "editors/graphs/axis_renderers.h"
-#include "editors/graphs/peak_meter.h"
 #include "plugin/effect/audio_effect_multi_plugin.h"
-#include "syncor/editor/reduction_graph.h"
 #include "syncor/syncor_analysis_types.h"
-#include "syncor/syncor_capture.h"
-#include "syncor/syncor_coherence_track.h"
 #include "syncor/syncor_group_record.h"
+#include "syncor/syncor_member_record.h"
 
+class RPeakMeter;
 class RXmlItem;
 class SyncorCaptureMaker;
 class SyncorEditor;
 class SyncorEditorLink;
 class SyncorGroup;
 class SyncorGroups;
+struct SyncorReductionGraphs;
 
 /// The effect: one instance per track. The instances of a group (`SyncorGroup`) meet at every block; after "Analyse"
 /// they capture their input, the worker of the plug-in measures every track's offset and polarity against a reference
 /// track, and each then delays and inverts its own track so that all of them line up with the latest one.
 ///
-/// Locks, in this order: the instance lock (inside a plug-in the parameter lock, which every block holds), the
-/// process-wide lock of `Shared`, which the groups run under, a group record's lock.
+/// Locks: the architecture notes (`docs/architecture.md`, "Locks, outermost first") list all eight in their order. The
+/// effect's own come in this order: the instance lock (inside a plug-in the parameter lock, which every block holds),
+/// the process-wide lock of `Shared`, which the groups run under, the coherence combiner's lock, a group record's
+/// lock; the lock of the analysis' transform is taken alone.
 class SyncorAudioEffectPlugin : public RAudioEffectMultiPlugin<SyncorAudioEffectPlugin> {
 public:
     static constexpr int32_t kMaxChannels = 8;
-    /// The value of `CaptureStart` while the instance is not capturing.
-    static constexpr int32_t kNotCapturing = INT32_MAX;
     /// The largest measured delay that a state may bring back; an analysis gives at most two seconds.
     static constexpr int32_t kMaxRequestedDelay = 1 << 21;
 
@@ -131,12 +129,12 @@ public:
     int32_t GetComputedDelay() const { return ComputedDelay; }
     /// The measured delay that the present block plays with: `GetComputedDelay` as it was when the track's host block
     /// began, or before the group's latest results while they wait for their place on the timeline. Audio thread.
-    int32_t GetPlayedDelay() const { return BlockDelay; }
+    int32_t GetPlayedDelay() const { return MemberRecord.BlockDelay; }
     bool IsPhaseInverted() const { return InvertPhase; }
     /// The "INV" button's switch is the flag itself.
     bool* GetPhaseInvertedStorage() { return InvertPhase.GetStorage(); }
     bool IsMainTrack() const { return MainTrack; }
-    bool IsCapturing() const { return CaptureStart != kNotCapturing; }
+    bool IsCapturing() const { return MemberRecord.CaptureStart != SyncorMemberRecord::kNotCapturing; }
     /// Whether the worker is analysing the group's captures. Any thread; takes no lock.
     bool IsAnalysing() const;
     /// Whether the process holds the delay analysis' transform, which it keeps from a press of "Analyse" until no
@@ -157,7 +155,7 @@ public:
     static bool IsCoherenceBehind(int32_t group);
     /// The meters "In", "C" and "CM", in this order.
     enum MeterItem : int32_t { kInputMeter, kCoherenceMeter, kMinCoherenceMeter };
-    RPeakMeter& GetMeters() { return Meters; }
+    RPeakMeter& GetMeters() { return *Meters; }
     /// The editor's count of meter channels.
     void SetViewIndex(int32_t count);
     /// Installed by the editor while it is open; null clears it. Under the instance lock.
@@ -175,12 +173,37 @@ public:
     /// The delay that the track gets, in samples: the measured one plus "Delay", never below 0.
     int32_t GetAppliedDelay() const;
 
+    /// The graphs of the group's cancellation and their axes, which the editor's graph display borrows: they last as
+    /// long as the instance, since the frame deletes that display only after `EditorClosed`. GUI thread.
+    SyncorReductionGraphs& GetReductionGraphs() { return *ReductionGraphs; }
+
     std::array<RPluginParameterDescription, kRecordCount> Records;
 
-    RReductionGraph& GetReductionGraph(int32_t index) { return ReductionGraphs[index]; }
-    /// The axes of the graph display.
-    RAxisRendererFrequencyLog FrequencyAxis{RReductionGraph::kLowDecade, RReductionGraph::kHighDecade};
-    RAxisRendererVolumedBValues DecibelAxis;
+    // What the instance's group reaches of it: its record, and what the group reads or sets beside it. Under the
+    // process-wide lock unless said otherwise.
+
+    /// The instance's part in its group: written by the group (`SyncorGroup`), and by the instance's own calls where
+    /// its fields say so.
+    SyncorMemberRecord& GetMemberRecord() { return MemberRecord; }
+    const SyncorMemberRecord& GetMemberRecord() const { return MemberRecord; }
+    /// The channels that the host processes, 0 until `Prepare`.
+    int32_t GetChannelCount() const { return ChannelCount; }
+    /// Where a block lies on the host's timeline, in samples; -1 while the transport is stopped. The host's samples
+    /// where it gives them, else its quarter notes at the present tempo.
+    double GetBlockSample(const RTimeInfo& time) const;
+    double GetNoiseFloorAmplitude() const;
+    /// "Maximum delay", as it was when the analysis began, in samples of the capture.
+    int32_t GetMaxLag() const;
+    /// Whether the analysis that the instance captures for also detects inverted polarity ("Standard with phase").
+    bool AnalysesWithPhase() const { return AnalysisAlgorithm == Algorithm::StandardWithPhase; }
+    /// Takes the delay and polarity that an analysis measured.
+    void SetMeasured(int32_t delay, bool inverted);
+    /// Marks whether the last analysis measured the other tracks against this one.
+    void SetAnalysisReference(bool reference) { AnalysisReference = reference; }
+    /// The instance is "not done", for `why`; `lag` as `GetReasonLag` gives it.
+    void SetNotDone(SyncorAnalysisReason why, int32_t lag = 0);
+    /// Frees the capture; the instance is "not done", for `why`, unless it was measured.
+    void EndCapture(SyncorAnalysisReason why);
 
 private:
     void DescribeParameters();
@@ -193,22 +216,11 @@ private:
     std::optional<uint32_t> SyncSteady(double position, int32_t frames, bool hostBlockStart,
                                        const float* const* inputs);
 
-    /// Where a block lies on the host's timeline, in samples; -1 while the transport is stopped. The host's samples
-    /// where it gives them, else its quarter notes at the present tempo.
-    double GetBlockSample(const RTimeInfo& time) const;
     void FeedMeters(const float* const* inputs, int32_t frames, int32_t group);
     void KeepOutputBlock(const float* const* outputs, int32_t frames);
 
-    /// "Maximum delay" in samples of the capture.
-    int32_t GetMaxLag() const;
-    /// Frees the capture; the instance is "not done", for `why`, unless it was measured.
-    void EndCapture(SyncorAnalysisReason why);
-    void SetNotDone(SyncorAnalysisReason why, int32_t lag = 0);
-
-    double GetNoiseFloorAmplitude() const;
     void FormatLogView() const;
 
-    friend class SyncorGroup;
     friend class SyncorCaptureMaker;
     /// The groups of the process, and the maker of their captures.
     static SyncorGroups& GetGroups();
@@ -218,73 +230,38 @@ private:
     /// The channels that a capture adds up: as many as the instance processes.
     int32_t GetCaptureChannels() const { return std::min<int32_t>(ChannelCount, kMaxChannels); }
 
-    // Under the process-wide lock unless said otherwise.
-
-    /// The position that the instance last brought to its group's cycle, and where that block ended; -1 while the
-    /// transport was stopped. On one line with the rest of the instance's part in the cycle, which a closing call
-    /// reads of every track.
-    alignas(64) double LastPosition = kNoBlockTime;
-    double LastEnd = kNoBlockTime;
-    /// While the instance plays on with the delay and polarity from before its group's latest results: the host
-    /// position from which it plays the new ones. -1 when it waits for none.
-    double SwitchAt = kNoBlockTime;
-    /// The group's cycle at the instance's last block: a capture whose instance stopped calling does not grow.
-    uint32_t LastCycle = 0;
-    /// The instance took part in its group's cycle numbered `CountedCycle`: in the open one while that is still the
-    /// group's cycle. Written by the instance's own block, and as it joins or leaves a group or is prepared; the call
-    /// that closes a cycle moves the group's number on instead of clearing the flag, and so leaves this line to the
-    /// track, but for a track that it settles or that belongs to the new cycle already.
-    uint32_t CountedCycle = 0;
-    bool Counted = false;
-    /// While the transport is stopped: the instance came since the host's present block began.
-    bool PassedStopped = false;
-    /// The group that the instance belongs to, until its group parameter moves it at its next block. Changed under
-    /// the lock; read without it to ask whether the worker holds the group's captures.
-    std::atomic<SyncorGroup*> Member = nullptr;
-    /// Where the capture started on the group's timeline, against the first track of the analysis.
-    int32_t StartOffset = 0;
-    /// The processed output, from which the coherence measurement takes its frames.
-    SyncorCoherenceTrack Coherence;
-    double CoherenceDecay = 0;
-    double WeightedCoherenceDecay = 0;
-    SyncorCapture CaptureData;
+    /// Under the process-wide lock, but where its fields say otherwise.
+    SyncorMemberRecord MemberRecord;
+    /// The analysis that the instance captures for, as "Analyse" set it. Under the process-wide lock.
     Algorithm AnalysisAlgorithm = Algorithm::StandardWithPhase;
     /// "Maximum delay" when the analysis began. Each capture counts it in samples of the rate that it ran at.
     double MaxDelaySeconds = 0;
 
     // Read without a lock.
 
-    std::atomic<int32_t> CaptureStart = kNotCapturing;
-    /// Cleared by "Analyse" for a track whose capture is still to be made, set once it is there; the track captures
-    /// nothing, and the group hands no capture over, meanwhile. Written under the process-wide lock.
-    std::atomic<bool> CaptureMade = true;
     std::atomic<AnalysisState> State = AnalysisState::Idle;
     std::atomic<SyncorAnalysisReason> Reason = SyncorAnalysisReason::None;
     std::atomic<int32_t> ReasonLag = 0;
     std::atomic<bool> AnalysisReference = false;
     /// The delay that the track kept when it was left out: once "Delay" moves it, the log view shows the delay again.
     std::atomic<int32_t> NotDoneDelay = 0;
-    /// The "Analyse" that the instance last took part in: one that joined later was added during it.
-    std::atomic<uint32_t> AnalysisNumber = 0;
     RLiveValue<int32_t> ComputedDelay = 0;
     RLiveValue<bool> InvertPhase = false;
     RLiveValue<bool> MainTrack = false;
     RLiveValue<bool> SettingsChanged = false;
 
-    /// The audio thread's own: the lines, and the measured delay and polarity that the present block plays with,
-    /// taken when it joined the cycle.
+    /// The audio thread's own: the lines. The delay and polarity that they play with are the record's.
     std::array<RAudioFilters::Delay<float>, kMaxChannels> Lines;
-    int32_t BlockDelay = 0;
-    bool BlockInverted = false;
     /// Where the last block's first input channel ended. While a parameter ramps, the plug-in cuts the host's block
     /// into pieces of its buffers, one after the other: a block that starts there is a further piece of the same.
     const float* PieceEnd = nullptr;
 
-    RPeakMeter Meters{{RPeakMeter::Kind::Level, RPeakMeter::Kind::Reduction, RPeakMeter::Kind::Reduction}};
+    /// The meters "In", "C" and "CM", which the blocks feed while an editor is open.
+    std::unique_ptr<RPeakMeter> Meters;
     /// Changed under the instance lock, which every block holds.
     std::atomic<SyncorEditorLink*> EditorLink = nullptr;
 
-    std::array<RReductionGraph, 2> ReductionGraphs{RReductionGraph(*this, 0), RReductionGraph(*this, 1)};
+    std::unique_ptr<SyncorReductionGraphs> ReductionGraphs;
     /// The controls of the open editor. GUI thread.
     std::unique_ptr<SyncorEditor> Editor;
 };

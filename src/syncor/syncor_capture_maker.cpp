@@ -92,7 +92,9 @@ void SyncorCaptureMaker::MakeCaptures(SyncorGroup& group) {
         {
             const RSynchronizer::Locker locker(group.GetLock());
             const std::vector<Syncor*>& tracks = group.GetTracks();
-            const auto waits = [](const Syncor* track) { return track->IsCapturing() && !track->CaptureMade; };
+            const auto waits = [](const Syncor* track) {
+                return track->IsCapturing() && !track->GetMemberRecord().CaptureMade;
+            };
             const auto waiting = static_cast<size_t>(std::count_if(tracks.begin(), tracks.end(), waits));
             if (waiting == 0) return;
             if (waiting > made.capacity()) {
@@ -114,11 +116,11 @@ void SyncorCaptureMaker::MakeCaptures(SyncorGroup& group) {
             // A track that left the group, or whose press was ended, since; one whose rate or channels changed
             // meanwhile waits for the next round.
             if (std::find(tracks.begin(), tracks.end(), track) == tracks.end()) continue;
-            if (!track->IsCapturing() || track->CaptureMade) continue;
+            if (!track->IsCapturing() || track->GetMemberRecord().CaptureMade) continue;
             if (!capture.Capture.Fits(Syncor::GetCaptureLength(track->SampleRate), track->GetCaptureChannels()))
                 continue;
-            std::swap(track->CaptureData, capture.Capture);
-            track->CaptureMade = true;
+            std::swap(track->GetMemberRecord().CaptureData, capture.Capture);
+            track->GetMemberRecord().CaptureMade = true;
         }
     }
 }

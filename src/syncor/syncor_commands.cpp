@@ -73,13 +73,14 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
         // A second "Analyse" during a capture keeps what it has collected, and its start; a capture sized for another
         // rate or channel count is replaced.
         const int32_t own = GetCaptureLength(instance.SampleRate);
-        if (!instance.IsCapturing() || !instance.CaptureData.Fits(own, instance.GetCaptureChannels())) {
-            instance.CaptureMade = false;
-            instance.CaptureStart = start;
+        SyncorMemberRecord& part = instance.MemberRecord;
+        if (!instance.IsCapturing() || !part.CaptureData.Fits(own, instance.GetCaptureChannels())) {
+            part.CaptureMade = false;
+            part.CaptureStart = start;
         }
         instance.AnalysisAlgorithm = algorithm;
         instance.MaxDelaySeconds = maxDelay;
-        instance.AnalysisNumber = number;
+        part.AnalysisNumber = number;
         instance.Reason = SyncorAnalysisReason::None;
         instance.AnalysisReference = false;
         instance.State = AnalysisState::Capturing;
@@ -138,8 +139,9 @@ void SyncorAudioEffectPlugin::FinishAnalysis() {
     left.reserve(tracks + kLateTracks);
     ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
         // A track that moved here during the wait leaves the captures of another press alone.
-        if (instance.IsCapturing() && instance.AnalysisNumber == AnalysisNumber) {
-            if (left.size() < left.capacity()) left.push_back(std::move(instance.CaptureData));
+        SyncorMemberRecord& part = instance.MemberRecord;
+        if (instance.IsCapturing() && part.AnalysisNumber == MemberRecord.AnalysisNumber) {
+            if (left.size() < left.capacity()) left.push_back(std::move(part.CaptureData));
             instance.EndCapture(SyncorAnalysisReason::NotPlayed);
         }
         instance.FormatLogView();
@@ -225,7 +227,7 @@ RString SyncorAudioEffectPlugin::GetAnalysisReport() const {
     ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
         ++tracks;
         main = main || instance.MainTrack;
-        const bool analysed = instance.AnalysisNumber == AnalysisNumber;
+        const bool analysed = instance.MemberRecord.AnalysisNumber == MemberRecord.AnalysisNumber;
         if (analysed && instance.AnalysisReference) reference = tracks;
         if (analysed && instance.State == AnalysisState::Measured) {
             ++measured;

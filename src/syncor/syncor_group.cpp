@@ -3,6 +3,7 @@
 #include "core/thread_checks.h"
 #include "core/wrapping_count.h"
 #include "dsp/vector/denormal_flush.h"
+#include "syncor/syncor_audio_effect_plugin.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,19 +14,18 @@
 
 namespace {
 
-/// Two positions closer than this, in samples, are the same block.
-constexpr double kSamePosition = 0.5;
-
-bool IsSamePosition(double a, double b) {
-    return std::fabs(a - b) <= kSamePosition;
+/// `borrowed`, or an object of its own when there is none.
+template <typename T>
+ROwnedPtr<T> BorrowOrMake(T* borrowed) {
+    if (borrowed) return borrowed;
+    return std::make_unique<T>();
 }
 
-/// Hosts run a track ahead of the others by a fraction of a second. A track whose block lies further than this before
-/// the place where new results play from is on the other side of a jump of the transport (a loop's seam, a move of
-/// the song position) from the tracks ahead, or on a timeline of its own: no place of its own is that one.
-constexpr double kFurthestLeadSeconds = 1.0;
-
 }  // namespace
+
+bool SyncorGroup::IsSamePosition(double a, double b) {
+    return std::fabs(a - b) <= kSamePosition;
+}
 
 SyncorGroupRecord::Spectrum SyncorGroupRecord::CopySpectrum(int32_t index) {
     R_ASSERT_GUI_THREAD();
@@ -35,13 +35,7 @@ SyncorGroupRecord::Spectrum SyncorGroupRecord::CopySpectrum(int32_t index) {
 
 SyncorGroup::SyncorGroup(int32_t index, RSynchronizer& lock, RThread* worker, SyncorCoherenceSums* sums,
                          SyncorCoherenceCombiner* combiner)
-    : Index(index),
-      Lock(lock),
-      Worker(worker),
-      OwnSums(sums ? nullptr : std::make_unique<SyncorCoherenceSums>()),
-      Sums(sums ? sums : OwnSums.get()),
-      OwnCombiner(combiner ? nullptr : std::make_unique<SyncorCoherenceCombiner>()),
-      Combiner(combiner ? combiner : OwnCombiner.get()) {}
+    : Index(index), Lock(lock), Worker(worker), Sums(BorrowOrMake(sums)), Combiner(BorrowOrMake(combiner)) {}
 
 void SyncorGroup::Reserve(size_t tracks) {
     if (Tracks.capacity() >= tracks) return;
@@ -59,19 +53,21 @@ void SyncorGroup::Reserve(size_t tracks) {
 void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
     Reserve(Tracks.size() + 1);
     Tracks.push_back(&track);
+    SyncorMemberRecord& part = track.GetMemberRecord();
     // The flag keeps its value, counted in this group's open cycle.
-    track.CountedCycle = Record.Cycle;
-    track.PassedStopped = false;
+    part.CountedCycle = Record.Cycle;
+    part.PassedStopped = false;
     // The place that it waited for belongs to the timeline of the group that it came from.
-    track.SwitchAt = kNoBlockTime;
+    part.SwitchAt = SyncorMemberRecord::kNoBlockTime;
 }
 
 void SyncorGroup::Leave(SyncorAudioEffectPlugin& track) {
     // A spectrum that the track lent stays in its own frame, which it takes back once the spectrum is let go.
     SettleSteady(track);
-    track.Counted = IsCounted(track);
+    SyncorMemberRecord& part = track.GetMemberRecord();
+    part.Counted = IsCounted(part);
     std::erase(Tracks, &track);
-    track.SwitchAt = kNoBlockTime;
+    part.SwitchAt = SyncorMemberRecord::kNoBlockTime;
     for (size_t i = 0; i < Job.Count; ++i) {
         if (Job.Members[i].Track == &track) Job.Members[i].Track = nullptr;
     }
@@ -90,85 +86,49 @@ uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position, int3
             // A further piece of the track's host block begins none.
             if (hostBlockStart) PassStopped(track);
         } else {
-            for (Syncor* other : Tracks) other->PassedStopped = false;
+            for (Syncor* other : Tracks) other->GetMemberRecord().PassedStopped = false;
         }
         BlockTime = position;
-    } else if (IsCounted(track) && !IsSamePosition(BlockTime, position)) {
+    } else if (IsCounted(track.GetMemberRecord()) && !IsSamePosition(BlockTime, position)) {
         CloseCycle(track, position);
     }
     return Count(track, position, frames, hostBlockStart);
 }
 
 std::optional<uint32_t> SyncorGroup::SyncSteady(Syncor& track, double position, int32_t frames, bool hostBlockStart) {
-    if (BlockTime < 0.0 || (IsCounted(track) && !IsSamePosition(BlockTime, position))) return std::nullopt;
+    if (BlockTime < 0.0 || (IsCounted(track.GetMemberRecord()) && !IsSamePosition(BlockTime, position))) {
+        return std::nullopt;
+    }
     return Count(track, position, frames, hostBlockStart);
 }
 
 uint32_t SyncorGroup::Count(Syncor& track, double position, int32_t frames, bool hostBlockStart) {
     // What the host's block plays with, in all of its pieces: new results from the host block that reaches their
     // place on the group's timeline.
+    SyncorMemberRecord& part = track.GetMemberRecord();
     if (hostBlockStart) {
-        if (track.SwitchAt >= 0.0 && ReachesSwitch(track, position, frames)) track.SwitchAt = kNoBlockTime;
-        if (track.SwitchAt < 0.0) {
-            track.BlockDelay = track.ComputedDelay;
-            track.BlockInverted = track.InvertPhase;
+        if (part.SwitchAt >= 0.0 && ReachesSwitch(track, position, frames))
+            part.SwitchAt = SyncorMemberRecord::kNoBlockTime;
+        if (part.SwitchAt < 0.0) {
+            part.BlockDelay = track.GetComputedDelay();
+            part.BlockInverted = track.IsPhaseInverted();
         }
     }
     SettleSteady(track);
-    track.Counted = true;
-    track.CountedCycle = Record.Cycle;
-    track.LastPosition = position;
-    track.LastEnd = position < 0.0 ? kNoBlockTime : position + std::max(frames, 0);
-    track.LastCycle = Record.Cycle;
+    part.Counted = true;
+    part.CountedCycle = Record.Cycle;
+    part.LastPosition = position;
+    part.LastEnd = position < 0.0 ? SyncorMemberRecord::kNoBlockTime : position + std::max(frames, 0);
+    part.LastCycle = Record.Cycle;
     return Record.Cycle;
 }
 
 void SyncorGroup::SettleSteady(Syncor& track) {
-    if (!Steady.Valid || !track.Counted || track.CountedCycle != Steady.Cycle) return;
+    SyncorMemberRecord& part = track.GetMemberRecord();
+    if (!Steady.Valid || !part.Counted || part.CountedCycle != Steady.Cycle) return;
     // Counted in a cycle that has closed: clearing the flag changes nothing of the open one, and marks the part made.
-    track.Counted = false;
-    track.Coherence.MakeSteadyPart(Steady.Close);
-}
-
-void SyncorGroup::PassStopped(Syncor& track) {
-    // While the transport is stopped no cycle closes: the frame added up last reaches the record with a block.
-    if (Lent.Step.load(std::memory_order_relaxed) != LentStep::None) BlendLent(false);
-    // No cycle closes while the transport is stopped, yet the host still calls each track once per block. One that
-    // comes again begins a new block, which no track has taken its delay and polarity for yet.
-    if (track.PassedStopped) {
-        for (Syncor* other : Tracks) other->PassedStopped = false;
-        if (Job.Step == Stage::Done) {
-            // Every track takes them with its next block, as this one does with the present one.
-            for (Syncor* other : Tracks) other->SwitchAt = kNoBlockTime;
-            ApplyResults();
-        }
-    }
-    track.PassedStopped = true;
-}
-
-void SyncorGroup::SwitchResults() {
-    // Each track has taken its delay and polarity for every block up to where it ended its last one, and for none
-    // beyond: from the furthest of those places on, every track can play the new results.
-    double from = kNoBlockTime;
-    for (const Syncor* track : Tracks) {
-        // One that the host no longer calls holds nobody back.
-        if (Record.Cycle - track->LastCycle <= kStalledCycles) from = std::max(from, track->LastEnd);
-    }
-    // Results that nobody takes leave every track where it was: any that waits for earlier ones goes on waiting.
-    if (!ApplyResults()) return;
-    for (Syncor* track : Tracks) track->SwitchAt = from;
-}
-
-bool SyncorGroup::ReachesSwitch(const Syncor& track, double position, int32_t frames) {
-    // While the transport is stopped, no block lies on the timeline: the track takes the results with its next one.
-    if (position < 0.0) return true;
-    const double half = 0.5 * std::max(frames, 0);
-    // Where the transport jumped (a loop's seam, a move), the places before the jump are left behind.
-    if (track.LastEnd >= 0.0 && std::fabs(position - track.LastEnd) > std::max(half, kSamePosition)) return true;
-    // A block that spans the place takes them at the start or at the end, whichever is nearer: one delay plays
-    // through a block, and a position that the host gave in rounded quarter notes moves the switch by no block.
-    const double place = track.SwitchAt;
-    return place <= position + half || place - position > kFurthestLeadSeconds * track.SampleRate;
+    part.Counted = false;
+    part.Coherence.MakeSteadyPart(Steady.Close);
 }
 
 void SyncorGroup::CloseCycle(Syncor& closing, double position) {
@@ -178,9 +138,10 @@ void SyncorGroup::CloseCycle(Syncor& closing, double position) {
     Instances& cycle = CycleList;
     cycle.clear();
     for (Syncor* track : Tracks) {
+        SyncorMemberRecord& part = track->GetMemberRecord();
         // Written only when it changes: the line is the track's, which its next block writes.
-        if (track->PassedStopped) track->PassedStopped = false;
-        if (!IsCounted(*track)) {
+        if (part.PassedStopped) part.PassedStopped = false;
+        if (!IsCounted(part)) {
             // It missed this cycle: its part of the steady one that it took part in is made now, before that cycle's
             // record makes way for this one's.
             SettleSteady(*track);
@@ -188,8 +149,8 @@ void SyncorGroup::CloseCycle(Syncor& closing, double position) {
         }
         // One that the host called first with the new position belongs to the new cycle already. The others leave it
         // as the cycle's number moves on.
-        if (track != &closing && IsSamePosition(track->LastPosition, position)) {
-            track->CountedCycle = Record.Cycle + 1;
+        if (track != &closing && IsSamePosition(part.LastPosition, position)) {
+            part.CountedCycle = Record.Cycle + 1;
             continue;
         }
         cycle.push_back(track);
@@ -201,7 +162,7 @@ void SyncorGroup::CloseCycle(Syncor& closing, double position) {
     }
     BlockTime = position;
     ++Record.Cycle;
-    closing.PassedStopped = true;
+    closing.GetMemberRecord().PassedStopped = true;
 }
 
 void SyncorGroup::ReleaseAnalysis() {

@@ -9,9 +9,19 @@
 #include <vector>
 
 #include "core/lock.h"
+#include "core/owned.h"
 #include "core/thread.h"
+#include "plugin/effect/audio_effect_multi_plugin.h"
+#include "syncor/syncor_analysis_types.h"
 #include "syncor/syncor_arrival_system.h"
-#include "syncor/syncor_audio_effect_plugin.h"
+#include "syncor/syncor_capture.h"
+#include "syncor/syncor_coherence_track.h"
+#include "syncor/syncor_correlator.h"
+#include "syncor/syncor_group_record.h"
+#include "syncor/syncor_member_record.h"
+
+class SyncorAudioEffectPlugin;
+struct RTimeInfo;
 
 /// The tracks of one group and what they do together: they meet once per host block in a cycle, capture their input
 /// after "Analyse", and have their delays measured against each other. A group knows only its own tracks; the table
@@ -63,11 +73,10 @@ public:
     std::optional<uint32_t> SyncSteady(SyncorAudioEffectPlugin& track, double position, int32_t frames,
                                        bool hostBlockStart);
     /// No cycle is open: the next block opens one.
-    void ResetCycle() { BlockTime = kNoBlockTime; }
-    /// Whether `track` took part in the open cycle. Under the lock, or on the shared side for the track's own block.
-    bool IsCounted(const SyncorAudioEffectPlugin& track) const {
-        return track.Counted && track.CountedCycle == Record.Cycle;
-    }
+    void ResetCycle() { BlockTime = SyncorMemberRecord::kNoBlockTime; }
+    /// Whether the track of `part` took part in the open cycle. Under the lock, or on the shared side for the track's
+    /// own block.
+    bool IsCounted(const SyncorMemberRecord& part) const { return part.Counted && part.CountedCycle == Record.Cycle; }
     /// Makes `track`'s part of the steady cycle that it took part in, if it has not made it yet: before anything else
     /// reads or changes its frame. Under the lock, or on the shared side for the track's own block.
     void SettleSteady(SyncorAudioEffectPlugin& track);
@@ -141,9 +150,11 @@ public:
     static inline std::atomic<bool> AddsUpAside = true;
 
 private:
-    static constexpr double kNoBlockTime = -1.0;
     /// A track that has not come for more cycles than this has stopped: its host no longer calls it.
     static constexpr uint32_t kStalledCycles = 2;
+    /// Two positions closer than this, in samples, are the same block.
+    static constexpr double kSamePosition = 0.5;
+    static bool IsSamePosition(double a, double b);
 
     using Syncor = SyncorAudioEffectPlugin;
     using Instances = std::vector<Syncor*>;
@@ -181,7 +192,8 @@ public:
         bool Analysed = false;
         bool Main = false;
         float NoiseFloor = 0;
-        /// Where the capture started on the group's timeline, against the first track of the analysis.
+        /// Where the capture started on the group's timeline, against the first track of the analysis: found by the
+        /// closing block (`FindStarts`) for the worker, and kept nowhere else.
         int32_t StartOffset = 0;
         /// How the track plays when the captures are handed over, and the user's "Delay" on top of the analysis'.
         SyncorSourceMap::Shift Played;
@@ -240,6 +252,9 @@ private:
     /// Counts the track's block in the open cycle, with the delay and polarity that it plays; returns the cycle. Writes
     /// only the track.
     uint32_t Count(Syncor& track, double position, int32_t frames, bool hostBlockStart);
+
+    // The results, once the worker is done (`syncor_group_results.cpp`).
+
     /// While the transport is stopped: a track that comes again begins the next host block, and results that are
     /// ready apply there, to every track at its next block.
     void PassStopped(Syncor& track);
@@ -249,6 +264,8 @@ private:
     static bool ReachesSwitch(const Syncor& track, double position, int32_t frames);
     /// False when no track gets new results: they were superseded, or their tracks have gone.
     bool ApplyResults();
+    /// Marks the tracks of the group that joined it after the captures of the analysis began.
+    void ExplainAdded(uint32_t number);
 
     // The coherence measurement, in every cycle.
 
@@ -297,11 +314,10 @@ private:
     /// The largest set of complete captures that can be measured together, into `comparable`; on a tie, the one with
     /// the track that closed the cycle.
     static void FindComparableCaptures(const Syncor& closing, const Instances& members, Instances& comparable);
-    /// The start of each capture on the group's timeline, against the first one's, into `StartOffset`; what is
-    /// wrong with them when they cannot be compared.
-    static SyncorCaptureTrouble FindStarts(const Instances& tracks, int32_t maxLag);
-    /// Marks the tracks of the group that joined it after the captures of the analysis began.
-    void ExplainAdded(uint32_t number);
+    /// The start of the capture of each of `tracks`, some of `members` in their order, on the group's timeline, against
+    /// the first one's, into the `StartOffset` of the slot that the member takes; what is wrong with them when they
+    /// cannot be compared. Only while no worker holds the slots.
+    SyncorCaptureTrouble FindStarts(const Instances& members, const Instances& tracks, int32_t maxLag);
     /// Moves the slots into `room` when it has more of them, leaving the former ones there. Only while no worker
     /// holds the slots.
     void Grow(Room& room);
@@ -556,18 +572,16 @@ private:
 
     Instances Tracks;
     /// The host position of the open cycle.
-    double BlockTime = kNoBlockTime;
+    double BlockTime = SyncorMemberRecord::kNoBlockTime;
     Timeline Line;
     std::array<Seam, kSeams> Seams;
     size_t SeamCount = 0;
     /// The closed cycle's tracks, the capturing ones and the comparable ones, kept as long as the track list so that
     /// closing allocates nothing.
     Instances CycleList, CaptureList, MeasureList;
-    /// The coherence measurement's sums: the process's, or the group's own.
-    std::unique_ptr<SyncorCoherenceSums> OwnSums;
-    SyncorCoherenceSums* Sums;
-    std::unique_ptr<SyncorCoherenceCombiner> OwnCombiner;
-    SyncorCoherenceCombiner* Combiner;
+    /// The coherence measurement's sums and combiner: the process's, or the group's own.
+    ROwnedPtr<SyncorCoherenceSums> Sums;
+    ROwnedPtr<SyncorCoherenceCombiner> Combiner;
 
     /// Where the spectra that a closing call lent stand. `None`: no spectrum is lent, and the list is free. `Waiting`:
     /// lent, for the combiner's thread. `Adding`: that thread adds them up. `Added`: its sum waits in `AddedUp` for a
@@ -652,7 +666,7 @@ public:
     bool HoldsCorrelator() const;
 
 private:
-    static constexpr int32_t kGroupCount = SyncorAudioEffectPlugin::kGroupCount;
+    static constexpr int32_t kGroupCount = RAudioEffectMultiPlugin<SyncorAudioEffectPlugin>::kGroupCount;
 
     class AnalysisWorker final : public RThread {
     public:

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <span>
 
-#include "core/entry_guard.h"
 #include "core/library.h"
 #include "core/thread_checks.h"
 #include "dsp/vector/vector.h"
+#include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_group.h"
 
 // After "Analyse" every track of the group captures its input, on the group's timeline: the host's samples, with the
@@ -45,13 +45,14 @@ void SyncorGroup::StartAnalysis(Room& room, uint32_t press) {
 
 void SyncorGroup::Capture(Syncor& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
                           int32_t cycle) {
-    SyncorCapture& capture = track.CaptureData;
+    SyncorMemberRecord& part = track.GetMemberRecord();
+    SyncorCapture& capture = part.CaptureData;
     const int32_t half = capture.GetHalf();
     // A capture still to be made starts once it is there, with the other tracks that waited for theirs.
-    if (track.CaptureStart >= cycle || !track.CaptureMade || half < 1 || capture.Fill >= half || frames < 1) return;
+    if (part.CaptureStart >= cycle || !part.CaptureMade || half < 1 || capture.Fill >= half || frames < 1) return;
     // Only a playing transport tells where a block lies in the host's time.
     double at = track.GetBlockSample(time);
-    const double rate = track.SampleRate;
+    const double rate = track.GetSampleRate();
     if (at < 0.0 || !(rate > 0.0)) return;
 
     if (capture.Fill > 0 && capture.Rate != rate) RestartCaptures(SyncorCaptureTrouble::RateChanged);
@@ -75,7 +76,7 @@ void SyncorGroup::Capture(Syncor& track, const RTimeInfo& time, const float* con
     Line.Played = true;
 
     const int32_t count = std::min(frames, half - capture.Fill);
-    const int32_t channels = std::clamp<int32_t>(track.ChannelCount, 0, capture.Channels);
+    const int32_t channels = std::clamp<int32_t>(track.GetChannelCount(), 0, capture.Channels);
     float* samples = &capture.Samples[capture.Fill];
     if (channels > 0) RVector::Copy(samples, inputs[0], count);
     // Channel by channel, in the order in which the analysis has always added them up.
@@ -128,7 +129,7 @@ bool SyncorGroup::MatchSeam(const SyncorCapture& capture, double along, double b
     // The first capture at this place: any other that played past it did not jump there.
     double behind = along;
     for (const Syncor* track : Tracks) {
-        const SyncorCapture& other = track->CaptureData;
+        const SyncorCapture& other = track->GetMemberRecord().CaptureData;
         if (&other == &capture || !track->IsCapturing() || other.Fill == 0) continue;
         const double otherAlong = other.Next - other.Shift;
         if (other.Start < along - tolerance && otherAlong > along + tolerance) return false;
@@ -145,7 +146,7 @@ bool SyncorGroup::MatchSeam(const SyncorCapture& capture, double along, double b
 void SyncorGroup::RestartCaptures(SyncorCaptureTrouble why) {
     SeamCount = 0;
     for (Syncor* track : Tracks) {
-        if (track->IsCapturing()) track->CaptureData.Fill = 0;
+        if (track->IsCapturing()) track->GetMemberRecord().CaptureData.Fill = 0;
     }
     Line.Trouble = why;
 }
@@ -171,7 +172,8 @@ void SyncorGroup::HandOver(const Syncor& closing) {
     // may have changed its rate since.
     const int32_t maxLag = tracks.empty() ? 0 : tracks.front()->GetMaxLag();
     if (tracks.size() >= 2) {
-        if (const SyncorCaptureTrouble trouble = FindStarts(tracks, maxLag); trouble != SyncorCaptureTrouble::None) {
+        if (const SyncorCaptureTrouble trouble = FindStarts(members, tracks, maxLag);
+            trouble != SyncorCaptureTrouble::None) {
             return RestartCaptures(trouble);
         }
     }
@@ -179,30 +181,30 @@ void SyncorGroup::HandOver(const Syncor& closing) {
     bool main = false;
     for (size_t i = 0; i < members.size(); ++i) {
         Syncor& track = *members[i];
+        SyncorMemberRecord& part = track.GetMemberRecord();
         Slot& slot = Job.Members[i];
         slot.Track = &track;
         slot.Analysed = std::find(tracks.begin(), tracks.end(), &track) != tracks.end();
-        slot.Main = track.MainTrack;
+        slot.Main = track.IsMainTrack();
         main |= slot.Analysed && slot.Main;
         slot.NoiseFloor = static_cast<float>(track.GetNoiseFloorAmplitude());
-        slot.StartOffset = track.StartOffset;
         slot.UserDelay = track.Records[Syncor::kDelay].Int.Value;
-        slot.Played = {std::max(track.ComputedDelay + slot.UserDelay, 0), track.InvertPhase};
+        slot.Played = {std::max(track.GetComputedDelay() + slot.UserDelay, 0), track.IsPhaseInverted()};
         slot.Measured = {};
         if (!slot.Analysed) {
             const std::atomic<bool>* bypass = track.Description.HostBypass;
-            slot.Measured.Why = track.CaptureData.IsComplete() ? SyncorAnalysisReason::OtherSampleRate
-                                : bypass && *bypass            ? SyncorAnalysisReason::Bypassed
-                                                               : SyncorAnalysisReason::NotPlayed;
+            slot.Measured.Why = part.CaptureData.IsComplete() ? SyncorAnalysisReason::OtherSampleRate
+                                : bypass && *bypass           ? SyncorAnalysisReason::Bypassed
+                                                              : SyncorAnalysisReason::NotPlayed;
         }
         // The worker takes the audio, and frees it: the track keeps an empty capture until the results come.
-        std::swap(slot.Capture, track.CaptureData);
+        std::swap(slot.Capture, part.CaptureData);
     }
     Job.Count = members.size();
     Job.Failed = false;
     Job.Press = Press;
     Job.MaxLag = maxLag;
-    Job.WithPhase = tracks.empty() || tracks.front()->AnalysisAlgorithm == Syncor::Algorithm::StandardWithPhase;
+    Job.WithPhase = tracks.empty() || tracks.front()->AnalysesWithPhase();
     // An analysis of two tracks or more without a main track takes one draw from the process's random state, here on
     // the audio thread where that state is guarded, so that whatever else draws from it, as the preset randomiser,
     // sees the same sequence. The reference itself is chosen by what the tracks measure; a track alone draws nothing.
@@ -217,79 +219,30 @@ void SyncorGroup::LeaveOutBeyondRoom(Instances& members) {
     // Tracks that joined the group while "Analyse" was being pressed, beyond the room that the press made: slots made
     // here would be made in an audio block. The capture stays with the track until the next "Analyse" frees it.
     for (Syncor* track : std::span(members).subspan(Job.Members.size())) {
-        track->CaptureStart = Syncor::kNotCapturing;
-        if (track->State == Syncor::AnalysisState::Capturing)
+        track->GetMemberRecord().CaptureStart = SyncorMemberRecord::kNotCapturing;
+        if (track->GetAnalysisState() == Syncor::AnalysisState::Capturing)
             track->SetNotDone(SyncorAnalysisReason::AddedDuringAnalysis);
     }
     members.resize(Job.Members.size());
 }
 
-bool SyncorGroup::ApplyResults() {
-    const bool superseded = Job.Superseded;
-    Job.Step = Stage::Idle;
-    Job.Superseded = false;
-    const auto members = std::span(Job.Members).first(Job.Count);
-    Job.Count = 0;
-    if (superseded) {
-        // A later "Analyse" captures afresh.
-        for (Slot& slot : members) slot.Track = nullptr;
-        return false;
-    }
-    // Of an analysis whose tracks have all gone since the hand-over, nothing is left to tell.
-    if (std::none_of(members.begin(), members.end(), [](const Slot& slot) { return slot.Track; })) return false;
-    // One that threw has its exception in the log already; it is not reported as done.
-    RDiagnosticLog(Job.Failed ? "Analysis failed"_s : "Analysis finished"_s);
-    // The track that lags most gets no delay; the others wait for it.
-    int32_t latest = INT32_MIN;
-    for (const Slot& slot : members) {
-        // A track that went since the hand-over sets no delay of the tracks that remain.
-        if (slot.Track && slot.Measured.Found) latest = std::max(latest, slot.Measured.Lag);
-    }
-    uint32_t number = 0;
-    for (Slot& slot : members) {
-        Syncor* track = slot.Track;
-        if (!track) continue;
-        number = std::max(number, track->AnalysisNumber.load());
-        const SyncorMeasurement& result = slot.Measured;
-        track->AnalysisReference = &slot == Job.Reference;
-        if (!result.Found) {
-            track->SetNotDone(result.Why, result.Lag);
-            continue;
-        }
-        track->ComputedDelay = latest - result.Lag;
-        track->InvertPhase = Job.WithPhase && result.Inverted;
-        track->Reason = SyncorAnalysisReason::None;
-        track->State = Syncor::AnalysisState::Measured;
-    }
-    for (Slot& slot : members) {
-        if (slot.Track) slot.Track->EndCapture(SyncorAnalysisReason::NotPlayed);
-        slot.Track = nullptr;
-    }
-    ExplainAdded(number);
-    return true;
-}
-
-void SyncorGroup::ExplainAdded(uint32_t number) {
-    // Every track of the group that was there when "Analyse" was pressed captured for it.
-    for (Syncor* track : Tracks) {
-        if (track->AnalysisNumber == number) continue;
-        track->AnalysisNumber = number;
-        track->SetNotDone(SyncorAnalysisReason::AddedDuringAnalysis);
-    }
-}
-
-SyncorCaptureTrouble SyncorGroup::FindStarts(const Instances& tracks, int32_t maxLag) {
-    const double origin = tracks.front()->CaptureData.Start;
-    const int32_t limit = tracks.front()->CaptureData.GetHalf() / 2;
+SyncorCaptureTrouble SyncorGroup::FindStarts(const Instances& members, const Instances& tracks, int32_t maxLag) {
+    const SyncorCapture& first = tracks.front()->GetMemberRecord().CaptureData;
+    const double origin = first.Start;
+    const int32_t limit = first.GetHalf() / 2;
     int32_t earliest = 0, latest = 0;
-    for (Syncor* track : tracks) {
-        const double exact = track->CaptureData.Start - origin;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const Syncor* track = members[i];
+        if (std::find(tracks.begin(), tracks.end(), track) == tracks.end()) continue;
+        const double exact = track->GetMemberRecord().CaptureData.Start - origin;
         const double whole = std::round(exact);
         // Between two samples: the tracks did not play the same samples.
         if (std::fabs(exact - whole) > kStartTolerance) return SyncorCaptureTrouble::Jumped;
-        track->StartOffset = static_cast<int32_t>(whole);
-        earliest = std::min(earliest, track->StartOffset);
-        latest = std::max(latest, track->StartOffset);
+        // The slot that `HandOver` gives the track.
+        int32_t& offset = Job.Members[i].StartOffset;
+        offset = static_cast<int32_t>(whole);
+        earliest = std::min(earliest, offset);
+        latest = std::max(latest, offset);
     }
     // So far apart that too little audio is common to both.
     return latest - earliest + maxLag > limit ? SyncorCaptureTrouble::FarApart : SyncorCaptureTrouble::None;
@@ -297,28 +250,32 @@ SyncorCaptureTrouble SyncorGroup::FindStarts(const Instances& tracks, int32_t ma
 
 bool SyncorGroup::WaitForCaptures(const Instances& members) const {
     return std::any_of(members.begin(), members.end(), [&](const Syncor* track) {
-        const SyncorCapture& capture = track->CaptureData;
+        const SyncorMemberRecord& part = track->GetMemberRecord();
+        const SyncorCapture& capture = part.CaptureData;
         // One whose capture is being made waits for it, however long the maker takes.
-        if (!track->CaptureMade) return true;
-        return capture.GetLength() > 0 && !capture.IsComplete() && Record.Cycle - track->LastCycle <= kStalledCycles;
+        if (!part.CaptureMade) return true;
+        return capture.GetLength() > 0 && !capture.IsComplete() && Record.Cycle - part.LastCycle <= kStalledCycles;
     });
 }
 
 void SyncorGroup::FindComparableCaptures(const Syncor& closing, const Instances& members, Instances& comparable) {
+    const auto captureOf = [](const Syncor* track) -> const SyncorCapture& {
+        return track->GetMemberRecord().CaptureData;
+    };
     const auto countLike = [&](const Syncor* model) {
         return std::count_if(members.begin(), members.end(), [&](const Syncor* track) {
-            return track->CaptureData.IsComplete() && track->CaptureData.IsComparable(model->CaptureData);
+            return captureOf(track).IsComplete() && captureOf(track).IsComparable(captureOf(model));
         });
     };
     // The most tracks that one measurement can take; on a tie, the closing track's.
     const Syncor* model = nullptr;
     ptrdiff_t most = 0;
-    if (closing.CaptureData.IsComplete() && closing.IsCapturing()) {
+    if (captureOf(&closing).IsComplete() && closing.IsCapturing()) {
         model = &closing;
         most = countLike(&closing);
     }
     for (const Syncor* track : members) {
-        if (!track->CaptureData.IsComplete()) continue;
+        if (!captureOf(track).IsComplete()) continue;
         if (const ptrdiff_t count = countLike(track); count > most) {
             model = track;
             most = count;
@@ -327,7 +284,7 @@ void SyncorGroup::FindComparableCaptures(const Syncor& closing, const Instances&
     comparable.clear();
     if (!model) return;
     for (Syncor* track : members) {
-        if (track->CaptureData.IsComplete() && track->CaptureData.IsComparable(model->CaptureData)) {
+        if (captureOf(track).IsComplete() && captureOf(track).IsComparable(captureOf(model))) {
             comparable.push_back(track);
         }
     }

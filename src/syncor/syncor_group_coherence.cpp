@@ -3,6 +3,7 @@
 #include "core/wrapping_count.h"
 #include "dsp/vector/fft.h"
 #include "dsp/vector/vector.h"
+#include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_group.h"
 
 // The coherence measurement: the processed outputs of the cycle's tracks, cut into frames, show per frequency how far
@@ -44,31 +45,32 @@ void SyncorGroup::MeasureCoherence(Syncor& closing, Instances& instances) {
     if (instances.empty() || CloseSteadily(closing, instances)) return;
     // A track may be keeping its next block meanwhile: each is measured from the block that it showed first. Spectra
     // lent before stay in the tracks' own frames, which no closing call writes.
-    for (Syncor* instance : instances) instance->Coherence.Take();
+    for (Syncor* instance : instances) instance->GetMemberRecord().Coherence.Take();
     for (int32_t offset = 0;;) {
         int32_t taken = 0;
         if (!FillFrames(instances, offset, taken)) break;
         offset += taken;
         BlendSpectra(closing, instances);
     }
-    for (Syncor* instance : instances) instance->Coherence.Settle();
+    for (Syncor* instance : instances) instance->GetMemberRecord().Coherence.Settle();
 }
 
 bool SyncorGroup::CloseSteadily(Syncor& closing, const Instances& instances) {
-    const SyncorCoherenceTrack& first = instances.front()->Coherence;
+    const SyncorCoherenceTrack& first = instances.front()->GetMemberRecord().Coherence;
     const int32_t fill = first.GetFill();
     const int32_t length = first.GetShownLength();
     if (length < 1 || fill + length > kFrameSize) return false;
     const bool completes = fill + length == kFrameSize;
     for (const Syncor* instance : instances) {
-        if (!instance->Coherence.ContinuesSteadily(fill, length, completes)) return false;
+        if (!instance->GetMemberRecord().Coherence.ContinuesSteadily(fill, length, completes)) return false;
     }
     SyncorCoherenceTrack::SteadyClose close;
     if (completes) {
         // As `BlendSpectra`: the frame lent last reaches the record first.
         BlendLent(true);
         if (!Combiner->Adder || Lent.Step.load(std::memory_order_acquire) != LentStep::None) return false;
-        for (size_t i = 0; i < instances.size(); ++i) Lent.Spectra[i] = instances[i]->Coherence.GetOwnSpectrum();
+        for (size_t i = 0; i < instances.size(); ++i)
+            Lent.Spectra[i] = instances[i]->GetMemberRecord().Coherence.GetOwnSpectrum();
         LendSpectra(closing, instances.size());
         close = {true, &Lent.Released, Lent.Number};
     }
@@ -78,10 +80,10 @@ bool SyncorGroup::CloseSteadily(Syncor& closing, const Instances& instances) {
 
 /// Adds the kept blocks from `offset` on to the frames. False when a frame stays incomplete.
 bool SyncorGroup::FillFrames(Instances& instances, int32_t offset, int32_t& taken) {
-    const int32_t start = instances.front()->Coherence.GetFill();
+    const int32_t start = instances.front()->GetMemberRecord().Coherence.GetFill();
     bool complete = true;
     for (Syncor* instance : instances) {
-        SyncorCoherenceTrack& frames = instance->Coherence;
+        SyncorCoherenceTrack& frames = instance->GetMemberRecord().Coherence;
         frames.MoveTo(start);
         const int32_t count = std::min(frames.GetTakenLength() - offset, kFrameSize - start);
         if (count < 1) {
@@ -98,33 +100,37 @@ void SyncorGroup::BlendSpectra(Syncor& closing, Instances& instances) {
     // The record takes the frames in order: the last one's first, added up here if the combiner's thread has not done
     // it yet. As it keeps to its own block's time, that happens only when it has been kept from running.
     BlendLent(true);
-    const bool own = std::all_of(instances.begin(), instances.end(),
-                                 [](const Syncor* instance) { return instance->Coherence.HoldsSpectrum(); });
+    const bool own = std::all_of(instances.begin(), instances.end(), [](const Syncor* instance) {
+        return instance->GetMemberRecord().Coherence.HoldsSpectrum();
+    });
     if (own && Combiner->Adder && Lent.Step.load(std::memory_order_acquire) == LentStep::None) {
         // Every track transformed its own frame. The spectra are added up after the lock.
         const uint32_t number = Lent.Number + 1;
         for (size_t i = 0; i < instances.size(); ++i)
-            Lent.Spectra[i] = instances[i]->Coherence.Lend(Lent.Released, number);
+            Lent.Spectra[i] = instances[i]->GetMemberRecord().Coherence.Lend(Lent.Released, number);
         LendSpectra(closing, instances.size());
         return;
     }
     SyncorSpectrumSums& sums = *Sums;
     RVector::Zero(sums.SumFrame.data(), kFrameSize);
     RVector::Zero(sums.MagnitudeSum.data(), kBins);
-    for (Syncor* instance : instances) instance->Coherence.AddTo(sums);
+    for (Syncor* instance : instances) instance->GetMemberRecord().Coherence.AddTo(sums);
     MeasureRatios(sums);
-    BlendRatios(sums, closing.CoherenceDecay, closing.WeightedCoherenceDecay);
+    const SyncorMemberRecord& part = closing.GetMemberRecord();
+    BlendRatios(sums, part.CoherenceDecay, part.WeightedCoherenceDecay);
 }
 
 void SyncorGroup::LendSpectra(const Syncor& closing, size_t count) {
     ++Lent.Number;
     Lent.Count = count;
     Lent.Closing = &closing;
-    Lent.Decay = closing.CoherenceDecay;
-    Lent.WeightedDecay = closing.WeightedCoherenceDecay;
+    const SyncorMemberRecord& part = closing.GetMemberRecord();
+    Lent.Decay = part.CoherenceDecay;
+    Lent.WeightedDecay = part.WeightedCoherenceDecay;
     Lent.At = std::chrono::steady_clock::now();
-    const double frames = std::max(closing.LastEnd - closing.LastPosition, 0.0);
-    const double block = closing.SampleRate > 0.0 ? frames / closing.SampleRate : 0.0;
+    const double frames = std::max(part.LastEnd - part.LastPosition, 0.0);
+    const double rate = closing.GetSampleRate();
+    const double block = rate > 0.0 ? frames / rate : 0.0;
     Lent.Patience = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(block * AdderPatience.load(std::memory_order_relaxed)));
     Lent.Step.store(LentStep::Waiting, std::memory_order_release);

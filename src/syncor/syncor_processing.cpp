@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "dsp/vector/vector.h"
+#include "editors/graphs/peak_meter.h"
+#include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_group.h"
 
 namespace {
@@ -12,14 +14,15 @@ constexpr double kSecondsPerMinute = 60.0;
 
 void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const* inputs, float* const* outputs,
                                       int32_t frames) {
-    // The cycle closes, and the previous one is analysed, before anything of this block is captured or processed.
+    // The group's cycle closes before anything of this block is captured or processed: the closing call measures the
+    // coherence, applies what the worker found for earlier captures, and hands complete ones over to it.
     SyncGroup(time, inputs, frames);
 
     const int32_t group = GetGroup();
     if (EditorLink.load()) FeedMeters(inputs, frames, group);
 
     const int32_t channels = std::clamp<int32_t>(ChannelCount, 0, kMaxChannels);
-    const int32_t delay = std::max(BlockDelay + Records[kDelay].Int.Value, 0);
+    const int32_t delay = std::max(MemberRecord.BlockDelay + Records[kDelay].Int.Value, 0);
     const bool bypassed = GetGroupRecord(group).Bypass;
     if (delay < 1) {
         // The lines keep what they hold.
@@ -37,7 +40,7 @@ void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const*
         }
         CopyThrough(inputs, outputs, channels, frames);
     }
-    if (!bypassed && BlockInverted) {
+    if (!bypassed && MemberRecord.BlockInverted) {
         for (int32_t channel = 0; channel < channels; ++channel) RVector::Scale(outputs[channel], frames, -1.0f);
     }
 
@@ -55,13 +58,14 @@ void SyncorAudioEffectPlugin::FeedMeters(const float* const* inputs, int32_t fra
     if (ChannelCount >= 2) peak = std::max(peak, RVector::PeakAbs(inputs[1], frames));
 
     const SyncorGroupRecord& record = GetGroupRecord(group);
-    Meters.SetPeak1(kInputMeter, 0, peak, frames);
-    Meters.SetPeak1(kCoherenceMeter, 0, record.BandCoherence, frames);
-    Meters.SetPeak2(kCoherenceMeter, 0, record.BandWeightedCoherence, frames);
-    Meters.SetPeak1(kMinCoherenceMeter, 0, record.MinCoherence, frames);
-    Meters.SetPeak2(kMinCoherenceMeter, 0, record.MinWeightedCoherence, frames);
+    RPeakMeter& meters = *Meters;
+    meters.SetPeak1(kInputMeter, 0, peak, frames);
+    meters.SetPeak1(kCoherenceMeter, 0, record.BandCoherence, frames);
+    meters.SetPeak2(kCoherenceMeter, 0, record.BandWeightedCoherence, frames);
+    meters.SetPeak1(kMinCoherenceMeter, 0, record.MinCoherence, frames);
+    meters.SetPeak2(kMinCoherenceMeter, 0, record.MinWeightedCoherence, frames);
 }
 
 void SyncorAudioEffectPlugin::KeepOutputBlock(const float* const* outputs, int32_t frames) {
-    Coherence.Keep(outputs, std::clamp<int32_t>(ChannelCount, 0, kMaxChannels), frames);
+    MemberRecord.Coherence.Keep(outputs, std::clamp<int32_t>(ChannelCount, 0, kMaxChannels), frames);
 }

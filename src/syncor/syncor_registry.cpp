@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_capture_maker.h"
 #include "syncor/syncor_group.h"
 
@@ -48,11 +49,11 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
     {
         const RSynchronizer::Locker own(GetLock());
         const RSynchronizer::Locker shared(Shared.Lock);
-        if (SyncorGroup* group = Member) group->Leave(*this);
-        Member = nullptr;
+        if (SyncorGroup* group = MemberRecord.Member) group->Leave(*this);
+        MemberRecord.Member = nullptr;
         // The spectrum that the instance lent last, in this group or in one that it left, is read no more once it
         // goes.
-        if (Coherence.IsLent()) GetGroups().FinishCombining();
+        if (MemberRecord.Coherence.IsLent()) GetGroups().FinishCombining();
         std::vector<SyncorAudioEffectPlugin*>& instances = Shared.Instances;
         const auto found = std::find(instances.begin(), instances.end(), this);
         if (found != instances.end()) {
@@ -70,17 +71,17 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
 
 SyncorGroup& SyncorAudioEffectPlugin::JoinGroup() {
     SyncorGroup& group = GetGroups()[GetGroup()];
-    if (Member == &group) return group;
-    if (SyncorGroup* former = Member) {
+    if (MemberRecord.Member == &group) return group;
+    if (SyncorGroup* former = MemberRecord.Member) {
         former->Leave(*this);
         // A capture started for the former group's analysis ends with it: counted in the cycles of that group, it
         // would never continue in this one. Its buffer stays until the next "Analyse", so the block frees nothing.
         if (IsCapturing()) {
-            CaptureStart = kNotCapturing;
+            MemberRecord.CaptureStart = SyncorMemberRecord::kNotCapturing;
             if (State == AnalysisState::Capturing) SetNotDone(SyncorAnalysisReason::NotPlayed);
         }
     }
-    Member = &group;
+    MemberRecord.Member = &group;
     group.Join(*this);
     return group;
 }
@@ -101,7 +102,7 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* c
         SyncorGroup& group = JoinGroup();
         cycle = static_cast<int32_t>(group.Sync(*this, position, frames, hostBlockStart));
         // The frame as the closing call of the cycle that this instance was in left it, with the samples left to it.
-        Coherence.Follow();
+        MemberRecord.Coherence.Follow();
         if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
         if (group.HasLentSpectra(*this)) combining = &group;
     }
@@ -116,11 +117,11 @@ std::optional<uint32_t> SyncorAudioEffectPlugin::SyncSteady(double position, int
     // tracks' threads neither wait for this one nor take over the lines that it writes.
     // A closing call holds the lock for a while: the block waits for it, as it would for the lock, and then reads.
     const RReadMostlyLock::Reader reader(Shared.Lock, RReadMostlyLock::Wait::Once);
-    SyncorGroup* group = Member;
+    SyncorGroup* group = MemberRecord.Member;
     if (!reader || !group || group != &GetGroups()[GetGroup()] || (inputs && IsCapturing())) return std::nullopt;
     const std::optional<uint32_t> cycle = group->SyncSteady(*this, position, frames, hostBlockStart);
     // As after `Sync`. Lent spectra are the closing call's alone.
-    if (cycle) Coherence.Follow();
+    if (cycle) MemberRecord.Coherence.Follow();
     return cycle;
 }
 
@@ -130,11 +131,11 @@ bool SyncorAudioEffectPlugin::HoldsAnalysisTransform() {
 
 bool SyncorAudioEffectPlugin::IsAnalysing() const {
     // The groups last as long as the process.
-    const SyncorGroup* group = Member;
+    const SyncorGroup* group = MemberRecord.Member;
     return group && group->IsAnalysing();
 }
 
 bool SyncorAudioEffectPlugin::IsAnalysisPending() const {
-    const SyncorGroup* group = Member;
+    const SyncorGroup* group = MemberRecord.Member;
     return group && group->IsAnalysisPending();
 }

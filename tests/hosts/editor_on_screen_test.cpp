@@ -10,6 +10,7 @@
 #include "gui_controls/controls/scroll_bar.h"
 #include "gui_controls/controls/scroller.h"
 #include "gui_core/caption_button.h"
+#include "gui_core/panel.h"
 #include "gui_core/style.h"
 #include "hosts/plugin_object.h"
 #include "hosts/vst2/vst2_adapter.h"

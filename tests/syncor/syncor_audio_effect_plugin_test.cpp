@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/entry_guard.h"
+#include "editors/graphs/peak_meter.h"
 #include "io/xml_item.h"
 #include "plugin/effect/time_info.h"
 #include "support/syncor/syncor_track.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editors/graphs/graph_editor.h"
+#include "editors/graphs/peak_meter.h"
 #include "gui_controls/controls/button.h"
 #include "gui_controls/controls/static.h"
 #include "gui_core/layout_side.h"

@@ -23,6 +23,7 @@
 #include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_editor_fixture.h"
 #include "support/syncor/syncor_track.h"
+#include "syncor/editor/reduction_graph.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
@@ -92,11 +93,11 @@ TEST_F(SyncorEditorTest, TheControlsAndWhereTheyLie) {
 
     // The graph shows the effect's two curves over the frequency and decibel axes, and no box under the mouse.
     ASSERT_EQ(graph.GetGraphs().size(), 2u);
-    EXPECT_EQ(graph.GetGraphs()[0], &Effect->GetReductionGraph(0));
+    EXPECT_EQ(graph.GetGraphs()[0], &Effect->GetReductionGraphs().Graphs[0]);
     EXPECT_EQ(graph.GetGraphs()[0]->ColorIndex, RStdColor::Blue);
     EXPECT_EQ(graph.GetGraphs()[1]->ColorIndex, RStdColor::Red);
-    EXPECT_EQ(graph.XRenderer, &Effect->FrequencyAxis);
-    EXPECT_EQ(graph.YRenderer, &Effect->DecibelAxis);
+    EXPECT_EQ(graph.XRenderer, &Effect->GetReductionGraphs().FrequencyAxis);
+    EXPECT_EQ(graph.YRenderer, &Effect->GetReductionGraphs().DecibelAxis);
     EXPECT_FALSE(graph.HasOption(RGraphEditorOption::HoverValue));
     EXPECT_EQ(graph.GetXValueText(3.0).ToUtf8(), "1000 Hz");
     EXPECT_EQ(graph.GetYValueText(0.25).ToUtf8(), "-30.00 dB");
@@ -244,7 +245,7 @@ TEST_F(SyncorEditorTest, TheReductionGraphMapsDecadesAndDecibelsOntoThePlotAndIt
     SyncorTrack track(kRate, {Noise(4096)});
     Open(track);
     RGraphEditor& graph = *Editor().GetGraphEditor();
-    RReductionGraph& curve = Effect->GetReductionGraph(0);
+    RReductionGraph& curve = Effect->GetReductionGraphs().Graphs[0];
     const RRect plot = graph.GetPlotRect();
     ASSERT_TRUE(curve.PrepareTransform(graph));
     const RPointF low = curve.Map(RReductionGraph::kLowDecade, 0.0);

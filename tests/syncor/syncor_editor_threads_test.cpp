@@ -22,6 +22,7 @@
 #include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_editor_fixture.h"
 #include "support/syncor/syncor_track.h"
+#include "syncor/editor/reduction_graph.h"
 #include "syncor/editor/syncor_editor.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
@@ -159,7 +160,7 @@ protected:
         const RBitmap image = System.Capture(*Window);
         const RRect& plot = graph.GetPlotRect();
         const RPoint origin = graph.GetWindowPosition();
-        const RPointF centre = Effect->GetReductionGraph(0).Map(std::log10(hertz), 0.0);
+        const RPointF centre = Effect->GetReductionGraphs().Graphs[0].Map(std::log10(hertz), 0.0);
         int32_t deepest = plot.Top - 1;
         for (auto x = static_cast<int32_t>(std::lround(centre.X)) - 2; x <= std::lround(centre.X) + 2; ++x) {
             for (int32_t y = plot.Top; y <= plot.Bottom; ++y) {

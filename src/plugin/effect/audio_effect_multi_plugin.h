@@ -13,8 +13,6 @@ template <typename T>
 class RAudioEffectMultiPlugin : public RAudioEffectPlugin {
 public:
     static constexpr int32_t kGroupCount = 26;
-    /// The block time of a group that has seen no block since it was prepared.
-    static constexpr double kNoBlockTime = -1.0;
 
     /// What all instances of `T` in the process share.
     struct SharedState {

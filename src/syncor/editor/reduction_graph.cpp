@@ -26,6 +26,11 @@ RReductionGraph::RReductionGraph(SyncorAudioEffectPlugin& owner, int32_t index) 
     ColorIndex = index == 0 ? RStdColor::Blue : RStdColor::Red;
 }
 
+SyncorReductionGraphs::SyncorReductionGraphs(SyncorAudioEffectPlugin& owner)
+    : Graphs{RReductionGraph(owner, 0), RReductionGraph(owner, 1)} {
+    DecibelAxis.SetRange(RReductionGraph::kFloorDecibels, 0.0, 10, true);
+}
+
 void RReductionGraph::GetRange(double& minimumX, double& maximumX, double& minimumY, double& maximumY) const {
     minimumX = minimumY = 0.0;
     maximumX = maximumY = 1.0;

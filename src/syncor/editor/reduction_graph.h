@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "editors/graphs/axis_renderers.h"
 #include "editors/graphs/graph.h"
 
 class SyncorAudioEffectPlugin;
@@ -33,4 +35,14 @@ private:
         double OffsetX = 0, ScaleX = 0, Left = 0;
         double OffsetY = 0, ScaleY = 0, Bottom = 0;
     } Mapping;
+};
+
+/// The two graphs of the group's cancellation, and the axes that the editor's graph display draws them with. The
+/// display borrows them all.
+struct SyncorReductionGraphs {
+    explicit SyncorReductionGraphs(SyncorAudioEffectPlugin& owner);
+
+    std::array<RReductionGraph, 2> Graphs;
+    RAxisRendererFrequencyLog FrequencyAxis{RReductionGraph::kLowDecade, RReductionGraph::kHighDecade};
+    RAxisRendererVolumedBValues DecibelAxis;
 };

@@ -14,6 +14,7 @@
 #include "gui_core/panel.h"
 #include "platform/thread.h"
 #include "plugin/plugin_shell.h"
+#include "syncor/editor/reduction_graph.h"
 #include "syncor/editor/syncor_log_view.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
@@ -202,14 +203,15 @@ void SyncorEditor::BuildMeters(RControl& container) {
 void SyncorEditor::BuildGraph(RControl& container) {
     auto& graph = container.Add<RGraphEditor>("Graph");
     graph.SetHelp(RTranslate(kGraphHelp));
-    graph.AddGraph(Effect.GetReductionGraph(0), false);
-    graph.AddGraph(Effect.GetReductionGraph(1), false);
+    SyncorReductionGraphs& graphs = Effect.GetReductionGraphs();
+    graph.AddGraph(graphs.Graphs[0], false);
+    graph.AddGraph(graphs.Graphs[1], false);
     graph.MinimumX = RReductionGraph::kLowDecade;
     graph.MaximumX = RReductionGraph::kHighDecade;
     graph.MinimumY = 0.0;
     graph.MaximumY = 1.0;
-    graph.XRenderer = &Effect.FrequencyAxis;
-    graph.YRenderer = &Effect.DecibelAxis;
+    graph.XRenderer = &graphs.FrequencyAxis;
+    graph.YRenderer = &graphs.DecibelAxis;
     graph.SetXValueText(RGraphEditor::LogFrequencyValueText);
     graph.SetYValueText(RGraphEditor::DecibelValueText);
     graph.MinimalClientSize.Height = kGraphHeight;

@@ -1,8 +1,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editors/graphs/peak_meter.h"
+#include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_editor_link.h"
 #include "syncor/syncor_group.h"
+
+// Preparing a track for the host's channels and rate: its part of the group's cycle and of the coherence measurement
+// starts afresh, and so do the group's spectra and the track's meters.
 
 namespace {
 
@@ -20,12 +25,13 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
         RAudioEffectMultiPlugin::Prepare(channels, sampleRate);
         // Spectra that the group's last cycle lent are added up before the frames and the spectra start afresh; the
         // instance's part of a steady cycle is made first, as its next block would have made it.
-        if (SyncorGroup* member = Member) {
+        SyncorMemberRecord& part = MemberRecord;
+        if (SyncorGroup* member = part.Member) {
             member->FinishCombining();
             member->SettleSteady(*this);
         }
-        Counted = false;
-        Coherence.Reset();
+        part.Counted = false;
+        part.Coherence.Reset();
 
         // A capture under way goes on with the channels that it began with: a buffer for a channel that was added
         // would be made under the lock that every track's block waits for, and hold silence for the start of the
@@ -42,31 +48,14 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
         }
 
         const double updatesPerTimeConstant = sampleRate * kCoherenceSeconds / kFrameSize;
-        CoherenceDecay = std::fabs(updatesPerTimeConstant) < kNothing ? 0.0 : std::exp(-1.0 / updatesPerTimeConstant);
-        WeightedCoherenceDecay = CoherenceDecay;
+        part.CoherenceDecay =
+            std::fabs(updatesPerTimeConstant) < kNothing ? 0.0 : std::exp(-1.0 / updatesPerTimeConstant);
+        part.WeightedCoherenceDecay = part.CoherenceDecay;
     }
 
     // The meters are the instance's own, and an open editor resets its controls: outside the lock that every track's
     // block waits for. The instance lock, which the host holds meanwhile, keeps the editor open.
-    Meters.SetSampleRate(sampleRate);
+    Meters->SetSampleRate(sampleRate);
     if (SyncorEditorLink* link = EditorLink) link->MetersReset();
     return 0;
-}
-
-int32_t SyncorAudioEffectPlugin::GetMaxLag() const {
-    return static_cast<int32_t>(CaptureData.Rate * MaxDelaySeconds);
-}
-
-void SyncorAudioEffectPlugin::SetNotDone(SyncorAnalysisReason why, int32_t lag) {
-    ReasonLag = lag;
-    NotDoneDelay = GetAppliedDelay();
-    Reason = why;
-    State = AnalysisState::NotDone;
-}
-
-void SyncorAudioEffectPlugin::EndCapture(SyncorAnalysisReason why) {
-    CaptureStart = kNotCapturing;
-    CaptureData.Reset(0, 0);
-    // A capture that ends without a measurement leaves the old settings.
-    if (State == AnalysisState::Capturing) SetNotDone(why);
 }
