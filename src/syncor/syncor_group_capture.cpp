@@ -201,8 +201,8 @@ void SyncorGroup::HandOver(const Syncor& closing) {
     Job.Count = members.size();
     Job.Failed = false;
     Job.Press = Press;
-    Job.MaxLag = maxLag;
-    Job.WithPhase = tracks.empty() || tracks.front()->AnalysisAlgorithm == Syncor::Algorithm::StandardWithPhase;
+    Job.Measurement.Configure(
+        maxLag, tracks.empty() || tracks.front()->AnalysisAlgorithm == Syncor::Algorithm::StandardWithPhase);
     // An analysis of two tracks or more without a main track takes one draw from the process's random state, here on
     // the audio thread where that state is guarded, so that whatever else draws from it, as the preset randomiser,
     // sees the same sequence. The reference itself is chosen by what the tracks measure; a track alone draws nothing.
@@ -251,13 +251,13 @@ bool SyncorGroup::ApplyResults() {
         if (!track) continue;
         number = std::max(number, track->AnalysisNumber.load());
         const SyncorMeasurement& result = slot.Measured;
-        track->AnalysisReference = &slot == Job.Reference;
+        track->AnalysisReference = &slot == Job.Measurement.GetReference();
         if (!result.Found) {
             track->SetNotDone(result.Why, result.Lag);
             continue;
         }
         track->ComputedDelay = latest - result.Lag;
-        track->InvertPhase = Job.WithPhase && result.Inverted;
+        track->InvertPhase = Job.Measurement.IsWithPhase() && result.Inverted;
         track->Reason = SyncorAnalysisReason::None;
         track->State = Syncor::AnalysisState::Measured;
     }
