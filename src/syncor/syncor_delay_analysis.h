@@ -20,24 +20,34 @@
 /// say by how much they differ. The group hands the slots over, runs the analysis and applies what it measured: each
 /// slot's `Measured`, and the reference (`GetReference`).
 ///
-/// What `Run` does, in order, and where:
+/// What `Run` does, in order, and where (`MeasureTracks` is the sequence of steps 2 to 9):
 /// 1. Gates each capture by its noise floor; a track left alone is measured against nothing
 ///    (`syncor_delay_analysis.cpp`).
 /// 2. Where every track plainly hears one source, the whole captures answer alone, against the main track or the first
-///    (`MeasureOneSource`, `syncor_delay_analysis_one_source.cpp`).
-/// 3. Else the short frames map the sources (`SyncorSourceMap`), choose the reference where no main track is, and
-///    place every track against it (`syncor_delay_analysis.cpp`).
-/// 4. The placements that the map left out are weighed again: one source or one pair
-///    (`syncor_delay_analysis_one_source.cpp`), and the rules that place a track through the others or leave it out
-///    where it lies on another instrument's sound or at the search's edge (`syncor_delay_analysis_leave_out.cpp`).
-/// 5. Each track still left out that lies beyond "Maximum delay" is told how far (`TellTheFar*`,
-///    `syncor_delay_analysis_far.cpp`), and the drums' microphones are placed or left out by their own hits
-///    (`syncor_delay_analysis_own_hits.cpp`); the reference solved as every other track through its own filter places
-///    the close microphones and the far tracks (`SyncorArrivalSystem`, `syncor_delay_analysis_system.cpp`).
-/// 6. The sum check leaves out the tracks that would comb the group's sum deeper than before (`KeepTheSum`,
-///    `syncor_delay_analysis_sum.cpp`); the tracks placed from above or beside the reference line up after it.
-/// 7. The last tells of distance (`syncor_delay_analysis_far_last.cpp`), and the reference's own reason where it lines
-///    up with no track (`ExplainTheReference`).
+///    (`AnswerOneSource`, `MeasureOneSource`: `syncor_delay_analysis_one_source.cpp`).
+/// 3. Else the short frames map the sources (`SyncorSourceMap`), the reference is chosen where no main track is, and
+///    the map places every track against it (`MapTheSources`, `MeasureAgainstTheReference`:
+///    `syncor_delay_analysis.cpp`).
+/// 4. What the map left out is looked at again: one source or one pair (`syncor_delay_analysis_one_source.cpp`), and
+///    the second looks that place a track behind a nearer reference, on a nearer drum, through partners or on a peak
+///    nearly clear, or mark it for later (`PlaceWhatTheMapLeftOut`: `syncor_delay_analysis_placements.cpp`).
+/// 5. Each placement is checked against the whole captures and the map, and written into its track's measurement;
+///    a track left out within the search is looked for beyond it (`CheckThePlacements`:
+///    `syncor_delay_analysis_checks.cpp`, `FindBeyond`: `syncor_delay_analysis_far.cpp`).
+/// 6. The tracks still left out are placed through a partner, a shared instrument or faint partners
+///    (`PlaceThroughTheOthers`: `syncor_delay_analysis_placements.cpp`).
+/// 7. Each track that lies beyond "Maximum delay" is told how far (`TellTheFar*`: `syncor_delay_analysis_far.cpp`); the
+///    drums' microphones are placed or left out by their own hits (`syncor_delay_analysis_own_hits.cpp`); the
+///    reference solved as every other track through its own filter places the close microphones
+///    (`SyncorArrivalSystem`: `syncor_delay_analysis_system.cpp`); and the tracks at the search's edge or behind the
+///    reference are left out (`syncor_delay_analysis_leave_out.cpp`). (`TellTheFarAndPlaceTheDrums`.)
+/// 8. The sum check leaves out the tracks that would comb the group's sum deeper than before (`KeepTheSum`:
+///    `syncor_delay_analysis_sum.cpp`); the tracks placed from above or beside the reference line up after it, and the
+///    sum is kept again (`LineUpFromAboveAndBeside`).
+/// 9. The held back are told that they comb the sum, the last tells of distance follow
+///    (`syncor_delay_analysis_far_last.cpp`, `syncor_delay_analysis_own_hits.cpp`,
+///    `syncor_delay_analysis_system.cpp`), the unrelated share no sound (`TellTheLast`), and a reference that lines
+///    up with no track gets its own reason (`ExplainTheReference`).
 ///
 /// The rules' constants that several files use, with the measurements that they were set by, are in
 /// `syncor_delay_analysis_constants.h`; every other one stands beside its rule.
@@ -90,8 +100,61 @@ private:
         SyncorArrivalSystem System;
     };
 
+    using Verdict = SyncorSourceMap::Verdict;
+
+    /// What the passes of one measurement leave for the later ones, track by track, beside `Placements`.
+    struct Marks {
+        explicit Marks(const Slots& tracks);
+        /// The first and the last capture start on the group's timeline.
+        int32_t Earliest = INT32_MAX;
+        int32_t Latest = INT32_MIN;
+        /// The tracks whose whole capture is a spectrum now, and the samples of each that the spectrum overwrote, kept
+        /// for the short frames while the whole captures may answer alone.
+        std::vector<bool> Transformed;
+        float* Kept = nullptr;
+        /// Placed by the map's second looks: through the tracks that hear their instrument clearly (and at which
+        /// lag), behind a reference nearer to its own sound, on the nearer drum, as a drum's second microphone, or on
+        /// a peak nearly clear ahead of the reference.
+        std::vector<bool> ThroughPartners;
+        std::vector<int32_t> PartnersLag;
+        std::vector<bool> BehindNearer, NearerDrum, Twinned, AheadNearly;
+        /// Where a track lines up from above the kit on the reference's attack, or beside the reference by its lobe
+        /// and its drum's body: applied once the sum has been kept.
+        std::vector<SyncorSourceMap::Placement> FromAbove, FromBeside;
+        /// Of another performance; the tracks with which another may share sound.
+        std::vector<bool> Unrelated, Partners;
+        /// Left out within the search where the far search found nothing; placed beside the reference by lobe and
+        /// body; confirmed by the whole captures within a sample and with its sign.
+        std::vector<bool> Unplaced, BesideReference, ConfirmedWhole;
+        /// Some track was placed through others, so the reference measures what was placed against it.
+        bool AnyChained = false;
+        /// Placed through a shared instrument but held back, as it would lag every track measured, and through
+        /// which instrument.
+        std::vector<SyncorSourceMap::Placement> HeldBack;
+        std::vector<int32_t> HeldThrough;
+    };
+    /// What the whole captures and the map say of a placement that the short frames measured, for its checks.
+    struct Evidence {
+        SyncorCorrelator::Result Exact;
+        bool Broad, OwnInstrument, OwnSound, NoInstrument, Halfway, Nearer, Bleed, Confirmed, OtherAttack;
+    };
+
     // The main sequence (syncor_delay_analysis.cpp).
 
+    /// Makes the whole capture of track `j` its spectrum.
+    void TransformWhole(size_t j, Marks& marks);
+    /// Adds every track to the source map, the whole captures that are spectra already from the samples kept; false
+    /// where the worker is asked to stop.
+    bool MapTheSources(const RThread& worker, Marks& marks);
+    /// Maps the sources and places every track against the main track, `mainPlace`, or against the one that the map
+    /// chooses; returns the reference.
+    int32_t MeasureAgainstTheReference(int32_t mainPlace);
+    /// The rules that tell the far tracks within the search's reach and place the drums, before the sum is kept.
+    void TellTheFarAndPlaceTheDrums(int32_t reference, const Marks& marks);
+    /// Lines up the tracks placed from above or beside the reference once the sum has been kept, and keeps it again.
+    void LineUpFromAboveAndBeside(int32_t reference, const Marks& marks);
+    /// The rules that come after the sum check: the held back, the last tells of distance, the unrelated.
+    void TellTheLast(int32_t reference, const Marks& marks);
     /// Gates the capture by the noise floor and sums its energy; false when nothing is left.
     static bool PrepareCaptureSignal(Slot& slot);
     /// Measures every track against the main track, or against the one that measures most of them.
@@ -108,6 +171,9 @@ private:
 
     // One source, one pair (syncor_delay_analysis_one_source.cpp).
 
+    /// Where every track plainly hears one source, measures them from the whole captures alone (`MeasureOneSource`);
+    /// true when that answered, or the worker is asked to stop.
+    bool AnswerOneSource(const RThread& worker, int32_t mainPlace, bool answersOneSource, Marks& marks);
     /// Whether track `j` peaks against `reference` in the whole captures as where every track hears one source and no
     /// other: once, placed to the sample, far above the rest of the window and above everything beyond it. Correlates
     /// them into `result`.
@@ -124,6 +190,40 @@ private:
     /// Of a group of two tracks that the short frames left apart, places the other track where both directions'
     /// peaks agree, one of them stands clear towards the earlier track, and the whole captures find it too.
     void PlaceOnePair(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements);
+
+    // The map's placements looked at again, before and after their checks (syncor_delay_analysis_placements.cpp).
+
+    /// Places the tracks that the map left out where one of its second looks places them, and marks the unrelated.
+    void PlaceWhatTheMapLeftOut(int32_t reference, Marks& marks);
+    void PlaceTheQuietFromTheBack(int32_t reference);
+    void PlaceBehindTheNearer(int32_t reference, Marks& marks);
+    void PlaceOnTheNearerDrum(int32_t reference, Marks& marks);
+    void PlaceTheDrumsSecondMicrophones(int32_t reference, Marks& marks);
+    void PlaceThroughThePartners(int32_t reference, Marks& marks);
+    void PlaceTheNearlyClear(int32_t reference, Marks& marks);
+    void FindFromAbove(int32_t reference, Marks& marks);
+    void FindFromBeside(int32_t reference, Marks& marks);
+    void LeaveOutTheUnrelated(int32_t reference, Marks& marks);
+    /// After the checks: places the tracks still left out through a partner, a shared instrument or faint partners.
+    void PlaceThroughTheOthers(int32_t reference, Marks& marks);
+    void PlaceThroughThePartner(int32_t reference, Marks& marks);
+    void PlaceOnTheSharedInstrument(int32_t reference, Marks& marks);
+    void PlaceByTheFaintPartners(int32_t reference, Marks& marks);
+
+    // Each placement checked, and written into its track's measurement (syncor_delay_analysis_checks.cpp).
+
+    void CheckThePlacements(int32_t reference, Marks& marks);
+    Evidence WeighTheMeasured(int32_t reference, size_t j, const SyncorSourceMap::Placement& placed, Marks& marks);
+    /// Leaves out a measured placement that rests on another sound than the track's own, or settles its lag.
+    void JudgeTheMeasured(int32_t reference, size_t j, SyncorSourceMap::Placement& placed, const Evidence& evidence,
+                          Marks& marks);
+    /// Leaves out a measured placement whose lobe its drum's attack does not bear out.
+    void CheckTheLobe(int32_t reference, size_t j, SyncorSourceMap::Placement& placed, const Evidence& evidence,
+                      Marks& marks);
+    void ChainTheUnsure(int32_t reference, size_t j, SyncorSourceMap::Placement& placed, Marks& marks);
+    /// Looks for a track left out within the search beyond it, and tells whether it shares sound at all.
+    void LookBeyond(int32_t reference, size_t j, SyncorSourceMap::Placement& placed, Marks& marks);
+    void WriteTheMeasurement(size_t j, const SyncorSourceMap::Placement& placed);
 
     // Placed through the others, or left out (syncor_delay_analysis_leave_out.cpp).
 

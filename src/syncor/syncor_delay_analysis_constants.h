@@ -22,6 +22,41 @@ constexpr int32_t kPlacementReach = 3;
 /// low-passed at 2 kHz at 96 kHz spreads over 90 to 140.)
 constexpr double kBroadLobeSeconds = 30.0 / 48000.0;
 
+/// A close microphone among others, placed against a track without an instrument of its own on a sharp peak that
+/// stands out little, may be placed on another drum's bleed, which it hears sharply, where its own drum, a low one,
+/// shows a broad lobe: the cells below `kLowBand` Hz, which its own drum fills, place it earlier, as it hears its own
+/// drum before the bleed. (On the simulated long kits, a kick drum's microphone against the room, placed on the
+/// snare's bleed 33 samples late at 48 kHz at 7 of 10 presses, stood 1.42 to 1.45 times above the rest on a lobe of 1
+/// or 2 samples; below 250 Hz its peak stood 1.18 to 1.40 times above the rest, 14 to 26 samples earlier, on a lobe of
+/// 200 to 240. Of every other placement of the simulated kits, choirs and single instruments, at any press, only two
+/// snare microphones against the room, on truths that the kick's arrival makes ambiguous, meet all of these.) A lobe of
+/// 2 samples is sharp at 44.1 kHz too: there a kick drum's inside microphone against the room, 23 samples off the
+/// nearer choice of its ambiguous truth, and a tom's microphone whose drum hardly plays, 46 samples off, met the rest
+/// on such a lobe, as two more snare microphones against the room did on ambiguous truths; no other placement of the
+/// simulated sets and of eight batches of other seeds did.
+constexpr double kLowBand = 250.0;
+constexpr double kSharpLobeSeconds = 2.0 / 44100.0;
+constexpr double kLittleClear = 1.5;
+constexpr double kLowClear = 1.1;
+constexpr double kLowEarlierSeconds = 10.0 / 48000.0;
+
+/// A nearly clear placement that the whole captures find but cannot place to the sample lines up only for a track
+/// with less than this share of its power below `kLowBand` Hz. (On the simulated choirs, spot microphones found close
+/// stood 1.27 to 1.39 times above the rest on their truth against the pair or another spot, and the whole captures
+/// topped up to 2 samples off, on either side of the frames' top. Lined up so, 2 more choir tracks of the corpus were
+/// exact and 1 fewer reason untrue, and two long choirs of other seeds gave the same answer at every press with one and
+/// two main tracks more. Those spot microphones held 0.007 to 0.19 of their power below 250 Hz. Of the drums so
+/// placed, a rack tom's microphone against the room, with 0.80 there, lay 3.9 samples off its truth, and a snare's
+/// against the room, with 0.28 to 0.36, lined up at half of ten presses and was left out at the others: a long kit's
+/// presses that all agreed then agreed at five.)
+constexpr double kRoughLowShare = 0.25;
+constexpr double kLowDrumLobeSeconds = 100.0 / 48000.0;
+
+/// A lobe this wide places the track to the sample only where the whole captures find its peak too. (On the simulated
+/// kits, kick drums and floor toms with lobes of 110 to 175 samples at 48 kHz lay 1.3 to 7.5 samples off where the
+/// whole captures found no peak within reach; 90 kept all of those out and lost fewest that lay within a sample.)
+constexpr double kVeryBroadLobeSeconds = 90.0 / 48000.0;
+
 /// A close microphone against a track without an instrument of its own, whose power lies `kKickShare` or more below
 /// `kKickBand` Hz, is a kick drum's: the far track hears the kick's batter head and its resonant head at two offsets,
 /// and its reflection from the floor about as loud as its direct sound. On a lobe at most `kKickLobeSharpSeconds`
@@ -72,18 +107,6 @@ constexpr double kTomAttackClear = 1.0;
 /// by more than a sample: on one sound heard by every track they agree by 0.97 even at equal noise, on the simulated
 /// kits by at most 0.8.
 constexpr double kOneDelay = 0.9;
-
-/// A group of at least this many tracks, each of which peaks against the reference this high in the whole captures,
-/// this many times above the rest of the window and above everything beyond it, hears one source and no other. (On
-/// the simulated kits, choirs, hard kits and single instruments at five capture starts, no whole captures' peak stood
-/// more than 2.12 times above the rest, a single instrument's far microphone against its close one; copies of one
-/// white noise under noise of their own stood 17 to 104 times above it, and copies of drums or speech, whose own
-/// repetitions stand beside the peak, at most 2.05 times. Of the groups so measured, 4 analyses of the corpus's
-/// copies of white noise and 110 of the native tests' groups, of two to eight tracks, every one came out exactly as
-/// the short frames measure it.)
-constexpr size_t kOneSourceTracks = 2;
-constexpr double kOneSourceHeight = 0.5;
-constexpr double kOneSourceClearance = 3.0;
 
 /// Where neither says so, a track lies beyond "Maximum delay" where the close microphones that line up with the
 /// reference say so: its far peak in the short frames against each of them, standing this many times above the rest,

@@ -17,6 +17,18 @@ using namespace syncor_delay;
 
 namespace {
 
+/// A group of at least this many tracks, each of which peaks against the reference this high in the whole captures,
+/// this many times above the rest of the window and above everything beyond it, hears one source and no other. (On
+/// the simulated kits, choirs, hard kits and single instruments at five capture starts, no whole captures' peak stood
+/// more than 2.12 times above the rest, a single instrument's far microphone against its close one; copies of one
+/// white noise under noise of their own stood 17 to 104 times above it, and copies of drums or speech, whose own
+/// repetitions stand beside the peak, at most 2.05 times. Of the groups so measured, 4 analyses of the corpus's
+/// copies of white noise and 110 of the native tests' groups, of two to eight tracks, every one came out exactly as
+/// the short frames measure it.)
+constexpr size_t kOneSourceTracks = 2;
+constexpr double kOneSourceHeight = 0.5;
+constexpr double kOneSourceClearance = 3.0;
+
 /// Of two tracks that the short frames left apart, one lines up where its peak against the other, or the other's
 /// mirrored, stands this many times above the lags towards the earlier track, the two peaks mirror each other within
 /// `kPairMirror` samples, and the whole captures find it there, standing as clear towards the earlier track: the map
@@ -238,4 +250,25 @@ void SyncorDelayAnalysis::PlaceOnePair(int32_t reference, std::vector<SyncorSour
               .Clearance = by->Clearance,
               .Width = by->Width};
     placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+}
+
+bool SyncorDelayAnalysis::AnswerOneSource(const RThread& worker, int32_t mainPlace, bool answersOneSource,
+                                          Marks& marks) {
+    const Slots& tracks = Tracks;
+    SyncorCorrelator& correlator = *Correlator;
+    const auto half = static_cast<size_t>(tracks.front()->Capture.GetHalf());
+    // Where every track plainly hears one source, the whole captures answer alone, against the main track or the
+    // first. Until one track says otherwise, the samples that each spectrum overwrites are kept for the short frames.
+    const auto lead = static_cast<size_t>(std::max(mainPlace, 0));
+    std::vector<SyncorCorrelator::Result> against(tracks.size());
+    bool alone = answersOneSource && tracks.size() >= kOneSourceTracks;
+    marks.Kept = alone ? correlator.KeepSamples(tracks.size(), half) : nullptr;
+    for (size_t step = 0; step < tracks.size() && alone; ++step) {
+        if (worker.IsStopRequested()) return true;
+        const size_t j = step == 0 ? lead : step - 1 < lead ? step - 1 : step;
+        std::copy_n(tracks[j]->Capture.Samples.data(), half, marks.Kept + j * half);
+        TransformWhole(j, marks);
+        if (j != lead) alone = StandsAlone(static_cast<int32_t>(lead), static_cast<int32_t>(j), against[j]);
+    }
+    return alone && MeasureOneSource(mainPlace, against);
 }
