@@ -269,6 +269,10 @@ private:
     /// the tracks still left out, where sums that their arrivals confirm say so.
     void TellTheFar(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& unplaced,
                     const std::vector<bool>& partners, bool surest = false);
+    /// Of the close microphones measured but `reference`, the sums through each of its far peak against track `j` and
+    /// its lag: into `sums` where the peak stands out beyond the search, into `sure` where its arrival confirms it too.
+    void AddTheSumsThroughTheClose(SyncorSourceMap& map, int32_t reference, int32_t j, std::vector<int32_t>& sums,
+                                   std::vector<int32_t>& sure);
     /// Tells each track that is still left out with no reason of distance that it lies beyond the search, where the
     /// far peaks and arrivals of its correlations, against `reference` and through the tracks that line up with it,
     /// agree on where, and it shares sound with `reference` or a track of `partners`. With `level`, the estimates that
@@ -391,6 +395,21 @@ private:
     /// group's sum deeper than it was before; then, where few enough tracks were lined up before to weigh every choice
     /// of them, keeps the largest choice that does not.
     void KeepTheSum(int32_t reference);
+    /// The weighings of the group's sum that the sum check makes.
+    class SumCheck;
+    /// Leaves out the measured tracks but `reference`, one by one, for as long as the sum combs; then lets back each
+    /// that combs it no more without the others, the last to go first. Returns the tracks left out, with what had been
+    /// measured of each.
+    std::vector<std::pair<size_t, SyncorMeasurement>> LeaveOutWhileTheSumCombs(int32_t reference, SumCheck& check);
+    /// Of `measuredFirst`, the tracks measured before the check, lines up the largest choice that combs the sum no
+    /// more, the least deep notch among them; where none is larger than what is lined up, that stays.
+    void KeepTheLargestChoice(const std::vector<std::pair<size_t, SyncorMeasurement>>& measuredFirst, SumCheck& check);
+    /// Lets back the tracks that earlier checks left out where the sum no longer combs with them, leaves out a
+    /// reference that measures nobody, and keeps in `LeftForTheSum` every track left out so far, with what had been
+    /// measured of it (`entering`, for the ones that this check left out).
+    void WeighTheEarlierAgain(SumCheck& check, const std::vector<SyncorMeasurement>& entering);
+    /// Whether track `j` is left out as it would comb the sum.
+    bool IsLeftForTheSum(size_t j) const;
     /// Tells each track that `heldBack` places through the instrument of `heldThrough`, one that lines up so with
     /// `reference` but is held back as it would lag every track measured, that lining it up would comb the sum, where
     /// its deepest notch comes out deeper than with the tracks as they will play by more than the sum check's

@@ -272,23 +272,8 @@ void SyncorDelayAnalysis::TellTheFar(SyncorSourceMap& map, int32_t reference, co
         const bool told = !result.Found && result.Why == SyncorAnalysisReason::BeyondMaximumDelay;
         if ((!unplaced[static_cast<size_t>(j)] && !told) || j == reference || result.Found || (surest && told))
             continue;
-        // A close microphone's instrument reaches the reference and the track from where it stands: its lag behind
-        // the reference plus the track's behind it is the track's behind the reference for that instrument.
         std::vector<int32_t> sums, sure;
-        for (int32_t k = 0; k < count; ++k) {
-            const SyncorMeasurement& partner = tracks[static_cast<size_t>(k)]->Measured;
-            if (k == j || k == reference || !partner.Found || !map.IsClose(k)) continue;
-            SyncorSourceMap::Arrival arrival;
-            const SyncorSourceMap::Placement far = map.FindBeyond(j, k, arrival);
-            if (far.Kind == SyncorSourceMap::Verdict::Beyond && far.Clearance >= kFarThroughClose &&
-                std::abs(far.Lag) >= MaxLag + 2) {
-                sums.push_back(far.Lag + partner.Lag);
-                if (far.Clearance >= kFarSureSum && arrival.Clearance >= kFarSureSum &&
-                    std::abs(arrival.Lag - far.Lag) <= 1 && std::abs(far.Lag + partner.Lag) >= MaxLag + 2) {
-                    sure.push_back(far.Lag + partner.Lag);
-                }
-            }
-        }
+        AddTheSumsThroughTheClose(map, reference, j, sums, sure);
         if (sums.empty()) continue;
         std::sort(sums.begin(), sums.end());
         int32_t lag = sums[(sums.size() - 1) / 2];
@@ -335,6 +320,28 @@ void SyncorDelayAnalysis::TellTheFar(SyncorSourceMap& map, int32_t reference, co
         }
         if (!named || !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
         result = {false, SyncorAnalysisReason::BeyondMaximumDelay, lag, false};
+    }
+}
+
+// A close microphone's instrument reaches the reference and the track from where it stands: its lag behind the
+// reference plus the track's behind it is the track's behind the reference for that instrument.
+void SyncorDelayAnalysis::AddTheSumsThroughTheClose(SyncorSourceMap& map, int32_t reference, int32_t j,
+                                                    std::vector<int32_t>& sums, std::vector<int32_t>& sure) {
+    const Slots& tracks = Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    for (int32_t k = 0; k < count; ++k) {
+        const SyncorMeasurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+        if (k == j || k == reference || !partner.Found || !map.IsClose(k)) continue;
+        SyncorSourceMap::Arrival arrival;
+        const SyncorSourceMap::Placement far = map.FindBeyond(j, k, arrival);
+        if (far.Kind == SyncorSourceMap::Verdict::Beyond && far.Clearance >= kFarThroughClose &&
+            std::abs(far.Lag) >= MaxLag + 2) {
+            sums.push_back(far.Lag + partner.Lag);
+            if (far.Clearance >= kFarSureSum && arrival.Clearance >= kFarSureSum &&
+                std::abs(arrival.Lag - far.Lag) <= 1 && std::abs(far.Lag + partner.Lag) >= MaxLag + 2) {
+                sure.push_back(far.Lag + partner.Lag);
+            }
+        }
     }
 }
 

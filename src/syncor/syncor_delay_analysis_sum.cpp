@@ -56,7 +56,76 @@ constexpr double kMarginal = 0.03;
 /// weighed, about 5 ms.)
 constexpr size_t kMostOfTheSumSearched = 8;
 
+/// What a track that the sum check leaves out is told.
+constexpr SyncorMeasurement kCombsTheSum = {false, SyncorAnalysisReason::CombsTheSum, 0, false};
+
 }  // namespace
+
+/// The group's sum as the tracks will play with what is measured of them, weighed against the sum as they played
+/// before the check: each weighing of the sum check.
+class SyncorDelayAnalysis::SumCheck {
+public:
+    /// Starts the sum of the captures of `tracks`, delayed in time, and weighs it as they play.
+    SumCheck(const Slots& tracks, SyncorSumNotch& sums, bool withPhase) : Tracks(tracks), Sums(sums) {
+        // The sum as the tracks will play, delayed in time.
+        Sums.Start(tracks.front()->Capture.GetLength(), tracks.front()->Capture.Rate);
+        for (const Slot* slot : tracks) Sums.AddTrack(slot->Capture.Samples.data(), slot->StartOffset);
+        for (const Slot* slot : tracks) {
+            Before.push_back(slot->Played);
+            // Without the polarity, a track that is inverted against the others cancels them wherever it lies: only
+            // the comb filter that the delays make is compared.
+            if (!withPhase && slot->Measured.Found) Before.back().Inverted = slot->Measured.Inverted;
+        }
+        Notch = Sums.Measure(Before, BeforeParts);
+    }
+
+    /// How the tracks play with what is measured of them: the one that lags most without a delay, the others waiting
+    /// for it, and the rest as they were. Returns how many are measured.
+    int32_t PlayMeasured() {
+        After = Before;
+        int32_t latest = INT32_MIN, count = 0;
+        for (const Slot* slot : Tracks) {
+            if (slot->Measured.Found) latest = std::max(latest, slot->Measured.Lag);
+            count += slot->Measured.Found;
+        }
+        for (size_t j = 0; j < Tracks.size(); ++j) {
+            const SyncorMeasurement& result = Tracks[j]->Measured;
+            if (!result.Found) continue;
+            After[j] = {std::max(latest - result.Lag + Tracks[j]->UserDelay, 0), result.Inverted};
+        }
+        return count;
+    }
+
+    /// Whether what is measured would comb the sum deeper than it was: `Weighed` then holds the notch weighed.
+    bool Combs() {
+        Weighed.reset();
+        if (PlayMeasured() < 2 || !Moves()) return false;
+        Weighed = Sums.Measure(After, AfterParts);
+        const double deeper = Notch - *Weighed;
+        double halves = 0;
+        for (size_t p = 0; p < std::size(AfterParts); ++p) halves += (BeforeParts[p] - AfterParts[p]) / 2;
+        return deeper > kTolerance || (deeper > -kMarginal && halves > kTolerance);
+    }
+
+    /// The deepest notch of the sum as `PlayMeasured` last played it.
+    double WeighAfter() { return Sums.Measure(After); }
+
+    /// The notch of the last choice that `Combs` weighed, where it weighed one.
+    std::optional<double> Weighed;
+
+private:
+    /// Tracks that play as they did already change nothing of the sum.
+    bool Moves() const {
+        return !std::equal(Before.begin(), Before.end(), After.begin(),
+                           [](const auto& a, const auto& b) { return a.Delay == b.Delay && a.Inverted == b.Inverted; });
+    }
+
+    const Slots& Tracks;
+    SyncorSumNotch& Sums;
+    std::vector<SyncorSourceMap::Shift> Before, After;
+    double BeforeParts[SyncorSumNotch::kParts], AfterParts[SyncorSumNotch::kParts];
+    double Notch = 0;
+};
 
 void SyncorDelayAnalysis::KeepTheSum(int32_t reference) {
     const Slots& tracks = Tracks;
@@ -66,89 +135,14 @@ void SyncorDelayAnalysis::KeepTheSum(int32_t reference) {
     // What was measured of each track before the check.
     std::vector<SyncorMeasurement> entering;
     for (const Slot* slot : tracks) entering.push_back(slot->Measured);
-    // The sum as the tracks will play, delayed in time.
-    SyncorSumNotch& sums = Correlator->SumNotch;
-    sums.Start(tracks.front()->Capture.GetLength(), tracks.front()->Capture.Rate);
-    for (const Slot* slot : tracks) sums.AddTrack(slot->Capture.Samples.data(), slot->StartOffset);
-    std::vector<SyncorSourceMap::Shift> before, after;
-    for (const Slot* slot : tracks) {
-        before.push_back(slot->Played);
-        // Without the polarity, a track that is inverted against the others cancels them wherever it lies: only the
-        // comb filter that the delays make is compared.
-        if (!WithPhase && slot->Measured.Found) before.back().Inverted = slot->Measured.Inverted;
-    }
-    double beforeParts[SyncorSumNotch::kParts], afterParts[SyncorSumNotch::kParts];
-    const double notch = sums.Measure(before, beforeParts);
-    // How the tracks play with what is measured of them: the one that lags most without a delay, the others waiting
-    // for it, and the rest as they were.
-    const auto measured = [&] {
-        after = before;
-        int32_t latest = INT32_MIN, count = 0;
-        for (const Slot* slot : tracks) {
-            if (slot->Measured.Found) latest = std::max(latest, slot->Measured.Lag);
-            count += slot->Measured.Found;
-        }
-        for (size_t j = 0; j < tracks.size(); ++j) {
-            const SyncorMeasurement& result = tracks[j]->Measured;
-            if (!result.Found) continue;
-            after[j] = {std::max(latest - result.Lag + tracks[j]->UserDelay, 0), result.Inverted};
-        }
-        return count;
-    };
-    // Tracks that play as they did already change nothing of the sum.
-    const auto moves = [&] {
-        return !std::equal(before.begin(), before.end(), after.begin(),
-                           [](const auto& a, const auto& b) { return a.Delay == b.Delay && a.Inverted == b.Inverted; });
-    };
-    const SyncorMeasurement kept = {false, SyncorAnalysisReason::CombsTheSum, 0, false};
-    // The notch of the last choice that `combs` weighed, where it weighed one.
-    std::optional<double> weighed;
-    const auto combs = [&] {
-        weighed.reset();
-        if (measured() < 2 || !moves()) return false;
-        weighed = sums.Measure(after, afterParts);
-        const double deeper = notch - *weighed;
-        double halves = 0;
-        for (size_t p = 0; p < std::size(afterParts); ++p) halves += (beforeParts[p] - afterParts[p]) / 2;
-        return deeper > kTolerance || (deeper > -kMarginal && halves > kTolerance);
-    };
-    // The track without which the sum's deepest notch is least deep goes, one at a time. (On the simulated kits and
-    // choirs, leaving out the least clear placement first kept 9 fewer exact drum tracks, 21 fewer choir tracks and 27
-    // fewer of the hard kits'; a search through every choice of tracks to leave out kept 2 more and 1 fewer, and none
-    // more over ten presses of each long set than the tracks that come back below.)
-    std::vector<std::pair<size_t, SyncorMeasurement>> left, measuredFirst;
+    SumCheck check(tracks, Correlator->SumNotch, WithPhase);
+    std::vector<std::pair<size_t, SyncorMeasurement>> measuredFirst;
     for (size_t j = 0; j < tracks.size(); ++j) {
         if (tracks[j]->Measured.Found && j != static_cast<size_t>(reference)) {
             measuredFirst.emplace_back(j, tracks[j]->Measured);
         }
     }
-    while (combs()) {
-        size_t worst = tracks.size();
-        double best = -INFINITY;
-        for (size_t j = 0; j < tracks.size(); ++j) {
-            SyncorMeasurement& result = tracks[j]->Measured;
-            if (!result.Found || j == static_cast<size_t>(reference)) continue;
-            result.Found = false;
-            measured();
-            const double without = sums.Measure(after);
-            result.Found = true;
-            if (without > best) {
-                best = without;
-                worst = j;
-            }
-        }
-        if (worst == tracks.size()) break;
-        left.emplace_back(worst, tracks[worst]->Measured);
-        tracks[worst]->Measured = kept;
-    }
-    // One that went before the others may comb the sum no more without them: the last to go comes back first, where
-    // the sum keeps its notch with it. (On the simulated kits, a snare's bottom microphone in two analyses, on one of
-    // its ambiguous truth's sources, and a floor tom's and a hi-hat's in three presses of the long kits, on their
-    // truths, came back so; nothing that had been left out for the sum came back wrong.)
-    for (auto back = left.rbegin(); back != left.rend(); ++back) {
-        tracks[back->first]->Measured = back->second;
-        if (measured() < 2 || combs()) tracks[back->first]->Measured = kept;
-    }
+    const std::vector<std::pair<size_t, SyncorMeasurement>> left = LeaveOutWhileTheSumCombs(reference, check);
     // Leaving out one track at a time may leave out more than the sum needs: of the tracks lined up before, a larger
     // choice may comb it no more. Of the largest such choices, the one whose notch is least deep stays lined up; where
     // none is larger than what came back, that stays. (On the simulated recordings at five capture starts, a choir's
@@ -160,75 +154,119 @@ void SyncorDelayAnalysis::KeepTheSum(int32_t reference) {
     // tracks, and no press of a long set agreed less with the others. Taking the best choice of any size, larger or
     // not, instead swapped one lined-up track for another of the same count on two kits with the room as the main
     // track.)
-    if (!left.empty() && measuredFirst.size() <= kMostOfTheSumSearched) {
-        const size_t count = measuredFirst.size();
-        std::vector<SyncorMeasurement> chosen;
-        size_t lined = 0;
-        for (const auto& [j, result] : measuredFirst) {
-            chosen.push_back(tracks[j]->Measured);
-            lined += chosen.back().Found;
-        }
-        const auto play = [&](uint32_t choice) {
-            for (size_t e = 0; e < count; ++e) {
-                tracks[measuredFirst[e].first]->Measured = (choice >> e) & 1 ? measuredFirst[e].second : kept;
+    if (!left.empty() && measuredFirst.size() <= kMostOfTheSumSearched) KeepTheLargestChoice(measuredFirst, check);
+    WeighTheEarlierAgain(check, entering);
+}
+
+// The track without which the sum's deepest notch is least deep goes, one at a time. (On the simulated kits and
+// choirs, leaving out the least clear placement first kept 9 fewer exact drum tracks, 21 fewer choir tracks and 27
+// fewer of the hard kits'; a search through every choice of tracks to leave out kept 2 more and 1 fewer, and none
+// more over ten presses of each long set than the tracks that come back below.)
+std::vector<std::pair<size_t, SyncorMeasurement>> SyncorDelayAnalysis::LeaveOutWhileTheSumCombs(int32_t reference,
+                                                                                                SumCheck& check) {
+    const Slots& tracks = Tracks;
+    std::vector<std::pair<size_t, SyncorMeasurement>> left;
+    while (check.Combs()) {
+        size_t worst = tracks.size();
+        double best = -INFINITY;
+        for (size_t j = 0; j < tracks.size(); ++j) {
+            SyncorMeasurement& result = tracks[j]->Measured;
+            if (!result.Found || j == static_cast<size_t>(reference)) continue;
+            result.Found = false;
+            check.PlayMeasured();
+            const double without = check.WeighAfter();
+            result.Found = true;
+            if (without > best) {
+                best = without;
+                worst = j;
             }
-        };
-        // Each choice is weighed once, at its size: 2^count - 1 weighings at most, where every choice combs.
-        bool any = false;
-        for (size_t size = count; size > lined && !any; --size) {
-            double best = -INFINITY;
-            uint32_t bestChoice = 0;
-            for (uint32_t choice = 0; choice < (uint32_t{1} << count); ++choice) {
-                if (static_cast<size_t>(std::popcount(choice)) != size) continue;
-                play(choice);
-                if (combs()) continue;
-                // Where nothing moved, `combs` weighed nothing.
-                if (!weighed) {
-                    measured();
-                    weighed = sums.Measure(after);
-                }
-                const double depth = *weighed;
-                if (!any || depth > best) {
-                    best = depth;
-                    bestChoice = choice;
-                    any = true;
-                }
-            }
-            if (any) play(bestChoice);
         }
-        if (!any) {
-            for (size_t e = 0; e < count; ++e) tracks[measuredFirst[e].first]->Measured = chosen[e];
-        }
+        if (worst == tracks.size()) break;
+        left.emplace_back(worst, tracks[worst]->Measured);
+        tracks[worst]->Measured = kCombsTheSum;
     }
-    // A track that an earlier check left out may comb the sum no more beside the tracks lined up since, and its reason
-    // would then be untrue: it comes back where the sum keeps its notch with it, the last to go first. (On the
-    // simulated recordings at four capture starts, a kit's hi-hat microphone against its snare's lined up so on its
-    // truth at three, where it had at a fourth already, a tom's at two, and a hard kit's room microphone on a choice of
-    // its ambiguous truth at one, where "combs the sum" had been untrue of it; on sets made after them, thirteen tracks
-    // of the long kits and choirs, at first presses and later ones, each on its truth or a choice of its ambiguous
-    // truth, five of which had been told so untruly. No track came out wrong and none went that had lined up; of the
-    // long sets' runs of presses, two agreed at more presses and two at fewer, and none came to agree or ceased to.)
-    const auto leftOut = [&](size_t j) {
-        return !tracks[j]->Measured.Found && tracks[j]->Measured.Why == SyncorAnalysisReason::CombsTheSum;
+    // One that went before the others may comb the sum no more without them: the last to go comes back first, where
+    // the sum keeps its notch with it. (On the simulated kits, a snare's bottom microphone in two analyses, on one of
+    // its ambiguous truth's sources, and a floor tom's and a hi-hat's in three presses of the long kits, on their
+    // truths, came back so; nothing that had been left out for the sum came back wrong.)
+    for (auto back = left.rbegin(); back != left.rend(); ++back) {
+        tracks[back->first]->Measured = back->second;
+        if (check.PlayMeasured() < 2 || check.Combs()) tracks[back->first]->Measured = kCombsTheSum;
+    }
+    return left;
+}
+
+void SyncorDelayAnalysis::KeepTheLargestChoice(const std::vector<std::pair<size_t, SyncorMeasurement>>& measuredFirst,
+                                               SumCheck& check) {
+    const Slots& tracks = Tracks;
+    const size_t count = measuredFirst.size();
+    std::vector<SyncorMeasurement> chosen;
+    size_t lined = 0;
+    for (const auto& [j, result] : measuredFirst) {
+        chosen.push_back(tracks[j]->Measured);
+        lined += chosen.back().Found;
+    }
+    const auto play = [&](uint32_t choice) {
+        for (size_t e = 0; e < count; ++e) {
+            tracks[measuredFirst[e].first]->Measured = (choice >> e) & 1 ? measuredFirst[e].second : kCombsTheSum;
+        }
     };
+    // Each choice is weighed once, at its size: 2^count - 1 weighings at most, where every choice combs.
+    bool any = false;
+    for (size_t size = count; size > lined && !any; --size) {
+        double best = -INFINITY;
+        uint32_t bestChoice = 0;
+        for (uint32_t choice = 0; choice < (uint32_t{1} << count); ++choice) {
+            if (static_cast<size_t>(std::popcount(choice)) != size) continue;
+            play(choice);
+            if (check.Combs()) continue;
+            // Where nothing moved, `Combs` weighed nothing.
+            if (!check.Weighed) {
+                check.PlayMeasured();
+                check.Weighed = check.WeighAfter();
+            }
+            const double depth = *check.Weighed;
+            if (!any || depth > best) {
+                best = depth;
+                bestChoice = choice;
+                any = true;
+            }
+        }
+        if (any) play(bestChoice);
+    }
+    if (!any) {
+        for (size_t e = 0; e < count; ++e) tracks[measuredFirst[e].first]->Measured = chosen[e];
+    }
+}
+
+// A track that an earlier check left out may comb the sum no more beside the tracks lined up since, and its reason
+// would then be untrue: it comes back where the sum keeps its notch with it, the last to go first. (On the
+// simulated recordings at four capture starts, a kit's hi-hat microphone against its snare's lined up so on its
+// truth at three, where it had at a fourth already, a tom's at two, and a hard kit's room microphone on a choice of
+// its ambiguous truth at one, where "combs the sum" had been untrue of it; on sets made after them, thirteen tracks
+// of the long kits and choirs, at first presses and later ones, each on its truth or a choice of its ambiguous
+// truth, five of which had been told so untruly. No track came out wrong and none went that had lined up; of the
+// long sets' runs of presses, two agreed at more presses and two at fewer, and none came to agree or ceased to.)
+void SyncorDelayAnalysis::WeighTheEarlierAgain(SumCheck& check, const std::vector<SyncorMeasurement>& entering) {
+    const Slots& tracks = Tracks;
     std::vector<std::pair<size_t, SyncorMeasurement>> earlier;
     earlier.swap(LeftForTheSum);
     for (auto back = earlier.rbegin(); back != earlier.rend(); ++back) {
-        if (!leftOut(back->first)) continue;
+        if (!IsLeftForTheSum(back->first)) continue;
         tracks[back->first]->Measured = back->second;
-        if (measured() < 2 || combs()) tracks[back->first]->Measured = kept;
+        if (check.PlayMeasured() < 2 || check.Combs()) tracks[back->first]->Measured = kCombsTheSum;
     }
     // A reference that measures nobody is not measured either.
-    if (measured() < 2) {
+    if (check.PlayMeasured() < 2) {
         for (Slot* slot : tracks) {
-            if (slot->Measured.Found) slot->Measured = kept;
+            if (slot->Measured.Found) slot->Measured = kCombsTheSum;
         }
     }
     for (const auto& entry : earlier) {
-        if (leftOut(entry.first)) LeftForTheSum.push_back(entry);
+        if (IsLeftForTheSum(entry.first)) LeftForTheSum.push_back(entry);
     }
     for (size_t j = 0; j < tracks.size(); ++j) {
-        if (entering[j].Found && leftOut(j)) LeftForTheSum.emplace_back(j, entering[j]);
+        if (entering[j].Found && IsLeftForTheSum(j)) LeftForTheSum.emplace_back(j, entering[j]);
     }
 }
 
@@ -306,4 +344,8 @@ void SyncorDelayAnalysis::TellTheHeldBack(int32_t reference, const std::vector<S
         if (combs && WeighsMostThrough(i, reference, heldThrough[j], heldBack[j]))
             result.Why = SyncorAnalysisReason::CombsTheSum;
     }
+}
+
+bool SyncorDelayAnalysis::IsLeftForTheSum(size_t j) const {
+    return !Tracks[j]->Measured.Found && Tracks[j]->Measured.Why == SyncorAnalysisReason::CombsTheSum;
 }
