@@ -417,6 +417,13 @@ private:
     /// its reason.
     void TellTheHeldBack(int32_t reference, const std::vector<SyncorSourceMap::Placement>& heldBack,
                          const std::vector<int32_t>& heldThrough);
+    /// The deepest notch of the sum as the tracks play with what is measured of them, as the sum check weighs them;
+    /// `shifts` is where it makes how they play.
+    double WeighAsMeasured(std::vector<SyncorSourceMap::Shift>& shifts);
+    /// The places, lag and sign, where track `i`, placed at `held` through an instrument, would line up against
+    /// `reference`: there, and through every other close or kick drum's microphone within the search.
+    std::vector<std::pair<int32_t, bool>> FindWhereItWouldLineUp(int32_t reference, int32_t i,
+                                                                 const SyncorSourceMap::Placement& held) const;
 
     // The last tells of distance (syncor_delay_analysis_far_last.cpp).
 

@@ -284,24 +284,8 @@ void SyncorDelayAnalysis::WeighTheEarlierAgain(SumCheck& check, const std::vecto
 void SyncorDelayAnalysis::TellTheHeldBack(int32_t reference, const std::vector<SyncorSourceMap::Placement>& heldBack,
                                           const std::vector<int32_t>& heldThrough) {
     const Slots& tracks = Tracks;
-    const SyncorSourceMap& map = Correlator->Sources;
     SyncorSumNotch& sums = Correlator->SumNotch;
     std::vector<SyncorSourceMap::Shift> shifts;
-    // How the tracks play with what is measured of them, as the sum check weighs them.
-    const auto play = [&] {
-        shifts.clear();
-        int32_t latest = INT32_MIN;
-        for (const Slot* slot : tracks) {
-            if (slot->Measured.Found) latest = std::max(latest, slot->Measured.Lag);
-        }
-        for (const Slot* slot : tracks) {
-            const SyncorMeasurement& result = slot->Measured;
-            shifts.push_back(result.Found ? SyncorSourceMap::Shift{std::max(latest - result.Lag + slot->UserDelay, 0),
-                                                                   result.Inverted}
-                                          : slot->Played);
-        }
-        return sums.Measure(shifts);
-    };
     std::optional<double> applied;
     for (size_t j = 0; j < tracks.size(); ++j) {
         const auto i = static_cast<int32_t>(j);
@@ -313,21 +297,10 @@ void SyncorDelayAnalysis::TellTheHeldBack(int32_t reference, const std::vector<S
         if (!applied) {
             sums.Start(tracks.front()->Capture.GetLength(), tracks.front()->Capture.Rate);
             for (const Slot* slot : tracks) sums.AddTrack(slot->Capture.Samples.data(), slot->StartOffset);
-            applied = play();
+            applied = WeighAsMeasured(shifts);
         }
-        // Where it would line up: through the instrument placed, and through every other instrument that both hear,
-        // as another may weigh nearly as much; a kick drum's among them, which the rule does not go through, and whose
-        // microphone may not have been found to be a close one. The sum must come out deeper at every one of those
-        // places for lining the track up to comb it.
-        std::vector<std::pair<int32_t, bool>> places = {{heldBack[j].Lag, heldBack[j].Inverted}};
-        for (int32_t c = 0; c < static_cast<int32_t>(tracks.size()); ++c) {
-            const SyncorSourceMap::Peak& legTrack = map.GetPeak(c, i);
-            const SyncorSourceMap::Peak& legBase = map.GetPeak(c, reference);
-            const bool kick = map.GetShareBelow(c, kKickBand) >= kKickShare;
-            if ((!map.IsClose(c) && !kick) || c == i || c == reference || !legTrack.Valid || !legBase.Valid) continue;
-            const auto lag = static_cast<int32_t>(std::lround(legBase.Lag - legTrack.Lag));
-            if (std::abs(lag) <= MaxLag) places.emplace_back(lag, legTrack.Inverted != legBase.Inverted);
-        }
+        // The sum must come out deeper at every one of those places for lining the track up to comb it.
+        const std::vector<std::pair<int32_t, bool>> places = FindWhereItWouldLineUp(reference, i, heldBack[j]);
         // A reference that measured nobody plays with the track as the two would line up.
         SyncorMeasurement& own = tracks[static_cast<size_t>(reference)]->Measured;
         const SyncorMeasurement kept = result, ownKept = own;
@@ -335,7 +308,7 @@ void SyncorDelayAnalysis::TellTheHeldBack(int32_t reference, const std::vector<S
         bool combs = true;
         for (const auto& [lag, inverted] : places) {
             result = {true, SyncorAnalysisReason::None, lag, inverted};
-            combs = combs && *applied - play() > kTolerance;
+            combs = combs && *applied - WeighAsMeasured(shifts) > kTolerance;
             if (!combs) break;
         }
         result = kept;
@@ -348,4 +321,39 @@ void SyncorDelayAnalysis::TellTheHeldBack(int32_t reference, const std::vector<S
 
 bool SyncorDelayAnalysis::IsLeftForTheSum(size_t j) const {
     return !Tracks[j]->Measured.Found && Tracks[j]->Measured.Why == SyncorAnalysisReason::CombsTheSum;
+}
+
+double SyncorDelayAnalysis::WeighAsMeasured(std::vector<SyncorSourceMap::Shift>& shifts) {
+    const Slots& tracks = Tracks;
+    shifts.clear();
+    int32_t latest = INT32_MIN;
+    for (const Slot* slot : tracks) {
+        if (slot->Measured.Found) latest = std::max(latest, slot->Measured.Lag);
+    }
+    for (const Slot* slot : tracks) {
+        const SyncorMeasurement& result = slot->Measured;
+        shifts.push_back(
+            result.Found ? SyncorSourceMap::Shift{std::max(latest - result.Lag + slot->UserDelay, 0), result.Inverted}
+                         : slot->Played);
+    }
+    return Correlator->SumNotch.Measure(shifts);
+}
+
+// Where it would line up: through the instrument placed, and through every other instrument that both hear, as another
+// may weigh nearly as much; a kick drum's among them, which the rule does not go through, and whose microphone may not
+// have been found to be a close one.
+std::vector<std::pair<int32_t, bool>> SyncorDelayAnalysis::FindWhereItWouldLineUp(
+    int32_t reference, int32_t i, const SyncorSourceMap::Placement& held) const {
+    const Slots& tracks = Tracks;
+    const SyncorSourceMap& map = Correlator->Sources;
+    std::vector<std::pair<int32_t, bool>> places = {{held.Lag, held.Inverted}};
+    for (int32_t c = 0; c < static_cast<int32_t>(tracks.size()); ++c) {
+        const SyncorSourceMap::Peak& legTrack = map.GetPeak(c, i);
+        const SyncorSourceMap::Peak& legBase = map.GetPeak(c, reference);
+        const bool kick = map.GetShareBelow(c, kKickBand) >= kKickShare;
+        if ((!map.IsClose(c) && !kick) || c == i || c == reference || !legTrack.Valid || !legBase.Valid) continue;
+        const auto lag = static_cast<int32_t>(std::lround(legBase.Lag - legTrack.Lag));
+        if (std::abs(lag) <= MaxLag) places.emplace_back(lag, legTrack.Inverted != legBase.Inverted);
+    }
+    return places;
 }
