@@ -173,7 +173,7 @@ void SyncorGroup::ReleaseAnalysis() {
         members.swap(Job.Members);
         spare.swap(Spare);
         Job.Count = 0;
-        Job.Tracks.clear();
+        Job.Measurement.Forget();
         Job.Step = Stage::Idle;
         // A press that superseded the analysis went with it: the next project's first results apply.
         Job.Superseded = false;

@@ -203,8 +203,7 @@ void SyncorGroup::HandOver(const Syncor& closing) {
     Job.Count = members.size();
     Job.Failed = false;
     Job.Press = Press;
-    Job.MaxLag = maxLag;
-    Job.WithPhase = tracks.empty() || tracks.front()->AnalysesWithPhase();
+    Job.Measurement.Configure(maxLag, tracks.empty() || tracks.front()->AnalysesWithPhase());
     // An analysis of two tracks or more without a main track takes one draw from the process's random state, here on
     // the audio thread where that state is guarded, so that whatever else draws from it, as the preset randomiser,
     // sees the same sequence. The reference itself is chosen by what the tracks measure; a track alone draws nothing.

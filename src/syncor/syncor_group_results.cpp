@@ -93,12 +93,12 @@ bool SyncorGroup::ApplyResults() {
         if (!track) continue;
         number = std::max(number, track->GetMemberRecord().AnalysisNumber.load());
         const SyncorMeasurement& result = slot.Measured;
-        track->SetAnalysisReference(&slot == Job.Reference);
+        track->SetAnalysisReference(&slot == Job.Measurement.GetReference());
         if (!result.Found) {
             track->SetNotDone(result.Why, result.Lag);
             continue;
         }
-        track->SetMeasured(latest - result.Lag, Job.WithPhase && result.Inverted);
+        track->SetMeasured(latest - result.Lag, Job.Measurement.IsWithPhase() && result.Inverted);
     }
     for (Slot& slot : members) {
         if (slot.Track) slot.Track->EndCapture(SyncorAnalysisReason::NotPlayed);
