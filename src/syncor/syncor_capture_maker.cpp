@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/exception.h"
-#include "syncor/syncor_group.h"
+#include "syncor/syncor_groups.h"
 
 // A press of "Analyse" in a group of 128 tracks at 48 kHz asks for 128 captures of a megabyte and more each, which the
 // system hands out as fresh pages: made on the GUI thread, they stalled it for 80 to 150 ms. Here they are made where
@@ -44,14 +44,6 @@ void SyncorCaptureMaker::Make(SyncorGroup& group, int32_t transformLength) {
     static_assert(SyncorAudioEffectPlugin::kGroupCount <= 32, "a bit of `Wanted` for each group");
     Wanted |= uint32_t{1} << std::clamp(group.GetIndex(), 0, SyncorAudioEffectPlugin::kGroupCount - 1);
     Worker.WakeUp();
-}
-
-int32_t SyncorCaptureMaker::Thread::Run() {
-    while (!IsStopRequested()) {
-        Maker.MakeWanted();
-        if (Maker.Wanted == 0) WaitForWakeUp(kWaitForever);
-    }
-    return 0;
 }
 
 void SyncorCaptureMaker::MakeWanted() {

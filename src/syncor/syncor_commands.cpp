@@ -11,7 +11,7 @@
 #include "dialogs/message_dialog_window.h"
 #include "dialogs/progress_window.h"
 #include "syncor/syncor_capture_maker.h"
-#include "syncor/syncor_group.h"
+#include "syncor/syncor_groups.h"
 
 // The editor's three commands act on the whole group. They run on the GUI thread while the audio threads go on; each
 // finds the group afresh under the process-wide lock, since tracks may come and go at any time.

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "syncor/syncor_capture_maker.h"
-#include "syncor/syncor_group.h"
+#include "syncor/syncor_groups.h"
 
 // Every instance is listed once in the process and belongs to one group, the one that its parameter selects: a change
 // of the parameter moves it at its next block, or when a command gathers the group.

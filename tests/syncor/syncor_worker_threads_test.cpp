@@ -10,7 +10,7 @@
 #include "core/entry_guard.h"
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
-#include "syncor/syncor_group.h"
+#include "syncor/syncor_groups.h"
 
 // The worker of a table of groups of the test's own, into whose groups the test plays its tracks' blocks by hand. Run
 // under both sanitizers.

@@ -6,7 +6,7 @@
 #include "support/counting_allocator.h"
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
-#include "syncor/syncor_group.h"
+#include "syncor/syncor_groups.h"
 
 using CountingAllocator::Allocations;
 using CountingAllocator::CountedScope;
