@@ -64,7 +64,7 @@ void SyncorCaptureMaker::MakeTransform(int32_t length) {
     auto correlator = std::make_unique<SyncorCorrelator>();
     correlator->Setup(length);
     // The one that it replaces, if another press installed one meanwhile, goes here too.
-    correlator = Groups.InstallCorrelator(std::move(correlator));
+    correlator = Groups.GetHandOver().Install(std::move(correlator));
 }
 
 void SyncorCaptureMaker::MakeCaptures(SyncorGroup& group) {

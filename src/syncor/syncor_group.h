@@ -96,15 +96,10 @@ public:
 
     // The captures. Under the lock.
 
-    /// The analysis' places for the captures of its tracks. Made with `MakeRoom` outside the lock, since every audio
-    /// thread waits while it is held, and freed there too.
+    /// The analysis' places for the captures of its tracks. Made outside the lock, since every audio thread waits while
+    /// it is held, and freed there too: a press makes them (`SyncorHandOver`), and so does the worker.
     struct Slot;
     using Room = std::vector<Slot>;
-    static Room MakeRoom(size_t tracks);
-    /// "Analyse" was pressed: the group's tracks capture from the next cycle on, each once its capture is sized. Takes
-    /// `room` when the analysis has less and may change it, leaving what it had there; drops the results of an
-    /// analysis under way. `press` is the number with which the press claimed the transform, 0 for none. GUI thread.
-    void StartAnalysis(Room& room, uint32_t press = 0);
     /// The capture of one block of `track`. Audio thread.
     void Capture(SyncorAudioEffectPlugin& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
                  int32_t cycle);
@@ -122,7 +117,8 @@ public:
     /// and to hand the results back, and makes the correlator, when there is none, outside it. False when there was no
     /// work. An analysis that fails publishes results too: no track measured, for `SyncorAnalysisReason::Failed`.
     bool RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorrelator>& correlator);
-    /// The press whose captures the last `RunAnalysis` that had work took. On the thread that ran it.
+    /// The press whose captures the last `RunAnalysis` that had work took, for `SyncorHandOver::GiveBack`. On the
+    /// thread that ran it.
     uint32_t GetTakenPress() const { return TakenPress; }
     /// Whether the captures of the press of "Analyse" numbered `press`, or of a later one, may still reach the worker:
     /// that press has yet to start them, a track of the group captures, or the worker has them. Takes the lock.
@@ -141,6 +137,9 @@ public:
     static inline std::atomic<bool> AddsUpAside = true;
 
 private:
+    /// "Analyse" starts the group's captures through the hand-over alone.
+    friend class SyncorHandOver;
+
     static constexpr double kNoBlockTime = -1.0;
     /// A track that has not come for more cycles than this has stopped: its host no longer calls it.
     static constexpr uint32_t kStalledCycles = 2;
@@ -305,6 +304,11 @@ private:
     /// Moves the slots into `room` when it has more of them, leaving the former ones there. Only while no worker
     /// holds the slots.
     void Grow(Room& room);
+    static Room MakeRoom(size_t tracks);
+    /// "Analyse" was pressed: the group's tracks capture from the next cycle on, each once its capture is sized. Takes
+    /// `room` when the analysis has less and may change it, leaving what it had there; drops the results of an
+    /// analysis under way. `press` is the press's number (`SyncorHandOver`). GUI thread, under the lock.
+    void StartAnalysis(Room& room, uint32_t press);
 
     // The delay analysis, on the worker.
 

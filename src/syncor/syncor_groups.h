@@ -9,6 +9,7 @@
 #include "core/lock.h"
 #include "core/thread.h"
 #include "syncor/syncor_group.h"
+#include "syncor/syncor_hand_over.h"
 
 /// The groups of the process and the thread that analyses their captures. The one table of the process; the worker
 /// runs from the first instance to the last.
@@ -31,15 +32,8 @@ public:
     /// takes no lock.
     bool IsWorkerRunning() const { return Worker.IsWorking() && !Worker.IsStopRequested(); }
 
-    /// The delay analysis' transform, which the one worker uses for every group in turn: one for the process, made
-    /// when "Analyse" is pressed and freed once the worker has no analysis left that waits for it. The press of
-    /// `group`, numbered `press` (above every earlier one), claims it until the worker has taken that press's
-    /// captures; when there is none for captures of `length` samples, the press makes one outside every lock and
-    /// installs it, and frees the one that it replaces, also outside. Any thread; takes a lock of their own.
-    bool ClaimCorrelator(int32_t group, int32_t length, uint32_t press);
-    std::unique_ptr<SyncorCorrelator> InstallCorrelator(std::unique_ptr<SyncorCorrelator> correlator);
-    /// Whether the process holds the transform, lent to the worker or not, or is still freeing it. Any thread.
-    bool HoldsCorrelator() const;
+    /// How "Analyse" hands captures to the worker, and the transform that the one worker uses for every group in turn.
+    SyncorHandOver& GetHandOver() { return HandOver; }
 
 private:
     static constexpr int32_t kGroupCount = SyncorAudioEffectPlugin::kGroupCount;
@@ -59,9 +53,6 @@ private:
         int32_t Run() override;
         /// Analyses the captures that `group` handed over, with the process's transform.
         bool Analyse(SyncorGroup& group);
-        /// With nothing left to analyse: frees the transform unless a press still waits for its captures. A press
-        /// whose captures left the group with their tracks waits for nothing.
-        void ReleaseCorrelator();
         SyncorGroups& Groups;
         std::atomic<bool> Working = false;
     };
@@ -83,12 +74,5 @@ private:
     RMutex WorkerLock;
     int32_t Instances = 0;
 
-    /// Guards the transform: installed by "Analyse", taken by the worker for one analysis and given back after it.
-    /// The length of the one that the worker holds meanwhile, 0 when it holds none, the last press of each group whose
-    /// captures the worker has not taken yet (0: none), and whether the worker is freeing one.
-    mutable RLock CorrelatorLock;
-    std::unique_ptr<SyncorCorrelator> Correlator;
-    int32_t LentLength = 0;
-    std::array<uint32_t, kGroupCount> Claimed{};
-    bool Freeing = false;
+    SyncorHandOver HandOver;
 };

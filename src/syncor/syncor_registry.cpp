@@ -125,7 +125,7 @@ std::optional<uint32_t> SyncorAudioEffectPlugin::SyncSteady(double position, int
 }
 
 bool SyncorAudioEffectPlugin::HoldsAnalysisTransform() {
-    return GetGroups().HoldsCorrelator();
+    return GetGroups().GetHandOver().HoldsTransform();
 }
 
 bool SyncorAudioEffectPlugin::IsAnalysing() const {
