@@ -43,6 +43,7 @@ SyncorGroup::SyncorGroup(int32_t index, RSynchronizer& lock, RThread* worker, Sy
       Combiner(combiner ? combiner : OwnCombiner.get()) {}
 
 void SyncorGroup::Reserve(size_t tracks) {
+    R_ASSERT_HELD(Lock);
     if (Tracks.capacity() >= tracks) return;
     const size_t room = std::bit_ceil(tracks);
     Tracks.reserve(room);
@@ -56,6 +57,7 @@ void SyncorGroup::Reserve(size_t tracks) {
 }
 
 void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
+    R_ASSERT_HELD(Lock);
     Reserve(Tracks.size() + 1);
     Tracks.push_back(&track);
     // The flag keeps its value, counted in this group's open cycle.
@@ -66,6 +68,7 @@ void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
 }
 
 void SyncorGroup::Leave(SyncorAudioEffectPlugin& track) {
+    R_ASSERT_HELD(Lock);
     // A spectrum that the track lent stays in its own frame, which it takes back once the spectrum is let go.
     SettleSteady(track);
     track.Counted = IsCounted(track);
@@ -84,6 +87,7 @@ bool SyncorGroup::AwaitsCaptures(uint32_t press) const {
 }
 
 uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position, int32_t frames, bool hostBlockStart) {
+    R_ASSERT_HELD(Lock);
     if (BlockTime < 0.0) {
         if (position < 0.0) {
             // A further piece of the track's host block begins none.
@@ -99,6 +103,7 @@ uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position, int3
 }
 
 std::optional<uint32_t> SyncorGroup::SyncSteady(Syncor& track, double position, int32_t frames, bool hostBlockStart) {
+    R_ASSERT_HELD_OR_SHARED(Lock);
     if (BlockTime < 0.0 || (IsCounted(track) && !IsSamePosition(BlockTime, position))) return std::nullopt;
     return Count(track, position, frames, hostBlockStart);
 }
@@ -123,6 +128,7 @@ uint32_t SyncorGroup::Count(Syncor& track, double position, int32_t frames, bool
 }
 
 void SyncorGroup::SettleSteady(Syncor& track) {
+    R_ASSERT_HELD_OR_SHARED(Lock);
     if (!Steady.Valid || !track.Counted || track.CountedCycle != Steady.Cycle) return;
     // Counted in a cycle that has closed: clearing the flag changes nothing of the open one, and marks the part made.
     track.Counted = false;

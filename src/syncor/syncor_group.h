@@ -10,6 +10,7 @@
 
 #include "core/lock.h"
 #include "core/thread.h"
+#include "core/thread_checks.h"
 #include "syncor/syncor_arrival_system.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
@@ -66,6 +67,7 @@ public:
     void ResetCycle() { BlockTime = kNoBlockTime; }
     /// Whether `track` took part in the open cycle. Under the lock, or on the shared side for the track's own block.
     bool IsCounted(const SyncorAudioEffectPlugin& track) const {
+        R_ASSERT_HELD_OR_SHARED(Lock);
         return track.Counted && track.CountedCycle == Record.Cycle;
     }
     /// Makes `track`'s part of the steady cycle that it took part in, if it has not made it yet: before anything else

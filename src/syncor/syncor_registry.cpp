@@ -69,6 +69,7 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
 }
 
 SyncorGroup& SyncorAudioEffectPlugin::JoinGroup() {
+    R_ASSERT_HELD(Shared.Lock);
     SyncorGroup& group = GetGroups()[GetGroup()];
     if (Member == &group) return group;
     if (SyncorGroup* former = Member) {
