@@ -20,7 +20,9 @@ namespace {
 
 constexpr double kSecondsPerMillisecond = 0.001;
 
-/// A capture holds half as many samples as its arrays: about three seconds at the usual rates.
+/// The seconds that a capture's arrays are sized for, before their length is rounded up to a power of two. A capture
+/// holds half as many samples as its arrays: 2.7 to 3.0 seconds at 44.1 to 192 kHz (131072 samples at 44.1 and 48
+/// kHz).
 constexpr double kCaptureSeconds = 4.0;
 
 /// "Analyse" waits `kWaitRounds` rounds of this length for the captures; its bar is full after half of them.
