@@ -108,14 +108,14 @@ void RReadMostlyLock::WaitForWriter() {
 
 RReadMostlyLock::Reader::Reader(RReadMostlyLock& lock, Wait wait)
     : Lock(lock), Own(GetSlot(lock.Slots)), Reading(lock.BeginRead(Own)) {
-    if (!Reading && wait == Wait::Once) {
-        // Once only: a thread that holds the exclusive side itself passes at once, and fails again.
-        lock.WaitForWriter();
-        Reading = lock.BeginRead(Own);
+    if (Reading || wait == Wait::Never) {
+        Record();
+        return;
     }
-#if SYNCOR_THREAD_CHECKS
-    if (Reading) Outer = std::exchange(OwnReader, this);
-#endif
+    // Once only: a thread that holds the exclusive side itself passes at once, and fails again.
+    lock.WaitForWriter();
+    Reading = lock.BeginRead(Own);
+    Record();
 }
 
 RReadMostlyLock::Reader::~Reader() {
@@ -124,4 +124,10 @@ RReadMostlyLock::Reader::~Reader() {
     OwnReader = Outer;
 #endif
     Lock.EndRead(Own);
+}
+
+void RReadMostlyLock::Reader::Record() {
+#if SYNCOR_THREAD_CHECKS
+    if (Reading) Outer = std::exchange(OwnReader, this);
+#endif
 }

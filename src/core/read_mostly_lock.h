@@ -83,6 +83,9 @@ public:
     explicit operator bool() const { return Reading; }
 
 private:
+    /// Where the builds that check threads note the thread's reader; nothing elsewhere.
+    void Record();
+
     RReadMostlyLock& Lock;
     Slot& Own;
     bool Reading;
