@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
+#include "core/thread_checks_build.h"
 #include "platform/sync.h"
 
 /// The time-out that never passes. All others are in milliseconds; 0 makes one attempt.
@@ -18,8 +20,37 @@ public:
     virtual RWaitResult Acquire(int32_t timeout = kWaitForever) = 0;
     virtual void Release() = 0;
 
+#if SYNCOR_THREAD_CHECKS
+    /// Whether the calling thread holds it; one that no thread holds, as a semaphore, answers true. Only in the builds
+    /// that check threads, for `R_ASSERT_HELD`: the product asks nothing and records no holder.
+    virtual bool IsHeld() const {
+        return true;
+    }
+    /// `IsHeld`, or the calling thread holds the shared side of a lock that has one. For `R_ASSERT_HELD_OR_SHARED`.
+    virtual bool IsHeldOrShared() const {
+        return IsHeld();
+    }
+#endif
+
     virtual ~RSynchronizer() = default;
 };
+
+#if SYNCOR_THREAD_CHECKS
+/// Which thread holds a re-entrant lock: written only by the holder, under the lock, so that any thread can ask
+/// whether it is that thread. Only in the builds that check threads.
+class RLockHolder {
+public:
+    /// Just after the calling thread took the lock. One that a thread left behind as it ended passes to the caller.
+    void Entered();
+    /// Just before the calling thread lets it go.
+    void Leaving();
+    bool IsCaller() const;
+
+private:
+    std::atomic<uint32_t> Thread = 0;
+    int32_t Depth = 0;
+};
+#endif
 
 /// Holds a synchronizer for a scope; a null pointer locks nothing. Throws when the wait fails.
 class [[nodiscard]] RSynchronizer::Locker {
@@ -62,9 +93,17 @@ class RLock final : public RSynchronizer {
 public:
     RWaitResult Acquire(int32_t timeout = kWaitForever) override;
     void Release() override;
+#if SYNCOR_THREAD_CHECKS
+    bool IsHeld() const override {
+        return Holder.IsCaller();
+    }
+#endif
 
 private:
     platform::CriticalSection Section;
+#if SYNCOR_THREAD_CHECKS
+    RLockHolder Holder;
+#endif
 };
 
 /// A re-entrant lock that honours its time-out and survives the end of the thread that held it.
@@ -72,9 +111,17 @@ class RMutex final : public RSynchronizer {
 public:
     RWaitResult Acquire(int32_t timeout = kWaitForever) override;
     void Release() override;
+#if SYNCOR_THREAD_CHECKS
+    bool IsHeld() const override {
+        return Holder.IsCaller();
+    }
+#endif
 
 private:
     platform::Mutex Mutex;
+#if SYNCOR_THREAD_CHECKS
+    RLockHolder Holder;
+#endif
 };
 
 /// Starts at 0. Each `Release`, from any thread, lets one `Acquire` pass.

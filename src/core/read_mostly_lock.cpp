@@ -1,5 +1,7 @@
 #include "core/read_mostly_lock.h"
 
+#include <utility>
+
 // A reader counts itself on its slot and then looks whether anyone wants the exclusive side; the exclusive side says so
 // and then looks at every slot. Both steps are sequentially consistent, so at least one of the two sees the other: a
 // reader that came first is waited for, one that came later steps back.
@@ -13,6 +15,11 @@ thread_local uint32_t OwnSlot = 0;
 
 /// A reader stays for a few hundred cycles, so the exclusive side looks again a while before it sleeps.
 constexpr int32_t kLooksBeforeSleeping = 256;
+
+#if SYNCOR_THREAD_CHECKS
+/// The calling thread's innermost reader that reads, or null: a plain word too.
+thread_local const RReadMostlyLock::Reader* OwnReader = nullptr;
+#endif
 
 }  // namespace
 
@@ -68,13 +75,29 @@ RWaitResult RReadMostlyLock::Acquire(int32_t timeout) {
         }
     }
     ++Depth;
+#if SYNCOR_THREAD_CHECKS
+    Holder.Entered();
+#endif
     return RWaitResult::Acquired;
 }
 
 void RReadMostlyLock::Release() {
+#if SYNCOR_THREAD_CHECKS
+    Holder.Leaving();
+#endif
     if (--Depth == 0) Writing.store(false, std::memory_order_release);
     Section.Leave();
 }
+
+#if SYNCOR_THREAD_CHECKS
+bool RReadMostlyLock::IsHeldOrShared() const {
+    if (IsHeld()) return true;
+    for (const Reader* reader = OwnReader; reader; reader = reader->Outer) {
+        if (&reader->Lock == this) return true;
+    }
+    return false;
+}
+#endif
 
 void RReadMostlyLock::WaitForWriter() {
     // The holder clears `Writing` before it lets go. Waiting where it would take the lock, a reader neither keeps
@@ -85,12 +108,26 @@ void RReadMostlyLock::WaitForWriter() {
 
 RReadMostlyLock::Reader::Reader(RReadMostlyLock& lock, Wait wait)
     : Lock(lock), Own(GetSlot(lock.Slots)), Reading(lock.BeginRead(Own)) {
-    if (Reading || wait == Wait::Never) return;
+    if (Reading || wait == Wait::Never) {
+        Record();
+        return;
+    }
     // Once only: a thread that holds the exclusive side itself passes at once, and fails again.
     lock.WaitForWriter();
     Reading = lock.BeginRead(Own);
+    Record();
 }
 
 RReadMostlyLock::Reader::~Reader() {
-    if (Reading) Lock.EndRead(Own);
+    if (!Reading) return;
+#if SYNCOR_THREAD_CHECKS
+    OwnReader = Outer;
+#endif
+    Lock.EndRead(Own);
+}
+
+void RReadMostlyLock::Reader::Record() {
+#if SYNCOR_THREAD_CHECKS
+    if (Reading) Outer = std::exchange(OwnReader, this);
+#endif
 }

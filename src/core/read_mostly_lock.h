@@ -30,6 +30,14 @@ public:
     /// without limit.
     RWaitResult Acquire(int32_t timeout = kWaitForever) override;
     void Release() override;
+#if SYNCOR_THREAD_CHECKS
+    /// The exclusive side.
+    bool IsHeld() const override {
+        return Holder.IsCaller();
+    }
+    /// Either side.
+    bool IsHeldOrShared() const override;
+#endif
 
 private:
     /// The readers of one or more threads: each thread counts on a slot of its own, until there are more threads than
@@ -55,6 +63,9 @@ private:
     /// The exclusive side; `Depth` counts its nested holds.
     platform::CriticalSection Section;
     int32_t Depth = 0;
+#if SYNCOR_THREAD_CHECKS
+    RLockHolder Holder;
+#endif
     /// Where the exclusive side sleeps until a slot's last reader leaves, and whether it does.
     platform::CriticalSection LeftSection;
     platform::Condition Left;
@@ -72,7 +83,15 @@ public:
     explicit operator bool() const { return Reading; }
 
 private:
+    /// Where the builds that check threads note the thread's reader; nothing elsewhere.
+    void Record();
+
     RReadMostlyLock& Lock;
     Slot& Own;
     bool Reading;
+#if SYNCOR_THREAD_CHECKS
+    friend class RReadMostlyLock;
+    /// The thread's reader that was there before this one, of this lock or another: its readers, innermost first.
+    const Reader* Outer = nullptr;
+#endif
 };

@@ -153,3 +153,10 @@ int32_t RThread::RunAndNotify() {
 void RSleep(int32_t milliseconds) {
     platform::SleepFor(milliseconds);
 }
+
+int32_t RLoopThread::Run() {
+    while (!IsStopRequested()) {
+        if (!Pass()) WaitForWakeUp(kWaitForever);
+    }
+    return 0;
+}

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "core/event.h"
 #include "core/lock.h"
@@ -102,6 +104,21 @@ private:
     std::atomic<bool> Left = false;
     std::atomic<int32_t> ExitCode = kNoExitCode;
     std::atomic<REventProcessor*> NotifyProcessor = nullptr;
+};
+
+/// A thread whose body makes a pass at its start and at every `WakeUp`, and the next one at once while a pass leaves
+/// work, until it is asked to stop: the shape of a helper thread that waits for work and does it.
+class RLoopThread final : public RThread {
+public:
+    /// `pass` runs on the thread, and answers whether it left work for another pass. Whatever it uses must outlive the
+    /// thread's stop, which the destructor makes at the latest.
+    explicit RLoopThread(std::function<bool()> pass) : Pass(std::move(pass)) {}
+    ~RLoopThread() override { Stop(); }
+
+private:
+    int32_t Run() override;
+
+    std::function<bool()> Pass;
 };
 
 void RSleep(int32_t milliseconds);

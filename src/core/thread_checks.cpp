@@ -64,6 +64,11 @@ void AssertNotAudioThread(const char* function) {
     Fail(function, "any thread but an audio thread");
 }
 
+void AssertHeld(bool held, const char* function, bool shared) {
+    if (held) return;
+    Fail(function, shared ? "a thread that holds its lock or the lock's shared side" : "a thread that holds its lock");
+}
+
 FailureHandler SetFailureHandler(FailureHandler handler) {
     return Handler.exchange(handler ? handler : Abort);
 }

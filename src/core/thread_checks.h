@@ -13,12 +13,16 @@
 ///
 /// The GUI thread is the one that started the GUI (`RWindows::Start`), until the GUI stops. An audio thread is one
 /// inside `RAudioPlugin::ProcessAudio`, which holds an `AudioThreadScope`. While no GUI runs, any thread but an audio
-/// thread passes for the GUI thread. A failed check names the function and the thread it expected, and stops the
-/// program. Without the checks the markers below are empty and inline.
+/// thread passes for the GUI thread. A function that runs under a lock says so the same way, `R_ASSERT_HELD(lock)`, or
+/// `R_ASSERT_HELD_OR_SHARED(lock)` where the shared side of an `RReadMostlyLock` serves too (`RSynchronizer::IsHeld`).
+/// A failed check names the function and the thread it expected, and stops the program. Without the checks the markers
+/// below are empty and inline, and do not look at their lock.
 #if SYNCOR_THREAD_CHECKS
 
 #define R_ASSERT_GUI_THREAD() RThreadChecks::AssertGuiThread(__PRETTY_FUNCTION__)
 #define R_ASSERT_NOT_AUDIO_THREAD() RThreadChecks::AssertNotAudioThread(__PRETTY_FUNCTION__)
+#define R_ASSERT_HELD(lock) RThreadChecks::AssertHeld((lock).IsHeld(), __PRETTY_FUNCTION__, false)
+#define R_ASSERT_HELD_OR_SHARED(lock) RThreadChecks::AssertHeld((lock).IsHeldOrShared(), __PRETTY_FUNCTION__, true)
 
 namespace RThreadChecks {
 
@@ -29,6 +33,8 @@ bool IsAudioThread();
 
 void AssertGuiThread(const char* function);
 void AssertNotAudioThread(const char* function);
+/// Fails unless `held`: the calling thread holds the lock, or with `shared` either of its sides.
+void AssertHeld(bool held, const char* function, bool shared);
 
 /// Gets the message of a failed check. The default writes it to the error output and aborts; a handler that returns
 /// lets the program go on. Returns the previous handler.
@@ -50,6 +56,8 @@ public:
 
 #define R_ASSERT_GUI_THREAD() static_cast<void>(0)
 #define R_ASSERT_NOT_AUDIO_THREAD() static_cast<void>(0)
+#define R_ASSERT_HELD(lock) static_cast<void>(0)
+#define R_ASSERT_HELD_OR_SHARED(lock) static_cast<void>(0)
 
 namespace RThreadChecks {
 

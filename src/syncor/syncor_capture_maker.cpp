@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/exception.h"
-#include "syncor/syncor_group.h"
+#include "syncor/syncor_groups.h"
 
 // A press of "Analyse" in a group of 128 tracks at 48 kHz asks for 128 captures of a megabyte and more each, which the
 // system hands out as fresh pages: made on the GUI thread, they stalled it for 80 to 150 ms. Here they are made where
@@ -46,14 +46,6 @@ void SyncorCaptureMaker::Make(SyncorGroup& group, int32_t transformLength) {
     Worker.WakeUp();
 }
 
-int32_t SyncorCaptureMaker::Thread::Run() {
-    while (!IsStopRequested()) {
-        Maker.MakeWanted();
-        if (Maker.Wanted == 0) WaitForWakeUp(kWaitForever);
-    }
-    return 0;
-}
-
 void SyncorCaptureMaker::MakeWanted() {
     // Busy before the request is taken, so that `IsMaking` never misses it in between.
     Busy = true;
@@ -72,7 +64,7 @@ void SyncorCaptureMaker::MakeTransform(int32_t length) {
     auto correlator = std::make_unique<SyncorCorrelator>();
     correlator->Setup(length);
     // The one that it replaces, if another press installed one meanwhile, goes here too.
-    correlator = Groups.InstallCorrelator(std::move(correlator));
+    correlator = Groups.GetHandOver().Install(std::move(correlator));
 }
 
 void SyncorCaptureMaker::MakeCaptures(SyncorGroup& group) {

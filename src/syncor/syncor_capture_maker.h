@@ -38,23 +38,16 @@ public:
     static void MakeCaptures(SyncorGroup& group);
 
 private:
-    class Thread final : public RThread {
-    public:
-        explicit Thread(SyncorCaptureMaker& maker) : Maker(maker) {}
-        ~Thread() override { Stop(); }
-
-    private:
-        int32_t Run() override;
-        SyncorCaptureMaker& Maker;
-    };
-
     /// Makes and installs a transform of `length` samples unless one is there.
     void MakeTransform(int32_t length);
     /// What the thread was asked for, once.
     void MakeWanted();
 
     SyncorGroups& Groups;
-    Thread Worker{*this};
+    RLoopThread Worker{[this] {
+        MakeWanted();
+        return Wanted != 0;
+    }};
     /// A bit for each group whose tracks wait for captures, and the length of the transform to make (0: none).
     std::atomic<uint32_t> Wanted = 0;
     std::atomic<int32_t> TransformLength = 0;

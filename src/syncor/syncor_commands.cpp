@@ -11,7 +11,7 @@
 #include "dialogs/message_dialog_window.h"
 #include "dialogs/progress_window.h"
 #include "syncor/syncor_capture_maker.h"
-#include "syncor/syncor_group.h"
+#include "syncor/syncor_groups.h"
 
 // The editor's three commands act on the whole group. They run on the GUI thread while the audio threads go on; each
 // finds the group afresh under the process-wide lock, since tracks may come and go at any time.
@@ -20,7 +20,9 @@ namespace {
 
 constexpr double kSecondsPerMillisecond = 0.001;
 
-/// A capture holds half as many samples as its arrays: about three seconds at the usual rates.
+/// The seconds that a capture's arrays are sized for, before their length is rounded up to a power of two. A capture
+/// holds half as many samples as its arrays: 2.7 to 3.0 seconds at 44.1 to 192 kHz (131072 samples at 44.1 and 48
+/// kHz).
 constexpr double kCaptureSeconds = 4.0;
 
 /// "Analyse" waits `kWaitRounds` rounds of this length for the captures; its bar is full after half of them.
@@ -31,9 +33,6 @@ constexpr double kProgressRange = 40.0;
 
 /// Room for this many tracks that join the group between a count of its tracks and the pass over them.
 constexpr size_t kLateTracks = 8;
-
-/// Counts the presses of "Analyse" in the process, so that a track can tell whether it took part in the last one.
-std::atomic<uint32_t> AnalysisCount = 0;
 
 }  // namespace
 
@@ -46,19 +45,16 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
     R_ASSERT_GUI_THREAD();
     const double maxDelay = Records[kMaxDelay].Float.Value;
     const auto algorithm = static_cast<Algorithm>(Records[kAlgorithm].Enum.Value.Get());
-    // 0 is no press, which the count gives again once it wraps.
-    uint32_t number = ++AnalysisCount;
-    if (number == 0) number = ++AnalysisCount;
-    SyncorGroups& groups = GetGroups();
 
     // The slots of the analysis are made here, outside the lock that every track's block takes; the captures and the
     // transform, far larger, by the maker, where no thread waits for them. A track that joins the group after the
-    // count below may find no slot, and is then left out as added during the analysis.
+    // count below may find no slot, and is then left out as added during the analysis. The press's number tells a
+    // track whether it took part in the last one.
     size_t tracks = 0;
     ForEachGroupInstance([&](const SyncorAudioEffectPlugin&) { ++tracks; });
-    const int32_t length = GetCaptureLength(SampleRate);
-    const bool transform = groups.ClaimCorrelator(GetGroup(), length, number);
-    SyncorGroup::Room room = SyncorGroup::MakeRoom(std::bit_ceil(std::max<size_t>(tracks, 1)));
+    SyncorHandOver::Press press = GetGroups().GetHandOver().Prepare(GetGroup(), GetCaptureLength(SampleRate),
+                                                                    std::bit_ceil(std::max<size_t>(tracks, 1)));
+    const uint32_t number = press.GetNumber();
 
     SyncorGroup* pressed = nullptr;
     int32_t start = -1;
@@ -67,7 +63,7 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
         if (start < 0) {
             RDiagnosticLog("Analysis started"_s);
             start = static_cast<int32_t>(group.Record.Cycle);
-            group.StartAnalysis(room, number);
+            press.Start(group);
             pressed = &group;
         }
         // A second "Analyse" during a capture keeps what it has collected, and its start; a capture sized for another
@@ -85,8 +81,8 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
         instance.AnalysisReference = false;
         instance.State = AnalysisState::Capturing;
     });
-    if (pressed) GetCaptureMaker().Make(*pressed, transform ? length : 0);
-    // What the slots replaced goes here, outside the lock.
+    if (pressed) GetCaptureMaker().Make(*pressed, press.GetTransformLength());
+    // What the slots replaced goes with the press, here outside the lock.
 }
 
 void SyncorAudioEffectPlugin::OnAnalyse(RControl& clicked) {

@@ -2,7 +2,6 @@
 
 #include "core/thread_checks.h"
 #include "core/wrapping_count.h"
-#include "dsp/vector/denormal_flush.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 #include <algorithm>
@@ -38,6 +37,7 @@ SyncorGroup::SyncorGroup(int32_t index, RSynchronizer& lock, RThread* worker, Sy
     : Index(index), Lock(lock), Worker(worker), Sums(BorrowOrMake(sums)), Combiner(BorrowOrMake(combiner)) {}
 
 void SyncorGroup::Reserve(size_t tracks) {
+    R_ASSERT_HELD(Lock);
     if (Tracks.capacity() >= tracks) return;
     const size_t room = std::bit_ceil(tracks);
     Tracks.reserve(room);
@@ -51,6 +51,7 @@ void SyncorGroup::Reserve(size_t tracks) {
 }
 
 void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
+    R_ASSERT_HELD(Lock);
     Reserve(Tracks.size() + 1);
     Tracks.push_back(&track);
     SyncorMemberRecord& part = track.GetMemberRecord();
@@ -62,6 +63,7 @@ void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
 }
 
 void SyncorGroup::Leave(SyncorAudioEffectPlugin& track) {
+    R_ASSERT_HELD(Lock);
     // A spectrum that the track lent stays in its own frame, which it takes back once the spectrum is let go.
     SettleSteady(track);
     SyncorMemberRecord& part = track.GetMemberRecord();
@@ -81,6 +83,7 @@ bool SyncorGroup::AwaitsCaptures(uint32_t press) const {
 }
 
 uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position, int32_t frames, bool hostBlockStart) {
+    R_ASSERT_HELD(Lock);
     if (BlockTime < 0.0) {
         if (position < 0.0) {
             // A further piece of the track's host block begins none.
@@ -96,6 +99,7 @@ uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position, int3
 }
 
 std::optional<uint32_t> SyncorGroup::SyncSteady(Syncor& track, double position, int32_t frames, bool hostBlockStart) {
+    R_ASSERT_HELD_OR_SHARED(Lock);
     if (BlockTime < 0.0 || (IsCounted(track.GetMemberRecord()) && !IsSamePosition(BlockTime, position))) {
         return std::nullopt;
     }
@@ -124,6 +128,7 @@ uint32_t SyncorGroup::Count(Syncor& track, double position, int32_t frames, bool
 }
 
 void SyncorGroup::SettleSteady(Syncor& track) {
+    R_ASSERT_HELD_OR_SHARED(Lock);
     SyncorMemberRecord& part = track.GetMemberRecord();
     if (!Steady.Valid || !part.Counted || part.CountedCycle != Steady.Cycle) return;
     // Counted in a cycle that has closed: clearing the flag changes nothing of the open one, and marks the part made.
@@ -190,173 +195,4 @@ void SyncorGroup::Grow(Room& room) {
     // The slots' buffers move; nothing is allocated or freed.
     for (size_t i = 0; i < Job.Members.size(); ++i) room[i] = std::move(Job.Members[i]);
     Job.Members.swap(room);
-}
-
-SyncorGroups::SyncorGroups(RSynchronizer& lock) {
-    Combiner.Adder = &Adder;
-    for (int32_t group = 0; group < kGroupCount; ++group)
-        Groups[group] = std::make_unique<SyncorGroup>(group, lock, &Worker, &Sums, &Combiner);
-}
-
-SyncorGroups::~SyncorGroups() {
-    Worker.Stop();
-    Adder.Stop();
-}
-
-void SyncorGroups::Reserve(size_t tracks) {
-    for (auto& group : Groups) group->Reserve(tracks);
-}
-
-void SyncorGroups::FinishCombining() {
-    for (auto& group : Groups) group->FinishCombining();
-}
-
-void SyncorGroups::AddInstance() {
-    const RSynchronizer::Locker locker(WorkerLock);
-    // A start that throws counts nothing: the next instance tries again.
-    if (Instances == 0) {
-        Adder.Start();
-        try {
-            Worker.Begin();
-        } catch (...) {
-            Adder.Stop();
-            throw;
-        }
-    }
-    ++Instances;
-}
-
-void SyncorGroups::RemoveInstance() {
-    const RSynchronizer::Locker locker(WorkerLock);
-    // An analysis under way ends at the next track; its captures go with it.
-    if (--Instances != 0) return;
-    Worker.End();
-    // Every track that left had its lent spectra let go.
-    Adder.Stop();
-    // The transform is several megabytes: a process with no instance keeps none, nor any capture.
-    std::unique_ptr<SyncorCorrelator> correlator;
-    {
-        const RSynchronizer::Locker lent(CorrelatorLock);
-        correlator = std::move(Correlator);
-        Claimed.fill(0);
-    }
-    for (const auto& group : Groups) group->ReleaseAnalysis();
-}
-
-bool SyncorGroups::ClaimCorrelator(int32_t group, int32_t length, uint32_t press) {
-    const RSynchronizer::Locker lent(CorrelatorLock);
-    // Claimed in the same step as it is found, so that the worker cannot free it in between.
-    uint32_t& claim = Claimed[static_cast<size_t>(std::clamp(group, 0, kGroupCount - 1))];
-    if (claim == 0 || RIsLaterCount(press, claim)) claim = press;
-    return length > 0 && LentLength != length && !(Correlator && Correlator->GetLength() == length);
-}
-
-bool SyncorGroups::HoldsCorrelator() const {
-    const RSynchronizer::Locker lent(CorrelatorLock);
-    return Correlator != nullptr || LentLength != 0 || Freeing;
-}
-
-std::unique_ptr<SyncorCorrelator> SyncorGroups::InstallCorrelator(std::unique_ptr<SyncorCorrelator> correlator) {
-    const RSynchronizer::Locker lent(CorrelatorLock);
-    Correlator.swap(correlator);
-    return correlator;
-}
-
-void SyncorGroups::AnalysisWorker::Begin() {
-    Working = true;
-    try {
-        Start();
-    } catch (...) {
-        Working = false;
-        throw;
-    }
-}
-
-void SyncorGroups::AnalysisWorker::End() {
-    Stop();
-    Working = false;
-}
-
-int32_t SyncorGroups::AnalysisWorker::Run() {
-    // Whatever ends the body, "Analyse" waits for it no more.
-    const struct Ended {
-        std::atomic<bool>& Working;
-        ~Ended() { Working = false; }
-    } ended{Working};
-    // A capture that the noise floor does not gate may hold denormal samples, which slow the transforms down.
-    const RDenormalFlush flush;
-    while (!IsStopRequested()) {
-        bool worked = false;
-        // A group that handed its captures over while another's were analysed is taken in the next round.
-        for (auto& group : Groups.Groups) worked |= group->IsHandedOver() && Analyse(*group);
-        if (worked) continue;
-        ReleaseCorrelator();
-        WaitForWakeUp(kWaitForever);
-    }
-    return 0;
-}
-
-int32_t SyncorGroups::CoherenceAdder::Run() {
-    // Each group lends the spectra of one frame at a time, and blends them into its record before it lends the next:
-    // they reach the record in the order of the frames, whoever adds them up.
-    while (!IsStopRequested()) {
-        if (SyncorGroup::AddsUpAside) {
-            for (auto& group : Groups.Groups) group->AddUpLent();
-        }
-        WaitForWakeUp(kWaitForever);
-    }
-    return 0;
-}
-
-bool SyncorGroups::AnalysisWorker::Analyse(SyncorGroup& group) {
-    std::unique_ptr<SyncorCorrelator> correlator;
-    {
-        const RSynchronizer::Locker lent(Groups.CorrelatorLock);
-        correlator = std::move(Groups.Correlator);
-        Groups.LentLength = correlator ? correlator->GetLength() : 0;
-    }
-    const bool worked = group.RunAnalysis(*this, correlator);
-    {
-        const RSynchronizer::Locker lent(Groups.CorrelatorLock);
-        Groups.LentLength = 0;
-        // The presses whose captures these were wait no more. One that came after the hand-over, even before the
-        // worker took them, waits for later captures.
-        uint32_t& claim = Groups.Claimed[static_cast<size_t>(group.GetIndex())];
-        if (worked && !RIsLaterCount(claim, group.GetTakenPress())) claim = 0;
-        // One that "Analyse" installed meanwhile was made for the press after: it stays, and this one goes.
-        if (!Groups.Correlator) Groups.Correlator = std::move(correlator);
-    }
-    return worked;
-}
-
-void SyncorGroups::AnalysisWorker::ReleaseCorrelator() {
-    // A press whose tracks have all left the group, or gone, before their captures were complete waits for nothing.
-    // Asked outside the transform's lock, which comes after the groups' lock; a claim that changed meanwhile stays.
-    std::array<uint32_t, kGroupCount> gone{};
-    {
-        const RSynchronizer::Locker lent(Groups.CorrelatorLock);
-        gone = Groups.Claimed;
-    }
-    for (size_t group = 0; group < gone.size(); ++group) {
-        if (gone[group] != 0 && Groups.Groups[group]->AwaitsCaptures(gone[group])) gone[group] = 0;
-    }
-    // Several megabytes, which an idle process does not keep; the next press makes it again, outside every block.
-    // (Kept between presses, eight copies of one noise at 48 kHz were analysed no faster: 5.0 to 5.3 times the time of
-    // FFTW's transforms for them, where made afresh took 5.0 to 5.5.)
-    std::unique_ptr<SyncorCorrelator> idle;
-    {
-        const RSynchronizer::Locker lent(Groups.CorrelatorLock);
-        auto& claimed = Groups.Claimed;
-        for (size_t group = 0; group < gone.size(); ++group) {
-            if (gone[group] != 0 && claimed[group] == gone[group]) claimed[group] = 0;
-        }
-        if (std::none_of(claimed.begin(), claimed.end(), [](uint32_t press) { return press != 0; })) {
-            idle = std::move(Groups.Correlator);
-        }
-        Groups.Freeing = idle != nullptr;
-    }
-    if (!idle) return;
-    idle.reset();
-    const RSynchronizer::Locker lent(Groups.CorrelatorLock);
-    Groups.Freeing = false;
 }

@@ -11,7 +11,7 @@
 #include "core/lock.h"
 #include "core/owned.h"
 #include "core/thread.h"
-#include "plugin/effect/audio_effect_multi_plugin.h"
+#include "core/thread_checks.h"
 #include "syncor/syncor_analysis_types.h"
 #include "syncor/syncor_arrival_system.h"
 #include "syncor/syncor_capture.h"
@@ -77,7 +77,10 @@ public:
     void ResetCycle() { BlockTime = SyncorMemberRecord::kNoBlockTime; }
     /// Whether the track of `part` took part in the open cycle. Under the lock, or on the shared side for the track's
     /// own block.
-    bool IsCounted(const SyncorMemberRecord& part) const { return part.Counted && part.CountedCycle == Record.Cycle; }
+    bool IsCounted(const SyncorMemberRecord& part) const {
+        R_ASSERT_HELD_OR_SHARED(Lock);
+        return part.Counted && part.CountedCycle == Record.Cycle;
+    }
     /// Makes `track`'s part of the steady cycle that it took part in, if it has not made it yet: before anything else
     /// reads or changes its frame. Under the lock, or on the shared side for the track's own block.
     void SettleSteady(SyncorAudioEffectPlugin& track);
@@ -106,15 +109,10 @@ public:
 
     // The captures. Under the lock.
 
-    /// The analysis' places for the captures of its tracks. Made with `MakeRoom` outside the lock, since every audio
-    /// thread waits while it is held, and freed there too.
+    /// The analysis' places for the captures of its tracks. Made outside the lock, since every audio thread waits while
+    /// it is held, and freed there too: a press makes them (`SyncorHandOver`), and so does the worker.
     using Slot = SyncorAnalysisSlot;
     using Room = std::vector<Slot>;
-    static Room MakeRoom(size_t tracks);
-    /// "Analyse" was pressed: the group's tracks capture from the next cycle on, each once its capture is sized. Takes
-    /// `room` when the analysis has less and may change it, leaving what it had there; drops the results of an
-    /// analysis under way. `press` is the number with which the press claimed the transform, 0 for none. GUI thread.
-    void StartAnalysis(Room& room, uint32_t press = 0);
     /// The capture of one block of `track`. Audio thread.
     void Capture(SyncorAudioEffectPlugin& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
                  int32_t cycle);
@@ -132,7 +130,8 @@ public:
     /// and to hand the results back, and makes the correlator, when there is none, outside it. False when there was no
     /// work. An analysis that fails publishes results too: no track measured, for `SyncorAnalysisReason::Failed`.
     bool RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorrelator>& correlator);
-    /// The press whose captures the last `RunAnalysis` that had work took. On the thread that ran it.
+    /// The press whose captures the last `RunAnalysis` that had work took, for `SyncorHandOver::GiveBack`. On the
+    /// thread that ran it.
     uint32_t GetTakenPress() const { return TakenPress; }
     /// Whether the captures of the press of "Analyse" numbered `press`, or of a later one, may still reach the worker:
     /// that press has yet to start them, a track of the group captures, or the worker has them. Takes the lock.
@@ -151,6 +150,8 @@ public:
     static inline std::atomic<bool> AddsUpAside = true;
 
 private:
+    /// "Analyse" starts the group's captures through the hand-over alone.
+    friend class SyncorHandOver;
     /// A track that has not come for more cycles than this has stopped: its host no longer calls it.
     static constexpr uint32_t kStalledCycles = 2;
     /// Two positions closer than this, in samples, are the same block.
@@ -277,6 +278,11 @@ private:
     /// Moves the slots into `room` when it has more of them, leaving the former ones there. Only while no worker
     /// holds the slots.
     void Grow(Room& room);
+    static Room MakeRoom(size_t tracks);
+    /// "Analyse" was pressed: the group's tracks capture from the next cycle on, each once its capture is sized. Takes
+    /// `room` when the analysis has less and may change it, leaving what it had there; drops the results of an
+    /// analysis under way. `press` is the press's number (`SyncorHandOver`). GUI thread, under the lock.
+    void StartAnalysis(Room& room, uint32_t press);
 
     // The delay analysis, on the worker.
 
@@ -346,94 +352,4 @@ private:
     /// The worker's: the press of the captures that it took last.
     uint32_t TakenPress = 0;
     std::atomic<bool> FailingSetup = false;
-};
-
-/// The groups of the process and the thread that analyses their captures. The one table of the process; the worker
-/// runs from the first instance to the last.
-class SyncorGroups {
-public:
-    explicit SyncorGroups(RSynchronizer& lock);
-    ~SyncorGroups();
-
-    SyncorGroup& operator[](int32_t group) { return *Groups[std::clamp(group, 0, kGroupCount - 1)]; }
-
-    /// Room in every group for `tracks` tracks. Under the lock.
-    void Reserve(size_t tracks);
-    /// `SyncorGroup::FinishCombining` of every group. Under the lock, and never on an audio thread.
-    void FinishCombining();
-    /// The first instance starts the worker and the last one joins it. Outside the lock, which the worker takes. A
-    /// start that fails throws, and counts no instance: the next one tries again.
-    void AddInstance();
-    void RemoveInstance();
-    /// Whether the worker will take captures handed over: its body runs, and nobody has asked it to stop. Any thread;
-    /// takes no lock.
-    bool IsWorkerRunning() const { return Worker.IsWorking() && !Worker.IsStopRequested(); }
-
-    /// The delay analysis' transform, which the one worker uses for every group in turn: one for the process, made
-    /// when "Analyse" is pressed and freed once the worker has no analysis left that waits for it. The press of
-    /// `group`, numbered `press` (above every earlier one), claims it until the worker has taken that press's
-    /// captures; when there is none for captures of `length` samples, the press makes one outside every lock and
-    /// installs it, and frees the one that it replaces, also outside. Any thread; takes a lock of their own.
-    bool ClaimCorrelator(int32_t group, int32_t length, uint32_t press);
-    std::unique_ptr<SyncorCorrelator> InstallCorrelator(std::unique_ptr<SyncorCorrelator> correlator);
-    /// Whether the process holds the transform, lent to the worker or not, or is still freeing it. Any thread.
-    bool HoldsCorrelator() const;
-
-private:
-    static constexpr int32_t kGroupCount = RAudioEffectMultiPlugin<SyncorAudioEffectPlugin>::kGroupCount;
-
-    class AnalysisWorker final : public RThread {
-    public:
-        explicit AnalysisWorker(SyncorGroups& groups) : Groups(groups) {}
-        ~AnalysisWorker() override { Stop(); }
-        /// From its start, however late the system runs the body, until the body ends or is joined.
-        bool IsWorking() const { return Working; }
-        /// `Start` that counts as working at once.
-        void Begin();
-        /// `Stop`.
-        void End();
-
-    private:
-        int32_t Run() override;
-        /// Analyses the captures that `group` handed over, with the process's transform.
-        bool Analyse(SyncorGroup& group);
-        /// With nothing left to analyse: frees the transform unless a press still waits for its captures. A press
-        /// whose captures left the group with their tracks waits for nothing.
-        void ReleaseCorrelator();
-        SyncorGroups& Groups;
-        std::atomic<bool> Working = false;
-    };
-
-    /// Adds up the spectra that the groups' closing calls lent, in the order of each cycle. A thread of its own, beside
-    /// the analysis worker, which is busy with one analysis for up to a few hundred milliseconds: meanwhile the frames
-    /// of the playing groups keep completing, and each track would leave its next one to the closing call.
-    class CoherenceAdder final : public RThread {
-    public:
-        explicit CoherenceAdder(SyncorGroups& groups) : Groups(groups) {}
-        ~CoherenceAdder() override { Stop(); }
-
-    private:
-        int32_t Run() override;
-        SyncorGroups& Groups;
-    };
-
-    /// Every group closes its cycles under the one lock, so one set serves them all; one more adds up the spectra that
-    /// they lent, after the lock.
-    SyncorCoherenceSums Sums;
-    SyncorCoherenceCombiner Combiner;
-    std::array<std::unique_ptr<SyncorGroup>, kGroupCount> Groups;
-    AnalysisWorker Worker{*this};
-    CoherenceAdder Adder{*this};
-    /// Guards the count of instances, and with it the start and the stop of the worker.
-    RMutex WorkerLock;
-    int32_t Instances = 0;
-
-    /// Guards the transform: installed by "Analyse", taken by the worker for one analysis and given back after it.
-    /// The length of the one that the worker holds meanwhile, 0 when it holds none, the last press of each group whose
-    /// captures the worker has not taken yet (0: none), and whether the worker is freeing one.
-    mutable RLock CorrelatorLock;
-    std::unique_ptr<SyncorCorrelator> Correlator;
-    int32_t LentLength = 0;
-    std::array<uint32_t, kGroupCount> Claimed{};
-    bool Freeing = false;
 };

@@ -29,6 +29,7 @@ constexpr double kStartTolerance = 0.25;
 
 void SyncorGroup::StartAnalysis(Room& room, uint32_t press) {
     R_ASSERT_GUI_THREAD();
+    R_ASSERT_HELD(Lock);
     // The captures from now on are this press's, whether the present ones are or those after an analysis under way.
     Press = press;
     SeamCount = 0;
@@ -45,6 +46,7 @@ void SyncorGroup::StartAnalysis(Room& room, uint32_t press) {
 
 void SyncorGroup::Capture(Syncor& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
                           int32_t cycle) {
+    R_ASSERT_HELD(Lock);
     SyncorMemberRecord& part = track.GetMemberRecord();
     SyncorCapture& capture = part.CaptureData;
     const int32_t half = capture.GetHalf();
@@ -152,6 +154,7 @@ void SyncorGroup::RestartCaptures(SyncorCaptureTrouble why) {
 }
 
 SyncorCaptureTrouble SyncorGroup::GetCaptureTrouble() const {
+    R_ASSERT_HELD(Lock);
     if (!Line.Played) return SyncorCaptureTrouble::NotPlaying;
     return Line.Trouble != SyncorCaptureTrouble::None ? Line.Trouble : SyncorCaptureTrouble::Stopped;
 }

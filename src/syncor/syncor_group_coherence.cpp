@@ -137,6 +137,7 @@ void SyncorGroup::LendSpectra(const Syncor& closing, size_t count) {
 }
 
 bool SyncorGroup::HasLentSpectra(const Syncor& closing) const {
+    R_ASSERT_HELD(Lock);
     return Lent.Step.load(std::memory_order_relaxed) == LentStep::Waiting && Lent.Closing == &closing;
 }
 
@@ -179,6 +180,7 @@ void SyncorGroup::AddUpLent() {
 }
 
 bool SyncorGroup::BlendLent(bool now) {
+    R_ASSERT_HELD(Lock);
     LentStep step = Lent.Step.load(std::memory_order_acquire);
     switch (step) {
         case LentStep::None:
@@ -212,6 +214,7 @@ bool SyncorGroup::BlendLent(bool now) {
 }
 
 void SyncorGroup::FinishCombining() {
+    R_ASSERT_HELD(Lock);
     if (Lent.Step.load(std::memory_order_acquire) == LentStep::None) return;
     // The combiner's thread holds its lock from before it takes the spectra up until it has let them go: under it,
     // that thread has either not begun, and finds them blended, or is done with them. Looked at before the lock, a

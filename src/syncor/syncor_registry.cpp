@@ -2,7 +2,7 @@
 
 #include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_capture_maker.h"
-#include "syncor/syncor_group.h"
+#include "syncor/syncor_groups.h"
 
 // Every instance is listed once in the process and belongs to one group, the one that its parameter selects: a change
 // of the parameter moves it at its next block, or when a command gathers the group.
@@ -70,6 +70,7 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
 }
 
 SyncorGroup& SyncorAudioEffectPlugin::JoinGroup() {
+    R_ASSERT_HELD(Shared.Lock);
     SyncorGroup& group = GetGroups()[GetGroup()];
     if (MemberRecord.Member == &group) return group;
     if (SyncorGroup* former = MemberRecord.Member) {
@@ -126,7 +127,7 @@ std::optional<uint32_t> SyncorAudioEffectPlugin::SyncSteady(double position, int
 }
 
 bool SyncorAudioEffectPlugin::HoldsAnalysisTransform() {
-    return GetGroups().HoldsCorrelator();
+    return GetGroups().GetHandOver().HoldsTransform();
 }
 
 bool SyncorAudioEffectPlugin::IsAnalysing() const {

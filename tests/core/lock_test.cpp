@@ -194,6 +194,78 @@ TEST(ReadMostlyLock, TheExclusiveSideWaitsForEarlierReadersAndKeepsLaterOnesOut)
     EXPECT_FALSE(RReadMostlyLock::Reader(lock, RReadMostlyLock::Wait::Once));
 }
 
+#if SYNCOR_THREAD_CHECKS
+/// Each kind of lock that knows its holder, held and let go on this thread and on another.
+template <typename Lock>
+void ExpectKnowsItsHolder() {
+    Lock lock;
+    Helper other;
+    EXPECT_FALSE(lock.IsHeld());
+    ASSERT_EQ(lock.Acquire(), RWaitResult::Acquired);
+    ASSERT_EQ(lock.Acquire(0), RWaitResult::Acquired);
+    EXPECT_TRUE(lock.IsHeld());
+    EXPECT_TRUE(lock.IsHeldOrShared());
+    other.Do([&] { EXPECT_FALSE(lock.IsHeld()); });
+    // Held until the last of its nested holds is let go.
+    lock.Release();
+    EXPECT_TRUE(lock.IsHeld());
+    lock.Release();
+    EXPECT_FALSE(lock.IsHeld());
+    other.Do([&] { lock.Acquire(); });
+    EXPECT_FALSE(lock.IsHeld());
+    EXPECT_FALSE(lock.IsHeldOrShared());
+    other.Do([&] {
+        EXPECT_TRUE(lock.IsHeld());
+        lock.Release();
+        EXPECT_FALSE(lock.IsHeld());
+    });
+}
+
+TEST(Lock, TheChecksKnowWhichThreadHoldsALock) {
+    ExpectKnowsItsHolder<RLock>();
+    ExpectKnowsItsHolder<RMutex>();
+    ExpectKnowsItsHolder<RReadMostlyLock>();
+    // A failed try takes nothing; a semaphore has no holder and passes any check.
+    RLock lock;
+    Helper other;
+    other.Do([&] { lock.Acquire(); });
+    EXPECT_EQ(lock.Acquire(0), RWaitResult::Failed);
+    EXPECT_FALSE(lock.IsHeld());
+    other.Do([&] { lock.Release(); });
+    EXPECT_TRUE(RSemaphore().IsHeld());
+}
+
+TEST(ReadMostlyLock, TheChecksKnowWhichThreadReads) {
+    RReadMostlyLock lock, outer;
+    using Reader = RReadMostlyLock::Reader;
+    Helper other;
+    {
+        const Reader reading(lock);
+        ASSERT_TRUE(reading);
+        EXPECT_TRUE(lock.IsHeldOrShared());
+        EXPECT_FALSE(lock.IsHeld());
+        other.Do([&] { EXPECT_FALSE(lock.IsHeldOrShared()); });
+        // A reader of another lock inside it gives the first one back as it ends.
+        {
+            const Reader inner(outer);
+            EXPECT_TRUE(outer.IsHeldOrShared());
+            EXPECT_TRUE(lock.IsHeldOrShared());
+        }
+        EXPECT_FALSE(outer.IsHeldOrShared());
+        EXPECT_TRUE(lock.IsHeldOrShared());
+    }
+    EXPECT_FALSE(lock.IsHeldOrShared());
+    // A reader that stepped back reads nothing.
+    other.Do([&] { lock.Acquire(); });
+    {
+        const Reader stepped(lock);
+        EXPECT_FALSE(stepped);
+        EXPECT_FALSE(lock.IsHeldOrShared());
+    }
+    other.Do([&] { lock.Release(); });
+}
+#endif
+
 TEST(ReadWriteLock, AWaitingWriterHoldsBackNewReadersButNotOldOnes) {
     RERWLock lock;
     Helper a, b, c;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/read_mostly_lock.h"
 #include "platform/thread.h"
 
 namespace {
@@ -86,6 +87,30 @@ TEST_F(ThreadChecks, OnceAGuiRunsOnlyItsThreadPasses) {
     const RThreadChecks::AudioThreadScope audio;
     GuiEntry();
     EXPECT_EQ(Failures.size(), 2u);
+}
+
+TEST_F(ThreadChecks, ALockSaidToBeHeldMustBeHeldByTheCaller) {
+    RReadMostlyLock lock;
+    const auto exclusive = [&] { R_ASSERT_HELD(lock); };
+    const auto either = [&] { R_ASSERT_HELD_OR_SHARED(lock); };
+    {
+        const RSynchronizer::Locker locker(lock);
+        exclusive();
+        either();
+        // Another thread holds nothing.
+        OnOtherThread(either);
+    }
+    {
+        const RReadMostlyLock::Reader reader(lock);
+        either();
+        exclusive();
+    }
+    ASSERT_EQ(Failures.size(), 2u);
+    EXPECT_NE(Failures[0].find("is for a thread that holds its lock or the lock's shared side, but runs on thread "),
+              std::string::npos)
+        << Failures[0];
+    EXPECT_NE(Failures[1].find("is for a thread that holds its lock, but runs on thread "), std::string::npos)
+        << Failures[1];
 }
 
 TEST(ThreadChecksDeathTest, AFailedCheckStopsTheProgramWithItsMessage) {

@@ -148,6 +148,23 @@ TEST(Thread, DestroyingARunningThreadWaitsForItsBody) {
 /// What the tests start threads together with. The standard library's latch, used here, left one of the two threads
 /// waiting for ever in eight of nine runs of 200,000 gates under Windows on a busy machine, often within the first
 /// hundred.
+TEST(Thread, ALoopThreadPassesAtItsStartAtEachWakeUpAndWhileWorkIsLeft) {
+    std::atomic<int32_t> passes = 0, left = 2;
+    RLoopThread thread([&] {
+        ++passes;
+        return left > 0 && --left > 0;
+    });
+    thread.Start();
+    // The first pass leaves work for a second, which leaves none: the body then sleeps.
+    EXPECT_TRUE(WaitUntil([&] { return passes == 2; }));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(passes, 2);
+    thread.WakeUp();
+    EXPECT_TRUE(WaitUntil([&] { return passes == 3; }));
+    thread.Stop();
+    EXPECT_EQ(passes, 3);
+}
+
 TEST(Gate, LetsTwoThreadsThroughEachOfManyGatesTogether) {
     constexpr int32_t kGates = 10000;
     std::vector<std::unique_ptr<Gate>> gates;

@@ -18,6 +18,7 @@
 #include "support/wait.h"
 #include "syncor/syncor_editor_link.h"
 #include "syncor/syncor_group.h"
+#include "syncor/syncor_hand_over.h"
 
 namespace {
 
@@ -291,9 +292,9 @@ TEST(SyncorGroup, AFreshGroupMeasuresItsTracksWithTheAnalysisRunByHand) {
     group.Join(*second);
     PressAnalyse(*first);
     ContinueCycles(group, *first);
-    // The press gives the process's group its slots; this group gets its own.
-    SyncorGroup::Room room = SyncorGroup::MakeRoom(2);
-    group.StartAnalysis(room);
+    // The press gives the process's group its slots; this group gets its own, through a hand-over of its own.
+    SyncorHandOver handOver;
+    handOver.Prepare(group.GetIndex(), 0, 2).Start(group);
     int32_t cycle = 0;
     bool handedOver = false;
     for (int64_t at = 0; at + 512 <= std::ssize(source) && first->IsCapturing(); at += 512) {
@@ -338,8 +339,7 @@ struct GroupAnalysedByHand {
     void PlayUntilHandedOver() {
         PressAnalyse(*first);
         ContinueCycles(group, *first);
-        SyncorGroup::Room room = SyncorGroup::MakeRoom(2);
-        group.StartAnalysis(room);
+        handOver.Prepare(group.GetIndex(), 0, 2).Start(group);
         for (int64_t at = 0; at + 512 <= std::ssize(source) && !group.IsAnalysing(); at += 512) {
             for (const auto& [effect, signal] : {std::pair{first.get(), &source}, std::pair{second.get(), &late}}) {
                 const int32_t cycle = static_cast<int32_t>(group.Sync(*effect, static_cast<double>(at), 512));
@@ -367,6 +367,7 @@ struct GroupAnalysedByHand {
 
     RLock lock;
     SyncorGroup group{0, lock};
+    SyncorHandOver handOver;
     const RSynchronizer::Locker locker{lock};
     class Idle : public RThread {
     } hand;
@@ -430,8 +431,7 @@ TEST(SyncorGroup, TheFirstAnalysisAfterTheLastInstanceWentAppliesItsResults) {
     hand.PlayUntilHandedOver();
     // "Analyse" is pressed again while the worker holds the captures; then the last instance goes, and the process
     // lets go of what the group's analysis held.
-    SyncorGroup::Room room = SyncorGroup::MakeRoom(2);
-    hand.group.StartAnalysis(room);
+    hand.handOver.Prepare(hand.group.GetIndex(), 0, 2).Start(hand.group);
     hand.group.ReleaseAnalysis();
     // The instances of the next project use the group afresh.
     hand.PlayUntilHandedOver();

@@ -11,7 +11,7 @@
 #include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
-#include "syncor/syncor_group.h"
+#include "syncor/syncor_groups.h"
 
 // The worker of a table of groups of the test's own, into whose groups the test plays its tracks' blocks by hand. Run
 // under both sanitizers.
@@ -45,19 +45,21 @@ public:
 
     Syncor& Effect(size_t track) { return Tracks[track]->GetEffect(); }
 
-    /// "Analyse" on the first track; a press with a `number` claims the transform of the test's table, as the
-    /// plug-in's press claims the process's.
-    void Press(uint32_t number = 0) {
+    /// "Analyse" on the first track, whose press makes the captures; the press then goes through the hand-over of the
+    /// test's table, as the plug-in's goes through the process's, and claims its transform. Returns its number.
+    uint32_t Press() {
         PressAnalyse(Effect(0));
-        if (number != 0 && Groups.ClaimCorrelator(Group.GetIndex(), kCaptureLength, number)) {
+        SyncorHandOver& handOver = Groups.GetHandOver();
+        SyncorHandOver::Press press = handOver.Prepare(Group.GetIndex(), kCaptureLength, Tracks.size());
+        if (const int32_t length = press.GetTransformLength(); length > 0) {
             auto correlator = std::make_unique<SyncorCorrelator>();
-            correlator->Setup(kCaptureLength);
-            Groups.InstallCorrelator(std::move(correlator));
+            correlator->Setup(length);
+            handOver.Install(std::move(correlator));
         }
-        SyncorGroup::Room room = SyncorGroup::MakeRoom(Tracks.size());
         const RSynchronizer::Locker locker(Group.GetLock());
         ContinueCycles(Group, Effect(0));
-        Group.StartAnalysis(room, number);
+        press.Start(Group);
+        return press.GetNumber();
     }
 
     /// One block of every track, as the plug-in plays it into its group.
@@ -184,30 +186,31 @@ TEST(SyncorWorkerThreads, AnAnalysisThatFailsMeasuresNobodyAndTheWorkerGoesOn) {
 }
 
 TEST(SyncorWorkerThreads, APressAfterTheHandOverKeepsTheTransformUntilItsOwnCapturesAreTaken) {
-    // The presses are counted in 32 bits: the count may wrap between the two.
+    // The presses are counted in 32 bits: the count may wrap between the two, and then skips 0, which is no press.
     for (const auto& [first, second] : {std::pair<uint32_t, uint32_t>{1, 2}, {UINT32_MAX, 1}}) {
         RLock lock;
         SyncorGroups groups(lock);
         const Signal source = Noise(static_cast<size_t>(kRate * 10), 11);
         HandPlayedGroup tracks(groups, 0, source, {0, 4});
+        groups.GetHandOver().CountPressesFrom(first - 1);
         // The captures of the first press wait for a worker that has not started yet.
-        tracks.Press(first);
+        ASSERT_EQ(tracks.Press(), first);
         tracks.PlayUntilHandedOver();
         // The second press comes before the worker takes them: its own captures are the next ones.
-        tracks.Press(second);
+        ASSERT_EQ(tracks.Press(), second);
         groups.AddInstance();
         ASSERT_TRUE(WaitUntil([&] { return !tracks.Group.IsAnalysing(); }));
         // The first block drops the superseded results; the transform waits for the second press's captures
         // meanwhile.
         tracks.Play();
         bool held = true;
-        tracks.PlayUntilHandedOver([&] { held = held && groups.HoldsCorrelator(); });
+        tracks.PlayUntilHandedOver([&] { held = held && groups.GetHandOver().HoldsTransform(); });
         EXPECT_TRUE(held) << first;
         ASSERT_TRUE(WaitUntil([&] { return !tracks.Group.IsAnalysing(); }));
         tracks.Play();
         tracks.ExpectMeasured({4, 0});
         // Nobody waits for it any more: the idle worker frees it.
-        EXPECT_TRUE(WaitUntil([&] { return !groups.HoldsCorrelator(); })) << first;
+        EXPECT_TRUE(WaitUntil([&] { return !groups.GetHandOver().HoldsTransform(); })) << first;
         groups.RemoveInstance();
     }
 }
@@ -218,7 +221,7 @@ TEST(SyncorWorkerThreads, APressWhoseTracksLeaveTheGroupBeforeTheirCapturesAreCo
     groups.AddInstance();
     const Signal source = Noise(static_cast<size_t>(kRate * 10), 12);
     HandPlayedGroup tracks(groups, 0, source, {0, 4});
-    tracks.Press(1);
+    tracks.Press();
     tracks.Play();
     // One track is deleted: the other's capture still needs the transform.
     {
@@ -229,7 +232,7 @@ TEST(SyncorWorkerThreads, APressWhoseTracksLeaveTheGroupBeforeTheirCapturesAreCo
     bool held = true;
     for (int32_t block = 0; block < 8; ++block) {
         tracks.Play();
-        held = held && groups.HoldsCorrelator();
+        held = held && groups.GetHandOver().HoldsTransform();
     }
     EXPECT_TRUE(held);
     // The other one goes to another group: no capture of the press is left.
@@ -238,7 +241,7 @@ TEST(SyncorWorkerThreads, APressWhoseTracksLeaveTheGroupBeforeTheirCapturesAreCo
         const RSynchronizer::Locker locker(tracks.Group.GetLock());
         tracks.Group.Leave(tracks.Effect(0));
     }
-    EXPECT_TRUE(WaitUntil([&] { return !groups.HoldsCorrelator(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !groups.GetHandOver().HoldsTransform(); }));
     groups.RemoveInstance();
 }
 

@@ -7,7 +7,7 @@
 #include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
-#include "syncor/syncor_group.h"
+#include "syncor/syncor_groups.h"
 
 using CountingAllocator::Allocations;
 using CountingAllocator::CountedScope;
@@ -252,8 +252,7 @@ TEST(SyncorSteadyBlock, TheLastInstanceFreesTheTransformAndTheCapturesThatItHand
             const RSynchronizer::Locker locker(lock);
             for (auto& track : tracks) group.Join(track->GetEffect());
             ContinueCycles(group, tracks[0]->GetEffect());
-            SyncorGroup::Room room = SyncorGroup::MakeRoom(tracks.size());
-            group.StartAnalysis(room);
+            groups.GetHandOver().Prepare(group.GetIndex(), 0, tracks.size()).Start(group);
             for (int64_t at = 0; at + kBlock <= std::ssize(source) && !group.IsAnalysing(); at += kBlock) {
                 for (auto& track : tracks) PlayInGroup(group, *track, at);
             }
@@ -307,8 +306,8 @@ TEST(SyncorSteadyBlock, ATrackBeyondTheRoomOfThePressIsLeftOutOfTheAnalysis) {
     group.Join(tracks[1]->GetEffect());
     PressAnalyse(tracks[0]->GetEffect());
     ContinueCycles(group, tracks[0]->GetEffect());
-    SyncorGroup::Room room = SyncorGroup::MakeRoom(2);
-    group.StartAnalysis(room);
+    SyncorHandOver handOver;
+    handOver.Prepare(group.GetIndex(), 0, 2).Start(group);
     group.Join(tracks[2]->GetEffect());
     ASSERT_TRUE(tracks[2]->GetEffect().IsCapturing());
 

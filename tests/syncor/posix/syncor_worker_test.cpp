@@ -4,7 +4,7 @@
 #include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
-#include "syncor/syncor_group.h"
+#include "syncor/syncor_groups.h"
 
 /// What the sanitizers' allocators hold, where the build has them: not every compiler ships their header.
 extern "C" [[gnu::weak]] size_t __sanitizer_get_current_allocated_bytes();
