@@ -49,6 +49,7 @@
 ///    `syncor_delay_analysis_system.cpp`), the unrelated share no sound (`TellTheLast`), and a reference that lines
 ///    up with no track gets its own reason (`ExplainTheReference`).
 ///
+/// What the whole captures say of two tracks, which every step asks, is in `syncor_delay_analysis_whole_captures.cpp`.
 /// The rules' constants that several files use, with the measurements that they were set by, are in
 /// `syncor_delay_analysis_constants.h`; every other one stands beside its rule.
 class SyncorDelayAnalysis {
@@ -141,8 +142,6 @@ private:
 
     // The main sequence (syncor_delay_analysis.cpp).
 
-    /// Makes the whole capture of track `j` its spectrum.
-    void TransformWhole(size_t j, Marks& marks);
     /// Adds every track to the source map, the whole captures that are spectra already from the samples kept; false
     /// where the worker is asked to stop.
     bool MapTheSources(const RThread& worker, Marks& marks);
@@ -159,15 +158,21 @@ private:
     static bool PrepareCaptureSignal(Slot& slot);
     /// Measures every track against the main track, or against the one that measures most of them.
     void MeasureTracks(const RThread& worker, bool answersOneSource);
+    /// Gives a reference that lines up with no track the reason that the others' final reasons make true of it.
+    void ExplainTheReference(int32_t reference);
+
+    // What the whole captures say, which every pass asks (syncor_delay_analysis_whole_captures.cpp).
+
+    /// The whole capture of `slot` as the correlator takes it.
+    static SyncorCorrelator::Track GetCorrelatorTrack(const Slot& slot);
+    /// Makes the whole capture of track `j` its spectrum.
+    void TransformWhole(size_t j, Marks& marks);
     /// Among several instruments found beside microphones of their own, the tracks that hold no waveform in common
     /// with any other track of the group: of another performance, whatever their rhythm or level shares.
     std::vector<bool> FindUnrelated(int32_t reference);
     /// Whether the whole capture of track `j` shares sound with `reference`'s, or with that of any track of `partners`,
     /// within `reach` samples either way.
     bool SharesSound(int32_t reference, int32_t j, int32_t reach, const std::vector<bool>& partners);
-    /// Gives a reference that lines up with no track the reason that the others' final reasons make true of it.
-    void ExplainTheReference(int32_t reference);
-    static SyncorCorrelator::Track GetCorrelatorTrack(const Slot& slot);
 
     // One source, one pair (syncor_delay_analysis_one_source.cpp).
 
