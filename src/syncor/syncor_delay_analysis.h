@@ -167,6 +167,12 @@ private:
     static SyncorCorrelator::Track GetCorrelatorTrack(const Slot& slot);
     /// Makes the whole capture of track `j` its spectrum.
     void TransformWhole(size_t j, Marks& marks);
+    /// The whole captures of track `j` against `reference`, searched `kPlacementReach` samples about `lag`: where they
+    /// confirm a lag that the short frames found.
+    SyncorCorrelator::Result CorrelateWholeAbout(int32_t reference, size_t j, int32_t lag);
+    /// The whole captures' far peak of track `j` against `reference`, searched up to `farthest` samples away. It costs
+    /// a transform of theirs.
+    SyncorCorrelator::Far FindWholeFar(int32_t reference, int32_t j, int32_t farthest);
     /// Among several instruments found beside microphones of their own, the tracks that hold no waveform in common
     /// with any other track of the group: of another performance, whatever their rhythm or level shares.
     std::vector<bool> FindUnrelated(int32_t reference);

@@ -111,12 +111,9 @@ void SyncorDelayAnalysis::CheckThePlacements(int32_t reference, Marks& marks) {
 SyncorDelayAnalysis::Evidence SyncorDelayAnalysis::WeighTheMeasured(int32_t reference, size_t j,
                                                                     const SyncorSourceMap::Placement& placed,
                                                                     Marks& marks) {
-    const Slots& tracks = Tracks;
     SyncorSourceMap& map = Correlator->Sources;
-    SyncorCorrelator& correlator = *Correlator;
     const Slot& base = *Tracks[static_cast<size_t>(reference)];
-    const SyncorCorrelator::Result exact = correlator.Correlate(
-        GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), placed.Lag, kPlacementReach, false);
+    const SyncorCorrelator::Result exact = CorrelateWholeAbout(reference, j, placed.Lag);
     const bool broad = placed.Width >= kBroadLobeSeconds * base.Capture.Rate;
     // A close microphone among others lines up on its own instrument's cells, where the whole captures mix
     // every instrument: that their bands disagree on one delay says nothing of its lag.

@@ -211,9 +211,7 @@ SyncorSourceMap::Placement SyncorDelayAnalysis::FindBeyond(SyncorSourceMap& map,
     bool wholeKnown = false;
     const auto getWhole = [&]() -> const SyncorCorrelator::Far& {
         if (!wholeKnown) {
-            const Slot& base = *Tracks[static_cast<size_t>(reference)];
-            whole = Correlator->FindFar(GetCorrelatorTrack(base), GetCorrelatorTrack(*Tracks[static_cast<size_t>(j)]),
-                                        MaxLag, map.GetFarthest());
+            whole = FindWholeFar(reference, j, map.GetFarthest());
             wholeKnown = true;
         }
         return whole;
@@ -349,7 +347,6 @@ void SyncorDelayAnalysis::TellTheFarByConsensus(SyncorSourceMap& map, int32_t re
                                                 const std::vector<bool>& partners, bool level) {
     const Slots& tracks = Tracks;
     const auto count = static_cast<int32_t>(tracks.size());
-    const Slot& base = *tracks[static_cast<size_t>(reference)];
     const int32_t farthest = map.GetFarthest();
     std::vector<int32_t> lags;
     // Each left-out track's far peak and arrival against the reference, found once where another asks for them.
@@ -408,8 +405,7 @@ void SyncorDelayAnalysis::TellTheFarByConsensus(SyncorSourceMap& map, int32_t re
             if (!level) TellTheFarByItsPeak(map, reference, j, partners);
             continue;
         }
-        const SyncorCorrelator::Far whole = Correlator->FindFar(
-            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), MaxLag, farthest);
+        const SyncorCorrelator::Far whole = FindWholeFar(reference, j, farthest);
         add(whole.Clearance, whole.Lag, 0);
         const auto [lag, agreeing] = FindConsensus(lags, kFarConsensus);
         if (agreeing < kFarEstimates || std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * MaxLag) {
@@ -511,7 +507,6 @@ void SyncorDelayAnalysis::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t refe
     const Slots& tracks = Tracks;
     const auto count = static_cast<int32_t>(tracks.size());
     const int32_t farthest = map.GetFarthest();
-    const Slot& base = *tracks[static_cast<size_t>(reference)];
     const auto left = [&](int32_t k) {
         const SyncorMeasurement& result = tracks[static_cast<size_t>(k)]->Measured;
         return k != reference && !result.Found;
@@ -547,8 +542,7 @@ void SyncorDelayAnalysis::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t refe
         }
         if (shared) continue;
         // The whole captures' far peak costs a transform of theirs: only where the frames agree.
-        const SyncorCorrelator::Far whole = Correlator->FindFar(
-            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), MaxLag, farthest);
+        const SyncorCorrelator::Far whole = FindWholeFar(reference, j, farthest);
         if (whole.Clearance < kFarAtTheEdge ||
             (std::abs(whole.Lag - far.Lag) > 1 && !LiesOnTheOtherHead(whole, far.Lag))) {
             continue;
@@ -564,7 +558,6 @@ void SyncorDelayAnalysis::TellTheCloseAtTheEdge(SyncorSourceMap& map, int32_t re
     const Slots& tracks = Tracks;
     const auto count = static_cast<int32_t>(tracks.size());
     const int32_t farthest = map.GetFarthest();
-    const Slot& base = *tracks[static_cast<size_t>(reference)];
     for (int32_t j = 0; j < count; ++j) {
         SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
         if (j == reference || result.Found || !map.IsClose(j) ||
@@ -577,8 +570,7 @@ void SyncorDelayAnalysis::TellTheCloseAtTheEdge(SyncorSourceMap& map, int32_t re
         const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
         if (!LieJustPastTheEdge(far, arrival, MaxLag)) continue;
         const int32_t distance = std::abs(far.Lag);
-        const SyncorCorrelator::Far whole = Correlator->FindFar(
-            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), MaxLag, farthest);
+        const SyncorCorrelator::Far whole = FindWholeFar(reference, j, farthest);
         if (whole.Clearance < kFarAtTheEdge || std::abs(whole.Lag - far.Lag) > kCloseHeads * distance) continue;
         if (std::cbrt(far.Clearance * arrival.Clearance * whole.Clearance) < kCloseAtTheEdge) continue;
         if (!SharesSound(reference, j, farthest, partners)) continue;
@@ -641,9 +633,7 @@ bool SyncorDelayAnalysis::TellTheFarOnItsOwn(SyncorSourceMap& map, int32_t refer
         return false;
     }
     // The whole captures' far peak costs a transform of theirs: only where the frames agree.
-    const SyncorCorrelator::Far whole =
-        Correlator->FindFar(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
-                            GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), MaxLag, farthest);
+    const SyncorCorrelator::Far whole = FindWholeFar(reference, j, farthest);
     if (whole.Clearance < kFarOwnEstimate || !together(whole.Lag, far.Lag) || !together(whole.Lag, arrival.Lag)) {
         return false;
     }
@@ -669,8 +659,7 @@ bool SyncorDelayAnalysis::TellTheFarByItsPeak(SyncorSourceMap& map, int32_t refe
     bool wholeKnown = false;
     const auto getWhole = [&]() -> const SyncorCorrelator::Far& {
         if (!wholeKnown) {
-            whole = Correlator->FindFar(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
-                                        GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), MaxLag, farthest);
+            whole = FindWholeFar(reference, j, farthest);
             wholeKnown = true;
         }
         return whole;

@@ -211,7 +211,7 @@ void SyncorDelayAnalysis::PlaceOnOneSource(int32_t reference, std::vector<Syncor
     const bool placed = std::any_of(placements.begin(), placements.end(), [&](const SyncorSourceMap::Placement& p) {
         return &p != &placements[static_cast<size_t>(reference)] && p.Kind == Verdict::Measured;
     });
-    if (placed) placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+    if (placed) MarkTheReferenceMeasured(placements, reference);
 }
 
 void SyncorDelayAnalysis::PlaceOnePair(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements) {
@@ -249,7 +249,7 @@ void SyncorDelayAnalysis::PlaceOnePair(int32_t reference, std::vector<SyncorSour
               .Height = by->Height,
               .Clearance = by->Clearance,
               .Width = by->Width};
-    placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+    MarkTheReferenceMeasured(placements, reference);
 }
 
 bool SyncorDelayAnalysis::AnswerOneSource(const RThread& worker, int32_t mainPlace, bool answersOneSource,

@@ -320,6 +320,12 @@ double GetHitsTop(const std::vector<float>& click, int32_t from, const std::vect
     return 0.5 * (*middle + *std::max_element(tops.begin(), middle));
 }
 
+/// How many samples of `base` from the last capture start on, which lies `latest` - `earliest` after the first, every
+/// capture holds: at least two, so that a hit's correlation has room.
+int32_t CountCommonSamples(const SyncorCapture& base, int32_t earliest, int32_t latest) {
+    return std::max(base.GetHalf() - (latest - earliest), 2);
+}
+
 /// The correlation of each of `hits` of a close microphone's `band` from `from` on, within `common` samples at `rate`,
 /// with the reference's `heard` from `referenceFrom` on, one row for each hit, lag by lag from `reach` - 1 ahead of
 /// the reference to `reach` + 1 behind.
@@ -449,15 +455,13 @@ void SyncorDelayAnalysis::TellTheFarPastTheEdgeAlone(SyncorSourceMap& map, int32
     const Slots& tracks = Tracks;
     const auto count = static_cast<int32_t>(tracks.size());
     const int32_t farthest = map.GetFarthest();
-    const Slot& base = *tracks[static_cast<size_t>(reference)];
     std::vector<std::optional<int32_t>> far(tracks.size());
     for (int32_t j = 0; j < count; ++j) {
         const std::optional<int32_t> beyond = FindLowDrumPastTheEdge(
             map, reference, j, kPastTheEdgeLowShare, kPastTheEdge * MaxLag, (1 + kPastTheEdgeZone) * MaxLag);
         if (!beyond) continue;
         // The whole captures' far peak costs a transform of theirs: only where the frames agree.
-        const SyncorCorrelator::Far whole = Correlator->FindFar(
-            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), MaxLag, farthest);
+        const SyncorCorrelator::Far whole = FindWholeFar(reference, j, farthest);
         if (whole.Clearance < kPastTheEdgeClear || std::abs(whole.Lag - *beyond) > 1) continue;
         far[static_cast<size_t>(j)] = *beyond;
     }
@@ -478,7 +482,7 @@ void SyncorDelayAnalysis::TellTheLowDrumsPastTheEdge(int32_t reference, int32_t 
     if (map.IsClose(reference)) return;
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     const double rate = base.Capture.Rate;
-    const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
+    const int32_t common = CountCommonSamples(base.Capture, earliest, latest);
     std::optional<OwnHitBands> bands;
     for (size_t j = 0; j < tracks.size(); ++j) {
         const std::optional<int32_t> far =
@@ -505,7 +509,7 @@ void SyncorDelayAnalysis::TellTheKicksByTheirAttacks(int32_t reference, int32_t 
     if (map.IsClose(reference)) return;
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     const double rate = base.Capture.Rate;
-    const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
+    const int32_t common = CountCommonSamples(base.Capture, earliest, latest);
     const int32_t farthest = map.GetFarthest();
     std::optional<OwnHitBands> bands;
     for (size_t j = 0; j < tracks.size(); ++j) {
@@ -525,8 +529,7 @@ void SyncorDelayAnalysis::TellTheKicksByTheirAttacks(int32_t reference, int32_t 
         // The hits cost a transform of the reference's and two of each drum's, the whole captures' far peak one of
         // theirs: only where the frames agree past the edge.
         const Slot& drum = *tracks[j];
-        const SyncorCorrelator::Far whole =
-            Correlator->FindFar(GetCorrelatorTrack(base), GetCorrelatorTrack(drum), MaxLag, farthest);
+        const SyncorCorrelator::Far whole = FindWholeFar(reference, i, farthest);
         if (whole.Clearance < kAttacksConfirmClear || std::abs(whole.Lag - far.Lag) > 1) continue;
         if (!bands) bands.emplace(base.Capture.Samples.data(), rate);
         const int32_t from = latest - drum.StartOffset;
@@ -557,7 +560,7 @@ void SyncorDelayAnalysis::PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earl
     if (map.IsClose(reference) || map.CountClose() < 2) return;
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     const double rate = base.Capture.Rate;
-    const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
+    const int32_t common = CountCommonSamples(base.Capture, earliest, latest);
     OwnHitBands bands(base.Capture.Samples.data(), rate);
     bool any = false;
     for (size_t j = 0; j < tracks.size(); ++j) {
@@ -608,7 +611,7 @@ void SyncorDelayAnalysis::LeaveOutOffTheClick(int32_t reference, int32_t earlies
     const SyncorSourceMap& map = Correlator->Sources;
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     const double rate = base.Capture.Rate;
-    const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
+    const int32_t common = CountCommonSamples(base.Capture, earliest, latest);
     const auto reach = static_cast<int32_t>(std::lround(kClickReachSeconds * rate));
     OwnHitBands bands(base.Capture.Samples.data(), rate);
     for (size_t j = 0; j < tracks.size(); ++j) {

@@ -43,6 +43,16 @@ void SyncorDelayAnalysis::TransformWhole(size_t j, Marks& marks) {
     marks.Transformed[j] = true;
 }
 
+SyncorCorrelator::Result SyncorDelayAnalysis::CorrelateWholeAbout(int32_t reference, size_t j, int32_t lag) {
+    return Correlator->Correlate(GetCorrelatorTrack(*Tracks[static_cast<size_t>(reference)]),
+                                 GetCorrelatorTrack(*Tracks[j]), lag, kPlacementReach, false);
+}
+
+SyncorCorrelator::Far SyncorDelayAnalysis::FindWholeFar(int32_t reference, int32_t j, int32_t farthest) {
+    return Correlator->FindFar(GetCorrelatorTrack(*Tracks[static_cast<size_t>(reference)]),
+                               GetCorrelatorTrack(*Tracks[static_cast<size_t>(j)]), MaxLag, farthest);
+}
+
 std::vector<bool> SyncorDelayAnalysis::FindUnrelated(int32_t reference) {
     const Slots& tracks = Tracks;
     SyncorCorrelator& correlator = *Correlator;
