@@ -355,6 +355,10 @@ private:
     /// upright and the track's three own estimates against it lie within a sample of each other there, with no other
     /// track's estimate near, and it shares sound with `reference` or a track of `partners`.
     void TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Whether another track but `reference`, left out, was told that it lies within `kEdgeShared` of `lag` against
+    /// `reference`, or its frames' far peak or energy's arrival against it lies there, standing `kFarAtTheEdge` times
+    /// above the rest, where track `j` hears a sound.
+    bool IsHeardThereByAnother(SyncorSourceMap& map, int32_t reference, int32_t j, int32_t lag);
     /// Tells each close microphone of a drum other than a kick that is still left out, for several sources or no
     /// common signal, that it lies just beyond the search where `reference` is no close microphone and the track's
     /// three own estimates against it, the frames' far peak, their energy's arrival and the whole captures' far peak,
@@ -462,6 +466,8 @@ private:
     /// microphone, where its peak, the reference's against it and the system agree (`kPairTwinSeconds`). The tracks in
     /// `unrelated` are left as they are.
     void ConfirmNearMisses(int32_t reference, const std::vector<bool>& unrelated);
+    /// Which tracks the system may confirm on their own peak.
+    struct NearMisses;
 
     // The sum check (syncor_delay_analysis_sum.cpp).
 

@@ -589,23 +589,10 @@ void SyncorDelayAnalysis::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t refe
         // smear the three apart.
         SyncorSourceMap::Arrival arrival;
         const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
-        const int32_t distance = std::abs(far.Lag);
         if (far.Inverted || !LieJustPastTheEdge(far, arrival, MaxLag)) continue;
         // Another track left out that hears a sound there too may hear the same instrument: which of the two lies
         // there, no estimate says.
-        bool shared = false;
-        for (int32_t k = 0; k < count && !shared; ++k) {
-            if (k == j || !left(k)) continue;
-            const SyncorMeasurement& other = tracks[static_cast<size_t>(k)]->Measured;
-            SyncorSourceMap::Arrival its;
-            const SyncorSourceMap::Placement theirs = map.FindBeyond(k, reference, its);
-            const auto near = [&](int32_t lag) { return std::abs(lag - far.Lag) <= kEdgeShared * distance; };
-            shared = (other.Why == SyncorAnalysisReason::BeyondMaximumDelay && near(other.Lag)) ||
-                     (theirs.Kind == SyncorSourceMap::Verdict::Beyond && theirs.Clearance >= kFarAtTheEdge &&
-                      near(theirs.Lag)) ||
-                     (its.Clearance >= kFarAtTheEdge && near(its.Lag));
-        }
-        if (shared) continue;
+        if (IsHeardThereByAnother(map, reference, j, far.Lag)) continue;
         // The whole captures' far peak costs a transform of theirs: only where the frames agree.
         const SyncorCorrelator::Far whole = FindWholeFar(reference, j, farthest);
         if (whole.Clearance < kFarAtTheEdge ||
@@ -615,6 +602,25 @@ void SyncorDelayAnalysis::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t refe
         if (!SharesSound(reference, j, farthest, partners)) continue;
         result = {false, SyncorAnalysisReason::BeyondMaximumDelay, far.Lag, false};
     }
+}
+
+bool SyncorDelayAnalysis::IsHeardThereByAnother(SyncorSourceMap& map, int32_t reference, int32_t j, int32_t lag) {
+    const Slots& tracks = Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    const int32_t distance = std::abs(lag);
+    const auto near = [&](int32_t other) { return std::abs(other - lag) <= kEdgeShared * distance; };
+    bool shared = false;
+    for (int32_t k = 0; k < count && !shared; ++k) {
+        const SyncorMeasurement& other = tracks[static_cast<size_t>(k)]->Measured;
+        if (k == j || k == reference || other.Found) continue;
+        SyncorSourceMap::Arrival its;
+        const SyncorSourceMap::Placement theirs = map.FindBeyond(k, reference, its);
+        shared = (other.Why == SyncorAnalysisReason::BeyondMaximumDelay && near(other.Lag)) ||
+                 (theirs.Kind == SyncorSourceMap::Verdict::Beyond && theirs.Clearance >= kFarAtTheEdge &&
+                  near(theirs.Lag)) ||
+                 (its.Clearance >= kFarAtTheEdge && near(its.Lag));
+    }
+    return shared;
 }
 
 void SyncorDelayAnalysis::TellTheCloseAtTheEdge(SyncorSourceMap& map, int32_t reference,

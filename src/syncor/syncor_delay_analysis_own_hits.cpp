@@ -407,6 +407,19 @@ std::optional<std::pair<double, bool>> PlaceByOwnHits(const std::vector<std::vec
     return std::pair{lag, inverted};
 }
 
+/// Where `rows`, as `CorrelateHits` made them with `reach`, searched a little further than "Maximum delay" of
+/// `maxLag` samples, agree on a lag just past the search: the drum lies that far. A drum but a low one (`low`) lies
+/// past it by more than its heads lie apart, as another drum's hits may agree on the head further from the room.
+std::optional<int32_t> FindPastTheSearch(const std::vector<std::vector<double>>& rows, int32_t reach, int32_t maxLag,
+                                         bool low, double rate) {
+    const auto far = PlaceByOwnHits(rows, reach, reach, kOwnHitFarClear, rate);
+    if (!far) return std::nullopt;
+    const auto farLag = static_cast<int32_t>(std::lround(far->first));
+    const int32_t past = low ? 2 : std::max(2, static_cast<int32_t>(std::lround(kHeadsApartSeconds * rate)));
+    if (std::abs(farLag - kWindowCentre) < maxLag + past) return std::nullopt;
+    return farLag;
+}
+
 /// How many of the hits' correlations `rows`, searched `reach` samples either way, have their highest value, standing
 /// `clear` times above every value further than `kOwnHitGuardSeconds` from it at `rate`, within `near` samples of
 /// `lag`.
@@ -587,15 +600,10 @@ void SyncorDelayAnalysis::PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earl
         const auto found =
             low && rate < kTomRate ? PlaceByOwnHits(rows, reach, MaxLag, kOwnHitClear, rate) : std::nullopt;
         if (!found) {
-            // Searched a little further, its hits may agree on a lag just past the search: it lies that far.
-            const auto far = PlaceByOwnHits(rows, reach, reach, kOwnHitFarClear, rate);
-            if (!far) continue;
-            const auto farLag = static_cast<int32_t>(std::lround(far->first));
-            // Another drum's hits may agree on the head further from the room: past the search by more than that.
-            const int32_t past = low ? 2 : std::max(2, static_cast<int32_t>(std::lround(kHeadsApartSeconds * rate)));
-            if (std::abs(farLag - kWindowCentre) < MaxLag + past) continue;
-            placed = {.Kind = SyncorSourceMap::Verdict::Beyond, .Lag = farLag};
-            result = {false, SyncorAnalysisReason::BeyondMaximumDelay, farLag, false};
+            const std::optional<int32_t> farLag = FindPastTheSearch(rows, reach, MaxLag, low, rate);
+            if (!farLag) continue;
+            placed = {.Kind = SyncorSourceMap::Verdict::Beyond, .Lag = *farLag};
+            result = {false, SyncorAnalysisReason::BeyondMaximumDelay, *farLag, false};
             continue;
         }
         const auto lag = static_cast<int32_t>(std::lround(found->first));

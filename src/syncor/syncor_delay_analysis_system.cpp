@@ -501,38 +501,59 @@ void SyncorDelayAnalysis::TellTheFarBesideTheTold(int32_t reference, const std::
     }
 }
 
+/// Which tracks left out against a reference that is no close microphone the system may confirm on their own peak.
+struct SyncorDelayAnalysis::NearMisses {
+    const Slots& Tracks;
+    const SyncorSourceMap& Map;
+    int32_t Reference;
+    const std::vector<bool>& Unrelated;
+    double Rate;
+
+    /// Only a track whose own peak against the reference stood just short of placing it, or a pair's second
+    /// microphone: the solve is paid for those alone.
+    bool IsNearMiss(size_t j) const {
+        if (j == static_cast<size_t>(Reference) || Unrelated[j] ||
+            !IsLeftOutFor(Tracks[j]->Measured, {SyncorAnalysisReason::SeveralSources})) {
+            return false;
+        }
+        const SyncorSourceMap::Peak& own = Map.GetPeak(static_cast<int32_t>(j), Reference);
+        return own.Valid && own.Clearance >= kNearMissClear && own.Clearance < SyncorSourceMap::kClear;
+    }
+    /// Or a track just behind the reference, neither of them with an instrument of its own, whose peak against it and
+    /// the reference's against it agree (`kPairTwinSeconds`). Not one before it: a microphone beside the kit, as a
+    /// tom's whose drum hardly plays, hears every drum before the overheads do.
+    bool IsPairTwin(size_t j) const {
+        const auto i = static_cast<int32_t>(j);
+        if (j == static_cast<size_t>(Reference) || Unrelated[j] || Map.IsClose(i) ||
+            !IsLeftOutFor(Tracks[j]->Measured, {SyncorAnalysisReason::SeveralSources})) {
+            return false;
+        }
+        const SyncorSourceMap::Peak& own = Map.GetPeak(i, Reference);
+        const SyncorSourceMap::Peak& back = Map.GetPeak(Reference, i);
+        return own.Valid && back.Valid && own.Inverted == back.Inverted &&
+               std::fabs(own.Lag + back.Lag) <= kNearMissAgreement && own.Lag > 0 && own.Lag <= kPairTwinSeconds * Rate;
+    }
+    /// Whether the system's read-out `solved` of track `j` confirms its own peak clearly and sharply.
+    bool IsConfirmed(size_t j, const SyncorArrivalSystem::Arrival& solved) const {
+        const SyncorSourceMap::Peak& own = Map.GetPeak(static_cast<int32_t>(j), Reference);
+        const bool clear = (IsNearMiss(j) && solved.Confidence > kNearMissConfirmed) ||
+                           (IsPairTwin(j) && solved.Confidence > kPairTwinConfirmed);
+        if (!clear || solved.Inverted != own.Inverted || std::fabs(-solved.Lag - own.Lag) > kNearMissAgreement ||
+            solved.Width > kSystemSharpSeconds * Rate) {
+            return false;
+        }
+        return true;
+    }
+};
+
 void SyncorDelayAnalysis::ConfirmNearMisses(int32_t reference, const std::vector<bool>& unrelated) {
     const Slots& tracks = Tracks;
     const SyncorSourceMap& map = Correlator->Sources;
     const size_t count = tracks.size();
     if (map.IsClose(reference)) return;
-    // Only a track whose own peak against the reference stood just short of placing it, or a pair's second
-    // microphone: the solve is paid for those alone.
-    const auto nearMiss = [&](size_t j) {
-        if (j == static_cast<size_t>(reference) || unrelated[j] ||
-            !IsLeftOutFor(tracks[j]->Measured, {SyncorAnalysisReason::SeveralSources})) {
-            return false;
-        }
-        const SyncorSourceMap::Peak& own = map.GetPeak(static_cast<int32_t>(j), reference);
-        return own.Valid && own.Clearance >= kNearMissClear && own.Clearance < SyncorSourceMap::kClear;
-    };
-    const double rate = tracks.front()->Capture.Rate;
-    // Or a track just behind the reference, neither of them with an instrument of its own, whose peak against it and
-    // the reference's against it agree (`kPairTwinSeconds`). Not one before it: a microphone beside the kit, as a
-    // tom's whose drum hardly plays, hears every drum before the overheads do.
-    const auto pairTwin = [&](size_t j) {
-        const auto i = static_cast<int32_t>(j);
-        if (j == static_cast<size_t>(reference) || unrelated[j] || map.IsClose(i) ||
-            !IsLeftOutFor(tracks[j]->Measured, {SyncorAnalysisReason::SeveralSources})) {
-            return false;
-        }
-        const SyncorSourceMap::Peak& own = map.GetPeak(i, reference);
-        const SyncorSourceMap::Peak& back = map.GetPeak(reference, i);
-        return own.Valid && back.Valid && own.Inverted == back.Inverted &&
-               std::fabs(own.Lag + back.Lag) <= kNearMissAgreement && own.Lag > 0 && own.Lag <= kPairTwinSeconds * rate;
-    };
+    const NearMisses near{tracks, map, reference, unrelated, tracks.front()->Capture.Rate};
     bool wanted = false;
-    for (size_t j = 0; j < count; ++j) wanted = wanted || nearMiss(j) || pairTwin(j);
+    for (size_t j = 0; j < count; ++j) wanted = wanted || near.IsNearMiss(j) || near.IsPairTwin(j);
     if (!wanted) return;
     std::vector<bool> twinned, dropped;
     FindTwins(reference, twinned, dropped);
@@ -542,14 +563,8 @@ void SyncorDelayAnalysis::ConfirmNearMisses(int32_t reference, const std::vector
     bool any = false;
     for (size_t k = 0; k < inputTracks.size(); ++k) {
         const size_t j = inputTracks[k];
+        if (!near.IsConfirmed(j, arrivals[k])) continue;
         const SyncorSourceMap::Peak& own = map.GetPeak(static_cast<int32_t>(j), reference);
-        const SyncorArrivalSystem::Arrival& solved = arrivals[k];
-        const bool clear = (nearMiss(j) && solved.Confidence > kNearMissConfirmed) ||
-                           (pairTwin(j) && solved.Confidence > kPairTwinConfirmed);
-        if (!clear || solved.Inverted != own.Inverted || std::fabs(-solved.Lag - own.Lag) > kNearMissAgreement ||
-            solved.Width > kSystemSharpSeconds * rate) {
-            continue;
-        }
         const auto lag = static_cast<int32_t>(std::lround(own.Lag));
         if (std::abs(lag - kWindowCentre) >= MaxLag) continue;
         Placements[j] = {.Kind = SyncorSourceMap::Verdict::Measured, .Lag = lag, .Inverted = own.Inverted};
