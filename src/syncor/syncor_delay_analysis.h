@@ -49,6 +49,7 @@
 ///    `syncor_delay_analysis_system.cpp`), the unrelated share no sound (`TellTheLast`), and a reference that lines
 ///    up with no track gets its own reason (`ExplainTheReference`).
 ///
+/// What the whole captures say of two tracks, which every step asks, is in `syncor_delay_analysis_whole_captures.cpp`.
 /// The rules' constants that several files use, with the measurements that they were set by, are in
 /// `syncor_delay_analysis_constants.h`; every other one stands beside its rule.
 class SyncorDelayAnalysis {
@@ -141,8 +142,6 @@ private:
 
     // The main sequence (syncor_delay_analysis.cpp).
 
-    /// Makes the whole capture of track `j` its spectrum.
-    void TransformWhole(size_t j, Marks& marks);
     /// Adds every track to the source map, the whole captures that are spectra already from the samples kept; false
     /// where the worker is asked to stop.
     bool MapTheSources(const RThread& worker, Marks& marks);
@@ -159,15 +158,27 @@ private:
     static bool PrepareCaptureSignal(Slot& slot);
     /// Measures every track against the main track, or against the one that measures most of them.
     void MeasureTracks(const RThread& worker, bool answersOneSource);
+    /// Gives a reference that lines up with no track the reason that the others' final reasons make true of it.
+    void ExplainTheReference(int32_t reference);
+
+    // What the whole captures say, which every pass asks (syncor_delay_analysis_whole_captures.cpp).
+
+    /// The whole capture of `slot` as the correlator takes it.
+    static SyncorCorrelator::Track GetCorrelatorTrack(const Slot& slot);
+    /// Makes the whole capture of track `j` its spectrum.
+    void TransformWhole(size_t j, Marks& marks);
+    /// The whole captures of track `j` against `reference`, searched `kPlacementReach` samples about `lag`: where they
+    /// confirm a lag that the short frames found.
+    SyncorCorrelator::Result CorrelateWholeAbout(int32_t reference, size_t j, int32_t lag);
+    /// The whole captures' far peak of track `j` against `reference`, searched up to `farthest` samples away. It costs
+    /// a transform of theirs.
+    SyncorCorrelator::Far FindWholeFar(int32_t reference, int32_t j, int32_t farthest);
     /// Among several instruments found beside microphones of their own, the tracks that hold no waveform in common
     /// with any other track of the group: of another performance, whatever their rhythm or level shares.
     std::vector<bool> FindUnrelated(int32_t reference);
     /// Whether the whole capture of track `j` shares sound with `reference`'s, or with that of any track of `partners`,
     /// within `reach` samples either way.
     bool SharesSound(int32_t reference, int32_t j, int32_t reach, const std::vector<bool>& partners);
-    /// Gives a reference that lines up with no track the reason that the others' final reasons make true of it.
-    void ExplainTheReference(int32_t reference);
-    static SyncorCorrelator::Track GetCorrelatorTrack(const Slot& slot);
 
     // One source, one pair (syncor_delay_analysis_one_source.cpp).
 
@@ -184,9 +195,20 @@ private:
     /// `against` holds, and where the tracks among them agree: measures every track as the short frames would, and
     /// says so; else measures nothing.
     bool MeasureOneSource(int32_t main, const std::vector<SyncorCorrelator::Result>& against);
+    /// Whether the whole captures place track `j` against `r` alone (`IsPlacedAlone`) within a sample of `lag`, with
+    /// the polarity `inverted`, as two other placements say; correlates them into `result`.
+    bool IsConfirmedAlone(int32_t r, int32_t j, int32_t lag, bool inverted, SyncorCorrelator::Result& result);
     /// Where at most one track hears a source first and the short frames left tracks out, whether the whole captures
     /// say that every track hears one source, and if so, places those tracks on it.
     void PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements);
+    /// Correlates the whole captures of every track with `reference`'s into `against`; false where one finds no peak,
+    /// or one away from where `placements` put it.
+    bool CorrelateWithTheReference(int32_t reference, const std::vector<SyncorSourceMap::Placement>& placements,
+                                   std::vector<SyncorCorrelator::Result>& against);
+    /// Correlates the whole captures of each pair of tracks but `reference` into `pairs`; false where a pair finds
+    /// no peak where their results `against` the reference say that it lies.
+    bool CorrelateThePairs(int32_t reference, const std::vector<SyncorCorrelator::Result>& against,
+                           std::vector<SyncorCorrelator::Result>& pairs);
     /// Of a group of two tracks that the short frames left apart, places the other track where both directions'
     /// peaks agree, one of them stands clear towards the earlier track, and the whole captures find it too.
     void PlaceOnePair(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements);
@@ -217,6 +239,17 @@ private:
     /// Leaves out a measured placement that rests on another sound than the track's own, or settles its lag.
     void JudgeTheMeasured(int32_t reference, size_t j, SyncorSourceMap::Placement& placed, const Evidence& evidence,
                           Marks& marks);
+    /// Leaves out a measured placement that rests on another sound than the track's own, by what `evidence` says;
+    /// true where it did.
+    bool LeaveOutOnAnotherSound(int32_t reference, size_t j, SyncorSourceMap::Placement& placed,
+                                const Evidence& evidence, const Marks& marks);
+    /// Settles the lag of a placement that the whole captures confirm: theirs, where its lobe is broad or every band
+    /// agrees on one delay, unless their top lies half-way between two samples.
+    void SettleTheConfirmed(int32_t reference, size_t j, SyncorSourceMap::Placement& placed, const Evidence& evidence);
+    /// Leaves out a placement that the whole captures do not confirm, unless its own instrument's attack or its lobe
+    /// places it.
+    void JudgeTheUnconfirmed(int32_t reference, size_t j, SyncorSourceMap::Placement& placed, const Evidence& evidence,
+                             Marks& marks);
     /// Leaves out a measured placement whose lobe its drum's attack does not bear out.
     void CheckTheLobe(int32_t reference, size_t j, SyncorSourceMap::Placement& placed, const Evidence& evidence,
                       Marks& marks);
@@ -262,6 +295,16 @@ private:
     /// `placed`, or several sources where that was beyond.
     SyncorSourceMap::Placement FindBeyond(SyncorSourceMap& map, int32_t reference, int32_t j,
                                           const SyncorSourceMap::Placement& placed, const std::vector<bool>& partners);
+    /// The whole captures' far peak of a track against the reference, found when first asked.
+    class WholeFarWhenAsked;
+    /// Where the frames' far peak `far` of track `j` against `reference` and their energy's `arrival` place it beyond
+    /// the search together, and it shares sound with `reference` or a track of `partners`: there, or on the whole
+    /// captures' far peak where that is the direct sound, nearer; else nothing.
+    std::optional<SyncorSourceMap::Placement> FindBeyondByTheArrival(SyncorSourceMap& map, int32_t reference, int32_t j,
+                                                                     const SyncorSourceMap::Placement& far,
+                                                                     const SyncorSourceMap::Arrival& arrival,
+                                                                     WholeFarWhenAsked& whole,
+                                                                     const std::vector<bool>& partners);
     /// Tells each of the tracks that `unplaced` marks and that lines up with nothing that it lies beyond the search,
     /// where the close microphones that line up with `reference` agree on where, or fewer of them say so and its own
     /// far peak there agrees, and it shares sound with `reference` or a track of `partners`; and tells a track that its
@@ -269,6 +312,15 @@ private:
     /// the tracks still left out, where sums that their arrivals confirm say so.
     void TellTheFar(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& unplaced,
                     const std::vector<bool>& partners, bool surest = false);
+    /// The sums through the close microphones that name a far track's distance, and the middle one of them.
+    struct FarSums;
+    /// `sums` sorted and their middle one; where twice as many agree closely as stray, and at least `kFarChains`,
+    /// those alone.
+    static FarSums FindTheMiddleSum(std::vector<int32_t> sums);
+    /// The distance beyond the search that the sums `found` through the close microphones, or with `surest` the
+    /// `sure` ones, name for track `j` against `reference`, where they agree or its own estimates lie there too.
+    std::optional<int32_t> NameTheDistanceBySums(SyncorSourceMap& map, int32_t reference, int32_t j,
+                                                 const FarSums& found, std::vector<int32_t>& sure, bool surest);
     /// Of the close microphones measured but `reference`, the sums through each of its far peak against track `j` and
     /// its lag: into `sums` where the peak stands out beyond the search, into `sure` where its arrival confirms it too.
     void AddTheSumsThroughTheClose(SyncorSourceMap& map, int32_t reference, int32_t j, std::vector<int32_t>& sums,
@@ -279,6 +331,14 @@ private:
     /// stand level with the rest count too, and no other way is tried.
     void TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners,
                                bool level = false);
+    /// A left-out track's far peak and arrival against the reference, found once.
+    struct FarEstimate;
+    /// Into `lags`, every estimate of where track `j` lies beyond the search that stands a little above the rest, or
+    /// with `level` level with it: its far peak and the arrival of its correlations' energy against `reference`, each
+    /// of them against a track that lines up, plus that one's lag behind the reference (`BehindForItsOwn`), and
+    /// those of the tracks left out that line up with it, less its lag behind them; those are kept in `estimates`.
+    void GatherTheFarEstimates(SyncorSourceMap& map, int32_t reference, int32_t j, bool level,
+                               std::vector<FarEstimate>& estimates, std::vector<int32_t>& lags);
     /// Whether track `j`, not found close, lines up with a close microphone as near as the close ones stand to each
     /// other (`kAmongTheCloseSeconds`): a spot microphone among them, whose own instrument it hears loudest.
     bool StandsAmongTheClose(const SyncorSourceMap& map, int32_t j) const;
@@ -295,6 +355,10 @@ private:
     /// upright and the track's three own estimates against it lie within a sample of each other there, with no other
     /// track's estimate near, and it shares sound with `reference` or a track of `partners`.
     void TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& partners);
+    /// Whether another track but `reference`, left out, was told that it lies within `kEdgeShared` of `lag` against
+    /// `reference`, or its frames' far peak or energy's arrival against it lies there, standing `kFarAtTheEdge` times
+    /// above the rest, where track `j` hears a sound.
+    bool IsHeardThereByAnother(SyncorSourceMap& map, int32_t reference, int32_t j, int32_t lag);
     /// Tells each close microphone of a drum other than a kick that is still left out, for several sources or no
     /// common signal, that it lies just beyond the search where `reference` is no close microphone and the track's
     /// three own estimates against it, the frames' far peak, their energy's arrival and the whole captures' far peak,
@@ -355,6 +419,15 @@ private:
     /// not in the room; and, at high rates, moves a close microphone already lined up a sample or more off where the
     /// system places it clearly and sharply onto that place. The tracks in `unrelated` are left as they are.
     void PlaceCloseBySystem(int32_t reference, const std::vector<bool>& unrelated);
+    /// Which close microphones the system may place or move.
+    struct CloseBySystem;
+    /// Moves each close microphone lined up a sample or more off where the system, solved into `arrivals` for
+    /// `inputTracks`, places it clearly and sharply, onto that place.
+    void MoveOntoTheSystem(const CloseBySystem& close, const std::vector<size_t>& inputTracks,
+                           const std::vector<SyncorArrivalSystem::Arrival>& arrivals);
+    /// Lines up each close microphone left out where the system places it clearly within the search; true where any.
+    bool PlaceBySystem(const CloseBySystem& close, const std::vector<size_t>& inputTracks,
+                       const std::vector<SyncorArrivalSystem::Arrival>& arrivals);
     /// Of the tracks that no microphone of one drum shares with another, which are `twinned` (each of two microphones
     /// that stand beside one instrument) and which are `dropped` (the second of them, which the system leaves out).
     void FindTwins(int32_t reference, std::vector<bool>& twinned, std::vector<bool>& dropped) const;
@@ -376,6 +449,11 @@ private:
     /// other clear filters place the track in the room; where that filter lies clearly past the search, tells the track
     /// that it lies there. The tracks in `unrelated` are left as they are.
     void PlaceFarBySystem(int32_t reference, const std::vector<bool>& unrelated);
+    /// Where track `j`, solved as the close microphones but the `dropped` through their own filters, shows the
+    /// filter of the close `reference` clearly and sharply, and it and the other clear filters place the track
+    /// further back than the kit's overheads: that filter's read-out.
+    std::optional<SyncorArrivalSystem::Arrival> FindTheReferencesFilter(int32_t reference, size_t j,
+                                                                        const std::vector<bool>& dropped);
     /// Tells each track still left out for several sources or imprecision against `reference` that it lies beyond the
     /// search where a track that stands beside one instrument with it (`SyncorSourceMap::StandBesideOneInstrument`),
     /// as a pair's other microphone does, was told so: as far as that one, plus the offset at which the two hear each
@@ -388,6 +466,8 @@ private:
     /// microphone, where its peak, the reference's against it and the system agree (`kPairTwinSeconds`). The tracks in
     /// `unrelated` are left as they are.
     void ConfirmNearMisses(int32_t reference, const std::vector<bool>& unrelated);
+    /// Which tracks the system may confirm on their own peak.
+    struct NearMisses;
 
     // The sum check (syncor_delay_analysis_sum.cpp).
 

@@ -111,12 +111,9 @@ void SyncorDelayAnalysis::CheckThePlacements(int32_t reference, Marks& marks) {
 SyncorDelayAnalysis::Evidence SyncorDelayAnalysis::WeighTheMeasured(int32_t reference, size_t j,
                                                                     const SyncorSourceMap::Placement& placed,
                                                                     Marks& marks) {
-    const Slots& tracks = Tracks;
     SyncorSourceMap& map = Correlator->Sources;
-    SyncorCorrelator& correlator = *Correlator;
     const Slot& base = *Tracks[static_cast<size_t>(reference)];
-    const SyncorCorrelator::Result exact = correlator.Correlate(
-        GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), placed.Lag, kPlacementReach, false);
+    const SyncorCorrelator::Result exact = CorrelateWholeAbout(reference, j, placed.Lag);
     const bool broad = placed.Width >= kBroadLobeSeconds * base.Capture.Rate;
     // A close microphone among others lines up on its own instrument's cells, where the whole captures mix
     // every instrument: that their bands disagree on one delay says nothing of its lag.
@@ -164,74 +161,94 @@ SyncorDelayAnalysis::Evidence SyncorDelayAnalysis::WeighTheMeasured(int32_t refe
 
 void SyncorDelayAnalysis::JudgeTheMeasured(int32_t reference, size_t j, SyncorSourceMap::Placement& placed,
                                            const Evidence& evidence, Marks& marks) {
+    if (LeaveOutOnAnotherSound(reference, j, placed, evidence, marks)) return;
+    if (evidence.Confirmed) {
+        SettleTheConfirmed(reference, j, placed, evidence);
+    } else {
+        JudgeTheUnconfirmed(reference, j, placed, evidence, marks);
+    }
+}
+
+bool SyncorDelayAnalysis::LeaveOutOnAnotherSound(int32_t reference, size_t j, SyncorSourceMap::Placement& placed,
+                                                 const Evidence& evidence, const Marks& marks) {
     SyncorSourceMap& map = Correlator->Sources;
-    const Slot& base = *Tracks[static_cast<size_t>(reference)];
-    const auto& [exact, broad, ownInstrument, ownSound, noInstrument, halfway, nearer, bleed, confirmed, otherAttack] =
-        evidence;
-    if (map.HearsOnlyNeighbour(static_cast<int32_t>(j), reference, placed)) {
+    const auto i = static_cast<int32_t>(j);
+    if (map.HearsOnlyNeighbour(i, reference, placed)) {
         // A microphone beside the kit that lines up only on another drum's bleed: its own drum hardly plays.
         placed.Kind = Verdict::OwnSourceQuiet;
-    } else if ((nearer && !marks.BehindNearer[j] && !marks.NearerDrum[j] && !marks.Twinned[j] &&
-                !marks.AheadNearly[j] && !IsHeldVoiceAhead(map, static_cast<int32_t>(j), reference, exact, broad) &&
-                !map.IsConfirmedByPartners(static_cast<int32_t>(j), reference, placed)) ||
-               bleed || otherAttack ||
-               (ownInstrument && map.LiesOnAnothersBleed(static_cast<int32_t>(j), reference, placed))) {
+    } else if ((evidence.Nearer && !marks.BehindNearer[j] && !marks.NearerDrum[j] && !marks.Twinned[j] &&
+                !marks.AheadNearly[j] && !IsHeldVoiceAhead(map, i, reference, evidence.Exact, evidence.Broad) &&
+                !map.IsConfirmedByPartners(i, reference, placed)) ||
+               evidence.Bleed || evidence.OtherAttack ||
+               (evidence.OwnInstrument && map.LiesOnAnothersBleed(i, reference, placed))) {
         placed.Kind = Verdict::SeveralSources;
-    } else if (!map.IsClose(static_cast<int32_t>(j)) && map.IsClose(reference) &&
-               map.LiesOnAnothersBleed(reference, static_cast<int32_t>(j),
+    } else if (!map.IsClose(i) && map.IsClose(reference) &&
+               map.LiesOnAnothersBleed(reference, i,
                                        {.Kind = Verdict::Measured, .Lag = -placed.Lag, .Inverted = placed.Inverted})) {
         // A track without an instrument of its own, lined up on a close reference's cells, lies on another
         // instrument's bleed where the reference's own peak against it does: as against an overhead found
         // to be a close microphone, whose cells hold the hi-hat that the hi-hat's microphone hears first.
         placed.Kind = Verdict::SeveralSources;
-    } else if (noInstrument && !nearer && confirmed) {
+    } else if (evidence.NoInstrument && !evidence.Nearer && evidence.Confirmed) {
         // Found by the whole captures too, what two such tracks share most may still be no instrument's
         // offset: the one that both hear loudest is heard nearer by the close microphones.
         placed.Kind = Verdict::SeveralSources;
-    } else if (confirmed) {
-        if ((broad || exact.Agreement >= kOneDelay) && !halfway) {
-            placed.Lag = exact.Lag;
-        } else if (!halfway) {
-            placed.Lag =
-                SettleHalfway(map.GetPeak(static_cast<int32_t>(j), reference), placed, exact, base.Capture.Rate);
-        }
-    } else if ((exact.Kind == SyncorCorrelator::Verdict::Imprecise && broad && !ownInstrument) ||
-               (noInstrument && !nearer)) {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void SyncorDelayAnalysis::SettleTheConfirmed(int32_t reference, size_t j, SyncorSourceMap::Placement& placed,
+                                             const Evidence& evidence) {
+    const SyncorCorrelator::Result& exact = evidence.Exact;
+    if ((evidence.Broad || exact.Agreement >= kOneDelay) && !evidence.Halfway) {
+        placed.Lag = exact.Lag;
+    } else if (!evidence.Halfway) {
+        placed.Lag = SettleHalfway(Correlator->Sources.GetPeak(static_cast<int32_t>(j), reference), placed, exact,
+                                   Tracks[static_cast<size_t>(reference)]->Capture.Rate);
+    }
+}
+
+void SyncorDelayAnalysis::JudgeTheUnconfirmed(int32_t reference, size_t j, SyncorSourceMap::Placement& placed,
+                                              const Evidence& evidence, Marks& marks) {
+    SyncorSourceMap& map = Correlator->Sources;
+    const Slot& base = *Tracks[static_cast<size_t>(reference)];
+    const auto i = static_cast<int32_t>(j);
+    if ((evidence.Exact.Kind == SyncorCorrelator::Verdict::Imprecise && evidence.Broad && !evidence.OwnInstrument) ||
+        (evidence.NoInstrument && !evidence.Nearer)) {
         // Its drum's attack must place it, however broad its lobe: that no band of the attack objects is no
         // evidence for a lag that the whole captures could not place. Nor may the whole captures' peak near it
         // have the other sign, as for any track without an instrument of its own.
-        const bool attack = ownSound &&
-                            (map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed) ||
-                             map.PlaceByAttack(static_cast<int32_t>(j), reference, placed)) &&
-                            exact.Kind != SyncorCorrelator::Verdict::NoCommonSignal &&
-                            exact.Inverted == placed.Inverted;
+        const bool attack = evidence.OwnSound &&
+                            (map.IsPlacedByAttack(i, reference, placed) || map.PlaceByAttack(i, reference, placed)) &&
+                            evidence.Exact.Kind != SyncorCorrelator::Verdict::NoCommonSignal &&
+                            evidence.Exact.Inverted == placed.Inverted;
         if (!attack) placed.Kind = Verdict::Imprecise;
     } else if (placed.Width >= kVeryBroadLobeSeconds * base.Capture.Rate &&
-               !((ownInstrument || ownSound) && map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed))) {
+               !((evidence.OwnInstrument || evidence.OwnSound) && map.IsPlacedByAttack(i, reference, placed))) {
         // A close microphone's own instrument may still place it by its attack, in the higher bands, or by
         // its lobe and its attack together.
         // Or, against a close reference as near to its instrument, by its lobe and the drum's body above it.
-        const bool attack =
-            (ownInstrument || ownSound) && map.PlaceByAttack(static_cast<int32_t>(j), reference, placed);
+        const bool attack = (evidence.OwnInstrument || evidence.OwnSound) && map.PlaceByAttack(i, reference, placed);
         marks.BesideReference[j] =
-            !attack && ownInstrument && map.IsPlacedBesideReference(static_cast<int32_t>(j), reference, placed);
+            !attack && evidence.OwnInstrument && map.IsPlacedBesideReference(i, reference, placed);
         if (!attack && !marks.BesideReference[j]) placed.Kind = Verdict::Imprecise;
-    } else if (ownInstrument && !marks.ThroughPartners[j] &&
-               !map.IsHeardInAttack(static_cast<int32_t>(j), reference, placed) &&
-               !map.PlaceByAttack(static_cast<int32_t>(j), reference, placed)) {
+    } else if (evidence.OwnInstrument && !marks.ThroughPartners[j] && !map.IsHeardInAttack(i, reference, placed) &&
+               !map.PlaceByAttack(i, reference, placed)) {
         // Unconfirmed, a close microphone's peak must be its instrument's attack too: a low drum's lobe, whose
         // top the other drums or the room's reflections move, or another drum's bleed, finds none there, but
         // for the peaks of its attack that agree with it.
         placed.Kind = Verdict::Imprecise;
-    } else if (!map.IsClose(static_cast<int32_t>(j)) && exact.Kind != SyncorCorrelator::Verdict::NoCommonSignal &&
-               exact.Inverted != placed.Inverted) {
+    } else if (!map.IsClose(i) && evidence.Exact.Kind != SyncorCorrelator::Verdict::NoCommonSignal &&
+               evidence.Exact.Inverted != placed.Inverted) {
         // A track without an instrument of its own hears what it shares most with the reference in the whole
         // captures too: where their peak near the lag has the other sign, the cells placed it on a sound that
         // both do not share most. (On the simulated recordings, 247 tracks without an instrument of their own
         // lined up, 77 of them unconfirmed by the whole captures; the one whose peak there had the other sign,
         // a choir's pair microphone against a spot microphone, lay 80 samples off its truth.)
         placed.Kind = Verdict::SeveralSources;
-    } else if (map.HearsInstrumentFirst(static_cast<int32_t>(j), reference, placed)) {
+    } else if (map.HearsInstrumentFirst(i, reference, placed)) {
         // Unconfirmed, the reference's instrument that a track hears after the reference may be the bleed in
         // the microphone of another instrument: it hears two, one nearer to each of them.
         placed.Kind = Verdict::SeveralSources;
@@ -242,27 +259,25 @@ void SyncorDelayAnalysis::CheckTheLobe(int32_t reference, size_t j, SyncorSource
                                        const Evidence& evidence, Marks& marks) {
     SyncorSourceMap& map = Correlator->Sources;
     const Slot& base = *Tracks[static_cast<size_t>(reference)];
-    const auto& [exact, broad, ownInstrument, ownSound, noInstrument, halfway, nearer, bleed, confirmed, otherAttack] =
-        evidence;
     // A reference that stood out as a close microphone only over its drum's other head hears its drum twice,
     // within the drum's depth: a broad lobe against it, which the whole captures leave unconfirmed, has its
     // top between the two, and lines up only where its attack places it too. (drums-48k-10's rack tom, 84
     // samples wide against the snare, lay 1.4 samples off its truth at three presses of five.)
-    if (placed.Kind == Verdict::Measured && ownInstrument && broad && !confirmed &&
+    if (placed.Kind == Verdict::Measured && evidence.OwnInstrument && evidence.Broad && !evidence.Confirmed &&
         map.IsCloseOverOtherHead(reference) && !map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed)) {
         placed.Kind = Verdict::Imprecise;
     }
     // A low drum's broad lobe that the whole captures leave unconfirmed rests on its own arrival only where
     // the drum's attack sounds there too, in the highest band.
-    if (placed.Kind == Verdict::Measured && ownInstrument && !confirmed && !marks.ThroughPartners[j] &&
-        !map.IsClose(reference) && placed.Width >= kKickLobeSeconds * base.Capture.Rate &&
+    if (placed.Kind == Verdict::Measured && evidence.OwnInstrument && !evidence.Confirmed &&
+        !marks.ThroughPartners[j] && !map.IsClose(reference) && placed.Width >= kKickLobeSeconds * base.Capture.Rate &&
         !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed)) {
         placed.Kind = Verdict::SeveralSources;
     }
     // A kick drum's microphone against a track back from the kit rests on neither of the kick's arrivals there,
     // unless the bands of the click place its broad lobe too.
     const bool kick = IsKickDrum(map, static_cast<int32_t>(j), placed, base.Capture.Rate);
-    if (placed.Kind == Verdict::Measured && ownInstrument && !map.IsClose(reference) && kick &&
+    if (placed.Kind == Verdict::Measured && evidence.OwnInstrument && !map.IsClose(reference) && kick &&
         (placed.Width <= kKickLobeSharpSeconds * base.Capture.Rate ||
          !map.IsPlacedByAttack(static_cast<int32_t>(j), reference, placed) ||
          !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed))) {
@@ -271,15 +286,15 @@ void SyncorDelayAnalysis::CheckTheLobe(int32_t reference, size_t j, SyncorSource
     // At a high rate, a tom's lobe that the whole captures leave unconfirmed rests on its own arrival to the
     // sample only where the drum's attack sounds within a sample of its top in the highest band: else its top
     // cannot be placed to the sample.
-    if (placed.Kind == Verdict::Measured && ownInstrument && !confirmed && !marks.ThroughPartners[j] &&
-        !map.IsClose(reference) && base.Capture.Rate >= kTomRate && placed.Width >= kTomLobe &&
-        placed.Clearance >= kLittleClear &&
+    if (placed.Kind == Verdict::Measured && evidence.OwnInstrument && !evidence.Confirmed &&
+        !marks.ThroughPartners[j] && !map.IsClose(reference) && base.Capture.Rate >= kTomRate &&
+        placed.Width >= kTomLobe && placed.Clearance >= kLittleClear &&
         !map.HearsAttackAbove(static_cast<int32_t>(j), reference, placed, kTomAttackClear)) {
         placed.Kind = Verdict::Imprecise;
     }
     // A close reference that hears the instrument by a reflection, a drum that its null faces from the floor,
     // places it late: the tracks back from the kit hear it before the reference does.
-    if (placed.Kind == Verdict::Measured && ownInstrument && map.IsClose(reference) &&
+    if (placed.Kind == Verdict::Measured && evidence.OwnInstrument && map.IsClose(reference) &&
         map.IsHeardByReflection(static_cast<int32_t>(j), reference, placed)) {
         placed.Kind = Verdict::Inconsistent;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "syncor/syncor_analysis_types.h"
@@ -228,6 +230,28 @@ constexpr int32_t kWindowCentre = 1;
 inline bool IsKickDrum(const SyncorSourceMap& map, int32_t i, const SyncorSourceMap::Placement& placed, double rate) {
     const double low = map.GetShareBelow(i, kKickBand);
     return low >= kKickShare || (low >= kKickBodyShare && placed.Width >= kBroadLobeSeconds * rate);
+}
+
+/// The reference measures what was placed against it.
+inline void MarkTheReferenceMeasured(std::vector<SyncorSourceMap::Placement>& placements, int32_t reference) {
+    placements[static_cast<size_t>(reference)] = {SyncorSourceMap::Verdict::Measured};
+}
+
+/// Whether the whole captures, correlated about a lag that the short frames `found`, place the track within a sample of
+/// it and with its sign.
+inline bool FindsItThere(const SyncorCorrelator::Result& whole, const SyncorSourceMap::Placement& found) {
+    return whole.Kind == SyncorCorrelator::Verdict::Found && whole.Inverted == found.Inverted &&
+           std::abs(whole.Lag - found.Lag) <= 1;
+}
+
+/// A track lined up on `peak`, rounded to the sample.
+inline SyncorSourceMap::Placement PlaceOnThePeak(const SyncorSourceMap::Peak& peak) {
+    return {.Kind = SyncorSourceMap::Verdict::Measured,
+            .Lag = static_cast<int32_t>(std::lround(peak.Lag)),
+            .Inverted = peak.Inverted,
+            .Height = peak.Height,
+            .Clearance = peak.Clearance,
+            .Width = peak.Width};
 }
 
 /// Whether a track that did not line up was left out for one of `reasons`.

@@ -188,7 +188,85 @@ bool LiesOnTheOtherHead(const SyncorCorrelator::Far& whole, int32_t lag) {
     return whole.Inverted && further > 0 && further <= kCloseHeads * std::abs(lag);
 }
 
+/// How far above the rest an estimate of a far track's distance must stand to count: with `level`, the ones that stand
+/// level with it count too.
+double GetLeastFarEstimate(bool level) {
+    return level ? kFarLevelEstimate : kFarEstimate;
+}
+
+/// Whether the frames' estimates, agreeing on `lag`, lie a little short of the whole captures' far peak `whole`, on
+/// its side, where that peak stands out well beyond a window of `maxLag` samples (`kWholeShort`).
+bool LiesShortOfTheWhole(const SyncorCorrelator::Far& whole, int32_t lag, int32_t maxLag) {
+    return whole.Clearance >= kWholeStandsOut && std::abs(whole.Lag) >= kWholeReach * maxLag &&
+           (whole.Lag < 0) == (lag < 0) && std::abs(lag) <= std::abs(whole.Lag) &&
+           std::abs(lag) >= (1 - kWholeShort) * std::abs(whole.Lag);
+}
+
+/// Whether `lag` lies within `SyncorSourceMap::kFarZone` of the distance of `other`.
+bool LiesNear(int32_t lag, int32_t other) {
+    return std::abs(lag - other) <= SyncorSourceMap::kFarZone * std::abs(other);
+}
+
+/// Whether the whole captures' far peak `whole` is the highest beyond the search and lies near the frames' far peak
+/// `far`, the two together standing `kFarTogether` times above the rest.
+bool StandsOutWithTheWhole(const SyncorSourceMap::Placement& far, const SyncorCorrelator::Far& whole) {
+    const bool highest = whole.Clearance >= 1.0;
+    return highest && LiesNear(whole.Lag, far.Lag) && std::sqrt(whole.Clearance * far.Clearance) >= kFarTogether;
+}
+
+/// Whether the whole captures' far peak `whole` lies on the side of the frames' far peak `far`, well nearer than it,
+/// and still beyond a tenth of the window of `maxLag` samples: where a reflection cannot lie.
+bool IsTheDirectSound(const SyncorCorrelator::Far& whole, const SyncorSourceMap::Placement& far, int32_t maxLag) {
+    return (whole.Lag < 0) == (far.Lag < 0) && std::abs(whole.Lag) < std::abs(far.Lag) &&
+           !LiesNear(whole.Lag, far.Lag) && std::abs(whole.Lag) >= (1 + SyncorSourceMap::kFarZone) * maxLag;
+}
+
 }  // namespace
+
+/// The whole captures' far peak of a track against the reference, found when first asked: it costs a transform of
+/// theirs, so only where it may decide.
+class SyncorDelayAnalysis::WholeFarWhenAsked {
+public:
+    WholeFarWhenAsked(SyncorDelayAnalysis& analysis, int32_t reference, int32_t j, int32_t farthest)
+        : Analysis(analysis), Reference(reference), Track(j), Farthest(farthest) {}
+    const SyncorCorrelator::Far& Get() {
+        if (!Found) Found = Analysis.FindWholeFar(Reference, Track, Farthest);
+        return *Found;
+    }
+
+private:
+    SyncorDelayAnalysis& Analysis;
+    int32_t Reference, Track, Farthest;
+    std::optional<SyncorCorrelator::Far> Found;
+};
+
+/// The sums through the close microphones that name a far track's distance, and the middle one of them.
+struct SyncorDelayAnalysis::FarSums {
+    std::vector<int32_t> Sums;
+    int32_t Lag = 0;
+
+    /// Whether `other` lies within `part` of the middle sum's distance of it.
+    bool Within(int32_t other, double part) const { return std::abs(other - Lag) <= part * std::abs(Lag); }
+    /// Whether every sum does.
+    bool Agree(double part) const {
+        return std::all_of(Sums.begin(), Sums.end(), [&](int32_t sum) { return Within(sum, part); });
+    }
+};
+
+SyncorDelayAnalysis::FarSums SyncorDelayAnalysis::FindTheMiddleSum(std::vector<int32_t> sums) {
+    std::sort(sums.begin(), sums.end());
+    FarSums found{std::move(sums)};
+    found.Lag = found.Sums[(found.Sums.size() - 1) / 2];
+    // A sum through a microphone whose far peak lies on another instrument strays: where twice as many sums as stray
+    // agree closely, and at least `kFarChains`, those say where the track lies.
+    const auto close = static_cast<size_t>(std::count_if(found.Sums.begin(), found.Sums.end(),
+                                                         [&](int32_t sum) { return found.Within(sum, kChainsAgree); }));
+    if (close >= kFarChains && close < found.Sums.size() && close >= 2 * (found.Sums.size() - close)) {
+        std::erase_if(found.Sums, [&](int32_t sum) { return !found.Within(sum, kChainsAgree); });
+        found.Lag = found.Sums[(found.Sums.size() - 1) / 2];
+    }
+    return found;
+}
 
 SyncorSourceMap::Placement SyncorDelayAnalysis::FindBeyond(SyncorSourceMap& map, int32_t reference, int32_t j,
                                                            const SyncorSourceMap::Placement& placed,
@@ -196,63 +274,50 @@ SyncorSourceMap::Placement SyncorDelayAnalysis::FindBeyond(SyncorSourceMap& map,
     using Verdict = SyncorSourceMap::Verdict;
     SyncorSourceMap::Arrival arrival;
     const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
-    const auto near = [](int32_t lag, int32_t other) {
-        return std::abs(lag - other) <= SyncorSourceMap::kFarZone * std::abs(other);
-    };
     // The pairs' peaks reach twice as far as "Maximum delay": one there that is not the far search's peak may be
     // another instrument's, or the flank of one further still.
-    if (placed.Kind == Verdict::Beyond && far.Kind == Verdict::Beyond && near(far.Lag, placed.Lag)) return placed;
+    if (placed.Kind == Verdict::Beyond && far.Kind == Verdict::Beyond && LiesNear(far.Lag, placed.Lag)) return placed;
     const SyncorSourceMap::Placement otherwise =
         placed.Kind == Verdict::Beyond ? SyncorSourceMap::Placement{Verdict::SeveralSources} : placed;
     if (far.Kind != Verdict::Beyond) return otherwise;
     if (far.Clearance >= kFarByFrames) return far;
-    // The whole captures' far peak costs a transform of theirs: only where it may decide.
-    SyncorCorrelator::Far whole;
-    bool wholeKnown = false;
-    const auto getWhole = [&]() -> const SyncorCorrelator::Far& {
-        if (!wholeKnown) {
-            const Slot& base = *Tracks[static_cast<size_t>(reference)];
-            whole = Correlator->FindFar(GetCorrelatorTrack(base), GetCorrelatorTrack(*Tracks[static_cast<size_t>(j)]),
-                                        MaxLag, map.GetFarthest());
-            wholeKnown = true;
-        }
-        return whole;
-    };
-    if (far.Clearance >= kFarHint) {
-        // Where the frames' far peak stands out less, the whole captures must find it too, within a tenth of its
-        // distance, and the two together stand out well.
-        getWhole();
-        const bool highest = whole.Clearance >= 1.0;
-        if (highest && near(whole.Lag, far.Lag) && std::sqrt(whole.Clearance * far.Clearance) >= kFarTogether) {
-            return far;
-        }
-    }
-    // Or where the energy of the frames' correlations arrives there together. Nearer to the window's edge, where a
-    // peak within reach may still raise the envelope, both must stand out alike and lie within `kFarAtEdge` of the
-    // distance of each other, about 5 samples at a window of 480: the far peak's clearance counts every value within
-    // the window, so no flank of a peak there stands so high. (On the simulated kits, the three tracks told so, 980 to
-    // 991 samples away with a window of 960, had their far peak and arrival on one sample.)
+    WholeFarWhenAsked whole(*this, reference, j, map.GetFarthest());
+    // Where the frames' far peak stands out less, the whole captures must find it too, within a tenth of its distance,
+    // and the two together stand out well.
+    if (far.Clearance >= kFarHint && StandsOutWithTheWhole(far, whole.Get())) return far;
+    const std::optional<SyncorSourceMap::Placement> arrived =
+        FindBeyondByTheArrival(map, reference, j, far, arrival, whole, partners);
+    return arrived ? *arrived : otherwise;
+}
+
+// Or where the energy of the frames' correlations arrives there together. Nearer to the window's edge, where a peak
+// within reach may still raise the envelope, both must stand out alike and lie within `kFarAtEdge` of the distance of
+// each other, about 5 samples at a window of 480: the far peak's clearance counts every value within the window, so no
+// flank of a peak there stands so high. (On the simulated kits, the three tracks told so, 980 to 991 samples away with
+// a window of 960, had their far peak and arrival on one sample.)
+std::optional<SyncorSourceMap::Placement> SyncorDelayAnalysis::FindBeyondByTheArrival(
+    SyncorSourceMap& map, int32_t reference, int32_t j, const SyncorSourceMap::Placement& far,
+    const SyncorSourceMap::Arrival& arrival, WholeFarWhenAsked& whole, const std::vector<bool>& partners) {
     const bool outside = std::abs(far.Lag) >= (1 + SyncorSourceMap::kFarZone) * MaxLag;
     const bool onOne = std::abs(arrival.Lag - far.Lag) <= kFarAtEdge * std::abs(far.Lag) &&
                        far.Clearance >= kFarArrival && std::abs(far.Lag) >= MaxLag + 2;
-    if ((outside || onOne) && arrival.Clearance >= kFarArrival && near(arrival.Lag, far.Lag) &&
-        SharesSound(reference, j, map.GetFarthest(), partners)) {
-        // The frames' far peak and their envelope's arrival come from one correlation and may rest on one reflection
-        // together. A reflection arrives after the direct sound, never before: where the whole captures' far peak
-        // lies well nearer, still beyond the search, and stands clearly higher above the rest than the frames' one,
-        // it is the direct sound.
-        if (outside && getWhole().Clearance >= std::max(1.0, kWholeOverFrames * far.Clearance) &&
-            (whole.Lag < 0) == (far.Lag < 0) && std::abs(whole.Lag) < std::abs(far.Lag) && !near(whole.Lag, far.Lag) &&
-            std::abs(whole.Lag) >= (1 + SyncorSourceMap::kFarZone) * MaxLag) {
-            SyncorSourceMap::Placement direct = far;
-            direct.Lag = whole.Lag;
-            direct.Inverted = whole.Inverted;
-            direct.Clearance = whole.Clearance;
-            return direct;
-        }
-        return far;
+    if (!((outside || onOne) && arrival.Clearance >= kFarArrival && LiesNear(arrival.Lag, far.Lag) &&
+          SharesSound(reference, j, map.GetFarthest(), partners))) {
+        return std::nullopt;
     }
-    return otherwise;
+    // The frames' far peak and their envelope's arrival come from one correlation and may rest on one reflection
+    // together. A reflection arrives after the direct sound, never before: where the whole captures' far peak lies
+    // well nearer, still beyond the search, and stands clearly higher above the rest than the frames' one, it is the
+    // direct sound.
+    if (outside && whole.Get().Clearance >= std::max(1.0, kWholeOverFrames * far.Clearance) &&
+        IsTheDirectSound(whole.Get(), far, MaxLag)) {
+        SyncorSourceMap::Placement direct = far;
+        direct.Lag = whole.Get().Lag;
+        direct.Inverted = whole.Get().Inverted;
+        direct.Clearance = whole.Get().Clearance;
+        return direct;
+    }
+    return far;
 }
 
 void SyncorDelayAnalysis::TellTheFar(SyncorSourceMap& map, int32_t reference, const std::vector<bool>& unplaced,
@@ -275,52 +340,48 @@ void SyncorDelayAnalysis::TellTheFar(SyncorSourceMap& map, int32_t reference, co
         std::vector<int32_t> sums, sure;
         AddTheSumsThroughTheClose(map, reference, j, sums, sure);
         if (sums.empty()) continue;
-        std::sort(sums.begin(), sums.end());
-        int32_t lag = sums[(sums.size() - 1) / 2];
-        const auto within = [&](int32_t other, double part) { return std::abs(other - lag) <= part * std::abs(lag); };
-        const auto agree = [&](double part) {
-            return std::all_of(sums.begin(), sums.end(), [&](int32_t sum) { return within(sum, part); });
-        };
-        // A sum through a microphone whose far peak lies on another instrument strays: where twice as many sums as
-        // stray agree closely, and at least `kFarChains`, those say where the track lies.
-        const auto close = static_cast<size_t>(
-            std::count_if(sums.begin(), sums.end(), [&](int32_t sum) { return within(sum, kChainsAgree); }));
-        if (close >= kFarChains && close < sums.size() && close >= 2 * (sums.size() - close)) {
-            std::erase_if(sums, [&](int32_t sum) { return !within(sum, kChainsAgree); });
-            lag = sums[(sums.size() - 1) / 2];
-        }
-        // Sums that agree closely lie on that instrument's arrival wherever it is beyond the window, while a track's
-        // own far peak within a tenth of it may be the flank of a peak within reach.
-        const bool chained = sums.size() >= kFarChains && agree(kChainsAgree);
+        const FarSums found = FindTheMiddleSum(std::move(sums));
         if (told) {
-            if (sums.size() >= kFarChains && agree(SyncorSourceMap::kFarZone) &&
-                within(result.Lag, SyncorSourceMap::kFarZone) && std::abs(lag) >= MaxLag + 2) {
-                result.Lag = lag;
+            if (found.Sums.size() >= kFarChains && found.Agree(SyncorSourceMap::kFarZone) &&
+                found.Within(result.Lag, SyncorSourceMap::kFarZone) && std::abs(found.Lag) >= MaxLag + 2) {
+                result.Lag = found.Lag;
             }
             continue;
         }
-        const double reach = chained ? MaxLag + 2 : (1 + SyncorSourceMap::kFarZone) * MaxLag;
-        bool named = !surest && std::abs(lag) >= reach && agree(SyncorSourceMap::kFarZone);
-        if (named && (sums.size() < kFarChains || !agree(kChainsAgree))) {
-            // Fewer, or agreeing less, the track's own far peak or the arrival of its correlation's energy must lie
-            // there too.
-            SyncorSourceMap::Arrival arrival;
-            const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
-            named = far.Kind == SyncorSourceMap::Verdict::Beyond &&
-                    ((far.Clearance >= kFarHint && within(far.Lag, SyncorSourceMap::kFarZone)) ||
-                     (arrival.Clearance >= kFarHint && within(arrival.Lag, SyncorSourceMap::kFarZone)));
-        }
-        if (surest && !sure.empty()) {
-            // Once every other way has left it out, the sums whose far peak the arrival of their correlation's energy
-            // places on the same sample, both standing out well, say where the track hears those microphones'
-            // instruments.
-            std::sort(sure.begin(), sure.end());
-            lag = sure[(sure.size() - 1) / 2];
-            named = true;
-        }
-        if (!named || !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
-        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, lag, false};
+        const std::optional<int32_t> lag = NameTheDistanceBySums(map, reference, j, found, sure, surest);
+        if (!lag || !SharesSound(reference, j, map.GetFarthest(), partners)) continue;
+        result = {false, SyncorAnalysisReason::BeyondMaximumDelay, *lag, false};
     }
+}
+
+std::optional<int32_t> SyncorDelayAnalysis::NameTheDistanceBySums(SyncorSourceMap& map, int32_t reference, int32_t j,
+                                                                  const FarSums& found, std::vector<int32_t>& sure,
+                                                                  bool surest) {
+    // Sums that agree closely lie on that instrument's arrival wherever it is beyond the window, while a track's own
+    // far peak within a tenth of it may be the flank of a peak within reach.
+    const bool chained = found.Sums.size() >= kFarChains && found.Agree(kChainsAgree);
+    int32_t lag = found.Lag;
+    const double reach = chained ? MaxLag + 2 : (1 + SyncorSourceMap::kFarZone) * MaxLag;
+    bool named = !surest && std::abs(lag) >= reach && found.Agree(SyncorSourceMap::kFarZone);
+    if (named && (found.Sums.size() < kFarChains || !found.Agree(kChainsAgree))) {
+        // Fewer, or agreeing less, the track's own far peak or the arrival of its correlation's energy must lie
+        // there too.
+        SyncorSourceMap::Arrival arrival;
+        const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
+        named = far.Kind == SyncorSourceMap::Verdict::Beyond &&
+                ((far.Clearance >= kFarHint && found.Within(far.Lag, SyncorSourceMap::kFarZone)) ||
+                 (arrival.Clearance >= kFarHint && found.Within(arrival.Lag, SyncorSourceMap::kFarZone)));
+    }
+    if (surest && !sure.empty()) {
+        // Once every other way has left it out, the sums whose far peak the arrival of their correlation's energy
+        // places on the same sample, both standing out well, say where the track hears those microphones'
+        // instruments.
+        std::sort(sure.begin(), sure.end());
+        lag = sure[(sure.size() - 1) / 2];
+        named = true;
+    }
+    if (!named) return std::nullopt;
+    return lag;
 }
 
 // A close microphone's instrument reaches the reference and the track from where it stands: its lag behind the
@@ -345,72 +406,33 @@ void SyncorDelayAnalysis::AddTheSumsThroughTheClose(SyncorSourceMap& map, int32_
     }
 }
 
+/// Each left-out track's far peak and arrival against the reference, found once where another asks for them.
+struct SyncorDelayAnalysis::FarEstimate {
+    bool Known = false;
+    SyncorSourceMap::Placement Far;
+    SyncorSourceMap::Arrival Arrival;
+};
+
 void SyncorDelayAnalysis::TellTheFarByConsensus(SyncorSourceMap& map, int32_t reference,
                                                 const std::vector<bool>& partners, bool level) {
     const Slots& tracks = Tracks;
     const auto count = static_cast<int32_t>(tracks.size());
-    const Slot& base = *tracks[static_cast<size_t>(reference)];
     const int32_t farthest = map.GetFarthest();
     std::vector<int32_t> lags;
-    // Each left-out track's far peak and arrival against the reference, found once where another asks for them.
-    struct FarEstimate {
-        bool Known = false;
-        SyncorSourceMap::Placement Far;
-        SyncorSourceMap::Arrival Arrival;
-    };
     std::vector<FarEstimate> estimates(tracks.size());
     for (int32_t j = 0; j < count; ++j) {
         SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
         if (j == reference || result.Found || result.Why == SyncorAnalysisReason::BeyondMaximumDelay) continue;
-        // Every estimate of where the track lies that stands a little above the rest, or level with it: its far peak
-        // and the arrival of its correlations' energy against the reference, and each of them against a track that
-        // lines up, plus that one's lag behind the reference (`BehindForItsOwn`).
-        lags.clear();
-        const double least = level ? kFarLevelEstimate : kFarEstimate;
-        const auto add = [&](double clearance, int32_t lag, int32_t behind) {
-            if (clearance >= least) lags.push_back(lag + behind);
-        };
-        const auto addFrames = [&](int32_t k, int32_t behind) {
-            SyncorSourceMap::Arrival arrival;
-            const SyncorSourceMap::Placement far = map.FindBeyond(j, k, arrival);
-            if (far.Kind == SyncorSourceMap::Verdict::Beyond) add(far.Clearance, far.Lag, behind);
-            add(arrival.Clearance, arrival.Lag, behind);
-        };
         if (!level && map.IsClose(j) && TellTheFarOnItsOwn(map, reference, j, partners)) continue;
-        addFrames(reference, 0);
-        // Where the estimates level with the rest count, a reference with an instrument of its own is placed on that
-        // one only: through another close microphone, a track lies where it hears that one's instrument.
-        for (int32_t k = 0; k < count && !(level && map.IsClose(reference)); ++k) {
-            const SyncorMeasurement& partner = tracks[static_cast<size_t>(k)]->Measured;
-            if (k != j && k != reference && partner.Found) addFrames(k, BehindForItsOwn(map, reference, k));
-        }
-        // A track that is left out too and lines up with this one within the search, in the cells where it is loud,
-        // lies as far beyond on its own sound, less the lag of this one behind it there: its estimates against the
-        // reference count for this one too. Not for a close microphone, whose distance is that of its own
-        // instrument, while the other's cells hold the other's.
-        for (int32_t k = 0; k < count && !map.IsClose(j); ++k) {
-            const SyncorMeasurement& partner = tracks[static_cast<size_t>(k)]->Measured;
-            if (k == j || k == reference || partner.Found) continue;
-            const SyncorSourceMap::Peak& between = map.GetPeak(k, j);
-            if (!between.Valid || between.Clearance < kFarPartner || std::abs(between.Lag) > MaxLag) continue;
-            const auto behind = -static_cast<int32_t>(std::lround(between.Lag));
-            FarEstimate& own = estimates[static_cast<size_t>(k)];
-            if (!own.Known) {
-                own.Far = map.FindBeyond(k, reference, own.Arrival);
-                own.Known = true;
-            }
-            if (own.Far.Kind == SyncorSourceMap::Verdict::Beyond) add(own.Far.Clearance, own.Far.Lag, behind);
-            add(own.Arrival.Clearance, own.Arrival.Lag, behind);
-        }
+        GatherTheFarEstimates(map, reference, j, level, estimates, lags);
         // The whole captures' far peak is one estimate more, and costs a transform of theirs: only where it may
         // decide.
         if (FindConsensus(lags, kFarConsensus).second + 1 < kFarEstimates) {
             if (!level) TellTheFarByItsPeak(map, reference, j, partners);
             continue;
         }
-        const SyncorCorrelator::Far whole = Correlator->FindFar(
-            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), MaxLag, farthest);
-        add(whole.Clearance, whole.Lag, 0);
+        const SyncorCorrelator::Far whole = FindWholeFar(reference, j, farthest);
+        if (whole.Clearance >= GetLeastFarEstimate(level)) lags.push_back(whole.Lag);
         const auto [lag, agreeing] = FindConsensus(lags, kFarConsensus);
         if (agreeing < kFarEstimates || std::abs(lag) < (1 + SyncorSourceMap::kFarZone) * MaxLag) {
             if (!level) TellTheFarByItsPeak(map, reference, j, partners);
@@ -419,11 +441,50 @@ void SyncorDelayAnalysis::TellTheFarByConsensus(SyncorSourceMap& map, int32_t re
         if (!SharesSound(reference, j, farthest, partners)) continue;
         // A microphone among the close ones hears its own instrument loudest: the whole captures' peak holds its
         // arrival where the frames' estimates agree a little short of it.
-        const bool shortOfWhole = whole.Clearance >= kWholeStandsOut && std::abs(whole.Lag) >= kWholeReach * MaxLag &&
-                                  (whole.Lag < 0) == (lag < 0) && std::abs(lag) <= std::abs(whole.Lag) &&
-                                  std::abs(lag) >= (1 - kWholeShort) * std::abs(whole.Lag);
-        const int32_t told = shortOfWhole && StandsAmongTheClose(map, j) ? whole.Lag : lag;
+        const int32_t told = LiesShortOfTheWhole(whole, lag, MaxLag) && StandsAmongTheClose(map, j) ? whole.Lag : lag;
         result = {false, SyncorAnalysisReason::BeyondMaximumDelay, told, false};
+    }
+}
+
+void SyncorDelayAnalysis::GatherTheFarEstimates(SyncorSourceMap& map, int32_t reference, int32_t j, bool level,
+                                                std::vector<FarEstimate>& estimates, std::vector<int32_t>& lags) {
+    const Slots& tracks = Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    lags.clear();
+    const double least = GetLeastFarEstimate(level);
+    const auto add = [&](double clearance, int32_t lag, int32_t behind) {
+        if (clearance >= least) lags.push_back(lag + behind);
+    };
+    const auto addFrames = [&](int32_t k, int32_t behind) {
+        SyncorSourceMap::Arrival arrival;
+        const SyncorSourceMap::Placement far = map.FindBeyond(j, k, arrival);
+        if (far.Kind == SyncorSourceMap::Verdict::Beyond) add(far.Clearance, far.Lag, behind);
+        add(arrival.Clearance, arrival.Lag, behind);
+    };
+    addFrames(reference, 0);
+    // Where the estimates level with the rest count, a reference with an instrument of its own is placed on that
+    // one only: through another close microphone, a track lies where it hears that one's instrument.
+    for (int32_t k = 0; k < count && !(level && map.IsClose(reference)); ++k) {
+        const SyncorMeasurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+        if (k != j && k != reference && partner.Found) addFrames(k, BehindForItsOwn(map, reference, k));
+    }
+    // A track that is left out too and lines up with this one within the search, in the cells where it is loud,
+    // lies as far beyond on its own sound, less the lag of this one behind it there: its estimates against the
+    // reference count for this one too. Not for a close microphone, whose distance is that of its own
+    // instrument, while the other's cells hold the other's.
+    for (int32_t k = 0; k < count && !map.IsClose(j); ++k) {
+        const SyncorMeasurement& partner = tracks[static_cast<size_t>(k)]->Measured;
+        if (k == j || k == reference || partner.Found) continue;
+        const SyncorSourceMap::Peak& between = map.GetPeak(k, j);
+        if (!between.Valid || between.Clearance < kFarPartner || std::abs(between.Lag) > MaxLag) continue;
+        const auto behind = -static_cast<int32_t>(std::lround(between.Lag));
+        FarEstimate& own = estimates[static_cast<size_t>(k)];
+        if (!own.Known) {
+            own.Far = map.FindBeyond(k, reference, own.Arrival);
+            own.Known = true;
+        }
+        if (own.Far.Kind == SyncorSourceMap::Verdict::Beyond) add(own.Far.Clearance, own.Far.Lag, behind);
+        add(own.Arrival.Clearance, own.Arrival.Lag, behind);
     }
 }
 
@@ -511,7 +572,6 @@ void SyncorDelayAnalysis::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t refe
     const Slots& tracks = Tracks;
     const auto count = static_cast<int32_t>(tracks.size());
     const int32_t farthest = map.GetFarthest();
-    const Slot& base = *tracks[static_cast<size_t>(reference)];
     const auto left = [&](int32_t k) {
         const SyncorMeasurement& result = tracks[static_cast<size_t>(k)]->Measured;
         return k != reference && !result.Found;
@@ -529,26 +589,12 @@ void SyncorDelayAnalysis::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t refe
         // smear the three apart.
         SyncorSourceMap::Arrival arrival;
         const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
-        const int32_t distance = std::abs(far.Lag);
         if (far.Inverted || !LieJustPastTheEdge(far, arrival, MaxLag)) continue;
         // Another track left out that hears a sound there too may hear the same instrument: which of the two lies
         // there, no estimate says.
-        bool shared = false;
-        for (int32_t k = 0; k < count && !shared; ++k) {
-            if (k == j || !left(k)) continue;
-            const SyncorMeasurement& other = tracks[static_cast<size_t>(k)]->Measured;
-            SyncorSourceMap::Arrival its;
-            const SyncorSourceMap::Placement theirs = map.FindBeyond(k, reference, its);
-            const auto near = [&](int32_t lag) { return std::abs(lag - far.Lag) <= kEdgeShared * distance; };
-            shared = (other.Why == SyncorAnalysisReason::BeyondMaximumDelay && near(other.Lag)) ||
-                     (theirs.Kind == SyncorSourceMap::Verdict::Beyond && theirs.Clearance >= kFarAtTheEdge &&
-                      near(theirs.Lag)) ||
-                     (its.Clearance >= kFarAtTheEdge && near(its.Lag));
-        }
-        if (shared) continue;
+        if (IsHeardThereByAnother(map, reference, j, far.Lag)) continue;
         // The whole captures' far peak costs a transform of theirs: only where the frames agree.
-        const SyncorCorrelator::Far whole = Correlator->FindFar(
-            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), MaxLag, farthest);
+        const SyncorCorrelator::Far whole = FindWholeFar(reference, j, farthest);
         if (whole.Clearance < kFarAtTheEdge ||
             (std::abs(whole.Lag - far.Lag) > 1 && !LiesOnTheOtherHead(whole, far.Lag))) {
             continue;
@@ -558,13 +604,31 @@ void SyncorDelayAnalysis::TellTheFarAtTheEdge(SyncorSourceMap& map, int32_t refe
     }
 }
 
+bool SyncorDelayAnalysis::IsHeardThereByAnother(SyncorSourceMap& map, int32_t reference, int32_t j, int32_t lag) {
+    const Slots& tracks = Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    const int32_t distance = std::abs(lag);
+    const auto near = [&](int32_t other) { return std::abs(other - lag) <= kEdgeShared * distance; };
+    bool shared = false;
+    for (int32_t k = 0; k < count && !shared; ++k) {
+        const SyncorMeasurement& other = tracks[static_cast<size_t>(k)]->Measured;
+        if (k == j || k == reference || other.Found) continue;
+        SyncorSourceMap::Arrival its;
+        const SyncorSourceMap::Placement theirs = map.FindBeyond(k, reference, its);
+        shared = (other.Why == SyncorAnalysisReason::BeyondMaximumDelay && near(other.Lag)) ||
+                 (theirs.Kind == SyncorSourceMap::Verdict::Beyond && theirs.Clearance >= kFarAtTheEdge &&
+                  near(theirs.Lag)) ||
+                 (its.Clearance >= kFarAtTheEdge && near(its.Lag));
+    }
+    return shared;
+}
+
 void SyncorDelayAnalysis::TellTheCloseAtTheEdge(SyncorSourceMap& map, int32_t reference,
                                                 const std::vector<bool>& partners) {
     if (map.IsClose(reference)) return;
     const Slots& tracks = Tracks;
     const auto count = static_cast<int32_t>(tracks.size());
     const int32_t farthest = map.GetFarthest();
-    const Slot& base = *tracks[static_cast<size_t>(reference)];
     for (int32_t j = 0; j < count; ++j) {
         SyncorMeasurement& result = tracks[static_cast<size_t>(j)]->Measured;
         if (j == reference || result.Found || !map.IsClose(j) ||
@@ -577,8 +641,7 @@ void SyncorDelayAnalysis::TellTheCloseAtTheEdge(SyncorSourceMap& map, int32_t re
         const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
         if (!LieJustPastTheEdge(far, arrival, MaxLag)) continue;
         const int32_t distance = std::abs(far.Lag);
-        const SyncorCorrelator::Far whole = Correlator->FindFar(
-            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), MaxLag, farthest);
+        const SyncorCorrelator::Far whole = FindWholeFar(reference, j, farthest);
         if (whole.Clearance < kFarAtTheEdge || std::abs(whole.Lag - far.Lag) > kCloseHeads * distance) continue;
         if (std::cbrt(far.Clearance * arrival.Clearance * whole.Clearance) < kCloseAtTheEdge) continue;
         if (!SharesSound(reference, j, farthest, partners)) continue;
@@ -641,9 +704,7 @@ bool SyncorDelayAnalysis::TellTheFarOnItsOwn(SyncorSourceMap& map, int32_t refer
         return false;
     }
     // The whole captures' far peak costs a transform of theirs: only where the frames agree.
-    const SyncorCorrelator::Far whole =
-        Correlator->FindFar(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
-                            GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), MaxLag, farthest);
+    const SyncorCorrelator::Far whole = FindWholeFar(reference, j, farthest);
     if (whole.Clearance < kFarOwnEstimate || !together(whole.Lag, far.Lag) || !together(whole.Lag, arrival.Lag)) {
         return false;
     }
@@ -664,17 +725,8 @@ bool SyncorDelayAnalysis::TellTheFarByItsPeak(SyncorSourceMap& map, int32_t refe
     SyncorSourceMap::Arrival arrival;
     const SyncorSourceMap::Placement far = map.FindBeyond(j, reference, arrival);
     const bool peak = far.Kind == SyncorSourceMap::Verdict::Beyond;
-    // The whole captures' far peak costs a transform of theirs: only where it may decide.
-    SyncorCorrelator::Far whole;
-    bool wholeKnown = false;
-    const auto getWhole = [&]() -> const SyncorCorrelator::Far& {
-        if (!wholeKnown) {
-            whole = Correlator->FindFar(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
-                                        GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), MaxLag, farthest);
-            wholeKnown = true;
-        }
-        return whole;
-    };
+    WholeFarWhenAsked whole(*this, reference, j, farthest);
+    const auto getWhole = [&]() -> const SyncorCorrelator::Far& { return whole.Get(); };
     const auto agrees = [&](int32_t lag, double clearance) {
         return clearance >= kFarPeakPair && std::abs(lag - far.Lag) <= kFarPeakAgree * std::abs(far.Lag);
     };

@@ -175,9 +175,7 @@ void SyncorDelayAnalysis::TellTheFarWithNothingNearer(SyncorSourceMap& map, int3
             continue;
         }
         // The whole captures' far peak costs a transform of theirs: only where the frames agree.
-        const SyncorCorrelator::Far whole =
-            Correlator->FindFar(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
-                                GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), MaxLag, farthest);
+        const SyncorCorrelator::Far whole = FindWholeFar(reference, j, farthest);
         if (!notNearer(whole.Lag) || !SharesSound(reference, j, farthest, partners)) continue;
         result = {false, SyncorAnalysisReason::BeyondMaximumDelay, far.Lag, false};
     }
@@ -325,9 +323,7 @@ void SyncorDelayAnalysis::TellTheFarByTheWhole(SyncorSourceMap& map, int32_t ref
         });
         // The whole captures' far peak costs a transform of theirs: only where an estimate may stand by it.
         if (lags.empty()) continue;
-        const SyncorCorrelator::Far whole =
-            Correlator->FindFar(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
-                                GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), MaxLag, farthest);
+        const SyncorCorrelator::Far whole = FindWholeFar(reference, j, farthest);
         const bool shortOfIt = std::any_of(lags.begin(), lags.end(), [&](const std::pair<int32_t, double>& lag) {
             return (lag.first < 0) == (whole.Lag < 0) && std::abs(lag.first) <= std::abs(whole.Lag) &&
                    std::abs(lag.first) >= (1 - kWholeShort) * std::abs(whole.Lag);
@@ -354,9 +350,7 @@ void SyncorDelayAnalysis::TellTheFarByTheArrival(SyncorSourceMap& map, int32_t r
         map.FindBeyond(j, reference, arrival);
         if (arrival.Clearance < kArrivalStandsOut || std::abs(arrival.Lag) < reach) continue;
         // The whole captures' far peak costs a transform of theirs: only where the arrival stands out.
-        const SyncorCorrelator::Far whole =
-            Correlator->FindFar(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
-                                GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), MaxLag, farthest);
+        const SyncorCorrelator::Far whole = FindWholeFar(reference, j, farthest);
         if (whole.Clearance < kArrivalWhole ||
             std::abs(whole.Lag - arrival.Lag) > kFarPeakAgree * std::abs(arrival.Lag)) {
             continue;

@@ -85,7 +85,6 @@ constexpr double kOwnFirstLowShare = 0.005;
 
 void SyncorDelayAnalysis::LeaveOutAtTheEdge(int32_t reference) {
     const Slots& tracks = Tracks;
-    const Slot& base = *tracks[static_cast<size_t>(reference)];
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorMeasurement& result = tracks[j]->Measured;
         if (j == static_cast<size_t>(reference) || !result.Found || std::abs(result.Lag - kWindowCentre) < MaxLag) {
@@ -105,8 +104,7 @@ void SyncorDelayAnalysis::LeaveOutAtTheEdge(int32_t reference) {
         // presses of a long kit, 4.5 samples short of its truth beyond the window. Within the window, the whole
         // captures rise so beside many a close microphone's exact lag.)
         if (!past) {
-            const SyncorCorrelator::Result whole = Correlator->Correlate(
-                GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), result.Lag, kPlacementReach, false);
+            const SyncorCorrelator::Result whole = CorrelateWholeAbout(reference, j, result.Lag);
             const bool elsewhere = whole.Kind == SyncorCorrelator::Verdict::Found &&
                                    (whole.Inverted != result.Inverted || std::abs(whole.Lag - result.Lag) > 1 ||
                                     std::abs(whole.Lag - kWindowCentre) > MaxLag);
@@ -236,9 +234,7 @@ bool SyncorDelayAnalysis::WeighsMostThrough(int32_t i, int32_t reference, int32_
         }
     }
     if (heaviest != chosen || next > kOutweighedBy * most) return false;
-    const SyncorCorrelator::Result whole =
-        correlator.Correlate(GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(i)]), found.Lag,
-                             kPlacementReach, false);
+    const SyncorCorrelator::Result whole = CorrelateWholeAbout(reference, static_cast<size_t>(i), found.Lag);
     if ((whole.Kind != SyncorCorrelator::Verdict::Found && whole.Kind != SyncorCorrelator::Verdict::Imprecise) ||
         whole.Inverted != found.Inverted || std::abs(whole.Lag - found.Lag) > 1) {
         return false;

@@ -51,6 +51,101 @@ bool LiesAt(const SyncorCorrelator::Result& result, int32_t lag, bool inverted) 
     return std::abs(result.Lag - lag) <= 1 && result.Inverted == inverted;
 }
 
+/// Where the whole captures place every track against the first one, the lag of track `j` against `r` that they say,
+/// and whether the polarities multiply to an inversion.
+struct OneSourceLags {
+    const std::vector<SyncorCorrelator::Result>& Against;
+
+    int32_t Lag(int32_t r, int32_t j) const {
+        return Against[static_cast<size_t>(j)].Lag - Against[static_cast<size_t>(r)].Lag;
+    }
+    bool Inverted(int32_t r, int32_t j) const {
+        return Against[static_cast<size_t>(j)].Inverted != Against[static_cast<size_t>(r)].Inverted;
+    }
+};
+
+/// Of `count` tracks that `lags` place, which measure every track: those that have every track within the search
+/// window of `maxLag` samples. Nothing where a track lies near its edge, where it may go either way. The first track,
+/// against which every track was found within it, is one of them.
+std::optional<std::vector<bool>> FindWhoMeasuresEvery(const OneSourceLags& lags, int32_t count, int32_t maxLag) {
+    const int32_t edge = static_cast<int32_t>(SyncorSourceMap::kFarZone * maxLag) + 1;
+    std::vector<bool> reachesAll(static_cast<size_t>(count), true);
+    for (int32_t r = 0; r < count; ++r) {
+        for (int32_t j = 0; j < count; ++j) {
+            const int32_t off = std::abs(lags.Lag(r, j) - kWindowCentre);
+            if (off > maxLag - edge && off < maxLag + edge) return std::nullopt;
+            if (off > maxLag) reachesAll[static_cast<size_t>(r)] = false;
+        }
+    }
+    return reachesAll;
+}
+
+/// The reference that the short frames would choose, `first` where none does: of those that measure every track
+/// (`reachesAll`), the first that inverts the fewest.
+int32_t ChooseTheFewestInverted(const OneSourceLags& lags, const std::vector<bool>& reachesAll, int32_t first) {
+    const auto count = static_cast<int32_t>(reachesAll.size());
+    int32_t reference = first;
+    int32_t fewest = INT32_MAX;
+    for (int32_t r = 0; r < count; ++r) {
+        if (!reachesAll[static_cast<size_t>(r)]) continue;
+        int32_t turned = 0;
+        for (int32_t j = 0; j < count; ++j) turned += lags.Inverted(r, j);
+        if (turned < fewest) {
+            fewest = turned;
+            reference = r;
+        }
+    }
+    return reference;
+}
+
+/// Whether a track that the short frames left out may lie on the one source: also one that lines up with the
+/// reference but not with another track that does, as under noise of its own a short frames' pair may miss (speech 8
+/// and 9 dB under it).
+bool IsLeftOutOfOneSource(const std::vector<SyncorSourceMap::Placement>& placements, int32_t reference, int32_t j) {
+    using Verdict = SyncorSourceMap::Verdict;
+    const Verdict kind = placements[static_cast<size_t>(j)].Kind;
+    return j != reference &&
+           (kind == Verdict::NoCommonSignal || kind == Verdict::SeveralSources || kind == Verdict::Inconsistent);
+}
+
+/// Whether the whole captures find a peak, placed to the sample or not.
+bool Stands(const SyncorCorrelator::Result& result) {
+    return result.Kind == SyncorCorrelator::Verdict::Found || result.Kind == SyncorCorrelator::Verdict::Imprecise;
+}
+
+/// Where track `j`, left out by the short frames, lies on the one source against `reference`, as `against` places
+/// every track and `pairs` every pair of them (by the place of the first times their count plus that of the second).
+SyncorSourceMap::Placement PlaceOnTheSource(int32_t reference, int32_t j,
+                                            const std::vector<SyncorCorrelator::Result>& against,
+                                            const std::vector<SyncorCorrelator::Result>& pairs) {
+    using Verdict = SyncorSourceMap::Verdict;
+    using Found = SyncorCorrelator::Verdict;
+    const auto count = static_cast<int32_t>(against.size());
+    const SyncorCorrelator::Result& result = against[static_cast<size_t>(j)];
+    SyncorSourceMap::Placement placed = result.Kind == Found::Found
+                                            ? SyncorSourceMap::Placement{Verdict::Measured, result.Lag, result.Inverted}
+                                            : SyncorSourceMap::Placement{Verdict::Imprecise};
+    // A track that shares too little with the reference to be placed to the sample may lie a placed pair from one
+    // that it can, where the two spreads together still place it within a sample. (Speech 15 dB below the noise on
+    // each of three tracks: one track spreads 0.41 samples against the reference, the other 0.14, and their pair
+    // 0.17.) Not one whose bands disagree on one delay: its pairs lean as its own lobe does. (Drums at 0 dB, one track
+    // low-passed: its bands agree -0.28 against the reference, and its pair with the third track puts it a sample
+    // off.)
+    const bool spread = result.Spread > SyncorCorrelator::kOneSpread;
+    for (int32_t k = 0; k < count && result.Kind != Found::Found && spread; ++k) {
+        const SyncorCorrelator::Result& through = against[static_cast<size_t>(k)];
+        if (k == j || k == reference || through.Kind != Found::Found) continue;
+        const SyncorCorrelator::Result& pair = pairs[static_cast<size_t>(std::min(j, k) * count + std::max(j, k))];
+        if (pair.Kind != Found::Found || std::hypot(through.Spread, pair.Spread) > SyncorCorrelator::kOneSpread) {
+            continue;
+        }
+        placed = {Verdict::Measured, j < k ? through.Lag + pair.Lag : through.Lag - pair.Lag,
+                  through.Inverted != pair.Inverted};
+        break;
+    }
+    return placed;
+}
+
 }  // namespace
 
 bool SyncorDelayAnalysis::StandsAlone(int32_t reference, int32_t j, SyncorCorrelator::Result& result) {
@@ -67,57 +162,23 @@ bool SyncorDelayAnalysis::IsPlacedAlone(const SyncorCorrelator::Result& result) 
 }
 
 bool SyncorDelayAnalysis::MeasureOneSource(int32_t main, const std::vector<SyncorCorrelator::Result>& against) {
-    using Result = SyncorCorrelator::Result;
     const Slots& tracks = Tracks;
-    SyncorCorrelator& correlator = *Correlator;
     const auto count = static_cast<int32_t>(tracks.size());
-    const auto track = [&](int32_t j) { return GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]); };
+    const OneSourceLags lags{against};
     const int32_t first = std::max(main, 0);
-    const auto lag = [&](int32_t r, int32_t j) {
-        return against[static_cast<size_t>(j)].Lag - against[static_cast<size_t>(r)].Lag;
-    };
-    const auto inverted = [&](int32_t r, int32_t j) {
-        return against[static_cast<size_t>(j)].Inverted != against[static_cast<size_t>(r)].Inverted;
-    };
-    // Track `j` against `r`, where it lies within a sample of where the first track places both, the polarities
-    // multiplying.
-    const auto confirmed = [&](int32_t r, int32_t j, Result& result) {
-        result = correlator.Correlate(track(r), track(j), lag(r, j), kPlacementReach, false);
-        return IsPlacedAlone(result) && LiesAt(result, lag(r, j), inverted(r, j));
-    };
     // Each track lies where a second track places it too.
     const int32_t second = first == 0 ? 1 : 0;
-    Result pair;
+    SyncorCorrelator::Result pair;
     for (int32_t k = 0; k < count; ++k) {
-        if (k != first && k != second && !confirmed(second, k, pair)) return false;
+        if (k != first && k != second &&
+            !IsConfirmedAlone(second, k, lags.Lag(second, k), lags.Inverted(second, k), pair))
+            return false;
     }
-    // The tracks that measure every track: those that have every track within the search window. One near its edge
-    // may go either way. The first track, against which every track was found within it, is one of them.
-    const int32_t edge = static_cast<int32_t>(SyncorSourceMap::kFarZone * MaxLag) + 1;
-    std::vector<bool> reachesAll(tracks.size(), true);
-    for (int32_t r = 0; r < count; ++r) {
-        for (int32_t j = 0; j < count; ++j) {
-            const int32_t off = std::abs(lag(r, j) - kWindowCentre);
-            if (off > MaxLag - edge && off < MaxLag + edge) return false;
-            if (off > MaxLag) reachesAll[static_cast<size_t>(r)] = false;
-        }
-    }
-    // Without a main track, the reference is the one that the short frames would choose: of those that measure every
-    // track, the first that inverts the fewest.
-    int32_t reference = first;
-    if (main < 0) {
-        int32_t fewest = INT32_MAX;
-        for (int32_t r = 0; r < count; ++r) {
-            if (!reachesAll[static_cast<size_t>(r)]) continue;
-            int32_t turned = 0;
-            for (int32_t j = 0; j < count; ++j) turned += inverted(r, j);
-            if (turned < fewest) {
-                fewest = turned;
-                reference = r;
-            }
-        }
-    }
-    if (!reachesAll[static_cast<size_t>(reference)]) return false;
+    const std::optional<std::vector<bool>> reachesAll = FindWhoMeasuresEvery(lags, count, MaxLag);
+    if (!reachesAll) return false;
+    // Without a main track, the reference is the one that the short frames would choose.
+    const int32_t reference = main < 0 ? ChooseTheFewestInverted(lags, *reachesAll, first) : first;
+    if (!(*reachesAll)[static_cast<size_t>(reference)]) return false;
     // Against another reference, each track is placed from its own correlation with it, as the short frames' lag is.
     std::vector<SyncorMeasurement> found(tracks.size());
     for (int32_t j = 0; j < count; ++j) {
@@ -125,8 +186,11 @@ bool SyncorDelayAnalysis::MeasureOneSource(int32_t main, const std::vector<Synco
             found[static_cast<size_t>(j)] = {true, SyncorAnalysisReason::None, 0, false};
             continue;
         }
-        Result result = against[static_cast<size_t>(j)];
-        if (reference != first && !confirmed(reference, j, result)) return false;
+        SyncorCorrelator::Result result = against[static_cast<size_t>(j)];
+        if (reference != first &&
+            !IsConfirmedAlone(reference, j, lags.Lag(reference, j), lags.Inverted(reference, j), result)) {
+            return false;
+        }
         found[static_cast<size_t>(j)] = {true, SyncorAnalysisReason::None, result.Lag, result.Inverted};
     }
     for (int32_t j = 0; j < count; ++j) tracks[static_cast<size_t>(j)]->Measured = found[static_cast<size_t>(j)];
@@ -134,41 +198,61 @@ bool SyncorDelayAnalysis::MeasureOneSource(int32_t main, const std::vector<Synco
     return true;
 }
 
+bool SyncorDelayAnalysis::IsConfirmedAlone(int32_t r, int32_t j, int32_t lag, bool inverted,
+                                           SyncorCorrelator::Result& result) {
+    result = CorrelateWholeAbout(r, static_cast<size_t>(j), lag);
+    return IsPlacedAlone(result) && LiesAt(result, lag, inverted);
+}
+
 void SyncorDelayAnalysis::PlaceOnOneSource(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements) {
     using Verdict = SyncorSourceMap::Verdict;
-    using Found = SyncorCorrelator::Verdict;
-    const Slots& tracks = Tracks;
-    SyncorCorrelator& correlator = *Correlator;
-    const auto count = static_cast<int32_t>(tracks.size());
-    // Also a track that lines up with the reference but not with another track that does: under noise of its own,
-    // a short frames' pair may miss (speech 8 and 9 dB under it).
-    const auto leftOut = [&](int32_t j) {
-        const Verdict kind = placements[static_cast<size_t>(j)].Kind;
-        return j != reference &&
-               (kind == Verdict::NoCommonSignal || kind == Verdict::SeveralSources || kind == Verdict::Inconsistent);
-    };
+    const auto count = static_cast<int32_t>(Tracks.size());
     // Of two tracks, the loudest of several sources would look like one: three tracks must lie where their pairs say.
     bool any = false;
-    for (int32_t j = 0; j < count; ++j) any = any || leftOut(j);
+    for (int32_t j = 0; j < count; ++j) any = any || IsLeftOutOfOneSource(placements, reference, j);
     if (count < 3 || !any) return;
-    const auto stands = [](const SyncorCorrelator::Result& result) {
-        return result.Kind == Found::Found || result.Kind == Found::Imprecise;
-    };
-    const auto track = [&](int32_t j) { return GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]); };
-    std::vector<SyncorCorrelator::Result> against(tracks.size());
-    for (int32_t j = 0; j < count; ++j) {
-        if (j == reference) continue;
-        SyncorCorrelator::Result& result = against[static_cast<size_t>(j)];
-        result = correlator.Correlate(track(reference), track(j), kWindowCentre, MaxLag, false, true);
-        if (!stands(result)) return;
-        // A track that the short frames placed elsewhere hears another source.
-        const SyncorSourceMap::Placement& placed = placements[static_cast<size_t>(j)];
-        if (placed.Kind == Verdict::Measured &&
-            (std::abs(placed.Lag - result.Lag) > 1 || placed.Inverted != result.Inverted))
-            return;
-    }
+    std::vector<SyncorCorrelator::Result> against(Tracks.size());
+    if (!CorrelateWithTheReference(reference, placements, against)) return;
     // Each pair's result, by the place of its first track times `count` plus the place of its second.
     std::vector<SyncorCorrelator::Result> pairs(static_cast<size_t>(count * count));
+    if (!CorrelateThePairs(reference, against, pairs)) return;
+    for (int32_t j = 0; j < count; ++j) {
+        if (IsLeftOutOfOneSource(placements, reference, j)) {
+            placements[static_cast<size_t>(j)] = PlaceOnTheSource(reference, j, against, pairs);
+        }
+    }
+    // The reference measures what was placed against it.
+    const bool placed = std::any_of(placements.begin(), placements.end(), [&](const SyncorSourceMap::Placement& p) {
+        return &p != &placements[static_cast<size_t>(reference)] && p.Kind == Verdict::Measured;
+    });
+    if (placed) MarkTheReferenceMeasured(placements, reference);
+}
+
+bool SyncorDelayAnalysis::CorrelateWithTheReference(int32_t reference,
+                                                    const std::vector<SyncorSourceMap::Placement>& placements,
+                                                    std::vector<SyncorCorrelator::Result>& against) {
+    const Slots& tracks = Tracks;
+    const SyncorCorrelator::Track base = GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]);
+    for (int32_t j = 0; j < static_cast<int32_t>(tracks.size()); ++j) {
+        if (j == reference) continue;
+        SyncorCorrelator::Result& result = against[static_cast<size_t>(j)];
+        result = Correlator->Correlate(base, GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), kWindowCentre, MaxLag,
+                                       false, true);
+        if (!Stands(result)) return false;
+        // A track that the short frames placed elsewhere hears another source.
+        const SyncorSourceMap::Placement& placed = placements[static_cast<size_t>(j)];
+        if (placed.Kind == SyncorSourceMap::Verdict::Measured &&
+            (std::abs(placed.Lag - result.Lag) > 1 || placed.Inverted != result.Inverted))
+            return false;
+    }
+    return true;
+}
+
+bool SyncorDelayAnalysis::CorrelateThePairs(int32_t reference, const std::vector<SyncorCorrelator::Result>& against,
+                                            std::vector<SyncorCorrelator::Result>& pairs) {
+    const Slots& tracks = Tracks;
+    const auto count = static_cast<int32_t>(tracks.size());
+    const auto track = [&](int32_t j) { return GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]); };
     for (int32_t i = 0; i < count; ++i) {
         for (int32_t k = i + 1; k < count; ++k) {
             if (i == reference || k == reference) continue;
@@ -176,42 +260,12 @@ void SyncorDelayAnalysis::PlaceOnOneSource(int32_t reference, std::vector<Syncor
             const SyncorCorrelator::Result& b = against[static_cast<size_t>(k)];
             const int32_t expected = a.Lag - b.Lag;
             const SyncorCorrelator::Result pair =
-                correlator.Correlate(track(k), track(i), expected, MaxLag, false, true);
-            if (!stands(pair) || !LiesAt(pair, expected, a.Inverted != b.Inverted)) return;
+                Correlator->Correlate(track(k), track(i), expected, MaxLag, false, true);
+            if (!Stands(pair) || !LiesAt(pair, expected, a.Inverted != b.Inverted)) return false;
             pairs[static_cast<size_t>(i * count + k)] = pair;
         }
     }
-    for (int32_t j = 0; j < count; ++j) {
-        if (!leftOut(j)) continue;
-        const SyncorCorrelator::Result& result = against[static_cast<size_t>(j)];
-        SyncorSourceMap::Placement& placed = placements[static_cast<size_t>(j)];
-        placed = result.Kind == Found::Found
-                     ? SyncorSourceMap::Placement{Verdict::Measured, result.Lag, result.Inverted}
-                     : SyncorSourceMap::Placement{Verdict::Imprecise};
-        // A track that shares too little with the reference to be placed to the sample may lie a placed pair from
-        // one that it can, where the two spreads together still place it within a sample. (Speech 15 dB below the
-        // noise on each of three tracks: one track spreads 0.41 samples against the reference, the other 0.14, and
-        // their pair 0.17.) Not one whose bands disagree on one delay: its pairs lean as its own lobe does. (Drums at
-        // 0 dB, one track low-passed: its bands agree -0.28 against the reference, and its pair with the third track
-        // puts it a sample off.)
-        const bool spread = result.Spread > SyncorCorrelator::kOneSpread;
-        for (int32_t k = 0; k < count && result.Kind != Found::Found && spread; ++k) {
-            const SyncorCorrelator::Result& through = against[static_cast<size_t>(k)];
-            if (k == j || k == reference || through.Kind != Found::Found) continue;
-            const SyncorCorrelator::Result& pair = pairs[static_cast<size_t>(std::min(j, k) * count + std::max(j, k))];
-            if (pair.Kind != Found::Found || std::hypot(through.Spread, pair.Spread) > SyncorCorrelator::kOneSpread) {
-                continue;
-            }
-            placed = {Verdict::Measured, j < k ? through.Lag + pair.Lag : through.Lag - pair.Lag,
-                      through.Inverted != pair.Inverted};
-            break;
-        }
-    }
-    // The reference measures what was placed against it.
-    const bool placed = std::any_of(placements.begin(), placements.end(), [&](const SyncorSourceMap::Placement& p) {
-        return &p != &placements[static_cast<size_t>(reference)] && p.Kind == Verdict::Measured;
-    });
-    if (placed) placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+    return true;
 }
 
 void SyncorDelayAnalysis::PlaceOnePair(int32_t reference, std::vector<SyncorSourceMap::Placement>& placements) {
@@ -249,7 +303,7 @@ void SyncorDelayAnalysis::PlaceOnePair(int32_t reference, std::vector<SyncorSour
               .Height = by->Height,
               .Clearance = by->Clearance,
               .Width = by->Width};
-    placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+    MarkTheReferenceMeasured(placements, reference);
 }
 
 bool SyncorDelayAnalysis::AnswerOneSource(const RThread& worker, int32_t mainPlace, bool answersOneSource,

@@ -320,6 +320,12 @@ double GetHitsTop(const std::vector<float>& click, int32_t from, const std::vect
     return 0.5 * (*middle + *std::max_element(tops.begin(), middle));
 }
 
+/// How many samples of `base` from the last capture start on, which lies `latest` - `earliest` after the first, every
+/// capture holds: at least two, so that a hit's correlation has room.
+int32_t CountCommonSamples(const SyncorCapture& base, int32_t earliest, int32_t latest) {
+    return std::max(base.GetHalf() - (latest - earliest), 2);
+}
+
 /// The correlation of each of `hits` of a close microphone's `band` from `from` on, within `common` samples at `rate`,
 /// with the reference's `heard` from `referenceFrom` on, one row for each hit, lag by lag from `reach` - 1 ahead of
 /// the reference to `reach` + 1 behind.
@@ -401,6 +407,19 @@ std::optional<std::pair<double, bool>> PlaceByOwnHits(const std::vector<std::vec
     return std::pair{lag, inverted};
 }
 
+/// Where `rows`, as `CorrelateHits` made them with `reach`, searched a little further than "Maximum delay" of
+/// `maxLag` samples, agree on a lag just past the search: the drum lies that far. A drum but a low one (`low`) lies
+/// past it by more than its heads lie apart, as another drum's hits may agree on the head further from the room.
+std::optional<int32_t> FindPastTheSearch(const std::vector<std::vector<double>>& rows, int32_t reach, int32_t maxLag,
+                                         bool low, double rate) {
+    const auto far = PlaceByOwnHits(rows, reach, reach, kOwnHitFarClear, rate);
+    if (!far) return std::nullopt;
+    const auto farLag = static_cast<int32_t>(std::lround(far->first));
+    const int32_t past = low ? 2 : std::max(2, static_cast<int32_t>(std::lround(kHeadsApartSeconds * rate)));
+    if (std::abs(farLag - kWindowCentre) < maxLag + past) return std::nullopt;
+    return farLag;
+}
+
 /// How many of the hits' correlations `rows`, searched `reach` samples either way, have their highest value, standing
 /// `clear` times above every value further than `kOwnHitGuardSeconds` from it at `rate`, within `near` samples of
 /// `lag`.
@@ -449,15 +468,13 @@ void SyncorDelayAnalysis::TellTheFarPastTheEdgeAlone(SyncorSourceMap& map, int32
     const Slots& tracks = Tracks;
     const auto count = static_cast<int32_t>(tracks.size());
     const int32_t farthest = map.GetFarthest();
-    const Slot& base = *tracks[static_cast<size_t>(reference)];
     std::vector<std::optional<int32_t>> far(tracks.size());
     for (int32_t j = 0; j < count; ++j) {
         const std::optional<int32_t> beyond = FindLowDrumPastTheEdge(
             map, reference, j, kPastTheEdgeLowShare, kPastTheEdge * MaxLag, (1 + kPastTheEdgeZone) * MaxLag);
         if (!beyond) continue;
         // The whole captures' far peak costs a transform of theirs: only where the frames agree.
-        const SyncorCorrelator::Far whole = Correlator->FindFar(
-            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[static_cast<size_t>(j)]), MaxLag, farthest);
+        const SyncorCorrelator::Far whole = FindWholeFar(reference, j, farthest);
         if (whole.Clearance < kPastTheEdgeClear || std::abs(whole.Lag - *beyond) > 1) continue;
         far[static_cast<size_t>(j)] = *beyond;
     }
@@ -478,7 +495,7 @@ void SyncorDelayAnalysis::TellTheLowDrumsPastTheEdge(int32_t reference, int32_t 
     if (map.IsClose(reference)) return;
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     const double rate = base.Capture.Rate;
-    const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
+    const int32_t common = CountCommonSamples(base.Capture, earliest, latest);
     std::optional<OwnHitBands> bands;
     for (size_t j = 0; j < tracks.size(); ++j) {
         const std::optional<int32_t> far =
@@ -505,7 +522,7 @@ void SyncorDelayAnalysis::TellTheKicksByTheirAttacks(int32_t reference, int32_t 
     if (map.IsClose(reference)) return;
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     const double rate = base.Capture.Rate;
-    const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
+    const int32_t common = CountCommonSamples(base.Capture, earliest, latest);
     const int32_t farthest = map.GetFarthest();
     std::optional<OwnHitBands> bands;
     for (size_t j = 0; j < tracks.size(); ++j) {
@@ -525,8 +542,7 @@ void SyncorDelayAnalysis::TellTheKicksByTheirAttacks(int32_t reference, int32_t 
         // The hits cost a transform of the reference's and two of each drum's, the whole captures' far peak one of
         // theirs: only where the frames agree past the edge.
         const Slot& drum = *tracks[j];
-        const SyncorCorrelator::Far whole =
-            Correlator->FindFar(GetCorrelatorTrack(base), GetCorrelatorTrack(drum), MaxLag, farthest);
+        const SyncorCorrelator::Far whole = FindWholeFar(reference, i, farthest);
         if (whole.Clearance < kAttacksConfirmClear || std::abs(whole.Lag - far.Lag) > 1) continue;
         if (!bands) bands.emplace(base.Capture.Samples.data(), rate);
         const int32_t from = latest - drum.StartOffset;
@@ -557,7 +573,7 @@ void SyncorDelayAnalysis::PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earl
     if (map.IsClose(reference) || map.CountClose() < 2) return;
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     const double rate = base.Capture.Rate;
-    const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
+    const int32_t common = CountCommonSamples(base.Capture, earliest, latest);
     OwnHitBands bands(base.Capture.Samples.data(), rate);
     bool any = false;
     for (size_t j = 0; j < tracks.size(); ++j) {
@@ -584,15 +600,10 @@ void SyncorDelayAnalysis::PlaceLowDrumsOnOwnHits(int32_t reference, int32_t earl
         const auto found =
             low && rate < kTomRate ? PlaceByOwnHits(rows, reach, MaxLag, kOwnHitClear, rate) : std::nullopt;
         if (!found) {
-            // Searched a little further, its hits may agree on a lag just past the search: it lies that far.
-            const auto far = PlaceByOwnHits(rows, reach, reach, kOwnHitFarClear, rate);
-            if (!far) continue;
-            const auto farLag = static_cast<int32_t>(std::lround(far->first));
-            // Another drum's hits may agree on the head further from the room: past the search by more than that.
-            const int32_t past = low ? 2 : std::max(2, static_cast<int32_t>(std::lround(kHeadsApartSeconds * rate)));
-            if (std::abs(farLag - kWindowCentre) < MaxLag + past) continue;
-            placed = {.Kind = SyncorSourceMap::Verdict::Beyond, .Lag = farLag};
-            result = {false, SyncorAnalysisReason::BeyondMaximumDelay, farLag, false};
+            const std::optional<int32_t> farLag = FindPastTheSearch(rows, reach, MaxLag, low, rate);
+            if (!farLag) continue;
+            placed = {.Kind = SyncorSourceMap::Verdict::Beyond, .Lag = *farLag};
+            result = {false, SyncorAnalysisReason::BeyondMaximumDelay, *farLag, false};
             continue;
         }
         const auto lag = static_cast<int32_t>(std::lround(found->first));
@@ -608,7 +619,7 @@ void SyncorDelayAnalysis::LeaveOutOffTheClick(int32_t reference, int32_t earlies
     const SyncorSourceMap& map = Correlator->Sources;
     const Slot& base = *tracks[static_cast<size_t>(reference)];
     const double rate = base.Capture.Rate;
-    const int32_t common = std::max(base.Capture.GetHalf() - (latest - earliest), 2);
+    const int32_t common = CountCommonSamples(base.Capture, earliest, latest);
     const auto reach = static_cast<int32_t>(std::lround(kClickReachSeconds * rate));
     OwnHitBands bands(base.Capture.Samples.data(), rate);
     for (size_t j = 0; j < tracks.size(); ++j) {

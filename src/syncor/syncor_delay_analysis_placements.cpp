@@ -77,7 +77,7 @@ void SyncorDelayAnalysis::PlaceTheQuietFromTheBack(int32_t reference) {
             continue;
         }
         placed.Kind = Verdict::Measured;
-        placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+        MarkTheReferenceMeasured(placements, reference);
     }
 }
 
@@ -97,17 +97,12 @@ void SyncorDelayAnalysis::PlaceBehindTheNearer(int32_t reference, Marks& marks) 
             continue;
         }
         const SyncorSourceMap::Peak& heard = map.GetPeak(reference, i);
-        SyncorSourceMap::Placement found = {.Kind = Verdict::Measured,
-                                            .Lag = static_cast<int32_t>(std::lround(heard.Lag)),
-                                            .Inverted = heard.Inverted,
-                                            .Height = heard.Height,
-                                            .Clearance = heard.Clearance,
-                                            .Width = heard.Width};
+        SyncorSourceMap::Placement found = PlaceOnThePeak(heard);
         if (!map.IsConfirmedByPartners(reference, i, found)) continue;
         found.Lag = -found.Lag;
         placements[j] = found;
         marks.BehindNearer[j] = true;
-        placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+        MarkTheReferenceMeasured(placements, reference);
     }
 }
 
@@ -118,23 +113,17 @@ void SyncorDelayAnalysis::PlaceBehindTheNearer(int32_t reference, Marks& marks) 
 void SyncorDelayAnalysis::PlaceOnTheNearerDrum(int32_t reference, Marks& marks) {
     const Slots& tracks = Tracks;
     SyncorSourceMap& map = Correlator->Sources;
-    SyncorCorrelator& correlator = *Correlator;
     std::vector<SyncorSourceMap::Placement>& placements = Placements;
     for (size_t j = 0; j < tracks.size(); ++j) {
         const auto i = static_cast<int32_t>(j);
         if (placements[j].Kind != Verdict::SeveralSources || i == reference) continue;
         const SyncorSourceMap::Placement found = map.PlaceOnNearerDrum(i, reference);
         if (found.Kind != Verdict::Measured) continue;
-        const SyncorCorrelator::Result whole =
-            correlator.Correlate(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
-                                 GetCorrelatorTrack(*tracks[j]), found.Lag, kPlacementReach, false);
-        if (whole.Kind != SyncorCorrelator::Verdict::Found || whole.Inverted != found.Inverted ||
-            std::abs(whole.Lag - found.Lag) > 1) {
-            continue;
-        }
+        const SyncorCorrelator::Result whole = CorrelateWholeAbout(reference, j, found.Lag);
+        if (!FindsItThere(whole, found)) continue;
         placements[j] = found;
         marks.NearerDrum[j] = true;
-        placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+        MarkTheReferenceMeasured(placements, reference);
     }
 }
 
@@ -152,7 +141,6 @@ void SyncorDelayAnalysis::PlaceOnTheNearerDrum(int32_t reference, Marks& marks) 
 void SyncorDelayAnalysis::PlaceTheDrumsSecondMicrophones(int32_t reference, Marks& marks) {
     const Slots& tracks = Tracks;
     SyncorSourceMap& map = Correlator->Sources;
-    SyncorCorrelator& correlator = *Correlator;
     std::vector<SyncorSourceMap::Placement>& placements = Placements;
     for (size_t j = 0; j < tracks.size() && !map.IsClose(reference); ++j) {
         const auto i = static_cast<int32_t>(j);
@@ -170,23 +158,12 @@ void SyncorDelayAnalysis::PlaceTheDrumsSecondMicrophones(int32_t reference, Mark
             std::fabs(own.Lag - (first.Lag + offset.Lag)) > 1.0) {
             continue;
         }
-        const SyncorSourceMap::Placement found = {.Kind = Verdict::Measured,
-                                                  .Lag = static_cast<int32_t>(std::lround(own.Lag)),
-                                                  .Inverted = own.Inverted,
-                                                  .Height = own.Height,
-                                                  .Clearance = own.Clearance,
-                                                  .Width = own.Width};
-        const SyncorCorrelator::Result whole =
-            correlator.Correlate(GetCorrelatorTrack(*tracks[static_cast<size_t>(reference)]),
-                                 GetCorrelatorTrack(*tracks[j]), found.Lag, kPlacementReach, false);
-        if (whole.Kind != SyncorCorrelator::Verdict::NoCommonSignal &&
-            (whole.Kind != SyncorCorrelator::Verdict::Found || whole.Inverted != found.Inverted ||
-             std::abs(whole.Lag - found.Lag) > 1)) {
-            continue;
-        }
+        const SyncorSourceMap::Placement found = PlaceOnThePeak(own);
+        const SyncorCorrelator::Result whole = CorrelateWholeAbout(reference, j, found.Lag);
+        if (whole.Kind != SyncorCorrelator::Verdict::NoCommonSignal && !FindsItThere(whole, found)) continue;
         placements[j] = found;
         marks.Twinned[j] = true;
-        placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+        MarkTheReferenceMeasured(placements, reference);
     }
 }
 
@@ -211,7 +188,7 @@ void SyncorDelayAnalysis::PlaceThroughThePartners(int32_t reference, Marks& mark
         marks.ThroughPartners[j] = true;
         marks.PartnersLag[j] = found.Lag;
         // The reference measures what was placed against it.
-        placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+        MarkTheReferenceMeasured(placements, reference);
     }
 }
 
@@ -239,7 +216,6 @@ void SyncorDelayAnalysis::PlaceThroughThePartners(int32_t reference, Marks& mark
 void SyncorDelayAnalysis::PlaceTheNearlyClear(int32_t reference, Marks& marks) {
     const Slots& tracks = Tracks;
     SyncorSourceMap& map = Correlator->Sources;
-    SyncorCorrelator& correlator = *Correlator;
     std::vector<SyncorSourceMap::Placement>& placements = Placements;
     const Slot& base = *Tracks[static_cast<size_t>(reference)];
     for (size_t j = 0; j < tracks.size(); ++j) {
@@ -249,8 +225,7 @@ void SyncorDelayAnalysis::PlaceTheNearlyClear(int32_t reference, Marks& marks) {
             map.PlaceNearlyClear(static_cast<int32_t>(j), reference, kNearlyClear, kLowBand,
                                  static_cast<int32_t>(kLowDrumLobeSeconds * base.Capture.Rate));
         if (nearly.Kind != Verdict::Measured || nearly.Width >= kBroadLobeSeconds * base.Capture.Rate) continue;
-        const SyncorCorrelator::Result whole = correlator.Correlate(
-            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), nearly.Lag, kPlacementReach, false);
+        const SyncorCorrelator::Result whole = CorrelateWholeAbout(reference, j, nearly.Lag);
         const bool found = whole.Kind == SyncorCorrelator::Verdict::Found && std::abs(whole.Lag - nearly.Lag) <= 1;
         const bool voice = map.GetShareBelow(static_cast<int32_t>(j), kLowBand) < kRoughLowShare;
         const bool rough = whole.Kind == SyncorCorrelator::Verdict::Imprecise && voice;
@@ -258,7 +233,7 @@ void SyncorDelayAnalysis::PlaceTheNearlyClear(int32_t reference, Marks& marks) {
         if (((found || rough) && whole.Inverted == nearly.Inverted) || drowned) {
             marks.AheadNearly[j] = !map.IsClose(static_cast<int32_t>(j));
             placed = nearly;
-            placements[static_cast<size_t>(reference)] = {Verdict::Measured};
+            MarkTheReferenceMeasured(placements, reference);
         }
     }
 }
@@ -269,19 +244,13 @@ void SyncorDelayAnalysis::PlaceTheNearlyClear(int32_t reference, Marks& marks) {
 void SyncorDelayAnalysis::FindFromAbove(int32_t reference, Marks& marks) {
     const Slots& tracks = Tracks;
     SyncorSourceMap& map = Correlator->Sources;
-    SyncorCorrelator& correlator = *Correlator;
     std::vector<SyncorSourceMap::Placement>& placements = Placements;
-    const Slot& base = *Tracks[static_cast<size_t>(reference)];
     for (size_t j = 0; j < tracks.size(); ++j) {
         if (placements[j].Kind != Verdict::SeveralSources || j == static_cast<size_t>(reference)) continue;
         const SyncorSourceMap::Placement above = map.PlaceOnReferencesAttack(static_cast<int32_t>(j), reference);
         if (above.Kind != Verdict::Measured) continue;
-        const SyncorCorrelator::Result whole = correlator.Correlate(
-            GetCorrelatorTrack(base), GetCorrelatorTrack(*tracks[j]), above.Lag, kPlacementReach, false);
-        if (whole.Kind == SyncorCorrelator::Verdict::Found && whole.Inverted == above.Inverted &&
-            std::abs(whole.Lag - above.Lag) <= 1) {
-            marks.FromAbove[j] = above;
-        }
+        const SyncorCorrelator::Result whole = CorrelateWholeAbout(reference, j, above.Lag);
+        if (FindsItThere(whole, above)) marks.FromAbove[j] = above;
     }
 }
 

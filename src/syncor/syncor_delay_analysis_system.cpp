@@ -157,6 +157,46 @@ constexpr double kFarSystemClear = 42;
 
 }  // namespace
 
+/// Which close microphones the system may place or move against a reference back from the kit.
+struct SyncorDelayAnalysis::CloseBySystem {
+    const Slots& Tracks;
+    const SyncorSourceMap& Map;
+    size_t Reference;
+    /// A drum's two microphones, and the tracks of another performance: neither is placed by the system.
+    const std::vector<bool>& Twinned;
+    const std::vector<bool>& Unrelated;
+    double Rate;
+
+    /// Only a close microphone: its own instrument plays, where a drum's microphone that hardly plays holds other
+    /// drums' bleed, on which the system places it as clearly. Not a kick drum's (`IsKickDrum`, `HoldsAFaintKick`):
+    /// its two heads reach the reference a few samples apart, and which of them the system finds, and how clearly,
+    /// changes with where "Analyse" is pressed.
+    bool IsPlaceable(size_t j) const {
+        const auto i = static_cast<int32_t>(j);
+        return j != Reference && !Twinned[j] && !Unrelated[j] && Map.IsClose(i) &&
+               Map.GetShareBelow(i, kKickBand) < kKickBodyShare && !HoldsAFaintKick(Map, i) &&
+               IsLeftOutFor(Tracks[j]->Measured,
+                            {SyncorAnalysisReason::SeveralSources, SyncorAnalysisReason::Inconsistent,
+                             SyncorAnalysisReason::Imprecise, SyncorAnalysisReason::NoCommonSignal});
+    }
+    /// A close microphone lined up already, which the system may move onto its own drum (`kSystemMovesFromRate`).
+    bool IsMovable(size_t j) const {
+        return Rate >= kSystemMovesFromRate && j != Reference && !Twinned[j] && !Unrelated[j] &&
+               Map.IsClose(static_cast<int32_t>(j)) && Tracks[j]->Measured.Found;
+    }
+    /// The lags in seconds of the close microphones lined up already, as `LiesAboveTheKit` takes them.
+    std::vector<double> GetLinedLags() const {
+        std::vector<double> lined;
+        for (size_t j = 0; j < Tracks.size(); ++j) {
+            const SyncorMeasurement& result = Tracks[j]->Measured;
+            if (j != Reference && result.Found && Map.IsClose(static_cast<int32_t>(j))) {
+                lined.push_back(-result.Lag / Rate);
+            }
+        }
+        return lined;
+    }
+};
+
 void SyncorDelayAnalysis::PlaceCloseBySystem(int32_t reference, const std::vector<bool>& unrelated) {
     const Slots& tracks = Tracks;
     const SyncorSourceMap& map = Correlator->Sources;
@@ -165,57 +205,44 @@ void SyncorDelayAnalysis::PlaceCloseBySystem(int32_t reference, const std::vecto
     // stands for the drum, and neither is placed by the system.
     std::vector<bool> twinned, dropped;
     FindTwins(reference, twinned, dropped);
-    // Only a close microphone: its own instrument plays, where a drum's microphone that hardly plays holds other
-    // drums' bleed, on which the system places it as clearly. Not a kick drum's (`IsKickDrum`, `HoldsAFaintKick`):
-    // its two heads reach the reference a few samples apart, and which of them the system finds, and how clearly,
-    // changes with where "Analyse" is pressed.
-    const auto placeable = [&](size_t j) {
-        const auto i = static_cast<int32_t>(j);
-        return j != static_cast<size_t>(reference) && !twinned[j] && !unrelated[j] && map.IsClose(i) &&
-               map.GetShareBelow(i, kKickBand) < kKickBodyShare && !HoldsAFaintKick(map, i) &&
-               IsLeftOutFor(tracks[j]->Measured,
-                            {SyncorAnalysisReason::SeveralSources, SyncorAnalysisReason::Inconsistent,
-                             SyncorAnalysisReason::Imprecise, SyncorAnalysisReason::NoCommonSignal});
-    };
-    const SyncorCapture& first = tracks.front()->Capture;
-    const double rate = first.Rate;
-    // A close microphone lined up already, which the system may move onto its own drum (`kSystemMovesFromRate`).
-    const auto movable = [&](size_t j) {
-        return rate >= kSystemMovesFromRate && j != static_cast<size_t>(reference) && !twinned[j] && !unrelated[j] &&
-               map.IsClose(static_cast<int32_t>(j)) && tracks[j]->Measured.Found;
-    };
+    const CloseBySystem close{tracks,  map,       static_cast<size_t>(reference),
+                              twinned, unrelated, tracks.front()->Capture.Rate};
     bool wanted = false;
-    for (size_t j = 0; j < count; ++j) wanted = wanted || placeable(j) || movable(j);
+    for (size_t j = 0; j < count; ++j) wanted = wanted || close.IsPlaceable(j) || close.IsMovable(j);
     if (!wanted) return;
     // The close microphones lined up already tell, before anything is solved, whether the reference stands above the
     // kit. (On the simulated sets and five batches of sets made after them, of 601 analyses against a reference that
     // is no close microphone, this left 366 unsolved, none of them one where the system lined a track up.)
-    std::vector<double> lined;
-    for (size_t j = 0; j < count; ++j) {
-        const SyncorMeasurement& result = tracks[j]->Measured;
-        if (j != static_cast<size_t>(reference) && result.Found && map.IsClose(static_cast<int32_t>(j))) {
-            lined.push_back(-result.Lag / rate);
-        }
-    }
-    if (!LiesAboveTheKit(lined)) return;
+    if (!LiesAboveTheKit(close.GetLinedLags())) return;
     std::vector<size_t> inputTracks;
     std::vector<SyncorArrivalSystem::Arrival> arrivals;
     SolveTheReference(reference, dropped, inputTracks, arrivals);
     std::vector<double> clearLags;
     for (size_t k = 0; k < inputTracks.size(); ++k) {
         if (map.IsClose(static_cast<int32_t>(inputTracks[k])) && arrivals[k].Confidence > kSystemMedianClear) {
-            clearLags.push_back(arrivals[k].Lag / rate);
+            clearLags.push_back(arrivals[k].Lag / close.Rate);
         }
     }
     if (!LiesAboveTheKit(clearLags)) return;
+    MoveOntoTheSystem(close, inputTracks, arrivals);
+    if (PlaceBySystem(close, inputTracks, arrivals)) {
+        SyncorMeasurement& own = tracks[static_cast<size_t>(reference)]->Measured;
+        if (!own.Found) own = {true, SyncorAnalysisReason::None, 0, false};
+    }
+}
+
+void SyncorDelayAnalysis::MoveOntoTheSystem(const CloseBySystem& close, const std::vector<size_t>& inputTracks,
+                                            const std::vector<SyncorArrivalSystem::Arrival>& arrivals) {
     for (size_t k = 0; k < inputTracks.size(); ++k) {
         const size_t j = inputTracks[k];
-        SyncorMeasurement& result = tracks[j]->Measured;
-        if (!movable(j) || arrivals[k].Inverted != result.Inverted || arrivals[k].Confidence <= kSystemMedianClear) {
+        SyncorMeasurement& result = Tracks[j]->Measured;
+        if (!close.IsMovable(j) || arrivals[k].Inverted != result.Inverted ||
+            arrivals[k].Confidence <= kSystemMedianClear) {
             continue;
         }
         const double off = std::fabs(-arrivals[k].Lag - result.Lag);
-        if (off < kSystemFarEnough || off > kSystemNearSamples || arrivals[k].Width > kSystemSharpSeconds * rate) {
+        if (off < kSystemFarEnough || off > kSystemNearSamples ||
+            arrivals[k].Width > kSystemSharpSeconds * close.Rate) {
             continue;
         }
         const auto lag = static_cast<int32_t>(std::lround(-arrivals[k].Lag));
@@ -223,20 +250,21 @@ void SyncorDelayAnalysis::PlaceCloseBySystem(int32_t reference, const std::vecto
         result.Lag = lag;
         Placements[j].Lag = lag;
     }
+}
+
+bool SyncorDelayAnalysis::PlaceBySystem(const CloseBySystem& close, const std::vector<size_t>& inputTracks,
+                                        const std::vector<SyncorArrivalSystem::Arrival>& arrivals) {
     bool any = false;
     for (size_t k = 0; k < inputTracks.size(); ++k) {
         const size_t j = inputTracks[k];
-        if (!placeable(j) || arrivals[k].Confidence <= kSystemClear) continue;
+        if (!close.IsPlaceable(j) || arrivals[k].Confidence <= kSystemClear) continue;
         const auto lag = static_cast<int32_t>(std::lround(-arrivals[k].Lag));
         if (std::abs(lag - kWindowCentre) >= MaxLag) continue;
         Placements[j] = {.Kind = SyncorSourceMap::Verdict::Measured, .Lag = lag, .Inverted = arrivals[k].Inverted};
-        tracks[j]->Measured = {true, SyncorAnalysisReason::None, lag, arrivals[k].Inverted};
+        Tracks[j]->Measured = {true, SyncorAnalysisReason::None, lag, arrivals[k].Inverted};
         any = true;
     }
-    if (any) {
-        SyncorMeasurement& own = tracks[static_cast<size_t>(reference)]->Measured;
-        if (!own.Found) own = {true, SyncorAnalysisReason::None, 0, false};
-    }
+    return any;
 }
 
 void SyncorDelayAnalysis::FindTwins(int32_t reference, std::vector<bool>& twinned, std::vector<bool>& dropped) const {
@@ -372,30 +400,9 @@ void SyncorDelayAnalysis::PlaceFarBySystem(int32_t reference, const std::vector<
         if (!candidate(j)) continue;
         if (!any) FindTwins(reference, twinned, dropped);
         any = true;
-        // The far track as the close microphones through their filters: the reference's own filter carries its
-        // instrument's way into the far track.
-        std::vector<bool> left = dropped;
-        for (size_t k = 0; k < count; ++k) left[k] = k != j && (left[k] || !map.IsClose(static_cast<int32_t>(k)));
-        std::vector<size_t> inputTracks;
-        std::vector<SyncorArrivalSystem::Arrival> arrivals;
-        SolveTheReference(static_cast<int32_t>(j), left, inputTracks, arrivals);
-        // The other close microphones that the system places clearly must place the track further back than the kit's
-        // overheads, and so must the reference's filter, clearly and sharply.
-        std::vector<double> clearLags;
-        size_t mine = inputTracks.size();
-        for (size_t k = 0; k < inputTracks.size(); ++k) {
-            if (inputTracks[k] == static_cast<size_t>(reference)) {
-                mine = k;
-            } else if (arrivals[k].Confidence > kSystemMedianClear) {
-                clearLags.push_back(arrivals[k].Lag / rate);
-            }
-        }
-        if (mine == inputTracks.size() || clearLags.empty() || GetMedian(clearLags) < kSystemAboveKitSeconds) continue;
-        const SyncorArrivalSystem::Arrival& arrival = arrivals[mine];
-        if (!(arrival.Confidence > kFarSystemClear) || arrival.Width > kSystemSharpSeconds * rate ||
-            arrival.Lag < kSystemAboveKitSeconds * rate) {
-            continue;
-        }
+        const std::optional<SyncorArrivalSystem::Arrival> found = FindTheReferencesFilter(reference, j, dropped);
+        if (!found) continue;
+        const SyncorArrivalSystem::Arrival& arrival = *found;
         const auto lag = static_cast<int32_t>(std::lround(arrival.Lag));
         const int32_t past = std::abs(lag - kWindowCentre) - MaxLag;
         if (past < 0) {
@@ -413,6 +420,39 @@ void SyncorDelayAnalysis::PlaceFarBySystem(int32_t reference, const std::vector<
     LeaveOutAtTheEdge(reference);
     LeaveOutBehindTheReference(reference);
     KeepTheSum(reference);
+}
+
+std::optional<SyncorArrivalSystem::Arrival> SyncorDelayAnalysis::FindTheReferencesFilter(
+    int32_t reference, size_t j, const std::vector<bool>& dropped) {
+    const SyncorSourceMap& map = Correlator->Sources;
+    const size_t count = Tracks.size();
+    const double rate = Tracks.front()->Capture.Rate;
+    // The far track as the close microphones through their filters: the reference's own filter carries its
+    // instrument's way into the far track.
+    std::vector<bool> left = dropped;
+    for (size_t k = 0; k < count; ++k) left[k] = k != j && (left[k] || !map.IsClose(static_cast<int32_t>(k)));
+    std::vector<size_t> inputTracks;
+    std::vector<SyncorArrivalSystem::Arrival> arrivals;
+    SolveTheReference(static_cast<int32_t>(j), left, inputTracks, arrivals);
+    // The other close microphones that the system places clearly must place the track further back than the kit's
+    // overheads, and so must the reference's filter, clearly and sharply.
+    std::vector<double> clearLags;
+    size_t mine = inputTracks.size();
+    for (size_t k = 0; k < inputTracks.size(); ++k) {
+        if (inputTracks[k] == static_cast<size_t>(reference)) {
+            mine = k;
+        } else if (arrivals[k].Confidence > kSystemMedianClear) {
+            clearLags.push_back(arrivals[k].Lag / rate);
+        }
+    }
+    if (mine == inputTracks.size() || clearLags.empty() || GetMedian(clearLags) < kSystemAboveKitSeconds)
+        return std::nullopt;
+    const SyncorArrivalSystem::Arrival& arrival = arrivals[mine];
+    if (!(arrival.Confidence > kFarSystemClear) || arrival.Width > kSystemSharpSeconds * rate ||
+        arrival.Lag < kSystemAboveKitSeconds * rate) {
+        return std::nullopt;
+    }
+    return arrival;
 }
 
 /// A pair's second microphone stands beside its first one, and the group's solve leaves it out as that one's twin:
@@ -461,38 +501,59 @@ void SyncorDelayAnalysis::TellTheFarBesideTheTold(int32_t reference, const std::
     }
 }
 
+/// Which tracks left out against a reference that is no close microphone the system may confirm on their own peak.
+struct SyncorDelayAnalysis::NearMisses {
+    const Slots& Tracks;
+    const SyncorSourceMap& Map;
+    int32_t Reference;
+    const std::vector<bool>& Unrelated;
+    double Rate;
+
+    /// Only a track whose own peak against the reference stood just short of placing it, or a pair's second
+    /// microphone: the solve is paid for those alone.
+    bool IsNearMiss(size_t j) const {
+        if (j == static_cast<size_t>(Reference) || Unrelated[j] ||
+            !IsLeftOutFor(Tracks[j]->Measured, {SyncorAnalysisReason::SeveralSources})) {
+            return false;
+        }
+        const SyncorSourceMap::Peak& own = Map.GetPeak(static_cast<int32_t>(j), Reference);
+        return own.Valid && own.Clearance >= kNearMissClear && own.Clearance < SyncorSourceMap::kClear;
+    }
+    /// Or a track just behind the reference, neither of them with an instrument of its own, whose peak against it and
+    /// the reference's against it agree (`kPairTwinSeconds`). Not one before it: a microphone beside the kit, as a
+    /// tom's whose drum hardly plays, hears every drum before the overheads do.
+    bool IsPairTwin(size_t j) const {
+        const auto i = static_cast<int32_t>(j);
+        if (j == static_cast<size_t>(Reference) || Unrelated[j] || Map.IsClose(i) ||
+            !IsLeftOutFor(Tracks[j]->Measured, {SyncorAnalysisReason::SeveralSources})) {
+            return false;
+        }
+        const SyncorSourceMap::Peak& own = Map.GetPeak(i, Reference);
+        const SyncorSourceMap::Peak& back = Map.GetPeak(Reference, i);
+        return own.Valid && back.Valid && own.Inverted == back.Inverted &&
+               std::fabs(own.Lag + back.Lag) <= kNearMissAgreement && own.Lag > 0 && own.Lag <= kPairTwinSeconds * Rate;
+    }
+    /// Whether the system's read-out `solved` of track `j` confirms its own peak clearly and sharply.
+    bool IsConfirmed(size_t j, const SyncorArrivalSystem::Arrival& solved) const {
+        const SyncorSourceMap::Peak& own = Map.GetPeak(static_cast<int32_t>(j), Reference);
+        const bool clear = (IsNearMiss(j) && solved.Confidence > kNearMissConfirmed) ||
+                           (IsPairTwin(j) && solved.Confidence > kPairTwinConfirmed);
+        if (!clear || solved.Inverted != own.Inverted || std::fabs(-solved.Lag - own.Lag) > kNearMissAgreement ||
+            solved.Width > kSystemSharpSeconds * Rate) {
+            return false;
+        }
+        return true;
+    }
+};
+
 void SyncorDelayAnalysis::ConfirmNearMisses(int32_t reference, const std::vector<bool>& unrelated) {
     const Slots& tracks = Tracks;
     const SyncorSourceMap& map = Correlator->Sources;
     const size_t count = tracks.size();
     if (map.IsClose(reference)) return;
-    // Only a track whose own peak against the reference stood just short of placing it, or a pair's second
-    // microphone: the solve is paid for those alone.
-    const auto nearMiss = [&](size_t j) {
-        if (j == static_cast<size_t>(reference) || unrelated[j] ||
-            !IsLeftOutFor(tracks[j]->Measured, {SyncorAnalysisReason::SeveralSources})) {
-            return false;
-        }
-        const SyncorSourceMap::Peak& own = map.GetPeak(static_cast<int32_t>(j), reference);
-        return own.Valid && own.Clearance >= kNearMissClear && own.Clearance < SyncorSourceMap::kClear;
-    };
-    const double rate = tracks.front()->Capture.Rate;
-    // Or a track just behind the reference, neither of them with an instrument of its own, whose peak against it and
-    // the reference's against it agree (`kPairTwinSeconds`). Not one before it: a microphone beside the kit, as a
-    // tom's whose drum hardly plays, hears every drum before the overheads do.
-    const auto pairTwin = [&](size_t j) {
-        const auto i = static_cast<int32_t>(j);
-        if (j == static_cast<size_t>(reference) || unrelated[j] || map.IsClose(i) ||
-            !IsLeftOutFor(tracks[j]->Measured, {SyncorAnalysisReason::SeveralSources})) {
-            return false;
-        }
-        const SyncorSourceMap::Peak& own = map.GetPeak(i, reference);
-        const SyncorSourceMap::Peak& back = map.GetPeak(reference, i);
-        return own.Valid && back.Valid && own.Inverted == back.Inverted &&
-               std::fabs(own.Lag + back.Lag) <= kNearMissAgreement && own.Lag > 0 && own.Lag <= kPairTwinSeconds * rate;
-    };
+    const NearMisses near{tracks, map, reference, unrelated, tracks.front()->Capture.Rate};
     bool wanted = false;
-    for (size_t j = 0; j < count; ++j) wanted = wanted || nearMiss(j) || pairTwin(j);
+    for (size_t j = 0; j < count; ++j) wanted = wanted || near.IsNearMiss(j) || near.IsPairTwin(j);
     if (!wanted) return;
     std::vector<bool> twinned, dropped;
     FindTwins(reference, twinned, dropped);
@@ -502,14 +563,8 @@ void SyncorDelayAnalysis::ConfirmNearMisses(int32_t reference, const std::vector
     bool any = false;
     for (size_t k = 0; k < inputTracks.size(); ++k) {
         const size_t j = inputTracks[k];
+        if (!near.IsConfirmed(j, arrivals[k])) continue;
         const SyncorSourceMap::Peak& own = map.GetPeak(static_cast<int32_t>(j), reference);
-        const SyncorArrivalSystem::Arrival& solved = arrivals[k];
-        const bool clear = (nearMiss(j) && solved.Confidence > kNearMissConfirmed) ||
-                           (pairTwin(j) && solved.Confidence > kPairTwinConfirmed);
-        if (!clear || solved.Inverted != own.Inverted || std::fabs(-solved.Lag - own.Lag) > kNearMissAgreement ||
-            solved.Width > kSystemSharpSeconds * rate) {
-            continue;
-        }
         const auto lag = static_cast<int32_t>(std::lround(own.Lag));
         if (std::abs(lag - kWindowCentre) >= MaxLag) continue;
         Placements[j] = {.Kind = SyncorSourceMap::Verdict::Measured, .Lag = lag, .Inverted = own.Inverted};
