@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,8 +19,9 @@ class RWindowSystem;
 /// The root of the GUI, one to a process: it owns the default style and the window system, and knows every window.
 class RWindows : public RObject {
 public:
-    /// Does nothing when the GUI is running already. The calling thread becomes the GUI thread. The GUI stops by itself
-    /// when `module` is released, with the last plug-in instance, so that none of its threads outlives the library.
+    /// Does nothing when the GUI is running already. The calling thread becomes the GUI thread (`RGuiThread`). The GUI
+    /// stops by itself when `module` is released, with the last plug-in instance, so that none of its threads outlives
+    /// the library.
     static void Start(RModule& module, std::unique_ptr<RStyle> style, std::unique_ptr<RWindowSystem> windowSystem);
     /// Every control must be gone by now. Asked for while a `StopDeferral` lives (the last instance removed from
     /// inside one of the GUI's own message handlers), the stop waits until the outermost one ends.
@@ -36,11 +38,12 @@ public:
     /// Null while there is no GUI. Any thread.
     static RWindows* Find();
     /// Lets every module answer "RWindowsConfiguration", "RWindowsCreateStyle" and "RWindowsRegisterStyle", with
-    /// which a module that loads another copy of the framework hands it its GUI. Once, at start-up.
+    /// which a module that loads another copy of the framework hands it its GUI and the GUI's thread (the second
+    /// argument, 0 from a loader that does not say it). Once, at start-up.
     static void RegisterModuleServices();
-    /// Draws with the GUI of the module that loaded this library, unless one runs here already. `Stop` then only
-    /// forgets it: it stays its module's.
-    static void Adopt(RWindows* windows);
+    /// Draws with the GUI of the module that loaded this library, unless one runs here already; `guiThread` is the
+    /// thread that runs it, or with 0 the calling one. `Stop` then only forgets it: it stays its module's.
+    static void Adopt(RWindows* windows, uint32_t guiThread);
     /// Throws while there is no GUI.
     static RWindows& Get();
 
