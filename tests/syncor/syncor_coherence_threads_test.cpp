@@ -10,7 +10,7 @@
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
 #include "syncor/syncor_audio_effect_plugin.h"
-#include "syncor/syncor_group.h"
+#include "syncor/syncor_coherence_track.h"
 
 // A group's tracks come and go while the closing block of another track lends the spectra of a frame to the thread
 // that adds them up. Run under both sanitizers.
@@ -59,7 +59,7 @@ public:
             Tracks[j] = std::make_unique<SyncorTrack>(kHighRate, std::vector<Signal>{left, right}, kGroup);
         }
     }
-    ~ComingAndGoing() { SyncorGroup::AddsUpAside = true; }
+    ~ComingAndGoing() { SyncorCoherenceCombiner::AddsUpAside = true; }
 
     /// Each track on a host thread of its own, or every block on this thread, one after the other, with the adding
     /// thread done before the next track plays.
@@ -160,7 +160,7 @@ private:
         }
         seen.Meters = {record.BandCoherence, record.MinCoherence, record.BandWeightedCoherence,
                        record.MinWeightedCoherence};
-        SyncorGroup::AddsUpAside = !Starves(round + 1);
+        SyncorCoherenceCombiner::AddsUpAside = !Starves(round + 1);
         return seen;
     }
 
