@@ -105,16 +105,16 @@ void RWindows::Stop() {
     RGuiThread::Record(0);
 }
 
-void RWindows::Adopt(RWindows* windows, uint32_t guiThread) {
+void RWindows::Adopt(RWindows* windows) {
     if (!windows || Instance) return;
     Adopted = true;
-    RGuiThread::Record(guiThread ? guiThread : platform::CurrentThreadId());
+    RGuiThread::Record(platform::CurrentThreadId());
     Instance = windows;
 }
 
 void RWindows::RegisterModuleServices() {
     RModule::AddProcessService("RWindowsConfiguration", [](RPluginArgs& args) {
-        Adopt(args[0].As<RWindows*>(), args[1].As<uint32_t>());
+        Adopt(args[0].As<RWindows*>());
         return int64_t{0};
     });
     // Styles are made only from their definitions here, never by name, and none is registered.
@@ -127,8 +127,7 @@ void RWindows::RegisterModuleServices() {
             if (!windows) return;
             RPluginArgs args;
             args[0] = RPluginArg(windows);
-            args[1] = RPluginArg(int64_t{RGuiThread::Get()});
-            for (int32_t i = 2; i < 4; ++i) args[i] = RPluginArg(int64_t{0});
+            for (int32_t i = 1; i < 4; ++i) args[i] = RPluginArg(int64_t{0});
             library.CallService("RWindowsConfiguration", args);
         });
     });

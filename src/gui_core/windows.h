@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,12 +37,12 @@ public:
     /// Null while there is no GUI. Any thread.
     static RWindows* Find();
     /// Lets every module answer "RWindowsConfiguration", "RWindowsCreateStyle" and "RWindowsRegisterStyle", with
-    /// which a module that loads another copy of the framework hands it its GUI and the GUI's thread (the second
-    /// argument, 0 from a loader that does not say it). Once, at start-up.
+    /// which a module that loads another copy of the framework hands it its GUI. Once, at start-up.
     static void RegisterModuleServices();
-    /// Draws with the GUI of the module that loaded this library, unless one runs here already; `guiThread` is the
-    /// thread that runs it, or with 0 the calling one. `Stop` then only forgets it: it stays its module's.
-    static void Adopt(RWindows* windows, uint32_t guiThread);
+    /// Draws with the GUI of the module that loaded this library, unless one runs here already. The loader hands its
+    /// GUI over on the GUI's thread, which becomes this copy's GUI thread. `Stop` then only forgets it: it stays its
+    /// module's.
+    static void Adopt(RWindows* windows);
     /// Throws while there is no GUI.
     static RWindows& Get();
 

@@ -7,7 +7,6 @@
 #include "gui_core/control_invalidator.h"
 #include "gui_core/windows.h"
 #include "io/module.h"
-#include "platform/thread.h"
 #include "support/gui_core/flat_style.h"
 #include "support/gui_core/offscreen_window_system.h"
 
@@ -28,25 +27,17 @@ TEST_F(ModuleServices, ALoadedLibraryDrawsWithTheGuiOfItsLoaderAndLeavesItToTheL
     // Stands for the loader's root object, which this copy of the framework never touches itself.
     alignas(RWindows) static unsigned char loaders[sizeof(RWindows)] = {};
     auto* windows = reinterpret_cast<RWindows*>(loaders);
-    // The loader's GUI runs on another thread, which the loader names.
-    uint32_t loadersThread = 0;
-    std::thread([&] { loadersThread = platform::CurrentThreadId(); }).join();
-    EXPECT_EQ(Call("RWindowsConfiguration", RPluginArgs(windows, int64_t{loadersThread})), 0);
+    EXPECT_EQ(Call("RWindowsConfiguration", RPluginArgs(windows)), 0);
     EXPECT_EQ(RWindows::Find(), windows);
-    EXPECT_EQ(RGuiThread::Get(), loadersThread);
-    EXPECT_FALSE(RGuiThread::IsCalling());
+    EXPECT_TRUE(RGuiThread::IsCalling()) << "the loader hands its GUI over on the GUI's thread";
     EXPECT_EQ(Call("rwindowsconfiguration", RPluginArgs(static_cast<RWindows*>(nullptr))), 0);
     EXPECT_EQ(RWindows::Find(), windows) << "a GUI in use is never replaced";
-    EXPECT_EQ(RGuiThread::Get(), loadersThread);
+    bool elsewhere = true;
+    std::thread([&] { elsewhere = RGuiThread::IsCalling(); }).join();
+    EXPECT_FALSE(elsewhere);
     RWindows::Stop();
     EXPECT_EQ(RWindows::Find(), nullptr) << "stopping forgets the loader's GUI without destroying it";
     EXPECT_EQ(RGuiThread::Get(), 0u);
-
-    // A loader that does not name its GUI's thread hands the GUI over on it.
-    EXPECT_EQ(Call("RWindowsConfiguration", RPluginArgs(windows)), 0);
-    EXPECT_TRUE(RGuiThread::IsCalling());
-    RWindows::Stop();
-    EXPECT_FALSE(RGuiThread::IsCalling());
 }
 
 TEST_F(ModuleServices, NoStyleIsMadeOrRegisteredByName) {
