@@ -154,6 +154,11 @@ void RSleep(int32_t milliseconds) {
     platform::SleepFor(milliseconds);
 }
 
+bool RGuiThread::IsCalling() {
+    const uint32_t id = Id;
+    return id != 0 && id == platform::CurrentThreadId();
+}
+
 int32_t RLoopThread::Run() {
     while (!IsStopRequested()) {
         if (!Pass()) WaitForWakeUp(kWaitForever);

@@ -122,3 +122,19 @@ private:
 };
 
 void RSleep(int32_t milliseconds);
+
+/// The GUI thread: the one that started the GUI, or the one of the GUI that this library draws with, until the GUI
+/// stops. `RWindows` records it; the window system, the editors and the debug thread checks ask it here, below the GUI.
+/// Any thread.
+class RGuiThread {
+public:
+    /// 0 while no GUI runs.
+    static uint32_t Get() { return Id; }
+    /// Whether the calling thread is the GUI thread; false while no GUI runs.
+    static bool IsCalling();
+    /// For `RWindows` alone; 0 when the GUI stops.
+    static void Record(uint32_t id) { Id = id; }
+
+private:
+    static inline std::atomic<uint32_t> Id = 0;
+};

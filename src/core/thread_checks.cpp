@@ -7,12 +7,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/thread.h"
 #include "platform/thread.h"
 
 namespace {
 
-/// 0 while no GUI runs.
-std::atomic<uint32_t> GuiThread = 0;
 /// How deep the calling thread is inside the audio path.
 thread_local int32_t AudioDepth = 0;
 
@@ -39,23 +38,19 @@ void Fail(const char* function, const std::string& expected) {
 
 namespace RThreadChecks {
 
-void SetGuiThread(bool calling) {
-    GuiThread = calling ? platform::CurrentThreadId() : 0;
-}
-
 bool IsAudioThread() {
     return AudioDepth > 0;
 }
 
 bool IsGuiThread() {
     if (AudioDepth > 0) return false;
-    const uint32_t gui = GuiThread;
+    const uint32_t gui = RGuiThread::Get();
     return gui == 0 || gui == platform::CurrentThreadId();
 }
 
 void AssertGuiThread(const char* function) {
     if (IsGuiThread()) return;
-    const uint32_t gui = GuiThread;
+    const uint32_t gui = RGuiThread::Get();
     Fail(function, gui ? "the GUI thread (" + ThreadName(gui) + ")" : std::string("the GUI thread"));
 }
 

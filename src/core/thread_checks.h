@@ -11,12 +11,12 @@
 ///         R_ASSERT_GUI_THREAD();
 ///         ...
 ///
-/// The GUI thread is the one that started the GUI (`RWindows::Start`), until the GUI stops. An audio thread is one
-/// inside `RAudioPlugin::ProcessAudio`, which holds an `AudioThreadScope`. While no GUI runs, any thread but an audio
-/// thread passes for the GUI thread. A function that runs under a lock says so the same way, `R_ASSERT_HELD(lock)`, or
-/// `R_ASSERT_HELD_OR_SHARED(lock)` where the shared side of an `RReadMostlyLock` serves too (`RSynchronizer::IsHeld`).
-/// A failed check names the function and the thread it expected, and stops the program. Without the checks the markers
-/// below are empty and inline, and do not look at their lock.
+/// The GUI thread is the one that `RGuiThread` records. An audio thread is one inside `RAudioPlugin::ProcessAudio`,
+/// which holds an `AudioThreadScope`. While no GUI runs, any thread but an audio thread passes for the GUI thread. A
+/// function that runs under a lock says so the same way, `R_ASSERT_HELD(lock)`, or `R_ASSERT_HELD_OR_SHARED(lock)`
+/// where the shared side of an `RReadMostlyLock` serves too (`RSynchronizer::IsHeld`). A failed check names the
+/// function and the thread it expected, and stops the program. Without the checks the markers below are empty and
+/// inline, and do not look at their lock.
 #if SYNCOR_THREAD_CHECKS
 
 #define R_ASSERT_GUI_THREAD() RThreadChecks::AssertGuiThread(__PRETTY_FUNCTION__)
@@ -26,8 +26,6 @@
 
 namespace RThreadChecks {
 
-/// The calling thread becomes the GUI thread; with false no thread is.
-void SetGuiThread(bool calling);
 bool IsGuiThread();
 bool IsAudioThread();
 
@@ -60,8 +58,6 @@ public:
 #define R_ASSERT_HELD_OR_SHARED(lock) static_cast<void>(0)
 
 namespace RThreadChecks {
-
-inline void SetGuiThread(bool) {}
 
 // The constructor is written out, so that the marker, which nothing reads, draws no warning.
 class AudioThreadScope {

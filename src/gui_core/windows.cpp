@@ -5,13 +5,14 @@
 #include "core/entry_guard.h"
 #include "core/exception.h"
 #include "core/plugin_args.h"
-#include "core/thread_checks.h"
+#include "core/thread.h"
 #include "gui_core/control.h"
 #include "gui_core/control_invalidator.h"
 #include "gui_core/style.h"
 #include "gui_core/window_system.h"
 #include "io/dynamic_library.h"
 #include "io/module.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void RWindows::Start(RModule& module, std::unique_ptr<RStyle> style, std::unique
     if (!style || !windowSystem) RThrow(RErrorCode::InvalidArgument, "The GUI needs a style and a window system.");
     auto* windows = new RWindows(module, std::move(style), std::move(windowSystem));
     Instance = windows;
-    RThreadChecks::SetGuiThread(true);
+    RGuiThread::Record(platform::CurrentThreadId());
     try {
         windows->WindowSystem->Initialize(*windows);
         windows->Style->SetOwner(windows);
@@ -59,7 +60,7 @@ void RWindows::Start(RModule& module, std::unique_ptr<RStyle> style, std::unique
         StopWithModule();
     } catch (...) {
         Instance = nullptr;
-        RThreadChecks::SetGuiThread(false);
+        RGuiThread::Record(0);
         delete windows;
         throw;
     }
@@ -93,6 +94,7 @@ void RWindows::Stop() {
     }
     if (Adopted.exchange(false)) {
         Instance = nullptr;
+        RGuiThread::Record(0);
         return;
     }
     // The repaint thread reads the root object, so it ends first.
@@ -100,12 +102,13 @@ void RWindows::Stop() {
     Instance = nullptr;
     // The style goes first, while the window system still exists: it holds the system's cursors.
     delete windows;
-    RThreadChecks::SetGuiThread(false);
+    RGuiThread::Record(0);
 }
 
 void RWindows::Adopt(RWindows* windows) {
     if (!windows || Instance) return;
     Adopted = true;
+    RGuiThread::Record(platform::CurrentThreadId());
     Instance = windows;
 }
 

@@ -18,8 +18,9 @@ class RWindowSystem;
 /// The root of the GUI, one to a process: it owns the default style and the window system, and knows every window.
 class RWindows : public RObject {
 public:
-    /// Does nothing when the GUI is running already. The calling thread becomes the GUI thread. The GUI stops by itself
-    /// when `module` is released, with the last plug-in instance, so that none of its threads outlives the library.
+    /// Does nothing when the GUI is running already. The calling thread becomes the GUI thread (`RGuiThread`). The GUI
+    /// stops by itself when `module` is released, with the last plug-in instance, so that none of its threads outlives
+    /// the library.
     static void Start(RModule& module, std::unique_ptr<RStyle> style, std::unique_ptr<RWindowSystem> windowSystem);
     /// Every control must be gone by now. Asked for while a `StopDeferral` lives (the last instance removed from
     /// inside one of the GUI's own message handlers), the stop waits until the outermost one ends.
@@ -38,8 +39,9 @@ public:
     /// Lets every module answer "RWindowsConfiguration", "RWindowsCreateStyle" and "RWindowsRegisterStyle", with
     /// which a module that loads another copy of the framework hands it its GUI. Once, at start-up.
     static void RegisterModuleServices();
-    /// Draws with the GUI of the module that loaded this library, unless one runs here already. `Stop` then only
-    /// forgets it: it stays its module's.
+    /// Draws with the GUI of the module that loaded this library, unless one runs here already. The loader hands its
+    /// GUI over on the GUI's thread, which becomes this copy's GUI thread. `Stop` then only forgets it: it stays its
+    /// module's.
     static void Adopt(RWindows* windows);
     /// Throws while there is no GUI.
     static RWindows& Get();

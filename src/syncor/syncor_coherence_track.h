@@ -236,4 +236,13 @@ struct SyncorCoherenceCombiner {
     RLock Lock;
     /// Woken when a closing call lent spectra; without one, closing calls lend none.
     RThread* Adder = nullptr;
+
+    // For tests, any thread.
+
+    /// How many of its blocks a cycle leaves the adding thread to add up what it lent before a later closing call adds
+    /// it up itself; the next complete frame does so in any case.
+    static inline std::atomic<double> Patience = 1.0;
+    /// Cleared, the adding thread leaves the lent spectra, as when the system does not run it, and the closing calls
+    /// add them up once it is late.
+    static inline std::atomic<bool> AddsUpAside = true;
 };

@@ -103,9 +103,6 @@ public:
     /// Blends every frame lent into the record, waiting for the thread that is adding one up, so that no spectrum
     /// that a track lent is read any more. Under the lock, and never on an audio thread.
     void FinishCombining();
-    /// For tests: how many of its blocks a cycle leaves the combiner's thread to add up what it lent before a later
-    /// closing call adds it up itself; the next complete frame does so in any case. Any thread.
-    static inline std::atomic<double> AdderPatience = 1.0;
 
     // The captures. Under the lock.
 
@@ -145,9 +142,6 @@ public:
     /// alone. Cleared, the short frames measure every group, so that a test can hold the two answers to each other.
     /// Any thread; read once per analysis.
     static inline std::atomic<bool> AnswersOneSource = true;
-    /// For tests: cleared, the thread that adds up lent spectra leaves them, as when the system does not run it, and
-    /// the closing calls add them up once it is late. Any thread.
-    static inline std::atomic<bool> AddsUpAside = true;
 
 private:
     /// "Analyse" starts the group's captures through the hand-over alone.

@@ -132,7 +132,7 @@ void SyncorGroup::LendSpectra(const Syncor& closing, size_t count) {
     const double rate = closing.GetSampleRate();
     const double block = rate > 0.0 ? frames / rate : 0.0;
     Lent.Patience = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(block * AdderPatience.load(std::memory_order_relaxed)));
+        std::chrono::duration<double>(block * SyncorCoherenceCombiner::Patience.load(std::memory_order_relaxed)));
     Lent.Step.store(LentStep::Waiting, std::memory_order_release);
 }
 

@@ -87,7 +87,7 @@ int32_t SyncorGroups::AnalysisWorker::Run() {
 bool SyncorGroups::AddUpLent() {
     // Each group lends the spectra of one frame at a time, and blends them into its record before it lends the next:
     // they reach the record in the order of the frames, whoever adds them up.
-    if (SyncorGroup::AddsUpAside) {
+    if (SyncorCoherenceCombiner::AddsUpAside) {
         for (auto& group : Groups) group->AddUpLent();
     }
     return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/read_mostly_lock.h"
+#include "core/thread.h"
 #include "platform/thread.h"
 
 namespace {
@@ -24,7 +25,7 @@ class ThreadChecks : public testing::Test {
 protected:
     ThreadChecks() : Previous(RThreadChecks::SetFailureHandler(Record)) { Failures.clear(); }
     ~ThreadChecks() override {
-        RThreadChecks::SetGuiThread(false);
+        RGuiThread::Record(0);
         RThreadChecks::SetFailureHandler(Previous);
     }
 
@@ -73,7 +74,7 @@ TEST_F(ThreadChecks, AThreadIsAnAudioThreadOnlyInsideTheAudioPath) {
 }
 
 TEST_F(ThreadChecks, OnceAGuiRunsOnlyItsThreadPasses) {
-    RThreadChecks::SetGuiThread(true);
+    RGuiThread::Record(platform::CurrentThreadId());
     const std::string gui = "the GUI thread (thread " + std::to_string(platform::CurrentThreadId()) + ")";
     GuiEntry();
     OnOtherThread([] {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/plugin_args.h"
+#include "core/thread.h"
 #include "gui_core/control_invalidator.h"
 #include "gui_core/windows.h"
 #include "io/module.h"
@@ -26,10 +29,15 @@ TEST_F(ModuleServices, ALoadedLibraryDrawsWithTheGuiOfItsLoaderAndLeavesItToTheL
     auto* windows = reinterpret_cast<RWindows*>(loaders);
     EXPECT_EQ(Call("RWindowsConfiguration", RPluginArgs(windows)), 0);
     EXPECT_EQ(RWindows::Find(), windows);
+    EXPECT_TRUE(RGuiThread::IsCalling()) << "the loader hands its GUI over on the GUI's thread";
     EXPECT_EQ(Call("rwindowsconfiguration", RPluginArgs(static_cast<RWindows*>(nullptr))), 0);
     EXPECT_EQ(RWindows::Find(), windows) << "a GUI in use is never replaced";
+    bool elsewhere = true;
+    std::thread([&] { elsewhere = RGuiThread::IsCalling(); }).join();
+    EXPECT_FALSE(elsewhere);
     RWindows::Stop();
     EXPECT_EQ(RWindows::Find(), nullptr) << "stopping forgets the loader's GUI without destroying it";
+    EXPECT_EQ(RGuiThread::Get(), 0u);
 }
 
 TEST_F(ModuleServices, NoStyleIsMadeOrRegisteredByName) {
@@ -47,10 +55,15 @@ TEST(GuiLifetime, EndsWithTheLastInstance) {
             RModule& module = *RModule::Get();
             RWindows::Start(module, std::make_unique<RFlatStyle>(), std::make_unique<ROffscreenWindowSystem>());
             ASSERT_NE(RWindows::Find(), nullptr);
+            EXPECT_TRUE(RGuiThread::IsCalling());
+            bool elsewhere = true;
+            std::thread([&] { elsewhere = RGuiThread::IsCalling(); }).join();
+            EXPECT_FALSE(elsewhere) << "only the thread that started the GUI runs it";
             EXPECT_EQ(&RWindows::Get().GetModule(), &module);
             EXPECT_TRUE(RControlInvalidatorThread::Get().IsCreated());
         }
         EXPECT_EQ(RWindows::Find(), nullptr);
+        EXPECT_EQ(RGuiThread::Get(), 0u);
         EXPECT_FALSE(RControlInvalidatorThread::Get().IsCreated());
     }
 }

@@ -13,7 +13,7 @@
 #include "support/syncor/syncor_track.h"
 #include "support/wait.h"
 #include "syncor/syncor_audio_effect_plugin.h"
-#include "syncor/syncor_group.h"
+#include "syncor/syncor_coherence_track.h"
 
 namespace {
 
@@ -157,12 +157,12 @@ enum class Adding {
 /// Holds the thread that adds up the lent spectra, and sets how late it may be, while it lives.
 struct HeldAdder {
     explicit HeldAdder(Adding adding) {
-        SyncorGroup::AddsUpAside = adding == Adding::Aside;
-        SyncorGroup::AdderPatience = adding == Adding::NextCycle ? 0.0 : adding == Adding::NextFrame ? 1e9 : 1.0;
+        SyncorCoherenceCombiner::AddsUpAside = adding == Adding::Aside;
+        SyncorCoherenceCombiner::Patience = adding == Adding::NextCycle ? 0.0 : adding == Adding::NextFrame ? 1e9 : 1.0;
     }
     ~HeldAdder() {
-        SyncorGroup::AddsUpAside = true;
-        SyncorGroup::AdderPatience = 1.0;
+        SyncorCoherenceCombiner::AddsUpAside = true;
+        SyncorCoherenceCombiner::Patience = 1.0;
     }
 };
 

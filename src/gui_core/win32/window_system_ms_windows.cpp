@@ -95,7 +95,6 @@ RWindowSystemMSWindows::~RWindowSystemMSWindows() {
 
 void RWindowSystemMSWindows::Initialize(RWindows& owner) {
     Owner = &owner;
-    GuiThread = GetCurrentThreadId();
     SetInputEnabled(true, true);
     ClassName = std::u16string(u"RWindow") +
                 std::u16string(RString::Number(reinterpret_cast<uintptr_t>(this), 16, 16, u'0').ToUpper().View());
@@ -256,7 +255,7 @@ void RWindowSystemMSWindows::DrawDragRectangle(const RRect& screenRect, bool /*d
 
 void RWindowSystemMSWindows::ShowNative(RControl& window) {
     HWND handle = ToHandle(GetHandle(window));
-    if (GetCurrentThreadId() != GuiThread) {
+    if (!RGuiThread::IsCalling()) {
         PostMessageW(handle, kShow, 0, 0);
         return;
     }
@@ -438,7 +437,7 @@ void RWindowSystemMSWindows::PostWakeUp() {
         // The handle is read under the lock that guards the list, so a window that goes meanwhile is never used.
         const RSynchronizer::Locker lock(HandlesLock);
         if (Handles.empty()) {
-            PostThreadMessageW(GuiThread, kWakeUp, 0, 0);
+            PostThreadMessageW(RGuiThread::Get(), kWakeUp, 0, 0);
         } else {
             PostMessageW(ToHandle(Handles.front()), kWakeUp, 0, 0);
         }
@@ -446,7 +445,7 @@ void RWindowSystemMSWindows::PostWakeUp() {
 }
 
 void RWindowSystemMSWindows::SendForceExecuteEvents() {
-    if (GetCurrentThreadId() == GuiThread) return PostWakeUp();
+    if (RGuiThread::IsCalling()) return PostWakeUp();
     EventsPending = true;
 }
 

@@ -140,7 +140,6 @@ private:
     void* GetOwnerHandle(const RControl* owner) const;
 
     RWindows* Owner = nullptr;
-    uint32_t GuiThread = 0;
     void* Instance = nullptr;
     std::u16string ClassName;
     bool ClassRegistered = false;

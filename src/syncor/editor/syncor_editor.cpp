@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/thread.h"
 #include "core/thread_checks.h"
 #include "core/translation.h"
 #include "editors/graphs/graph_editor.h"
@@ -12,7 +13,6 @@
 #include "gui_core/layout_corner.h"
 #include "gui_core/layout_side.h"
 #include "gui_core/panel.h"
-#include "platform/thread.h"
 #include "plugin/plugin_shell.h"
 #include "syncor/editor/reduction_graph.h"
 #include "syncor/editor/syncor_log_view.h"
@@ -111,8 +111,7 @@ void MakeSwitch(RButton& button, const char* text) {
 
 }  // namespace
 
-SyncorEditor::SyncorEditor(SyncorAudioEffectPlugin& effect, RControl& container)
-    : Effect(effect), GuiThread(platform::CurrentThreadId()) {
+SyncorEditor::SyncorEditor(SyncorAudioEffectPlugin& effect, RControl& container) : Effect(effect) {
     R_ASSERT_GUI_THREAD();
     OnFormatPosted.Connect(this, [this] { ShowLogView(); });
     OnMetersResetPosted.Connect(this, [this] { MetersReset(); });
@@ -219,10 +218,6 @@ void SyncorEditor::BuildGraph(RControl& container) {
     GraphEditor = &graph;
 }
 
-bool SyncorEditor::IsGuiThread() const {
-    return platform::CurrentThreadId() == GuiThread;
-}
-
 void SyncorEditor::FormatLogView() {
     // Posted also on the GUI thread: the commands ask under the process-wide lock, and the row's layout takes longer
     // than a block may wait. One waiting refresh serves every request that follows it.
@@ -243,7 +238,7 @@ void SyncorEditor::ShowLogView() {
 }
 
 void SyncorEditor::MetersReset() {
-    if (!IsGuiThread()) {
+    if (!RGuiThread::IsCalling()) {
         if (!OnMetersResetPosted.HasPosted() && OnMetersResetPosted.Post({this})) WakeGuiThread();
         return;
     }

@@ -49,11 +49,8 @@ private:
     void BuildLogRow(RControl& container);
     void BuildMeters(RControl& container);
     void BuildGraph(RControl& container);
-    bool IsGuiThread() const;
 
     SyncorAudioEffectPlugin& Effect;
-    /// The thread that built the editor.
-    const uint32_t GuiThread;
 
     RWeakPtr<RButton> AnalyseButton;
     RWeakPtr<RButton> BypassAllButton;
