@@ -11,6 +11,11 @@
 #include "dsp/vector/fft.h"
 #include "syncor/syncor_source_map_calibration.h"
 
+namespace syncor_wide {
+struct OneWayRow;
+struct BothWaysRow;
+}  // namespace syncor_wide
+
 /// Where the tracks of a group lie against each other when every microphone hears several instruments, each from
 /// its own distance, as the microphones of a drum kit or a choir do.
 ///
@@ -713,6 +718,9 @@ private:
     /// Adds the cross spectra of the cells of `block`, weighed as `pairing` and `claims` say, into `sums`: the real
     /// parts, the imaginary parts and the norms, `Bins` floats each.
     void AddCrossSpectra(const Pairing& pairing, const Block& block, const Claims& claims, float* sums) const;
+    /// Of `AddCrossSpectra`, the cells of frame `f` of `block` and where their sums go.
+    syncor_wide::OneWayRow GetOneWayRow(const Pairing& pairing, const Block& block, const Claims& claims, float* sums,
+                                        int32_t f) const;
     /// Of each frame, the first bin and the bin after the last whose cell weighs anything for `claims`, into
     /// `Weighed`, and whether every cell weighs fully, into `WeighedFully`; and of those, the groups of four cells of a
     /// block's row that the correlations read.
@@ -725,6 +733,9 @@ private:
     /// the same bits as two passes.
     void AddCrossSpectraBothWays(const Pairing& pairing, const Block& block, const Claims& claims, float* forth,
                                  float* back) const;
+    /// Of `AddCrossSpectraBothWays`, the cells of frame `f` of `block` and where their sums each way go.
+    syncor_wide::BothWaysRow GetBothWaysRow(const Pairing& pairing, const Block& block, const Claims& claims,
+                                            float* forth, float* back, int32_t f) const;
     /// Adds the cross spectra of every pairing, as `AddCrossSpectra` and `AddCrossSpectraBothWays` add them, in the
     /// cells that weigh anything for `claims` alone, gathered sixteen at a time, one of each of sixteen bins, where
     /// they are few enough: the same bits, at a cost in proportion to those cells. Returns false, having added
