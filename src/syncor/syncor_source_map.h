@@ -943,6 +943,12 @@ private:
     /// `contradicted` where given.
     void PlaceAll(int32_t reference, std::vector<Placement>& placements, std::vector<bool>* contradicted,
                   Ways ways) const;
+    /// How a way from `IsPlacedFromBack` and `IsHeardByReflection` reaches the reference from the track back from
+    /// the kit: within `kReflectedSeconds`, or later.
+    enum class WayBack { Direct, Reflected };
+    /// Whether a clear way of close microphone `i` to close `reference` reaches `placed`, within a sample and with its
+    /// polarity, through a track back from the kit (`IsBack`), reaching the reference from there as `wayBack` says.
+    bool HasClearWayBack(int32_t i, int32_t reference, const Placement& placed, WayBack wayBack);
     void Measure(int32_t reference, std::vector<Placement>& placements, Ways ways) const;
     /// Where track `i` of a group of two lies against `reference` as the two microphones of one source hear it: by
     /// the direct sound, which the farther one hears first and then again by the room's reflections, always later.
@@ -1022,6 +1028,49 @@ private:
     /// microphone, and clearly hears the reference's instrument more than `kBesideSeconds` after the reference.
     bool IsBack(int32_t j, int32_t reference) const;
     std::vector<Way> ChainWays;
+    /// Of `PlaceThroughChains`: the way of `ChainWays` that the most clear ways agree with (`AreChainsAlike`), how
+    /// many do, and how many ways are clear.
+    struct ChainGroup {
+        size_t Best = 0, Most = 0, Clear = 0;
+    };
+    ChainGroup FindLargestChainGroup() const;
+    /// Whether two ways agree: the same polarity, within `kChainAgreement` of each other.
+    static bool AreChainsAlike(const Way& a, const Way& b);
+    /// Whether there is a way of `ChainWays` at `lag` with polarity `inverted` through a track back from the kit
+    /// (`IsBack`), and every such way reaches the reference first.
+    bool DoBackWaysReachReferenceFirst(int32_t reference, bool inverted, double lag) const;
+    /// Of `PlaceThroughPartner`: `i` behind each track that no close microphone explains and that `placements` put
+    /// more than `kPartnerSeconds` behind `reference`, in the cells where the reference stands loud against either,
+    /// into `Pairings` and `Peaks`. False, having correlated nothing, where there is no such track.
+    bool CorrelateThroughPlacedPartners(int32_t i, int32_t reference, const std::vector<Placement>& placements);
+    /// A placement through the partners' legs, and the lag, before rounding, that it lies at.
+    struct PartnersLegs {
+        Placement Found;
+        double Lag = 0;
+    };
+    /// Of `PlaceThroughPartner`: each partner's placement plus its leg in `Peaks`, of the legs that stand `bar` times
+    /// above the rest within `spread` samples. Those must agree, in polarity and within `kChainAgreement`, and none
+    /// may be inverted: else nothing.
+    PartnersLegs FollowPartnersLegs(const std::vector<Placement>& placements, double bar, double spread) const;
+    /// Whether `i` clearly hears the instrument of `reference` from above the kit, `kAboveKitNearestSeconds` to
+    /// `kAboveKitLatestSeconds` after it, and no sound of its own more than `Lead` before it.
+    bool HearsReferenceAboveKit(int32_t i, int32_t reference) const;
+    /// How the legs through partners in `Peaks` stand against a peak: agreeing, disagreeing, aside (on the partner's
+    /// own sound), and agreeing from as far behind as the reference.
+    struct Legs {
+        int32_t Agree = 0, Disagree = 0, Aside = 0, Alike = 0;
+    };
+    /// Of `IsConfirmedByPartners`, the legs against the peak `p` of `i` against `reference`.
+    Legs CountConfirmingLegs(int32_t i, int32_t reference, const Peak& p) const;
+    /// Of `IsConfirmedByPartners`: whether a track that is neither one of `partners` nor a close microphone hears the
+    /// sound of `i` `kFaintPeak` times above the rest, with the sign of `p` and within `kPairSpreadSeconds` of it.
+    bool IsConfirmedByTwin(int32_t i, int32_t reference, const Peak& p, const std::vector<int32_t>& partners) const;
+    /// Of `PlaceByFaintPartners`: the tracks whose peak against `i` stands `kFaintPartner` times above the rest, or
+    /// none where one of them hears the sound of `i` before it.
+    std::vector<int32_t> FindFaintPartners(int32_t i, int32_t reference) const;
+    /// Of `PlaceByFaintPartners`, the legs against the peak `p`; none where a partner that hears `i` clearly
+    /// disagrees other than on another close microphone's instrument.
+    std::optional<Legs> CountFaintLegs(int32_t i, int32_t reference, const Peak& p) const;
     /// Whether the track's peak `p` against a close reference and the reference's `q` against it mirror each other:
     /// both stand out, the track hears its sound before the reference, and the reference its own before the track,
     /// with the same sign, within `kMirrorMiss` of each other. (On the simulated choirs, 4 spot microphones not found
