@@ -832,6 +832,18 @@ private:
     /// shell, whose sum can pull the top of a plain correlation a sample or two off the direct sound. NaN where that
     /// response holds no single clear arrival.
     void FindArrivals(int32_t i, const std::vector<int32_t>& others);
+    /// Of `FindArrivals`: the cells of close microphone `i` in its claim, unwhitened and weighed by the claim, into
+    /// `ArrivalReal` and `ArrivalImaginary`, and the bins of each frame that hold any, into `ArrivalRows`; returns
+    /// their power in each bin.
+    std::vector<double> TakeClaimedCells(int32_t i, const float* unwhitened);
+    /// Work space of `FindArrivals`, `Bins` of each: the cross spectrum of a track with the claimed cells, in doubles
+    /// as `FindResponseTop` reads it and in the floats that it is summed in, and the scales of a row's cells.
+    struct ArrivalSums {
+        std::vector<double> Real, Imaginary;
+        std::vector<float> RealFloats, ImaginaryFloats, Scales;
+    };
+    /// Of `FindArrivals`: the cross spectrum of track `t` with the claimed cells, summed over every frame, into `sums`.
+    void SumArrivalRows(int32_t t, const float* unwhitened, ArrivalSums& sums) const;
     /// Moves each close microphone's peaks towards its instrument's first arrival in the tracks back from the kit,
     /// and below `kArrivalAloneRate` in the other close microphones.
     void MoveToArrivals();
@@ -861,6 +873,10 @@ private:
     /// window, and how many times it stands above every value outside its lobe but those beyond the window within a
     /// tenth of its lag; `forth` false turns the lags round.
     Placement FindFarPeak(const std::vector<float>& values, bool forth) const;
+    /// Of `FindBeyond`: the correlation of `i` behind `reference`, or the other way round where not `forth`, from the
+    /// sums of `MeasurePairs`, into `values`, lag by lag from -`GetFarthest`, and its envelope added into `Envelope`.
+    /// False, having changed neither, where the pair's cells weigh nothing.
+    bool CorrelateFar(int32_t i, int32_t reference, bool forth, std::vector<float>& values);
     /// Whether a lag lies within the search, and whether two peaks say that two tracks lie where each other says.
     bool InWindow(double lag) const;
     static bool Agree(const Peak& forth, const Peak& back);
@@ -943,6 +959,19 @@ private:
     /// `contradicted` where given.
     void PlaceAll(int32_t reference, std::vector<Placement>& placements, std::vector<bool>* contradicted,
                   Ways ways) const;
+    /// Of `PlaceAll`: of two tracks without an instrument of their own, both placed, that hear one instrument
+    /// loudest against each other where they do not lie against each other, the one placed less clearly is left out.
+    void LeaveOutDisagreeingPairs(int32_t reference, std::vector<Placement>& placements) const;
+    /// Of `PlaceAll`: of two tracks that line up against each other with another polarity than the reference gave
+    /// them, the odd one of the three is marked `contradicted`, and a placed one left out.
+    void LeaveOutOddPolarities(int32_t reference, std::vector<Placement>& placements,
+                               std::vector<bool>* contradicted) const;
+    /// Of `PlaceOnSharedInstrument`: the close microphone whose instrument both `i` and `reference` hear clearly and
+    /// loudest against its own microphone, by the claims; -1 where they clearly hear none together.
+    int32_t FindLoudestSharedInstrument(int32_t i, int32_t reference) const;
+    /// Whether every close microphone's instrument that `i` and `reference` both hear clearly reaches them with one
+    /// sign between them, `inverted` or not.
+    bool HearInstrumentsWithOneSign(int32_t i, int32_t reference, bool inverted) const;
     /// How a way from `IsPlacedFromBack` and `IsHeardByReflection` reaches the reference from the track back from
     /// the kit: within `kReflectedSeconds`, or later.
     enum class WayBack { Direct, Reflected };
