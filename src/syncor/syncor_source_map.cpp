@@ -105,6 +105,11 @@ void SyncorSourceMap::PlaceAll(int32_t reference, std::vector<Placement>& placem
     for (int32_t i = 0; i < Count; ++i) {
         if (i != reference) placements[static_cast<size_t>(i)] = Place(i, reference, ways);
     }
+    LeaveOutDisagreeingPairs(reference, placements);
+    LeaveOutOddPolarities(reference, placements, contradicted);
+}
+
+void SyncorSourceMap::LeaveOutDisagreeingPairs(int32_t reference, std::vector<Placement>& placements) const {
     // Two tracks without an instrument of their own that hear one instrument loudest against each other must lie
     // there against each other too; where they do not, the one that the reference placed less clearly goes.
     for (int32_t i = 0; i < Count; ++i) {
@@ -122,6 +127,10 @@ void SyncorSourceMap::PlaceAll(int32_t reference, std::vector<Placement>& placem
             }
         }
     }
+}
+
+void SyncorSourceMap::LeaveOutOddPolarities(int32_t reference, std::vector<Placement>& placements,
+                                            std::vector<bool>* contradicted) const {
     // Two tracks that hear one instrument loudest where they lie against each other must hear it with the polarity
     // that the reference gave them. Where they do not, one of the three is odd, whichever track is the reference.
     for (int32_t i = 0; i < Count; ++i) {

@@ -11,6 +11,11 @@
 #include "dsp/vector/fft.h"
 #include "syncor/syncor_source_map_calibration.h"
 
+namespace syncor_wide {
+struct OneWayRow;
+struct BothWaysRow;
+}  // namespace syncor_wide
+
 /// Where the tracks of a group lie against each other when every microphone hears several instruments, each from
 /// its own distance, as the microphones of a drum kit or a choir do.
 ///
@@ -713,6 +718,9 @@ private:
     /// Adds the cross spectra of the cells of `block`, weighed as `pairing` and `claims` say, into `sums`: the real
     /// parts, the imaginary parts and the norms, `Bins` floats each.
     void AddCrossSpectra(const Pairing& pairing, const Block& block, const Claims& claims, float* sums) const;
+    /// Of `AddCrossSpectra`, the cells of frame `f` of `block` and where their sums go.
+    syncor_wide::OneWayRow GetOneWayRow(const Pairing& pairing, const Block& block, const Claims& claims, float* sums,
+                                        int32_t f) const;
     /// Of each frame, the first bin and the bin after the last whose cell weighs anything for `claims`, into
     /// `Weighed`, and whether every cell weighs fully, into `WeighedFully`; and of those, the groups of four cells of a
     /// block's row that the correlations read.
@@ -725,6 +733,9 @@ private:
     /// the same bits as two passes.
     void AddCrossSpectraBothWays(const Pairing& pairing, const Block& block, const Claims& claims, float* forth,
                                  float* back) const;
+    /// Of `AddCrossSpectraBothWays`, the cells of frame `f` of `block` and where their sums each way go.
+    syncor_wide::BothWaysRow GetBothWaysRow(const Pairing& pairing, const Block& block, const Claims& claims,
+                                            float* forth, float* back, int32_t f) const;
     /// Adds the cross spectra of every pairing, as `AddCrossSpectra` and `AddCrossSpectraBothWays` add them, in the
     /// cells that weigh anything for `claims` alone, gathered sixteen at a time, one of each of sixteen bins, where
     /// they are few enough: the same bits, at a cost in proportion to those cells. Returns false, having added
@@ -821,6 +832,18 @@ private:
     /// shell, whose sum can pull the top of a plain correlation a sample or two off the direct sound. NaN where that
     /// response holds no single clear arrival.
     void FindArrivals(int32_t i, const std::vector<int32_t>& others);
+    /// Of `FindArrivals`: the cells of close microphone `i` in its claim, unwhitened and weighed by the claim, into
+    /// `ArrivalReal` and `ArrivalImaginary`, and the bins of each frame that hold any, into `ArrivalRows`; returns
+    /// their power in each bin.
+    std::vector<double> TakeClaimedCells(int32_t i, const float* unwhitened);
+    /// Work space of `FindArrivals`, `Bins` of each: the cross spectrum of a track with the claimed cells, in doubles
+    /// as `FindResponseTop` reads it and in the floats that it is summed in, and the scales of a row's cells.
+    struct ArrivalSums {
+        std::vector<double> Real, Imaginary;
+        std::vector<float> RealFloats, ImaginaryFloats, Scales;
+    };
+    /// Of `FindArrivals`: the cross spectrum of track `t` with the claimed cells, summed over every frame, into `sums`.
+    void SumArrivalRows(int32_t t, const float* unwhitened, ArrivalSums& sums) const;
     /// Moves each close microphone's peaks towards its instrument's first arrival in the tracks back from the kit,
     /// and below `kArrivalAloneRate` in the other close microphones.
     void MoveToArrivals();
@@ -850,6 +873,10 @@ private:
     /// window, and how many times it stands above every value outside its lobe but those beyond the window within a
     /// tenth of its lag; `forth` false turns the lags round.
     Placement FindFarPeak(const std::vector<float>& values, bool forth) const;
+    /// Of `FindBeyond`: the correlation of `i` behind `reference`, or the other way round where not `forth`, from the
+    /// sums of `MeasurePairs`, into `values`, lag by lag from -`GetFarthest`, and its envelope added into `Envelope`.
+    /// False, having changed neither, where the pair's cells weigh nothing.
+    bool CorrelateFar(int32_t i, int32_t reference, bool forth, std::vector<float>& values);
     /// Whether a lag lies within the search, and whether two peaks say that two tracks lie where each other says.
     bool InWindow(double lag) const;
     static bool Agree(const Peak& forth, const Peak& back);
@@ -932,6 +959,25 @@ private:
     /// `contradicted` where given.
     void PlaceAll(int32_t reference, std::vector<Placement>& placements, std::vector<bool>* contradicted,
                   Ways ways) const;
+    /// Of `PlaceAll`: of two tracks without an instrument of their own, both placed, that hear one instrument
+    /// loudest against each other where they do not lie against each other, the one placed less clearly is left out.
+    void LeaveOutDisagreeingPairs(int32_t reference, std::vector<Placement>& placements) const;
+    /// Of `PlaceAll`: of two tracks that line up against each other with another polarity than the reference gave
+    /// them, the odd one of the three is marked `contradicted`, and a placed one left out.
+    void LeaveOutOddPolarities(int32_t reference, std::vector<Placement>& placements,
+                               std::vector<bool>* contradicted) const;
+    /// Of `PlaceOnSharedInstrument`: the close microphone whose instrument both `i` and `reference` hear clearly and
+    /// loudest against its own microphone, by the claims; -1 where they clearly hear none together.
+    int32_t FindLoudestSharedInstrument(int32_t i, int32_t reference) const;
+    /// Whether every close microphone's instrument that `i` and `reference` both hear clearly reaches them with one
+    /// sign between them, `inverted` or not.
+    bool HearInstrumentsWithOneSign(int32_t i, int32_t reference, bool inverted) const;
+    /// How a way from `IsPlacedFromBack` and `IsHeardByReflection` reaches the reference from the track back from
+    /// the kit: within `kReflectedSeconds`, or later.
+    enum class WayBack { Direct, Reflected };
+    /// Whether a clear way of close microphone `i` to close `reference` reaches `placed`, within a sample and with its
+    /// polarity, through a track back from the kit (`IsBack`), reaching the reference from there as `wayBack` says.
+    bool HasClearWayBack(int32_t i, int32_t reference, const Placement& placed, WayBack wayBack);
     void Measure(int32_t reference, std::vector<Placement>& placements, Ways ways) const;
     /// Where track `i` of a group of two lies against `reference` as the two microphones of one source hear it: by
     /// the direct sound, which the farther one hears first and then again by the room's reflections, always later.
@@ -1011,6 +1057,49 @@ private:
     /// microphone, and clearly hears the reference's instrument more than `kBesideSeconds` after the reference.
     bool IsBack(int32_t j, int32_t reference) const;
     std::vector<Way> ChainWays;
+    /// Of `PlaceThroughChains`: the way of `ChainWays` that the most clear ways agree with (`AreChainsAlike`), how
+    /// many do, and how many ways are clear.
+    struct ChainGroup {
+        size_t Best = 0, Most = 0, Clear = 0;
+    };
+    ChainGroup FindLargestChainGroup() const;
+    /// Whether two ways agree: the same polarity, within `kChainAgreement` of each other.
+    static bool AreChainsAlike(const Way& a, const Way& b);
+    /// Whether there is a way of `ChainWays` at `lag` with polarity `inverted` through a track back from the kit
+    /// (`IsBack`), and every such way reaches the reference first.
+    bool DoBackWaysReachReferenceFirst(int32_t reference, bool inverted, double lag) const;
+    /// Of `PlaceThroughPartner`: `i` behind each track that no close microphone explains and that `placements` put
+    /// more than `kPartnerSeconds` behind `reference`, in the cells where the reference stands loud against either,
+    /// into `Pairings` and `Peaks`. False, having correlated nothing, where there is no such track.
+    bool CorrelateThroughPlacedPartners(int32_t i, int32_t reference, const std::vector<Placement>& placements);
+    /// A placement through the partners' legs, and the lag, before rounding, that it lies at.
+    struct PartnersLegs {
+        Placement Found;
+        double Lag = 0;
+    };
+    /// Of `PlaceThroughPartner`: each partner's placement plus its leg in `Peaks`, of the legs that stand `bar` times
+    /// above the rest within `spread` samples. Those must agree, in polarity and within `kChainAgreement`, and none
+    /// may be inverted: else nothing.
+    PartnersLegs FollowPartnersLegs(const std::vector<Placement>& placements, double bar, double spread) const;
+    /// Whether `i` clearly hears the instrument of `reference` from above the kit, `kAboveKitNearestSeconds` to
+    /// `kAboveKitLatestSeconds` after it, and no sound of its own more than `Lead` before it.
+    bool HearsReferenceAboveKit(int32_t i, int32_t reference) const;
+    /// How the legs through partners in `Peaks` stand against a peak: agreeing, disagreeing, aside (on the partner's
+    /// own sound), and agreeing from as far behind as the reference.
+    struct Legs {
+        int32_t Agree = 0, Disagree = 0, Aside = 0, Alike = 0;
+    };
+    /// Of `IsConfirmedByPartners`, the legs against the peak `p` of `i` against `reference`.
+    Legs CountConfirmingLegs(int32_t i, int32_t reference, const Peak& p) const;
+    /// Of `IsConfirmedByPartners`: whether a track that is neither one of `partners` nor a close microphone hears the
+    /// sound of `i` `kFaintPeak` times above the rest, with the sign of `p` and within `kPairSpreadSeconds` of it.
+    bool IsConfirmedByTwin(int32_t i, int32_t reference, const Peak& p, const std::vector<int32_t>& partners) const;
+    /// Of `PlaceByFaintPartners`: the tracks whose peak against `i` stands `kFaintPartner` times above the rest, or
+    /// none where one of them hears the sound of `i` before it.
+    std::vector<int32_t> FindFaintPartners(int32_t i, int32_t reference) const;
+    /// Of `PlaceByFaintPartners`, the legs against the peak `p`; none where a partner that hears `i` clearly
+    /// disagrees other than on another close microphone's instrument.
+    std::optional<Legs> CountFaintLegs(int32_t i, int32_t reference, const Peak& p) const;
     /// Whether the track's peak `p` against a close reference and the reference's `q` against it mirror each other:
     /// both stand out, the track hears its sound before the reference, and the reference its own before the track,
     /// with the same sign, within `kMirrorMiss` of each other. (On the simulated choirs, 4 spot microphones not found

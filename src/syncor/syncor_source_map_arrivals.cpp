@@ -147,17 +147,38 @@ std::pair<double, double> SyncorSourceMap::FindResponseTop(const std::vector<dou
 void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others) {
     const auto bins = static_cast<size_t>(Bins);
     FindClaim(i);
-    const Spectra& own = Tracks[static_cast<size_t>(i)];
     // The spectra as they were before the whitening: each whitened cell times its magnitude to the whitening, which
     // depends on the 16 bits of the cell's power alone, so is looked up, the same for every pair.
     const float* unwhitened = Unwhitened().data();
+    const std::vector<double> power = TakeClaimedCells(i, unwhitened);
+    double mean = 0;
+    for (size_t k = 1; k < bins; ++k) mean += power[k];
+    mean /= static_cast<double>(std::max<size_t>(bins - 1, 1));
+    ArrivalSums sums{std::vector<double>(bins), std::vector<double>(bins), std::vector<float>(bins),
+                     std::vector<float>(bins), std::vector<float>(bins)};
+    for (const int32_t t : others) {
+        double& arrival = Arrivals[PairIndex(i, t)];
+        arrival = std::numeric_limits<double>::quiet_NaN();
+        if (!(mean > 0)) continue;
+        SumArrivalRows(t, unwhitened, sums);
+        const auto [lag, second] = FindResponseTop(sums.Real, sums.Imaginary, power, kArrivalFloor * mean);
+        if (!(second < kArrivalSecond)) continue;
+        const double wide = FindResponseTop(sums.Real, sums.Imaginary, power, kArrivalFloorWide * mean).first;
+        if (std::fabs(wide - lag) <= kArrivalsAgree) arrival = lag;
+        ArrivalSeconds[PairIndex(i, t)] = second;
+    }
+}
+
+std::vector<double> SyncorSourceMap::TakeClaimedCells(int32_t i, const float* unwhitened) {
+    const auto bins = static_cast<size_t>(Bins);
+    const Spectra& own = Tracks[static_cast<size_t>(i)];
     // The close microphone's cells, weighed by its claim, and the bins of each frame that hold any: the other tracks'
     // sums pass over those alone, cell after cell without a test. Only those bins are written, and read: within them,
     // an unclaimed cell comes out zero.
     ArrivalReal.resize(Claiming.size());
     ArrivalImaginary.resize(Claiming.size());
     ArrivalRows.assign(static_cast<size_t>(Frames), {0, 0});
-    std::vector<double> power(bins, 0.0), real(bins), imaginary(bins);
+    std::vector<double> power(bins, 0.0);
     static const bool wide = syncor_wide::IsAvailable(), wider = syncor_wide::HasSixteenFloats();
     for (int32_t f = 0; f < Frames; ++f) {
         const size_t row = static_cast<size_t>(f) * bins;
@@ -174,35 +195,27 @@ void SyncorSourceMap::FindArrivals(int32_t i, const std::vector<int32_t>& others
                                         ArrivalImaginary.data() + row, power.data());
         ArrivalRows[static_cast<size_t>(f)] = {first, last};
     }
-    double mean = 0;
-    for (size_t k = 1; k < bins; ++k) mean += power[k];
-    mean /= static_cast<double>(std::max<size_t>(bins - 1, 1));
-    std::vector<float> sumReal(bins), sumImaginary(bins), scales(bins);
-    for (const int32_t t : others) {
-        double& arrival = Arrivals[PairIndex(i, t)];
-        arrival = std::numeric_limits<double>::quiet_NaN();
-        if (!(mean > 0)) continue;
-        const Spectra& other = Tracks[static_cast<size_t>(t)];
-        std::fill(sumReal.begin(), sumReal.end(), 0.0f);
-        std::fill(sumImaginary.begin(), sumImaginary.end(), 0.0f);
-        // The look-ups first, so that the sums run without one and the compiler vectorises them. (The look-ups cost
-        // what reading the track's powers costs: worked out in registers of sixteen floats rather than looked up, a
-        // quarter of a million scales took 0.14 ms where the table took 0.07. And every track's sums in one pass over
-        // the frames, the close microphone's rows read once, took as long.)
-        (wider  ? AddArrivalRowsWider
-         : wide ? AddArrivalRowsWide
-                : AddArrivalRowsNarrow)(other.Real.get(), other.Imaginary.get(), other.Power.get(), unwhitened,
-                                        ArrivalReal.data(), ArrivalImaginary.data(), ArrivalRows.data(), Frames, bins,
-                                        scales.data(), sumReal.data(), sumImaginary.data());
-        for (size_t k = 0; k < bins; ++k) {
-            real[k] = sumReal[k];
-            imaginary[k] = sumImaginary[k];
-        }
-        const auto [lag, second] = FindResponseTop(real, imaginary, power, kArrivalFloor * mean);
-        if (!(second < kArrivalSecond)) continue;
-        const double wide = FindResponseTop(real, imaginary, power, kArrivalFloorWide * mean).first;
-        if (std::fabs(wide - lag) <= kArrivalsAgree) arrival = lag;
-        ArrivalSeconds[PairIndex(i, t)] = second;
+    return power;
+}
+
+void SyncorSourceMap::SumArrivalRows(int32_t t, const float* unwhitened, ArrivalSums& sums) const {
+    const Spectra& other = Tracks[static_cast<size_t>(t)];
+    std::fill(sums.RealFloats.begin(), sums.RealFloats.end(), 0.0f);
+    std::fill(sums.ImaginaryFloats.begin(), sums.ImaginaryFloats.end(), 0.0f);
+    // The look-ups first, so that the sums run without one and the compiler vectorises them. (The look-ups cost what
+    // reading the track's powers costs: worked out in registers of sixteen floats rather than looked up, a quarter of
+    // a million scales took 0.14 ms where the table took 0.07. And every track's sums in one pass over the frames,
+    // the close microphone's rows read once, took as long.)
+    static const bool wide = syncor_wide::IsAvailable(), wider = syncor_wide::HasSixteenFloats();
+    (wider  ? AddArrivalRowsWider
+     : wide ? AddArrivalRowsWide
+            : AddArrivalRowsNarrow)(other.Real.get(), other.Imaginary.get(), other.Power.get(), unwhitened,
+                                    ArrivalReal.data(), ArrivalImaginary.data(), ArrivalRows.data(), Frames,
+                                    static_cast<size_t>(Bins), sums.Scales.data(), sums.RealFloats.data(),
+                                    sums.ImaginaryFloats.data());
+    for (size_t k = 0; k < sums.Real.size(); ++k) {
+        sums.Real[k] = sums.RealFloats[k];
+        sums.Imaginary[k] = sums.ImaginaryFloats[k];
     }
 }
 

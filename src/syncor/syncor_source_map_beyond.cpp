@@ -17,49 +17,54 @@ SyncorSourceMap::Placement SyncorSourceMap::FindBeyond(int32_t i, int32_t refere
         arrival = known.Arrived;
         return known.Found;
     }
-    const auto bins = static_cast<size_t>(Bins);
     // The pair's sums as the map last made them, turned into the whole correlation, but for the lags at which the
     // frames hardly overlap any more.
-    const int32_t farthest = GetFarthest();
-    std::vector<float> values(static_cast<size_t>(2 * farthest + 1));
-    const auto at = [&](int32_t m) { return static_cast<double>(values[static_cast<size_t>(m)]); };
+    std::vector<float> values(static_cast<size_t>(2 * GetFarthest() + 1));
     Envelope.assign(values.size(), 0.0);
     for (const bool forth : {true, false}) {
-        const int32_t behind = forth ? i : reference, ahead = forth ? reference : i;
-        const float* sumReal = PairSums.data() + 3 * bins * PairIndex(behind, ahead);
-        const float* sumImaginary = sumReal + bins;
-        const float* sumNorm = sumReal + 2 * bins;
-        double norm = 0;
-        for (size_t k = 0; k < bins; ++k) norm += sumNorm[k];
-        if (!(norm > 0)) continue;
-        // The correlation's quadrature first, the sums turned by a quarter of a period, then the correlation.
-        for (const bool quadrature : {true, false}) {
-            Frame[0] = Frame[1] = 0.0f;
-            for (size_t k = 1; k < bins; ++k) {
-                Frame[2 * k] = quadrature ? sumImaginary[k] : sumReal[k];
-                Frame[2 * k + 1] = quadrature ? -sumReal[k] : sumImaginary[k];
-            }
-            Fft.Inverse(Frame.data());
-            for (int32_t m = 0; m <= 2 * farthest; ++m) {
-                // The lags ahead lie at the end of the frame: no division to wrap them round.
-                const float value = Frame[static_cast<size_t>(m < farthest ? m - farthest + Size : m - farthest)];
-                if (quadrature) {
-                    values[static_cast<size_t>(m)] = value;
-                    continue;
-                }
-                // The envelope on the timeline, each way by what its cells weigh.
-                const double other = at(m);
-                const int32_t lag = forth ? m : 2 * farthest - m;
-                Envelope[static_cast<size_t>(lag)] += std::sqrt(value * value + other * other) / norm;
-                values[static_cast<size_t>(m)] = value;
-            }
-        }
+        if (!CorrelateFar(i, reference, forth, values)) continue;
         const Placement far = FindFarPeak(values, forth);
         if (far.Clearance > found.Clearance) found = far;
     }
     arrival = FindArrival();
     known = {true, found, arrival};
     return found;
+}
+
+bool SyncorSourceMap::CorrelateFar(int32_t i, int32_t reference, bool forth, std::vector<float>& values) {
+    const auto bins = static_cast<size_t>(Bins);
+    const int32_t farthest = GetFarthest();
+    const auto at = [&](int32_t m) { return static_cast<double>(values[static_cast<size_t>(m)]); };
+    const int32_t behind = forth ? i : reference, ahead = forth ? reference : i;
+    const float* sumReal = PairSums.data() + 3 * bins * PairIndex(behind, ahead);
+    const float* sumImaginary = sumReal + bins;
+    const float* sumNorm = sumReal + 2 * bins;
+    double norm = 0;
+    for (size_t k = 0; k < bins; ++k) norm += sumNorm[k];
+    if (!(norm > 0)) return false;
+    // The correlation's quadrature first, the sums turned by a quarter of a period, then the correlation.
+    for (const bool quadrature : {true, false}) {
+        Frame[0] = Frame[1] = 0.0f;
+        for (size_t k = 1; k < bins; ++k) {
+            Frame[2 * k] = quadrature ? sumImaginary[k] : sumReal[k];
+            Frame[2 * k + 1] = quadrature ? -sumReal[k] : sumImaginary[k];
+        }
+        Fft.Inverse(Frame.data());
+        for (int32_t m = 0; m <= 2 * farthest; ++m) {
+            // The lags ahead lie at the end of the frame: no division to wrap them round.
+            const float value = Frame[static_cast<size_t>(m < farthest ? m - farthest + Size : m - farthest)];
+            if (quadrature) {
+                values[static_cast<size_t>(m)] = value;
+                continue;
+            }
+            // The envelope on the timeline, each way by what its cells weigh.
+            const double other = at(m);
+            const int32_t lag = forth ? m : 2 * farthest - m;
+            Envelope[static_cast<size_t>(lag)] += std::sqrt(value * value + other * other) / norm;
+            values[static_cast<size_t>(m)] = value;
+        }
+    }
+    return true;
 }
 
 SyncorSourceMap::Placement SyncorSourceMap::FindFarPeak(const std::vector<float>& values, bool forth) const {

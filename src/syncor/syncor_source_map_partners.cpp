@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "syncor/syncor_source_map_cells.h"
@@ -110,23 +112,23 @@ bool SyncorSourceMap::IsBack(int32_t j, int32_t reference) const {
 }
 
 bool SyncorSourceMap::IsPlacedFromBack(int32_t i, int32_t reference, const Placement& placed) {
-    if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return false;
-    if (!Close[static_cast<size_t>(i)] || !Close[static_cast<size_t>(reference)]) return false;
-    FindWays(i, reference);
-    return std::any_of(ChainWays.begin(), ChainWays.end(), [&](const Way& way) {
-        return way.Clear && way.Inverted == placed.Inverted && std::fabs(way.Lag - placed.Lag) <= 1.0 &&
-               IsBack(way.Through, reference) && way.Rest <= kReflectedSeconds * SampleRate;
-    });
+    return HasClearWayBack(i, reference, placed, WayBack::Direct);
 }
 
 bool SyncorSourceMap::IsHeardByReflection(int32_t i, int32_t reference, const Placement& placed) {
+    return HasClearWayBack(i, reference, placed, WayBack::Reflected);
+}
+
+bool SyncorSourceMap::HasClearWayBack(int32_t i, int32_t reference, const Placement& placed, WayBack wayBack) {
     if (i == reference || i < 0 || i >= Count || reference < 0 || reference >= Count) return false;
     if (!Close[static_cast<size_t>(i)] || !Close[static_cast<size_t>(reference)]) return false;
     FindWays(i, reference);
+    const double reflected = kReflectedSeconds * SampleRate;
     // The placement is whole samples: a way within a sample of it reaches the same arrival.
     return std::any_of(ChainWays.begin(), ChainWays.end(), [&](const Way& way) {
         return way.Clear && way.Inverted == placed.Inverted && std::fabs(way.Lag - placed.Lag) <= 1.0 &&
-               IsBack(way.Through, reference) && way.Rest > kReflectedSeconds * SampleRate;
+               IsBack(way.Through, reference) &&
+               (wayBack == WayBack::Reflected ? way.Rest > reflected : way.Rest <= reflected);
     });
 }
 
@@ -135,43 +137,22 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughChains(int32_t i, int32_
     if (!Close[static_cast<size_t>(i)] || !Close[static_cast<size_t>(reference)]) return {};
     FindWays(i, reference);
     const std::vector<Way>& ways = ChainWays;
-    const auto with = [&](const Way& a, const Way& b) {
-        return a.Inverted == b.Inverted && std::fabs(a.Lag - b.Lag) <= kChainAgreement;
-    };
-    // The largest group of clear ways that agree with one of them.
-    size_t best = ways.size(), most = 0, clear = 0;
-    for (size_t a = 0; a < ways.size(); ++a) {
-        if (!ways[a].Clear) continue;
-        ++clear;
-        const auto agreeing = static_cast<size_t>(
-            std::count_if(ways.begin(), ways.end(), [&](const Way& b) { return b.Clear && with(ways[a], b); }));
-        if (agreeing > most) {
-            most = agreeing;
-            best = a;
-        }
-    }
-    if (most < kChains || most < 2 * (clear - most)) return {};
+    const ChainGroup group = FindLargestChainGroup();
+    if (group.Most < kChains || group.Most < 2 * (group.Clear - group.Most)) return {};
+    const Way& best = ways[group.Best];
     std::vector<double> lags;
     for (const Way& way : ways) {
-        if (way.Clear && with(ways[best], way)) lags.push_back(way.Lag);
+        if (way.Clear && AreChainsAlike(best, way)) lags.push_back(way.Lag);
     }
     std::sort(lags.begin(), lags.end());
     const double lag = lags[lags.size() / 2];
-    // Every way at that lag through a track that stands back from the instruments, as an overhead or a room
-    // microphone does, must reach the reference first.
-    bool behind = false;
-    for (const Way& way : ways) {
-        if (!IsBack(way.Through, reference) || way.Inverted != ways[best].Inverted ||
-            std::fabs(way.Lag - lag) > kChainAgreement) {
-            continue;
-        }
-        if (way.Rest > 0) return {};
-        behind = true;
-    }
     // A close microphone stands nearer to its instrument than any other microphone does, the reference included: it
     // hears it first. (On a simulated kit made after the corpus, the ways of a tom's microphone whose drum hardly
     // played agreed 1.2 ms behind the snare's microphone, on the snare; on the corpus no way so placed lay behind.)
-    if (!behind || lag >= 0 || !InWindow(lag) || IsHeardLateByReference(i, reference, lag)) return {};
+    if (!DoBackWaysReachReferenceFirst(reference, best.Inverted, lag) || lag >= 0 || !InWindow(lag) ||
+        IsHeardLateByReference(i, reference, lag)) {
+        return {};
+    }
     // Further before the reference than the kit spans, where the reference hears almost nothing of the instrument's
     // cells, the ways agree on no sound of the instrument: that drum reaches the reference by another path.
     if (-lag > kOwnLeadSeconds * SampleRate &&
@@ -179,7 +160,41 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughChains(int32_t i, int32_
         return {};
     }
     const Peak& p = Own[PairIndex(i, reference)];
-    return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), ways[best].Inverted, p.Height, kClear, p.Width};
+    return {Verdict::Measured, static_cast<int32_t>(std::lround(lag)), best.Inverted, p.Height, kClear, p.Width};
+}
+
+bool SyncorSourceMap::AreChainsAlike(const Way& a, const Way& b) {
+    return a.Inverted == b.Inverted && std::fabs(a.Lag - b.Lag) <= kChainAgreement;
+}
+
+SyncorSourceMap::ChainGroup SyncorSourceMap::FindLargestChainGroup() const {
+    const std::vector<Way>& ways = ChainWays;
+    ChainGroup group{ways.size(), 0, 0};
+    for (size_t a = 0; a < ways.size(); ++a) {
+        if (!ways[a].Clear) continue;
+        ++group.Clear;
+        const auto agreeing = static_cast<size_t>(std::count_if(
+            ways.begin(), ways.end(), [&](const Way& b) { return b.Clear && AreChainsAlike(ways[a], b); }));
+        if (agreeing > group.Most) {
+            group.Most = agreeing;
+            group.Best = a;
+        }
+    }
+    return group;
+}
+
+bool SyncorSourceMap::DoBackWaysReachReferenceFirst(int32_t reference, bool inverted, double lag) const {
+    // Every way at that lag through a track that stands back from the instruments, as an overhead or a room
+    // microphone does, must reach the reference first; and there must be one.
+    bool behind = false;
+    for (const Way& way : ChainWays) {
+        if (!IsBack(way.Through, reference) || way.Inverted != inverted || std::fabs(way.Lag - lag) > kChainAgreement) {
+            continue;
+        }
+        if (way.Rest > 0) return false;
+        behind = true;
+    }
+    return behind;
 }
 
 SyncorSourceMap::Placement SyncorSourceMap::PlaceAlongWays(int32_t i, int32_t reference) {
@@ -215,6 +230,29 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartner(int32_t i, int32
     }
     if (Close[static_cast<size_t>(i)] || !Close[static_cast<size_t>(reference)]) return {};
     if (IsHardlyInReferencesClaim(i, reference)) return {};
+    if (!CorrelateThroughPlacedPartners(i, reference, placements)) return {};
+    PartnersLegs legs = FollowPartnersLegs(placements, kPartnerClear, std::numeric_limits<double>::infinity());
+    // A partner's leg that stands out less says as much where the track itself hears the reference's instrument clearly
+    // from above the kit, as an overhead does, later than a tom's microphone hears the snare and sooner than a floor
+    // tom's, and hears no sound of its own before the reference; and where the two hear the instrument within the
+    // spread of a pair.
+    if (legs.Found.Kind != Verdict::Measured && HearsReferenceAboveKit(i, reference)) {
+        legs = FollowPartnersLegs(placements, kFaintPartnerClear, kPairSpreadSeconds * SampleRate);
+    }
+    const Placement& found = legs.Found;
+    const double lag = legs.Lag;
+    if (found.Kind != Verdict::Measured || !InWindow(lag) || lag <= kPartnerSeconds * SampleRate) return {};
+    // The reference's instrument, as the track hears it against the reference alone, must lie there too, if too
+    // faintly to place it.
+    const Peak& heard = Own[PairIndex(reference, i)];
+    if (!heard.Valid || heard.Inverted != found.Inverted || std::fabs(-heard.Lag - lag) > kAgreement) return {};
+    // A sound that it hears before the reference, mirroring its lag, makes it another instrument's microphone.
+    if (HearsInstrumentFirst(i, reference, found)) return {};
+    return found;
+}
+
+bool SyncorSourceMap::CorrelateThroughPlacedPartners(int32_t i, int32_t reference,
+                                                     const std::vector<Placement>& placements) {
     // The partners: tracks that no close microphone explains either, lined up against the reference.
     Pairings.clear();
     for (int32_t k = 0; k < Count; ++k) {
@@ -224,51 +262,40 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceThroughPartner(int32_t i, int32
         // `i` behind the partner, where the reference stands loud against either: the reference's instrument.
         Pairings.push_back({i, k, reference, i, k});
     }
-    if (Pairings.empty()) return {};
+    if (Pairings.empty()) return false;
     Unclaimed.assign(Claimed.size(), 0.0f);
     Correlate(Pairings, Peaks, false, &Unclaimed);
-    const Peak& heard = Own[PairIndex(reference, i)];
-    // Through the partners whose legs stand `bar` times above the rest and lie within `spread`, which must agree.
-    const auto through = [&](double bar, double spread) -> std::pair<Placement, double> {
-        Placement found;
-        double lag = 0;
-        for (size_t n = 0; n < Pairings.size(); ++n) {
-            const Placement& partner = placements[static_cast<size_t>(Pairings[n].Ahead)];
-            const Peak& peak = Peaks[n];
-            if (!peak.Valid || peak.Clearance < bar || std::fabs(peak.Lag) > spread) continue;
-            // The two microphones of a pair hear the reference's instrument in one polarity: a partner that hears it
-            // in the other does not hear the kit alike.
-            if (peak.Inverted) return {};
-            const double sum = partner.Lag + peak.Lag;
-            const bool inverted = partner.Inverted != peak.Inverted;
-            if (found.Kind == Verdict::Measured) {
-                if (found.Inverted != inverted || std::fabs(sum - lag) > kChainAgreement) return {};
-                continue;
-            }
-            lag = sum;
-            found = {Verdict::Measured, static_cast<int32_t>(std::lround(sum)), inverted, peak.Height, peak.Clearance,
-                     peak.Width};
+    return true;
+}
+
+SyncorSourceMap::PartnersLegs SyncorSourceMap::FollowPartnersLegs(const std::vector<Placement>& placements, double bar,
+                                                                  double spread) const {
+    PartnersLegs legs;
+    for (size_t n = 0; n < Pairings.size(); ++n) {
+        const Placement& partner = placements[static_cast<size_t>(Pairings[n].Ahead)];
+        const Peak& peak = Peaks[n];
+        if (!peak.Valid || peak.Clearance < bar || std::fabs(peak.Lag) > spread) continue;
+        // The two microphones of a pair hear the reference's instrument in one polarity: a partner that hears it in
+        // the other does not hear the kit alike.
+        if (peak.Inverted) return {};
+        const double sum = partner.Lag + peak.Lag;
+        const bool inverted = partner.Inverted != peak.Inverted;
+        if (legs.Found.Kind == Verdict::Measured) {
+            if (legs.Found.Inverted != inverted || std::fabs(sum - legs.Lag) > kChainAgreement) return {};
+            continue;
         }
-        return {found, lag};
-    };
-    auto [found, lag] = through(kPartnerClear, std::numeric_limits<double>::infinity());
-    // A partner's leg that stands out less says as much where the track itself hears the reference's instrument clearly
-    // from above the kit, as an overhead does, later than a tom's microphone hears the snare and sooner than a floor
-    // tom's, and hears no sound of its own before the reference; and where the two hear the instrument within the
-    // spread of a pair.
-    const Peak& own = Own[PairIndex(i, reference)];
-    if (found.Kind != Verdict::Measured && heard.Valid && heard.Clearance >= kClear &&
-        -heard.Lag >= kAboveKitNearestSeconds * SampleRate && -heard.Lag <= kAboveKitLatestSeconds * SampleRate &&
-        !(own.Valid && own.Lag < -Lead)) {
-        std::tie(found, lag) = through(kFaintPartnerClear, kPairSpreadSeconds * SampleRate);
+        legs.Lag = sum;
+        legs.Found = {Verdict::Measured, static_cast<int32_t>(std::lround(sum)), inverted, peak.Height, peak.Clearance,
+                      peak.Width};
     }
-    if (found.Kind != Verdict::Measured || !InWindow(lag) || lag <= kPartnerSeconds * SampleRate) return {};
-    // The reference's instrument, as the track hears it against the reference alone, must lie there too, if too
-    // faintly to place it.
-    if (!heard.Valid || heard.Inverted != found.Inverted || std::fabs(-heard.Lag - lag) > kAgreement) return {};
-    // A sound that it hears before the reference, mirroring its lag, makes it another instrument's microphone.
-    if (HearsInstrumentFirst(i, reference, found)) return {};
-    return found;
+    return legs;
+}
+
+bool SyncorSourceMap::HearsReferenceAboveKit(int32_t i, int32_t reference) const {
+    const Peak& heard = Own[PairIndex(reference, i)];
+    const Peak& own = Own[PairIndex(i, reference)];
+    return heard.Valid && heard.Clearance >= kClear && -heard.Lag >= kAboveKitNearestSeconds * SampleRate &&
+           -heard.Lag <= kAboveKitLatestSeconds * SampleRate && !(own.Valid && own.Lag < -Lead);
 }
 
 bool SyncorSourceMap::IsOnPartnersOwnSound(int32_t partner, int32_t reference, const Peak& leg) const {
@@ -292,7 +319,29 @@ bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const 
         if (Own[PairIndex(i, j)].Lag >= -Lead) return false;
     }
     CorrelateThroughPartners(i, reference, partners);
-    int32_t agree = 0, disagree = 0, aside = 0, alike = 0;
+    const Legs legs = CountConfirmingLegs(i, reference, p);
+    // Where every partner's leg lies on that partner's own sound, as the other spot microphones of a choir against a
+    // pair's microphone, none says anything of `i`: a track that is no partner, no close microphone, and hears the
+    // sound of `i` as far behind as the reference does, within a pair's spread and with its sign, as the pair's other
+    // microphone, confirms it alone. (On the simulated choirs at five capture starts, a tenor's spot microphone that
+    // was not found to be a close one stood 1.47 times above the rest 399 samples before the pair's left microphone,
+    // the baritone's and the soprano's legs each on their own singer, and the pair's right microphone heard the tenor
+    // 398.2 samples behind it, 1.38 times above the rest: confirmed, the pair's left microphone lined up on its truth
+    // behind the tenor's at three starts, and the tenor's spot was told that it combs the sum where it had been told
+    // that it hears several instruments; at one start the hall's two microphones were then told their distance.
+    // Nothing else changed there or over the 43 batches of other seeds.)
+    if (legs.Disagree == 0 && legs.Agree == 0 && legs.Aside >= kConfirmingPartners &&
+        IsConfirmedByTwin(i, reference, p, partners)) {
+        return true;
+    }
+    // Where partners beside sounds of their own say nothing, one that stands as far back as the reference, as the
+    // other microphone of a pair, confirms it with them.
+    return legs.Disagree == 0 &&
+           (legs.Agree >= kConfirmingPartners || (legs.Alike >= 1 && legs.Agree + legs.Aside >= kConfirmingPartners));
+}
+
+SyncorSourceMap::Legs SyncorSourceMap::CountConfirmingLegs(int32_t i, int32_t reference, const Peak& p) const {
+    Legs legs;
     for (size_t n = 0; n < Pairings.size(); ++n) {
         const Peak& own = Own[PairIndex(i, Pairings[n].Ahead)];
         const Peak& q = Peaks[n];
@@ -302,7 +351,7 @@ bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const 
         // by the baritone's leg, 1.26 times above the rest on the baritone's own lag against it, lay on its truth;
         // over the corpus at five capture starts and 35 batches of sets made after it, no other track changed.)
         if (q.Valid && q.Clearance >= kFaintPeak && q.Clearance < kClear) {
-            if (IsOnPartnersOwnSound(Pairings[n].Ahead, reference, q)) ++aside;
+            if (IsOnPartnersOwnSound(Pairings[n].Ahead, reference, q)) ++legs.Aside;
             continue;
         }
         if (!q.Valid || q.Clearance < kClear) continue;
@@ -314,39 +363,30 @@ bool SyncorSourceMap::IsConfirmedByPartners(int32_t i, int32_t reference, const 
         // A partner that stands beside a sound of its own, as another spot microphone of a choir, may hear that sound
         // loudest against the reference even in the cells of `i`: that leg says nothing of where `i` lies.
         if (!same && IsOnPartnersOwnSound(Pairings[n].Ahead, reference, q)) {
-            ++aside;
+            ++legs.Aside;
             continue;
         }
-        ++(same ? agree : disagree);
+        ++(same ? legs.Agree : legs.Disagree);
         // A partner that hears the sound of `i` about as far behind it as the reference does stands as far back.
-        if (same && std::fabs(own.Lag - p.Lag) <= kAlikeBehind * std::fabs(p.Lag)) ++alike;
+        if (same && std::fabs(own.Lag - p.Lag) <= kAlikeBehind * std::fabs(p.Lag)) ++legs.Alike;
     }
-    // Where every partner's leg lies on that partner's own sound, as the other spot microphones of a choir against a
-    // pair's microphone, none says anything of `i`: a track that is no partner, no close microphone, and hears the
-    // sound of `i` as far behind as the reference does, within a pair's spread and with its sign, as the pair's other
-    // microphone, confirms it alone. (On the simulated choirs at five capture starts, a tenor's spot microphone that
-    // was not found to be a close one stood 1.47 times above the rest 399 samples before the pair's left microphone,
-    // the baritone's and the soprano's legs each on their own singer, and the pair's right microphone heard the tenor
-    // 398.2 samples behind it, 1.38 times above the rest: confirmed, the pair's left microphone lined up on its truth
-    // behind the tenor's at three starts, and the tenor's spot was told that it combs the sum where it had been told
-    // that it hears several instruments; at one start the hall's two microphones were then told their distance.
-    // Nothing else changed there or over the 43 batches of other seeds.)
-    if (disagree == 0 && agree == 0 && aside >= kConfirmingPartners) {
-        for (int32_t k = 0; k < Count; ++k) {
-            if (k == i || k == reference || Close[static_cast<size_t>(k)] ||
-                std::find(partners.begin(), partners.end(), k) != partners.end()) {
-                continue;
-            }
-            const Peak& twin = Own[PairIndex(i, k)];
-            if (twin.Valid && twin.Clearance >= kFaintPeak && twin.Inverted == p.Inverted &&
-                std::fabs(twin.Lag - p.Lag) <= kPairSpreadSeconds * SampleRate) {
-                return true;
-            }
+    return legs;
+}
+
+bool SyncorSourceMap::IsConfirmedByTwin(int32_t i, int32_t reference, const Peak& p,
+                                        const std::vector<int32_t>& partners) const {
+    for (int32_t k = 0; k < Count; ++k) {
+        if (k == i || k == reference || Close[static_cast<size_t>(k)] ||
+            std::find(partners.begin(), partners.end(), k) != partners.end()) {
+            continue;
+        }
+        const Peak& twin = Own[PairIndex(i, k)];
+        if (twin.Valid && twin.Clearance >= kFaintPeak && twin.Inverted == p.Inverted &&
+            std::fabs(twin.Lag - p.Lag) <= kPairSpreadSeconds * SampleRate) {
+            return true;
         }
     }
-    // Where partners beside sounds of their own say nothing, one that stands as far back as the reference, as the
-    // other microphone of a pair, confirms it with them.
-    return disagree == 0 && (agree >= kConfirmingPartners || (alike >= 1 && agree + aside >= kConfirmingPartners));
+    return false;
 }
 
 SyncorSourceMap::Placement SyncorSourceMap::PlaceByFaintPartners(int32_t i, int32_t reference) {
@@ -375,17 +415,32 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceByFaintPartners(int32_t i, int3
     // (`IsHardlyHeardFarAhead`): a hi-hat's microphone so placed 4.4 ms before the snare's lay 174 samples off its
     // truth.
     if (!beside && IsHardlyHeardFarAhead(i, reference, p.Lag)) return {};
+    const std::vector<int32_t> partners = FindFaintPartners(i, reference);
+    if (partners.size() < static_cast<size_t>(kFaintConfirming)) return {};
+    CorrelateThroughPartners(i, reference, partners);
+    const std::optional<Legs> legs = CountFaintLegs(i, reference, p);
+    if (!legs || legs->Agree < kFaintConfirming || legs->Agree < 2 * legs->Disagree ||
+        LoudestShare(i) < (close ? kFaintLoudestClose : kFaintLoudest)) {
+        return {};
+    }
+    return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, p.Clearance, p.Width};
+}
+
+std::vector<int32_t> SyncorSourceMap::FindFaintPartners(int32_t i, int32_t reference) const {
     std::vector<int32_t> partners;
     for (int32_t j = 0; j < Count; ++j) {
         const Peak& own = Own[PairIndex(i, j)];
         if (j == i || j == reference || !own.Valid || own.Clearance < kFaintPartner) continue;
-        // Its own sound reaches it before every track that hears it.
+        // Its own sound reaches it before every track that hears it: where one hears it first, none is a partner.
         if (own.Lag >= 0) return {};
         partners.push_back(j);
     }
-    if (partners.size() < static_cast<size_t>(kFaintConfirming)) return {};
-    CorrelateThroughPartners(i, reference, partners);
-    int32_t agree = 0, disagree = 0;
+    return partners;
+}
+
+std::optional<SyncorSourceMap::Legs> SyncorSourceMap::CountFaintLegs(int32_t i, int32_t reference,
+                                                                     const Peak& p) const {
+    Legs legs;
     for (size_t n = 0; n < Pairings.size(); ++n) {
         const Peak& own = Own[PairIndex(i, Pairings[n].Ahead)];
         const Peak& q = Peaks[n];
@@ -399,13 +454,10 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceByFaintPartners(int32_t i, int3
         // search reaches, as a hall microphone hears a spot microphone's singer: the hall's reflections reach it about
         // as loud as the direct sound, and its peak against `i` may lie on any of them.
         if (!same && !InWindow(own.Lag)) continue;
-        if (!same && own.Clearance >= kClear && !IsAnothersInstrument(reference, Pairings[n].Ahead, q)) return {};
+        if (!same && own.Clearance >= kClear && !IsAnothersInstrument(reference, Pairings[n].Ahead, q))
+            return std::nullopt;
         if (q.Clearance < kFaintPeak) continue;
-        ++(same ? agree : disagree);
+        ++(same ? legs.Agree : legs.Disagree);
     }
-    if (agree < kFaintConfirming || agree < 2 * disagree ||
-        LoudestShare(i) < (close ? kFaintLoudestClose : kFaintLoudest)) {
-        return {};
-    }
-    return {Verdict::Measured, static_cast<int32_t>(std::lround(p.Lag)), p.Inverted, p.Height, p.Clearance, p.Width};
+    return legs;
 }

@@ -493,23 +493,7 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceOnSharedInstrument(int32_t i, i
         Close[static_cast<size_t>(reference)] || CountClose() < 2) {
         return {};
     }
-    // The instrument that both hear loudest against its own microphone, of those that both hear clearly: how loud the
-    // two hear it rests on where they stand, not on how much it played in the passage.
-    double heard = 0;
-    for (int32_t c = 0; c < Count; ++c) {
-        const double own = ClaimPower[PairIndex(c, c)];
-        const Peak& track = Own[PairIndex(c, i)];
-        const Peak& base = Own[PairIndex(c, reference)];
-        if (!Close[static_cast<size_t>(c)] || !track.Valid || !base.Valid || track.Clearance < kClear ||
-            base.Clearance < kClear || !(own > 0)) {
-            continue;
-        }
-        const double loudness = ClaimPower[PairIndex(c, i)] * ClaimPower[PairIndex(c, reference)] / (own * own);
-        if (loudness > heard) {
-            heard = loudness;
-            chosen = c;
-        }
-    }
+    chosen = FindLoudestSharedInstrument(i, reference);
     if (chosen < 0) return {};
     const Peak& track = Own[PairIndex(chosen, i)];
     const Peak& base = Own[PairIndex(chosen, reference)];
@@ -527,20 +511,46 @@ SyncorSourceMap::Placement SyncorSourceMap::PlaceOnSharedInstrument(int32_t i, i
     // microphone hears some of the kit in the rear of its pattern.
     const double above = kAboveKitNearestSeconds * SampleRate;
     if (-track.Lag < above || -base.Lag < above) return {};
-    for (int32_t c = 0; c < Count; ++c) {
-        if (!Close[static_cast<size_t>(c)]) continue;
-        const Peak& legTrack = Own[PairIndex(c, i)];
-        const Peak& legBase = Own[PairIndex(c, reference)];
-        if (legTrack.Valid && legBase.Valid && legTrack.Clearance >= kClear && legBase.Clearance >= kClear &&
-            (legTrack.Inverted != legBase.Inverted) != (track.Inverted != base.Inverted)) {
-            return {};
-        }
-    }
+    if (!HearInstrumentsWithOneSign(i, reference, track.Inverted != base.Inverted)) return {};
     return {.Kind = Verdict::Measured,
             .Lag = static_cast<int32_t>(std::lround(first)),
             .Inverted = track.Inverted != base.Inverted,
             .Height = std::min(track.Height, base.Height),
             .Clearance = std::min(track.Clearance, base.Clearance)};
+}
+
+int32_t SyncorSourceMap::FindLoudestSharedInstrument(int32_t i, int32_t reference) const {
+    // How loud the two hear an instrument rests on where they stand, not on how much it played in the passage.
+    int32_t chosen = -1;
+    double heard = 0;
+    for (int32_t c = 0; c < Count; ++c) {
+        const double own = ClaimPower[PairIndex(c, c)];
+        const Peak& track = Own[PairIndex(c, i)];
+        const Peak& base = Own[PairIndex(c, reference)];
+        if (!Close[static_cast<size_t>(c)] || !track.Valid || !base.Valid || track.Clearance < kClear ||
+            base.Clearance < kClear || !(own > 0)) {
+            continue;
+        }
+        const double loudness = ClaimPower[PairIndex(c, i)] * ClaimPower[PairIndex(c, reference)] / (own * own);
+        if (loudness > heard) {
+            heard = loudness;
+            chosen = c;
+        }
+    }
+    return chosen;
+}
+
+bool SyncorSourceMap::HearInstrumentsWithOneSign(int32_t i, int32_t reference, bool inverted) const {
+    for (int32_t c = 0; c < Count; ++c) {
+        if (!Close[static_cast<size_t>(c)]) continue;
+        const Peak& legTrack = Own[PairIndex(c, i)];
+        const Peak& legBase = Own[PairIndex(c, reference)];
+        if (legTrack.Valid && legBase.Valid && legTrack.Clearance >= kClear && legBase.Clearance >= kClear &&
+            (legTrack.Inverted != legBase.Inverted) != inverted) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SyncorSourceMap::HearsOnlyNeighbour(int32_t i, int32_t reference, const Placement& placed) const {

@@ -102,69 +102,137 @@ Cross<Lane> CrossSpectrum(const uint16_t* ar, const uint16_t* ai, const uint16_t
     return {are * bre + aim * bim, are * bim - aim * bre};
 }
 
+/// Whether cells that weigh `w` are added. Four that all weigh nothing are passed over: they add nothing, not even a
+/// sign, as no sum is ever -0 and adding 0 leaves each alone. (Most cells weigh nothing in most pairings, and in
+/// every pairing where a close microphone claimed them.) The last few cells of a row, one at a time, are added
+/// whatever they weigh.
+inline bool IsAdded(Float4 w) {
+    return AnyNonZero(w);
+}
+inline bool IsAdded(float) {
+    return true;
+}
+
+/// Calls `addCells(unclaimed, k)` for the cells of a row from `k` to `end`, four at a time, then for the last
+/// `count` % 4 cells of the row one at a time, with what each cell's claim leaves of `base`. A cell that weighs
+/// nothing for its claim weighs nothing at all: four such cells are passed over.
+template <typename AddCells>
+void ForEachUnclaimed(const float* claimed, float base, int32_t k, int32_t end, int32_t count,
+                      const AddCells& addCells) {
+    for (; k < end; k += 4) {
+        const Float4 unclaimed = Float4(base) - Float4::Load(claimed + k);
+        if (AnyNonZero(unclaimed)) addCells(unclaimed, k);
+    }
+    for (int32_t k = count - count % 4; k < count; ++k) addCells(base - claimed[k], k);
+}
+
+/// Adds the cells of a row of `count` that the wider registers left: from `k` to `end`, and the last few.
+void AddOneWayCells(const syncor_wide::OneWayRow& row, int32_t k, int32_t end, int32_t count) {
+    // Plain pointers: the stores of four floats may alias anything, and would make the compiler load every vector's
+    // address again after each.
+    const uint16_t *ar = row.AheadReal, *ai = row.AheadImaginary, *br = row.BehindReal, *bi = row.BehindImaginary;
+    const int16_t *loud = row.Loud, *against = row.Against, *also = row.Also;
+    float *sumReal = row.Real, *sumImaginary = row.Imaginary, *sumNorm = row.Norm;
+    const float zero = row.Zero, alsoZero = row.AlsoZero, perRamp = row.PerRamp;
+    const bool twoRatios = row.TwoRatios;
+    // A cell's weight, four cells or one.
+    const auto weigh = [&](auto unclaimed, int32_t k) {
+        using Lane = decltype(unclaimed);
+        const Lane level = LoadLevel<Lane>(loud + k);
+        Lane w = Ramp(level - LoadLevel<Lane>(against + k), Lane(zero), perRamp) * unclaimed;
+        if (twoRatios) w = Max(Ramp(level - LoadLevel<Lane>(also + k), Lane(alsoZero), perRamp) * unclaimed, w);
+        return w;
+    };
+    const auto add = [&](auto w, int32_t k) {
+        using Lane = decltype(w);
+        const auto [real, imaginary] = CrossSpectrum<Lane>(ar + k, ai + k, br + k, bi + k);
+        Add(sumReal + k, w * real);
+        Add(sumImaginary + k, w * imaginary);
+        Add(sumNorm + k, w * Sqrt(real * real + imaginary * imaginary));
+    };
+    ForEachUnclaimed(row.Claimed, row.Base, k, end, count, [&](auto unclaimed, int32_t k) {
+        const auto w = weigh(unclaimed, k);
+        if (IsAdded(w)) add(w, k);
+    });
+}
+
+/// `AddOneWayCells` of a pairing and its reverse.
+void AddBothWaysCells(const syncor_wide::BothWaysRow& row, int32_t k, int32_t end, int32_t count) {
+    // Plain pointers, as a single pairing's.
+    const uint16_t *ar = row.AheadReal, *ai = row.AheadImaginary, *br = row.BehindReal, *bi = row.BehindImaginary;
+    const int16_t *al = row.AheadLevel, *bl = row.BehindLevel;
+    float *sumReal = row.Real, *sumImaginary = row.Imaginary, *sumNorm = row.Norm;
+    float *backReal = row.BackReal, *backImaginary = row.BackImaginary, *backNorm = row.BackNorm;
+    const float zero = row.Zero, backZero = row.BackZero, perRamp = row.PerRamp;
+    // A cell's weight each way, four cells or one.
+    const auto weigh = [&](auto unclaimed, int32_t k) {
+        using Lane = decltype(unclaimed);
+        const Lane ratio = LoadLevel<Lane>(bl + k) - LoadLevel<Lane>(al + k);
+        return std::pair<Lane, Lane>{Ramp(ratio, Lane(zero), perRamp) * unclaimed,
+                                     Ramp(Lane(0.0f) - ratio, Lane(backZero), perRamp) * unclaimed};
+    };
+    const auto add = [&](auto w, auto v, int32_t k, bool forthWeighs, bool backWeighs) {
+        using Lane = decltype(w);
+        const auto [real, imaginary] = CrossSpectrum<Lane>(ar + k, ai + k, br + k, bi + k);
+        const Lane magnitude = Sqrt(real * real + imaginary * imaginary);
+        if (forthWeighs) {
+            Add(sumReal + k, w * real);
+            Add(sumImaginary + k, w * imaginary);
+            Add(sumNorm + k, w * magnitude);
+        }
+        if (backWeighs) {
+            Add(backReal + k, v * real);
+            Subtract(backImaginary + k, v * imaginary);
+            Add(backNorm + k, v * magnitude);
+        }
+    };
+    ForEachUnclaimed(row.Claimed, row.Base, k, end, count, [&](auto unclaimed, int32_t k) {
+        const auto [w, v] = weigh(unclaimed, k);
+        const bool forthWeighs = IsAdded(w), backWeighs = IsAdded(v);
+        if (forthWeighs || backWeighs) add(w, v, k, forthWeighs, backWeighs);
+    });
+}
+
 }  // namespace
 
 void SyncorSourceMap::AddCrossSpectra(const Pairing& pairing, const Block& block, const Claims& claims,
                                       float* sums) const {
-    const Spectra& b = Tracks[static_cast<size_t>(pairing.Behind)];
-    const Spectra& a = Tracks[static_cast<size_t>(pairing.Ahead)];
-    const bool twoRatios = pairing.Also != pairing.Against;
-    const float zero = ZeroOfRatio(pairing.Loud, pairing.Against), alsoZero = ZeroOfRatio(pairing.Loud, pairing.Also);
-    const int32_t count = block.LastBin - block.FirstBin;
-    float* sumReal = sums + block.FirstBin;
-    float* sumImaginary = sums + Bins + block.FirstBin;
-    float* sumNorm = sums + 2 * Bins + block.FirstBin;
-    constexpr float perRamp = 1.0f / kRamp;
     // Eight cells at a time where the processor can, with the same bits. (Eight copies of one noise at 48 kHz, on a
     // busy machine: these sums took 4.8 ms of an analysis, so 2.3.)
     static const bool wide = syncor_wide::IsAvailable();
     for (int32_t f = block.FirstFrame; f < block.LastFrame; ++f) {
-        // Plain pointers: the stores of four floats may alias anything, and would make the compiler load every
-        // vector's address again after each.
-        const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins) + static_cast<size_t>(block.FirstBin);
-        const float* claimed = claims.Cells + row;
-        const int16_t* loud = Tracks[static_cast<size_t>(pairing.Loud)].Level.get() + row;
-        const int16_t* against = Tracks[static_cast<size_t>(pairing.Against)].Level.get() + row;
-        const int16_t* also = Tracks[static_cast<size_t>(pairing.Also)].Level.get() + row;
-        const uint16_t *ar = a.Real.get() + row, *ai = a.Imaginary.get() + row;
-        const uint16_t *br = b.Real.get() + row, *bi = b.Imaginary.get() + row;
+        const syncor_wide::OneWayRow row = GetOneWayRow(pairing, block, claims, sums, f);
         const auto [begin, end] = GetWeighed(block, f);
-        int32_t k = begin;
-        if (wide) {
-            k = syncor_wide::AddOneWay(
-                {claimed, ar, ai, br, bi, loud, against, also, sumReal, sumImaginary, sumNorm, claims.Base, zero,
-                 alsoZero, 1.0f / kRamp, twoRatios, WeighedFully[static_cast<size_t>(f)]},
-                k, end);
-        }
-        // A cell's weight, four cells or one.
-        const auto weigh = [&](auto unclaimed, int32_t k) {
-            using Lane = decltype(unclaimed);
-            const Lane level = LoadLevel<Lane>(loud + k);
-            Lane w = Ramp(level - LoadLevel<Lane>(against + k), Lane(zero), perRamp) * unclaimed;
-            if (twoRatios) w = Max(Ramp(level - LoadLevel<Lane>(also + k), Lane(alsoZero), perRamp) * unclaimed, w);
-            return w;
-        };
-        const auto add = [&](auto w, int32_t k) {
-            using Lane = decltype(w);
-            const auto [real, imaginary] = CrossSpectrum<Lane>(ar + k, ai + k, br + k, bi + k);
-            Add(sumReal + k, w * real);
-            Add(sumImaginary + k, w * imaginary);
-            Add(sumNorm + k, w * Sqrt(real * real + imaginary * imaginary));
-        };
-        for (; k < end; k += 4) {
-            const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);
-            // A cell that weighs nothing for its claim weighs nothing at all.
-            if (!AnyNonZero(unclaimed)) continue;
-            const Float4 w = weigh(unclaimed, k);
-            // Cells that weigh nothing add nothing, not even a sign: no sum is ever -0, so adding 0 leaves each alone.
-            // Most cells weigh nothing in most pairings, and in every pairing where a close microphone claimed them.
-            if (!AnyNonZero(w)) continue;
-            add(w, k);
-        }
-        for (int32_t k = count - count % 4; k < count; ++k) add(weigh(claims.Base - claimed[k], k), k);
+        const int32_t k = wide ? syncor_wide::AddOneWay(row, begin, end) : begin;
+        AddOneWayCells(row, k, end, block.LastBin - block.FirstBin);
     }
 }
 
+syncor_wide::OneWayRow SyncorSourceMap::GetOneWayRow(const Pairing& pairing, const Block& block, const Claims& claims,
+                                                     float* sums, int32_t f) const {
+    const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins) + static_cast<size_t>(block.FirstBin);
+    const Spectra& b = Tracks[static_cast<size_t>(pairing.Behind)];
+    const Spectra& a = Tracks[static_cast<size_t>(pairing.Ahead)];
+    const auto level = [&](int32_t t) -> const int16_t* { return Tracks[static_cast<size_t>(t)].Level.get() + row; };
+    float* real = sums + block.FirstBin;
+    return {claims.Cells + row,
+            a.Real.get() + row,
+            a.Imaginary.get() + row,
+            b.Real.get() + row,
+            b.Imaginary.get() + row,
+            level(pairing.Loud),
+            level(pairing.Against),
+            level(pairing.Also),
+            real,
+            real + Bins,
+            real + 2 * Bins,
+            claims.Base,
+            ZeroOfRatio(pairing.Loud, pairing.Against),
+            ZeroOfRatio(pairing.Loud, pairing.Also),
+            1.0f / kRamp,
+            pairing.Also != pairing.Against,
+            WeighedFully[static_cast<size_t>(f)]};
+}
 void SyncorSourceMap::FindWeighed(const Claims& claims) {
     Weighed.resize(static_cast<size_t>(Frames));
     WeighedFully.resize(static_cast<size_t>(Frames));
@@ -213,76 +281,47 @@ bool SyncorSourceMap::IsReverse(const Pairing& forth, const Pairing& back) {
 
 void SyncorSourceMap::AddCrossSpectraBothWays(const Pairing& pairing, const Block& block, const Claims& claims,
                                               float* forth, float* back) const {
-    const Spectra& b = Tracks[static_cast<size_t>(pairing.Behind)];
-    const Spectra& a = Tracks[static_cast<size_t>(pairing.Ahead)];
-    const float zero = ZeroOfRatio(pairing.Behind, pairing.Ahead),
-                backZero = ZeroOfRatio(pairing.Ahead, pairing.Behind);
-    const int32_t count = block.LastBin - block.FirstBin;
-    float* sumReal = forth + block.FirstBin;
-    float* sumImaginary = forth + Bins + block.FirstBin;
-    float* sumNorm = forth + 2 * Bins + block.FirstBin;
-    float* backReal = back + block.FirstBin;
-    float* backImaginary = back + Bins + block.FirstBin;
-    float* backNorm = back + 2 * Bins + block.FirstBin;
     // The other way round, the level ratio is the negative of this one (0 - x and a - b are exact), the cross
     // spectrum the conjugate (b - a is exactly -(a - b)) and the norm the same magnitude of it, worked out as
-    // `AddCrossSpectra` works it out: so both sums hold the bits of their own passes.
-    constexpr float perRamp = 1.0f / kRamp;
-    // Eight cells at a time where the processor can, with the same bits. (Eight copies of one noise at 48 kHz, on a
-    // busy machine: the sums of the pairs of every track took 31 ms, so 15 to 21.)
+    // `AddCrossSpectra` works it out: so both sums hold the bits of their own passes. Eight cells at a time where the
+    // processor can, with the same bits. (Eight copies of one noise at 48 kHz, on a busy machine: the sums of the pairs
+    // of every track took 31 ms, so 15 to 21.)
     static const bool wide = syncor_wide::IsAvailable();
     for (int32_t f = block.FirstFrame; f < block.LastFrame; ++f) {
-        const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins) + static_cast<size_t>(block.FirstBin);
-        const float* claimed = claims.Cells + row;
-        const uint16_t *ar = a.Real.get() + row, *ai = a.Imaginary.get() + row;
-        const uint16_t *br = b.Real.get() + row, *bi = b.Imaginary.get() + row;
-        const int16_t *al = a.Level.get() + row, *bl = b.Level.get() + row;
+        const syncor_wide::BothWaysRow row = GetBothWaysRow(pairing, block, claims, forth, back, f);
         const auto [begin, end] = GetWeighed(block, f);
-        int32_t k = begin;
-        if (wide) {
-            k = syncor_wide::AddBothWays(
-                {claimed, ar, ai, br, bi, al, bl, sumReal, sumImaginary, sumNorm, backReal, backImaginary, backNorm,
-                 claims.Base, zero, backZero, 1.0f / kRamp, WeighedFully[static_cast<size_t>(f)]},
-                k, end);
-        }
-        // A cell's weight each way, four cells or one.
-        const auto weigh = [&](auto unclaimed, int32_t k) {
-            using Lane = decltype(unclaimed);
-            const Lane ratio = LoadLevel<Lane>(bl + k) - LoadLevel<Lane>(al + k);
-            return std::pair<Lane, Lane>{Ramp(ratio, Lane(zero), perRamp) * unclaimed,
-                                         Ramp(Lane(0.0f) - ratio, Lane(backZero), perRamp) * unclaimed};
-        };
-        const auto add = [&](auto w, auto v, int32_t k, bool forthWeighs, bool backWeighs) {
-            using Lane = decltype(w);
-            const auto [real, imaginary] = CrossSpectrum<Lane>(ar + k, ai + k, br + k, bi + k);
-            const Lane magnitude = Sqrt(real * real + imaginary * imaginary);
-            if (forthWeighs) {
-                Add(sumReal + k, w * real);
-                Add(sumImaginary + k, w * imaginary);
-                Add(sumNorm + k, w * magnitude);
-            }
-            if (backWeighs) {
-                Add(backReal + k, v * real);
-                Subtract(backImaginary + k, v * imaginary);
-                Add(backNorm + k, v * magnitude);
-            }
-        };
-        for (; k < end; k += 4) {
-            const Float4 unclaimed = Float4(claims.Base) - Float4::Load(claimed + k);
-            // A cell that weighs nothing for its claim weighs nothing at all.
-            if (!AnyNonZero(unclaimed)) continue;
-            const auto [w, v] = weigh(unclaimed, k);
-            const bool forthWeighs = AnyNonZero(w), backWeighs = AnyNonZero(v);
-            if (!forthWeighs && !backWeighs) continue;
-            add(w, v, k, forthWeighs, backWeighs);
-        }
-        for (int32_t k = count - count % 4; k < count; ++k) {
-            const auto [w, v] = weigh(claims.Base - claimed[k], k);
-            add(w, v, k, true, true);
-        }
+        const int32_t k = wide ? syncor_wide::AddBothWays(row, begin, end) : begin;
+        AddBothWaysCells(row, k, end, block.LastBin - block.FirstBin);
     }
 }
 
+syncor_wide::BothWaysRow SyncorSourceMap::GetBothWaysRow(const Pairing& pairing, const Block& block,
+                                                         const Claims& claims, float* forth, float* back,
+                                                         int32_t f) const {
+    const size_t row = static_cast<size_t>(f) * static_cast<size_t>(Bins) + static_cast<size_t>(block.FirstBin);
+    const Spectra& b = Tracks[static_cast<size_t>(pairing.Behind)];
+    const Spectra& a = Tracks[static_cast<size_t>(pairing.Ahead)];
+    float* real = forth + block.FirstBin;
+    float* backReal = back + block.FirstBin;
+    return {claims.Cells + row,
+            a.Real.get() + row,
+            a.Imaginary.get() + row,
+            b.Real.get() + row,
+            b.Imaginary.get() + row,
+            a.Level.get() + row,
+            b.Level.get() + row,
+            real,
+            real + Bins,
+            real + 2 * Bins,
+            backReal,
+            backReal + Bins,
+            backReal + 2 * Bins,
+            claims.Base,
+            ZeroOfRatio(pairing.Behind, pairing.Ahead),
+            ZeroOfRatio(pairing.Ahead, pairing.Behind),
+            1.0f / kRamp,
+            WeighedFully[static_cast<size_t>(f)]};
+}
 void SyncorSourceMap::Correlate(const std::vector<Pairing>& pairings, std::vector<Peak>& peaks, bool correct,
                                 const Weights* claimed) {
     const auto bins = static_cast<size_t>(Bins);

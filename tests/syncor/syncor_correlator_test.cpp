@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -262,7 +261,6 @@ TEST(SyncorSourceMap, FindsWhereAFarCopysEnergyArrives) {
         map.Map();
         SyncorSourceMap::Arrival arrival;
         map.FindBeyond(2, 0, arrival);
-        std::printf("lag %5d: arrival at %5d, %.2f times above the window\n", test.Lag, arrival.Lag, arrival.Clearance);
         if (test.Beyond) {
             EXPECT_LE(std::abs(arrival.Lag - test.Lag), SyncorSourceMap::kFarZone * std::abs(test.Lag));
             EXPECT_GE(arrival.Clearance, 2.0);

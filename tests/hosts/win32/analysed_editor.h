@@ -12,9 +12,8 @@
 #include <utility>
 
 #include "plugin_host.h"
+#include "support/syncor/rate_and_block.h"
 
-inline constexpr double kRate = 48000.0;
-inline constexpr int32_t kBlock = 512;
 /// Far longer, in milliseconds, than the busiest machine takes to show the editor or to finish an analysis: only a
 /// hang reaches it. And the steps in which the tests pump.
 inline constexpr int32_t kPatience = 60000;

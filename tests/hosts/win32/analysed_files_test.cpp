@@ -14,13 +14,13 @@
 #include "hosts/win32/host_program.h"
 #include "hosts/win32/packaged_library.h"
 #include "plugin_host.h"
+#include "support/syncor/rate_and_block.h"
 
 using namespace TestHost;
 
 namespace {
 
-constexpr double kRate = 48000.0;
-constexpr int32_t kFrames = 4 * 48000;
+constexpr int32_t kFrames = static_cast<int32_t>(4 * kRate);
 /// Beyond the default "Maximum delay" of 10 ms at 48 kHz.
 constexpr int32_t kFar = 720;
 /// The editor, about three seconds of audio at twice real time and the box, on a machine whose every core is busy.

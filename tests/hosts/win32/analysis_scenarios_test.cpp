@@ -14,13 +14,12 @@
 #include "hosts/win32/packaged_library.h"
 #include "plugin_host.h"
 #include "scenario.h"
+#include "support/syncor/rate_and_block.h"
 
 using namespace TestHost;
 
 namespace {
 
-constexpr double kRate = 48000.0;
-constexpr int32_t kBlock = 512;
 constexpr double kSeconds = 4.0;
 constexpr const char* kButton = "analyse_button.bmp";
 const std::filesystem::path kPictures = "pictures/analysis";

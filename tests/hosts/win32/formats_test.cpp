@@ -13,13 +13,12 @@
 #include "hosts/win32/host_program.h"
 #include "hosts/win32/packaged_library.h"
 #include "plugin_host.h"
+#include "support/syncor/rate_and_block.h"
 
 using namespace TestHost;
 
 namespace {
 
-constexpr double kRate = 48000.0;
-constexpr int32_t kBlock = 512;
 constexpr uint32_t kBypassID = 32767;
 /// Far longer than the host takes to play a few blocks, on a busy machine.
 constexpr ULONGLONG kHostPatience = 300000;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plugin_host.h"
+#include "support/syncor/rate_and_block.h"
 
 /// The packaged library's file, beside the test programs.
 inline constexpr const wchar_t* kPackagedLibrary = L"Syncor.dll";
@@ -14,7 +15,7 @@ inline constexpr const wchar_t* kPackagedLibrary = L"Syncor.dll";
 /// A new instance of `format` from `library`, prepared to play blocks of `block` frames at `rate`. Null, and a failure
 /// that says why, where the format's entry fails.
 inline std::unique_ptr<TestHost::Instance> CreatePrepared(TestHost::Library& library, TestHost::Format format,
-                                                          double rate = 48000.0, int32_t block = 512) {
+                                                          double rate = kRate, int32_t block = kBlock) {
     std::string error;
     std::unique_ptr<TestHost::Instance> instance = library.Create(format, error);
     EXPECT_NE(instance, nullptr) << error;
@@ -35,7 +36,7 @@ protected:
 
     const TestHost::InstalledData Installed{kPackagedData, "syncor-packaged-library-backup"};
 
-    std::unique_ptr<TestHost::Instance> Create(TestHost::Format format, double rate = 48000.0, int32_t block = 512) {
+    std::unique_ptr<TestHost::Instance> Create(TestHost::Format format, double rate = kRate, int32_t block = kBlock) {
         return CreatePrepared(Library, format, rate, block);
     }
 

@@ -30,6 +30,23 @@ const char* GetVerdictName(Verdict verdict) {
 
 namespace {
 
+Signal Drums(size_t length, uint32_t seed) {
+    return DrumsLike(length, kRate, seed);
+}
+
+/// The filters of the table's tracks: none, a low-pass and a room.
+Signal AsItIs(const Signal& signal) {
+    return signal;
+}
+
+Signal LowPassedAt2k(const Signal& signal) {
+    return LowPassed(signal, 2000, kRate);
+}
+
+Signal InARoom(const Signal& signal) {
+    return Reverberated(signal, kRate);
+}
+
 struct MaterialCase {
     const char* Name;
     Material Make;
@@ -44,14 +61,14 @@ struct FilterCase {
 
 std::vector<PairRow> MeasurePairs() {
     const MaterialCase materials[] = {
-        {"noise", [](size_t n, uint32_t seed) { return Noise(n, seed); }},
-        {"drums", [](size_t n, uint32_t seed) { return DrumsLike(n, kRate, seed); }},
+        {"noise", Noise},
+        {"drums", Drums},
         {"speech", Speech},
     };
     const FilterCase filters[] = {
-        {"plain", [](const Signal& s) { return s; }},
-        {"low-passed", [](const Signal& s) { return LowPassed(s, 2000, kRate); }},
-        {"reverberated", [](const Signal& s) { return Reverberated(s, kRate); }},
+        {"plain", AsItIs},
+        {"low-passed", LowPassedAt2k},
+        {"reverberated", InARoom},
     };
     struct Pair {
         const char* Name;
@@ -90,17 +107,17 @@ std::vector<SweepRow> MeasureSweep() {
         bool MayBeImprecise;
     };
     const SweepCase cases[] = {
-        {"drums", [](size_t n, uint32_t seed) { return DrumsLike(n, kRate, seed); }, 0, true},
-        {"drums", [](size_t n, uint32_t seed) { return DrumsLike(n, kRate, seed); }, 20, false},
+        {"drums", Drums, 0, true},
+        {"drums", Drums, 20, false},
         {"speech", Speech, 0, false},
-        {"noise", [](size_t n, uint32_t seed) { return Noise(n, seed); }, 0, false},
+        {"noise", Noise, 0, false},
     };
     SyncorCorrelator correlator;
     correlator.Setup(kLength);
     std::vector<SweepRow> rows;
     for (const SweepCase& test : cases) {
         const Signal source = test.Make(kMaterialLength, 1);
-        const Signal filtered = LowPassed(source, 2000, kRate);
+        const Signal filtered = LowPassedAt2k(source);
         for (const int32_t lag : {137, -301}) {
             for (const bool filterReference : {false, true}) {
                 const Signal moved = MakeTrack(filterReference ? source : filtered, lag, 1.0f);
@@ -126,18 +143,14 @@ std::vector<ShortcutRow> MeasureShortcuts() {
         int32_t Lag;
         bool Related;
     };
-    const Filter plain = [](const Signal& s) { return s; };
-    const Filter lowPassed = [](const Signal& s) { return LowPassed(s, 2000, kRate); };
-    const Material noise = [](size_t n, uint32_t seed) { return Noise(n, seed); };
-    const Material drums = [](size_t n, uint32_t seed) { return DrumsLike(n, kRate, seed); };
     const ShortcutCase cases[] = {
-        {"noise", noise, plain, 20, 137, true},
-        {"noise low-passed", noise, lowPassed, 0, -301, true},
-        {"drums low-passed", drums, lowPassed, 0, 137, true},
-        {"drums reverberated", drums, [](const Signal& s) { return Reverberated(s, kRate); }, 0, -301, true},
-        {"speech low-passed", Speech, lowPassed, 0, 137, true},
-        {"speech beyond", Speech, plain, 20, 720, true},
-        {"speech unrelated", Speech, plain, 0, 0, false},
+        {"noise", Noise, AsItIs, 20, 137, true},
+        {"noise low-passed", Noise, LowPassedAt2k, 0, -301, true},
+        {"drums low-passed", Drums, LowPassedAt2k, 0, 137, true},
+        {"drums reverberated", Drums, InARoom, 0, -301, true},
+        {"speech low-passed", Speech, LowPassedAt2k, 0, 137, true},
+        {"speech beyond", Speech, AsItIs, 20, 720, true},
+        {"speech unrelated", Speech, AsItIs, 0, 0, false},
     };
     SyncorCorrelator correlator;
     correlator.Setup(kLength);
