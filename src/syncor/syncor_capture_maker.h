@@ -6,7 +6,7 @@
 
 #include "core/lock.h"
 #include "core/thread.h"
-#include "syncor/syncor_audio_effect_plugin.h"
+#include "syncor/syncor_hand_over.h"
 
 class SyncorGroup;
 class SyncorGroups;
@@ -38,6 +38,8 @@ public:
     static void MakeCaptures(SyncorGroup& group);
 
 private:
+    static constexpr int32_t kGroupCount = SyncorHandOver::kGroupCount;
+
     /// Makes and installs a transform of `length` samples unless one is there.
     void MakeTransform(int32_t length);
     /// What the thread was asked for, once.

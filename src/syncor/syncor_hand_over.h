@@ -10,6 +10,8 @@
 #include "plugin/effect/audio_effect_multi_plugin.h"
 #include "syncor/syncor_group.h"
 
+class SyncorAudioEffectPlugin;
+
 /// How a press of "Analyse" hands a group's captures to the worker, and the one transform of a table of groups
 /// (`SyncorGroups`) with which the worker correlates them. A press goes through it in this order:
 ///

@@ -49,8 +49,7 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
     {
         const RSynchronizer::Locker own(GetLock());
         const RSynchronizer::Locker shared(Shared.Lock);
-        if (SyncorGroup* group = MemberRecord.Member) group->Leave(*this);
-        MemberRecord.Member = nullptr;
+        SyncorGroup::Withdraw(*this);
         // The spectrum that the instance lent last, in this group or in one that it left, is read no more once it
         // goes.
         if (MemberRecord.Coherence.IsLent()) GetGroups().FinishCombining();
@@ -72,18 +71,7 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
 SyncorGroup& SyncorAudioEffectPlugin::JoinGroup() {
     R_ASSERT_HELD(Shared.Lock);
     SyncorGroup& group = GetGroups()[GetGroup()];
-    if (MemberRecord.Member == &group) return group;
-    if (SyncorGroup* former = MemberRecord.Member) {
-        former->Leave(*this);
-        // A capture started for the former group's analysis ends with it: counted in the cycles of that group, it
-        // would never continue in this one. Its buffer stays until the next "Analyse", so the block frees nothing.
-        if (IsCapturing()) {
-            MemberRecord.CaptureStart = SyncorMemberRecord::kNotCapturing;
-            if (State == AnalysisState::Capturing) SetNotDone(SyncorAnalysisReason::NotPlayed);
-        }
-    }
-    MemberRecord.Member = &group;
-    group.Join(*this);
+    group.Enrol(*this);
     return group;
 }
 
