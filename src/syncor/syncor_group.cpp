@@ -1,12 +1,11 @@
 #include "syncor/syncor_group.h"
 
-#include "core/thread_checks.h"
-#include "core/wrapping_count.h"
-#include "syncor/syncor_group_track.h"
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
+
+#include "core/thread_checks.h"
+#include "syncor/syncor_group_track.h"
 
 // The tracks of a group meet once per host block. A cycle is the set of tracks that processed one host position; the
 // first track of a cycle that brings a new position closes it, before any track processes the new block.
@@ -24,12 +23,6 @@ ROwnedPtr<T> BorrowOrMake(T* borrowed) {
 
 bool SyncorGroup::IsSamePosition(double a, double b) {
     return std::fabs(a - b) <= kSamePosition;
-}
-
-SyncorGroupRecord::Spectrum SyncorGroupRecord::CopySpectrum(int32_t index) {
-    R_ASSERT_GUI_THREAD();
-    const RSynchronizer::Locker locker(Lock);
-    return index == 0 ? CoherenceSpectrum : WeightedCoherenceSpectrum;
 }
 
 SyncorGroup::SyncorGroup(int32_t index, RSynchronizer& lock, RThread* worker, SyncorCoherenceSums* sums,
@@ -109,12 +102,6 @@ void SyncorGroup::Leave(SyncorGroupTrack& track) {
         if (Job.Members[i].Track == &track) Job.Members[i].Track = nullptr;
     }
     if (Worker && track.IsCapturing()) Worker->WakeUp();
-}
-
-bool SyncorGroup::AwaitsCaptures(uint32_t press) const {
-    const RSynchronizer::Locker locker(Lock);
-    if (RIsLaterCount(press, Press) || Job.Step != Stage::Idle) return true;
-    return std::any_of(Tracks.begin(), Tracks.end(), [](const Track* track) { return track->IsCapturing(); });
 }
 
 uint32_t SyncorGroup::Sync(SyncorGroupTrack& track, double position, int32_t frames, bool hostBlockStart) {
@@ -203,31 +190,4 @@ void SyncorGroup::CloseCycle(Track& closing, double position) {
     BlockTime = position;
     ++Record.Cycle;
     closing.GetGroupPart().PassedStopped = true;
-}
-
-void SyncorGroup::ReleaseAnalysis() {
-    std::vector<Slot> members;
-    Room spare;
-    {
-        const RSynchronizer::Locker locker(Lock);
-        members.swap(Job.Members);
-        spare.swap(Spare);
-        Job.Count = 0;
-        Job.Measurement.Forget();
-        Job.Step = Stage::Idle;
-        // A press that superseded the analysis went with it: the next project's first results apply.
-        Job.Superseded = false;
-    }
-    // Freed once the lock is let go.
-}
-
-SyncorGroup::Room SyncorGroup::MakeRoom(size_t tracks) {
-    return Room(tracks);
-}
-
-void SyncorGroup::Grow(Room& room) {
-    if (room.size() <= Job.Members.size()) return;
-    // The slots' buffers move; nothing is allocated or freed.
-    for (size_t i = 0; i < Job.Members.size(); ++i) room[i] = std::move(Job.Members[i]);
-    Job.Members.swap(room);
 }

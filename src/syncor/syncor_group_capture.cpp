@@ -2,7 +2,6 @@
 #include <cmath>
 #include <span>
 
-#include "core/library.h"
 #include "core/thread_checks.h"
 #include "dsp/vector/vector.h"
 #include "plugin/effect/time_info.h"
@@ -11,7 +10,8 @@
 
 // After "Analyse" every track of the group captures its input, on the group's timeline: the host's samples, with the
 // jumps taken out that every track made together (a loop's seam). Once every capture is complete, the block that
-// closes the cycle hands them over to the worker, and a later one applies what the worker found.
+// closes the cycle hands them over to the worker (`syncor_group_hand_over.cpp`), and a later one applies what the
+// worker found (`syncor_group_results.cpp`).
 
 namespace {
 
@@ -20,43 +20,8 @@ constexpr double kSecondsPerMinute = 60.0;
 constexpr double kGapTolerance = 0.25;
 /// Hosts that give only quarter notes round them to about this many.
 constexpr double kQuarterRounding = 1e-4;
-/// Captures whose starts on the timeline lie further than this, in samples, from whole samples apart did not play the
-/// same samples.
-constexpr double kStartTolerance = 0.25;
 
 }  // namespace
-
-void SyncorGroup::StartAnalysis(Room& room, uint32_t press) {
-    R_ASSERT_GUI_THREAD();
-    R_ASSERT_HELD(Lock);
-    // The captures from now on are this press's, whether the present ones are or those after an analysis under way.
-    Press = press;
-    PressCycle = Record.Cycle;
-    SeamCount = 0;
-    Line.Played = false;
-    Line.Trouble = SyncorCaptureTrouble::None;
-    if (Job.Step != Stage::Idle) {
-        Job.Superseded = true;
-        // Kept for the hand-over after the one under way, which may take more tracks than the slots hold now.
-        if (room.size() > Spare.size()) Spare.swap(room);
-    } else {
-        Grow(room);
-    }
-}
-
-void SyncorGroup::Enlist(Track& track) {
-    R_ASSERT_GUI_THREAD();
-    R_ASSERT_HELD(Lock);
-    // A second "Analyse" during a capture keeps what it has collected, and its start; a capture sized for another rate
-    // or channel count is replaced.
-    SyncorMemberRecord& part = track.GetGroupPart();
-    const int32_t length = SyncorCapture::GetLengthAt(track.GetSampleRate());
-    if (!track.IsCapturing() || !part.CaptureData.Fits(length, track.GetCaptureChannels())) {
-        part.CaptureMade = false;
-        part.CaptureStart = static_cast<int32_t>(PressCycle);
-    }
-    part.AnalysisNumber = Press;
-}
 
 bool SyncorGroup::GiveCapture(Track& track, SyncorCapture& capture) {
     R_ASSERT_HELD(Lock);
@@ -193,136 +158,4 @@ SyncorCaptureTrouble SyncorGroup::GetCaptureTrouble() const {
     R_ASSERT_HELD(Lock);
     if (!Line.Played) return SyncorCaptureTrouble::NotPlaying;
     return Line.Trouble != SyncorCaptureTrouble::None ? Line.Trouble : SyncorCaptureTrouble::Stopped;
-}
-
-void SyncorGroup::HandOver(const Track& closing) {
-    if (Job.Step != Stage::Idle) return;
-    Instances& members = CaptureList;
-    members.clear();
-    for (Track* track : Tracks) {
-        if (track->IsCapturing()) members.push_back(track);
-    }
-    if (members.empty() || WaitForCaptures(members)) return;
-    LeaveOutBeyondRoom(members);
-
-    Instances& tracks = MeasureList;
-    FindComparableCaptures(closing, members, tracks);
-    // In samples of the rate that the captures ran at: the pressing instance may not have known its rate, and a track
-    // may have changed its rate since.
-    const int32_t maxLag = tracks.empty() ? 0 : tracks.front()->GetMaxLag();
-    if (tracks.size() >= 2) {
-        if (const SyncorCaptureTrouble trouble = FindStarts(members, tracks, maxLag);
-            trouble != SyncorCaptureTrouble::None) {
-            return RestartCaptures(trouble);
-        }
-    }
-
-    bool main = false;
-    for (size_t i = 0; i < members.size(); ++i) {
-        Track& track = *members[i];
-        SyncorMemberRecord& part = track.GetGroupPart();
-        Slot& slot = Job.Members[i];
-        slot.Track = &track;
-        slot.Analysed = std::find(tracks.begin(), tracks.end(), &track) != tracks.end();
-        slot.Main = track.IsMainTrack();
-        main |= slot.Analysed && slot.Main;
-        slot.NoiseFloor = static_cast<float>(track.GetNoiseFloorAmplitude());
-        slot.UserDelay = track.GetUserDelay();
-        slot.Played = {std::max(track.GetComputedDelay() + slot.UserDelay, 0), track.IsPhaseInverted()};
-        slot.Measured = {};
-        if (!slot.Analysed) {
-            slot.Measured.Why = part.CaptureData.IsComplete() ? SyncorAnalysisReason::OtherSampleRate
-                                : track.IsHostBypassed()      ? SyncorAnalysisReason::Bypassed
-                                                              : SyncorAnalysisReason::NotPlayed;
-        }
-        // The worker takes the audio, and frees it: the track keeps an empty capture until the results come.
-        std::swap(slot.Capture, part.CaptureData);
-    }
-    Job.Count = members.size();
-    Job.Failed = false;
-    Job.Press = Press;
-    Job.Measurement.Configure(maxLag, tracks.empty() || tracks.front()->AnalysesWithPhase());
-    // An analysis of two tracks or more without a main track takes one draw from the process's random state, here on
-    // the audio thread where that state is guarded, so that whatever else draws from it, as the preset randomiser,
-    // sees the same sequence. The reference itself is chosen by what the tracks measure; a track alone draws nothing.
-    if (!main && tracks.size() >= 2) RLibrary::NextRandom();
-    Job.Step = Stage::HandedOver;
-    if (Worker) Worker->WakeUp();
-}
-
-void SyncorGroup::LeaveOutBeyondRoom(Instances& members) {
-    if (members.size() > Job.Members.size()) Grow(Spare);
-    if (members.size() <= Job.Members.size()) return;
-    // Tracks that joined the group while "Analyse" was being pressed, beyond the room that the press made: slots made
-    // here would be made in an audio block. The capture stays with the track until the next "Analyse" frees it.
-    for (Track* track : std::span(members).subspan(Job.Members.size())) {
-        track->GetGroupPart().CaptureStart = SyncorMemberRecord::kNotCapturing;
-        if (track->GetAnalysisState() == Track::AnalysisState::Capturing)
-            track->SetNotDone(SyncorAnalysisReason::AddedDuringAnalysis);
-    }
-    members.resize(Job.Members.size());
-}
-
-SyncorCaptureTrouble SyncorGroup::FindStarts(const Instances& members, const Instances& tracks, int32_t maxLag) {
-    const SyncorCapture& first = tracks.front()->GetGroupPart().CaptureData;
-    const double origin = first.Start;
-    const int32_t limit = first.GetHalf() / 2;
-    int32_t earliest = 0, latest = 0;
-    for (size_t i = 0; i < members.size(); ++i) {
-        const Track* track = members[i];
-        if (std::find(tracks.begin(), tracks.end(), track) == tracks.end()) continue;
-        const double exact = track->GetMemberRecord().CaptureData.Start - origin;
-        const double whole = std::round(exact);
-        // Between two samples: the tracks did not play the same samples.
-        if (std::fabs(exact - whole) > kStartTolerance) return SyncorCaptureTrouble::Jumped;
-        // The slot that `HandOver` gives the track.
-        int32_t& offset = Job.Members[i].StartOffset;
-        offset = static_cast<int32_t>(whole);
-        earliest = std::min(earliest, offset);
-        latest = std::max(latest, offset);
-    }
-    // So far apart that too little audio is common to both.
-    return latest - earliest + maxLag > limit ? SyncorCaptureTrouble::FarApart : SyncorCaptureTrouble::None;
-}
-
-bool SyncorGroup::WaitForCaptures(const Instances& members) const {
-    return std::any_of(members.begin(), members.end(), [&](const Track* track) {
-        const SyncorMemberRecord& part = track->GetMemberRecord();
-        const SyncorCapture& capture = part.CaptureData;
-        // One whose capture is being made waits for it, however long the maker takes.
-        if (!part.CaptureMade) return true;
-        return capture.GetLength() > 0 && !capture.IsComplete() && Record.Cycle - part.LastCycle <= kStalledCycles;
-    });
-}
-
-void SyncorGroup::FindComparableCaptures(const Track& closing, const Instances& members, Instances& comparable) {
-    const auto captureOf = [](const Track* track) -> const SyncorCapture& {
-        return track->GetMemberRecord().CaptureData;
-    };
-    const auto countLike = [&](const Track* model) {
-        return std::count_if(members.begin(), members.end(), [&](const Track* track) {
-            return captureOf(track).IsComplete() && captureOf(track).IsComparable(captureOf(model));
-        });
-    };
-    // The most tracks that one measurement can take; on a tie, the closing track's.
-    const Track* model = nullptr;
-    ptrdiff_t most = 0;
-    if (captureOf(&closing).IsComplete() && closing.IsCapturing()) {
-        model = &closing;
-        most = countLike(&closing);
-    }
-    for (const Track* track : members) {
-        if (!captureOf(track).IsComplete()) continue;
-        if (const ptrdiff_t count = countLike(track); count > most) {
-            model = track;
-            most = count;
-        }
-    }
-    comparable.clear();
-    if (!model) return;
-    for (Track* track : members) {
-        if (captureOf(track).IsComplete() && captureOf(track).IsComparable(captureOf(model))) {
-            comparable.push_back(track);
-        }
-    }
 }
