@@ -20,9 +20,10 @@ class SyncorCaptureMaker {
 public:
     explicit SyncorCaptureMaker(SyncorGroups& groups) : Groups(groups) {}
 
-    /// The first instance starts the thread and the last one joins it. Outside every lock. Where the thread cannot be
-    /// started, the instance is counted all the same, each press makes its captures itself, and the next instance
-    /// tries to start the thread again.
+    /// The first instance starts the thread and the last one joins it. Outside every lock, as `Make` is: not checked,
+    /// since the checks tell only whether a named lock is held, and the maker knows none of its callers'. Where the
+    /// thread cannot be started, the instance is counted all the same, each press makes its captures itself, and the
+    /// next instance tries to start the thread again.
     void AddInstance();
     void RemoveInstance();
 

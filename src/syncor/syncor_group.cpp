@@ -62,12 +62,14 @@ void SyncorGroup::Enrol(Track& track) {
 
 void SyncorGroup::Withdraw(Track& track) {
     SyncorMemberRecord& part = track.GetGroupPart();
+    // `Leave` checks the lock.
     if (SyncorGroup* group = part.Member) group->Leave(track);
     part.Member = nullptr;
 }
 
 void SyncorGroup::StartTrackAfresh(Track& track, double coherenceDecay) {
     SyncorMemberRecord& part = track.GetGroupPart();
+    // `FinishCombining` checks the lock.
     if (SyncorGroup* member = part.Member) {
         member->FinishCombining();
         member->SettleSteady(track);

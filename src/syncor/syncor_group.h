@@ -145,7 +145,8 @@ public:
     /// of that size: they swap, leaving what it had in `capture`. False when the track does not take it.
     bool GiveCapture(SyncorGroupTrack& track, SyncorCapture& capture);
     /// Ends the track's capture, in whichever group: it is "not done", for `why`, unless it was measured. The audio
-    /// goes into `left` while that has room, to be freed outside the lock, else here. Under the lock.
+    /// goes into `left` while that has room, to be freed outside the lock, else here. Under the lock of the group
+    /// whose analysis ends, which need not be the one that the record names: not checked here.
     static void EndCapture(SyncorGroupTrack& track, SyncorAnalysisReason why,
                            std::vector<SyncorCapture>* left = nullptr);
     /// The capture of one block of `track`. Audio thread.
@@ -169,7 +170,8 @@ public:
     /// thread that ran it.
     uint32_t GetTakenPress() const { return TakenPress; }
     /// Whether the captures of the press of "Analyse" numbered `press`, or of a later one, may still reach the worker:
-    /// that press has yet to start them, a track of the group captures, or the worker has them. Takes the lock.
+    /// that press has yet to start them (a press later than the group's last one has not started), a track of the
+    /// group captures, or the worker has them. Takes the lock.
     bool AwaitsCaptures(uint32_t press) const;
     /// Frees any captures that no worker took: once no instance is left and the worker has stopped. Takes the lock.
     void ReleaseAnalysis();

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/thread_checks.h"
 #include "dsp/vector/vector.h"
 #include "editors/graphs/peak_meter.h"
 #include "syncor/syncor_audio_effect_plugin.h"
@@ -67,6 +68,7 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* c
         SyncorGroup& group = JoinGroup();
         cycle = static_cast<int32_t>(group.Sync(*this, position, frames, hostBlockStart));
         // The frame as the closing call of the cycle that this instance was in left it, with the samples left to it.
+        R_ASSERT_HELD(Shared.Lock);
         MemberRecord.Coherence.Follow();
         if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
         if (group.HasLentSpectra(*this)) combining = &group;
@@ -86,7 +88,9 @@ std::optional<uint32_t> SyncorAudioEffectPlugin::SyncSteady(double position, int
     if (!reader || !group || group != &GetGroups()[GetGroup()] || (inputs && IsCapturing())) return std::nullopt;
     const std::optional<uint32_t> cycle = group->SyncSteady(*this, position, frames, hostBlockStart);
     // As after `Sync`. Lent spectra are the closing call's alone.
-    if (cycle) MemberRecord.Coherence.Follow();
+    if (!cycle) return cycle;
+    R_ASSERT_HELD_OR_SHARED(Shared.Lock);
+    MemberRecord.Coherence.Follow();
     return cycle;
 }
 
