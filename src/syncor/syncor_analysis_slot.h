@@ -6,13 +6,13 @@
 #include "syncor/syncor_capture.h"
 #include "syncor/syncor_source_map.h"
 
-class SyncorAudioEffectPlugin;
+class SyncorGroupTrack;
 
 /// One track's part in a delay analysis: its capture, taken over by a swap, what the worker needs to know of the
 /// track, and what it found.
 struct SyncorAnalysisSlot {
     /// Null once the track has gone. The worker never reads it.
-    SyncorAudioEffectPlugin* Track = nullptr;
+    SyncorGroupTrack* Track = nullptr;
     SyncorCapture Capture;
     /// Its capture is measured with the others; else `Measured.Why` says why not.
     bool Analysed = false;

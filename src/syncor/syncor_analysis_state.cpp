@@ -19,10 +19,3 @@ void SyncorAudioEffectPlugin::SetMeasured(int32_t delay, bool inverted) {
     Reason = SyncorAnalysisReason::None;
     State = AnalysisState::Measured;
 }
-
-void SyncorAudioEffectPlugin::EndCapture(SyncorAnalysisReason why) {
-    MemberRecord.CaptureStart = SyncorMemberRecord::kNotCapturing;
-    MemberRecord.CaptureData.Reset(0, 0);
-    // A capture that ends without a measurement leaves the old settings.
-    if (State == AnalysisState::Capturing) SetNotDone(why);
-}

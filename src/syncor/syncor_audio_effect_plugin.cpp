@@ -149,6 +149,11 @@ int32_t SyncorAudioEffectPlugin::GetAppliedDelay() const {
     return std::max(ComputedDelay + Records[kDelay].Int.Value, 0);
 }
 
+bool SyncorAudioEffectPlugin::IsHostBypassed() const {
+    const std::atomic<bool>* bypass = Description.HostBypass;
+    return bypass && *bypass;
+}
+
 double SyncorAudioEffectPlugin::GetNoiseFloorAmplitude() const {
     const double value = Records[kNoiseFloor].Float.Value;
     return value * value;

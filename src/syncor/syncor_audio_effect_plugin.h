@@ -13,7 +13,7 @@
 #include "plugin/effect/audio_effect_multi_plugin.h"
 #include "syncor/syncor_analysis_types.h"
 #include "syncor/syncor_group_record.h"
-#include "syncor/syncor_member_record.h"
+#include "syncor/syncor_group_track.h"
 
 class RPeakMeter;
 class RXmlItem;
@@ -32,7 +32,7 @@ struct SyncorReductionGraphs;
 /// effect's own come in this order: the instance lock (inside a plug-in the parameter lock, which every block holds),
 /// the process-wide lock of `Shared`, which the groups run under, the coherence combiner's lock, a group record's
 /// lock; the lock of the analysis' transform is taken alone.
-class SyncorAudioEffectPlugin : public RAudioEffectMultiPlugin<SyncorAudioEffectPlugin> {
+class SyncorAudioEffectPlugin final : public RAudioEffectMultiPlugin<SyncorAudioEffectPlugin>, public SyncorGroupTrack {
 public:
     static constexpr int32_t kMaxChannels = 8;
     /// The largest measured delay that a state may bring back; an analysis gives at most two seconds.
@@ -41,14 +41,6 @@ public:
     /// The records, in this order.
     enum Index : int32_t { kGroup, kAlgorithm, kMaxDelay, kDelay, kNoiseFloor, kRecordCount };
     enum class Algorithm : int32_t { Standard, StandardWithPhase };
-
-    /// How the last "Analyse" that reached this instance went.
-    enum class AnalysisState : int32_t {
-        Idle,       ///< none since the instance was created
-        Capturing,  ///< waiting for the transport, capturing, or waiting for the other tracks
-        Measured,   ///< the delay and polarity are new
-        NotDone,    ///< the capture ended without a measurement; the old settings stand, and the reason says why
-    };
 
     SyncorAudioEffectPlugin();
     ~SyncorAudioEffectPlugin() override;
@@ -87,7 +79,7 @@ public:
     /// Whether captures or a transform that a press asked for are still being made: until then the tracks that wait
     /// for them capture nothing. Any thread; takes no lock.
     static bool IsMakingCaptures();
-    AnalysisState GetAnalysisState() const { return State; }
+    AnalysisState GetAnalysisState() const override { return State; }
     /// Set with `AnalysisState::NotDone`.
     SyncorAnalysisReason GetAnalysisReason() const { return Reason; }
     /// For `SyncorAnalysisReason::BeyondMaximumDelay`: by how many samples the track lags behind the reference there
@@ -126,15 +118,14 @@ public:
 
     // What the editor shows and changes. Any thread.
 
-    int32_t GetComputedDelay() const { return ComputedDelay; }
+    int32_t GetComputedDelay() const override { return ComputedDelay; }
     /// The measured delay that the present block plays with: `GetComputedDelay` as it was when the track's host block
     /// began, or before the group's latest results while they wait for their place on the timeline. Audio thread.
     int32_t GetPlayedDelay() const { return MemberRecord.BlockDelay; }
-    bool IsPhaseInverted() const { return InvertPhase; }
+    bool IsPhaseInverted() const override { return InvertPhase; }
     /// The "INV" button's switch is the flag itself.
     bool* GetPhaseInvertedStorage() { return InvertPhase.GetStorage(); }
-    bool IsMainTrack() const { return MainTrack; }
-    bool IsCapturing() const { return MemberRecord.CaptureStart != SyncorMemberRecord::kNotCapturing; }
+    bool IsMainTrack() const override { return MainTrack; }
     /// Whether the worker is analysing the group's captures. Any thread; takes no lock.
     bool IsAnalysing() const;
     /// Whether the process holds the delay analysis' transform, which it keeps from a press of "Analyse" until no
@@ -144,7 +135,7 @@ public:
     /// no lock.
     bool IsAnalysisPending() const;
     bool IsGroupBypassed() const { return GetGroupRecord(GetGroup()).Bypass; }
-    double GetSampleRate() const { return SampleRate; }
+    double GetSampleRate() const override { return SampleRate; }
     static SyncorGroupRecord& GetGroupRecord(int32_t group);
     /// Whether the spectra of the group's last complete frame wait for the thread that adds them up, or it is adding
     /// them up. Any thread.
@@ -179,33 +170,28 @@ public:
 
     std::array<RPluginParameterDescription, kRecordCount> Records;
 
-    // What the instance's group reaches of it: its record, and what the group reads or sets beside it. Under the
-    // process-wide lock unless said otherwise.
+    // What the instance's group reads of it and tells it (`SyncorGroupTrack`). Under the process-wide lock.
 
-    /// The instance's part in its group: written by the group (`SyncorGroup`), and by the instance's own calls where
-    /// its fields say so.
-    SyncorMemberRecord& GetMemberRecord() { return MemberRecord; }
-    const SyncorMemberRecord& GetMemberRecord() const { return MemberRecord; }
-    /// The channels that the host processes, 0 until `Prepare`.
-    int32_t GetChannelCount() const { return ChannelCount; }
-    /// Where a block lies on the host's timeline, in samples; -1 while the transport is stopped. The host's samples
-    /// where it gives them, else its quarter notes at the present tempo.
-    double GetBlockSample(const RTimeInfo& time) const;
-    double GetNoiseFloorAmplitude() const;
-    /// "Maximum delay", as it was when the analysis began, in samples of the capture.
-    int32_t GetMaxLag() const;
-    /// Whether the analysis that the instance captures for also detects inverted polarity ("Standard with phase").
-    bool AnalysesWithPhase() const { return AnalysisAlgorithm == Algorithm::StandardWithPhase; }
-    /// Takes the delay and polarity that an analysis measured.
-    void SetMeasured(int32_t delay, bool inverted);
-    /// Marks whether the last analysis measured the other tracks against this one.
-    void SetAnalysisReference(bool reference) { AnalysisReference = reference; }
-    /// The instance is "not done", for `why`; `lag` as `GetReasonLag` gives it.
-    void SetNotDone(SyncorAnalysisReason why, int32_t lag = 0);
-    /// Frees the capture; the instance is "not done", for `why`, unless it was measured.
-    void EndCapture(SyncorAnalysisReason why);
+    int32_t GetUserDelay() const override { return Records[kDelay].Int.Value; }
+    bool IsHostBypassed() const override;
+    int32_t GetChannelCount() const override { return ChannelCount; }
+    int32_t GetCaptureChannels() const override { return std::min<int32_t>(ChannelCount, kMaxChannels); }
+    /// The host's samples where it gives them, else its quarter notes at the present tempo.
+    double GetBlockSample(const RTimeInfo& time) const override;
+    double GetNoiseFloorAmplitude() const override;
+    int32_t GetMaxLag() const override;
+    /// "Standard with phase".
+    bool AnalysesWithPhase() const override { return AnalysisAlgorithm == Algorithm::StandardWithPhase; }
+    void SetMeasured(int32_t delay, bool inverted) override;
+    void SetAnalysisReference(bool reference) override { AnalysisReference = reference; }
+    /// `lag` as `GetReasonLag` gives it.
+    void SetNotDone(SyncorAnalysisReason why, int32_t lag = 0) override;
 
 private:
+    /// The record is the group's to write: the instance writes only the fields that the record says its own thread
+    /// writes.
+    using SyncorGroupTrack::GetGroupPart;
+
     void DescribeParameters();
     void RegisterInstance();
     void UnregisterInstance();
@@ -221,17 +207,10 @@ private:
 
     void FormatLogView() const;
 
-    friend class SyncorCaptureMaker;
     /// The groups of the process, and the maker of their captures.
     static SyncorGroups& GetGroups();
     static SyncorCaptureMaker& GetCaptureMaker();
-    /// The length of a capture's arrays at `sampleRate`: it holds half as many samples, about three seconds.
-    static int32_t GetCaptureLength(double sampleRate);
-    /// The channels that a capture adds up: as many as the instance processes.
-    int32_t GetCaptureChannels() const { return std::min<int32_t>(ChannelCount, kMaxChannels); }
 
-    /// Under the process-wide lock, but where its fields say otherwise.
-    SyncorMemberRecord MemberRecord;
     /// The analysis that the instance captures for, as "Analyse" set it. Under the process-wide lock.
     Algorithm AnalysisAlgorithm = Algorithm::StandardWithPhase;
     /// "Maximum delay" when the analysis began. Each capture counts it in samples of the rate that it ran at.

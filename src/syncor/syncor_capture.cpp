@@ -1,6 +1,23 @@
 #include "syncor/syncor_capture.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "syncor/syncor_correlator.h"
+
+namespace {
+
+/// The seconds that a capture's arrays are sized for, before their length is rounded up to a power of two. A capture
+/// holds half as many samples as its arrays: 2.7 to 3.0 seconds at 44.1 to 192 kHz (131072 samples at 44.1 and 48
+/// kHz).
+constexpr double kCaptureSeconds = 4.0;
+
+}  // namespace
+
+int32_t SyncorCapture::GetLengthAt(double sampleRate) {
+    const auto length = static_cast<int32_t>(sampleRate * kCaptureSeconds);
+    return length > 2 ? static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(length))) : std::max(length, 0);
+}
 
 void SyncorCapture::Reset(int32_t length, int32_t channels) {
     const bool sized = length > 0 && channels > 0;

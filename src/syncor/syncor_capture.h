@@ -32,6 +32,9 @@ struct SyncorCapture {
     bool IsComparable(const SyncorCapture& other) const {
         return GetLength() == other.GetLength() && Rate == other.Rate;
     }
+    /// The length of a capture's arrays at `sampleRate`: it holds half as many samples, about three seconds.
+    static int32_t GetLengthAt(double sampleRate);
+
     /// Sizes the capture for `length` samples of `channels` channels, or frees it when either is 0; empties the
     /// capture.
     void Reset(int32_t length, int32_t channels);

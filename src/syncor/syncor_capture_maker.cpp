@@ -41,8 +41,8 @@ void SyncorCaptureMaker::Make(SyncorGroup& group, int32_t transformLength) {
         return;
     }
     if (transformLength > 0) TransformLength = transformLength;
-    static_assert(SyncorAudioEffectPlugin::kGroupCount <= 32, "a bit of `Wanted` for each group");
-    Wanted |= uint32_t{1} << std::clamp(group.GetIndex(), 0, SyncorAudioEffectPlugin::kGroupCount - 1);
+    static_assert(kGroupCount <= 32, "a bit of `Wanted` for each group");
+    Wanted |= uint32_t{1} << std::clamp(group.GetIndex(), 0, kGroupCount - 1);
     Worker.WakeUp();
 }
 
@@ -51,7 +51,7 @@ void SyncorCaptureMaker::MakeWanted() {
     Busy = true;
     const uint32_t groups = Wanted.exchange(0);
     const int32_t length = TransformLength.exchange(0);
-    for (int32_t group = 0; group < SyncorAudioEffectPlugin::kGroupCount; ++group) {
+    for (int32_t group = 0; group < kGroupCount; ++group) {
         if (Worker.IsStopRequested()) break;
         if (groups & (uint32_t{1} << group)) MakeCaptures(Groups[group]);
     }
@@ -68,9 +68,8 @@ void SyncorCaptureMaker::MakeTransform(int32_t length) {
 }
 
 void SyncorCaptureMaker::MakeCaptures(SyncorGroup& group) {
-    using Syncor = SyncorAudioEffectPlugin;
     struct Made {
-        Syncor* Track = nullptr;
+        SyncorGroupTrack* Track = nullptr;
         int32_t Length = 0;
         int32_t Channels = 0;
         SyncorCapture Capture;
@@ -83,8 +82,8 @@ void SyncorCaptureMaker::MakeCaptures(SyncorGroup& group) {
         made.reserve(room);
         {
             const RSynchronizer::Locker locker(group.GetLock());
-            const std::vector<Syncor*>& tracks = group.GetTracks();
-            const auto waits = [](const Syncor* track) {
+            const std::vector<SyncorGroupTrack*>& tracks = group.GetTracks();
+            const auto waits = [](const SyncorGroupTrack* track) {
                 return track->IsCapturing() && !track->GetMemberRecord().CaptureMade;
             };
             const auto waiting = static_cast<size_t>(std::count_if(tracks.begin(), tracks.end(), waits));
@@ -94,25 +93,15 @@ void SyncorCaptureMaker::MakeCaptures(SyncorGroup& group) {
                 room = waiting;
                 continue;
             }
-            for (Syncor* track : tracks) {
+            for (SyncorGroupTrack* track : tracks) {
                 if (waits(track))
                     made.push_back(
-                        {track, Syncor::GetCaptureLength(track->SampleRate), track->GetCaptureChannels(), {}});
+                        {track, SyncorCapture::GetLengthAt(track->GetSampleRate()), track->GetCaptureChannels(), {}});
             }
         }
         for (Made& capture : made) capture.Capture.Reset(capture.Length, capture.Channels);
+        // One that a track does not take, as its rate or channels changed meanwhile, waits for the next round.
         const RSynchronizer::Locker locker(group.GetLock());
-        const std::vector<Syncor*>& tracks = group.GetTracks();
-        for (Made& capture : made) {
-            Syncor* track = capture.Track;
-            // A track that left the group, or whose press was ended, since; one whose rate or channels changed
-            // meanwhile waits for the next round.
-            if (std::find(tracks.begin(), tracks.end(), track) == tracks.end()) continue;
-            if (!track->IsCapturing() || track->GetMemberRecord().CaptureMade) continue;
-            if (!capture.Capture.Fits(Syncor::GetCaptureLength(track->SampleRate), track->GetCaptureChannels()))
-                continue;
-            std::swap(track->GetMemberRecord().CaptureData, capture.Capture);
-            track->GetMemberRecord().CaptureMade = true;
-        }
+        for (Made& capture : made) group.GiveCapture(*capture.Track, capture.Capture);
     }
 }

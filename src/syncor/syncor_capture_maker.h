@@ -6,7 +6,7 @@
 
 #include "core/lock.h"
 #include "core/thread.h"
-#include "syncor/syncor_audio_effect_plugin.h"
+#include "syncor/syncor_hand_over.h"
 
 class SyncorGroup;
 class SyncorGroups;
@@ -20,9 +20,10 @@ class SyncorCaptureMaker {
 public:
     explicit SyncorCaptureMaker(SyncorGroups& groups) : Groups(groups) {}
 
-    /// The first instance starts the thread and the last one joins it. Outside every lock. Where the thread cannot be
-    /// started, the instance is counted all the same, each press makes its captures itself, and the next instance
-    /// tries to start the thread again.
+    /// The first instance starts the thread and the last one joins it. Outside every lock, as `Make` is: not checked,
+    /// since the checks tell only whether a named lock is held, and the maker knows none of its callers'. Where the
+    /// thread cannot be started, the instance is counted all the same, each press makes its captures itself, and the
+    /// next instance tries to start the thread again.
     void AddInstance();
     void RemoveInstance();
 
@@ -38,6 +39,8 @@ public:
     static void MakeCaptures(SyncorGroup& group);
 
 private:
+    static constexpr int32_t kGroupCount = SyncorHandOver::kGroupCount;
+
     /// Makes and installs a transform of `length` samples unless one is there.
     void MakeTransform(int32_t length);
     /// What the thread was asked for, once.

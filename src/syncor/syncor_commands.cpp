@@ -10,6 +10,7 @@
 #include "core/weak_ptr.h"
 #include "dialogs/message_dialog_window.h"
 #include "dialogs/progress_window.h"
+#include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_capture_maker.h"
 #include "syncor/syncor_groups.h"
 
@@ -19,11 +20,6 @@
 namespace {
 
 constexpr double kSecondsPerMillisecond = 0.001;
-
-/// The seconds that a capture's arrays are sized for, before their length is rounded up to a power of two. A capture
-/// holds half as many samples as its arrays: 2.7 to 3.0 seconds at 44.1 to 192 kHz (131072 samples at 44.1 and 48
-/// kHz).
-constexpr double kCaptureSeconds = 4.0;
 
 /// "Analyse" waits `kWaitRounds` rounds of this length for the captures; its bar is full after half of them.
 constexpr int32_t kWaitRoundMilliseconds = 100;
@@ -36,11 +32,6 @@ constexpr size_t kLateTracks = 8;
 
 }  // namespace
 
-int32_t SyncorAudioEffectPlugin::GetCaptureLength(double sampleRate) {
-    const auto length = static_cast<int32_t>(sampleRate * kCaptureSeconds);
-    return length > 2 ? static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(length))) : std::max(length, 0);
-}
-
 void SyncorAudioEffectPlugin::StartAnalysis() {
     R_ASSERT_GUI_THREAD();
     const double maxDelay = Records[kMaxDelay].Float.Value;
@@ -52,31 +43,20 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
     // track whether it took part in the last one.
     size_t tracks = 0;
     ForEachGroupInstance([&](const SyncorAudioEffectPlugin&) { ++tracks; });
-    SyncorHandOver::Press press = GetGroups().GetHandOver().Prepare(GetGroup(), GetCaptureLength(SampleRate),
+    SyncorHandOver::Press press = GetGroups().GetHandOver().Prepare(GetGroup(), SyncorCapture::GetLengthAt(SampleRate),
                                                                     std::bit_ceil(std::max<size_t>(tracks, 1)));
-    const uint32_t number = press.GetNumber();
 
     SyncorGroup* pressed = nullptr;
-    int32_t start = -1;
     ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
         SyncorGroup& group = instance.JoinGroup();
-        if (start < 0) {
+        if (!pressed) {
             RDiagnosticLog("Analysis started"_s);
-            start = static_cast<int32_t>(group.Record.Cycle);
             press.Start(group);
             pressed = &group;
         }
-        // A second "Analyse" during a capture keeps what it has collected, and its start; a capture sized for another
-        // rate or channel count is replaced.
-        const int32_t own = GetCaptureLength(instance.SampleRate);
-        SyncorMemberRecord& part = instance.MemberRecord;
-        if (!instance.IsCapturing() || !part.CaptureData.Fits(own, instance.GetCaptureChannels())) {
-            part.CaptureMade = false;
-            part.CaptureStart = start;
-        }
+        group.Enlist(instance);
         instance.AnalysisAlgorithm = algorithm;
         instance.MaxDelaySeconds = maxDelay;
-        part.AnalysisNumber = number;
         instance.Reason = SyncorAnalysisReason::None;
         instance.AnalysisReference = false;
         instance.State = AnalysisState::Capturing;
@@ -135,11 +115,8 @@ void SyncorAudioEffectPlugin::FinishAnalysis() {
     left.reserve(tracks + kLateTracks);
     ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
         // A track that moved here during the wait leaves the captures of another press alone.
-        SyncorMemberRecord& part = instance.MemberRecord;
-        if (instance.IsCapturing() && part.AnalysisNumber == MemberRecord.AnalysisNumber) {
-            if (left.size() < left.capacity()) left.push_back(std::move(part.CaptureData));
-            instance.EndCapture(SyncorAnalysisReason::NotPlayed);
-        }
+        if (instance.IsCapturing() && instance.MemberRecord.AnalysisNumber == MemberRecord.AnalysisNumber)
+            SyncorGroup::EndCapture(instance, SyncorAnalysisReason::NotPlayed, &left);
         instance.FormatLogView();
     });
 }

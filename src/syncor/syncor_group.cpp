@@ -1,12 +1,11 @@
 #include "syncor/syncor_group.h"
 
-#include "core/thread_checks.h"
-#include "core/wrapping_count.h"
-#include "syncor/syncor_audio_effect_plugin.h"
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
+
+#include "core/thread_checks.h"
+#include "syncor/syncor_group_track.h"
 
 // The tracks of a group meet once per host block. A cycle is the set of tracks that processed one host position; the
 // first track of a cycle that brings a new position closes it, before any track processes the new block.
@@ -24,12 +23,6 @@ ROwnedPtr<T> BorrowOrMake(T* borrowed) {
 
 bool SyncorGroup::IsSamePosition(double a, double b) {
     return std::fabs(a - b) <= kSamePosition;
-}
-
-SyncorGroupRecord::Spectrum SyncorGroupRecord::CopySpectrum(int32_t index) {
-    R_ASSERT_GUI_THREAD();
-    const RSynchronizer::Locker locker(Lock);
-    return index == 0 ? CoherenceSpectrum : WeightedCoherenceSpectrum;
 }
 
 SyncorGroup::SyncorGroup(int32_t index, RSynchronizer& lock, RThread* worker, SyncorCoherenceSums* sums,
@@ -50,11 +43,48 @@ void SyncorGroup::Reserve(size_t tracks) {
     MeasureList.reserve(room);
 }
 
-void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
+void SyncorGroup::Enrol(Track& track) {
+    R_ASSERT_HELD(Lock);
+    SyncorMemberRecord& part = track.GetGroupPart();
+    if (part.Member == this) return;
+    if (SyncorGroup* former = part.Member) {
+        former->Leave(track);
+        // Counted in the cycles of that group, the capture would never continue in this one.
+        if (track.IsCapturing()) {
+            part.CaptureStart = SyncorMemberRecord::kNotCapturing;
+            if (track.GetAnalysisState() == Track::AnalysisState::Capturing)
+                track.SetNotDone(SyncorAnalysisReason::NotPlayed);
+        }
+    }
+    part.Member = this;
+    Join(track);
+}
+
+void SyncorGroup::Withdraw(Track& track) {
+    SyncorMemberRecord& part = track.GetGroupPart();
+    // `Leave` checks the lock.
+    if (SyncorGroup* group = part.Member) group->Leave(track);
+    part.Member = nullptr;
+}
+
+void SyncorGroup::StartTrackAfresh(Track& track, double coherenceDecay) {
+    SyncorMemberRecord& part = track.GetGroupPart();
+    // `FinishCombining` checks the lock.
+    if (SyncorGroup* member = part.Member) {
+        member->FinishCombining();
+        member->SettleSteady(track);
+    }
+    part.Counted = false;
+    part.Coherence.Reset();
+    part.CoherenceDecay = coherenceDecay;
+    part.WeightedCoherenceDecay = coherenceDecay;
+}
+
+void SyncorGroup::Join(Track& track) {
     R_ASSERT_HELD(Lock);
     Reserve(Tracks.size() + 1);
     Tracks.push_back(&track);
-    SyncorMemberRecord& part = track.GetMemberRecord();
+    SyncorMemberRecord& part = track.GetGroupPart();
     // The flag keeps its value, counted in this group's open cycle.
     part.CountedCycle = Record.Cycle;
     part.PassedStopped = false;
@@ -62,11 +92,11 @@ void SyncorGroup::Join(SyncorAudioEffectPlugin& track) {
     part.SwitchAt = SyncorMemberRecord::kNoBlockTime;
 }
 
-void SyncorGroup::Leave(SyncorAudioEffectPlugin& track) {
+void SyncorGroup::Leave(SyncorGroupTrack& track) {
     R_ASSERT_HELD(Lock);
     // A spectrum that the track lent stays in its own frame, which it takes back once the spectrum is let go.
     SettleSteady(track);
-    SyncorMemberRecord& part = track.GetMemberRecord();
+    SyncorMemberRecord& part = track.GetGroupPart();
     part.Counted = IsCounted(part);
     std::erase(Tracks, &track);
     part.SwitchAt = SyncorMemberRecord::kNoBlockTime;
@@ -76,40 +106,34 @@ void SyncorGroup::Leave(SyncorAudioEffectPlugin& track) {
     if (Worker && track.IsCapturing()) Worker->WakeUp();
 }
 
-bool SyncorGroup::AwaitsCaptures(uint32_t press) const {
-    const RSynchronizer::Locker locker(Lock);
-    if (RIsLaterCount(press, Press) || Job.Step != Stage::Idle) return true;
-    return std::any_of(Tracks.begin(), Tracks.end(), [](const Syncor* track) { return track->IsCapturing(); });
-}
-
-uint32_t SyncorGroup::Sync(SyncorAudioEffectPlugin& track, double position, int32_t frames, bool hostBlockStart) {
+uint32_t SyncorGroup::Sync(SyncorGroupTrack& track, double position, int32_t frames, bool hostBlockStart) {
     R_ASSERT_HELD(Lock);
     if (BlockTime < 0.0) {
         if (position < 0.0) {
             // A further piece of the track's host block begins none.
             if (hostBlockStart) PassStopped(track);
         } else {
-            for (Syncor* other : Tracks) other->GetMemberRecord().PassedStopped = false;
+            for (Track* other : Tracks) other->GetGroupPart().PassedStopped = false;
         }
         BlockTime = position;
-    } else if (IsCounted(track.GetMemberRecord()) && !IsSamePosition(BlockTime, position)) {
+    } else if (IsCounted(track.GetGroupPart()) && !IsSamePosition(BlockTime, position)) {
         CloseCycle(track, position);
     }
     return Count(track, position, frames, hostBlockStart);
 }
 
-std::optional<uint32_t> SyncorGroup::SyncSteady(Syncor& track, double position, int32_t frames, bool hostBlockStart) {
+std::optional<uint32_t> SyncorGroup::SyncSteady(Track& track, double position, int32_t frames, bool hostBlockStart) {
     R_ASSERT_HELD_OR_SHARED(Lock);
-    if (BlockTime < 0.0 || (IsCounted(track.GetMemberRecord()) && !IsSamePosition(BlockTime, position))) {
+    if (BlockTime < 0.0 || (IsCounted(track.GetGroupPart()) && !IsSamePosition(BlockTime, position))) {
         return std::nullopt;
     }
     return Count(track, position, frames, hostBlockStart);
 }
 
-uint32_t SyncorGroup::Count(Syncor& track, double position, int32_t frames, bool hostBlockStart) {
+uint32_t SyncorGroup::Count(Track& track, double position, int32_t frames, bool hostBlockStart) {
     // What the host's block plays with, in all of its pieces: new results from the host block that reaches their
     // place on the group's timeline.
-    SyncorMemberRecord& part = track.GetMemberRecord();
+    SyncorMemberRecord& part = track.GetGroupPart();
     if (hostBlockStart) {
         if (part.SwitchAt >= 0.0 && ReachesSwitch(track, position, frames))
             part.SwitchAt = SyncorMemberRecord::kNoBlockTime;
@@ -127,23 +151,23 @@ uint32_t SyncorGroup::Count(Syncor& track, double position, int32_t frames, bool
     return Record.Cycle;
 }
 
-void SyncorGroup::SettleSteady(Syncor& track) {
+void SyncorGroup::SettleSteady(Track& track) {
     R_ASSERT_HELD_OR_SHARED(Lock);
-    SyncorMemberRecord& part = track.GetMemberRecord();
+    SyncorMemberRecord& part = track.GetGroupPart();
     if (!Steady.Valid || !part.Counted || part.CountedCycle != Steady.Cycle) return;
     // Counted in a cycle that has closed: clearing the flag changes nothing of the open one, and marks the part made.
     part.Counted = false;
     part.Coherence.MakeSteadyPart(Steady.Close);
 }
 
-void SyncorGroup::CloseCycle(Syncor& closing, double position) {
+void SyncorGroup::CloseCycle(Track& closing, double position) {
     // The frame that the combiner's thread added up reaches the record as the next cycle closes: never later, and
     // never with a block of the cycle that lent it, whose timing the host's threads decide.
     if (Lent.Step.load(std::memory_order_relaxed) != LentStep::None) BlendLent(false);
     Instances& cycle = CycleList;
     cycle.clear();
-    for (Syncor* track : Tracks) {
-        SyncorMemberRecord& part = track->GetMemberRecord();
+    for (Track* track : Tracks) {
+        SyncorMemberRecord& part = track->GetGroupPart();
         // Written only when it changes: the line is the track's, which its next block writes.
         if (part.PassedStopped) part.PassedStopped = false;
         if (!IsCounted(part)) {
@@ -167,32 +191,5 @@ void SyncorGroup::CloseCycle(Syncor& closing, double position) {
     }
     BlockTime = position;
     ++Record.Cycle;
-    closing.GetMemberRecord().PassedStopped = true;
-}
-
-void SyncorGroup::ReleaseAnalysis() {
-    std::vector<Slot> members;
-    Room spare;
-    {
-        const RSynchronizer::Locker locker(Lock);
-        members.swap(Job.Members);
-        spare.swap(Spare);
-        Job.Count = 0;
-        Job.Measurement.Forget();
-        Job.Step = Stage::Idle;
-        // A press that superseded the analysis went with it: the next project's first results apply.
-        Job.Superseded = false;
-    }
-    // Freed once the lock is let go.
-}
-
-SyncorGroup::Room SyncorGroup::MakeRoom(size_t tracks) {
-    return Room(tracks);
-}
-
-void SyncorGroup::Grow(Room& room) {
-    if (room.size() <= Job.Members.size()) return;
-    // The slots' buffers move; nothing is allocated or freed.
-    for (size_t i = 0; i < Job.Members.size(); ++i) room[i] = std::move(Job.Members[i]);
-    Job.Members.swap(room);
+    closing.GetGroupPart().PassedStopped = true;
 }

@@ -19,9 +19,9 @@
 #include "syncor/syncor_correlator.h"
 #include "syncor/syncor_delay_analysis.h"
 #include "syncor/syncor_group_record.h"
+#include "syncor/syncor_group_track.h"
 #include "syncor/syncor_member_record.h"
 
-class SyncorAudioEffectPlugin;
 struct RTimeInfo;
 
 /// The tracks of one group and what they do together: they meet once per host block in a cycle, capture their input
@@ -33,7 +33,7 @@ struct RTimeInfo;
 /// them, publishes what it found and then frees them, and the block that closes the next cycle applies it. The group
 /// then fixes the place on the host's timeline from which the results play: where the track furthest ahead ended its
 /// last block, since a host may run some tracks blocks ahead of the others. Every track takes its new delay and
-/// polarity at the start of its host block that reaches that place (`SyncorAudioEffectPlugin::SyncGroup`), so that each
+/// polarity at the start of its host block that reaches that place (`Count`, `ReachesSwitch`), so that each
 /// place of the song plays with the old results on every track or with the new ones on every track, on whichever host
 /// threads the tracks run and whenever.
 class SyncorGroup {
@@ -54,11 +54,25 @@ public:
 
     /// Room for this many tracks, so that a track that moves here from another group allocates nothing.
     void Reserve(size_t tracks);
-    void Join(SyncorAudioEffectPlugin& track);
+    /// Makes `track` a member of this group, the one that its record names: it leaves the group that it was a member
+    /// of, and a capture that it made for that group's analysis ends there. Its buffer stays until the next "Analyse",
+    /// so that a block frees nothing.
+    void Enrol(SyncorGroupTrack& track);
+    /// The track is a member of no group any more: it leaves the one that it was a member of.
+    static void Withdraw(SyncorGroupTrack& track);
+    /// The track's part in the cycles and in the coherence measurement starts afresh, its spectra following with
+    /// `coherenceDecay` per frame: the spectra that its group lent are added up first, and its part of a steady cycle
+    /// is made, as its next block would have made it. Under the lock, and never on an audio thread.
+    static void StartTrackAfresh(SyncorGroupTrack& track, double coherenceDecay);
+    /// Takes the track into the list, counted in the open cycle, without making it a member: `Enrol` does both.
+    void Join(SyncorGroupTrack& track);
     /// The track is forgotten, also by an analysis under way. A capture that leaves with it wakes the worker, which
     /// lets the transform go once no capture of the group is left for it.
-    void Leave(SyncorAudioEffectPlugin& track);
-    const std::vector<SyncorAudioEffectPlugin*>& GetTracks() const { return Tracks; }
+    void Leave(SyncorGroupTrack& track);
+    const std::vector<SyncorGroupTrack*>& GetTracks() const {
+        R_ASSERT_HELD(Lock);
+        return Tracks;
+    }
 
     // The cycles. Under the lock, on the audio thread of `track`.
 
@@ -67,14 +81,16 @@ public:
     /// Returns the cycle's number. Without `hostBlockStart` the call is a further piece of a host block that the
     /// plug-in cut up: a track takes new results only at the start of a host block, so that all of its pieces play
     /// alike. The track's `SwitchAt` then says whether it waits for its place on the timeline.
-    uint32_t Sync(SyncorAudioEffectPlugin& track, double position, int32_t frames, bool hostBlockStart = true);
+    uint32_t Sync(SyncorGroupTrack& track, double position, int32_t frames, bool hostBlockStart = true);
     /// `Sync` of a block that changes nothing of the group but the track's own part in it: a cycle is open, and the
     /// track does not close it. Nothing, having done nothing, for any other block. Under the lock, or beside other
     /// tracks' blocks under the shared side of the process's `RReadMostlyLock`.
-    std::optional<uint32_t> SyncSteady(SyncorAudioEffectPlugin& track, double position, int32_t frames,
-                                       bool hostBlockStart);
+    std::optional<uint32_t> SyncSteady(SyncorGroupTrack& track, double position, int32_t frames, bool hostBlockStart);
     /// No cycle is open: the next block opens one.
-    void ResetCycle() { BlockTime = SyncorMemberRecord::kNoBlockTime; }
+    void ResetCycle() {
+        R_ASSERT_HELD(Lock);
+        BlockTime = SyncorMemberRecord::kNoBlockTime;
+    }
     /// Whether the track of `part` took part in the open cycle. Under the lock, or on the shared side for the track's
     /// own block.
     bool IsCounted(const SyncorMemberRecord& part) const {
@@ -83,13 +99,13 @@ public:
     }
     /// Makes `track`'s part of the steady cycle that it took part in, if it has not made it yet: before anything else
     /// reads or changes its frame. Under the lock, or on the shared side for the track's own block.
-    void SettleSteady(SyncorAudioEffectPlugin& track);
+    void SettleSteady(SyncorGroupTrack& track);
 
     // The coherence spectra of a closed cycle, added up outside the lock by the combiner's thread, and blended into the
     // record by the closing call of a later cycle, in the order of the frames. No audio call waits for that thread.
 
     /// Whether the cycle that `closing` just closed lent spectra, which `HandOverSpectra` hands over. Under the lock.
-    bool HasLentSpectra(const SyncorAudioEffectPlugin& closing) const;
+    bool HasLentSpectra(const SyncorGroupTrack& closing) const;
     /// Wakes the thread that adds up the lent spectra. On the audio thread of the track that closed the cycle, once it
     /// let the lock go.
     void HandOverSpectra();
@@ -110,8 +126,28 @@ public:
     /// it is held, and freed there too: a press makes them (`SyncorHandOver`), and so does the worker.
     using Slot = SyncorAnalysisSlot;
     using Room = std::vector<Slot>;
+    /// Slots for `tracks` tracks, made outside the lock by a press (`SyncorHandOver::Prepare`). Any thread.
+    static Room MakeRoom(size_t tracks);
+    /// "Analyse" was pressed: the group's captures from the next cycle on are those of press number `press`
+    /// (`SyncorHandOver`), which `Enlist` marks its tracks for. Takes `room` when the analysis has less and may change
+    /// it, leaving what it had there, to be freed outside the lock; drops the results of an analysis under way. Through
+    /// `SyncorHandOver::Press::Start` alone, on the GUI thread, under the lock.
+    void StartAnalysis(Room& room, uint32_t press);
+    /// Has `track`, a member of this group, capture for the press that `StartAnalysis` started: from the next cycle
+    /// on, once its capture is made, unless it captures already into one of its rate and channels, which it keeps
+    /// with its start. Stamps the track with the press's number, which tells later whether it took part in the press.
+    /// GUI thread, under the lock, after `StartAnalysis`.
+    void Enlist(SyncorGroupTrack& track);
+    /// Hands `capture`, made outside the lock, to `track` if it is still a track of the group that waits for a capture
+    /// of that size: they swap, leaving what it had in `capture`. False when the track does not take it.
+    bool GiveCapture(SyncorGroupTrack& track, SyncorCapture& capture);
+    /// Ends the track's capture, in whichever group: it is "not done", for `why`, unless it was measured. The audio
+    /// goes into `left` while that has room, to be freed outside the lock, else here. Under the lock of the group
+    /// whose analysis ends, which need not be the one that the record names: not checked here.
+    static void EndCapture(SyncorGroupTrack& track, SyncorAnalysisReason why,
+                           std::vector<SyncorCapture>* left = nullptr);
     /// The capture of one block of `track`. Audio thread.
-    void Capture(SyncorAudioEffectPlugin& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
+    void Capture(SyncorGroupTrack& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
                  int32_t cycle);
     SyncorCaptureTrouble GetCaptureTrouble() const;
     /// Whether the worker holds captures of the group: its results apply at a cycle that opens after it.
@@ -131,7 +167,8 @@ public:
     /// thread that ran it.
     uint32_t GetTakenPress() const { return TakenPress; }
     /// Whether the captures of the press of "Analyse" numbered `press`, or of a later one, may still reach the worker:
-    /// that press has yet to start them, a track of the group captures, or the worker has them. Takes the lock.
+    /// that press has yet to start them (a press later than the group's last one has not started), a track of the
+    /// group captures, or the worker has them. Takes the lock.
     bool AwaitsCaptures(uint32_t press) const;
     /// Frees any captures that no worker took: once no instance is left and the worker has stopped. Takes the lock.
     void ReleaseAnalysis();
@@ -144,16 +181,14 @@ public:
     static inline std::atomic<bool> AnswersOneSource = true;
 
 private:
-    /// "Analyse" starts the group's captures through the hand-over alone.
-    friend class SyncorHandOver;
     /// A track that has not come for more cycles than this has stopped: its host no longer calls it.
     static constexpr uint32_t kStalledCycles = 2;
     /// Two positions closer than this, in samples, are the same block.
     static constexpr double kSamePosition = 0.5;
     static bool IsSamePosition(double a, double b);
 
-    using Syncor = SyncorAudioEffectPlugin;
-    using Instances = std::vector<Syncor*>;
+    using Track = SyncorGroupTrack;
+    using Instances = std::vector<Track*>;
 
     /// Where the group's capturing tracks last met: the cycle, the host's position of its block and where that block
     /// ended, and the host's shift against the timeline.
@@ -199,20 +234,20 @@ private:
 
     // The cycles.
 
-    void CloseCycle(Syncor& closing, double position);
+    void CloseCycle(Track& closing, double position);
     /// Counts the track's block in the open cycle, with the delay and polarity that it plays; returns the cycle. Writes
     /// only the track.
-    uint32_t Count(Syncor& track, double position, int32_t frames, bool hostBlockStart);
+    uint32_t Count(Track& track, double position, int32_t frames, bool hostBlockStart);
 
     // The results, once the worker is done (`syncor_group_results.cpp`).
 
     /// While the transport is stopped: a track that comes again begins the next host block, and results that are
     /// ready apply there, to every track at its next block.
-    void PassStopped(Syncor& track);
+    void PassStopped(Track& track);
     /// Fixes where on the timeline the results that are ready play from, and applies them. While playing.
     void SwitchResults();
     /// Whether a track that waits for new results takes them with its host block of `frames` at `position`.
-    static bool ReachesSwitch(const Syncor& track, double position, int32_t frames);
+    static bool ReachesSwitch(const Track& track, double position, int32_t frames);
     /// False when no track gets new results: they were superseded, or their tracks have gone.
     bool ApplyResults();
     /// Marks the tracks of the group that joined it after the captures of the analysis began.
@@ -220,16 +255,16 @@ private:
 
     // The coherence measurement, in every cycle.
 
-    void MeasureCoherence(Syncor& closing, Instances& instances);
+    void MeasureCoherence(Track& closing, Instances& instances);
     /// The cycle's part of the measurement when it is steady (`SyncorCoherenceTrack::ContinuesSteadily`): writes none
     /// of the tracks, and publishes what their frames did in `Steady`. False, having changed no track, when the cycle
     /// is not steady.
-    bool CloseSteadily(Syncor& closing, const Instances& instances);
+    bool CloseSteadily(Track& closing, const Instances& instances);
     /// Lends the first `count` spectra of `Lent.Spectra` to the combiner's thread.
-    void LendSpectra(const Syncor& closing, size_t count);
+    void LendSpectra(const Track& closing, size_t count);
     bool FillFrames(Instances& instances, int32_t offset, int32_t& taken);
     /// Adds up the spectra of the complete frames, or lends them to `HandOverSpectra` when every track holds its own.
-    void BlendSpectra(Syncor& closing, Instances& instances);
+    void BlendSpectra(Track& closing, Instances& instances);
     /// Blends the frame lent last into the record where it is added up, or, when `now` or when the combiner's thread
     /// is late, adds it up here; true when the record holds it. Under the lock; waits for nobody.
     bool BlendLent(bool now);
@@ -256,7 +291,7 @@ private:
     /// Starts the capture of every capturing track afresh.
     void RestartCaptures(SyncorCaptureTrouble why);
     /// Hands the captures over to the worker once every one is complete.
-    void HandOver(const Syncor& closing);
+    void HandOver(const Track& closing);
     /// Takes the spare room when `members` need more slots than the analysis has; the tracks beyond the room that is
     /// left capture no more and are left out of this analysis, as tracks added during it.
     void LeaveOutBeyondRoom(Instances& members);
@@ -264,7 +299,7 @@ private:
     bool WaitForCaptures(const Instances& members) const;
     /// The largest set of complete captures that can be measured together, into `comparable`; on a tie, the one with
     /// the track that closed the cycle.
-    static void FindComparableCaptures(const Syncor& closing, const Instances& members, Instances& comparable);
+    static void FindComparableCaptures(const Track& closing, const Instances& members, Instances& comparable);
     /// The start of the capture of each of `tracks`, some of `members` in their order, on the group's timeline, against
     /// the first one's, into the `StartOffset` of the slot that the member takes; what is wrong with them when they
     /// cannot be compared. Only while no worker holds the slots.
@@ -272,11 +307,6 @@ private:
     /// Moves the slots into `room` when it has more of them, leaving the former ones there. Only while no worker
     /// holds the slots.
     void Grow(Room& room);
-    static Room MakeRoom(size_t tracks);
-    /// "Analyse" was pressed: the group's tracks capture from the next cycle on, each once its capture is sized. Takes
-    /// `room` when the analysis has less and may change it, leaving what it had there; drops the results of an
-    /// analysis under way. `press` is the press's number (`SyncorHandOver`). GUI thread, under the lock.
-    void StartAnalysis(Room& room, uint32_t press);
 
     // The delay analysis, on the worker.
 
@@ -311,7 +341,7 @@ private:
         std::atomic<LentStep> Step = LentStep::None;
         std::vector<SyncorCoherenceTrack::LentSpectrum> Spectra;
         size_t Count = 0;
-        const Syncor* Closing = nullptr;
+        const Track* Closing = nullptr;
         double Decay = 0;
         double WeightedDecay = 0;
         /// Counts the lendings; the tracks write their frames again once `Released` has reached the number that they
@@ -341,8 +371,10 @@ private:
     Analysis Job;
     /// The room of a press that came while the worker held the slots, for the hand-over after it.
     Room Spare;
-    /// The last press of "Analyse", whose captures the next hand-over takes. Under the lock.
+    /// The last press of "Analyse", whose captures the next hand-over takes, and the group's cycle when it came. Under
+    /// the lock.
     uint32_t Press = 0;
+    uint32_t PressCycle = 0;
     /// The worker's: the press of the captures that it took last.
     uint32_t TakenPress = 0;
     std::atomic<bool> FailingSetup = false;

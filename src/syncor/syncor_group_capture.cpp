@@ -2,52 +2,53 @@
 #include <cmath>
 #include <span>
 
-#include "core/library.h"
 #include "core/thread_checks.h"
 #include "dsp/vector/vector.h"
-#include "syncor/syncor_audio_effect_plugin.h"
+#include "plugin/effect/time_info.h"
 #include "syncor/syncor_group.h"
+#include "syncor/syncor_group_track.h"
 
 // After "Analyse" every track of the group captures its input, on the group's timeline: the host's samples, with the
 // jumps taken out that every track made together (a loop's seam). Once every capture is complete, the block that
-// closes the cycle hands them over to the worker, and a later one applies what the worker found.
+// closes the cycle hands them over to the worker (`syncor_group_hand_over.cpp`), and a later one applies what the
+// worker found (`syncor_group_results.cpp`).
 
 namespace {
-
-using Syncor = SyncorAudioEffectPlugin;
 
 constexpr double kSecondsPerMinute = 60.0;
 /// A block that starts further than this, in samples, from where the last one ended, does not continue it.
 constexpr double kGapTolerance = 0.25;
 /// Hosts that give only quarter notes round them to about this many.
 constexpr double kQuarterRounding = 1e-4;
-/// Captures whose starts on the timeline lie further than this, in samples, from whole samples apart did not play the
-/// same samples.
-constexpr double kStartTolerance = 0.25;
 
 }  // namespace
 
-void SyncorGroup::StartAnalysis(Room& room, uint32_t press) {
-    R_ASSERT_GUI_THREAD();
+bool SyncorGroup::GiveCapture(Track& track, SyncorCapture& capture) {
     R_ASSERT_HELD(Lock);
-    // The captures from now on are this press's, whether the present ones are or those after an analysis under way.
-    Press = press;
-    SeamCount = 0;
-    Line.Played = false;
-    Line.Trouble = SyncorCaptureTrouble::None;
-    if (Job.Step != Stage::Idle) {
-        Job.Superseded = true;
-        // Kept for the hand-over after the one under way, which may take more tracks than the slots hold now.
-        if (room.size() > Spare.size()) Spare.swap(room);
-    } else {
-        Grow(room);
-    }
+    // A track that left the group, or whose press was ended, since; one whose rate or channels changed meanwhile
+    // waits for the next capture.
+    if (std::find(Tracks.begin(), Tracks.end(), &track) == Tracks.end()) return false;
+    SyncorMemberRecord& part = track.GetGroupPart();
+    if (!track.IsCapturing() || part.CaptureMade) return false;
+    if (!capture.Fits(SyncorCapture::GetLengthAt(track.GetSampleRate()), track.GetCaptureChannels())) return false;
+    std::swap(part.CaptureData, capture);
+    part.CaptureMade = true;
+    return true;
 }
 
-void SyncorGroup::Capture(Syncor& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
+void SyncorGroup::EndCapture(Track& track, SyncorAnalysisReason why, std::vector<SyncorCapture>* left) {
+    SyncorMemberRecord& part = track.GetGroupPart();
+    if (left && left->size() < left->capacity()) left->push_back(std::move(part.CaptureData));
+    part.CaptureStart = SyncorMemberRecord::kNotCapturing;
+    part.CaptureData.Reset(0, 0);
+    // A capture that ends without a measurement leaves the old settings.
+    if (track.GetAnalysisState() == Track::AnalysisState::Capturing) track.SetNotDone(why);
+}
+
+void SyncorGroup::Capture(Track& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
                           int32_t cycle) {
     R_ASSERT_HELD(Lock);
-    SyncorMemberRecord& part = track.GetMemberRecord();
+    SyncorMemberRecord& part = track.GetGroupPart();
     SyncorCapture& capture = part.CaptureData;
     const int32_t half = capture.GetHalf();
     // A capture still to be made starts once it is there, with the other tracks that waited for theirs.
@@ -130,7 +131,7 @@ bool SyncorGroup::MatchSeam(const SyncorCapture& capture, double along, double b
     if (known != seams.end()) return std::fabs(known->By - by) <= tolerance;
     // The first capture at this place: any other that played past it did not jump there.
     double behind = along;
-    for (const Syncor* track : Tracks) {
+    for (const Track* track : Tracks) {
         const SyncorCapture& other = track->GetMemberRecord().CaptureData;
         if (&other == &capture || !track->IsCapturing() || other.Fill == 0) continue;
         const double otherAlong = other.Next - other.Shift;
@@ -147,8 +148,8 @@ bool SyncorGroup::MatchSeam(const SyncorCapture& capture, double along, double b
 
 void SyncorGroup::RestartCaptures(SyncorCaptureTrouble why) {
     SeamCount = 0;
-    for (Syncor* track : Tracks) {
-        if (track->IsCapturing()) track->GetMemberRecord().CaptureData.Fill = 0;
+    for (Track* track : Tracks) {
+        if (track->IsCapturing()) track->GetGroupPart().CaptureData.Fill = 0;
     }
     Line.Trouble = why;
 }
@@ -157,137 +158,4 @@ SyncorCaptureTrouble SyncorGroup::GetCaptureTrouble() const {
     R_ASSERT_HELD(Lock);
     if (!Line.Played) return SyncorCaptureTrouble::NotPlaying;
     return Line.Trouble != SyncorCaptureTrouble::None ? Line.Trouble : SyncorCaptureTrouble::Stopped;
-}
-
-void SyncorGroup::HandOver(const Syncor& closing) {
-    if (Job.Step != Stage::Idle) return;
-    Instances& members = CaptureList;
-    members.clear();
-    for (Syncor* track : Tracks) {
-        if (track->IsCapturing()) members.push_back(track);
-    }
-    if (members.empty() || WaitForCaptures(members)) return;
-    LeaveOutBeyondRoom(members);
-
-    Instances& tracks = MeasureList;
-    FindComparableCaptures(closing, members, tracks);
-    // In samples of the rate that the captures ran at: the pressing instance may not have known its rate, and a track
-    // may have changed its rate since.
-    const int32_t maxLag = tracks.empty() ? 0 : tracks.front()->GetMaxLag();
-    if (tracks.size() >= 2) {
-        if (const SyncorCaptureTrouble trouble = FindStarts(members, tracks, maxLag);
-            trouble != SyncorCaptureTrouble::None) {
-            return RestartCaptures(trouble);
-        }
-    }
-
-    bool main = false;
-    for (size_t i = 0; i < members.size(); ++i) {
-        Syncor& track = *members[i];
-        SyncorMemberRecord& part = track.GetMemberRecord();
-        Slot& slot = Job.Members[i];
-        slot.Track = &track;
-        slot.Analysed = std::find(tracks.begin(), tracks.end(), &track) != tracks.end();
-        slot.Main = track.IsMainTrack();
-        main |= slot.Analysed && slot.Main;
-        slot.NoiseFloor = static_cast<float>(track.GetNoiseFloorAmplitude());
-        slot.UserDelay = track.Records[Syncor::kDelay].Int.Value;
-        slot.Played = {std::max(track.GetComputedDelay() + slot.UserDelay, 0), track.IsPhaseInverted()};
-        slot.Measured = {};
-        if (!slot.Analysed) {
-            const std::atomic<bool>* bypass = track.Description.HostBypass;
-            slot.Measured.Why = part.CaptureData.IsComplete() ? SyncorAnalysisReason::OtherSampleRate
-                                : bypass && *bypass           ? SyncorAnalysisReason::Bypassed
-                                                              : SyncorAnalysisReason::NotPlayed;
-        }
-        // The worker takes the audio, and frees it: the track keeps an empty capture until the results come.
-        std::swap(slot.Capture, part.CaptureData);
-    }
-    Job.Count = members.size();
-    Job.Failed = false;
-    Job.Press = Press;
-    Job.Measurement.Configure(maxLag, tracks.empty() || tracks.front()->AnalysesWithPhase());
-    // An analysis of two tracks or more without a main track takes one draw from the process's random state, here on
-    // the audio thread where that state is guarded, so that whatever else draws from it, as the preset randomiser,
-    // sees the same sequence. The reference itself is chosen by what the tracks measure; a track alone draws nothing.
-    if (!main && tracks.size() >= 2) RLibrary::NextRandom();
-    Job.Step = Stage::HandedOver;
-    if (Worker) Worker->WakeUp();
-}
-
-void SyncorGroup::LeaveOutBeyondRoom(Instances& members) {
-    if (members.size() > Job.Members.size()) Grow(Spare);
-    if (members.size() <= Job.Members.size()) return;
-    // Tracks that joined the group while "Analyse" was being pressed, beyond the room that the press made: slots made
-    // here would be made in an audio block. The capture stays with the track until the next "Analyse" frees it.
-    for (Syncor* track : std::span(members).subspan(Job.Members.size())) {
-        track->GetMemberRecord().CaptureStart = SyncorMemberRecord::kNotCapturing;
-        if (track->GetAnalysisState() == Syncor::AnalysisState::Capturing)
-            track->SetNotDone(SyncorAnalysisReason::AddedDuringAnalysis);
-    }
-    members.resize(Job.Members.size());
-}
-
-SyncorCaptureTrouble SyncorGroup::FindStarts(const Instances& members, const Instances& tracks, int32_t maxLag) {
-    const SyncorCapture& first = tracks.front()->GetMemberRecord().CaptureData;
-    const double origin = first.Start;
-    const int32_t limit = first.GetHalf() / 2;
-    int32_t earliest = 0, latest = 0;
-    for (size_t i = 0; i < members.size(); ++i) {
-        const Syncor* track = members[i];
-        if (std::find(tracks.begin(), tracks.end(), track) == tracks.end()) continue;
-        const double exact = track->GetMemberRecord().CaptureData.Start - origin;
-        const double whole = std::round(exact);
-        // Between two samples: the tracks did not play the same samples.
-        if (std::fabs(exact - whole) > kStartTolerance) return SyncorCaptureTrouble::Jumped;
-        // The slot that `HandOver` gives the track.
-        int32_t& offset = Job.Members[i].StartOffset;
-        offset = static_cast<int32_t>(whole);
-        earliest = std::min(earliest, offset);
-        latest = std::max(latest, offset);
-    }
-    // So far apart that too little audio is common to both.
-    return latest - earliest + maxLag > limit ? SyncorCaptureTrouble::FarApart : SyncorCaptureTrouble::None;
-}
-
-bool SyncorGroup::WaitForCaptures(const Instances& members) const {
-    return std::any_of(members.begin(), members.end(), [&](const Syncor* track) {
-        const SyncorMemberRecord& part = track->GetMemberRecord();
-        const SyncorCapture& capture = part.CaptureData;
-        // One whose capture is being made waits for it, however long the maker takes.
-        if (!part.CaptureMade) return true;
-        return capture.GetLength() > 0 && !capture.IsComplete() && Record.Cycle - part.LastCycle <= kStalledCycles;
-    });
-}
-
-void SyncorGroup::FindComparableCaptures(const Syncor& closing, const Instances& members, Instances& comparable) {
-    const auto captureOf = [](const Syncor* track) -> const SyncorCapture& {
-        return track->GetMemberRecord().CaptureData;
-    };
-    const auto countLike = [&](const Syncor* model) {
-        return std::count_if(members.begin(), members.end(), [&](const Syncor* track) {
-            return captureOf(track).IsComplete() && captureOf(track).IsComparable(captureOf(model));
-        });
-    };
-    // The most tracks that one measurement can take; on a tie, the closing track's.
-    const Syncor* model = nullptr;
-    ptrdiff_t most = 0;
-    if (captureOf(&closing).IsComplete() && closing.IsCapturing()) {
-        model = &closing;
-        most = countLike(&closing);
-    }
-    for (const Syncor* track : members) {
-        if (!captureOf(track).IsComplete()) continue;
-        if (const ptrdiff_t count = countLike(track); count > most) {
-            model = track;
-            most = count;
-        }
-    }
-    comparable.clear();
-    if (!model) return;
-    for (Syncor* track : members) {
-        if (captureOf(track).IsComplete() && captureOf(track).IsComparable(captureOf(model))) {
-            comparable.push_back(track);
-        }
-    }
 }

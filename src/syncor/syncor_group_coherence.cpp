@@ -3,8 +3,8 @@
 #include "core/wrapping_count.h"
 #include "dsp/vector/fft.h"
 #include "dsp/vector/vector.h"
-#include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_group.h"
+#include "syncor/syncor_group_track.h"
 
 // The coherence measurement: the processed outputs of the cycle's tracks, cut into frames, show per frequency how far
 // the sum of the tracks falls short of the sum of their magnitudes. Each track transforms its own frames in its own
@@ -14,8 +14,6 @@
 // cycle's blocks.
 
 namespace {
-
-using Syncor = SyncorAudioEffectPlugin;
 
 constexpr int32_t kFrameSize = SyncorCoherenceTrack::kFrameSize;
 constexpr int32_t kBins = SyncorGroupRecord::kSpectrumSize;
@@ -41,27 +39,27 @@ double Recover(double current, double measured, double decay) {
 
 }  // namespace
 
-void SyncorGroup::MeasureCoherence(Syncor& closing, Instances& instances) {
+void SyncorGroup::MeasureCoherence(Track& closing, Instances& instances) {
     if (instances.empty() || CloseSteadily(closing, instances)) return;
     // A track may be keeping its next block meanwhile: each is measured from the block that it showed first. Spectra
     // lent before stay in the tracks' own frames, which no closing call writes.
-    for (Syncor* instance : instances) instance->GetMemberRecord().Coherence.Take();
+    for (Track* instance : instances) instance->GetGroupPart().Coherence.Take();
     for (int32_t offset = 0;;) {
         int32_t taken = 0;
         if (!FillFrames(instances, offset, taken)) break;
         offset += taken;
         BlendSpectra(closing, instances);
     }
-    for (Syncor* instance : instances) instance->GetMemberRecord().Coherence.Settle();
+    for (Track* instance : instances) instance->GetGroupPart().Coherence.Settle();
 }
 
-bool SyncorGroup::CloseSteadily(Syncor& closing, const Instances& instances) {
-    const SyncorCoherenceTrack& first = instances.front()->GetMemberRecord().Coherence;
+bool SyncorGroup::CloseSteadily(Track& closing, const Instances& instances) {
+    const SyncorCoherenceTrack& first = instances.front()->GetGroupPart().Coherence;
     const int32_t fill = first.GetFill();
     const int32_t length = first.GetShownLength();
     if (length < 1 || fill + length > kFrameSize) return false;
     const bool completes = fill + length == kFrameSize;
-    for (const Syncor* instance : instances) {
+    for (const Track* instance : instances) {
         if (!instance->GetMemberRecord().Coherence.ContinuesSteadily(fill, length, completes)) return false;
     }
     SyncorCoherenceTrack::SteadyClose close;
@@ -70,7 +68,7 @@ bool SyncorGroup::CloseSteadily(Syncor& closing, const Instances& instances) {
         BlendLent(true);
         if (!Combiner->Adder || Lent.Step.load(std::memory_order_acquire) != LentStep::None) return false;
         for (size_t i = 0; i < instances.size(); ++i)
-            Lent.Spectra[i] = instances[i]->GetMemberRecord().Coherence.GetOwnSpectrum();
+            Lent.Spectra[i] = instances[i]->GetGroupPart().Coherence.GetOwnSpectrum();
         LendSpectra(closing, instances.size());
         close = {true, &Lent.Released, Lent.Number};
     }
@@ -80,10 +78,10 @@ bool SyncorGroup::CloseSteadily(Syncor& closing, const Instances& instances) {
 
 /// Adds the kept blocks from `offset` on to the frames. False when a frame stays incomplete.
 bool SyncorGroup::FillFrames(Instances& instances, int32_t offset, int32_t& taken) {
-    const int32_t start = instances.front()->GetMemberRecord().Coherence.GetFill();
+    const int32_t start = instances.front()->GetGroupPart().Coherence.GetFill();
     bool complete = true;
-    for (Syncor* instance : instances) {
-        SyncorCoherenceTrack& frames = instance->GetMemberRecord().Coherence;
+    for (Track* instance : instances) {
+        SyncorCoherenceTrack& frames = instance->GetGroupPart().Coherence;
         frames.MoveTo(start);
         const int32_t count = std::min(frames.GetTakenLength() - offset, kFrameSize - start);
         if (count < 1) {
@@ -96,31 +94,31 @@ bool SyncorGroup::FillFrames(Instances& instances, int32_t offset, int32_t& take
     return complete;
 }
 
-void SyncorGroup::BlendSpectra(Syncor& closing, Instances& instances) {
+void SyncorGroup::BlendSpectra(Track& closing, Instances& instances) {
     // The record takes the frames in order: the last one's first, added up here if the combiner's thread has not done
     // it yet. As it keeps to its own block's time, that happens only when it has been kept from running.
     BlendLent(true);
-    const bool own = std::all_of(instances.begin(), instances.end(), [](const Syncor* instance) {
+    const bool own = std::all_of(instances.begin(), instances.end(), [](const Track* instance) {
         return instance->GetMemberRecord().Coherence.HoldsSpectrum();
     });
     if (own && Combiner->Adder && Lent.Step.load(std::memory_order_acquire) == LentStep::None) {
         // Every track transformed its own frame. The spectra are added up after the lock.
         const uint32_t number = Lent.Number + 1;
         for (size_t i = 0; i < instances.size(); ++i)
-            Lent.Spectra[i] = instances[i]->GetMemberRecord().Coherence.Lend(Lent.Released, number);
+            Lent.Spectra[i] = instances[i]->GetGroupPart().Coherence.Lend(Lent.Released, number);
         LendSpectra(closing, instances.size());
         return;
     }
     SyncorSpectrumSums& sums = *Sums;
     RVector::Zero(sums.SumFrame.data(), kFrameSize);
     RVector::Zero(sums.MagnitudeSum.data(), kBins);
-    for (Syncor* instance : instances) instance->GetMemberRecord().Coherence.AddTo(sums);
+    for (Track* instance : instances) instance->GetGroupPart().Coherence.AddTo(sums);
     MeasureRatios(sums);
-    const SyncorMemberRecord& part = closing.GetMemberRecord();
+    const SyncorMemberRecord& part = closing.GetGroupPart();
     BlendRatios(sums, part.CoherenceDecay, part.WeightedCoherenceDecay);
 }
 
-void SyncorGroup::LendSpectra(const Syncor& closing, size_t count) {
+void SyncorGroup::LendSpectra(const Track& closing, size_t count) {
     ++Lent.Number;
     Lent.Count = count;
     Lent.Closing = &closing;
@@ -136,7 +134,7 @@ void SyncorGroup::LendSpectra(const Syncor& closing, size_t count) {
     Lent.Step.store(LentStep::Waiting, std::memory_order_release);
 }
 
-bool SyncorGroup::HasLentSpectra(const Syncor& closing) const {
+bool SyncorGroup::HasLentSpectra(const Track& closing) const {
     R_ASSERT_HELD(Lock);
     return Lent.Step.load(std::memory_order_relaxed) == LentStep::Waiting && Lent.Closing == &closing;
 }

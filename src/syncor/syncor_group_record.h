@@ -3,11 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 #include "core/lock.h"
 #include "plugin/effect/live_value.h"
-#include "syncor/syncor_correlator.h"
 
 /// What the instances of one group share besides their list: the cycle counter, the bypass of "Bypass all", and how
 /// well their processed tracks add up.

@@ -3,8 +3,8 @@
 #include <span>
 
 #include "core/entry_guard.h"
-#include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_group.h"
+#include "syncor/syncor_group_track.h"
 
 // The results of an analysis and their switch: once the worker is done, the block that closes the next cycle fixes the
 // place on the host's timeline from which they play, where the track furthest ahead ended its last block, and each
@@ -13,8 +13,6 @@
 
 namespace {
 
-using Syncor = SyncorAudioEffectPlugin;
-
 /// Hosts run a track ahead of the others by a fraction of a second. A track whose block lies further than this before
 /// the place where new results play from is on the other side of a jump of the transport (a loop's seam, a move of
 /// the song position) from the tracks ahead, or on a timeline of its own: no place of its own is that one.
@@ -22,17 +20,17 @@ constexpr double kFurthestLeadSeconds = 1.0;
 
 }  // namespace
 
-void SyncorGroup::PassStopped(Syncor& track) {
+void SyncorGroup::PassStopped(Track& track) {
     // While the transport is stopped no cycle closes: the frame added up last reaches the record with a block.
     if (Lent.Step.load(std::memory_order_relaxed) != LentStep::None) BlendLent(false);
     // No cycle closes while the transport is stopped, yet the host still calls each track once per block. One that
     // comes again begins a new block, which no track has taken its delay and polarity for yet.
-    SyncorMemberRecord& part = track.GetMemberRecord();
+    SyncorMemberRecord& part = track.GetGroupPart();
     if (part.PassedStopped) {
-        for (Syncor* other : Tracks) other->GetMemberRecord().PassedStopped = false;
+        for (Track* other : Tracks) other->GetGroupPart().PassedStopped = false;
         if (Job.Step == Stage::Done) {
             // Every track takes them with its next block, as this one does with the present one.
-            for (Syncor* other : Tracks) other->GetMemberRecord().SwitchAt = SyncorMemberRecord::kNoBlockTime;
+            for (Track* other : Tracks) other->GetGroupPart().SwitchAt = SyncorMemberRecord::kNoBlockTime;
             ApplyResults();
         }
     }
@@ -43,17 +41,17 @@ void SyncorGroup::SwitchResults() {
     // Each track has taken its delay and polarity for every block up to where it ended its last one, and for none
     // beyond: from the furthest of those places on, every track can play the new results.
     double from = SyncorMemberRecord::kNoBlockTime;
-    for (const Syncor* track : Tracks) {
+    for (const Track* track : Tracks) {
         const SyncorMemberRecord& part = track->GetMemberRecord();
         // One that the host no longer calls holds nobody back.
         if (Record.Cycle - part.LastCycle <= kStalledCycles) from = std::max(from, part.LastEnd);
     }
     // Results that nobody takes leave every track where it was: any that waits for earlier ones goes on waiting.
     if (!ApplyResults()) return;
-    for (Syncor* track : Tracks) track->GetMemberRecord().SwitchAt = from;
+    for (Track* track : Tracks) track->GetGroupPart().SwitchAt = from;
 }
 
-bool SyncorGroup::ReachesSwitch(const Syncor& track, double position, int32_t frames) {
+bool SyncorGroup::ReachesSwitch(const Track& track, double position, int32_t frames) {
     // While the transport is stopped, no block lies on the timeline: the track takes the results with its next one.
     if (position < 0.0) return true;
     const SyncorMemberRecord& part = track.GetMemberRecord();
@@ -89,9 +87,9 @@ bool SyncorGroup::ApplyResults() {
     }
     uint32_t number = 0;
     for (Slot& slot : members) {
-        Syncor* track = slot.Track;
+        Track* track = slot.Track;
         if (!track) continue;
-        number = std::max(number, track->GetMemberRecord().AnalysisNumber.load());
+        number = std::max(number, track->GetGroupPart().AnalysisNumber.load());
         const SyncorMeasurement& result = slot.Measured;
         track->SetAnalysisReference(&slot == Job.Measurement.GetReference());
         if (!result.Found) {
@@ -101,7 +99,7 @@ bool SyncorGroup::ApplyResults() {
         track->SetMeasured(latest - result.Lag, Job.Measurement.IsWithPhase() && result.Inverted);
     }
     for (Slot& slot : members) {
-        if (slot.Track) slot.Track->EndCapture(SyncorAnalysisReason::NotPlayed);
+        if (slot.Track) EndCapture(*slot.Track, SyncorAnalysisReason::NotPlayed);
         slot.Track = nullptr;
     }
     ExplainAdded(number);
@@ -110,8 +108,8 @@ bool SyncorGroup::ApplyResults() {
 
 void SyncorGroup::ExplainAdded(uint32_t number) {
     // Every track of the group that was there when "Analyse" was pressed captured for it.
-    for (Syncor* track : Tracks) {
-        std::atomic<uint32_t>& analysis = track->GetMemberRecord().AnalysisNumber;
+    for (Track* track : Tracks) {
+        std::atomic<uint32_t>& analysis = track->GetGroupPart().AnalysisNumber;
         if (analysis == number) continue;
         analysis = number;
         track->SetNotDone(SyncorAnalysisReason::AddedDuringAnalysis);

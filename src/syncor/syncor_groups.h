@@ -37,7 +37,7 @@ public:
     SyncorHandOver& GetHandOver() { return HandOver; }
 
 private:
-    static constexpr int32_t kGroupCount = RAudioEffectMultiPlugin<SyncorAudioEffectPlugin>::kGroupCount;
+    static constexpr int32_t kGroupCount = SyncorHandOver::kGroupCount;
 
     class AnalysisWorker final : public RThread {
     public:

@@ -10,6 +10,8 @@
 #include "plugin/effect/audio_effect_multi_plugin.h"
 #include "syncor/syncor_group.h"
 
+class SyncorAudioEffectPlugin;
+
 /// How a press of "Analyse" hands a group's captures to the worker, and the one transform of a table of groups
 /// (`SyncorGroups`) with which the worker correlates them. A press goes through it in this order:
 ///
@@ -18,8 +20,8 @@
 ///    held. Where no transform of the captures' length is there or lent, the press has one made, outside every lock
 ///    (`Press::GetTransformLength`, `SyncorCaptureMaker`), which `Install` puts in place.
 /// 2. `Press::Start`, under the groups' lock, on the same thread: the group's tracks capture for the press from the
-///    next cycle on (`SyncorGroup::StartAnalysis`). What the group gave up for the slots goes with the press, outside
-///    the lock.
+///    next cycle on (`SyncorGroup::StartAnalysis`; the caller then enlists each track, `SyncorGroup::Enlist`). What
+///    the group gave up for the slots goes with the press, outside the lock.
 /// 3. The block that closes a cycle with every capture complete hands them to the worker, under the groups' lock, with
 ///    the number of the press that they were made for.
 /// 4. The worker, on its own thread, takes the transform with `Lend`, correlates (`SyncorGroup::RunAnalysis`, which
@@ -31,9 +33,13 @@
 /// The press number tells the presses of a group apart. A claim holds the transform for one press until the worker
 /// has taken that press's captures; a later press of the same group supersedes it: its claim replaces the earlier one,
 /// the group drops the results of an analysis under way, and the worker's taking the captures of press N releases the
-/// claim only when no later press has claimed since. The numbers wrap (`RIsLaterCount`); 0 is none. The claims and the
-/// transform are guarded by a lock of their own, which is taken alone, and never held while a transform is made or
-/// freed.
+/// claim only when no later press has claimed since. The same number stamps every track that captures for the press
+/// (`SyncorMemberRecord::AnalysisNumber`): the report after an analysis counts the tracks that took part by it, the end
+/// of the wait ends only that press's captures, and the results mark the tracks with another number as added during
+/// the analysis. Asked whether a press still waits (`SyncorGroup::AwaitsCaptures`), a group counts a press later than
+/// its own last one as not started yet, and so as waiting. The numbers wrap (`RIsLaterCount`); 0 is none. The claims
+/// and the transform are guarded by a lock of their own, which is taken alone, and never held while a transform is made
+/// or freed.
 class SyncorHandOver {
 public:
     static constexpr int32_t kGroupCount = RAudioEffectMultiPlugin<SyncorAudioEffectPlugin>::kGroupCount;
@@ -60,10 +66,12 @@ public:
     };
 
     /// A press in `group` of captures of `length` samples (0: it needs no transform), with slots for `tracks` tracks.
-    /// GUI thread; outside every lock.
+    /// GUI thread; outside every lock, since it allocates the slots. (Checked only for the GUI thread: the checks tell
+    /// whether a named lock is held, and the hand-over knows no lock of its callers.)
     Press Prepare(int32_t group, int32_t length, size_t tracks);
     /// Puts a transform made outside every lock in place, and returns the one that it replaces, if another press
-    /// installed one meanwhile, to be freed outside the lock too. Any thread.
+    /// installed one meanwhile, to be freed outside the lock too. On the capture maker's thread, or on the GUI thread
+    /// that pressed when the maker has no thread.
     std::unique_ptr<SyncorCorrelator> Install(std::unique_ptr<SyncorCorrelator> correlator);
     /// Whether the table holds the transform, lent to the worker or not, or is still freeing it. Any thread.
     bool HoldsTransform() const;

@@ -10,9 +10,12 @@
 class SyncorGroup;
 
 /// What a group keeps of one of its tracks: the track's part in the group's cycles, in the coherence measurement and in
-/// the captures of "Analyse". The track holds it and reads it; its group (`SyncorGroup`) writes it, under the locks
-/// that each field names, and so do the track's own calls that the group makes room for (joining, preparing, the
-/// frames of its blocks). The group's own record, which every track of the group shares, is `SyncorGroupRecord`.
+/// the captures of "Analyse". The track holds it (`SyncorGroupTrack`) and reads it; only its group (`SyncorGroup`)
+/// writes it, under the locks that each field names, with one exception: the track's own block keeps its processed
+/// output in `Coherence` (`SyncorCoherenceTrack::Keep`, after the block) and follows the frame that the closing call
+/// left it (`SyncorCoherenceTrack::Follow`, right after its group's `Sync`), since those are the block's own samples
+/// and a call of the group for each would only pass them through. The group's own record, which every track of the
+/// group shares, is `SyncorGroupRecord`.
 struct SyncorMemberRecord {
     /// The time of a block while the transport is stopped, or of none.
     static constexpr double kNoBlockTime = -1.0;
@@ -42,7 +45,8 @@ struct SyncorMemberRecord {
     /// The group that the track belongs to, until its group parameter moves it at its next block. Changed under the
     /// lock; read without it to ask whether the worker holds the group's captures.
     std::atomic<SyncorGroup*> Member = nullptr;
-    /// The processed output, from which the coherence measurement takes its frames.
+    /// The processed output, from which the coherence measurement takes its frames. Written by the track's own block
+    /// as well, as said above; the coherence track's calls say under which lock.
     SyncorCoherenceTrack Coherence;
     double CoherenceDecay = 0;
     double WeightedCoherenceDecay = 0;

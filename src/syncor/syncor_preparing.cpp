@@ -23,15 +23,9 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
     {
         const RSynchronizer::Locker shared(Shared.Lock);
         RAudioEffectMultiPlugin::Prepare(channels, sampleRate);
-        // Spectra that the group's last cycle lent are added up before the frames and the spectra start afresh; the
-        // instance's part of a steady cycle is made first, as its next block would have made it.
-        SyncorMemberRecord& part = MemberRecord;
-        if (SyncorGroup* member = part.Member) {
-            member->FinishCombining();
-            member->SettleSteady(*this);
-        }
-        part.Counted = false;
-        part.Coherence.Reset();
+        const double updatesPerTimeConstant = sampleRate * kCoherenceSeconds / kFrameSize;
+        SyncorGroup::StartTrackAfresh(
+            *this, std::fabs(updatesPerTimeConstant) < kNothing ? 0.0 : std::exp(-1.0 / updatesPerTimeConstant));
 
         // A capture under way goes on with the channels that it began with: a buffer for a channel that was added
         // would be made under the lock that every track's block waits for, and hold silence for the start of the
@@ -46,11 +40,6 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
             record.CoherenceSpectrum.fill(1.0f);
             record.WeightedCoherenceSpectrum.fill(1.0f);
         }
-
-        const double updatesPerTimeConstant = sampleRate * kCoherenceSeconds / kFrameSize;
-        part.CoherenceDecay =
-            std::fabs(updatesPerTimeConstant) < kNothing ? 0.0 : std::exp(-1.0 / updatesPerTimeConstant);
-        part.WeightedCoherenceDecay = part.CoherenceDecay;
     }
 
     // The meters are the instance's own, and an open editor resets its controls: outside the lock that every track's

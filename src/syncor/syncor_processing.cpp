@@ -1,10 +1,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/thread_checks.h"
 #include "dsp/vector/vector.h"
 #include "editors/graphs/peak_meter.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_group.h"
+#include "syncor/syncor_groups.h"
+
+// The audio block: the track takes part in its group's cycle first, in the block's one critical section, then delays
+// and inverts its input and keeps the output for the coherence measurement.
 
 namespace {
 
@@ -45,6 +50,48 @@ void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const*
     }
 
     KeepOutputBlock(outputs, frames);
+}
+
+int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* const* inputs, int32_t frames) {
+    const float* const first = inputs && ChannelCount > 0 ? inputs[0] : nullptr;
+    const bool hostBlockStart = !first || first != PieceEnd;
+    PieceEnd = first ? first + std::max(frames, 0) : nullptr;
+    const double position = GetBlockSample(time);
+    const RSynchronizer::Locker own(GetLock());
+    if (const std::optional<uint32_t> cycle = SyncSteady(position, frames, hostBlockStart, inputs)) {
+        return static_cast<int32_t>(*cycle);
+    }
+    SyncorGroup* combining = nullptr;
+    int32_t cycle = 0;
+    {
+        const RSynchronizer::Locker shared(Shared.Lock);
+        SyncorGroup& group = JoinGroup();
+        cycle = static_cast<int32_t>(group.Sync(*this, position, frames, hostBlockStart));
+        // The frame as the closing call of the cycle that this instance was in left it, with the samples left to it.
+        R_ASSERT_HELD(Shared.Lock);
+        MemberRecord.Coherence.Follow();
+        if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
+        if (group.HasLentSpectra(*this)) combining = &group;
+    }
+    // The spectra of the cycle that this block closed are added up elsewhere, in the order of the cycle.
+    if (combining) combining->HandOverSpectra();
+    return cycle;
+}
+
+std::optional<uint32_t> SyncorAudioEffectPlugin::SyncSteady(double position, int32_t frames, bool hostBlockStart,
+                                                            const float* const* inputs) {
+    // Most blocks change nothing but their own track's part of its group, and pass beside each other's: the other
+    // tracks' threads neither wait for this one nor take over the lines that it writes.
+    // A closing call holds the lock for a while: the block waits for it, as it would for the lock, and then reads.
+    const RReadMostlyLock::Reader reader(Shared.Lock, RReadMostlyLock::Wait::Once);
+    SyncorGroup* group = MemberRecord.Member;
+    if (!reader || !group || group != &GetGroups()[GetGroup()] || (inputs && IsCapturing())) return std::nullopt;
+    const std::optional<uint32_t> cycle = group->SyncSteady(*this, position, frames, hostBlockStart);
+    // As after `Sync`. Lent spectra are the closing call's alone.
+    if (!cycle) return cycle;
+    R_ASSERT_HELD_OR_SHARED(Shared.Lock);
+    MemberRecord.Coherence.Follow();
+    return cycle;
 }
 
 double SyncorAudioEffectPlugin::GetBlockSample(const RTimeInfo& time) const {

@@ -49,8 +49,7 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
     {
         const RSynchronizer::Locker own(GetLock());
         const RSynchronizer::Locker shared(Shared.Lock);
-        if (SyncorGroup* group = MemberRecord.Member) group->Leave(*this);
-        MemberRecord.Member = nullptr;
+        SyncorGroup::Withdraw(*this);
         // The spectrum that the instance lent last, in this group or in one that it left, is read no more once it
         // goes.
         if (MemberRecord.Coherence.IsLent()) GetGroups().FinishCombining();
@@ -72,58 +71,8 @@ void SyncorAudioEffectPlugin::UnregisterInstance() {
 SyncorGroup& SyncorAudioEffectPlugin::JoinGroup() {
     R_ASSERT_HELD(Shared.Lock);
     SyncorGroup& group = GetGroups()[GetGroup()];
-    if (MemberRecord.Member == &group) return group;
-    if (SyncorGroup* former = MemberRecord.Member) {
-        former->Leave(*this);
-        // A capture started for the former group's analysis ends with it: counted in the cycles of that group, it
-        // would never continue in this one. Its buffer stays until the next "Analyse", so the block frees nothing.
-        if (IsCapturing()) {
-            MemberRecord.CaptureStart = SyncorMemberRecord::kNotCapturing;
-            if (State == AnalysisState::Capturing) SetNotDone(SyncorAnalysisReason::NotPlayed);
-        }
-    }
-    MemberRecord.Member = &group;
-    group.Join(*this);
+    group.Enrol(*this);
     return group;
-}
-
-int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* const* inputs, int32_t frames) {
-    const float* const first = inputs && ChannelCount > 0 ? inputs[0] : nullptr;
-    const bool hostBlockStart = !first || first != PieceEnd;
-    PieceEnd = first ? first + std::max(frames, 0) : nullptr;
-    const double position = GetBlockSample(time);
-    const RSynchronizer::Locker own(GetLock());
-    if (const std::optional<uint32_t> cycle = SyncSteady(position, frames, hostBlockStart, inputs)) {
-        return static_cast<int32_t>(*cycle);
-    }
-    SyncorGroup* combining = nullptr;
-    int32_t cycle = 0;
-    {
-        const RSynchronizer::Locker shared(Shared.Lock);
-        SyncorGroup& group = JoinGroup();
-        cycle = static_cast<int32_t>(group.Sync(*this, position, frames, hostBlockStart));
-        // The frame as the closing call of the cycle that this instance was in left it, with the samples left to it.
-        MemberRecord.Coherence.Follow();
-        if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
-        if (group.HasLentSpectra(*this)) combining = &group;
-    }
-    // The spectra of the cycle that this block closed are added up elsewhere, in the order of the cycle.
-    if (combining) combining->HandOverSpectra();
-    return cycle;
-}
-
-std::optional<uint32_t> SyncorAudioEffectPlugin::SyncSteady(double position, int32_t frames, bool hostBlockStart,
-                                                            const float* const* inputs) {
-    // Most blocks change nothing but their own track's part of its group, and pass beside each other's: the other
-    // tracks' threads neither wait for this one nor take over the lines that it writes.
-    // A closing call holds the lock for a while: the block waits for it, as it would for the lock, and then reads.
-    const RReadMostlyLock::Reader reader(Shared.Lock, RReadMostlyLock::Wait::Once);
-    SyncorGroup* group = MemberRecord.Member;
-    if (!reader || !group || group != &GetGroups()[GetGroup()] || (inputs && IsCapturing())) return std::nullopt;
-    const std::optional<uint32_t> cycle = group->SyncSteady(*this, position, frames, hostBlockStart);
-    // As after `Sync`. Lent spectra are the closing call's alone.
-    if (cycle) MemberRecord.Coherence.Follow();
-    return cycle;
 }
 
 bool SyncorAudioEffectPlugin::HoldsAnalysisTransform() {

@@ -249,10 +249,12 @@ TEST(SyncorSteadyBlock, TheLastInstanceFreesTheTransformAndTheCapturesThatItHand
         SyncorGroup& group = groups[0];
         std::thread last;
         {
+            // A press is prepared outside the lock, as "Analyse" prepares it.
+            SyncorHandOver::Press press = groups.GetHandOver().Prepare(group.GetIndex(), 0, tracks.size());
             const RSynchronizer::Locker locker(lock);
             for (auto& track : tracks) group.Join(track->GetEffect());
             ContinueCycles(group, tracks[0]->GetEffect());
-            groups.GetHandOver().Prepare(group.GetIndex(), 0, tracks.size()).Start(group);
+            press.Start(group);
             for (int64_t at = 0; at + kBlock <= std::ssize(source) && !group.IsAnalysing(); at += kBlock) {
                 for (auto& track : tracks) PlayInGroup(group, *track, at);
             }
@@ -301,13 +303,14 @@ TEST(SyncorSteadyBlock, ATrackBeyondTheRoomOfThePressIsLeftOutOfTheAnalysis) {
     auto tracks = MakeTracks(source, 3);
     RLock lock;
     SyncorGroup group(0, lock);
+    SyncorHandOver handOver;
+    SyncorHandOver::Press press = handOver.Prepare(group.GetIndex(), 0, 2);
     const RSynchronizer::Locker locker(lock);
     group.Join(tracks[0]->GetEffect());
     group.Join(tracks[1]->GetEffect());
     PressAnalyse(tracks[0]->GetEffect());
     ContinueCycles(group, tracks[0]->GetEffect());
-    SyncorHandOver handOver;
-    handOver.Prepare(group.GetIndex(), 0, 2).Start(group);
+    press.Start(group);
     group.Join(tracks[2]->GetEffect());
     ASSERT_TRUE(tracks[2]->GetEffect().IsCapturing());
 

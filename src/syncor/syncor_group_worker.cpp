@@ -5,7 +5,8 @@
 #include "core/entry_guard.h"
 #include "syncor/syncor_group.h"
 
-// The hand-over around the delay analysis (`SyncorDelayAnalysis`), on the worker.
+// The worker's part: it takes the captures that the group handed over, runs the delay analysis (`SyncorDelayAnalysis`)
+// on them outside the lock, and hands the results back for a block to apply.
 
 bool SyncorGroup::RunAnalysis(const RThread& worker, std::unique_ptr<SyncorCorrelator>& correlator) {
     size_t room = 0;
