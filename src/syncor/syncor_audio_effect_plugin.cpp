@@ -8,8 +8,8 @@
 #include "core/thread_checks.h"
 #include "core/translation.h"
 #include "editors/graphs/peak_meter.h"
-#include "syncor/editor/reduction_graph.h"
 #include "syncor/editor/syncor_editor.h"
+#include "syncor/editor/syncor_reduction_graph.h"
 #include "syncor/syncor_editor_link.h"
 #include "values/value_units.h"
 

@@ -23,7 +23,7 @@
 #include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_editor_fixture.h"
 #include "support/syncor/syncor_track.h"
-#include "syncor/editor/reduction_graph.h"
+#include "syncor/editor/syncor_reduction_graph.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
@@ -245,11 +245,11 @@ TEST_F(SyncorEditorTest, TheReductionGraphMapsDecadesAndDecibelsOntoThePlotAndIt
     SyncorTrack track(kRate, {Noise(4096)});
     Open(track);
     RGraphEditor& graph = *Editor().GetGraphEditor();
-    RReductionGraph& curve = Effect->GetReductionGraphs().Graphs[0];
+    SyncorReductionGraph& curve = Effect->GetReductionGraphs().Graphs[0];
     const RRect plot = graph.GetPlotRect();
     ASSERT_TRUE(curve.PrepareTransform(graph));
-    const RPointF low = curve.Map(RReductionGraph::kLowDecade, 0.0);
-    const RPointF high = curve.Map(RReductionGraph::kHighDecade, -40.0);
+    const RPointF low = curve.Map(SyncorReductionGraph::kLowDecade, 0.0);
+    const RPointF high = curve.Map(SyncorReductionGraph::kHighDecade, -40.0);
     EXPECT_DOUBLE_EQ(low.X, plot.Left);
     EXPECT_DOUBLE_EQ(low.Y, plot.Top);
     EXPECT_NEAR(high.X, plot.Right, 1e-9);

@@ -22,8 +22,8 @@
 #include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_editor_fixture.h"
 #include "support/syncor/syncor_track.h"
-#include "syncor/editor/reduction_graph.h"
 #include "syncor/editor/syncor_editor.h"
+#include "syncor/editor/syncor_reduction_graph.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 // "Analyse" waits on the GUI thread while the audio threads capture and measure. These tests play the tracks on a

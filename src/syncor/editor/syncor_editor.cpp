@@ -14,8 +14,8 @@
 #include "gui_core/layout_side.h"
 #include "gui_core/panel.h"
 #include "plugin/plugin_shell.h"
-#include "syncor/editor/reduction_graph.h"
 #include "syncor/editor/syncor_log_view.h"
+#include "syncor/editor/syncor_reduction_graph.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
@@ -205,8 +205,8 @@ void SyncorEditor::BuildGraph(RControl& container) {
     SyncorReductionGraphs& graphs = Effect.GetReductionGraphs();
     graph.AddGraph(graphs.Graphs[0], false);
     graph.AddGraph(graphs.Graphs[1], false);
-    graph.MinimumX = RReductionGraph::kLowDecade;
-    graph.MaximumX = RReductionGraph::kHighDecade;
+    graph.MinimumX = SyncorReductionGraph::kLowDecade;
+    graph.MaximumX = SyncorReductionGraph::kHighDecade;
     graph.MinimumY = 0.0;
     graph.MaximumY = 1.0;
     graph.XRenderer = &graphs.FrequencyAxis;
