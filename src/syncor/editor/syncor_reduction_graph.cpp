@@ -13,10 +13,14 @@ namespace {
 constexpr int32_t kBins = SyncorGroupRecord::kSpectrumSize;
 constexpr double kTransformLength = 2.0 * kBins;
 constexpr double kDecades = SyncorReductionGraph::kHighDecade - SyncorReductionGraph::kLowDecade;
+/// An amplitude ratio of ten is 20 dB.
+constexpr double kDecibelsPerDecade = 20.0;
+/// The level axis marks every 10 dB.
+constexpr int32_t kDecibelAxisStep = 10;
 
 /// A bin's level in dB, within the graph's range; nothing at all lies on the floor.
 double ToDecibels(float value) {
-    const double decibels = 20.0 * std::log10(static_cast<double>(value));
+    const double decibels = kDecibelsPerDecade * std::log10(static_cast<double>(value));
     return decibels >= SyncorReductionGraph::kFloorDecibels ? std::min(decibels, 0.0)
                                                             : SyncorReductionGraph::kFloorDecibels;
 }
@@ -29,7 +33,7 @@ SyncorReductionGraph::SyncorReductionGraph(SyncorAudioEffectPlugin& owner, int32
 
 SyncorReductionGraphs::SyncorReductionGraphs(SyncorAudioEffectPlugin& owner)
     : Graphs{SyncorReductionGraph(owner, 0), SyncorReductionGraph(owner, 1)} {
-    DecibelAxis.SetRange(SyncorReductionGraph::kFloorDecibels, 0.0, 10, true);
+    DecibelAxis.SetRange(SyncorReductionGraph::kFloorDecibels, 0.0, kDecibelAxisStep, true);
 }
 
 void SyncorReductionGraph::GetRange(double& minimumX, double& maximumX, double& minimumY, double& maximumY) const {
