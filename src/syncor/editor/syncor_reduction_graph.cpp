@@ -27,11 +27,12 @@ double ToDecibels(float value) {
 
 }  // namespace
 
-SyncorReductionGraph::SyncorReductionGraph(SyncorAudioEffectPlugin& owner, int32_t index) : Owner(owner), Index(index) {
+SyncorReductionGraph::SyncorReductionGraph(const SyncorAudioEffectPlugin& owner, int32_t index)
+    : Owner(owner), Index(index) {
     ColorIndex = index == 0 ? RStdColor::Blue : RStdColor::Red;
 }
 
-SyncorReductionGraphs::SyncorReductionGraphs(SyncorAudioEffectPlugin& owner)
+SyncorReductionGraphs::SyncorReductionGraphs(const SyncorAudioEffectPlugin& owner)
     : Graphs{SyncorReductionGraph(owner, 0), SyncorReductionGraph(owner, 1)} {
     DecibelAxis.SetRange(SyncorReductionGraph::kFloorDecibels, 0.0, kDecibelAxisStep, true);
 }

@@ -16,7 +16,7 @@ public:
     static constexpr double kHighDecade = 4.301029995663981;  ///< log10 of 20000 Hz
     static constexpr double kFloorDecibels = -40.0;
 
-    SyncorReductionGraph(SyncorAudioEffectPlugin& owner, int32_t index);
+    SyncorReductionGraph(const SyncorAudioEffectPlugin& owner, int32_t index);
 
     void GetRange(double& minimumX, double& maximumX, double& minimumY, double& maximumY) const override;
     void OnViewChanged(RGraphEditor& editor) override;
@@ -29,7 +29,7 @@ public:
     RPointF Map(double decade, double decibels) const;
 
 private:
-    SyncorAudioEffectPlugin& Owner;
+    const SyncorAudioEffectPlugin& Owner;
     int32_t Index;
     struct Transform {
         double OffsetX = 0, ScaleX = 0, Left = 0;
@@ -37,10 +37,10 @@ private:
     } Mapping;
 };
 
-/// The two graphs of the group's cancellation, and the axes that the editor's graph display draws them with. The
-/// display borrows them all.
+/// The two graphs of the group's cancellation, and the axes that the editor's graph display draws them with; the
+/// display owns them (`SyncorReductionDisplay`).
 struct SyncorReductionGraphs {
-    explicit SyncorReductionGraphs(SyncorAudioEffectPlugin& owner);
+    explicit SyncorReductionGraphs(const SyncorAudioEffectPlugin& owner);
 
     std::array<SyncorReductionGraph, 2> Graphs;
     RAxisRendererFrequencyLog FrequencyAxis{SyncorReductionGraph::kLowDecade, SyncorReductionGraph::kHighDecade};
