@@ -8,7 +8,6 @@
 #include "core/thread_checks.h"
 #include "core/translation.h"
 #include "editors/graphs/peak_meter.h"
-#include "syncor/editor/reduction_graph.h"
 #include "syncor/editor/syncor_editor.h"
 #include "syncor/syncor_editor_link.h"
 #include "values/value_units.h"
@@ -99,8 +98,7 @@ extern "C" int64_t SyncorAudioEffectPluginInterface(void* object, uint64_t opcod
 
 SyncorAudioEffectPlugin::SyncorAudioEffectPlugin()
     : Meters(std::make_unique<RPeakMeter>(std::array<RPeakMeter::Kind, RPeakMeter::kItemCount>{
-          RPeakMeter::Kind::Level, RPeakMeter::Kind::Reduction, RPeakMeter::Kind::Reduction})),
-      ReductionGraphs(std::make_unique<SyncorReductionGraphs>(*this)) {
+          RPeakMeter::Kind::Level, RPeakMeter::Kind::Reduction, RPeakMeter::Kind::Reduction})) {
     DescribeParameters();
     GroupIndex = &Records[kGroup].Enum.Value;
     Description.Parameters = Records;

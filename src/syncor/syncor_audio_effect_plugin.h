@@ -22,7 +22,6 @@ class SyncorEditor;
 class SyncorEditorLink;
 class SyncorGroup;
 class SyncorGroups;
-struct SyncorReductionGraphs;
 
 /// The effect: one instance per track. The instances of a group (`SyncorGroup`) meet at every block; after "Analyse"
 /// they capture their input, the worker of the plug-in measures every track's offset and polarity against a reference
@@ -164,10 +163,6 @@ public:
     /// The delay that the track gets, in samples: the measured one plus "Delay", never below 0.
     int32_t GetAppliedDelay() const;
 
-    /// The graphs of the group's cancellation and their axes, which the editor's graph display borrows: they last as
-    /// long as the instance, since the frame deletes that display only after `EditorClosed`. GUI thread.
-    SyncorReductionGraphs& GetReductionGraphs() { return *ReductionGraphs; }
-
     std::array<RPluginParameterDescription, kRecordCount> Records;
 
     // What the instance's group reads of it and tells it (`SyncorGroupTrack`). Under the process-wide lock.
@@ -240,7 +235,6 @@ private:
     /// Changed under the instance lock, which every block holds.
     std::atomic<SyncorEditorLink*> EditorLink = nullptr;
 
-    std::unique_ptr<SyncorReductionGraphs> ReductionGraphs;
     /// The controls of the open editor. GUI thread.
     std::unique_ptr<SyncorEditor> Editor;
 };

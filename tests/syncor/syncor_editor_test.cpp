@@ -23,7 +23,7 @@
 #include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_editor_fixture.h"
 #include "support/syncor/syncor_track.h"
-#include "syncor/editor/reduction_graph.h"
+#include "syncor/editor/syncor_reduction_display.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
@@ -91,13 +91,16 @@ TEST_F(SyncorEditorTest, TheControlsAndWhereTheyLie) {
     EXPECT_EQ(dynamic_cast<RPeakMeter::Item&>(*row[1]).GetValueButton().GetShownContent()->GetText().ToUtf8(),
               "silence");
 
-    // The graph shows the effect's two curves over the frequency and decibel axes, and no box under the mouse.
+    // The graph shows its own two curves over its own frequency and decibel axes, and no box under the mouse.
+    const SyncorReductionGraphs& graphs = Editor().GetGraphDisplay()->GetReductionGraphs();
+    EXPECT_EQ(Editor().GetGraphEditor(), &graph);
     ASSERT_EQ(graph.GetGraphs().size(), 2u);
-    EXPECT_EQ(graph.GetGraphs()[0], &Effect->GetReductionGraphs().Graphs[0]);
+    EXPECT_EQ(graph.GetGraphs()[0], &graphs.Graphs[0]);
+    EXPECT_EQ(graph.GetGraphs()[1], &graphs.Graphs[1]);
     EXPECT_EQ(graph.GetGraphs()[0]->ColorIndex, RStdColor::Blue);
     EXPECT_EQ(graph.GetGraphs()[1]->ColorIndex, RStdColor::Red);
-    EXPECT_EQ(graph.XRenderer, &Effect->GetReductionGraphs().FrequencyAxis);
-    EXPECT_EQ(graph.YRenderer, &Effect->GetReductionGraphs().DecibelAxis);
+    EXPECT_EQ(graph.XRenderer, &graphs.FrequencyAxis);
+    EXPECT_EQ(graph.YRenderer, &graphs.DecibelAxis);
     EXPECT_FALSE(graph.HasOption(RGraphEditorOption::HoverValue));
     EXPECT_EQ(graph.GetXValueText(3.0).ToUtf8(), "1000 Hz");
     EXPECT_EQ(graph.GetYValueText(0.25).ToUtf8(), "-30.00 dB");
@@ -218,6 +221,11 @@ TEST_F(SyncorEditorTest, ClosingForgetsEveryControl) {
     Open(track);
     EXPECT_EQ(Effect->GetMeters().GetItem(Syncor::kInputMeter)->GetTopWindow().GetId(), RString("Editor"));
     EXPECT_TRUE(Window->ContainsControl(Effect->GetMeters().GetItem(Syncor::kInputMeter)));
+    // The old frame's graph display outlived its editor: it still draws its own graphs, and deletes them with itself.
+    ASSERT_NE(old->FindControl("Graph"), nullptr);
+    EXPECT_EQ(dynamic_cast<RGraphEditor&>(*old->FindControl("Graph")).GetGraphs().size(), 2u);
+    track.Process(0, 4800);
+    System.Capture(*old);
     old.reset();
     Effect->ProcessUpdate();
     Close();
@@ -245,11 +253,11 @@ TEST_F(SyncorEditorTest, TheReductionGraphMapsDecadesAndDecibelsOntoThePlotAndIt
     SyncorTrack track(kRate, {Noise(4096)});
     Open(track);
     RGraphEditor& graph = *Editor().GetGraphEditor();
-    RReductionGraph& curve = Effect->GetReductionGraphs().Graphs[0];
+    SyncorReductionGraph curve(*Effect, 0);
     const RRect plot = graph.GetPlotRect();
     ASSERT_TRUE(curve.PrepareTransform(graph));
-    const RPointF low = curve.Map(RReductionGraph::kLowDecade, 0.0);
-    const RPointF high = curve.Map(RReductionGraph::kHighDecade, -40.0);
+    const RPointF low = curve.Map(SyncorReductionGraph::kLowDecade, 0.0);
+    const RPointF high = curve.Map(SyncorReductionGraph::kHighDecade, -40.0);
     EXPECT_DOUBLE_EQ(low.X, plot.Left);
     EXPECT_DOUBLE_EQ(low.Y, plot.Top);
     EXPECT_NEAR(high.X, plot.Right, 1e-9);

@@ -22,8 +22,8 @@
 #include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_editor_fixture.h"
 #include "support/syncor/syncor_track.h"
-#include "syncor/editor/reduction_graph.h"
 #include "syncor/editor/syncor_editor.h"
+#include "syncor/editor/syncor_reduction_display.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 // "Analyse" waits on the GUI thread while the audio threads capture and measure. These tests play the tracks on a
@@ -155,12 +155,12 @@ protected:
 
     /// The level in dB of the deepest pixel of the blue curve near the frequency: the plot spans -40 to 0 dB.
     double DeepestBlue(double hertz) {
-        RGraphEditor& graph = *Effect->GetEditor()->GetGraphEditor();
+        SyncorReductionDisplay& graph = *Effect->GetEditor()->GetGraphDisplay();
         Effect->ProcessUpdate();
         const RBitmap image = System.Capture(*Window);
         const RRect& plot = graph.GetPlotRect();
         const RPoint origin = graph.GetWindowPosition();
-        const RPointF centre = Effect->GetReductionGraphs().Graphs[0].Map(std::log10(hertz), 0.0);
+        const RPointF centre = graph.GetReductionGraphs().Graphs[0].Map(std::log10(hertz), 0.0);
         int32_t deepest = plot.Top - 1;
         for (auto x = static_cast<int32_t>(std::lround(centre.X)) - 2; x <= std::lround(centre.X) + 2; ++x) {
             for (int32_t y = plot.Top; y <= plot.Bottom; ++y) {

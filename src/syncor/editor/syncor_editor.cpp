@@ -14,8 +14,8 @@
 #include "gui_core/layout_side.h"
 #include "gui_core/panel.h"
 #include "plugin/plugin_shell.h"
-#include "syncor/editor/reduction_graph.h"
 #include "syncor/editor/syncor_log_view.h"
+#include "syncor/editor/syncor_reduction_display.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 
 namespace {
@@ -200,22 +200,15 @@ void SyncorEditor::BuildMeters(RControl& container) {
 }
 
 void SyncorEditor::BuildGraph(RControl& container) {
-    auto& graph = container.Add<RGraphEditor>("Graph");
+    auto& graph = container.Add<SyncorReductionDisplay>("Graph", Effect);
     graph.SetHelp(RTranslate(kGraphHelp));
-    SyncorReductionGraphs& graphs = Effect.GetReductionGraphs();
-    graph.AddGraph(graphs.Graphs[0], false);
-    graph.AddGraph(graphs.Graphs[1], false);
-    graph.MinimumX = RReductionGraph::kLowDecade;
-    graph.MaximumX = RReductionGraph::kHighDecade;
-    graph.MinimumY = 0.0;
-    graph.MaximumY = 1.0;
-    graph.XRenderer = &graphs.FrequencyAxis;
-    graph.YRenderer = &graphs.DecibelAxis;
-    graph.SetXValueText(RGraphEditor::LogFrequencyValueText);
-    graph.SetYValueText(RGraphEditor::DecibelValueText);
     graph.MinimalClientSize.Height = kGraphHeight;
     container.SetClientLayoutControl(&graph);
-    GraphEditor = &graph;
+    GraphDisplay = &graph;
+}
+
+RGraphEditor* SyncorEditor::GetGraphEditor() const {
+    return GraphDisplay.Get();
 }
 
 void SyncorEditor::FormatLogView() {
@@ -250,7 +243,7 @@ void SyncorEditor::MetersReset() {
 }
 
 void SyncorEditor::Refresh(bool withLogView) {
-    if (RGraphEditor* graph = GraphEditor.Get()) graph->Invalidate();
+    if (SyncorReductionDisplay* graph = GraphDisplay.Get()) graph->Invalidate();
     if (MetersContainer) Effect.GetMeters().RefreshDisplay();
     if (withLogView) ShowLogView();
 }

@@ -12,16 +12,18 @@ class RControl;
 class RGraphEditor;
 class RStatic;
 class SyncorAudioEffectPlugin;
+class SyncorReductionDisplay;
 
 /// Syncor's own controls in the plug-in's editor: "Analyse", "Bypass all" and "Main track" along the top, the log row
 /// with the "INV" switch under them, the meters "In", "C" and "CM" on the right and the graph of the group's
 /// cancellation filling the rest.
 ///
-/// The controls belong to the container that the frame gives the effect; this object only borrows them, and the
-/// effect owns it from `CreateEditor` to `EditorClosed`. It is built and destroyed on the GUI thread, which is the only
-/// one that touches the controls and the style: a call of the link from another thread (a state load, a new sample
-/// rate) is posted to the GUI thread. Such a caller holds the effect's instance lock, under which the effect also
-/// forgets this object, so a posted call never outlives it.
+/// The controls belong to the container that the frame gives the effect; this object only borrows them (the graph
+/// display owns its graphs and axes, which it keeps until the frame deletes it), and the effect owns it from
+/// `CreateEditor` to `EditorClosed`. It is built and destroyed on the GUI thread, which is the only one that touches
+/// the controls and the style: a call of the link from another thread (a state load, a new sample rate) is posted to
+/// the GUI thread. Such a caller holds the effect's instance lock, under which the effect also forgets this object, so
+/// a posted call never outlives it.
 class SyncorEditor final : public REventTarget, public SyncorEditorLink {
 public:
     SyncorEditor(SyncorAudioEffectPlugin& effect, RControl& container);
@@ -42,7 +44,9 @@ public:
     RButton* GetMainTrackButton() const { return MainTrackButton.Get(); }
     RStatic* GetLogView() const { return LogView.Get(); }
     RContainer* GetMetersContainer() const { return MetersContainer.Get(); }
-    RGraphEditor* GetGraphEditor() const { return GraphEditor.Get(); }
+    SyncorReductionDisplay* GetGraphDisplay() const { return GraphDisplay.Get(); }
+    /// The same display, as the graph editor that it is.
+    RGraphEditor* GetGraphEditor() const;
 
 private:
     void BuildCommands(RControl& container);
@@ -58,7 +62,7 @@ private:
     RWeakPtr<RButton> InvertButton;
     RWeakPtr<RStatic> LogView;
     RWeakPtr<RContainer> MetersContainer;
-    RWeakPtr<RGraphEditor> GraphEditor;
+    RWeakPtr<SyncorReductionDisplay> GraphDisplay;
     /// The row last shown, so that a refresh that changes nothing lays nothing out.
     RString ShownLogText;
 

@@ -1,4 +1,4 @@
-#include "syncor/editor/reduction_graph.h"
+#include "syncor/editor/syncor_reduction_graph.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,35 +12,41 @@ namespace {
 /// The spectra have this many bins of a transform twice as long.
 constexpr int32_t kBins = SyncorGroupRecord::kSpectrumSize;
 constexpr double kTransformLength = 2.0 * kBins;
-constexpr double kDecades = RReductionGraph::kHighDecade - RReductionGraph::kLowDecade;
+constexpr double kDecades = SyncorReductionGraph::kHighDecade - SyncorReductionGraph::kLowDecade;
+/// An amplitude ratio of ten is 20 dB.
+constexpr double kDecibelsPerDecade = 20.0;
+/// The level axis marks every 10 dB.
+constexpr int32_t kDecibelAxisStep = 10;
 
 /// A bin's level in dB, within the graph's range; nothing at all lies on the floor.
 double ToDecibels(float value) {
-    const double decibels = 20.0 * std::log10(static_cast<double>(value));
-    return decibels >= RReductionGraph::kFloorDecibels ? std::min(decibels, 0.0) : RReductionGraph::kFloorDecibels;
+    const double decibels = kDecibelsPerDecade * std::log10(static_cast<double>(value));
+    return decibels >= SyncorReductionGraph::kFloorDecibels ? std::min(decibels, 0.0)
+                                                            : SyncorReductionGraph::kFloorDecibels;
 }
 
 }  // namespace
 
-RReductionGraph::RReductionGraph(SyncorAudioEffectPlugin& owner, int32_t index) : Owner(owner), Index(index) {
+SyncorReductionGraph::SyncorReductionGraph(const SyncorAudioEffectPlugin& owner, int32_t index)
+    : Owner(owner), Index(index) {
     ColorIndex = index == 0 ? RStdColor::Blue : RStdColor::Red;
 }
 
-SyncorReductionGraphs::SyncorReductionGraphs(SyncorAudioEffectPlugin& owner)
-    : Graphs{RReductionGraph(owner, 0), RReductionGraph(owner, 1)} {
-    DecibelAxis.SetRange(RReductionGraph::kFloorDecibels, 0.0, 10, true);
+SyncorReductionGraphs::SyncorReductionGraphs(const SyncorAudioEffectPlugin& owner)
+    : Graphs{SyncorReductionGraph(owner, 0), SyncorReductionGraph(owner, 1)} {
+    DecibelAxis.SetRange(SyncorReductionGraph::kFloorDecibels, 0.0, kDecibelAxisStep, true);
 }
 
-void RReductionGraph::GetRange(double& minimumX, double& maximumX, double& minimumY, double& maximumY) const {
+void SyncorReductionGraph::GetRange(double& minimumX, double& maximumX, double& minimumY, double& maximumY) const {
     minimumX = minimumY = 0.0;
     maximumX = maximumY = 1.0;
 }
 
-void RReductionGraph::OnViewChanged(RGraphEditor& editor) {
+void SyncorReductionGraph::OnViewChanged(RGraphEditor& editor) {
     PrepareTransform(editor);
 }
 
-bool RReductionGraph::PrepareTransform(const RGraphEditor& editor) {
+bool SyncorReductionGraph::PrepareTransform(const RGraphEditor& editor) {
     // A plot of one pixel would divide by zero.
     if (!editor.IsPlotUsable()) return false;
     const RRect& plot = editor.GetPlotRect();
@@ -57,12 +63,12 @@ bool RReductionGraph::PrepareTransform(const RGraphEditor& editor) {
     return true;
 }
 
-RPointF RReductionGraph::Map(double decade, double decibels) const {
+RPointF SyncorReductionGraph::Map(double decade, double decibels) const {
     return {(decade + Mapping.OffsetX) * Mapping.ScaleX + Mapping.Left,
             (decibels + Mapping.OffsetY) * Mapping.ScaleY + Mapping.Bottom};
 }
 
-void RReductionGraph::Draw(RGraphEditor& editor, RDrawer& drawer) {
+void SyncorReductionGraph::Draw(RGraphEditor& editor, RDrawer& drawer) {
     const double rate = Owner.GetSampleRate();
     if (!PrepareTransform(editor) || !(rate > 0.0)) return;
     const RClipRectSaver clip(drawer, editor.GetPlotRect());

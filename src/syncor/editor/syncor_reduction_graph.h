@@ -10,13 +10,13 @@ class SyncorAudioEffectPlugin;
 
 /// How well the group's tracks add up, per frequency: graph 0 draws the plain cancellation in blue, graph 1 the
 /// cancellation weighted by loudness in red. Three decades from 20 Hz across, -40 to 0 dB up.
-class RReductionGraph : public RGraph {
+class SyncorReductionGraph : public RGraph {
 public:
     static constexpr double kLowDecade = 1.3010299956639813;  ///< log10 of 20 Hz
     static constexpr double kHighDecade = 4.301029995663981;  ///< log10 of 20000 Hz
     static constexpr double kFloorDecibels = -40.0;
 
-    RReductionGraph(SyncorAudioEffectPlugin& owner, int32_t index);
+    SyncorReductionGraph(const SyncorAudioEffectPlugin& owner, int32_t index);
 
     void GetRange(double& minimumX, double& maximumX, double& minimumY, double& maximumY) const override;
     void OnViewChanged(RGraphEditor& editor) override;
@@ -29,7 +29,7 @@ public:
     RPointF Map(double decade, double decibels) const;
 
 private:
-    SyncorAudioEffectPlugin& Owner;
+    const SyncorAudioEffectPlugin& Owner;
     int32_t Index;
     struct Transform {
         double OffsetX = 0, ScaleX = 0, Left = 0;
@@ -37,12 +37,12 @@ private:
     } Mapping;
 };
 
-/// The two graphs of the group's cancellation, and the axes that the editor's graph display draws them with. The
-/// display borrows them all.
+/// The two graphs of the group's cancellation, and the axes that the editor's graph display draws them with; the
+/// display owns them (`SyncorReductionDisplay`).
 struct SyncorReductionGraphs {
-    explicit SyncorReductionGraphs(SyncorAudioEffectPlugin& owner);
+    explicit SyncorReductionGraphs(const SyncorAudioEffectPlugin& owner);
 
-    std::array<RReductionGraph, 2> Graphs;
-    RAxisRendererFrequencyLog FrequencyAxis{RReductionGraph::kLowDecade, RReductionGraph::kHighDecade};
+    std::array<SyncorReductionGraph, 2> Graphs;
+    RAxisRendererFrequencyLog FrequencyAxis{SyncorReductionGraph::kLowDecade, SyncorReductionGraph::kHighDecade};
     RAxisRendererVolumedBValues DecibelAxis;
 };
