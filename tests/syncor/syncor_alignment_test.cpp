@@ -395,6 +395,27 @@ TEST(SyncorAlignment, ASecondAnalyseDuringTheCaptureKeepsWhatItCollected) {
     session.ExpectExact();
 }
 
+// Disabled, as it fails: a press forgets the group's seams while the captures that it keeps go on. The first track's
+// jump back is then a seam that the others no longer find, and every capture starts afresh there, for a jump
+// ("the tracks did not play the same audio together"): the analysis ends a whole capture later, with the right
+// delays, or not at all when the host stops before. A press one track earlier or one cycle later keeps the captures.
+TEST(SyncorAlignment, DISABLED_ASecondAnalyseAsALoopIsPassedKeepsWhatItCollected) {
+    const int64_t loop = 188 * kBlock;  // Shorter than half of the capture: the captures go on through the seam.
+    const int64_t captured = 131072;    // Half of the capture at this rate.
+    Session session(kRate, Noise(loop, 17), {{0, 1.0f}, {11, -1.0f}, {26, 1.0f}});
+    for (auto& track : session.Tracks) track->Clock.Loop = loop;
+    PressAnalyse(session.Effect(0));
+    for (int64_t at = 0; at < captured + 4 * kBlock; at += kBlock) {
+        for (size_t j = 0; j < session.Tracks.size(); ++j) {
+            // The first track has jumped back to the loop's start, the others have yet to.
+            if (at == loop && j == 1) PressAnalyse(session.Effect(2));
+            session.Tracks[j]->Process(at, kBlock);
+        }
+    }
+    // Done when the first press's capture is full; a capture started afresh at the seam would need another half.
+    session.ExpectExact();
+}
+
 TEST(SyncorAlignment, ASecondAnalyseAfterARateChangeStartsAfresh) {
     const double rate = 48000;
     const int64_t length = 4 * rate;
