@@ -572,8 +572,6 @@ public:
         }
     }
 
-    bool IsMeasured() { return Tracks.Effect(0).GetAnalysisState() == State::Measured; }
-
 private:
     static constexpr int64_t kPressStep = 12;
     static constexpr int64_t kEventStep = 90;
@@ -780,7 +778,6 @@ TEST(SyncorAlignment, HostSchedules) {
         ScheduleRun run(test.Kind);
         run.Run();
         run.Check(test.MustBeExact);
-        std::printf("%s: %s\n", test.Name, run.IsMeasured() ? "exact" : "not done");
     }
 }
 

@@ -160,9 +160,6 @@ public:
             SyncorAudioEffectPlugin& effect = Effect(j);
             EXPECT_FALSE(effect.IsCapturing());
             const bool leftOut = part.OrElse != Reason::None && effect.GetAnalysisState() == State::NotDone;
-            if (part.OrElse != Reason::None) {
-                std::printf("%s: track %zu %s\n", Test.Name, j, leftOut ? "left out" : "exact");
-            }
             if (part.Expected != Reason::None || leftOut) {
                 // Left out: its old delay and polarity stand.
                 EXPECT_EQ(effect.GetAnalysisState(), State::NotDone);
