@@ -48,7 +48,7 @@ struct TrackCase {
 struct OutcomeCase {
     const char* Name;
     std::vector<TrackCase> Tracks;
-    double Rate = 48000;
+    double Rate = kRate;
     enum Material { NoiseSource, Drums, Speech } Source = NoiseSource;
     /// Of the independent noise on each track, in dB below the source; none when infinite.
     double Snr = INFINITY;
