@@ -144,7 +144,7 @@ void SyncorDelayAnalysis::TellTheFarAndPlaceTheDrums(int32_t reference, const Ma
 
 void SyncorDelayAnalysis::LineUpFromAboveAndBeside(int32_t reference, const Marks& marks) {
     const Slots& tracks = Tracks;
-    bool anyAbove = false;
+    bool anyAboveOrBeside = false;
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorMeasurement& result = tracks[j]->Measured;
         if (marks.FromAbove[j].Kind != Verdict::Measured || result.Found ||
@@ -152,7 +152,7 @@ void SyncorDelayAnalysis::LineUpFromAboveAndBeside(int32_t reference, const Mark
             continue;
         }
         result = {true, SyncorAnalysisReason::None, marks.FromAbove[j].Lag, marks.FromAbove[j].Inverted};
-        anyAbove = true;
+        anyAboveOrBeside = true;
     }
     for (size_t j = 0; j < tracks.size(); ++j) {
         SyncorMeasurement& result = tracks[j]->Measured;
@@ -161,9 +161,9 @@ void SyncorDelayAnalysis::LineUpFromAboveAndBeside(int32_t reference, const Mark
             continue;
         }
         result = {true, SyncorAnalysisReason::None, marks.FromBeside[j].Lag, marks.FromBeside[j].Inverted};
-        anyAbove = true;
+        anyAboveOrBeside = true;
     }
-    if (anyAbove) {
+    if (anyAboveOrBeside) {
         SyncorMeasurement& own = tracks[static_cast<size_t>(reference)]->Measured;
         if (!own.Found) own = {true, SyncorAnalysisReason::None, 0, false};
         LeaveOutAtTheEdge(reference);

@@ -36,18 +36,20 @@
 ///    `syncor_delay_analysis_checks.cpp`, `FindBeyond`: `syncor_delay_analysis_far.cpp`).
 /// 6. The tracks still left out are placed through a partner, a shared instrument or faint partners
 ///    (`PlaceThroughTheOthers`: `syncor_delay_analysis_placements.cpp`).
-/// 7. Each track that lies beyond "Maximum delay" is told how far (`TellTheFar*`: `syncor_delay_analysis_far.cpp`); the
-///    drums' microphones are placed or left out by their own hits (`syncor_delay_analysis_own_hits.cpp`); the
-///    reference solved as every other track through its own filter places the close microphones
-///    (`SyncorArrivalSystem`: `syncor_delay_analysis_system.cpp`); and the tracks at the search's edge or behind the
-///    reference are left out (`syncor_delay_analysis_leave_out.cpp`). (`TellTheFarAndPlaceTheDrums`.)
+/// 7. Each track that lies beyond "Maximum delay" is told how far (the first tells, `TellTheFar` to
+///    `TellTheFarAtTheEdge`: `syncor_delay_analysis_far.cpp`); the drums' microphones are placed or left out by their
+///    own hits (`syncor_delay_analysis_own_hits.cpp`); the reference solved as every other track through its own
+///    filter places the close microphones (`SyncorArrivalSystem`: `syncor_delay_analysis_system.cpp`); and the tracks
+///    at the search's edge or behind the reference are left out (`syncor_delay_analysis_leave_out.cpp`).
+///    (`TellTheFarAndPlaceTheDrums`.)
 /// 8. The sum check leaves out the tracks that would comb the group's sum deeper than before (`KeepTheSum`:
 ///    `syncor_delay_analysis_sum.cpp`); the tracks placed from above or beside the reference line up after it, and the
 ///    sum is kept again (`LineUpFromAboveAndBeside`).
-/// 9. The held back are told that they comb the sum, the last tells of distance follow
-///    (`syncor_delay_analysis_far_last.cpp`, `syncor_delay_analysis_own_hits.cpp`,
-///    `syncor_delay_analysis_system.cpp`), the unrelated share no sound (`TellTheLast`), and a reference that lines
-///    up with no track gets its own reason (`ExplainTheReference`).
+/// 9. The held back are told that they comb the sum, the last tells of distance follow: most of them in
+///    `syncor_delay_analysis_far_last.cpp`, those of the drums' microphones (`TellTheFarPastTheEdgeAlone` among them)
+///    in `syncor_delay_analysis_own_hits.cpp`, those through the arrival system (`TellTheFarBySystem`,
+///    `TellTheFarBesideTheTold`) in `syncor_delay_analysis_system.cpp`; the unrelated share no sound (`TellTheLast`),
+///    and a reference that lines up with no track gets its own reason (`ExplainTheReference`).
 ///
 /// What the whole captures say of two tracks, which every step asks, is in `syncor_delay_analysis_whole_captures.cpp`.
 /// The rules' constants that several files use, with the measurements that they were set by, are in

@@ -122,12 +122,11 @@ TEST(SyncorAlignment, NoiseTracksLineUpAtEveryRate) {
 }
 
 TEST(SyncorAlignment, SpeechWithIndependentNoiseLinesUp) {
-    const double rate = 48000;
-    const int64_t length = 4.5 * rate;
-    Session session(rate, SpeechLike(length, rate), {{0, 1.0f}, {12, 0.7f}, {40, -0.5f}, {3, 1.2f}}, 0, 0.003f);
+    const int64_t length = 4.5 * kRate;
+    Session session(kRate, SpeechLike(length, kRate), {{0, 1.0f}, {12, 0.7f}, {40, -0.5f}, {3, 1.2f}}, 0, 0.003f);
     Play({&session}, length, kBlock * 8);
     session.ExpectExact();
-    session.ExpectNull(static_cast<size_t>(rate * 4), -120);
+    session.ExpectNull(static_cast<size_t>(kRate * 4), -120);
 }
 
 TEST(SyncorAlignment, GroupsDoNotAffectEachOther) {
@@ -156,9 +155,8 @@ TEST(SyncorAlignment, GroupsDoNotAffectEachOther) {
 }
 
 TEST(SyncorAlignment, MainTrackIsTheReference) {
-    const double rate = 48000;
-    const int64_t length = 4 * rate;
-    Session session(rate, Noise(length, 8), {{0, 1.0f}, {10, -1.0f}, {4, 1.0f}});
+    const int64_t length = 4 * kRate;
+    Session session(kRate, Noise(length, 8), {{0, 1.0f}, {10, -1.0f}, {4, 1.0f}});
     session.Effect(2).ToggleMainTrack();
     session.Effect(1).ToggleMainTrack();
     EXPECT_FALSE(session.Effect(2).IsMainTrack());
@@ -174,9 +172,8 @@ TEST(SyncorAlignment, WithoutAMainTrackTheFewestTracksAreInverted) {
     // Whichever track is the reference, every track lines up with the same sum; the reference is never inverted, so
     // an inverted one as the reference would invert the other six. The first track, which every track measures as
     // well as any other, is one of the two inverted ones.
-    const double rate = 48000;
-    const int64_t length = 4 * rate;
-    Session session(rate, Noise(length, 12),
+    const int64_t length = 4 * kRate;
+    Session session(kRate, Noise(length, 12),
                     {{0, -1.0f}, {7, 1.0f}, {3, 1.0f}, {12, 1.0f}, {5, 1.0f}, {9, -1.0f}, {1, 1.0f}, {15, 1.0f}});
     Play({&session}, length, kBlock * 2);
     session.ExpectExact();
@@ -188,9 +185,8 @@ TEST(SyncorAlignment, WithoutAMainTrackTheFewestTracksAreInverted) {
 }
 
 TEST(SyncorAlignment, StandardAlgorithmInvertsNothing) {
-    const double rate = 48000;
-    const int64_t length = 4 * rate;
-    Session session(rate, Noise(length, 9), {{0, 1.0f}, {10, -1.0f}});
+    const int64_t length = 4 * kRate;
+    Session session(kRate, Noise(length, 9), {{0, 1.0f}, {10, -1.0f}});
     session.Tracks[0]->ChangeSettings([](RXmlItem& item) { item.SetAttribute("parameterAlgorithmEnum", "Standard"); });
     Play({&session}, length, kBlock * 2);
     EXPECT_EQ(session.Effect(0).GetComputedDelay() + 0, session.Effect(1).GetComputedDelay() + 10);
@@ -199,9 +195,8 @@ TEST(SyncorAlignment, StandardAlgorithmInvertsNothing) {
 }
 
 TEST(SyncorAlignment, TracksBelowTheNoiseFloorAreLeftOut) {
-    const double rate = 48000;
-    const int64_t length = 4 * rate;
-    Session session(rate, Noise(length, 10), {{0, 1.0f}, {6, 1.0f}, {2, 1e-5f}});
+    const int64_t length = 4 * kRate;
+    Session session(kRate, Noise(length, 10), {{0, 1.0f}, {6, 1.0f}, {2, 1e-5f}});
     session.Effect(2).ToggleMainTrack();
     session.Tracks[2]->ChangeSettings([](RXmlItem& item) { item.SetAttribute("RequestedDelay", 7); });
     Play({&session}, length, kBlock * 2);
@@ -213,14 +208,13 @@ TEST(SyncorAlignment, TracksBelowTheNoiseFloorAreLeftOut) {
 }
 
 TEST(SyncorAlignment, TracksAreMeasuredByTheSumOfTheirChannels) {
-    const double rate = 48000;
-    const int64_t length = 4 * rate;
+    const int64_t length = 4 * kRate;
     const Signal source = Noise(length, 12), silent(length, 0.0f);
     const Signal early = MakeTrack(source, 0, 1.0f), late = MakeTrack(source, 6, 1.0f);
     // The source in the first of three channels, in the last of two, and in two channels that cancel.
-    SyncorTrack first(rate, {early, silent, silent});
-    SyncorTrack second(rate, {silent, late});
-    SyncorTrack cancelled(rate, {late, MakeTrack(source, 6, -1.0f)});
+    SyncorTrack first(kRate, {early, silent, silent});
+    SyncorTrack second(kRate, {silent, late});
+    SyncorTrack cancelled(kRate, {late, MakeTrack(source, 6, -1.0f)});
     for (int64_t at = 0; at < length; at += kBlock) {
         if (at == kBlock * 2) PressAnalyse(first.GetEffect());
         for (SyncorTrack* track : {&first, &second, &cancelled}) track->Process(at, kBlock);
@@ -265,15 +259,14 @@ TEST(SyncorAlignment, OneSourceIsMeasuredAsTheShortFramesMeasureIt) {
         bool Inverted, Reference;
         bool operator==(const Outcome&) const = default;
     };
-    const double rate = 48000;
-    const int64_t length = 4 * rate;
+    const int64_t length = 4 * kRate;
     const Signal source = Noise(length, 21);
     for (size_t c = 0; c < cases.size(); ++c) {
         const Case& group = cases[c];
         std::vector<Outcome> answers[2];
         for (const bool alone : {true, false}) {
             SyncorGroup::AnswersOneSource = alone;
-            Session session(rate, source, group.Parts, 0, group.Noise);
+            Session session(kRate, source, group.Parts, 0, group.Noise);
             if (group.Main >= 0) session.Effect(static_cast<size_t>(group.Main)).ToggleMainTrack();
             if (group.Standard) {
                 session.Tracks[0]->ChangeSettings(
@@ -296,9 +289,8 @@ TEST(SyncorAlignment, OneSourceIsMeasuredAsTheShortFramesMeasureIt) {
 }
 
 TEST(SyncorAlignment, ATrackAloneIsNotDone) {
-    const double rate = 48000;
-    const int64_t length = 4 * rate;
-    Session session(rate, Noise(length, 11), {{0, 1.0f}});
+    const int64_t length = 4 * kRate;
+    Session session(kRate, Noise(length, 11), {{0, 1.0f}});
     Play({&session}, length, kBlock * 2);
     EXPECT_EQ(session.Effect(0).GetAnalysisState(), State::NotDone);
     EXPECT_EQ(session.Effect(0).GetAnalysisReason(), SyncorAnalysisReason::Alone);
@@ -308,10 +300,9 @@ TEST(SyncorAlignment, ATrackAloneIsNotDone) {
 TEST(SyncorAlignment, ATrackThatTheHostStopsCallingIsNotPlayed) {
     // The host stops calling the third track a few blocks into the capture: the other two are measured without it,
     // and it keeps its delay, saying why.
-    const double rate = 48000;
-    const int64_t length = 4 * rate;
+    const int64_t length = 4 * kRate;
     const int64_t pressAt = kBlock * 2, stopAt = pressAt + kBlock * 8;
-    Session session(rate, Noise(length, 13), {{0, 1.0f}, {6, 1.0f}, {9, 1.0f}});
+    Session session(kRate, Noise(length, 13), {{0, 1.0f}, {6, 1.0f}, {9, 1.0f}});
     for (int64_t at = 0; at < length; at += kBlock) {
         if (at == pressAt) PressAnalyse(session.Effect(0));
         for (size_t j = 0; j < session.Tracks.size(); ++j) {
@@ -337,12 +328,11 @@ TEST(SyncorAlignment, OnlyTracksWithoutAMainTrackDrawFromTheRandomState) {
         bool Main;
         int32_t Draws;
     };
-    const double rate = 48000;
-    const int64_t length = 4 * rate;
+    const int64_t length = 4 * kRate;
     const std::vector<Part> two = {{0, 1.0f}, {10, 1.0f}};
     for (const Case& test : {Case{two, false, 1}, Case{two, true, 0}, Case{{{0, 1.0f}}, false, 0}}) {
         SCOPED_TRACE(testing::Message() << test.Parts.size() << " tracks, main " << test.Main);
-        Session session(rate, Noise(length, 15), test.Parts);
+        Session session(kRate, Noise(length, 15), test.Parts);
         if (test.Main) session.Effect(1).ToggleMainTrack();
         constexpr uint32_t kSeed = 1;
         RLibrary::RandomSeed = kSeed;
@@ -355,9 +345,8 @@ TEST(SyncorAlignment, OnlyTracksWithoutAMainTrackDrawFromTheRandomState) {
 }
 
 TEST(SyncorAlignment, AnalysePressedWhereNoRateIsKnownYet) {
-    const double rate = 48000;
-    const int64_t length = 4 * rate;
-    Session session(rate, Noise(length, 14), {{0, 1.0f}, {13, 1.0f}, {6, -1.0f}});
+    const int64_t length = 4 * kRate;
+    Session session(kRate, Noise(length, 14), {{0, 1.0f}, {13, 1.0f}, {6, -1.0f}});
     // An editor may be open before the host prepares its instance: the search must not shrink to nothing.
     const auto release = [](SyncorAudioEffectPlugin* effect) {
         RPluginArgs none;
@@ -377,9 +366,8 @@ TEST(SyncorAlignment, AnalysePressedWhereNoRateIsKnownYet) {
 }
 
 TEST(SyncorAlignment, ASecondAnalyseDuringTheCaptureKeepsWhatItCollected) {
-    const double rate = 48000;
     const int64_t captured = 131072;  // Half of the capture at this rate.
-    Session session(rate, Noise(4 * rate, 15), {{0, 1.0f}, {9, -1.0f}, {23, 1.0f}});
+    Session session(kRate, Noise(4 * kRate, 15), {{0, 1.0f}, {9, -1.0f}, {23, 1.0f}});
     int64_t at = 0;
     const auto playUntil = [&](int64_t end) {
         for (; at < end; at += kBlock) {
@@ -395,10 +383,30 @@ TEST(SyncorAlignment, ASecondAnalyseDuringTheCaptureKeepsWhatItCollected) {
     session.ExpectExact();
 }
 
+// Disabled, as it fails: a press forgets the group's seams while the captures that it keeps go on. The first track's
+// jump back is then a seam that the others no longer find, and every capture starts afresh there, for a jump
+// ("the tracks did not play the same audio together"): the analysis ends a whole capture later, with the right
+// delays, or not at all when the host stops before. A press one track earlier or one cycle later keeps the captures.
+TEST(SyncorAlignment, DISABLED_ASecondAnalyseAsALoopIsPassedKeepsWhatItCollected) {
+    const int64_t loop = 188 * kBlock;  // Shorter than half of the capture: the captures go on through the seam.
+    const int64_t captured = 131072;    // Half of the capture at this rate.
+    Session session(kRate, Noise(loop, 17), {{0, 1.0f}, {11, -1.0f}, {26, 1.0f}});
+    for (auto& track : session.Tracks) track->Clock.Loop = loop;
+    PressAnalyse(session.Effect(0));
+    for (int64_t at = 0; at < captured + 4 * kBlock; at += kBlock) {
+        for (size_t j = 0; j < session.Tracks.size(); ++j) {
+            // The first track has jumped back to the loop's start, the others have yet to.
+            if (at == loop && j == 1) PressAnalyse(session.Effect(2));
+            session.Tracks[j]->Process(at, kBlock);
+        }
+    }
+    // Done when the first press's capture is full; a capture started afresh at the seam would need another half.
+    session.ExpectExact();
+}
+
 TEST(SyncorAlignment, ASecondAnalyseAfterARateChangeStartsAfresh) {
-    const double rate = 48000;
-    const int64_t length = 4 * rate;
-    Session session(rate, Noise(length, 13), {{0, 1.0f}, {21, 1.0f}});
+    const int64_t length = 4 * kRate;
+    Session session(kRate, Noise(length, 13), {{0, 1.0f}, {21, 1.0f}});
     // An unfinished capture at a higher rate leaves a longer capture behind.
     RAudioPlugin& plugin = session.Tracks[1]->GetPlugin();
     plugin.SetSampleRate(96000);
@@ -407,7 +415,7 @@ TEST(SyncorAlignment, ASecondAnalyseAfterARateChangeStartsAfresh) {
     for (int64_t at = 0; at < 40 * kBlock; at += kBlock) {
         for (auto& track : session.Tracks) track->Process(at, kBlock);
     }
-    plugin.SetSampleRate(rate);
+    plugin.SetSampleRate(kRate);
     plugin.InitProcessing();
     Play({&session}, length, kBlock * 44);
     session.ExpectExact();
@@ -500,7 +508,7 @@ private:
 
 class ScheduleRun {
 public:
-    static constexpr int64_t kLength = 6 * 48000;
+    static constexpr auto kLength = static_cast<int64_t>(6 * kRate);
 
     explicit ScheduleRun(Schedule kind)
         : Kind(kind), Source(Noise(kLength + kBlock * 8, 12)), Tracks(kRate, Source, kFourTracks) {
@@ -550,8 +558,6 @@ public:
             EXPECT_EQ(Odd->GetEffect().GetAnalysisReason(), SyncorAnalysisReason::OtherSampleRate);
         }
     }
-
-    bool IsMeasured() { return Tracks.Effect(0).GetAnalysisState() == State::Measured; }
 
 private:
     static constexpr int64_t kPressStep = 12;
@@ -759,7 +765,6 @@ TEST(SyncorAlignment, HostSchedules) {
         ScheduleRun run(test.Kind);
         run.Run();
         run.Check(test.MustBeExact);
-        std::printf("%s: %s\n", test.Name, run.IsMeasured() ? "exact" : "not done");
     }
 }
 

@@ -203,7 +203,8 @@ TEST_F(SyncorEditorTest, AStateLoadedOnAnotherThreadIsShownByTheGuiThread) {
 }
 
 TEST_F(SyncorEditorTest, ClosingForgetsEveryControl) {
-    SyncorTrack track(kRate, {Sine(48000, 1000, kRate, 0.5), Sine(48000, 1000, kRate, 0.5)});
+    const Signal tone = Sine(static_cast<size_t>(kRate), 1000, kRate, 0.5);
+    SyncorTrack track(kRate, {tone, tone});
     Open(track);
     track.Process(0, 4800);
     Close();
@@ -232,7 +233,8 @@ TEST_F(SyncorEditorTest, ClosingForgetsEveryControl) {
 }
 
 TEST_F(SyncorEditorTest, ASineAtHalfScaleReadsMinus6OnIn) {
-    SyncorTrack track(kRate, {Sine(48000, 1000, kRate, 0.5), Sine(48000, 1000, kRate, 0.5)});
+    const Signal tone = Sine(static_cast<size_t>(kRate), 1000, kRate, 0.5);
+    SyncorTrack track(kRate, {tone, tone});
     Open(track);
     for (int64_t at = 0; at < 24000; at += 480) track.Process(at, 480);
     Effect->ProcessUpdate();

@@ -48,7 +48,7 @@ struct TrackCase {
 struct OutcomeCase {
     const char* Name;
     std::vector<TrackCase> Tracks;
-    double Rate = 48000;
+    double Rate = kRate;
     enum Material { NoiseSource, Drums, Speech } Source = NoiseSource;
     /// Of the independent noise on each track, in dB below the source; none when infinite.
     double Snr = INFINITY;
@@ -160,9 +160,6 @@ public:
             SyncorAudioEffectPlugin& effect = Effect(j);
             EXPECT_FALSE(effect.IsCapturing());
             const bool leftOut = part.OrElse != Reason::None && effect.GetAnalysisState() == State::NotDone;
-            if (part.OrElse != Reason::None) {
-                std::printf("%s: track %zu %s\n", Test.Name, j, leftOut ? "left out" : "exact");
-            }
             if (part.Expected != Reason::None || leftOut) {
                 // Left out: its old delay and polarity stand.
                 EXPECT_EQ(effect.GetAnalysisState(), State::NotDone);

@@ -11,6 +11,7 @@
 #include "support/gui_controls/controls/entry_recorder.h"
 #include "support/gui_core/gui_fixture.h"
 #include "support/plugin/recording_host.h"
+#include "support/syncor/rate_and_block.h"
 #include "support/syncor/syncor_track.h"
 
 namespace {
@@ -21,7 +22,7 @@ using Syncor = SyncorAudioEffectPlugin;
 /// hear of it.
 class SyncorPanel : public RGuiTest, public testing::WithParamInterface<REditorMode> {
 protected:
-    SyncorPanel() : Track(48000, {Signal(4800, 0.0f)}) {
+    SyncorPanel() : Track(kRate, {Signal(4800, 0.0f)}) {
         Plugin().HostAdapter = &Host;
         Plugin().EditorMode = GetParam();
         Panel = &Window->AddLayout<RLayoutClient>(0).Add<PluginParametersExt>("MainPluginParameters", Plugin());
