@@ -82,6 +82,10 @@ std::optional<uint32_t> SyncorAudioEffectPlugin::SyncSteady(double position, int
                                                             const float* const* inputs) {
     // Most blocks change nothing but their own track's part of its group, and pass beside each other's: the other
     // tracks' threads neither wait for this one nor take over the lines that it writes.
+    // A capturing block needs the whole lock: it does not wait for the shared side first. `CaptureStart` is read
+    // without a lock; a press of "Analyse" may start the capture meanwhile, under the whole lock, so the reader asks
+    // again.
+    if (inputs && IsCapturing()) return std::nullopt;
     // A closing call holds the lock for a while: the block waits for it, as it would for the lock, and then reads.
     const RReadMostlyLock::Reader reader(Shared.Lock, RReadMostlyLock::Wait::Once);
     SyncorGroup* group = MemberRecord.Member;
