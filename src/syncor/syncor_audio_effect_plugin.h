@@ -170,14 +170,13 @@ public:
 
     std::array<RPluginParameterDescription, kRecordCount> Records;
 
-    // What the instance's group reads of it and tells it (`SyncorGroupTrack`). Under the process-wide lock.
+    // What the instance's group reads of it and tells it (`SyncorGroupTrack`), under the group's lock, which the
+    // group's calls check: the process-wide lock, unless a test runs a group of its own.
 
     int32_t GetUserDelay() const override { return Records[kDelay].Int.Value; }
     bool IsHostBypassed() const override;
     int32_t GetChannelCount() const override { return ChannelCount; }
     int32_t GetCaptureChannels() const override { return std::min<int32_t>(ChannelCount, kMaxChannels); }
-    /// The host's samples where it gives them, else its quarter notes at the present tempo.
-    double GetBlockSample(const RTimeInfo& time) const override;
     double GetNoiseFloorAmplitude() const override;
     int32_t GetMaxLag() const override;
     /// "Standard with phase".
@@ -201,6 +200,10 @@ private:
     /// the process-wide lock; nothing, having done nothing, when the block needs the lock itself.
     std::optional<uint32_t> SyncSteady(double position, int32_t frames, bool hostBlockStart,
                                        const float* const* inputs);
+
+    /// Where a block lies on the host's timeline, in samples: the host's samples where it gives them, else its
+    /// quarter notes at the present tempo; -1 while the transport is stopped.
+    double GetBlockSample(const RTimeInfo& time) const;
 
     void FeedMeters(const float* const* inputs, int32_t frames, int32_t group);
     void KeepOutputBlock(const float* const* outputs, int32_t frames);

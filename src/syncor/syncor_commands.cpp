@@ -113,10 +113,11 @@ void SyncorAudioEffectPlugin::FinishAnalysis() {
     ForEachGroupInstance([&](const SyncorAudioEffectPlugin&) { ++tracks; });
     std::vector<SyncorCapture> left;
     left.reserve(tracks + kLateTracks);
+    SyncorGroup& group = GetGroups()[GetGroup()];
     ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
         // A track that moved here during the wait leaves the captures of another press alone.
         if (instance.IsCapturing() && instance.MemberRecord.AnalysisNumber == MemberRecord.AnalysisNumber)
-            SyncorGroup::EndCapture(instance, SyncorAnalysisReason::NotPlayed, &left);
+            group.EndCapture(instance, SyncorAnalysisReason::NotPlayed, &left);
         instance.FormatLogView();
     });
 }

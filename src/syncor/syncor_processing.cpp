@@ -15,6 +15,11 @@ namespace {
 
 constexpr double kSecondsPerMinute = 60.0;
 
+/// The tempo that `GetBlockSample` counts quarter notes with, or 0 when the host gives samples.
+double GetQuarterTempo(const RTimeInfo& time) {
+    return time.SamplePosition >= 0.0 ? 0.0 : time.Tempo;
+}
+
 }  // namespace
 
 void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const* inputs, float* const* outputs,
@@ -70,7 +75,7 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* c
         // The frame as the closing call of the cycle that this instance was in left it, with the samples left to it.
         R_ASSERT_HELD(Shared.Lock);
         MemberRecord.Coherence.Follow();
-        if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
+        if (inputs && IsCapturing()) group.Capture(*this, position, GetQuarterTempo(time), inputs, frames, cycle);
         if (group.HasLentSpectra(*this)) combining = &group;
     }
     // The spectra of the cycle that this block closed are added up elsewhere, in the order of the cycle.
