@@ -114,7 +114,7 @@ void SyncorGroup::BlendSpectra(Track& closing, Instances& instances) {
     RVector::Zero(sums.MagnitudeSum.data(), kBins);
     for (Track* instance : instances) instance->GetGroupPart().Coherence.AddTo(sums);
     MeasureRatios(sums);
-    const SyncorMemberRecord& part = closing.GetGroupPart();
+    const SyncorMemberRecord& part = closing.GetMemberRecord();
     BlendRatios(sums, part.CoherenceDecay, part.WeightedCoherenceDecay);
 }
 
