@@ -11,6 +11,7 @@
 #include "syncor/editor/reduction_graph.h"
 #include "syncor/editor/syncor_editor.h"
 #include "syncor/syncor_editor_link.h"
+#include "syncor/syncor_group_count.h"
 #include "values/value_units.h"
 
 namespace {
@@ -21,6 +22,8 @@ constexpr const char* kGroupNames[] = {"A", "B", "C", "D", "E", "F", "G", "H", "
                                        "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
 constexpr const char* kAlgorithmNames[] = {"Standard", "Standard with phase"};
 static_assert(std::size(kGroupNames) == Syncor::kGroupCount);
+/// The groups of the process are those that the parameter offers.
+static_assert(kSyncorGroupCount == Syncor::kGroupCount);
 
 constexpr double kNothing = 1e-50;
 constexpr double kSecondsPerMillisecond = 0.001;

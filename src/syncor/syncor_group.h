@@ -13,14 +13,14 @@
 #include "core/thread.h"
 #include "core/thread_checks.h"
 #include "syncor/syncor_analysis_types.h"
-#include "syncor/syncor_arrival_system.h"
 #include "syncor/syncor_capture.h"
 #include "syncor/syncor_coherence_track.h"
-#include "syncor/syncor_correlator.h"
 #include "syncor/syncor_delay_analysis.h"
 #include "syncor/syncor_group_record.h"
 #include "syncor/syncor_group_track.h"
 #include "syncor/syncor_member_record.h"
+
+class SyncorCorrelator;
 
 /// The tracks of one group and what they do together: they meet once per host block in a cycle, capture their input
 /// after "Analyse", and have their delays measured against each other. A group knows only its own tracks; the table
