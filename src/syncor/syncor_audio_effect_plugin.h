@@ -205,10 +205,15 @@ private:
     /// quarter notes at the present tempo; -1 while the transport is stopped.
     double GetBlockSample(const RTimeInfo& time) const;
 
+    /// The channels that the lines delay and the coherence measurement keeps: as many as the host processes, up to
+    /// those that there are lines for.
+    int32_t GetLineChannels() const { return std::clamp<int32_t>(ChannelCount, 0, kMaxChannels); }
     void FeedMeters(const float* const* inputs, int32_t frames, int32_t group);
     void KeepOutputBlock(const float* const* outputs, int32_t frames);
 
     void FormatLogView() const;
+    /// `samples` at the track's rate, in milliseconds; 0 before the host gave a rate.
+    double ToMilliseconds(double samples) const;
 
     /// The groups of the process, and the maker of their captures.
     static SyncorGroups& GetGroups();

@@ -94,9 +94,7 @@ void SyncorCaptureMaker::MakeCaptures(SyncorGroup& group) {
                 continue;
             }
             for (SyncorGroupTrack* track : tracks) {
-                if (waits(track))
-                    made.push_back(
-                        {track, SyncorCapture::GetLengthAt(track->GetSampleRate()), track->GetCaptureChannels(), {}});
+                if (waits(track)) made.push_back({track, track->GetCaptureLength(), track->GetCaptureChannels(), {}});
             }
         }
         for (Made& capture : made) capture.Capture.Reset(capture.Length, capture.Channels);

@@ -6,6 +6,7 @@
 #include "dsp/vector/vector.h"
 #include "syncor/syncor_group.h"
 #include "syncor/syncor_group_track.h"
+#include "syncor/syncor_host_time.h"
 
 // After "Analyse" every track of the group captures its input, on the group's timeline: the host's samples, with the
 // jumps taken out that every track made together (a loop's seam). Once every capture is complete, the block that
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kSecondsPerMinute = 60.0;
 /// A block that starts further than this, in samples, from where the last one ended, does not continue it.
 constexpr double kGapTolerance = 0.25;
 /// Hosts that give only quarter notes round them to about this many.
@@ -29,7 +29,7 @@ bool SyncorGroup::GiveCapture(Track& track, SyncorCapture& capture) {
     if (std::find(Tracks.begin(), Tracks.end(), &track) == Tracks.end()) return false;
     SyncorMemberRecord& part = track.GetGroupPart();
     if (!track.IsCapturing() || part.CaptureMade) return false;
-    if (!capture.Fits(SyncorCapture::GetLengthAt(track.GetSampleRate()), track.GetCaptureChannels())) return false;
+    if (!track.FitsCapture(capture)) return false;
     std::swap(part.CaptureData, capture);
     part.CaptureMade = true;
     return true;

@@ -42,6 +42,12 @@ public:
     virtual int32_t GetChannelCount() const = 0;
     /// The channels that a capture adds up: as many as the track processes, up to those that it can.
     virtual int32_t GetCaptureChannels() const = 0;
+    /// The samples that a capture of the track holds, at its rate.
+    int32_t GetCaptureLength() const { return SyncorCapture::GetLengthAt(GetSampleRate()); }
+    /// Whether `capture` is sized for the track's rate and channels as they are now.
+    bool FitsCapture(const SyncorCapture& capture) const {
+        return capture.Fits(GetCaptureLength(), GetCaptureChannels());
+    }
     virtual double GetNoiseFloorAmplitude() const = 0;
     /// "Maximum delay", as it was when the analysis began, in samples of the capture.
     virtual int32_t GetMaxLag() const = 0;

@@ -7,13 +7,12 @@
 #include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_group.h"
 #include "syncor/syncor_groups.h"
+#include "syncor/syncor_host_time.h"
 
 // The audio block: the track takes part in its group's cycle first, in the block's one critical section, then delays
 // and inverts its input and keeps the output for the coherence measurement.
 
 namespace {
-
-constexpr double kSecondsPerMinute = 60.0;
 
 /// The tempo that `GetBlockSample` counts quarter notes with, or 0 when the host gives samples.
 double GetQuarterTempo(const RTimeInfo& time) {
@@ -31,7 +30,7 @@ void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const*
     const int32_t group = GetGroup();
     if (EditorLink.load()) FeedMeters(inputs, frames, group);
 
-    const int32_t channels = std::clamp<int32_t>(ChannelCount, 0, kMaxChannels);
+    const int32_t channels = GetLineChannels();
     const int32_t delay = std::max(MemberRecord.BlockDelay + Records[kDelay].Int.Value, 0);
     const bool bypassed = GetGroupRecord(group).Bypass;
     if (delay < 1) {
@@ -123,5 +122,5 @@ void SyncorAudioEffectPlugin::FeedMeters(const float* const* inputs, int32_t fra
 }
 
 void SyncorAudioEffectPlugin::KeepOutputBlock(const float* const* outputs, int32_t frames) {
-    MemberRecord.Coherence.Keep(outputs, std::clamp<int32_t>(ChannelCount, 0, kMaxChannels), frames);
+    MemberRecord.Coherence.Keep(outputs, GetLineChannels(), frames);
 }
