@@ -10,6 +10,7 @@
 #include "editors/graphs/peak_meter.h"
 #include "syncor/editor/syncor_editor.h"
 #include "syncor/syncor_editor_link.h"
+#include "syncor/syncor_group_count.h"
 #include "values/value_units.h"
 
 namespace {
@@ -20,8 +21,9 @@ constexpr const char* kGroupNames[] = {"A", "B", "C", "D", "E", "F", "G", "H", "
                                        "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
 constexpr const char* kAlgorithmNames[] = {"Standard", "Standard with phase"};
 static_assert(std::size(kGroupNames) == Syncor::kGroupCount);
+/// The groups of the process are those that the parameter offers.
+static_assert(kSyncorGroupCount == Syncor::kGroupCount);
 
-constexpr double kNothing = 1e-50;
 constexpr double kSecondsPerMillisecond = 0.001;
 /// Sound travels 343.2 m/s.
 constexpr double kCentimetresPerMillisecond = 34.32;
@@ -66,12 +68,7 @@ RString MaxDelayText(RPluginParameterDescription& record, const RString& input) 
 
 /// "Noise floor" holds the square root of an amplitude, and is typed and shown in decibels of that amplitude.
 RString NoiseFloorText(RPluginParameterDescription& record, const RString& input) {
-    if (input.IsEmpty()) {
-        const double amplitude = record.Float.Value * record.Float.Value;
-        if (std::fabs(amplitude) < kNothing) return "silence"_s;
-        const double decibels = 20 * std::log10(amplitude);
-        return RFormat(std::fabs(decibels) < 10 ? "{0;.2} dB" : "{0;.1} dB", decibels);
-    }
+    if (input.IsEmpty()) return RValueVolume::ToText(record.Float.Value * record.Float.Value);
     // The field offers the text that it shows: read as a number, "silence" would be 0 dB, the loudest floor.
     record.Float.Value =
         input.Trimmed().EqualsNoCase("silence") ? 0.0 : std::sqrt(std::pow(10.0, input.ToDouble() * 0.05));
@@ -164,10 +161,14 @@ RString SyncorAudioEffectPlugin::GetLogViewText() const {
     return GetDelayRowText();
 }
 
+double SyncorAudioEffectPlugin::ToMilliseconds(double samples) const {
+    return SampleRate > 0.0 ? samples / (SampleRate * kSecondsPerMillisecond) : 0.0;
+}
+
 RString SyncorAudioEffectPlugin::GetDelayRowText() const {
     const int32_t samples = GetAppliedDelay();
     // Before the host gave a sample rate the delay has no duration yet.
-    const double milliseconds = SampleRate > 0.0 ? samples / (SampleRate * kSecondsPerMillisecond) : 0.0;
+    const double milliseconds = ToMilliseconds(samples);
     const double centimetres = milliseconds * kCentimetresPerMillisecond;
     return RFormat(kLogViewPattern, samples, RFormat("{0;.2}", milliseconds), RFormat("{0;.1}", centimetres),
                    RFormat("{0;.1}", centimetres * kInchesPerCentimetre));

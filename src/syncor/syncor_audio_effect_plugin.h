@@ -75,14 +75,14 @@ public:
     /// block on once its capture is made. The captures and the transform are made on a thread of their own, where no
     /// thread waits for them; the measurement follows on the worker.
     void StartAnalysis();
-    /// Whether captures or a transform that a press asked for are still being made: until then the tracks that wait
-    /// for them capture nothing. Any thread; takes no lock.
+    /// For tests and benchmarks: whether captures or a transform that a press asked for are still being made: until
+    /// then the tracks that wait for them capture nothing. Any thread; takes no lock.
     static bool IsMakingCaptures();
     AnalysisState GetAnalysisState() const override { return State; }
     /// Set with `AnalysisState::NotDone`.
     SyncorAnalysisReason GetAnalysisReason() const { return Reason; }
-    /// For `SyncorAnalysisReason::BeyondMaximumDelay`: by how many samples the track lags behind the reference there
-    /// (negative: ahead of it).
+    /// For tests: with `SyncorAnalysisReason::BeyondMaximumDelay`, by how many samples the track lags behind the
+    /// reference there (negative: ahead of it).
     int32_t GetReasonLag() const { return ReasonLag; }
     /// Whether the last analysis of the group measured the other tracks against this one. For tests.
     bool IsAnalysisReference() const { return AnalysisReference; }
@@ -118,8 +118,9 @@ public:
     // What the editor shows and changes. Any thread.
 
     int32_t GetComputedDelay() const override { return ComputedDelay; }
-    /// The measured delay that the present block plays with: `GetComputedDelay` as it was when the track's host block
-    /// began, or before the group's latest results while they wait for their place on the timeline. Audio thread.
+    /// For tests: the measured delay that the present block plays with: `GetComputedDelay` as it was when the track's
+    /// host block began, or before the group's latest results while they wait for their place on the timeline. Audio
+    /// thread.
     int32_t GetPlayedDelay() const { return MemberRecord.BlockDelay; }
     bool IsPhaseInverted() const override { return InvertPhase; }
     /// The "INV" button's switch is the flag itself.
@@ -127,8 +128,8 @@ public:
     bool IsMainTrack() const override { return MainTrack; }
     /// Whether the worker is analysing the group's captures. Any thread; takes no lock.
     bool IsAnalysing() const;
-    /// Whether the process holds the delay analysis' transform, which it keeps from a press of "Analyse" until no
-    /// press waits for its captures' analysis any more. Any thread.
+    /// For tests and benchmarks: whether the process holds the delay analysis' transform, which it keeps from a press
+    /// of "Analyse" until no press waits for its captures' analysis any more. Any thread.
     static bool HoldsAnalysisTransform();
     /// Whether the group's captures went to the worker and no block has applied what it found yet. Any thread; takes
     /// no lock.
@@ -136,11 +137,11 @@ public:
     bool IsGroupBypassed() const { return GetGroupRecord(GetGroup()).Bypass; }
     double GetSampleRate() const override { return SampleRate; }
     static SyncorGroupRecord& GetGroupRecord(int32_t group);
-    /// Whether the spectra of the group's last complete frame wait for the thread that adds them up, or it is adding
-    /// them up. Any thread.
+    /// For tests: whether the spectra of the group's last complete frame wait for the thread that adds them up, or it
+    /// is adding them up. Any thread.
     static bool IsAddingUpCoherence(int32_t group);
-    /// Whether the group's record lacks its last complete frame. The closing call of the next cycle blends it in
-    /// once it is added up, and adds it up itself when the thread that does so is a block late; the next frame's
+    /// For tests: whether the group's record lacks its last complete frame. The closing call of the next cycle blends
+    /// it in once it is added up, and adds it up itself when the thread that does so is a block late; the next frame's
     /// closing call does so in any case. Any thread.
     static bool IsCoherenceBehind(int32_t group);
     /// The meters "In", "C" and "CM", in this order.
@@ -165,14 +166,13 @@ public:
 
     std::array<RPluginParameterDescription, kRecordCount> Records;
 
-    // What the instance's group reads of it and tells it (`SyncorGroupTrack`). Under the process-wide lock.
+    // What the instance's group reads of it and tells it (`SyncorGroupTrack`), under the group's lock, which the
+    // group's calls check: the process-wide lock, unless a test runs a group of its own.
 
     int32_t GetUserDelay() const override { return Records[kDelay].Int.Value; }
     bool IsHostBypassed() const override;
     int32_t GetChannelCount() const override { return ChannelCount; }
     int32_t GetCaptureChannels() const override { return std::min<int32_t>(ChannelCount, kMaxChannels); }
-    /// The host's samples where it gives them, else its quarter notes at the present tempo.
-    double GetBlockSample(const RTimeInfo& time) const override;
     double GetNoiseFloorAmplitude() const override;
     int32_t GetMaxLag() const override;
     /// "Standard with phase".
@@ -197,10 +197,19 @@ private:
     std::optional<uint32_t> SyncSteady(double position, int32_t frames, bool hostBlockStart,
                                        const float* const* inputs);
 
+    /// Where a block lies on the host's timeline, in samples: the host's samples where it gives them, else its
+    /// quarter notes at the present tempo; -1 while the transport is stopped.
+    double GetBlockSample(const RTimeInfo& time) const;
+
+    /// The channels that the lines delay and the coherence measurement keeps: as many as the host processes, up to
+    /// those that there are lines for.
+    int32_t GetLineChannels() const { return std::clamp<int32_t>(ChannelCount, 0, kMaxChannels); }
     void FeedMeters(const float* const* inputs, int32_t frames, int32_t group);
     void KeepOutputBlock(const float* const* outputs, int32_t frames);
 
     void FormatLogView() const;
+    /// `samples` at the track's rate, in milliseconds; 0 before the host gave a rate.
+    double ToMilliseconds(double samples) const;
 
     /// The groups of the process, and the maker of their captures.
     static SyncorGroups& GetGroups();

@@ -42,7 +42,7 @@ void SyncorCaptureMaker::Make(SyncorGroup& group, int32_t transformLength) {
     }
     if (transformLength > 0) TransformLength = transformLength;
     static_assert(kGroupCount <= 32, "a bit of `Wanted` for each group");
-    Wanted |= uint32_t{1} << std::clamp(group.GetIndex(), 0, kGroupCount - 1);
+    Wanted |= uint32_t{1} << ClampSyncorGroup(group.GetIndex());
     Worker.WakeUp();
 }
 
@@ -94,9 +94,7 @@ void SyncorCaptureMaker::MakeCaptures(SyncorGroup& group) {
                 continue;
             }
             for (SyncorGroupTrack* track : tracks) {
-                if (waits(track))
-                    made.push_back(
-                        {track, SyncorCapture::GetLengthAt(track->GetSampleRate()), track->GetCaptureChannels(), {}});
+                if (waits(track)) made.push_back({track, track->GetCaptureLength(), track->GetCaptureChannels(), {}});
             }
         }
         for (Made& capture : made) capture.Capture.Reset(capture.Length, capture.Channels);

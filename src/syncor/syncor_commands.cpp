@@ -19,13 +19,14 @@
 
 namespace {
 
-constexpr double kSecondsPerMillisecond = 0.001;
-
 /// "Analyse" waits `kWaitRounds` rounds of this length for the captures; its bar is full after half of them.
 constexpr int32_t kWaitRoundMilliseconds = 100;
 /// Once the worker has results, the next block of the group applies them.
 constexpr int32_t kApplyRounds = 10;
-constexpr double kProgressRange = 40.0;
+/// The bar's range, in rounds.
+constexpr double kProgressRange = SyncorAudioEffectPlugin::kWaitRounds / 2.0;
+/// A distance below this many milliseconds is given to a tenth, and a larger one to the millisecond: two figures.
+constexpr double kTenthsBelowMilliseconds = 10.0;
 
 /// Room for this many tracks that join the group between a count of its tracks and the pass over them.
 constexpr size_t kLateTracks = 8;
@@ -43,8 +44,8 @@ void SyncorAudioEffectPlugin::StartAnalysis() {
     // track whether it took part in the last one.
     size_t tracks = 0;
     ForEachGroupInstance([&](const SyncorAudioEffectPlugin&) { ++tracks; });
-    SyncorHandOver::Press press = GetGroups().GetHandOver().Prepare(GetGroup(), SyncorCapture::GetLengthAt(SampleRate),
-                                                                    std::bit_ceil(std::max<size_t>(tracks, 1)));
+    SyncorHandOver::Press press =
+        GetGroups().GetHandOver().Prepare(GetGroup(), GetCaptureLength(), std::bit_ceil(std::max<size_t>(tracks, 1)));
 
     SyncorGroup* pressed = nullptr;
     ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
@@ -113,10 +114,11 @@ void SyncorAudioEffectPlugin::FinishAnalysis() {
     ForEachGroupInstance([&](const SyncorAudioEffectPlugin&) { ++tracks; });
     std::vector<SyncorCapture> left;
     left.reserve(tracks + kLateTracks);
+    SyncorGroup& group = GetGroups()[GetGroup()];
     ForEachGroupInstance([&](SyncorAudioEffectPlugin& instance) {
         // A track that moved here during the wait leaves the captures of another press alone.
         if (instance.IsCapturing() && instance.MemberRecord.AnalysisNumber == MemberRecord.AnalysisNumber)
-            SyncorGroup::EndCapture(instance, SyncorAnalysisReason::NotPlayed, &left);
+            group.EndCapture(instance, SyncorAnalysisReason::NotPlayed, &left);
         instance.FormatLogView();
     });
 }
@@ -137,9 +139,7 @@ RString SyncorAudioEffectPlugin::GetTroubleText(SyncorCaptureTrouble trouble) {
 }
 
 RString SyncorAudioEffectPlugin::GetReasonText() const {
-    const double milliseconds =
-        SampleRate > 0.0 ? std::abs(ReasonLag.load()) / (SampleRate * kSecondsPerMillisecond) : 0.0;
-    return FormatReason(Reason, milliseconds, AnalysisReference, MainTrack);
+    return FormatReason(Reason, ToMilliseconds(std::abs(ReasonLag.load())), AnalysisReference, MainTrack);
 }
 
 RString SyncorAudioEffectPlugin::FormatReason(SyncorAnalysisReason reason, double milliseconds, bool reference,
@@ -155,7 +155,7 @@ RString SyncorAudioEffectPlugin::FormatReason(SyncorAnalysisReason reason, doubl
                             "\"Maximum delay\" above that"
                           : "lies about {0} ms from the reference track, further than \"Maximum delay\": raise "
                             "\"Maximum delay\" above that";
-            return RFormat(RTranslate(pattern), milliseconds < 10.0
+            return RFormat(RTranslate(pattern), milliseconds < kTenthsBelowMilliseconds
                                                     ? RFormat("{0;.1}", milliseconds)
                                                     : RFormat("{0}", static_cast<int32_t>(std::lround(milliseconds))));
         }

@@ -32,6 +32,7 @@ SyncorGroup::SyncorGroup(int32_t index, RSynchronizer& lock, RThread* worker, Sy
 void SyncorGroup::Reserve(size_t tracks) {
     R_ASSERT_HELD(Lock);
     if (Tracks.capacity() >= tracks) return;
+    R_ASSERT_NOT_AUDIO_THREAD();
     const size_t room = std::bit_ceil(tracks);
     Tracks.reserve(room);
     // The combiner's thread may be reading the list of lent spectra: it moves only after. Never in a block: every
@@ -68,8 +69,9 @@ void SyncorGroup::Withdraw(Track& track) {
 }
 
 void SyncorGroup::StartTrackAfresh(Track& track, double coherenceDecay) {
+    R_ASSERT_NOT_AUDIO_THREAD();
     SyncorMemberRecord& part = track.GetGroupPart();
-    // `FinishCombining` checks the lock.
+    // `FinishCombining` checks the lock of the track's group, and the caller the lock of a track that has none.
     if (SyncorGroup* member = part.Member) {
         member->FinishCombining();
         member->SettleSteady(track);

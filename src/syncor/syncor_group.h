@@ -13,16 +13,14 @@
 #include "core/thread.h"
 #include "core/thread_checks.h"
 #include "syncor/syncor_analysis_types.h"
-#include "syncor/syncor_arrival_system.h"
 #include "syncor/syncor_capture.h"
 #include "syncor/syncor_coherence_track.h"
-#include "syncor/syncor_correlator.h"
 #include "syncor/syncor_delay_analysis.h"
 #include "syncor/syncor_group_record.h"
 #include "syncor/syncor_group_track.h"
 #include "syncor/syncor_member_record.h"
 
-struct RTimeInfo;
+class SyncorCorrelator;
 
 /// The tracks of one group and what they do together: they meet once per host block in a cycle, capture their input
 /// after "Analyse", and have their delays measured against each other. A group knows only its own tracks; the table
@@ -141,14 +139,15 @@ public:
     /// Hands `capture`, made outside the lock, to `track` if it is still a track of the group that waits for a capture
     /// of that size: they swap, leaving what it had in `capture`. False when the track does not take it.
     bool GiveCapture(SyncorGroupTrack& track, SyncorCapture& capture);
-    /// Ends the track's capture, in whichever group: it is "not done", for `why`, unless it was measured. The audio
-    /// goes into `left` while that has room, to be freed outside the lock, else here. Under the lock of the group
-    /// whose analysis ends, which need not be the one that the record names: not checked here.
-    static void EndCapture(SyncorGroupTrack& track, SyncorAnalysisReason why,
-                           std::vector<SyncorCapture>* left = nullptr);
-    /// The capture of one block of `track`. Audio thread.
-    void Capture(SyncorGroupTrack& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
-                 int32_t cycle);
+    /// Ends the track's capture for this group's analysis: it is "not done", for `why`, unless it was measured. The
+    /// audio goes into `left` while that has room, to be freed outside the lock, else here. Under the lock. The track
+    /// need not be a member any more: its record may name another group already.
+    void EndCapture(SyncorGroupTrack& track, SyncorAnalysisReason why, std::vector<SyncorCapture>* left = nullptr);
+    /// The capture of one block of `track`, at the host sample `position` that it brought to the cycle (-1 while the
+    /// transport is stopped). `quarterTempo`: the tempo when the host gave the position in quarter notes alone, which
+    /// it may have rounded; 0 when it gave samples. Audio thread.
+    void Capture(SyncorGroupTrack& track, double position, double quarterTempo, const float* const* inputs,
+                 int32_t frames, int32_t cycle);
     SyncorCaptureTrouble GetCaptureTrouble() const;
     /// Whether the worker holds captures of the group: its results apply at a cycle that opens after it.
     /// Any thread; takes no lock.

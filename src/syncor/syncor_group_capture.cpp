@@ -4,9 +4,9 @@
 
 #include "core/thread_checks.h"
 #include "dsp/vector/vector.h"
-#include "plugin/effect/time_info.h"
 #include "syncor/syncor_group.h"
 #include "syncor/syncor_group_track.h"
+#include "syncor/syncor_host_time.h"
 
 // After "Analyse" every track of the group captures its input, on the group's timeline: the host's samples, with the
 // jumps taken out that every track made together (a loop's seam). Once every capture is complete, the block that
@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double kSecondsPerMinute = 60.0;
 /// A block that starts further than this, in samples, from where the last one ended, does not continue it.
 constexpr double kGapTolerance = 0.25;
 /// Hosts that give only quarter notes round them to about this many.
@@ -30,13 +29,14 @@ bool SyncorGroup::GiveCapture(Track& track, SyncorCapture& capture) {
     if (std::find(Tracks.begin(), Tracks.end(), &track) == Tracks.end()) return false;
     SyncorMemberRecord& part = track.GetGroupPart();
     if (!track.IsCapturing() || part.CaptureMade) return false;
-    if (!capture.Fits(SyncorCapture::GetLengthAt(track.GetSampleRate()), track.GetCaptureChannels())) return false;
+    if (!track.FitsCapture(capture)) return false;
     std::swap(part.CaptureData, capture);
     part.CaptureMade = true;
     return true;
 }
 
 void SyncorGroup::EndCapture(Track& track, SyncorAnalysisReason why, std::vector<SyncorCapture>* left) {
+    R_ASSERT_HELD(Lock);
     SyncorMemberRecord& part = track.GetGroupPart();
     if (left && left->size() < left->capacity()) left->push_back(std::move(part.CaptureData));
     part.CaptureStart = SyncorMemberRecord::kNotCapturing;
@@ -45,8 +45,8 @@ void SyncorGroup::EndCapture(Track& track, SyncorAnalysisReason why, std::vector
     if (track.GetAnalysisState() == Track::AnalysisState::Capturing) track.SetNotDone(why);
 }
 
-void SyncorGroup::Capture(Track& track, const RTimeInfo& time, const float* const* inputs, int32_t frames,
-                          int32_t cycle) {
+void SyncorGroup::Capture(Track& track, double position, double quarterTempo, const float* const* inputs,
+                          int32_t frames, int32_t cycle) {
     R_ASSERT_HELD(Lock);
     SyncorMemberRecord& part = track.GetGroupPart();
     SyncorCapture& capture = part.CaptureData;
@@ -54,15 +54,15 @@ void SyncorGroup::Capture(Track& track, const RTimeInfo& time, const float* cons
     // A capture still to be made starts once it is there, with the other tracks that waited for theirs.
     if (part.CaptureStart >= cycle || !part.CaptureMade || half < 1 || capture.Fill >= half || frames < 1) return;
     // Only a playing transport tells where a block lies in the host's time.
-    double at = track.GetBlockSample(time);
+    double at = position;
     const double rate = track.GetSampleRate();
     if (at < 0.0 || !(rate > 0.0)) return;
 
     if (capture.Fill > 0 && capture.Rate != rate) RestartCaptures(SyncorCaptureTrouble::RateChanged);
     // The host's samples are exact; its quarter notes may be rounded.
-    const double tolerance = time.SamplePosition >= 0.0
-                                 ? kGapTolerance
-                                 : std::max(kGapTolerance, kQuarterRounding * kSecondsPerMinute * rate / time.Tempo);
+    const double tolerance = quarterTempo > 0.0
+                                 ? std::max(kGapTolerance, kQuarterRounding * kSecondsPerMinute * rate / quarterTempo)
+                                 : kGapTolerance;
     double shift = 0;
     if (!FollowTimeline(capture, static_cast<uint32_t>(cycle), frames, at, shift, tolerance)) {
         // This track jumped where the others did not, or the other way round: they no longer play the same audio.

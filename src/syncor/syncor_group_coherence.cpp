@@ -114,7 +114,7 @@ void SyncorGroup::BlendSpectra(Track& closing, Instances& instances) {
     RVector::Zero(sums.MagnitudeSum.data(), kBins);
     for (Track* instance : instances) instance->GetGroupPart().Coherence.AddTo(sums);
     MeasureRatios(sums);
-    const SyncorMemberRecord& part = closing.GetGroupPart();
+    const SyncorMemberRecord& part = closing.GetMemberRecord();
     BlendRatios(sums, part.CoherenceDecay, part.WeightedCoherenceDecay);
 }
 
@@ -213,6 +213,7 @@ bool SyncorGroup::BlendLent(bool now) {
 
 void SyncorGroup::FinishCombining() {
     R_ASSERT_HELD(Lock);
+    R_ASSERT_NOT_AUDIO_THREAD();
     if (Lent.Step.load(std::memory_order_acquire) == LentStep::None) return;
     // The combiner's thread holds its lock from before it takes the spectra up until it has let them go: under it,
     // that thread has either not begun, and finds them blended, or is done with them. Looked at before the lock, a

@@ -31,8 +31,7 @@ void SyncorGroup::Enlist(Track& track) {
     // A second "Analyse" during a capture keeps what it has collected, and its start; a capture sized for another rate
     // or channel count is replaced.
     SyncorMemberRecord& part = track.GetGroupPart();
-    const int32_t length = SyncorCapture::GetLengthAt(track.GetSampleRate());
-    if (!track.IsCapturing() || !part.CaptureData.Fits(length, track.GetCaptureChannels())) {
+    if (!track.IsCapturing() || !track.FitsCapture(part.CaptureData)) {
         part.CaptureMade = false;
         part.CaptureStart = static_cast<int32_t>(PressCycle);
     }

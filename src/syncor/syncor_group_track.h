@@ -5,8 +5,6 @@
 #include "syncor/syncor_analysis_types.h"
 #include "syncor/syncor_member_record.h"
 
-struct RTimeInfo;
-
 /// What a group (`SyncorGroup`) reaches of one of its tracks: the track's record in the group, which the track holds,
 /// and what the group reads of the track or tells it. The effect is the one track there is; the group knows it only
 /// through this.
@@ -28,7 +26,8 @@ public:
     SyncorMemberRecord& GetGroupPart() { return MemberRecord; }
     bool IsCapturing() const { return MemberRecord.CaptureStart != SyncorMemberRecord::kNotCapturing; }
 
-    // What the group reads. Under the process-wide lock, on the thread that holds it.
+    // What the group reads. Under the group's lock, which its calls check, on the thread that holds it, or on its
+    // shared side in the track's own block (`SyncorGroup::SyncSteady`). In the plug-in that is the process-wide lock.
 
     /// The measured delay, and whether the track plays inverted.
     virtual int32_t GetComputedDelay() const = 0;
@@ -43,8 +42,12 @@ public:
     virtual int32_t GetChannelCount() const = 0;
     /// The channels that a capture adds up: as many as the track processes, up to those that it can.
     virtual int32_t GetCaptureChannels() const = 0;
-    /// Where a block lies on the host's timeline, in samples; -1 while the transport is stopped.
-    virtual double GetBlockSample(const RTimeInfo& time) const = 0;
+    /// The samples that a capture of the track holds, at its rate.
+    int32_t GetCaptureLength() const { return SyncorCapture::GetLengthAt(GetSampleRate()); }
+    /// Whether `capture` is sized for the track's rate and channels as they are now.
+    bool FitsCapture(const SyncorCapture& capture) const {
+        return capture.Fits(GetCaptureLength(), GetCaptureChannels());
+    }
     virtual double GetNoiseFloorAmplitude() const = 0;
     /// "Maximum delay", as it was when the analysis began, in samples of the capture.
     virtual int32_t GetMaxLag() const = 0;
@@ -52,7 +55,7 @@ public:
     virtual bool AnalysesWithPhase() const = 0;
     virtual AnalysisState GetAnalysisState() const = 0;
 
-    // What the group tells it of an analysis. Under the process-wide lock.
+    // What the group tells it of an analysis. Under the group's lock, which its calls check.
 
     /// Takes the delay and polarity that an analysis measured.
     virtual void SetMeasured(int32_t delay, bool inverted) = 0;

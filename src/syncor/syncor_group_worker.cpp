@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/entry_guard.h"
+#include "syncor/syncor_correlator.h"
 #include "syncor/syncor_group.h"
 
 // The worker's part: it takes the captures that the group handed over, runs the delay analysis (`SyncorDelayAnalysis`)

@@ -8,7 +8,6 @@
 
 #include "core/lock.h"
 #include "core/thread.h"
-#include "plugin/effect/audio_effect_multi_plugin.h"
 #include "syncor/syncor_group.h"
 #include "syncor/syncor_hand_over.h"
 
@@ -19,7 +18,7 @@ public:
     explicit SyncorGroups(RSynchronizer& lock);
     ~SyncorGroups();
 
-    SyncorGroup& operator[](int32_t group) { return *Groups[std::clamp(group, 0, kGroupCount - 1)]; }
+    SyncorGroup& operator[](int32_t group) { return *Groups[ClampSyncorGroup(group)]; }
 
     /// Room in every group for `tracks` tracks. Under the lock.
     void Reserve(size_t tracks);

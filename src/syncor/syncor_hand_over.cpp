@@ -6,7 +6,7 @@
 #include "core/wrapping_count.h"
 
 size_t SyncorHandOver::GetSlot(int32_t group) {
-    return static_cast<size_t>(std::clamp(group, 0, kGroupCount - 1));
+    return static_cast<size_t>(ClampSyncorGroup(group));
 }
 
 SyncorHandOver::Press SyncorHandOver::Prepare(int32_t group, int32_t length, size_t tracks) {

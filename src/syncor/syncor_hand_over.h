@@ -7,10 +7,9 @@
 #include <span>
 
 #include "core/lock.h"
-#include "plugin/effect/audio_effect_multi_plugin.h"
+#include "syncor/syncor_correlator.h"
 #include "syncor/syncor_group.h"
-
-class SyncorAudioEffectPlugin;
+#include "syncor/syncor_group_count.h"
 
 /// How a press of "Analyse" hands a group's captures to the worker, and the one transform of a table of groups
 /// (`SyncorGroups`) with which the worker correlates them. A press goes through it in this order:
@@ -42,7 +41,7 @@ class SyncorAudioEffectPlugin;
 /// or freed.
 class SyncorHandOver {
 public:
-    static constexpr int32_t kGroupCount = RAudioEffectMultiPlugin<SyncorAudioEffectPlugin>::kGroupCount;
+    static constexpr int32_t kGroupCount = kSyncorGroupCount;
 
     /// One press of "Analyse" in one group, prepared outside the lock.
     class Press {

@@ -22,7 +22,9 @@ struct SyncorMemberRecord {
     /// The value of `CaptureStart` while the track is not capturing.
     static constexpr int32_t kNotCapturing = INT32_MAX;
 
-    // Under the process-wide lock unless said otherwise.
+    // Under the process-wide lock unless said otherwise. The track's own block writes its part in the cycle, the fields
+    // from `LastPosition` to `Counted`, on the shared side of that lock as well (`SyncorGroup::SyncSteady`): no other
+    // thread writes them then, and a holder of the whole lock waits until that block has left.
 
     /// The position that the track last brought to its group's cycle, and where that block ended; -1 while the
     /// transport was stopped. On one line with the rest of the track's part in the cycle, which a closing call reads

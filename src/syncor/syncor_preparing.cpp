@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/thread_checks.h"
 #include "editors/graphs/peak_meter.h"
 #include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_editor_link.h"
@@ -24,6 +25,7 @@ int32_t SyncorAudioEffectPlugin::Prepare(int32_t channels, double sampleRate) {
         const RSynchronizer::Locker shared(Shared.Lock);
         RAudioEffectMultiPlugin::Prepare(channels, sampleRate);
         const double updatesPerTimeConstant = sampleRate * kCoherenceSeconds / kFrameSize;
+        R_ASSERT_HELD(Shared.Lock);
         SyncorGroup::StartTrackAfresh(
             *this, std::fabs(updatesPerTimeConstant) < kNothing ? 0.0 : std::exp(-1.0 / updatesPerTimeConstant));
 

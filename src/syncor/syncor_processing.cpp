@@ -7,13 +7,17 @@
 #include "syncor/syncor_audio_effect_plugin.h"
 #include "syncor/syncor_group.h"
 #include "syncor/syncor_groups.h"
+#include "syncor/syncor_host_time.h"
 
 // The audio block: the track takes part in its group's cycle first, in the block's one critical section, then delays
 // and inverts its input and keeps the output for the coherence measurement.
 
 namespace {
 
-constexpr double kSecondsPerMinute = 60.0;
+/// The tempo that `GetBlockSample` counts quarter notes with, or 0 when the host gives samples.
+double GetQuarterTempo(const RTimeInfo& time) {
+    return time.SamplePosition >= 0.0 ? 0.0 : time.Tempo;
+}
 
 }  // namespace
 
@@ -26,7 +30,7 @@ void SyncorAudioEffectPlugin::Process(const RTimeInfo& time, const float* const*
     const int32_t group = GetGroup();
     if (EditorLink.load()) FeedMeters(inputs, frames, group);
 
-    const int32_t channels = std::clamp<int32_t>(ChannelCount, 0, kMaxChannels);
+    const int32_t channels = GetLineChannels();
     const int32_t delay = std::max(MemberRecord.BlockDelay + Records[kDelay].Int.Value, 0);
     const bool bypassed = GetGroupRecord(group).Bypass;
     if (delay < 1) {
@@ -70,7 +74,7 @@ int32_t SyncorAudioEffectPlugin::SyncGroup(const RTimeInfo& time, const float* c
         // The frame as the closing call of the cycle that this instance was in left it, with the samples left to it.
         R_ASSERT_HELD(Shared.Lock);
         MemberRecord.Coherence.Follow();
-        if (inputs && IsCapturing()) group.Capture(*this, time, inputs, frames, cycle);
+        if (inputs && IsCapturing()) group.Capture(*this, position, GetQuarterTempo(time), inputs, frames, cycle);
         if (group.HasLentSpectra(*this)) combining = &group;
     }
     // The spectra of the cycle that this block closed are added up elsewhere, in the order of the cycle.
@@ -82,6 +86,10 @@ std::optional<uint32_t> SyncorAudioEffectPlugin::SyncSteady(double position, int
                                                             const float* const* inputs) {
     // Most blocks change nothing but their own track's part of its group, and pass beside each other's: the other
     // tracks' threads neither wait for this one nor take over the lines that it writes.
+    // A capturing block needs the whole lock: it does not wait for the shared side first. `CaptureStart` is read
+    // without a lock; a press of "Analyse" may start the capture meanwhile, under the whole lock, so the reader asks
+    // again.
+    if (inputs && IsCapturing()) return std::nullopt;
     // A closing call holds the lock for a while: the block waits for it, as it would for the lock, and then reads.
     const RReadMostlyLock::Reader reader(Shared.Lock, RReadMostlyLock::Wait::Once);
     SyncorGroup* group = MemberRecord.Member;
@@ -114,5 +122,5 @@ void SyncorAudioEffectPlugin::FeedMeters(const float* const* inputs, int32_t fra
 }
 
 void SyncorAudioEffectPlugin::KeepOutputBlock(const float* const* outputs, int32_t frames) {
-    MemberRecord.Coherence.Keep(outputs, std::clamp<int32_t>(ChannelCount, 0, kMaxChannels), frames);
+    MemberRecord.Coherence.Keep(outputs, GetLineChannels(), frames);
 }

@@ -303,7 +303,7 @@ TEST(SyncorGroup, AFreshGroupMeasuresItsTracksWithTheAnalysisRunByHand) {
         for (const auto& [effect, signal] : {std::pair{first.get(), &source}, std::pair{second.get(), &late}}) {
             cycle = static_cast<int32_t>(group.Sync(*effect, time.SamplePosition, 512));
             const float* inputs[] = {signal->data() + at, signal->data() + at};
-            group.Capture(*effect, time, inputs, 512, cycle);
+            group.Capture(*effect, time.SamplePosition, 0.0, inputs, 512, cycle);
         }
         if (group.IsAnalysing()) {
             // The results apply at the next cycle, to both tracks at once.
@@ -343,10 +343,8 @@ struct GroupAnalysedByHand {
         for (int64_t at = 0; at + 512 <= std::ssize(source) && !group.IsAnalysing(); at += 512) {
             for (const auto& [effect, signal] : {std::pair{first.get(), &source}, std::pair{second.get(), &late}}) {
                 const int32_t cycle = static_cast<int32_t>(group.Sync(*effect, static_cast<double>(at), 512));
-                RTimeInfo time = At(0);
-                time.SamplePosition = static_cast<double>(at);
                 const float* inputs[] = {signal->data() + at, signal->data() + at};
-                group.Capture(*effect, time, inputs, 512, cycle);
+                group.Capture(*effect, static_cast<double>(at), 0.0, inputs, 512, cycle);
             }
         }
         ASSERT_TRUE(group.IsAnalysing());

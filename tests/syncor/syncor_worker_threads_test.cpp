@@ -68,11 +68,8 @@ public:
         for (auto& track : Tracks) {
             Syncor& effect = track->GetEffect();
             const auto cycle = static_cast<int32_t>(Group.Sync(effect, static_cast<double>(At), kBlock));
-            RTimeInfo time;
-            time.Tempo = SyncorTrack::kTempo;
-            time.SamplePosition = static_cast<double>(At);
             const float* inputs[] = {track->Input[0].data() + At};
-            Group.Capture(effect, time, inputs, kBlock, cycle);
+            Group.Capture(effect, static_cast<double>(At), 0.0, inputs, kBlock, cycle);
         }
         At += kBlock;
     }

@@ -29,11 +29,8 @@ std::vector<std::unique_ptr<SyncorTrack>> MakeTracks(const Signal& source, int32
 void PlayInGroup(SyncorGroup& group, SyncorTrack& track, int64_t at) {
     SyncorAudioEffectPlugin& effect = track.GetEffect();
     const auto cycle = static_cast<int32_t>(group.Sync(effect, static_cast<double>(at), kBlock));
-    RTimeInfo time;
-    time.Tempo = 120;
-    time.SamplePosition = static_cast<double>(at);
     const float* inputs[] = {track.Input[0].data() + at, track.Input[1].data() + at};
-    group.Capture(effect, time, inputs, kBlock, cycle);
+    group.Capture(effect, static_cast<double>(at), 0.0, inputs, kBlock, cycle);
 }
 
 TEST(SyncorSteadyBlock, AllocatesNothingWhilePlayingOrCapturing) {
