@@ -13,7 +13,11 @@ void SyncorGroup::StartAnalysis(Room& room, uint32_t press) {
     // The captures from now on are this press's, whether the present ones are or those after an analysis under way.
     Press = press;
     PressCycle = Record.Cycle;
-    SeamCount = 0;
+    // The captures that the press keeps go on along the same timeline, and so do the seams that they passed: a track
+    // that jumps back where another one did before the press still matches it. With no capture kept, they are
+    // forgotten.
+    const auto capturing = [](const Track* track) { return track->IsCapturing(); };
+    if (std::none_of(Tracks.begin(), Tracks.end(), capturing)) SeamCount = 0;
     Line.Played = false;
     Line.Trouble = SyncorCaptureTrouble::None;
     if (Job.Step != Stage::Idle) {

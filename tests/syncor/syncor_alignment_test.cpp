@@ -383,11 +383,9 @@ TEST(SyncorAlignment, ASecondAnalyseDuringTheCaptureKeepsWhatItCollected) {
     session.ExpectExact();
 }
 
-// Disabled, as it fails: a press forgets the group's seams while the captures that it keeps go on. The first track's
-// jump back is then a seam that the others no longer find, and every capture starts afresh there, for a jump
-// ("the tracks did not play the same audio together"): the analysis ends a whole capture later, with the right
-// delays, or not at all when the host stops before. A press one track earlier or one cycle later keeps the captures.
-TEST(SyncorAlignment, DISABLED_ASecondAnalyseAsALoopIsPassedKeepsWhatItCollected) {
+// A press between two tracks' blocks just after a loop point: the seam that the first track's jump back made stays
+// the group's, and the others' jumps there keep what the captures collected.
+TEST(SyncorAlignment, ASecondAnalyseAsALoopIsPassedKeepsWhatItCollected) {
     const int64_t loop = 188 * kBlock;  // Shorter than half of the capture: the captures go on through the seam.
     const int64_t captured = 131072;    // Half of the capture at this rate.
     Session session(kRate, Noise(loop, 17), {{0, 1.0f}, {11, -1.0f}, {26, 1.0f}});
